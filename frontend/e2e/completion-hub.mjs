@@ -143,15 +143,18 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a failed action shows the back end\'s own reason, not a fixed text', async () => {
+  await h.check('a failed action says its own words with the back end\'s reason beneath', async () => {
     // A refusal as the back end sends one (a plain JSON string with the reason).
     const reason = 'Validation error: the lender pack needs a document'
     await page.route('**/invoke/lender_pack_build', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
-    await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
-    // The refusal's kind is no part of what the user reads.
-    await h.toast(reason.replace('Validation error: ', '')).waitFor()
-    await page.unroute('**/invoke/lender_pack_build')
-    if ((await h.toast('Lender pack failed').count()) !== 0) throw new Error('the fixed text shows instead')
+    try {
+      await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
+      // The refusal's kind is no part of what the user reads.
+      const shown = await h.toastWords('the lender pack needs a document')
+      if (shown.title !== 'Lender pack failed' || shown.description !== 'the lender pack needs a document') throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+    } finally {
+      await page.unroute('**/invoke/lender_pack_build')
+    }
     return true
   })
 

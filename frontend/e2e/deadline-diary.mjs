@@ -269,15 +269,13 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a refused settings save says "Failed to save settings" with the reason beneath', async () => {
+  await h.check("a refused settings save says the back end's reason as its toast, the fallback words left out", async () => {
     const settings = page.getByTestId('dd-settings')
     const folder = settings.getByLabel('Default exports path')
     await folder.fill(h.dataDir)
     await settings.getByRole('button', { name: 'Save settings' }).click()
-    const failed = h.toast('Failed to save settings')
-    await failed.waitFor()
-    const text = await failed.innerText()
-    if (!text.includes("inside the program's data folder")) throw new Error(`the toast reads ${JSON.stringify(text)}`)
+    const shown = await h.toastWords("inside the program's data folder")
+    if (!shown.title.includes("inside the program's data folder") || shown.description) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
     const stored = (await h.invoke('dd_get_settings')).value
     if (stored.default_exports_path !== null) throw new Error(`stored ${JSON.stringify(stored.default_exports_path)}`)
     await folder.fill('')

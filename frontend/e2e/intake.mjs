@@ -119,6 +119,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check("a refused client search says the back end's reason, the step's words only when it gives none", async () => {
+    const reason = 'The matter is held by an import that is still running.'
+    await page.route('**/invoke/intake_search_clients', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await field('Search repeat clients').fill('Sorcha')
+      await page.getByRole('button', { name: 'Search', exact: true }).click()
+      const shown = await h.toastWords(reason)
+      if (shown.title !== reason || shown.description) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+    } finally {
+      await page.unroute('**/invoke/intake_search_clients')
+    }
+    await field('Search repeat clients').fill('')
+    return true
+  })
+
   await h.check('quick mode: walking the steps stores each field and the completed steps', async () => {
     await cont()
     await counter.filter({ hasText: 'Step 2 of 10' }).waitFor()

@@ -38,6 +38,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a solicitor who still holds a live case is not archived: the refusal says so in its words, the reason beneath', async () => {
+    const profiles = (await h.invoke('list_profiles')).value ?? []
+    const desk = profiles.find((p) => p.display_name === 'Front Desk')
+    const made = await h.invoke('create_matter', { input: { title: 'Held by the front desk', profile_id: desk?.id, matter_type: 'other', tool_ids: [] } })
+    if (!made.ok) throw new Error(made.error)
+    try {
+      await page.getByRole('button', { name: 'Archive Front Desk' }).click()
+      await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).click()
+      const shown = await h.toastWords('Could not archive profile')
+      if (shown.title !== 'Could not archive profile' || shown.description !== 'Cannot delete a profile that still owns active cases') throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+      await page.getByTestId('profile-row').filter({ hasText: '@front-desk' }).waitFor()
+    } finally {
+      await h.invoke('delete_matter', { id: made.value?.id })
+    }
+    return true
+  })
+
   await h.step('archiving a profile removes it from the list', async () => {
     await page.getByRole('button', { name: 'Archive Front Desk' }).click()
     await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).click()

@@ -3,7 +3,7 @@
 // the master switches the tool on, runs the timer on a matter (the chip in
 // the sidebar runs with it), adds an entry, applies a fixed-fee template and
 // stores the arrangement's notes on leaving their field (a refusal says
-// "Save failed" with its reason), records a
+// the back end's reason, "Save failed" only when it gives none), records a
 // disbursement typed with three decimals, generates an invoice from the two
 // entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
@@ -162,17 +162,16 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a refused notes save shows "Save failed" with the reason and stores nothing', async () => {
+  await h.check("a refused notes save shows the back end's reason as its toast and stores nothing", async () => {
     await h.dismissToasts()
     const reason = 'The matter is held by an import that is still running.'
     await page.route('**/invoke/trb_save_matter_billing', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     const notes = workspace.getByLabel('Notes', { exact: true })
     await notes.fill('Not to be kept')
     await notes.press('Tab')
-    const failed = h.toast('Save failed')
-    await failed.waitFor()
-    await failed.getByText(reason).waitFor()
+    const shown = await h.toastWords(reason)
     await page.unroute('**/invoke/trb_save_matter_billing')
+    if (shown.title !== reason || shown.description) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
     const kept = (await stored())?.billing.notes
     if (kept !== 'Fixed fee quoted; Land Registry fees billed at cost.') throw new Error(`the stored notes are now ${JSON.stringify(kept)}`)
     return true

@@ -151,6 +151,29 @@ await h.main(async () => {
     return true
   })
 
+  // A refused chase says the tab's own words with the reason beneath; a
+  // refused export says the back end's reason alone.
+  await h.check('a refused chase and a refused export each read as their screen words them', async () => {
+    const reason = 'The matter is held by an import that is still running.'
+    const cases = [
+      { command: 'ur_log_chase', tab: 'Chase', press: 'Log chase', title: 'Failed to log chase', description: reason },
+      { command: 'ur_export_document', tab: 'Export', press: 'Export Chase Letter (PDF)', title: reason, description: '' },
+    ]
+    for (const c of cases) {
+      await h.dismissToasts()
+      await page.route(`**/invoke/${c.command}`, (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+      try {
+        await tab(c.tab).click()
+        await workspace.getByRole('button', { name: c.press }).click()
+        const shown = await h.toastWords(reason)
+        if (shown.title !== c.title || shown.description !== c.description) throw new Error(`${c.press}: the toast reads ${JSON.stringify(shown)}`)
+      } finally {
+        await page.unroute(`**/invoke/${c.command}`)
+      }
+    }
+    return true
+  })
+
   await h.check('a letter and the package are exported and filed', async () => {
     await tab('Export').click()
     // Each comes down as a download of the file written; the toast names the file.

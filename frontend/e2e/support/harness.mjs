@@ -607,6 +607,17 @@ export class Harness {
     return this.page.locator('[data-sonner-toast]').filter({ hasText: text }).first()
   }
 
+  /**
+   * Waits for the first toast showing `text` and answers its two lines as
+   * shown: `title` and `description` ('' when it has none).
+   */
+  async toastWords(text) {
+    const shown = this.toast(text)
+    await shown.waitFor()
+    const line = async (part) => ((await shown.locator(part).count()) ? (await shown.locator(part).innerText()).trim() : '')
+    return { title: await line('[data-title]'), description: await line('[data-description]') }
+  }
+
   /** Waits until the current page is at rest (see pageAtRest). */
   atRest(what) {
     return pageAtRest(this.page, what)

@@ -8,6 +8,7 @@ import { mattersApi, type CreateMatterInput, type Matter, type MatterListFilter,
 import { downloadFile, downloadsThroughBrowser, revealFile, writtenFileName } from './browserDownload'
 import { exportSavePath } from './fileChooser'
 import { errorText } from './errorText'
+import { failToast } from './failToast'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
 import { queryKeys } from './queryKeys'
 import { useProfile } from './profileSession'
@@ -35,7 +36,7 @@ export function useMatters(query: MatterListFilter = {}) {
 
   const { error, errorUpdatedAt } = list
   useEffect(() => {
-    if (error != null) toast.error(errorText(error, 'Failed to load matters'))
+    if (error != null) failToast('Failed to load matters', error)
   }, [error, errorUpdatedAt])
 
   const keyText = JSON.stringify(key)
@@ -74,7 +75,7 @@ export function useMatters(query: MatterListFilter = {}) {
       change({ type: 'removed', id })
       toast.success('Case deleted')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to delete case'))
+      failToast('Failed to delete case', err)
       throw err
     }
   }, [change])
@@ -88,7 +89,7 @@ export function useMatters(query: MatterListFilter = {}) {
       toast.success('Case archived')
       return m
     } catch (err) {
-      toast.error(errorText(err, 'Failed to archive case'))
+      failToast('Failed to archive case', err)
       throw err
     }
   }, [change, shownStatus])
@@ -120,7 +121,7 @@ export function useMatters(query: MatterListFilter = {}) {
       toast.success('Case exported', { description: writtenFileName(written || path) })
       return written
     } catch (err) {
-      toast.error(errorText(err, 'Export failed'))
+      failToast('Export failed', err)
       return null
     }
   }, [matters])

@@ -13,6 +13,7 @@ import { Button } from '../components/ui/button'
 import { Label, Select } from '../components/ui/input'
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../components/ui/menu'
 import { errorText } from '../lib/errorText'
+import { failToast } from '../lib/failToast'
 import { chooseFile, sentBytes } from '../lib/fileChooser'
 import { useRefreshMatterLists } from '../lib/matterQueries'
 import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
@@ -132,7 +133,7 @@ export function MatterListPage() {
       toast.success(`Created file from web intake: ${m.title}`)
       navigate(`/matters/${m.id}?tab=overview&setup=1`)
     } catch (err) {
-      toast.error(errorText(err, 'Web intake import failed'))
+      failToast('Web intake import failed', err)
     }
   }
 
@@ -149,7 +150,7 @@ export function MatterListPage() {
     }
   }
 
-  const report = (fallback: string) => (err: unknown) => toast.error(errorText(err, fallback))
+  const report = (fallback: string) => (err: unknown) => failToast(fallback, err)
 
   return (
     <div>

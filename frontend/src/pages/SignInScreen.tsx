@@ -7,7 +7,7 @@ import { AppLogo } from '../components/layout/brand'
 import { Button } from '../components/ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../components/ui/dialog'
 import { Input, Label } from '../components/ui/input'
-import { errorText } from '../lib/errorText'
+import { failToast } from '../lib/failToast'
 import { useProfile } from '../providers/ProfileProvider'
 
 const cardClass =
@@ -27,7 +27,7 @@ export function SignInScreen() {
     try {
       if (!(await signIn(p))) toast.error('Could not sign in')
     } catch (err) {
-      toast.error(errorText(err, 'Could not sign in'))
+      failToast('Could not sign in', err)
     }
   }
 
@@ -52,7 +52,7 @@ export function SignInScreen() {
       if (ok) setPinOpen(false)
       else toast.error('Incorrect PIN')
     } catch (err) {
-      toast.error(errorText(err, 'Could not sign in'))
+      failToast('Could not sign in', err)
     } finally {
       setBusy(false)
     }
@@ -72,7 +72,7 @@ export function SignInScreen() {
       setSetPinOpen(false)
       if (!(await signIn({ ...masterProfile, has_pin: true }, newPin))) toast.error('Incorrect PIN')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to set PIN'))
+      failToast('Failed to set PIN', err)
     } finally {
       setBusy(false)
     }

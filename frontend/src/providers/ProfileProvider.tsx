@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query'
-import { toast } from 'sonner'
 import { listProfiles, verifyMasterPin, type Profile } from '../api/profiles'
 import { getCurrentSession, signInProfile, signOutProfile } from '../api/session'
-import { errorText } from '../lib/errorText'
+import { failToast } from '../lib/failToast'
 import { queryKeys } from '../lib/queryKeys'
 import { restoreStoredSession } from '../lib/sessionRestore'
 import { ProfileContext, type ProfileSession } from '../lib/profileSession'
@@ -71,7 +70,7 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
         else if (outcome.kind === 'needs-pin') setMasterPinPending(true)
         else if (outcome.kind === 'refused') {
           storeSession(null)
-          toast.error(errorText(outcome.reason, 'Could not sign in again. Choose your profile.'))
+          failToast('Could not sign in again. Choose your profile.', outcome.reason)
         }
       })
       .finally(() => live && setRestoring(false))
@@ -106,7 +105,7 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
     try {
       await signOutProfile()
     } catch (err) {
-      toast.error(errorText(err, 'Sign-out did not reach the back end'))
+      failToast('Sign-out did not reach the back end', err)
     }
     // The sign-in screen shows profiles (and the PIN state) as they are now,
     // not as they were when the application started.

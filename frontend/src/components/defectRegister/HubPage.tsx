@@ -22,6 +22,7 @@ import type { DefectRegisterKit } from './kit'
 import { Disclaimer, tabHref } from './parts'
 import { isOpen } from './rules'
 import type { ArchiveEntry, RegisterDefect, RegisterTemplate } from './types'
+import { failToast } from '../../lib/failToast'
 
 type HubTab = 'cases' | 'templates' | 'recent' | 'guide'
 const hubTabs: { id: HubTab; label: string }[] = [
@@ -96,7 +97,8 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
       toast.success('Sample data loaded')
       navigate(tabHref(kit, cases[0].id, 'overview'))
     } catch (err) {
-      kit.fail('Failed to load sample data', err)
+      // The hub words its failures as every firm hub does, whichever tool it serves.
+      failToast('Failed to load sample data', err)
     } finally {
       setLoading(false)
     }
@@ -119,7 +121,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
       setTitle(''); setReference(''); setClient('')
       navigate(tabHref(kit, m.id, 'overview'))
     } catch (err) {
-      kit.fail('Failed to create case', err)
+      failToast('Failed to create case', err)
     } finally {
       setCreating(false)
     }

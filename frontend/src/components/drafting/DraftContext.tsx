@@ -9,6 +9,10 @@ import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext 
 import { useSession } from '../../providers/ProfileProvider'
 import type { DraftingApi, WillDraftDetail } from './records'
 import { AUTOSAVE_MS, completeDraft, willWords, type DraftScreen, type DraftTab, type DraftWords } from './model'
+import { reasonToast } from '../../lib/failToast'
+
+// A failed autosave says the back end's reason, as every failure of a draft does.
+const saveFailed = (err: unknown) => reasonToast('Save failed', err)
 
 export interface DraftingTool {
   /** The tool id ("will-drafter"). */
@@ -86,7 +90,7 @@ export function WdProvider({ matterId, children }: { matterId: string; children:
   const session = useSession()
   const read = useMemo(() => async (id: string) => completeDraft(await tool.api.getDetail(id)), [tool])
   const save = useMemo(() => async (d: WillDraftDetail) => completeDraft(await tool.api.saveDetail(d)), [tool])
-  const doc = useToolDocument({ keyRoot: tool.id, matterId, read, save, evaluate, delayMs: AUTOSAVE_MS })
+  const doc = useToolDocument({ keyRoot: tool.id, matterId, read, save, evaluate, delayMs: AUTOSAVE_MS, onError: saveFailed })
   const actor = session?.profileId ?? null
   const value = useMemo<WdState>(() => ({ ...doc, actor }), [doc, actor])
   return <workspace.Provider value={value}>{children}</workspace.Provider>

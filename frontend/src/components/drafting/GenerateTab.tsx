@@ -36,6 +36,7 @@ export default function GenerateTab() {
       toolId={tool.id}
       prefix={tool.idPrefix}
       words={words}
+      failWording="reason"
       library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: tool.api.savePlaceholderMap, onTemplateSaved: () => void query.refetch() }}
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => tool.api.previewDocument(matterId, templateId, sentDraft(draftHtml))}

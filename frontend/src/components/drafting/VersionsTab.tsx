@@ -11,6 +11,8 @@ const setup: VersionHistorySetup = {
   testId: 'wd-version',
   description: 'Save and restore labelled versions of this will draft',
   placeholder: 'e.g. After first instructions meeting',
+  // Both drafting tools show a failed save or restore as the back end's reason.
+  failWording: 'reason',
 }
 
 export default function VersionsTab() {

@@ -7,7 +7,7 @@ import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog'
 import { Field, Input, Select } from '../ui/input'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { matterTypeLabels, matterTypeOptions } from '../../lib/matters'
 import { useRefreshMatterLists } from '../../lib/matterQueries'
 import { queryKeys } from '../../lib/queryKeys'
@@ -146,7 +146,7 @@ export function NewMatterDialog() {
       closeWizard()
       navigate(`/matters/${matter.id}?tab=overview&setup=1`)
     } catch (err) {
-      toast.error(errorText(err, 'Failed to create matter'))
+      failToast('Failed to create matter', err)
     } finally {
       setSubmitting(false)
     }

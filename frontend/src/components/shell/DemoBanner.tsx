@@ -3,7 +3,7 @@ import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Compass, FileText, Sparkles } from 'lucide-react'
 import { hideDemoCoach, showDemoCoach } from '../../lib/demoCoach'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -25,7 +25,7 @@ export function DemoBanner() {
       await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: true } })
       toast.success('Demo prompts hidden. Re-enable anytime in Settings → Demo Data.')
     } catch (err) {
-      toast.error(errorText(err, 'Could not turn off demo UI'))
+      failToast('Could not turn off demo UI', err)
     }
   }
 

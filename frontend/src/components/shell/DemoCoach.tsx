@@ -6,7 +6,8 @@ import { toast } from 'sonner'
 import { ArrowRight, Briefcase, CheckCircle2, ClipboardCheck, Compass, FileText, FormInput, Loader2, MapPin, PartyPopper, Scale, Sparkles, Wrench, X, type LucideIcon } from 'lucide-react'
 import { DEMO_COACH_EVENT, defaultDemoCoachState, demoCoachCountedSteps, demoCoachProgress, demoCoachStepIds, hideDemoCoach, readDemoCoachState, showDemoCoach, writeDemoCoachState, type DemoCoachState, type DemoCoachStepId } from '../../lib/demoCoach'
 import { cn } from '../../lib/cn'
-import { errorText, isNotBuilt } from '../../lib/errorText'
+import { isNotBuilt } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -161,7 +162,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
       onLoadedPack?.()
       await onRefreshDocuments?.()
     } catch (err) {
-      toast.error(errorText(err, 'Failed to load demo pack'))
+      failToast('Failed to load demo pack', err)
     } finally {
       setBusy(false)
     }
@@ -178,7 +179,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
       await onRefreshDocuments?.()
       onLoadedPack?.()
     } catch (err) {
-      toast.error(errorText(err, 'Refresh failed'))
+      failToast('Refresh failed', err)
     } finally {
       setBusy(false)
     }
@@ -190,7 +191,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
       await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: true } })
       toast.success('Demo prompts turned off. Re-enable in Settings → Demo Data.')
     } catch (err) {
-      toast.error(errorText(err, 'Could not turn off demo UI'))
+      failToast('Could not turn off demo UI', err)
     }
   }
 

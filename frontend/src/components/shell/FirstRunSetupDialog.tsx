@@ -19,6 +19,7 @@ import { Field, Input, Label } from '../ui/input'
 import { Switch } from '../ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
@@ -107,7 +108,7 @@ export function FirstRunSetupDialog() {
       const p = await chooseFolder(current)
       if (p) set(p)
     } catch (err) {
-      toast.error(errorText(err, 'Failed to choose folder'))
+      failToast('Failed to choose folder', err)
     }
   }
 
@@ -116,7 +117,7 @@ export function FirstRunSetupDialog() {
       const path = vaultFolder || (await dataSafetyEnsureVault())
       await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
     } catch (err) {
-      toast.error(errorText(err, 'Could not open safety folder'))
+      failToast('Could not open safety folder', err)
     }
   }
 
@@ -152,7 +153,7 @@ export function FirstRunSetupDialog() {
       setStep(5)
       toast.success('Setup complete')
     } catch (err) {
-      toast.error(errorText(err, 'Setup failed'))
+      failToast('Setup failed', err)
     } finally {
       setFinishing(false)
     }

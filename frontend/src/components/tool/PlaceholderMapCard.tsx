@@ -3,7 +3,7 @@ import { toast } from 'sonner'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Select } from '../ui/input'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { templatePlaceholders, type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
 
 /** Maps each placeholder of a firm template to a field of the case file. */
@@ -22,7 +22,7 @@ export function PlaceholderMapCard({ template, fields, onSave }: { template: Too
       await onSave(map)
       toast.success('Placeholder map saved')
     } catch (err) {
-      toast.error(errorText(err, 'Save failed'))
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }

@@ -52,7 +52,7 @@ describe('TemplateCustomizerShell', () => {
     expect(text()).not.toContain('Restore default')
     await act(async () => button('Use my DOCX template').click())
     expect((a as { replaceDocx: ReturnType<typeof vi.fn> }).replaceDocx).toHaveBeenCalledWith('Firm letter.docx', 'UEsDBA==')
-    expect(toast.error).toHaveBeenCalledWith('not a Word file')
+    expect(toast.error).toHaveBeenCalledWith('Upload failed', { description: 'not a Word file' })
   })
 
   it('shows the mapping card for a firm DOCX, with tokens found in the body', () => {

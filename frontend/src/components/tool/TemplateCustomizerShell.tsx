@@ -5,7 +5,7 @@ import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Textarea } from '../ui/input'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { chooseFile } from '../../lib/fileChooser'
 import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
@@ -53,7 +53,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
       onUpdated(await actions.replaceDocx(file.name, content))
       toast.success('Firm template uploaded')
     } catch (err) {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
     } finally {
       setUploading(false)
     }
@@ -67,7 +67,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
       setBody(t.body_template ?? '')
       toast.success('Restored built-in default')
     } catch (err) {
-      toast.error(errorText(err, 'Restore failed'))
+      failToast('Restore failed', err)
     } finally {
       setRestoring(false)
     }
@@ -79,7 +79,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
       onUpdated(await actions.saveBody(body))
       toast.success(words?.textSaved ?? 'Template text saved')
     } catch (err) {
-      toast.error(errorText(err, 'Save failed'))
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }

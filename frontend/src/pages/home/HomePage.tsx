@@ -20,6 +20,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import { errorText, isNotBuilt } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { lastFolder, pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
@@ -179,7 +180,7 @@ export function HomePage() {
       toast.success('Demonstration data loaded')
       showDemoCoach()
     } catch (err) {
-      toast.error(errorText(err, 'Failed to load demo data'))
+      failToast('Failed to load demo data', err)
     }
   }
 
@@ -188,7 +189,7 @@ export function HomePage() {
       const path = vaultPath || (await dataSafetyEnsureVault())
       await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
     } catch (err) {
-      toast.error(errorText(err, 'Could not open safety folder'))
+      failToast('Could not open safety folder', err)
     }
   }
 

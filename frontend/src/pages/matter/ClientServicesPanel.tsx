@@ -29,6 +29,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { formatCents, readEuroCents } from '../../lib/money'
 import { queryKeys } from '../../lib/queryKeys'
 
@@ -49,8 +50,8 @@ function plural(n: number, noun: string): string {
   return `${n} ${noun}${n === 1 ? '' : 's'}`
 }
 
-const packFailed = (err: unknown) => toast.error(errorText(err, 'Client pack failed'))
-const requestFailed = (err: unknown) => toast.error(errorText(err, 'Payment request failed'))
+const packFailed = (err: unknown) => failToast('Client pack failed', err)
+const requestFailed = (err: unknown) => failToast('Payment request failed', err)
 
 async function copyText(text: string): Promise<boolean> {
   try {
@@ -141,7 +142,7 @@ export function ClientPortalCard({ matterId, profileId }: { matterId: string; pr
       toast.success('Portal link created and copied')
       await reload()
     } catch (err) {
-      toast.error(errorText(err, 'Failed to create link'))
+      failToast('Failed to create link', err)
     } finally {
       setBusy(false)
     }
@@ -155,7 +156,7 @@ export function ClientPortalCard({ matterId, profileId }: { matterId: string; pr
       toast.success('Portal link revoked')
       await reload()
     } catch (err) {
-      toast.error(errorText(err, 'Revoke failed'))
+      failToast('Revoke failed', err)
     } finally {
       setBusy(false)
     }

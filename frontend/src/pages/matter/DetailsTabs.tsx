@@ -1,9 +1,8 @@
 import { useEffect, useState } from 'react'
 import { CalendarDays } from 'lucide-react'
 import { Link } from 'react-router-dom'
-import { toast } from 'sonner'
 import { updateClient, type CaseProfile, type KeyDateKey, type Matter, type MatterHub, type MatterStage, type MatterType } from '../../api/matters'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -39,7 +38,7 @@ export function DetailsTab({ matter, hub, editing, toolOnMatter }: TabProps & { 
     if (value === stored) return
     await saveMatter({ id: matter.id, case_profile: withoutBlankText({ ...hub.case_profile, [key]: value }) })
     if (matter.client_id) {
-      await updateClient({ id: matter.client_id, [key === 'client_email' ? 'email' : 'phone']: value }).catch((err) => toast.error(errorText(err, 'Client record not updated')))
+      await updateClient({ id: matter.client_id, [key === 'client_email' ? 'email' : 'phone']: value }).catch((err) => failToast('Client record not updated', err))
     }
   }
   const text = (key: keyof CaseProfile) => ({

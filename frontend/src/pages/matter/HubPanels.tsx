@@ -10,7 +10,7 @@ import { Button } from '../../components/ui/button'
 import { Field, Input, Label, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { codeLabel } from '../../lib/codeLabel'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { matterLinkTypes, matterTypeLabels } from '../../lib/matters'
 import { queryKeys } from '../../lib/queryKeys'
 import { getTool, getVisibleTools, isMobileTool, isToolEnabled, TOOL_NOT_AVAILABLE, toolGroupsForMatterType, toolOpening, useIsMobile } from '../../lib/tools'
@@ -117,7 +117,7 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
   const candidates = (all.data ?? []).filter((m) => m.id !== matterId && !linked.has(m.id))
   useEffect(() => {
     if (!formOpen || !all.error) return
-    toast.error(errorText(all.error, 'Failed to load cases'))
+    failToast('Failed to load cases', all.error)
     setFormOpen(false)
   }, [formOpen, all.error])
 
@@ -134,7 +134,7 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
       setFormOpen(false); setLinkedId(''); setNotes(''); setLinkType('related')
       toast.success('Case linked')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to link case'))
+      failToast('Failed to link case', err)
     } finally {
       setSaving(false)
     }
@@ -149,7 +149,7 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
       setPendingDelete(null)
       toast.success('Link removed')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to remove link'))
+      failToast('Failed to remove link', err)
     } finally {
       setDeleting(false)
     }

@@ -6,7 +6,7 @@ import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { identityUpdate, isCompletionMatterType, refreshedDrafts, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
 import { isToolEnabled, toolLabel, toolRegistry, useIsMobile } from '../../lib/tools'
@@ -69,7 +69,7 @@ export function MatterHubPage() {
   const filesQuery = useMatterFiles(matterId)
   const files = filesQuery.data ?? noFiles
   useEffect(() => {
-    if (hubQuery.error) toast.error(errorText(hubQuery.error, 'Failed to load case hub'))
+    if (hubQuery.error) failToast('Failed to load case hub', hubQuery.error)
   }, [hubQuery.error, hubQuery.errorUpdatedAt])
 
   // The hub on screen: the stored one with the fields edited but not yet
@@ -120,7 +120,7 @@ export function MatterHubPage() {
         await refreshMatter(matter.id)
         toast.success(done)
       } catch (err) {
-        toast.error(errorText(err, failed))
+        failToast(failed, err)
       }
     },
     [matter, refreshMatter],
@@ -202,7 +202,7 @@ export function MatterHubPage() {
                 hub.profile_display_name && <Badge variant="outline">{hub.profile_display_name}</Badge>
               )}
               {!companionMode && (
-                <Button variant="outline" size="sm" onClick={() => mattersApi.exportMatterHandoff(matter.id).then(async (p) => { toast.success(writtenText('Handoff bundle saved to ', p)); await handOverExport(p) }).catch((err) => toast.error(errorText(err, 'Handoff export failed')))}>
+                <Button variant="outline" size="sm" onClick={() => mattersApi.exportMatterHandoff(matter.id).then(async (p) => { toast.success(writtenText('Handoff bundle saved to ', p)); await handOverExport(p) }).catch((err) => failToast('Handoff export failed', err))}>
                   Export handoff
                 </Button>
               )}

@@ -17,6 +17,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { dateIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { saveBlob } from '../../lib/saveBlob'
 import { base64ToBlob, fileToBase64 } from './fileToBase64'
 
@@ -188,7 +189,7 @@ export function PortalUploadPage({ place }: { place: PortalPlace }) {
       toast.success('Upload received — thank you')
       load()
     } catch (err) {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
     } finally {
       setBusy(false)
     }
@@ -269,7 +270,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
       const d = await esignGetDocument(place.token, docId)
       saveBlob(base64ToBlob(d.content_base64, d.mime_type), d.file_name)
     } catch (err) {
-      toast.error(errorText(err, 'The document could not be opened'))
+      failToast('The document could not be opened', err)
     } finally {
       setOpening(false)
     }
@@ -293,7 +294,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
       setSignedHere(true)
       load()
     } catch (err) {
-      toast.error(errorText(err, 'Signing failed'))
+      failToast('Signing failed', err)
     } finally {
       setSigning(false)
     }

@@ -27,7 +27,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { queryKeys } from '../../lib/queryKeys'
@@ -115,7 +115,7 @@ export function CloudSyncTab() {
       setState(await setSyncEnabled(on))
       await updateSettings({ ...settingsRef.current, cloud_sync_enabled: on })
     } catch (err) {
-      toast.error(errorText(err, 'Failed to update sync'))
+      failToast('Failed to update sync', err)
     }
   }
 
@@ -128,7 +128,7 @@ export function CloudSyncTab() {
       toast.success(syncSummaryMessage(answer))
       toastSyncSkipped(answer)
     } catch (err) {
-      toast.error(errorText(err, 'Sync failed'))
+      failToast('Sync failed', err)
     } finally {
       setSyncing(false)
     }
@@ -139,7 +139,7 @@ export function CloudSyncTab() {
       await saveSync({ graph_enabled: on })
       await reload()
     } catch (err) {
-      toast.error(errorText(err, 'Failed to update OneDrive API sync'))
+      failToast('Failed to update OneDrive API sync', err)
     }
   }
 
@@ -156,7 +156,7 @@ export function CloudSyncTab() {
       start = await graphStartDeviceLogin()
     } catch (err) {
       setWaiting(false)
-      toast.error(errorText(err, 'Failed to start Microsoft sign-in'))
+      failToast('Failed to start Microsoft sign-in', err)
       return
     }
     setDevice(start)
@@ -178,7 +178,7 @@ export function CloudSyncTab() {
       }, (err) => {
         stopPolling()
         setWaiting(false)
-        toast.error(errorText(err, 'Sign-in poll failed'))
+        failToast('Sign-in poll failed', err)
       })
     }, devicePollMs(start.interval))
   }
@@ -193,7 +193,7 @@ export function CloudSyncTab() {
       await saveSync({ graph_enabled: false })
       toast.success('Microsoft 365 disconnected')
     } catch (err) {
-      toast.error(errorText(err, 'Disconnect failed'))
+      failToast('Disconnect failed', err)
     }
   }
 
@@ -206,7 +206,7 @@ export function CloudSyncTab() {
       toast.success(`OneDrive sync complete — uploaded ${r.files_uploaded}, downloaded ${r.files_downloaded}`)
       toastSkipped(r.skipped)
     } catch (err) {
-      toast.error(errorText(err, 'OneDrive sync failed'))
+      failToast('OneDrive sync failed', err)
     } finally {
       setGraphSyncing(false)
     }
@@ -219,7 +219,7 @@ export function CloudSyncTab() {
       await typed.saveNow({ ...fields, folder_path: chosen })
       toast.success('Sync folder updated')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to choose folder'))
+      failToast('Failed to choose folder', err)
     }
   }
 
@@ -233,7 +233,7 @@ export function CloudSyncTab() {
     try {
       await saveSync(patch)
     } catch (err) {
-      toast.error(errorText(err, 'Save failed'))
+      failToast('Save failed', err)
     }
   }
 
@@ -242,7 +242,7 @@ export function CloudSyncTab() {
     try {
       await updateSettings({ ...s, case_hub: { ...makeDefaultAppSettings().case_hub, ...s.case_hub, auto_archive_exports: on } })
     } catch (err) {
-      toast.error(errorText(err, 'Save failed'))
+      failToast('Save failed', err)
     }
   }
 
@@ -430,7 +430,7 @@ export function MobileSyncCard() {
       queryClient.setQueryData(stateKey, await setSyncEnabled(on))
       await updateSettings({ ...settingsRef.current, cloud_sync_enabled: on })
     } catch (err) {
-      toast.error(errorText(err, 'Failed to update sync'))
+      failToast('Failed to update sync', err)
     }
   }
 
@@ -448,7 +448,7 @@ export function MobileSyncCard() {
       toast.success(syncSummaryMessage(answer))
       toastSyncSkipped(answer)
     } catch (err) {
-      toast.error(errorText(err, 'Sync failed'))
+      failToast('Sync failed', err)
     } finally {
       setPulling(false)
     }

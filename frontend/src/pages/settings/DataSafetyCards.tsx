@@ -24,7 +24,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -49,7 +49,7 @@ export function DataSafetyCard() {
   const statusQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(current.folder_path, current.enabled), queryFn: dataSafetyGetStatus, retry: false })
   const status: DataSafetyStatus | null = statusQuery.data ?? null
   useEffect(() => {
-    if (statusQuery.isError) toast.error(errorText(statusQuery.error, 'Could not load data safety status'))
+    if (statusQuery.isError) failToast('Could not load data safety status', statusQuery.error)
   }, [statusQuery.isError, statusQuery.error])
   useEffect(() => {
     if (status) setFolder((f) => (f === '' ? status.vault_path : f))
@@ -62,7 +62,7 @@ export function DataSafetyCard() {
       toast.success(success)
       await readStatus()
     } catch (err) {
-      toast.error(errorText(err, 'Failed to save data safety settings'))
+      failToast('Failed to save data safety settings', err)
     }
   }
 
@@ -73,7 +73,7 @@ export function DataSafetyCard() {
       setFolder(chosen)
       await save({ folder_path: chosen }, 'Data safety folder updated')
     } catch (err) {
-      toast.error(errorText(err, 'Folder pick failed'))
+      failToast('Folder pick failed', err)
     }
   }
 
@@ -86,7 +86,7 @@ export function DataSafetyCard() {
         await openerApi.revealItemInDir(path)
       }
     } catch (err) {
-      toast.error(errorText(err, 'Could not open folder'))
+      failToast('Could not open folder', err)
     }
   }
 
@@ -97,7 +97,7 @@ export function DataSafetyCard() {
       toast.success(`Mirrored ${n} records into Current/ + History/`)
       await readStatus()
     } catch (err) {
-      toast.error(errorText(err, 'Mirror failed'))
+      failToast('Mirror failed', err)
     } finally {
       setMirroring(false)
     }
@@ -110,7 +110,7 @@ export function DataSafetyCard() {
       toast.success(`Full backup saved (${Math.round(r.size_bytes / 1024)} KB)`)
       await readStatus()
     } catch (err) {
-      toast.error(errorText(err, 'Backup failed'))
+      failToast('Backup failed', err)
     } finally {
       setBackingUp(false)
     }
@@ -206,7 +206,7 @@ export function LocalBackupCard() {
       setLast(r)
       toast.success(`Backup saved (${formatByteSize(r.size_bytes)})`)
     } catch (err) {
-      toast.error(errorText(err, 'Backup failed'))
+      failToast('Backup failed', err)
     } finally {
       setRunning(false)
     }

@@ -14,7 +14,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { codeLabel } from '../../lib/codeLabel'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { getTool } from '../../lib/tools'
 import { useLoadShowcasePack, useResetShowcase, useShowcaseStatus } from '../../lib/useShowcase'
@@ -64,7 +64,7 @@ export function DemoDataTab() {
   const demoMatters = known?.matters ?? []
 
   useEffect(() => {
-    if (status.error) toast.error(errorText(status.error, 'Failed to load showcase status'))
+    if (status.error) failToast('Failed to load showcase status', status.error)
   }, [status.error, status.errorUpdatedAt])
 
   async function loadPack() {
@@ -78,7 +78,7 @@ export function DemoDataTab() {
       if (t.kind === 'warning') toast.warning(t.text)
       else toast.success(t.text)
     } catch (err) {
-      toast.error(errorText(err, 'Failed to load demonstration data'))
+      failToast('Failed to load demonstration data', err)
     } finally {
       setBusy(null)
     }
@@ -92,7 +92,7 @@ export function DemoDataTab() {
       setProblems([])
       toast.success(removedText(archived))
     } catch (err) {
-      toast.error(errorText(err, 'Failed to reset demonstration data'))
+      failToast('Failed to reset demonstration data', err)
     } finally {
       setBusy(null)
     }
@@ -103,7 +103,7 @@ export function DemoDataTab() {
       await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: !shown } })
       toast.success(shown ? 'Demo prompts shown' : 'Demo prompts hidden')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to update demo settings'))
+      failToast('Failed to update demo settings', err)
     }
   }
 

@@ -13,7 +13,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
 import { Field, Input, Textarea } from '../../components/ui/input'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { slugifyLoginName } from '../../lib/shellRules'
 import { useProfile } from '../../providers/ProfileProvider'
@@ -81,7 +81,7 @@ export function ProfilesManager() {
       setForm(emptyForm)
       toast.success('Profile created')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to create profile'))
+      failToast('Failed to create profile', err)
     } finally {
       setBusy(false)
     }
@@ -97,7 +97,7 @@ export function ProfilesManager() {
       setForm(emptyForm)
       toast.success('Profile updated')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to update profile'))
+      failToast('Failed to update profile', err)
     } finally {
       setBusy(false)
     }
@@ -116,7 +116,7 @@ export function ProfilesManager() {
       await refreshProfiles()
       toast.success('Master PIN updated')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to update PIN'))
+      failToast('Failed to update PIN', err)
     } finally {
       setBusy(false)
     }
@@ -130,7 +130,7 @@ export function ProfilesManager() {
       await refreshProfiles()
       toast.success('Profile archived')
     } catch (err) {
-      toast.error(errorText(err, 'Could not archive profile'))
+      failToast('Could not archive profile', err)
     } finally {
       setArchiveId(null)
     }
@@ -260,7 +260,7 @@ export function ApiTokensCard() {
   const [label, setLabel] = useState('')
   const [plain, setPlain] = useState<string | null>(null)
   useEffect(() => {
-    if (list.error) toast.error(errorText(list.error, 'Failed to load tokens'))
+    if (list.error) failToast('Failed to load tokens', list.error)
   }, [list.error, list.errorUpdatedAt])
   const load = () => queryClient.invalidateQueries({ queryKey: queryKeys.authTokens })
 
@@ -277,7 +277,7 @@ export function ApiTokensCard() {
       await load()
       toast.success("Token created — copy it now; it won't be shown again")
     } catch (err) {
-      toast.error(errorText(err, 'Failed to create token'))
+      failToast('Failed to create token', err)
     }
   }
 
@@ -287,7 +287,7 @@ export function ApiTokensCard() {
       await load()
       toast.success('Token revoked')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to revoke token'))
+      failToast('Failed to revoke token', err)
     }
   }
 
@@ -297,7 +297,7 @@ export function ApiTokensCard() {
       await navigator.clipboard.writeText(plain)
       toast.success('Copied to clipboard')
     } catch (err) {
-      toast.error(errorText(err, 'Copy failed'))
+      failToast('Copy failed', err)
     }
   }
 

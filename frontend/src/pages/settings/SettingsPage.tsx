@@ -15,7 +15,7 @@ import { Field, Input, Label, Select, Textarea } from '../../components/ui/input
 import { TabBar } from '../../components/ui/tabs'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { chooseFile, chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, longHex, makeDefaultAppSettings } from '../../lib/settings'
@@ -79,7 +79,7 @@ export function AppSettingsPage() {
   const setBrand = brandingDoc.edit
   const defaultExports = useQuery({ queryKey: queryKeys.defaultExportsPath(settings.export?.folder_path), queryFn: getDefaultExportsPath, retry: false }).data ?? ''
   const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, retry: false }).data ?? null
-  const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => toast.error(errorText(err, 'Update check failed')) })
+  const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => failToast('Update check failed', err) })
   const update = updateCheck.data ?? null
   const checking = updateCheck.isPending
   const [logoOpen, setLogoOpen] = useState(false)
@@ -139,7 +139,7 @@ export function AppSettingsPage() {
       setDraft((d) => ({ ...d, export: { ...defaults.export, ...d.export, folder_path: folder } }))
       toast.success('Export folder updated')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to choose folder'))
+      failToast('Failed to choose folder', err)
     }
   }
 
@@ -162,7 +162,7 @@ export function AppSettingsPage() {
       setLogoOpen(false)
       toast.success('Logo uploaded')
     } catch (err) {
-      toast.error(errorText(err, 'Failed to upload logo'))
+      failToast('Failed to upload logo', err)
     }
   }
 
@@ -176,7 +176,7 @@ export function AppSettingsPage() {
       setBrand((b) => ({ ...b, house_style_docx_path: shell }))
       toast.success('House-style template selected — save branding to apply')
     } catch (err) {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
     }
   }
 

@@ -13,7 +13,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
 import { Field, Input } from '../../components/ui/input'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { buildToolNavigation, checkToolAccess, getTool, isMobileMode, toolPath, toolRegistry, useIsMobile, deadlineDiaryPath } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
@@ -171,7 +171,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
       setCaseClientName('')
       navigate(`/matters/${m.id}`)
     } catch (err) {
-      toast.error(errorText(err, 'Failed to create case'))
+      failToast('Failed to create case', err)
     } finally {
       setCreating(false)
     }
@@ -205,7 +205,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
           <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" />
         </div>
         <MatterCardGrid matters={cases} searchQuery={search.trim()} onOpen={(id) => navigate(`/matters/${id}`)}
-          onDuplicate={(id) => void duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))} onExport={(id) => void exportMatter(id)} onDelete={setPendingDeleteId} />
+          onDuplicate={(id) => void duplicateMatter(id).catch((err) => failToast('Failed to duplicate case', err))} onExport={(id) => void exportMatter(id)} onDelete={setPendingDeleteId} />
       </section>
       <Dialog open={newCaseOpen} onOpenChange={setNewCaseOpen}>
         <DialogContent>

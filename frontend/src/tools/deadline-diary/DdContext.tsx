@@ -7,7 +7,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import type { Viewer } from '../../api/session'
 import { useToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
-import { failToast } from '../../lib/failToast'
+import { failToast, reasonToast } from '../../lib/failToast'
 import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
 import { ddApi, type DdMatterDetail } from './api'
@@ -32,7 +32,7 @@ const workspace = workspaceContext<DdState>('useDd', 'DdProvider')
 export const useDd = workspace.useWorkspace
 
 // A failed action shows its fixed text, the back end's reason beneath it.
-export { failToast }
+export { failToast, reasonToast }
 
 export const ddKeys = {
   detail: (matterId: string) => ['deadline-diary', matterId] as const,
@@ -56,7 +56,7 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   const queryClient = useQueryClient()
   const session = useSession()
   const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
-  const onError = useCallback((err: unknown) => failToast('Save failed', err), [])
+  const onError = useCallback((err: unknown) => reasonToast('Save failed', err), [])
   const doc = useToolDocument<DdMatterDetail>({ keyRoot: 'deadline-diary', matterId, read: readDetail, save: saveDetail, delayMs: SAVE_DELAY_MS, onError })
 
   // An action that changed the diary also wrote to its audit trail.
@@ -72,7 +72,7 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
       try {
         await ddApi.syncMatter(matterId)
       } catch (err) {
-        failToast('Failed to sync matter deadlines', err)
+        reasonToast('Failed to sync matter deadlines', err)
       }
       await refreshDetail()
       return Date.now()

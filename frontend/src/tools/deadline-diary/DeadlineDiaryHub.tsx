@@ -6,6 +6,7 @@ import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { openerApi } from '../../api/opener'
+import { showExportError } from '../../lib/exportErrors'
 import { downloadsThroughBrowser, openFile, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
 import { HubCaseRows } from '../../components/tool/HubCaseList'
@@ -18,7 +19,7 @@ import { cn } from '../../lib/cn'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { ddApi, type CourtVacationDay, type DiaryFilter } from './api'
-import { failToast } from './DdContext'
+import { failToast, reasonToast } from './DdContext'
 import {
   addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
 } from './model'
@@ -50,7 +51,7 @@ export default function DeadlineDiaryHub() {
       await queryClient.invalidateQueries({ queryKey: ['deadline-diary-list'] })
       if (announce) toast.success('Diary synced')
     } catch (err) {
-      failToast('Sync failed', err)
+      reasonToast('Sync failed', err)
     } finally {
       setSyncing(false)
     }
@@ -94,7 +95,7 @@ export default function DeadlineDiaryHub() {
       toast.success('Google-ready calendar saved', { description: writtenFileName(r.path), duration: 8000 })
       openFile(r.path).catch((err) => { if (downloadsThroughBrowser()) failToast('Download failed', err) /* else the file is written; opening it is a convenience */ })
     } catch (err) {
-      failToast('Calendar export failed', err)
+      showExportError(err, 'Calendar export failed')
     } finally {
       setExporting(false)
     }
@@ -254,7 +255,7 @@ function DiaryCases() {
       setTitle(''); setReference(''); setClient('')
       navigate(`/matters/${m.id}?tool=${TOOL_ID}`)
     } catch (err) {
-      failToast('Failed to create case', err)
+      reasonToast('Failed to create case', err)
     } finally {
       setCreating(false)
     }

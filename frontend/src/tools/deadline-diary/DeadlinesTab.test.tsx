@@ -14,6 +14,7 @@ vi.mock('./actions', () => actions)
 vi.mock('./QuickAdd', () => ({ QuickAdd: () => null }))
 vi.mock('./DdContext', () => ({
   failToast: vi.fn(),
+  reasonToast: vi.fn(),
   useDd: () => ({ matterId: 'm1', detail: diary.detail, actor: 'p1', refreshDetail: diary.refresh }),
 }))
 import DeadlinesTab from './DeadlinesTab'

@@ -7,7 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { ddApi, type Deadline } from './api'
 import { saveDeadline } from './actions'
-import { failToast, useDd } from './DdContext'
+import { reasonToast, useDd } from './DdContext'
 import { DeadlineEditor } from './DeadlineEditor'
 import { newDeadline } from './model'
 import { MatterDeadlineList } from './Pieces'
@@ -61,7 +61,7 @@ export default function DeadlinesTab() {
       select(saved.id)
       toast.success('Deadline saved')
     } catch (err) {
-      failToast('Failed to save deadline', err)
+      reasonToast('Failed to save deadline', err)
     } finally {
       setBusy(false)
     }
@@ -76,7 +76,7 @@ export default function DeadlinesTab() {
       load(newDeadline(matterId))
       toast.success('Deadline deleted')
     } catch (err) {
-      failToast('Failed to delete deadline', err)
+      reasonToast('Failed to delete deadline', err)
     } finally {
       setBusy(false)
     }

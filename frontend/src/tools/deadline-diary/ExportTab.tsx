@@ -2,6 +2,7 @@
 // written file is opened with the system's program for it.
 import { useState } from 'react'
 import { toast } from 'sonner'
+import { showExportError } from '../../lib/exportErrors'
 import { downloadsThroughBrowser, openFile, writtenText } from '../../lib/browserDownload'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { Button } from '../../components/ui/button'
@@ -21,7 +22,7 @@ export default function ExportTab() {
       toast.success(writtenText(done, r.path))
       openFile(r.path).catch((err) => { if (downloadsThroughBrowser()) failToast('Download failed', err) /* else the file is written; opening it is a convenience */ })
     } catch (err) {
-      failToast('Export failed', err)
+      showExportError(err, 'Export failed')
     } finally {
       setBusy(null)
     }

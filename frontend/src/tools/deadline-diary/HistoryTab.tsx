@@ -6,7 +6,7 @@ import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
 
 const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-version', description: "Version snapshots and audit trail for this matter's diary.", placeholder: 'e.g. Before tidy-up', defaultLabel: 'Snapshot',
-  saveButton: 'Save snapshot', savedToast: 'Version saved', restoreFailed: 'Failed to restore version',
+  saveButton: 'Save snapshot', savedToast: 'Version saved', restoreFailed: 'Failed to restore version', failWording: 'reason',
 }
 
 export default function HistoryTab() {

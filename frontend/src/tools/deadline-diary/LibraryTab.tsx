@@ -7,7 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { ddApi, type DeadlineSuggestion, type DiaryIssue, type RiskLevel } from './api'
-import { ddKeys, failToast, useDd } from './DdContext'
+import { ddKeys, reasonToast, useDd } from './DdContext'
 import { diaryCategoryLabels, categoryLabel, riskLevels } from './model'
 import { RiskLevelBadge } from './Pieces'
 
@@ -31,7 +31,7 @@ export default function LibraryTab() {
     try {
       setSuggestions(await ddApi.suggestForMatter(matterId))
     } catch (err) {
-      failToast('Failed to load suggestions', err)
+      reasonToast('Failed to load suggestions', err)
     } finally {
       setLoading(false)
     }
@@ -45,7 +45,7 @@ export default function LibraryTab() {
       await refreshDetail()
       toast.success('Suggestions accepted')
     } catch (err) {
-      failToast('Failed to accept suggestions', err)
+      reasonToast('Failed to accept suggestions', err)
     } finally {
       setAccepting(false)
     }
@@ -59,7 +59,7 @@ export default function LibraryTab() {
       await queryClient.invalidateQueries({ queryKey: ddKeys.issues })
       toast.success('Issue saved')
     } catch (err) {
-      failToast('Failed to save issue', err)
+      reasonToast('Failed to save issue', err)
     } finally {
       setSavingIssue(false)
     }
@@ -70,7 +70,7 @@ export default function LibraryTab() {
       await queryClient.invalidateQueries({ queryKey: ddKeys.issues })
       toast.success('Issue deleted')
     } catch (err) {
-      failToast('Failed to delete issue', err)
+      reasonToast('Failed to delete issue', err)
     }
   }
 

@@ -6,7 +6,7 @@ import { Button } from '../../components/ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog'
 import { TabBar } from '../../components/ui/tabs'
 import { ddApi } from './api'
-import { failToast, useDd } from './DdContext'
+import { reasonToast, useDd } from './DdContext'
 import { DeadlineEditor } from './DeadlineEditor'
 import { newDeadline } from './model'
 
@@ -27,7 +27,7 @@ export function QuickAdd() {
       setOpen(false)
       setDraft(newDeadline(matterId))
     } catch (err) {
-      failToast('Failed to save deadline', err)
+      reasonToast('Failed to save deadline', err)
     } finally {
       setSaving(false)
     }

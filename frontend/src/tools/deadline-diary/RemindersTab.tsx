@@ -8,7 +8,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { ddApi } from './api'
-import { ddKeys, failToast, useDd } from './DdContext'
+import { ddKeys, reasonToast, useDd } from './DdContext'
 
 export default function RemindersTab() {
   const { viewer, actor } = useDd()
@@ -26,7 +26,7 @@ export default function RemindersTab() {
       setSnoozing(null)
       setUntil('')
     } catch (err) {
-      failToast(failed, err)
+      reasonToast(failed, err)
     } finally {
       setBusy(false)
       await queryClient.invalidateQueries({ queryKey: ['deadline-diary-reminders'] })

@@ -10,7 +10,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { useSession } from '../../providers/ProfileProvider'
 import { ddApi, type DdSettings } from './api'
-import { failToast } from './DdContext'
+import { reasonToast } from './DdContext'
 import { DISCLAIMER, formatOffsets, parseOffsets, TOOL_ID } from './model'
 import { SwitchRow } from './Pieces'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
@@ -26,7 +26,7 @@ export default function SettingsPage() {
     let live = true
     ddApi.getSettings()
       .then((got) => { if (live) { setS(got); setOffsets(formatOffsets(got.default_reminder_offsets)) } })
-      .catch((err) => failToast('Failed to load settings', err))
+      .catch((err) => reasonToast('Failed to load settings', err))
       .finally(() => { if (live) setLoading(false) })
     return () => { live = false }
   }, [])
@@ -43,7 +43,7 @@ export default function SettingsPage() {
       setOffsets(answerUnlessEdited(sentOffsets, formatOffsets(saved.default_reminder_offsets)))
       toast.success('Settings saved')
     } catch (err) {
-      failToast('Failed to save settings', err)
+      reasonToast('Failed to save settings', err)
     } finally {
       setSaving(false)
     }
@@ -128,7 +128,7 @@ function VacationCard({ settings, onSettings }: { settings: DdSettings; onSettin
       onSettings(saved)
       toast.success(apply ? `Applied ${key} vacation preset for ${year}` : `Removed ${key} vacation days`)
     } catch (err) {
-      failToast(apply ? 'Failed to apply preset' : 'Failed to remove preset', err)
+      reasonToast(apply ? 'Failed to apply preset' : 'Failed to remove preset', err)
     } finally {
       setRunning(null)
     }

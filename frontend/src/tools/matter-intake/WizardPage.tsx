@@ -20,7 +20,7 @@ import * as intake from './api'
 import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from './api'
 import { IntakeDisclaimer, RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplates } from './queries'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
   optionalText, parseFolios, saveStatusText, shownOrDash, stepLabels, stepPosition, stepTitles, type IntakeStep,
@@ -378,7 +378,7 @@ function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
   const found = useQuery({ queryKey: intakeKeys.clientSearch(profileId, searched), queryFn: () => intake.searchClients(profileId, searched), enabled: searched !== '', retry: false })
   const results = searched ? found.data ?? [] : []
   useEffect(() => {
-    if (found.error) toast.error('Client search failed')
+    if (found.error) reasonToast('Client search failed', found.error)
   }, [found.error, found.errorUpdatedAt])
   const client = d.clients[0] ?? blankClient()
   const setClient = (patch: Partial<IntakeClient>) => edit((x) => {
@@ -398,7 +398,7 @@ function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
       replace(await intake.applyClientSnapshot(d.draft_id, c.id))
       setSearched('')
     } catch (err) {
-      failToast('Quick-fill failed', err)
+      reasonToast('Quick-fill failed', err)
     }
   }
 

@@ -89,6 +89,6 @@ export function ExportTab({ matterId, flush }: { matterId: string; flush: () => 
 export function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: SddDetail) => void }) {
   return (
     <VersionHistory<SddDetail> matterId={matterId} versions={sdd} queryKey={[...sddKeys.versions(matterId)]} onRestored={onRestored}
-      setup={{ description: 'Save and restore version snapshots of your due diligence matter', placeholder: 'e.g. Before completion searches', testId: 'sdd-version' }} />
+      setup={{ description: 'Save and restore version snapshots of your due diligence matter', placeholder: 'e.g. Before completion searches', testId: 'sdd-version', failWording: 'reason' }} />
   )
 }

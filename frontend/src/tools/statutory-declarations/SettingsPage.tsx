@@ -11,6 +11,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { useSession } from '../../providers/ProfileProvider'
 import { sdaApi, SETTINGS_QUERY_KEY, type SdaSettings } from './api'
@@ -36,7 +37,7 @@ export default function SettingsPage() {
       setS(answerUnlessEdited<SdaSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
-      toast.error('Save failed', { description: errorText(err, 'Save failed') })
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }

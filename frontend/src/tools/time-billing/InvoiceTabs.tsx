@@ -9,7 +9,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
 import { billingModelOptions, builderTotals, formatMinutes, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
 import { useTb } from './TbContext'
@@ -31,7 +31,7 @@ export function BillingTab() {
       updateDetail((d) => ({ ...d, billing }))
       toast.success('Fixed-fee template applied')
     } catch (err) {
-      failToast('Failed to apply template', err)
+      reasonToast('Failed to apply template', err)
     } finally {
       setApplying(null)
     }
@@ -42,7 +42,7 @@ export function BillingTab() {
       updateDetail((d) => ({ ...d, billing }))
       toast.success('Billing arrangement saved')
     } catch (err) {
-      failToast('Save failed', err)
+      reasonToast('Save failed', err)
     }
   }
   const b = detail.billing
@@ -129,7 +129,7 @@ export function InvoicesTab() {
     try {
       setPreview(await trbApi.previewNarrative(matterId, mode, chosenEntries.map((e) => e.id), chosenDisb.map((d) => d.id)))
     } catch (err) {
-      failToast('Preview failed', err)
+      reasonToast('Preview failed', err)
     }
   }
   const generate = async () => {
@@ -147,7 +147,7 @@ export function InvoicesTab() {
       setPreview(null)
       await refreshAll()
     } catch (err) {
-      failToast('Generate failed', err)
+      reasonToast('Generate failed', err)
     } finally {
       setBusy(false)
     }
@@ -281,7 +281,7 @@ function InvoiceActions({ invoice }: { invoice: Invoice }) {
       toast.success(done)
       await refreshAll()
     } catch (err) {
-      failToast('Update failed', err)
+      reasonToast('Update failed', err)
     } finally {
       setBusy(false)
     }

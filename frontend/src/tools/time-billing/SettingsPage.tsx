@@ -10,7 +10,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
 import { TOOL_ID } from './model'
@@ -51,7 +51,7 @@ export function SettingsForm() {
       ])
       toast.success('Settings saved')
     } catch (err) {
-      failToast('Save failed', err)
+      reasonToast('Save failed', err)
     } finally {
       setSaving(false)
     }

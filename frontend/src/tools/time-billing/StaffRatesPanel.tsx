@@ -11,7 +11,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { trbApi, type RateRule, type RateRuleInput, type StaffMember, type StaffMemberInput, type StaffRole } from './api'
 import CentsField from './CentsField'
@@ -47,7 +47,7 @@ function useRecordEditor<T extends object, S>({ name, missing, store, savedText,
       setEditing(null)
       await after(stored)
     } catch (err) {
-      failToast('Save failed', err)
+      reasonToast('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -118,7 +118,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       setDeleting(null)
       await reload()
     } catch (err) {
-      failToast('Delete failed', err)
+      reasonToast('Delete failed', err)
       setDeleting(null)
     }
   }
@@ -229,7 +229,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
       if (editing?.id === rule.id) setEditing(null)
       await reload()
     } catch (err) {
-      failToast('Delete failed', err)
+      reasonToast('Delete failed', err)
     }
   }
   return (

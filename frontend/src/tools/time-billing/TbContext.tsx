@@ -7,6 +7,10 @@ import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../comp
 import { useSession } from '../../providers/ProfileProvider'
 import { trbApi, type StaffMember, type TrbMatterDetail, type TrbSettings } from './api'
 import { TOOL_ID } from './model'
+import { reasonToast } from '../../lib/failToast'
+
+// A failed autosave says the back end's reason, as every failure here does.
+const saveFailed = (err: unknown) => reasonToast('Save failed', err)
 
 export interface TbState extends ToolDocument<TrbMatterDetail, never> {
   actor: string | null
@@ -45,7 +49,7 @@ export function useTbStaff() {
 export function TbProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const queryClient = useQueryClient()
   const session = useSession()
-  const doc = useToolDocument({ keyRoot: TOOL_ID, matterId, read: trbApi.getDetail, save: trbApi.saveDetail, delayMs: 1500 })
+  const doc = useToolDocument({ keyRoot: TOOL_ID, matterId, read: trbApi.getDetail, save: trbApi.saveDetail, delayMs: 1500, onError: saveFailed })
   const staff = useTbStaff().data ?? []
   const settings = useTbSettings().data ?? null
   const { refreshDetail } = doc

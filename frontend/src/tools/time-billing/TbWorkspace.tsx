@@ -10,7 +10,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { dateTimeIE } from '../../lib/dates'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { trbApi } from './api'
 import { TOOL_ID, formatDate, formatMinutes, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
@@ -122,7 +122,7 @@ function ExportTab() {
       await handOverExport(r.path)
       await refreshAll()
     } catch (err) {
-      failToast('Export failed', err)
+      reasonToast('Export failed', err)
     } finally {
       setBusy(null)
     }

@@ -13,7 +13,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import type { Matter } from '../../api/matters'
@@ -67,7 +67,7 @@ export default function TimeBillingHub() {
       const m = await createMatter({ title: title.trim(), profile_id: owner ?? null, matter_type: 'other', tool_ids: [TOOL_ID] })
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
-      failToast('Failed to create case', err)
+      reasonToast('Failed to create case', err)
     } finally {
       setBusy(null)
     }
@@ -100,7 +100,7 @@ export default function TimeBillingHub() {
         queryClient.invalidateQueries({ queryKey: [TOOL_ID, first.id] }),
       ])
     } catch (err) {
-      failToast('Failed to load sample data', err)
+      reasonToast('Failed to load sample data', err)
     } finally {
       setBusy(null)
     }

@@ -8,7 +8,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
-import { failToast } from '../../lib/failToast'
+import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
@@ -76,7 +76,7 @@ export function TimerTab() {
       }
       await queryClient.invalidateQueries({ queryKey: tbKeys.timer(actor) })
     } catch (err) {
-      failToast(here ? 'Failed to stop timer' : 'Failed to start timer', err)
+      reasonToast(here ? 'Failed to stop timer' : 'Failed to start timer', err)
     } finally {
       setBusy(false)
     }
@@ -147,7 +147,7 @@ export function TimeEntriesTab() {
       setEditing(null)
       await refreshAll()
     } catch (err) {
-      failToast('Save failed', err)
+      reasonToast('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -158,7 +158,7 @@ export function TimeEntriesTab() {
       toast.success('Entry deleted')
       await refreshAll()
     } catch (err) {
-      failToast('Delete failed', err)
+      reasonToast('Delete failed', err)
     }
   }
   const set = (patch: Partial<TimeEntryInput>) => setEditing((e) => (e ? { ...e, ...patch } : e))
@@ -272,7 +272,7 @@ export function DisbursementsTab() {
       setEditing(null)
       await refreshAll()
     } catch (err) {
-      failToast('Save failed', err)
+      reasonToast('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -282,7 +282,7 @@ export function DisbursementsTab() {
       await trbApi.deleteDisbursement(id, actor)
       await refreshAll()
     } catch (err) {
-      failToast('Delete failed', err)
+      reasonToast('Delete failed', err)
     }
   }
   const set = (patch: Partial<DisbursementInput>) => setEditing((d) => (d ? { ...d, ...patch } : d))

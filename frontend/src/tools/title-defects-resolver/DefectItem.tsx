@@ -5,7 +5,7 @@ import { Button } from '../../components/ui/button'
 import { codeLabel } from '../../lib/codeLabel'
 import { dateIE } from '../../lib/dates'
 import { tdrApi, type TitleDefect } from './api'
-import { failToast } from './kit'
+import { reasonToast } from '../../lib/failToast'
 import { RiskBadge } from './parts'
 import { defectCategory, defectStatusLabel } from './rules'
 
@@ -28,7 +28,7 @@ export function DeleteDefect({ d, done, reload }: { d: TitleDefect; done: () => 
       await reload()
       toast.success('Defect deleted')
     } catch (err) {
-      failToast(err, 'Delete failed')
+      reasonToast('Delete failed', err)
     }
   }
   return <div><Button variant="outline" onClick={() => void remove()}>Delete defect</Button></div>

@@ -7,7 +7,8 @@ import { useRegisterSettings } from '../../components/defectRegister/parts'
 import { CardContent } from '../../components/ui/card'
 import { Switch } from '../../components/ui/switch'
 import { useMatter } from '../../lib/matterQueries'
-import { failToast, tdrKit } from './kit'
+import { reasonToast } from '../../lib/failToast'
+import { tdrKit } from './kit'
 import { evaluate } from './rules'
 import type { TabProps } from './tabs'
 
@@ -19,7 +20,7 @@ function AutoDetectSwitch() {
     try {
       queryClient.setQueryData(['tdr-settings'], await tdrKit.api.saveSettings({ ...settings.data, auto_detect_enabled: on }))
     } catch (err) {
-      failToast(err, 'Save failed')
+      reasonToast('Save failed', err)
     }
   }
   return (

@@ -7,7 +7,8 @@ import { RegisterResolverTab } from '../../components/defectRegister/ResolverTab
 import { Button } from '../../components/ui/button'
 import { CardContent } from '../../components/ui/card'
 import { tdrApi, type TitleDefect } from './api'
-import { failToast, tdrKit } from './kit'
+import { reasonToast } from '../../lib/failToast'
+import { tdrKit } from './kit'
 import { strategyLabel } from './rules'
 import type { TabProps } from './tabs'
 
@@ -26,7 +27,7 @@ function PushActions({ matterId, defect, reload }: { matterId: string; defect: T
       await reload()
       await queryClient.invalidateQueries({ queryKey: ['tdr-push-actions', matterId] })
     } catch (err) {
-      failToast(err, 'Push action failed')
+      reasonToast('Push action failed', err)
     } finally {
       setPushing(null)
     }

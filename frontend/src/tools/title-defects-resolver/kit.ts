@@ -3,8 +3,7 @@
 // shown as the back end's own text.
 import type { DefectRegisterKit } from '../../components/defectRegister/kit'
 import { tdrApi, type TdrDetail } from './api'
-import { toast } from 'sonner'
-import { errorText } from '../../lib/errorText'
+import { reasonToast } from '../../lib/failToast'
 import { DEFAULT_DISCLAIMER, statusWords, TOOL_ID } from './rules'
 
 export const tdrKit: DefectRegisterKit<TdrDetail> = {
@@ -15,10 +14,5 @@ export const tdrKit: DefectRegisterKit<TdrDetail> = {
   searchArchive: (filter) => tdrApi.searchArchive(filter),
   statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
-  fail: (text, err) => failToast(err, text),
-}
-
-/** A failure toast with the back end's own text, or the fixed one. */
-export function failToast(err: unknown, fallback: string) {
-  toast.error(errorText(err, fallback))
+  fail: reasonToast,
 }

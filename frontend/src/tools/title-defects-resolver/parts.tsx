@@ -3,7 +3,6 @@ import { Disclaimer as RegisterDisclaimer } from '../../components/defectRegiste
 import { tdrKit } from './kit'
 
 export { RiskBadge } from '../../components/defectRegister/parts'
-export { failToast } from './kit'
 
 export function Disclaimer() {
   return <RegisterDisclaimer kit={tdrKit} />

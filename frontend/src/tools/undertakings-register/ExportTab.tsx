@@ -6,9 +6,9 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { urApi } from './api'
 import { exportDocuments } from './model'
-import { failToast, useUr } from './UrContext'
+import { reasonToast, useUr } from './UrContext'
 
-const exportFailed = (err: unknown) => failToast('Export failed', err)
+const exportFailed = (err: unknown) => reasonToast('Export failed', err)
 
 export default function ExportTab() {
   const { matterId } = useUr()

@@ -13,7 +13,7 @@ import { urApi, type UrMatterDetail, type UrMatterStatus } from './api'
 import { useUrActions } from './actions'
 import { isOverdue, matterStatusOptions, plural, splitNames, TOOL_ID } from './model'
 import { UndertakingList } from './UndertakingList'
-import { failToast, useUr } from './UrContext'
+import { reasonToast, useUr } from './UrContext'
 
 const severityClass = { critical: 'border-red-300 bg-red-50 text-red-900', warning: 'border-amber-300 bg-amber-50 text-amber-900', info: 'border-blue-300 bg-blue-50 text-blue-900' }
 
@@ -36,7 +36,7 @@ export default function OverviewTab() {
       }
       await refreshDetail()
     } catch (err) {
-      failToast('Import failed', err)
+      reasonToast('Import failed', err)
     } finally {
       setImporting(null)
     }

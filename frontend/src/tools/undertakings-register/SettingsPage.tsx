@@ -8,7 +8,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrSettings } from './api'
 import { TOOL_ID } from './model'
@@ -31,8 +31,7 @@ export default function SettingsPage() {
       queryClient.setQueryData(['undertakings-register-settings'], saved)
       toast.success('Settings saved')
     } catch (err) {
-      const reason = errorText(err, 'Failed to save settings')
-      toast.error('Failed to save settings', reason === 'Failed to save settings' ? undefined : { description: reason })
+      failToast('Failed to save settings', err)
     } finally {
       setSaving(false)
     }

@@ -13,7 +13,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
-import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { urApi, urRegisterStats, type Direction, type RegisterFilter } from './api'
@@ -24,11 +24,6 @@ import { UndertakingFilters } from './UndertakingFilters'
 import { UndertakingList } from './UndertakingList'
 import { todayIso } from '../../lib/dates'
 
-function fail(text: string, err: unknown) {
-  const reason = errorText(err, text)
-  if (reason === text) toast.error(text)
-  else toast.error(text, { description: reason })
-}
 
 export default function UndertakingsHub() {
   const { session, solicitorProfiles } = useProfile()
@@ -69,7 +64,7 @@ export default function UndertakingsHub() {
       await refresh()
       toast.success('Sample data loaded')
     } catch (err) {
-      fail('Failed to load sample data', err)
+      failToast('Failed to load sample data', err)
     } finally {
       setLoadingSample(false)
     }
@@ -104,7 +99,7 @@ export default function UndertakingsHub() {
       })
       navigate(`/matters/${m.id}?tool=${TOOL_ID}`)
     } catch (err) {
-      fail('Failed to create case', err)
+      failToast('Failed to create case', err)
     } finally {
       setCreating(false)
     }
@@ -163,7 +158,7 @@ export default function UndertakingsHub() {
                 rows={(shown.data ?? []).map((r) => ({ u: r.undertaking, matter: `${r.matter_title}${r.matter_reference ? ` (${r.matter_reference})` : ''}` }))}
                 onOpen={(u) => navigate(entryPath(u.matter_id, u.id))}
                 onBreach={(u) => void urApi.updateUndertaking(markedBreached(u), session?.profileId ?? null)
-                  .then(() => { toast.success('Marked as breached'); return refresh() }, (err) => fail('Failed to mark breached', err))}
+                  .then(() => { toast.success('Marked as breached'); return refresh() }, (err) => failToast('Failed to mark breached', err))}
                 empty="No undertakings match the current filters." />
             )}
         </CardContent>

@@ -9,7 +9,7 @@ import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrMatterDetail, type UrReadiness } from './api'
 
-export { failToast } from '../../lib/failToast'
+export { failToast, reasonToast } from '../../lib/failToast'
 
 export interface UrState extends ToolDocument<UrMatterDetail, UrReadiness> {
   actor: string | null

@@ -8,9 +8,11 @@ import { MemoryRouter } from 'react-router-dom'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { mountRoot, unmountRoot } from '../../../lib/testRoot'
 
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+const toastError = vi.hoisted(() => vi.fn())
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: toastError, warning: vi.fn() } }))
 vi.mock('../../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
 import GenerateTab, { type GenerateWords } from './GenerateTab'
+import type { FailWording } from '../../../lib/failToast'
 import { emptyDrafts, type GenerateDrafts } from './rules'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -29,6 +31,7 @@ const generate = vi.fn(async () => ({ id: 'g1' }))
 let root: Root
 let host: HTMLDivElement
 let kept: GenerateDrafts = emptyDrafts
+let wording: FailWording | undefined
 let generateNow: (templateId: string, draftHtml: string) => Promise<{ id: string }> = generate
 let generateCustom: (title: string, draftHtml: string) => Promise<{ id: string }> = async () => ({ id: 'c0' })
 function Tab({ entry }: { entry: string }) {
@@ -36,7 +39,7 @@ function Tab({ entry }: { entry: string }) {
   kept = drafts
   return (
     <MemoryRouter initialEntries={[entry]}>
-      <GenerateTab toolId="tool" prefix="t" words={words} library={{ templates: [template], categories: [{ id: 'general', label: 'General' }], savePlaceholderMap: async () => template }} fields={[]}
+      <GenerateTab toolId="tool" prefix="t" words={words} failWording={wording} library={{ templates: [template], categories: [{ id: 'general', label: 'General' }], savePlaceholderMap: async () => template }} fields={[]}
         previewTemplate={preview} generateFromTemplate={(id, html) => generateNow(id, html)} renderGenerated={(g) => `exports of ${g.id}`}
         custom={{ startDraft: '<p>Blank</p>', defaultTitle: 'Custom document', preview, generate: (title, html) => generateCustom(title, html) }}
         drafts={{ value: drafts, edit: (change) => setDrafts((d) => { kept = change(d); return kept }) }} />
@@ -58,7 +61,9 @@ async function type(html: string) {
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
   kept = emptyDrafts
+  wording = undefined
   generateNow = generate
+  toastError.mockClear()
   preview.mockClear()
   ;({ root, host } = mountRoot())
 })
@@ -125,5 +130,20 @@ describe('GenerateTab while a generation is under way', () => {
     await held.answer('second')
     expect(box()?.textContent).toContain('exports of second')
     expect(box()?.textContent).not.toContain('exports of first')
+  })
+})
+
+describe('GenerateTab when the back end refuses', () => {
+  const reason = 'The matter is held by an import that is still running.'
+  it.each<[string, FailWording | undefined, unknown[]]>([
+    ['by default its own words, the reason beneath', undefined, ['Generate failed', { description: reason }]],
+    ['told to, the reason alone', 'reason', [reason]],
+  ])('a refused generation says %s', async (_name, told, said) => {
+    wording = told
+    generateNow = async () => { throw reason }
+    await show('/m/generate?template=t1')
+    await act(async () => button('Generate document')!.click())
+    expect(toastError).toHaveBeenCalledTimes(1)
+    expect(toastError).toHaveBeenCalledWith(...said)
   })
 })

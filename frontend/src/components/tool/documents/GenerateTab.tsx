@@ -10,7 +10,7 @@
 import { useMemo, useState, type ReactNode } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import { failToast } from '../../../lib/failToast'
+import { failToast, type FailWording } from '../../../lib/failToast'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { Field, Input, Select } from '../../ui/input'
@@ -103,6 +103,8 @@ export interface GenerateTabProps<T extends LibraryTemplate & { template_key?: s
   renderGenerated: (generated: G) => ReactNode
   /** Where the drafts are kept (see `useStoredDrafts`); without it, for as long as the tab is shown. */
   drafts?: DraftsKeeper
+  /** How a failed preview or generation is worded (by default its own text, the reason beneath). */
+  failWording?: FailWording
 }
 
 function capitalised(s: string): string {
@@ -116,7 +118,7 @@ function useDrafts(keeper: DraftsKeeper | undefined): DraftsKeeper {
 }
 
 /** A generate button's work: busy while it runs, the success toast, the failure with the back end's reason. */
-function useGenerate<G>(words: GenerateWords, onGenerated?: (g: G) => void | Promise<void>) {
+function useGenerate<G>(words: GenerateWords, onGenerated?: (g: G) => void | Promise<void>, failWording?: FailWording) {
   const [busy, setBusy] = useState(false)
   const [generated, setGenerated] = useState<G | null>(null)
   async function run(make: () => Promise<G>) {
@@ -130,7 +132,7 @@ function useGenerate<G>(words: GenerateWords, onGenerated?: (g: G) => void | Pro
       toast.success(`${capitalised(words.noun)} generated — export Word or PDF below`)
       await onGenerated?.(g)
     } catch (err) {
-      failToast('Generate failed', err)
+      failToast('Generate failed', err, failWording)
     } finally {
       setBusy(false)
     }
@@ -155,7 +157,7 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
   const [category, setCategory] = useState<string | null>(null)
   // Templates answered by the mapper, newer than the list until the tool reads it again.
   const [answered, setAnswered] = useState<Record<string, T>>({})
-  const { busy, generated, run } = useGenerate<G>(words, props.onGenerated)
+  const { busy, generated, run } = useGenerate<G>(words, props.onGenerated, props.failWording)
 
   const wanted = params.get('template') ?? drafts.template_id
   const listed = templates.find((t) => t.id === wanted || t.template_key === wanted) ?? null
@@ -176,6 +178,7 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
   const preview = useDocumentPreview(
     selectedId === null ? null : `${selectedId}\u0000${draft}`,
     selectedId === null ? null : () => previewTemplate(selectedId, draft),
+    { failWording: props.failWording },
   )
 
   return (
@@ -233,10 +236,10 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
 function Custom<T extends LibraryTemplate, G>(props: GenerateTabProps<T, G> & { custom: CustomDocument<G>; keeper: DraftsKeeper; current: GenerateDrafts }) {
   const { words, custom, fields, keeper, current: drafts, prefix } = props
   const typed = drafts.custom ?? { title: '', html: custom.startDraft }
-  const { busy, generated, run } = useGenerate<G>(words, props.onGenerated)
+  const { busy, generated, run } = useGenerate<G>(words, props.onGenerated, props.failWording)
   const groups = useMemo(() => fieldGroups(fields), [fields])
   const change = (patch: Partial<{ title: string; html: string }>) => keeper.edit((d) => ({ ...d, custom: { ...(d.custom ?? { title: '', html: custom.startDraft }), ...patch } }))
-  const preview = useDocumentPreview(typed.html, () => custom.preview(typed.html))
+  const preview = useDocumentPreview(typed.html, () => custom.preview(typed.html), { failWording: props.failWording })
   const titleId = `${prefix}-custom-title`
 
   return (

@@ -8,7 +8,7 @@
 import { useEffect, useId, useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { failToast } from '../../../lib/failToast'
+import { failToast, type FailWording } from '../../../lib/failToast'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { Input, Label } from '../../ui/input'
@@ -49,6 +49,8 @@ export interface VersionHistorySetup {
   saveButton?: string
   savedToast?: string
   restoreFailed?: string
+  /** How the tab's failures are worded (by default its own text, the reason beneath). */
+  failWording?: FailWording
 }
 
 export interface VersionHistoryProps<T> {
@@ -65,7 +67,7 @@ export interface VersionHistoryProps<T> {
 
 export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, children }: VersionHistoryProps<T>) {
   const { title = 'History', description, placeholder, testId, tabTestId, defaultLabel } = setup
-  const { saveButton = 'Save version', savedToast = 'Version snapshot saved', restoreFailed = 'Restore failed' } = setup
+  const { saveButton = 'Save version', savedToast = 'Version snapshot saved', restoreFailed = 'Restore failed', failWording } = setup
   const queryClient = useQueryClient()
   const versions = useQuery({ queryKey, queryFn: () => commands.listVersions(matterId) })
   const [label, setLabel] = useState('')
@@ -77,8 +79,8 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
 
   // A list that cannot be read is said in a toast as well as in the card.
   useEffect(() => {
-    if (versions.isError) failToast('Failed to load versions', versions.error)
-  }, [versions.isError, versions.errorUpdatedAt, versions.error])
+    if (versions.isError) failToast('Failed to load versions', versions.error, failWording)
+  }, [versions.isError, versions.errorUpdatedAt, versions.error, failWording])
 
   async function saveVersion() {
     const chosen = label.trim() || defaultLabel || ''
@@ -90,7 +92,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
       await queryClient.invalidateQueries({ queryKey })
       toast.success(savedToast)
     } catch (err) {
-      failToast('Failed to save version', err)
+      failToast('Failed to save version', err, failWording)
     } finally {
       setSaving(false)
     }
@@ -103,7 +105,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
       await queryClient.invalidateQueries({ queryKey })
       toast.success('Version restored')
     } catch (err) {
-      failToast(restoreFailed, err)
+      failToast(restoreFailed, err, failWording)
     } finally {
       setRestoring(null)
     }

@@ -4,7 +4,7 @@
 // never shows an older draft's preview over a newer one.
 import { useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
-import { failToast } from '../../../lib/failToast'
+import { failToast, type FailWording } from '../../../lib/failToast'
 import type { PreviewResult } from './rules'
 
 /** The pause between the last change and the preview request. */
@@ -14,6 +14,8 @@ export interface DocumentPreviewOptions {
   /** Warn in a toast when the answer names placeholders nothing filled (default true). */
   warnUnresolved?: boolean
   delayMs?: number
+  /** How a failed preview is worded (by default "Preview failed", the reason beneath). */
+  failWording?: FailWording
 }
 
 export interface DocumentPreview {
@@ -33,7 +35,7 @@ export interface DocumentPreview {
 export function useDocumentPreview(
   key: string | null,
   request: (() => Promise<PreviewResult>) | null,
-  { warnUnresolved = true, delayMs = PREVIEW_DELAY_MS }: DocumentPreviewOptions = {},
+  { warnUnresolved = true, delayMs = PREVIEW_DELAY_MS, failWording }: DocumentPreviewOptions = {},
 ): DocumentPreview {
   const [answer, setAnswer] = useState<{ html: string; unresolved: string[] }>({ html: '', unresolved: [] })
   const [loading, setLoading] = useState(false)
@@ -41,6 +43,8 @@ export function useDocumentPreview(
   requestRef.current = request
   const warnRef = useRef(warnUnresolved)
   warnRef.current = warnUnresolved
+  const failWordingRef = useRef(failWording)
+  failWordingRef.current = failWording
   // Counts requests: only the newest one's answer is shown.
   const turn = useRef(0)
 
@@ -58,7 +62,7 @@ export function useDocumentPreview(
           setAnswer({ html: p.html, unresolved })
           if (warnRef.current && unresolved.length > 0) toast.warning(`${unresolved.length} unresolved placeholder(s)`)
         }, (err) => {
-          if (turn.current === mine) failToast('Preview failed', err)
+          if (turn.current === mine) failToast('Preview failed', err, failWordingRef.current)
         })
         .finally(() => {
           if (turn.current === mine) setLoading(false)

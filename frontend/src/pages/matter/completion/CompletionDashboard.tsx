@@ -20,7 +20,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Label, Select } from '../../../components/ui/input'
 import { handOverExport, writtenText } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
-import { errorText } from '../../../lib/errorText'
+import { failToast } from '../../../lib/failToast'
 import { ClientPackButton } from '../ClientServicesPanel'
 import { completionQuickTools, lenderPanels, linkTypeText, orderedStages, stageStatuses, statusLabel, suggestedByLedger, targetLine } from './rules'
 
@@ -46,7 +46,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
       try {
         return await getCompletionDashboard(matterId)
       } catch (err) {
-        toast.error(errorText(err, 'Failed to load completion dashboard'))
+        failToast('Failed to load completion dashboard', err)
         throw err
       }
     },
@@ -63,7 +63,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     try {
       queryClient.setQueryData(completionKey(matterId), await run())
     } catch (err) {
-      toast.error(errorText(err, fallback))
+      failToast(fallback, err)
     } finally {
       setChanging(null)
     }
@@ -76,7 +76,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
       toast.success(writtenText('CoT checklist saved to ', path))
       await handOverExport(path)
     } catch (err) {
-      toast.error(errorText(err, 'CoT export failed'))
+      failToast('CoT export failed', err)
     } finally {
       setPackBusy(null)
     }
@@ -89,7 +89,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
       toast.success(writtenText('Lender pack saved to ', path))
       await handOverExport(path)
     } catch (err) {
-      toast.error(errorText(err, 'Lender pack failed'))
+      failToast('Lender pack failed', err)
     } finally {
       setPackBusy(null)
     }

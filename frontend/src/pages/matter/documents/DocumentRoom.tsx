@@ -20,6 +20,7 @@ import { downloadFile, downloadsThroughBrowser, openFile } from '../../../lib/br
 import { codeLabel } from '../../../lib/codeLabel'
 import { dateIE } from '../../../lib/dates'
 import { errorText } from '../../../lib/errorText'
+import { failToast } from '../../../lib/failToast'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
 import { queryKeys } from '../../../lib/queryKeys'
@@ -42,7 +43,7 @@ async function openMatterFile(file: MatterFile) {
     await openFile(file.file_path, file.file_name)
     if (downloadsThroughBrowser()) toast.success(`Downloading ${file.file_name}`)
   } catch (err) {
-    toast.error(errorText(err, 'Could not open file'))
+    failToast('Could not open file', err)
   }
 }
 
@@ -154,7 +155,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
       await onRefresh()
       toast.success(versionGroupId ? 'New version uploaded' : 'Document uploaded')
     } catch (err) {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
     } finally {
       setBusy(false)
     }
@@ -173,7 +174,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
         toast.success('Documents ZIP created', { description: zip })
       }
     } catch (err) {
-      toast.error(errorText(err, 'Download failed'))
+      failToast('Download failed', err)
     } finally {
       setBusy(false)
     }
@@ -189,7 +190,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
       await onRefresh()
       toast.success('Document removed')
     } catch (err) {
-      toast.error(errorText(err, 'Remove failed'))
+      failToast('Remove failed', err)
     } finally {
       setRemoving(null)
     }
@@ -315,7 +316,7 @@ function VersionHistory({ matterId, groupKey, file, onFailed, onPreview }: { mat
   const versions = useQuery({ queryKey: queryKeys.matterFileVersions(matterId, groupKey), queryFn: () => listMatterFileVersions(file.id), retry: false })
   useEffect(() => {
     if (!versions.error) return
-    toast.error(errorText(versions.error, 'Failed to load versions'))
+    failToast('Failed to load versions', versions.error)
     onFailed()
   }, [versions.error]) // eslint-disable-line react-hooks/exhaustive-deps
   const list = versions.data

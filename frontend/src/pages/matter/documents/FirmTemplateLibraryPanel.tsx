@@ -16,6 +16,7 @@ import { writtenFileName } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
 import { dateIE } from '../../../lib/dates'
 import { errorText } from '../../../lib/errorText'
+import { failToast } from '../../../lib/failToast'
 import { showExportError } from '../../../lib/exportErrors'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { queryKeys } from '../../../lib/queryKeys'
@@ -93,7 +94,7 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
   const preview: FtPreviewResult | null = previewQuery.data ?? null
   const loading = previewQuery.isFetching
   useEffect(() => {
-    if (previewQuery.error) toast.error(errorText(previewQuery.error, 'Preview failed'))
+    if (previewQuery.error) failToast('Preview failed', previewQuery.error)
   }, [previewQuery.error, previewQuery.errorUpdatedAt])
   const { refetch } = previewQuery
   const refresh = useCallback(() => refetch(), [refetch])
@@ -177,11 +178,11 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
   const templates = list.data ?? noTemplates
   const loading = list.isFetching
   useEffect(() => {
-    if (list.error) toast.error(errorText(list.error, 'Failed to load firm templates'))
+    if (list.error) failToast('Failed to load firm templates', list.error)
   }, [list.error, list.errorUpdatedAt])
   const chosen = useQuery({ queryKey: queryKeys.firmTemplate(selectedId ?? ''), queryFn: () => firmTemplatesApi.getTemplate(selectedId!), enabled: selectedId !== null })
   useEffect(() => {
-    if (chosen.error) toast.error(errorText(chosen.error, 'Failed to load template'))
+    if (chosen.error) failToast('Failed to load template', chosen.error)
   }, [chosen.error, chosen.errorUpdatedAt])
   // A template that left the library is no longer selected.
   const listed = selectedId ? templates.find((t) => t.id === selectedId) ?? null : null
@@ -201,7 +202,7 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
 
   async function upload() {
     const picked = await chooseFile(['docx']).catch((err) => {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
       return null
     })
     if (!picked) return
@@ -220,7 +221,7 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
       setSelectedId(created.id)
       toast.success(`Uploaded "${created.display_name}"`)
     } catch (err) {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
     } finally {
       setUploading(false)
     }

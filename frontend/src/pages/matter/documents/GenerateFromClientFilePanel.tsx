@@ -13,7 +13,7 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Label, Select } from '../../../components/ui/input'
-import { errorText } from '../../../lib/errorText'
+import { failToast } from '../../../lib/failToast'
 import type { DocumentRoomGenerator, RoomGeneratedDocument } from '../../../lib/toolDefinition'
 import { documentRoomGenerators } from '../../../lib/tools'
 
@@ -73,7 +73,7 @@ export function GenerateFromClientFilePanel({ matterId, attachedToolIds, profile
       toast.success('Document generated — Word to amend, PDF to send')
       await onGenerated()
     } catch (err) {
-      toast.error(errorText(err, 'Generate failed'))
+      failToast('Generate failed', err)
     } finally {
       setGenerating(false)
     }

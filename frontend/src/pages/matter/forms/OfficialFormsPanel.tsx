@@ -15,7 +15,7 @@ import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Input, Label, Select } from '../../../components/ui/input'
 import { cn } from '../../../lib/cn'
-import { errorText } from '../../../lib/errorText'
+import { failToast } from '../../../lib/failToast'
 import { ensureLibreOfficeFor, openOrReveal, showExportError } from './exportActions'
 import {
   exportNotice, filterForms, groupByCategory, mainActionLabel, officialFormCategories, pickFormFromParam,
@@ -101,7 +101,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       const list = await officialFormsApi.listForms(category === 'all' ? null : category)
       if (seq === listSeq.current) setForms(list)
     } catch (err) {
-      toast.error(errorText(err, 'Failed to load forms'))
+      failToast('Failed to load forms', err)
     } finally {
       if (seq === listSeq.current) setListLoading(false)
     }
@@ -120,7 +120,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       const f = await officialFormsApi.getForm(id)
       if (chosenId.current === f.id) setSelected(f)
     } catch (err) {
-      toast.error(errorText(err, 'Failed to load form'))
+      failToast('Failed to load form', err)
     }
   }, [])
 
@@ -146,7 +146,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       const p = await officialFormsApi.generatePreview(id, matterId)
       if (seq === previewSeq.current) setPreview(p)
     } catch (err) {
-      toast.error(errorText(err, 'Preview failed'))
+      failToast('Preview failed', err)
     } finally {
       if (seq === previewSeq.current) setPreviewing(false)
     }
@@ -169,7 +169,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       await rebuildPreview()
       toast.success(`Loaded ${f.display_name}`)
     } catch (err) {
-      toast.error(errorText(err, 'Load failed'))
+      failToast('Load failed', err)
     } finally {
       setLoadingForm(false)
     }
@@ -185,7 +185,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       if (r.new_placeholders.length) toast.warning(`New placeholders detected: ${r.new_placeholders.join(', ')}`)
       else toast.success('Form refreshed — no new placeholders')
     } catch (err) {
-      toast.error(errorText(err, 'Refresh failed'))
+      failToast('Refresh failed', err)
     } finally {
       setChecking(false)
     }
@@ -202,7 +202,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       await rebuildPreview()
       toast.success('Form file uploaded')
     } catch (err) {
-      toast.error(errorText(err, 'Upload failed'))
+      failToast('Upload failed', err)
     } finally {
       setUploading(false)
     }
@@ -236,7 +236,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   const summary = tierSummary(forms)
   const recentForms = recent.map((id) => forms.find((f) => f.id === id)).filter((f): f is OfficialForm => !!f)
   const action = selected ? mainActionLabel(selected) : ''
-  const openSource = (url: string | null) => url && void openerApi.openUrl(url).catch((err) => toast.error(errorText(err, 'Could not open the address')))
+  const openSource = (url: string | null) => url && void openerApi.openUrl(url).catch((err) => failToast('Could not open the address', err))
 
   return (
     <div data-testid="official-forms-panel" className="space-y-4">

@@ -15,7 +15,7 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { codeLabel } from '../../../lib/codeLabel'
-import { errorText } from '../../../lib/errorText'
+import { failToast } from '../../../lib/failToast'
 import { toolLabel } from '../../../lib/tools'
 import { appliedText, coreAutofillKeys, coreKeysSet, fieldValue, mismatchBadge, shownValue } from './rules'
 
@@ -46,7 +46,7 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
       await queryClient.invalidateQueries({ queryKey: ['matter', matterId] })
       toast.success(appliedText(r.tools_updated?.length ?? 0))
     } catch (err) {
-      toast.error(errorText(err, 'Apply hub autofill failed'))
+      failToast('Apply hub autofill failed', err)
     } finally {
       setApplying(false)
     }
@@ -158,7 +158,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
         toast.info('No mirror copy found for this matter')
       }
     } catch (err) {
-      toast.error(errorText(err, 'Pull failed'))
+      failToast('Pull failed', err)
     } finally {
       setBusy(false)
     }
@@ -174,7 +174,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
       else if (written > 0) toast.success('Synced — local copy pushed to folder')
       else toast.info('Sync ran, but no file was written to the sync folder')
     } catch (err) {
-      toast.error(errorText(err, 'Sync failed'))
+      failToast('Sync failed', err)
     } finally {
       setBusy(false)
     }
