@@ -59,6 +59,15 @@ await h.main(async () => {
     return { pass: shown === 1, detail: `the line is shown ${shown} times` }
   })
 
+  await h.check('the hub\u2019s header carries the tool\u2019s mark beside "Firm hub"', async () => {
+    const hub = page.getByTestId('aft-hub')
+    const icon = hub.getByTestId('aft-hub-icon')
+    await icon.waitFor()
+    const [mark, heading] = await Promise.all([icon.boundingBox(), hub.getByRole('heading', { level: 1, name: 'Firm hub', exact: true }).boundingBox()])
+    const beside = !!mark && !!heading && mark.width > 0 && mark.x + mark.width <= heading.x && mark.y < heading.y + heading.height
+    return { pass: beside, detail: JSON.stringify({ mark, heading }) }
+  })
+
   await h.check('the hub loads the sample farm into the first case', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('aft-hub')

@@ -269,9 +269,26 @@ await h.main(async () => {
     await h.toast('Staff member saved').waitFor()
     const staff = (await h.invoke('trb_list_staff', {})).value ?? []
     const c = staff.find((s) => s.display_name === 'Ciara Walsh')
-    if (c?.role !== 'legal_executive' || c?.default_hourly_rate_cents !== 12050) throw new Error(JSON.stringify(c))
+    if (c?.role !== 'legal_executive' || c?.default_hourly_rate_cents !== 12050 || c?.sort_order !== 0) throw new Error(JSON.stringify(c))
     await workspace.getByTestId('trb-staff-table').getByText('Ciara Walsh').waitFor()
     return true
+  })
+
+  await h.check('a stored member\u2019s form carries Delete, which asks first; a new member\u2019s form has none', async () => {
+    const form = workspace.getByRole('form', { name: 'Staff member' })
+    await workspace.getByRole('button', { name: 'Edit Ciara Walsh' }).click()
+    await form.getByRole('button', { name: 'Delete', exact: true }).click()
+    const dialog = page.getByRole('dialog', { name: 'Delete staff member?' })
+    await dialog.getByText('Ciara Walsh will no longer be offered for new time.', { exact: false }).waitFor()
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'detached' })
+    await form.getByRole('button', { name: 'Cancel', exact: true }).click()
+    await form.waitFor({ state: 'detached' })
+    await workspace.getByRole('button', { name: 'Add', exact: true }).click()
+    await form.getByLabel('Display name').waitFor()
+    const deletes = await form.getByRole('button', { name: 'Delete', exact: true }).count()
+    await form.getByRole('button', { name: 'Cancel', exact: true }).click()
+    return { pass: deletes === 0, detail: `a new member's form shows ${deletes} Delete buttons` }
   })
 
   await h.check('the staff tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
@@ -364,6 +381,21 @@ await h.main(async () => {
     } finally {
       await page.setViewportSize({ width: 1280, height: 800 })
     }
+    return true
+  })
+
+  await h.check('a click on a member\u2019s row, away from the name, chooses that member', async () => {
+    await tab('Staff & Rates').click()
+    const rules = workspace.getByTestId('trb-rate-rules')
+    const now = new Date().toISOString()
+    await h.invoke('trb_save_staff', { staff: { id: crypto.randomUUID(), display_name: 'Aoife Byrne', role: 'partner', default_hourly_rate_cents: 30000, is_active: true, sort_order: 97, created_at: now, updated_at: now } })
+    await page.reload()
+    await tab('Staff & Rates').click()
+    const row = workspace.getByTestId('trb-staff-table').getByRole('row').filter({ hasText: 'Aoife Byrne' })
+    await row.getByRole('cell', { name: 'Partner', exact: true }).click()
+    await rules.getByText('Showing rules for Aoife Byrne and firm-wide rules.').waitFor()
+    await workspace.getByTestId('trb-staff-table').getByRole('row').filter({ hasText: 'Eoin Daly' }).getByRole('cell', { name: '€200.00/hr', exact: true }).click()
+    await rules.getByText('Showing rules for Eoin Daly and firm-wide rules.').waitFor()
     return true
   })
 
@@ -489,9 +521,9 @@ await h.main(async () => {
     await t.getByRole('button', { name: 'Show text of Standard invoice' }).click()
     await t.getByRole('button', { name: 'Hide text of Standard invoice' }).waitFor()
     // A category filter keeps to its own templates; "All" brings every one back.
-    const labels = { invoice: 'Invoice', fee_note: 'Fee Note', credit_note: 'Credit Note', report: 'Report' }
+    const labels = { invoice: 'Invoice', fee_note: 'Fee Note', report: 'Report' }
     const all = (await h.invoke('trb_list_templates', { profileId: me?.profileId })).value ?? []
-    const other = all.find((x) => x.category !== all.find((y) => y.title === 'Standard invoice')?.category)
+    const other = all.find((x) => x.category in labels && x.category !== all.find((y) => y.title === 'Standard invoice')?.category)
     if (!other) throw new Error('the templates are all of one category')
     await t.getByRole('tab', { name: labels[other.category], exact: true }).click()
     await t.getByText(other.title, { exact: true }).waitFor()
@@ -499,6 +531,20 @@ await h.main(async () => {
     await t.getByRole('tab', { name: 'All', exact: true }).click()
     await t.getByText('Standard invoice', { exact: true }).waitFor()
     return axeOn('[data-testid="trb-workspace"]')
+  })
+
+  await h.check('the templates tab offers its four kinds whatever is stored: one with no template says so, a credit note shows under "All" only', async () => {
+    const t = workspace.getByTestId('trb-templates')
+    const filters = t.getByRole('tablist', { name: 'Template category' }).getByRole('tab')
+    await t.getByRole('tab', { name: 'Report', exact: true }).waitFor()
+    const names = await filters.allTextContents()
+    if (names.join('|') !== 'All|Invoice|Fee Note|Narrative|Report') throw new Error(`filters: ${names.join(', ')}`)
+    await t.getByText('Credit note', { exact: true }).waitFor()
+    await t.getByRole('tab', { name: 'Narrative', exact: true }).click()
+    await t.getByText('No templates match this filter.', { exact: true }).waitFor()
+    await t.getByRole('tab', { name: 'All', exact: true }).click()
+    await t.getByText('Credit note', { exact: true }).waitFor()
+    return true
   })
 
   await h.check('the templates tab reads its own words and its star asks the back end', async () => {

@@ -6,7 +6,7 @@
 import { useMemo, useState, type ReactNode } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
-import { BookOpen } from 'lucide-react'
+import { BookOpen, type LucideIcon } from 'lucide-react'
 import { toast } from 'sonner'
 import { HubCaseList } from '../tool/HubCaseList'
 import { Button } from '../ui/button'
@@ -56,10 +56,11 @@ export interface RegisterHubProps {
   /** How the newest documents lead to their matter's archive. */
   recentAs: 'link' | 'button'
   guide: ReactNode
-  /** The profile a new case is opened for; undefined when none may be. */
+  /** The tool's mark beside the heading, where its page shows one. */
+  icon?: LucideIcon
 }
 
-export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide }: RegisterHubProps) {
+export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide, icon: Icon }: RegisterHubProps) {
   const { session } = useProfile()
   const navigate = useNavigate()
   const { matters, createMatter } = useMatters()
@@ -139,10 +140,13 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   return (
     <div className="space-y-4 p-4" data-testid={`${kit.mark}-hub`}>
       <div className="flex flex-wrap items-start justify-between gap-2">
-        <div>
+        <div className="flex items-start gap-3">
+          {Icon ? <Icon aria-hidden className="mt-1 size-8 shrink-0 text-primary" data-testid={`${kit.mark}-hub-icon`} /> : null}
+          <div>
           <p className="text-xs uppercase text-muted-foreground">{toolName}</p>
           <h1 className="text-2xl font-semibold">Firm hub</h1>
           <p className="text-sm text-muted-foreground">{description}</p>
+          </div>
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/${kit.toolId}/settings`}>Settings</Link>

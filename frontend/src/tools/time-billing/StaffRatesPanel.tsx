@@ -57,13 +57,14 @@ function useRecordEditor<T extends object, S>({ name, missing, store, savedText,
 }
 
 // The form of the record being edited, its fields first, then Save and Cancel.
-function RecordForm({ label, saving, onSave, onCancel, children }: { label: string; saving: boolean; onSave: () => Promise<void>; onCancel: () => void; children: ReactNode }) {
+function RecordForm({ label, saving, onSave, onCancel, onDelete, children }: { label: string; saving: boolean; onSave: () => Promise<void>; onCancel: () => void; onDelete?: () => void; children: ReactNode }) {
   return (
     <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-2" aria-label={label} onSubmit={(e) => { e.preventDefault(); void onSave() }}>
       {children}
       <div className="flex gap-2 sm:col-span-2">
         <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
         <Button type="button" variant="outline" onClick={onCancel}>Cancel</Button>
+        {onDelete ? <Button type="button" variant="destructive" className="ml-auto" onClick={onDelete}>Delete</Button> : null}
       </div>
     </form>
   )
@@ -94,7 +95,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
   const [deleting, setDeleting] = useState<{ member: StaffMember; busy: boolean } | null>(null)
   const fresh = (): StaffMemberInput => {
     const now = new Date().toISOString()
-    return { id: newId(), display_name: '', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 25000, is_active: true, sort_order: staff.length, created_at: now, updated_at: now }
+    return { id: newId(), display_name: '', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 25000, is_active: true, sort_order: 0, created_at: now, updated_at: now }
   }
   const reload = () => queryClient.invalidateQueries({ queryKey: tbKeys.staff })
   const { editing, setEditing, set, saving, save } = useRecordEditor<StaffMemberInput, StaffMember>({
@@ -122,6 +123,8 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       setDeleting(null)
     }
   }
+  // A member already stored can be deleted from its form; a new one is only cancelled.
+  const stored = editing ? staff.find((m) => m.id === editing.id) : undefined
   const actions = (s: StaffMember) => (
     <>
       <Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => { onSelect(s.id); setEditing(s) }}>Edit</Button>
@@ -139,7 +142,8 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
       </CardHeader>
       <CardContent className="space-y-4">
         {editing ? (
-          <RecordForm label="Staff member" saving={saving} onSave={save} onCancel={() => setEditing(null)}>
+          <RecordForm label="Staff member" saving={saving} onSave={save} onCancel={() => setEditing(null)}
+            onDelete={stored ? () => setDeleting({ member: stored, busy: false }) : undefined}>
             <Field id="trb-staff-name" label="Display name"><Input id="trb-staff-name" value={editing.display_name} onChange={(e) => set({ display_name: e.target.value })} /></Field>
             <Field id="trb-staff-role" label="Role">
               <Select id="trb-staff-role" value={editing.role} onChange={(e) => set({ role: e.target.value as StaffRole })}>
@@ -169,7 +173,8 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
               <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
               <tbody>
                 {staff.map((s) => (
-                  <tr key={s.id} className={s.id === selected ? 'border-t bg-muted' : 'border-t'}>
+                  // A click anywhere on the row chooses its member; the name's button is the keyboard's way.
+                  <tr key={s.id} className={s.id === selected ? 'cursor-pointer border-t bg-muted' : 'cursor-pointer border-t'} onClick={() => onSelect(s.id)}>
                     <td>
                       <button type="button" className="underline-offset-2 hover:underline" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}>{s.display_name}</button>
                     </td>

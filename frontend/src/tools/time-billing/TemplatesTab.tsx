@@ -1,5 +1,6 @@
 // The firm's billing templates: the invoice, fee-note, credit-note and report
-// texts the tool was set up with, filtered by kind.
+// texts the tool was set up with, filtered by the four kinds a bill is drawn
+// from (a credit note is listed under "All" only).
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
@@ -13,8 +14,10 @@ import { trbApi } from './api'
 import { bodyExcerpt } from './model'
 import { useTb } from './TbContext'
 
-const categoryLabels: Record<string, string> = { invoice: 'Invoice', fee_note: 'Fee Note', credit_note: 'Credit Note', narrative: 'Narrative', report: 'Report' }
-const categoryOrder = ['invoice', 'fee_note', 'credit_note', 'narrative', 'report']
+// The filters are offered whether or not a template of the kind exists, so
+// a kind with none says so rather than vanishing.
+const categoryFilters = [['invoice', 'Invoice'], ['fee_note', 'Fee Note'], ['narrative', 'Narrative'], ['report', 'Report']] as const
+const categoryLabels: Record<string, string> = { ...Object.fromEntries(categoryFilters), credit_note: 'Credit Note' }
 
 export default function TemplatesTab() {
   const { actor } = useTb()
@@ -31,7 +34,6 @@ export default function TemplatesTab() {
   }
   const [open, setOpen] = useState<string | null>(null)
   const [category, setCategory] = useState<string>('all')
-  const present = categoryOrder.filter((c) => templates.data?.some((t) => t.category === c))
   const shown = (templates.data ?? []).filter((t) => category === 'all' || t.category === category)
   return (
     <Card data-testid="trb-templates">
@@ -46,7 +48,7 @@ export default function TemplatesTab() {
           : (
             <>
             <TabBar idPrefix="trb-template-category" label="Template category" variant="pills" className="mb-3" active={category} onSelect={setCategory}
-              items={['all', ...present].map((c) => ({ id: c, label: c === 'all' ? 'All' : categoryLabels[c] }))} />
+              items={[{ id: 'all', label: 'All' }, ...categoryFilters.map(([id, label]) => ({ id, label }))]} />
             {shown.length === 0 ? <p className="text-sm text-muted-foreground">No templates match this filter.</p> : (
             <ul className="space-y-2 text-sm">
               {shown.map((t) => (
