@@ -293,6 +293,30 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('deleting a draft asks first: Cancel keeps it, Delete removes it', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId, templateId: templates[0]?.id, mode: 'quick' })
+    const draftId = made.value?.draft_id
+    if (!draftId) throw new Error(made.error ?? 'no draft')
+    const stillThere = async () => ((await h.invoke('intake_list_drafts', { profileId })).value ?? []).some((d) => d.id === draftId)
+    // Opened afresh, the page reads the drafts again.
+    await h.goto('/')
+    await openIntakeHub()
+    // The only draft left unfinished is this one.
+    const remove = page.getByTestId('intake-draft').getByRole('button', { name: /^Delete draft / })
+    const dialog = page.getByRole('alertdialog').or(page.getByRole('dialog'))
+    await remove.click()
+    await dialog.getByText('This draft will be permanently removed.').waitFor()
+    await dialog.getByRole('button', { name: 'Cancel', exact: true }).click()
+    await dialog.waitFor({ state: 'detached' })
+    if (!(await stillThere()) || !(await remove.isVisible())) throw new Error('cancelling removed the draft')
+    await remove.click()
+    await dialog.getByRole('button', { name: 'Delete', exact: true }).click()
+    await page.getByText('Draft deleted', { exact: true }).first().waitFor()
+    await remove.waitFor({ state: 'detached' })
+    if (await stillThere()) throw new Error('the draft is still stored')
+    return true
+  })
+
   const workspace = page.getByTestId('intake-workspace')
   const wsTab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
 

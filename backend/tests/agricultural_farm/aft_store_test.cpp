@@ -26,7 +26,12 @@ TEST_F(Aft, AFirstReadSetsUpTheChecklistOfTheDefaultMode) {
     EXPECT_EQ(detail()["investigation_items"], d["investigation_items"]);  // a second read adds nothing
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items"), 41);
 
+    // The seeded row and a reader without one agree on the farm's own disclaimer.
     json s = ok("aft_get_settings");
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().rfind("This tool assists with farm transaction preparation", 0), 0u);
+    exec("DELETE FROM aft_settings");
+    EXPECT_EQ(ok("aft_get_settings")["disclaimer_text"], s["disclaimer_text"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_settings"), 0);
     s["default_mode"] = "full";
     EXPECT_EQ(ok("aft_save_settings", {{"settings", s}})["default_mode"], "full");
     std::string other = new_matter("Second farm", "KB-0002");

@@ -215,6 +215,16 @@ TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     exec("UPDATE ca_bank_accounts SET deleted_at = 'x'");
     EXPECT_EQ(fail("ca_get_detail", {{"matterId", bare}}), "Not found: Bank account not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + bare + "'"), 0);
+    // The hub's pass leaves the suggestions it cannot record out and still
+    // brings the tools after the client account up to date.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+         "WHERE id = 'default'");
+    ok("attach_matter_tool", {{"input", {{"matter_id", bare}, {"tool_id", "time-billing"}}}});
+    json pass = ok("matter_apply_hub_autofill", {{"matterId", bare}});
+    ASSERT_TRUE(pass["tools_updated"].is_array()) << pass.dump();
+    EXPECT_EQ(std::count(pass["tools_updated"].begin(), pass["tools_updated"].end(), "client-account"), 0) << pass.dump();
+    EXPECT_EQ(pass["tools_updated"].back(), "time-billing") << pass.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + bare + "'"), 0);
 }
 
 }  // namespace

@@ -30,10 +30,17 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 
 // The hub's row: what the matter's tools now expect is recorded as
 // suggestions, as opening the account does; the pass records the change.
+// Suggestions are a convenience: one that cannot be recorded (no client bank
+// account yet, say) is undone and logged, and the tools after this one are
+// still brought up to date.
 autofill::ToolFill fill_from_hub() {
     return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
-        TB_TRY(CaSyncResult synced, sync_expected_entries(c, m.id));
-        if (synced.suggested == 0) return autofill::ToolFillResult{};
+        CaSyncResult synced;
+        TB_TRY(bool recorded, db::in_contained_savepoint(c, "client_account", [&](db::Connection& conn) -> Result<void> {
+                   TB_TRY(synced, sync_expected_entries(conn, m.id));
+                   return {};
+               }));
+        if (!recorded || synced.suggested == 0) return autofill::ToolFillResult{};
         // Recorded as the matter's client-account record, as a booked entry is.
         return autofill::ToolFillResult{synced.suggested, {}, [id = m.id](db::Connection& reader) -> Result<std::string> {
                                             TB_TRY(CaToolDataMirror summary, read_ca_summary(reader, id));
