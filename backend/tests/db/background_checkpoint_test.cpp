@@ -366,6 +366,67 @@ TEST_F(CheckpointedWriter, SavesOnABusyDiskStillHaveTheLogStartedAgain) {
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
+// Work in pieces waiting between two of them, on a disk so busy that no copy
+// made with the writer free catches up with the saves beside it: the work
+// goes on with the log as it is rather than have the last pages copied with
+// the writer held, where every save would wait behind the copy's flushes.
+// Once the work is done and the saves have stopped, the log is copied and
+// started again with no commit to ask for it, and its file cut back.
+TEST_F(CheckpointedWriter, WorkInPiecesNeverHasTheSavesBesideItWaitForItsCopy) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    std::atomic<int> saves{0};
+    std::atomic<bool> saving{true};
+    // Every copy made to catch up ends only once a save has committed after
+    // it began.
+    tb::hold_points::HoldAt busy_disk(tb::db::kCaughtUpHold, [&] {
+        const int from = saves.load();
+        while (saving && saves.load() == from) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    std::atomic<int> copied_under_the_writer{0};
+    tb::hold_points::HoldAt counted(tb::db::kLastPagesUnderTheWriterHold, [&] { ++copied_under_the_writer; });
+    std::thread saver([&] {
+        while (saving) {
+            {
+                std::unique_lock held(lock);
+                if (writer.exec_batch("INSERT INTO t VALUES (x'01')").ok()) ++saves;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const std::uint32_t before = log_starts(file);
+    {
+        const tb::db::ManyShortWrites many;
+        // Some 9,000 pages, in pieces of about a hundred: past a long log
+        // twice, each time waited for between two pieces.
+        for (int i = 0; i < 90; ++i) {
+            {
+                std::unique_lock held(lock);
+                ASSERT_TRUE(writer
+                                .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                                            "100) INSERT INTO t SELECT randomblob(4000) FROM n")
+                                .ok());
+            }
+            many.between_pieces();
+        }
+    }
+    saving = false;
+    saver.join();
+    EXPECT_EQ(copied_under_the_writer.load(), 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    auto started_again = [&] {
+        std::unique_lock held(lock);  // a restart under way has committed
+        return log_starts(file) > before && bytes_of(file.string() + "-wal") <= log_file_of(8000);
+    };
+    while (!started_again() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(started_again());
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 4000").value(), 9000);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 1").value(), saves.load());
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
 // A reader on an old snapshot keeps the log from being copied past it, so
 // it grows while the reader reads, with the saves never made to wait for a
 // try that cannot succeed (the thread does not take the writer for it).
