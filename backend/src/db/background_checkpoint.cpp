@@ -73,17 +73,17 @@ constexpr auto kCatchUpFor = 250ms;
 // took close to a second. A round that does not catch up in this time lets
 // the work go on with the log as it is, to be tried again once it has grown
 // by a long log more.
-constexpr auto kCatchUpBetweenPiecesFor = 4s;
+constexpr auto kCatchUpBetweenPiecesFor = 2s;
 // How long a copy made to catch up waits for the next commit, so that it
 // starts right after one: the gap between two saves is the copy's chance to
 // find nothing new once it ends.
 constexpr auto kWaitForACommit = 25ms;
 constexpr auto kJustCommitted = 1ms;
-// A log that work in pieces let grow this long (some 130 MB: rounds that
-// could not catch up, on a disk busy for a long while) has its last pages
-// copied under the writer all the same, so that a long run never fills the
-// disk with its log.
-constexpr int kPiecesLastResortPages = 4 * kKeptLogPages;
+// A log that work in pieces let grow this long (some 65 MB: rounds that
+// could not catch up one after another, on a disk busy for a long while)
+// has its last pages copied under the writer all the same, so that a long
+// run never fills the disk with its log.
+constexpr int kPiecesLastResortPages = 2 * kKeptLogPages;
 constexpr auto kWaitForReaders = 5ms;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
