@@ -73,6 +73,18 @@ protected:
         }
         return out;
     }
+    // A time-billing matter with its sample entries, handed off into
+    // `carried`: its id and the package.
+    struct Hours {
+        std::string id, package;
+    };
+    Hours hours_matter(const std::string& title, TempDir& carried) {
+        const std::string id =
+            ok("create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"},
+                                            {"matter_type", "litigation_general"}, {"tool_ids", {"time-billing"}}}}})["id"];
+        ok("trb_load_sample_data", {{"matterId", id}});
+        return {id, handoff(id, carried.path() / "small.zip")};
+    }
     std::int64_t journal_rows() { return count("SELECT (SELECT COUNT(*) FROM long_work_runs) + (SELECT COUNT(*) FROM long_work_undo)"); }
     // A worked matter handed off as it was and again with newer notes (both
     // packages kept in `carried`), and a fresh installation in `here`
@@ -382,11 +394,8 @@ std::string many_entries(const std::string& package, const fs::path& out, int en
 TEST_F(MatterInPieces, ASaveSentDuringALargeImportOverTheMatterIsRefusedInWordsOrKept) {
     sign_in_master();
     TempDir carried, b;
-    const std::string id =
-        ok("create_matter", {{"input", {{"title", "Two hundred thousand hours"}, {"profile_id", "profile-master"},
-                                        {"matter_type", "litigation_general"}, {"tool_ids", {"time-billing"}}}}})["id"];
-    ok("trb_load_sample_data", {{"matterId", id}});
-    const std::string small = handoff(id, carried.path() / "small.zip");
+    const Hours hours = hours_matter("Two hundred thousand hours", carried);
+    const std::string id = hours.id, small = hours.package;
     const std::string large = many_entries(small, carried.path() / "large.zip", 200'000,
                                            count("SELECT sync_version FROM matters WHERE id = '" + id + "'") + 100);
     ASSERT_NO_FATAL_FAILURE(fresh(b));
@@ -465,11 +474,8 @@ std::uint32_t frames_in_log(const fs::path& db) {
 TEST_F(MatterInPieces, ALargeImportHasTheLogStartedAgainOnceItIsDone) {
     sign_in_master();
     TempDir carried, b;
-    const std::string id =
-        ok("create_matter", {{"input", {{"title", "Thirty thousand hours"}, {"profile_id", "profile-master"},
-                                        {"matter_type", "litigation_general"}, {"tool_ids", {"time-billing"}}}}})["id"];
-    ok("trb_load_sample_data", {{"matterId", id}});
-    const std::string small = handoff(id, carried.path() / "small.zip");
+    const Hours hours = hours_matter("Thirty thousand hours", carried);
+    const std::string id = hours.id, small = hours.package;
     const std::string large = many_entries(small, carried.path() / "large.zip", 30'000,
                                            count("SELECT sync_version FROM matters WHERE id = '" + id + "'"));
     ASSERT_NO_FATAL_FAILURE(fresh(b));
