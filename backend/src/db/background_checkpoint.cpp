@@ -58,16 +58,32 @@ constexpr auto kTryForTheWriterBetweenPieces = 250ms;
 // A long log is started again once a checkpoint with the writer free has
 // copied all of it and nothing came in meanwhile; what came in is copied by
 // another, with the writer free, for as long as `kCatchUpFor`. Where pages
-// are copied with the writer held all the same (see `restart_log`), a few
-// at most, or a log past the length its file is kept to. The readers still
-// in the log are waited for with the writer held, as long as
-// `kWaitForReaders` at most.
+// are copied with the writer held all the same (see `restart_log`): a log
+// of ordinary saves past the length its file is kept to, and one that work
+// in pieces let grow to `kPiecesLastResortPages`. The readers still in the
+// log are waited for with the writer held, as long as `kWaitForReaders` at
+// most.
 constexpr int kFewPages = 100;
 constexpr auto kCatchUpFor = 250ms;
 // Work waiting between its pieces waits longer for the copies to catch up
-// rather than have the saves beside it wait behind the pages copied with the
-// writer held: it is the work that is slowed, not the saves.
-constexpr auto kCatchUpBetweenPiecesFor = 1s;
+// rather than have the saves beside it wait behind pages copied with the
+// writer held: it is the work that is slowed, not the saves. Copying even a
+// few pages under the writer flushes the log and the database file with
+// every save waiting, and on a disk shared with other work those flushes
+// took close to a second. A round that does not catch up in this time lets
+// the work go on with the log as it is, to be tried again once it has grown
+// by a long log more.
+constexpr auto kCatchUpBetweenPiecesFor = 2s;
+// How long a copy made to catch up waits for the next commit, so that it
+// starts right after one: the gap between two saves is the copy's chance to
+// find nothing new once it ends.
+constexpr auto kWaitForACommit = 25ms;
+constexpr auto kJustCommitted = 1ms;
+// A log that work in pieces let grow this long (some 65 MB: rounds that
+// could not catch up one after another, on a disk busy for a long while)
+// has its last pages copied under the writer all the same, so that a long
+// run never fills the disk with its log.
+constexpr int kPiecesLastResortPages = 2 * kKeptLogPages;
 constexpr auto kWaitForReaders = 5ms;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
@@ -100,11 +116,17 @@ struct Checkpointer {
     sqlite3* own = nullptr;
     FairMutex* writer_lock = nullptr;
 
+    // Told of every commit, for a copy that waits for one to start after it.
+    std::condition_variable commit_seen;
+    std::chrono::steady_clock::time_point last_commit_at{};
+
     // Called by the writer's commit, under nothing but this object's lock.
     void committed(int log_pages) {
         std::lock_guard lk(m);
         ++commits;
         pages = log_pages;
+        last_commit_at = std::chrono::steady_clock::now();
+        commit_seen.notify_all();
         if (log_pages < kCheckpointPages || wanted) return;
         wanted = true;
         if (!thread.joinable()) thread = std::thread([this] { run(); });
@@ -120,6 +142,14 @@ struct Checkpointer {
         return pages;
     }
     bool committed_since(std::uint64_t seen) { return commits_seen() != seen; }
+    // Returns right after a commit: at once when one has just been made,
+    // otherwise once the next is (`kWaitForACommit` at most).
+    void start_after_a_commit() {
+        std::unique_lock lk(m);
+        if (std::chrono::steady_clock::now() - last_commit_at < kJustCommitted) return;
+        const std::uint64_t seen = commits;
+        commit_seen.wait_for(lk, kWaitForACommit, [&] { return stopping || commits != seen; });
+    }
     bool stopping_now() {
         std::lock_guard lk(m);
         return stopping;
@@ -328,16 +358,19 @@ struct Checkpointer {
         // round after round, until one finds nothing new, for as long as
         // `kCatchUpFor` (`kCatchUpBetweenPiecesFor` while work waits between
         // its pieces); then the try is given up and made again a moment
-        // later. Only where giving up would let the log grow for good is
-        // what the last copy let in copied with the writer held (after a
-        // flush with it free): work waiting between its pieces (only the
-        // saves beside it add to the log meanwhile, and its wait is the
-        // round) once the pages let in are few, and a log past the length
-        // its file is kept to whatever they are. A round that lets in more
-        // than a few pages and more than half what the one before let in is
-        // the last: on a disk so busy that every copy, flushing it, lasts as
-        // long as the saves take to add as much again, the rounds would
-        // never come down to nothing new.
+        // later. Each copy starts right after a commit, so that the gap
+        // before the next save is all its own. Only where giving up would
+        // let the log grow for good is what the last copy let in copied with
+        // the writer held (after a flush with it free): a log of saves past
+        // the length its file is kept to, and one that work in pieces let
+        // grow to `kPiecesLastResortPages`. Work waiting between its pieces
+        // otherwise goes on with the log as it is: the saves beside it never
+        // wait behind its copy, and the next round comes a long log later.
+        // For saves alone, a round that lets in more than a few pages and
+        // more than half what the one before let in is the last: on a disk
+        // so busy that every copy, flushing it, lasts as long as the saves
+        // take to add as much again, the rounds would never come down to
+        // nothing new.
         const bool waits = how != Restart::if_free;
         std::unique_lock held(*writer_lock, std::defer_lock);
         const auto give_up_at =
@@ -364,9 +397,9 @@ struct Checkpointer {
             const int now = log_pages_now();
             const int let_in = news ? std::max(0, now - copied.log) : 0;
             const bool few = let_in <= kFewPages;
-            const bool stalled = !few && round > 1 && let_in > let_in_before / 2;
+            const bool stalled = how != Restart::for_pieces && !few && round > 1 && let_in > let_in_before / 2;
             if (stalled || std::chrono::steady_clock::now() >= give_up_at) {
-                if (!(how == Restart::for_pieces ? few || now >= kKeptLogPages : now >= kKeptLogPages))
+                if (now < (how == Restart::for_pieces ? kPiecesLastResortPages : kKeptLogPages))
                     return Restarted::not_tried;
                 flush_to_disk();
                 if (!take_the_writer(held, how)) return Restarted::not_tried;
@@ -380,6 +413,7 @@ struct Checkpointer {
                 if (copied.whole()) continue;
             }
             let_in_before = news ? let_in : let_in_before;
+            if (news) start_after_a_commit();
             seen = commits_seen();
             copied = checkpoint();
             hold_points::reach(kCaughtUpHold);
@@ -396,6 +430,7 @@ struct Checkpointer {
             }
         } traced{taken};
         hold_points::reach(kStartingTheLogHold);
+        if (last_pages_held) hold_points::reach(kLastPagesUnderTheWriterHold);
         // A failure of a short log's try costs nothing and keeps nothing
         // from the next one.
         const Restarted failed = how == Restart::if_free ? Restarted::not_tried : Restarted::failed;
@@ -477,6 +512,7 @@ struct Checkpointer {
             stopping = true;
         }
         round_done.notify_all();
+        commit_seen.notify_all();
         cv.notify_one();
         if (thread.joinable()) thread.join();
         if (own) sqlite3_close_v2(own);

@@ -26,14 +26,15 @@
 // the saves added during its last copy, until a copy finds nothing new;
 // then it takes the writer between two saves, waits a moment for readers
 // still in the log, and starts the log again, the flush of its new header
-// the one flush made under the writer (only a log past the length its file
-// is kept to, or work waiting between its pieces, has the last few pages
-// copied under it when the copies never catch up); work in pieces asks for
-// that between two of them
-// (`ManyShortWrites::between_pieces`). A try that a reader defeats is not
-// made again before the log has grown by a thousand pages more; a reader on
-// an old snapshot, which leaves most of the log uncopied, is not tried
-// against at all: once it lets go, the log starts again. The commit that
+// the one flush made under the writer (only a log of saves past the length
+// its file is kept to, or one that work in pieces let grow far past it, has
+// the last pages copied under it when the copies never catch up); work in
+// pieces asks for that between two of them
+// (`ManyShortWrites::between_pieces`), and goes on with the log as it is
+// when the copies do not catch up while it waits. A try that a reader
+// defeats is not made again before the log has grown by a thousand pages
+// more; a reader on an old snapshot, which leaves most of the log uncopied,
+// is not tried against at all: once it lets go, the log starts again. The commit that
 // starts it cuts its file back to twice that length (SQLite otherwise keeps
 // it at its longest until the program stops).
 #include <cstdint>
@@ -69,7 +70,9 @@ public:
     // Called between two pieces, the writer not held: once the log has grown
     // long, waits while it is copied and started again (as long as the disk
     // takes to copy it), so that it does not grow for as long as the work
-    // writes.
+    // writes. The saves beside the work never wait behind that copy: when
+    // it cannot catch up with them, the work goes on and the log is tried
+    // again once it has grown by as much more.
     void between_pieces() const;
     ManyShortWrites(const ManyShortWrites&) = delete;
     ManyShortWrites& operator=(const ManyShortWrites&) = delete;
@@ -82,6 +85,10 @@ inline constexpr const char* kStartingTheLogHold = "database: the writer taken t
 // free what the saves added during its last copy (as the copy's last flush
 // ends, on a busy disk late).
 inline constexpr const char* kCaughtUpHold = "database: what came in during the last copy copied";
+
+// Where the thread has taken the writer to copy the log's last pages itself
+// (the copies made with it free never caught up), before it copies them.
+inline constexpr const char* kLastPagesUnderTheWriterHold = "database: the writer taken to copy the log's last pages";
 
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();

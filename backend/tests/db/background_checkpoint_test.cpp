@@ -85,6 +85,38 @@ void write_pages(Connection& writer) {
                         .ok());
 }
 
+// One piece of work of about a hundred pages, under `lock`.
+void write_a_piece(Connection& writer, tb::FairMutex& lock) {
+    std::unique_lock held(lock);
+    ASSERT_TRUE(writer
+                    .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100) "
+                                "INSERT INTO t SELECT randomblob(4000) FROM n")
+                    .ok());
+}
+
+// Saves of one small row each, under `lock`, `pause` apart, on a thread of
+// their own until stopped; `made` counts those committed.
+struct SavesBeside {
+    SavesBeside(Connection& writer, tb::FairMutex& lock, std::chrono::microseconds pause)
+        : thread([this, &writer, &lock, pause] {
+              while (!stopping) {
+                  {
+                      std::unique_lock held(lock);
+                      if (writer.exec_batch("INSERT INTO t VALUES (x'01')").ok()) ++made;
+                  }
+                  std::this_thread::sleep_for(pause);
+              }
+          }) {}
+    ~SavesBeside() { stop(); }
+    void stop() {
+        stopping = true;
+        if (thread.joinable()) thread.join();
+    }
+    std::atomic<bool> stopping{false};
+    std::atomic<int> made{0};
+    std::thread thread;  // last: it starts once the counts are there
+};
+
 // A second connection to `file` inside a read of its one row: a reader on
 // that snapshot until it commits. Null when it could not begin.
 std::unique_ptr<Connection> reader_in_a_read(const fs::path& file) {
@@ -241,42 +273,25 @@ TEST_F(CheckpointedWriter, ALongLogHeldByAReaderIsNotCheckpointedAtEveryCommit) 
 TEST_F(CheckpointedWriter, WorkInPiecesHasTheLogStartedAgainBetweenItsPieces) {
     Connection& writer = this->writer();
     ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
-    std::atomic<bool> done{false};
-    std::atomic<int> saves{0};
-    std::thread saver([&] {
-        while (!done) {
-            {
-                std::unique_lock held(lock);
-                if (writer.exec_batch("INSERT INTO t VALUES (x'01')").ok()) ++saves;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    });
+    SavesBeside saves(writer, lock, std::chrono::microseconds(500));
     int frames = -1;
     {
         const tb::db::ManyShortWrites many;
         // Some 20,000 pages, in pieces of about a hundred.
         for (int i = 0; i < 200; ++i) {
-            {
-                std::unique_lock held(lock);
-                ASSERT_TRUE(writer
-                                .exec_batch("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
-                                            "100) INSERT INTO t SELECT randomblob(4000) FROM n")
-                                .ok());
-            }
+            ASSERT_NO_FATAL_FAILURE(write_a_piece(writer, lock));
             many.between_pieces();
         }
         // Counted while the saves still come: the log holds less than the
         // pieces wrote, so it was started again as they went.
         frames = log_frames(file);
     }
-    done = true;
-    saver.join();
-    EXPECT_GT(saves.load(), 0);
+    saves.stop();
+    EXPECT_GT(saves.made.load(), 0);
     EXPECT_GE(frames, 0);
     EXPECT_LT(frames, 20000);
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 4000").value(), 20000);
-    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 1").value(), saves.load());
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 1").value(), saves.made.load());
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
@@ -363,6 +378,52 @@ TEST_F(CheckpointedWriter, SavesOnABusyDiskStillHaveTheLogStartedAgain) {
     ASSERT_GT(total, 0);
     EXPECT_GT(log_starts(file), before) << "after " << total << " pages";
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), total);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// Work in pieces waiting between two of them, on a disk so busy that no copy
+// made with the writer free catches up with the saves beside it: the work
+// goes on with the log as it is rather than have the last pages copied with
+// the writer held, where every save would wait behind the copy's flushes.
+// Once the work is done and the saves have stopped, the log is copied and
+// started again, and its file cut back.
+TEST_F(CheckpointedWriter, WorkInPiecesNeverHasTheSavesBesideItWaitForItsCopy) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    const std::uint32_t before = log_starts(file);
+    SavesBeside saves(writer, lock, std::chrono::milliseconds(5));
+    // Every copy made to catch up ends only once a save has committed after
+    // it began.
+    tb::hold_points::HoldAt busy_disk(tb::db::kCaughtUpHold, [&] {
+        const int from = saves.made.load();
+        while (!saves.stopping && saves.made.load() == from)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    std::atomic<int> copied_under_the_writer{0};
+    tb::hold_points::HoldAt counted(tb::db::kLastPagesUnderTheWriterHold, [&] { ++copied_under_the_writer; });
+    {
+        const tb::db::ManyShortWrites many;
+        // Some 6,000 pages, in pieces of about a hundred: past a long log,
+        // waited for between two pieces (and far from the length at which
+        // its last pages are copied under the writer all the same).
+        for (int i = 0; i < 60; ++i) {
+            ASSERT_NO_FATAL_FAILURE(write_a_piece(writer, lock));
+            many.between_pieces();
+        }
+    }
+    saves.stop();
+    EXPECT_EQ(copied_under_the_writer.load(), 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    auto started_again = [&] {
+        std::unique_lock held(lock);  // a restart under way has committed
+        return log_starts(file) > before && bytes_of(file.string() + "-wal") <= log_file_of(8000);
+    };
+    while (!started_again() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(started_again());
+    EXPECT_GT(saves.made.load(), 0);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 4000").value(), 6000);
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t WHERE length(b) = 1").value(), saves.made.load());
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 

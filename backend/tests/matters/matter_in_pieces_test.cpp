@@ -3,9 +3,12 @@
 // pieces, and a refusal, a failing database or a crash after the first piece
 // takes every piece back. What a package holds that this installation cannot
 // take is refused by name, or named in the answer as left aside.
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "base/file_names.hpp"
 #include "base/hold_points.hpp"
@@ -69,6 +72,18 @@ protected:
             (void)r;
         }
         return out;
+    }
+    // A time-billing matter with its sample entries, handed off into
+    // `carried`: its id and the package.
+    struct Hours {
+        std::string id, package;
+    };
+    Hours hours_matter(const std::string& title, TempDir& carried) {
+        const std::string id =
+            ok("create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"},
+                                            {"matter_type", "litigation_general"}, {"tool_ids", {"time-billing"}}}}})["id"];
+        ok("trb_load_sample_data", {{"matterId", id}});
+        return {id, handoff(id, carried.path() / "small.zip")};
     }
     std::int64_t journal_rows() { return count("SELECT (SELECT COUNT(*) FROM long_work_runs) + (SELECT COUNT(*) FROM long_work_undo)"); }
     // A worked matter handed off as it was and again with newer notes (both
@@ -379,11 +394,8 @@ std::string many_entries(const std::string& package, const fs::path& out, int en
 TEST_F(MatterInPieces, ASaveSentDuringALargeImportOverTheMatterIsRefusedInWordsOrKept) {
     sign_in_master();
     TempDir carried, b;
-    const std::string id =
-        ok("create_matter", {{"input", {{"title", "Two hundred thousand hours"}, {"profile_id", "profile-master"},
-                                        {"matter_type", "litigation_general"}, {"tool_ids", {"time-billing"}}}}})["id"];
-    ok("trb_load_sample_data", {{"matterId", id}});
-    const std::string small = handoff(id, carried.path() / "small.zip");
+    const Hours hours = hours_matter("Two hundred thousand hours", carried);
+    const std::string id = hours.id, small = hours.package;
     const std::string large = many_entries(small, carried.path() / "large.zip", 200'000,
                                            count("SELECT sync_version FROM matters WHERE id = '" + id + "'") + 100);
     ASSERT_NO_FATAL_FAILURE(fresh(b));
@@ -443,6 +455,42 @@ TEST_F(MatterInPieces, ASaveSentDuringALargeImportOverTheMatterIsRefusedInWordsO
         EXPECT_EQ(journal_rows(), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger'"), 0);
     }
+}
+
+// Frames in the write-ahead log beside `db` as the log's shared index says
+// (its header's frame count), read from the file without a connection that
+// could copy or start the log itself.
+std::uint32_t frames_in_log(const fs::path& db) {
+    std::ifstream in(db.string() + "-shm", std::ios::binary);
+    std::uint32_t frames = 0;
+    in.seekg(16);
+    if (!in.read(reinterpret_cast<char*>(&frames), sizeof frames)) return 0;
+    return frames;
+}
+
+// A large import leaves a long log behind its last pieces, which write with
+// the log left as it is: once it is answered and nothing else writes, the
+// log is copied and started again all the same, with no save to ask for it.
+TEST_F(MatterInPieces, ALargeImportHasTheLogStartedAgainOnceItIsDone) {
+    sign_in_master();
+    TempDir carried, b;
+    const Hours hours = hours_matter("Thirty thousand hours", carried);
+    const std::string id = hours.id, small = hours.package;
+    const std::string large = many_entries(small, carried.path() / "large.zip", 30'000,
+                                           count("SELECT sync_version FROM matters WHERE id = '" + id + "'"));
+    ASSERT_NO_FATAL_FAILURE(fresh(b));
+    const fs::path db = b.path() / "tollbrae.db";
+    ASSERT_EQ(import(large)["action"], "created");
+    // The log grew past a thousand pages on the way (its file stays at its
+    // longest up to the length it is kept to).
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(db.string() + "-wal", ec), 1000u * (24 + 4096));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (frames_in_log(db) >= 100 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(frames_in_log(db), 100u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = '" + id + "'"), 30'000);
+    EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace
