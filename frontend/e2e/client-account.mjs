@@ -20,7 +20,7 @@
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten, writtenBy } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, userDay, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-account', { totalLimitMs: 300_000 })
 const TOOL = 'client-account'
@@ -270,7 +270,7 @@ await h.main(async () => {
     const text = await figures.innerText()
     const order = ['Total client funds', 'Matters with funds', 'Negative balances', 'Red flags', 'Unallocated'].map((l) => text.indexOf(l))
     if (order.some((at, i) => at < 0 || (i > 0 && at < order[i - 1]))) throw new Error(`figures read: ${text.replace(/\n/g, ' | ')}`)
-    const [y, m, d] = new Date().toISOString().slice(0, 10).split('-')
+    const [y, m, d] = userDay().split('-')
     const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][Number(m) - 1]
     await hub.getByTestId('ca-firm-ledger').getByTestId('ca-ledger-row').getByText(`${d} ${month} ${y}`, { exact: true }).waitFor()
     await h.goto(`/matters/${matterId}/transactions?tool=${TOOL}`)
@@ -298,7 +298,7 @@ await h.main(async () => {
 
   await h.check('a 20-row statement previews 8 rows and imports with its matches', async () => {
     const lines = ['Date,Details,Debit,Credit,Balance']
-    const today = new Date().toISOString().slice(0, 10)
+    const today = userDay()
     const [y, m, d] = today.split('-')
     lines.push(`${d}/${m}/${y},Booking deposit,,12.35,12.35`)
     for (let i = 2; i <= 20; i++) lines.push(`0${(i % 9) + 1}/01/2024,"Line ${i}, misc",${i}.00,,0.00`)
@@ -348,7 +348,7 @@ await h.main(async () => {
   await h.check('a reconciliation is started and shows its figures', async () => {
     const panel = hub.getByTestId('ca-reconciliation')
     await panel.getByLabel('Bank account').selectOption({ label: 'Client Account' })
-    const today = new Date().toISOString().slice(0, 10)
+    const today = userDay()
     await panel.getByLabel('Period start').fill('2024-01-01')
     await panel.getByLabel('Period end').fill(today)
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
@@ -434,7 +434,7 @@ await h.main(async () => {
     await ledger.getByLabel('Date to').fill('2024-01-01')
     await shows('to 1 January 2024', [])
     await ledger.getByLabel('Date to').fill('')
-    await ledger.getByLabel('Date from').fill(new Date().toISOString().slice(0, 10))
+    await ledger.getByLabel('Date from').fill(userDay())
     await shows('from today', ['Booking deposit', 'Search fees', 'Unidentified lodgement', 'Professional fee estimate'])
     await ledger.getByLabel('Date from').fill('')
     await ledger.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })

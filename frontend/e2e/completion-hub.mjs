@@ -13,15 +13,9 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
+import { focusIsVisible, Harness, userDay, waitFor } from './support/harness.mjs'
 
 const h = new Harness('completion-hub', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
-
-const isoDay = (offset) => {
-  const d = new Date()
-  d.setUTCDate(d.getUTCDate() + offset)
-  return d.toISOString().slice(0, 10)
-}
 
 await h.main(async () => {
   const page = await h.open()
@@ -42,7 +36,7 @@ await h.main(async () => {
     tool_ids: ['closing-statement'], primary_tool_id: 'closing-statement',
   } })
   const id = matter.id
-  await call('update_matter', { input: { id, case_profile: { property_address: '12 Main St', purchase_price: 350000, folios: [] }, key_dates: { completion: isoDay(0) } } })
+  await call('update_matter', { input: { id, case_profile: { property_address: '12 Main St', purchase_price: 350000, folios: [] }, key_dates: { completion: userDay(0) } } })
   // The closing statement exists (the spine reads it as funds in prospect) and
   // names another address than the hub: one mismatch.
   const cs = await call('cs_get_detail', { matterId: id })
@@ -58,7 +52,7 @@ await h.main(async () => {
       await tab.getByRole('heading', { name: title }).waitFor()
     }
     const target = (await tab.getByTestId('completion-target').innerText()).trim()
-    const [y, m, d] = isoDay(0).split('-')
+    const [y, m, d] = userDay(0).split('-')
     if (target !== `Target: ${d}/${m}/${y} · 0 days to completion`) throw new Error(`target "${target}"`)
     if ((await tab.getByTestId('completion-stage').count()) !== 11) throw new Error('not eleven stages')
     const quick = await tab.getByRole('link').allInnerTexts()
@@ -133,12 +127,12 @@ await h.main(async () => {
   })
 
   await h.check('the target line reads "3 days past target" once the date has gone by', async () => {
-    await call('update_matter', { input: { id, key_dates: { completion: isoDay(-3) } } })
+    await call('update_matter', { input: { id, key_dates: { completion: userDay(-3) } } })
     await page.reload()
     await tab.waitFor()
     const target = await tab.getByTestId('completion-target').innerText()
     // Back to the day the closing statement holds, so the drift below is the address alone.
-    await call('update_matter', { input: { id, key_dates: { completion: isoDay(0) } } })
+    await call('update_matter', { input: { id, key_dates: { completion: userDay(0) } } })
     if (!target.trim().endsWith('· 3 days past target')) throw new Error(`target "${target}"`)
     return true
   })

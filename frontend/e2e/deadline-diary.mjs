@@ -15,16 +15,10 @@ import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, userDay, waitFor } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
 const TOOL = 'deadline-diary'
-
-const day = (n) => {
-  const d = new Date()
-  d.setUTCDate(d.getUTCDate() + n)
-  return d.toISOString().slice(0, 10)
-}
 
 // The events of a calendar file, read with a standard iCalendar parser.
 function calendarEvents(path) {
@@ -50,7 +44,7 @@ await h.main(async () => {
   })
   h.record('a diary case exists', created.ok, created.error ?? '')
   const matterId = created.value?.id
-  await h.invoke('update_matter', { input: { id: matterId, key_dates: { completion: day(20) } } })
+  await h.invoke('update_matter', { input: { id: matterId, key_dates: { completion: userDay(20) } } })
   const stored = async () => (await h.invoke('dd_get_detail', { matterId })).value
   const workspace = page.getByTestId('dd-workspace')
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
@@ -60,7 +54,7 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/deadlines?tool=${TOOL}`)
     await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().waitFor()
     const d = await stored()
-    if (!d.deadlines.some((x) => x.source_type === 'auto' && x.due_date === day(20))) throw new Error(JSON.stringify(d.deadlines.map((x) => [x.title, x.due_date])))
+    if (!d.deadlines.some((x) => x.source_type === 'auto' && x.due_date === userDay(20))) throw new Error(JSON.stringify(d.deadlines.map((x) => [x.title, x.due_date])))
     return true
   })
 
@@ -87,7 +81,7 @@ await h.main(async () => {
   await h.check('a deadline is added, edited and postponed', async () => {
     await workspace.getByRole('button', { name: 'New deadline' }).click()
     await editor.getByLabel('Title').fill('Lodge stamp duty return')
-    await editor.getByLabel('Due date').fill(day(10))
+    await editor.getByLabel('Due date').fill(userDay(10))
     await workspace.getByRole('button', { name: 'Save', exact: true }).click()
     await h.toast('Deadline saved').waitFor()
     const added = await waitFor(async () => (await stored()).deadlines.find((x) => x.title === 'Lodge stamp duty return'), 'the new deadline')
@@ -95,11 +89,11 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Save', exact: true }).click()
     await waitFor(async () => (await stored()).deadlines.find((x) => x.id === added.id)?.title === 'Lodge stamp duty return (ST21)', 'the edit to be stored')
     await editor.getByLabel('Status').selectOption('postponed')
-    await editor.getByLabel('Postponed to').fill(day(14))
+    await editor.getByLabel('Postponed to').fill(userDay(14))
     await editor.getByLabel('Postpone reason').fill('Revenue online down')
     await workspace.getByRole('button', { name: 'Save', exact: true }).click()
     const moved = await waitFor(async () => { const x = (await stored()).deadlines.find((y) => y.id === added.id); return x?.status === 'postponed' && x }, 'the postponement')
-    if (moved.postponed_to !== day(14) || moved.due_date !== day(10)) throw new Error(JSON.stringify(moved))
+    if (moved.postponed_to !== userDay(14) || moved.due_date !== userDay(10)) throw new Error(JSON.stringify(moved))
     await h.shot('dd-deadlines')
     return true
   })
@@ -114,7 +108,7 @@ await h.main(async () => {
   await h.check('two due reminders raise one toast, once per browser session', async () => {
     for (const title of ['Requisitions replies', 'Searches back']) {
       const r = await h.invoke('dd_create_deadline', {
-        deadline: { id: '', matter_id: matterId, title, description: '', due_date: day(2), category: 'conveyancing', priority: 'normal', status: 'pending', source_type: 'manual', source_tool: 'manual', risk_level: 'medium', is_critical_path: false, visibility: 'internal', sort_order: 0, created_at: new Date().toISOString(), updated_at: new Date().toISOString() },
+        deadline: { id: '', matter_id: matterId, title, description: '', due_date: userDay(2), category: 'conveyancing', priority: 'normal', status: 'pending', source_type: 'manual', source_tool: 'manual', risk_level: 'medium', is_critical_path: false, visibility: 'internal', sort_order: 0, created_at: new Date().toISOString(), updated_at: new Date().toISOString() },
         actorProfileId: me?.profileId,
       })
       if (!r.ok) throw new Error(r.error)
@@ -135,7 +129,7 @@ await h.main(async () => {
     await tab('Reminders').click()
     const first = workspace.getByTestId('dd-reminder').first()
     await first.getByRole('button', { name: 'Snooze' }).click()
-    await first.getByLabel('Snooze until').fill(day(5))
+    await first.getByLabel('Snooze until').fill(userDay(5))
     await first.getByRole('button', { name: 'Confirm' }).click()
     await h.toast('Reminder snoozed').waitFor()
     await waitFor(async () => ((await h.invoke('dd_list_reminders', { viewerProfileId: me?.profileId, viewerIsMaster: false, pendingOnly: true })).value ?? []).length === 1, 'one reminder left pending')
@@ -162,7 +156,7 @@ await h.main(async () => {
     const { cal, events } = calendarEvents(path)
     if (cal.getFirstPropertyValue('x-wr-calname') !== 'Tollbrae — Case diary') throw new Error(cal.getFirstPropertyValue('x-wr-calname'))
     const postponed = events.find((e) => e.summary === 'Sale of 4 Quarry Lane (DD-1) — Lodge stamp duty return (ST21)')
-    if (!postponed || postponed.startDate.toString() !== day(10) || postponed.component.getFirstPropertyValue('status') !== 'TENTATIVE') throw new Error('postponed event missing or wrong')
+    if (!postponed || postponed.startDate.toString() !== userDay(10) || postponed.component.getFirstPropertyValue('status') !== 'TENTATIVE') throw new Error('postponed event missing or wrong')
     const [zip] = await writtenBy(page, 'dd_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP bundle' }).click())
     await h.toast('Exported package to Deadline_Diary_Export.zip').waitFor()
     if (!zip?.endsWith('Deadline_Diary_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)

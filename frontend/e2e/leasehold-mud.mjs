@@ -19,7 +19,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, Harness, userDay, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'leasehold-mud'
@@ -184,7 +184,7 @@ await h.main(async () => {
     await workspace.getByTestId('lmud-query-0').getByLabel('Reply').fill('Consent letter enclosed.')
     await waitFor(async () => {
       const q = (await stored()).queries[0]
-      return q.reply_text === 'Consent letter enclosed.' && q.replied_at === new Date().toISOString().slice(0, 10)
+      return q.reply_text === 'Consent letter enclosed.' && q.replied_at === userDay()
     }, 'the reply to be saved', 15_000)
     return true
   })

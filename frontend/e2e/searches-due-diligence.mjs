@@ -15,7 +15,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, userDay, waitFor } from './support/harness.mjs'
 
 const h = new Harness('searches', { totalLimitMs: 300_000 })
 const TOOL = 'searches-due-diligence'
@@ -83,7 +83,7 @@ await h.main(async () => {
     await folio.getByLabel('Provider', { exact: true }).fill('Land Registry')
     await folio.getByLabel('Cost (EUR)').fill('40')
     await ws.getByText('All changes saved').waitFor()
-    const today = new Date().toISOString().slice(0, 10)
+    const today = userDay()
     await waitFor(async () => {
       const s = (await stored())?.searches.find((x) => x.key === 'land_registry_folio')
       return s?.status === 'ordered' && s.ordered_date === today && s.provider === 'Land Registry' && s.cost_eur === 40

@@ -22,7 +22,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, activeId, waitFor } from './support/harness.mjs'
+import { Harness, activeId, userDay, waitFor } from './support/harness.mjs'
 
 const h = new Harness('time-billing', { totalLimitMs: 300_000 })
 const TOOL = 'time-billing'
@@ -55,7 +55,7 @@ await h.main(async () => {
   const badge = page.getByTestId('trb-timer-badge')
   // Read when a report is asked for, as the page reads its own: a day fixed
   // at the start goes stale when the run passes midnight.
-  const today = () => new Date().toISOString().slice(0, 10)
+  const today = () => userDay()
   const money = (cents) => new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(cents / 100)
   const duration = (m) => (m < 60 ? `${m}m` : m % 60 === 0 ? `${Math.floor(m / 60)}h` : `${Math.floor(m / 60)}h ${m % 60}m`)
   const axeOn = async (selector) => {

@@ -1,6 +1,6 @@
 // Deadlines through the dispatcher: create with its derived risk, audit and
 // reminders in one transaction; the protection of automatic deadlines; the
-// reminders with their snoozes.
+// reminders with their snoozes; a held id or a live key refused in words.
 #include "deadline_diary/dd_fixture.hpp"
 
 namespace tbtest {
@@ -33,6 +33,50 @@ TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
     EXPECT_EQ(fail("dd_create_deadline", {{"deadline", new_deadline("no-such-matter", "X")}, {"actorProfileId", nullptr}}),
               "Not found: Matter not found: no-such-matter");
+}
+
+TEST_F(DiaryDeadlines, ADeadlineTakingAHeldIdOrALiveKeyIsRefusedInWords) {
+    const std::string m = make_matter();
+    const std::string other = make_matter("Other");
+    const std::string held = create(m, "Held", {{"source_key", "manual:searches"}})["id"];
+    const std::string gone = create(m, "Gone", {{"source_key", "manual:gone"}})["id"];
+    ok("dd_delete_deadline", {{"deadlineId", gone}, {"actorProfileId", nullptr}});
+    struct Case {
+        const char* name;
+        std::string matter;
+        json changes;
+        std::string error;  // empty: created
+    };
+    const std::vector<Case> cases = {
+        {"the key of a live deadline", m, {{"source_key", "manual:searches"}},
+         "Validation error: A live deadline with this key already exists on this matter"},
+        {"the id of a live deadline", other, {{"id", held}},
+         "Validation error: A deadline with this id already exists"},
+        {"the id of a deleted deadline", m, {{"id", gone}},
+         "Validation error: A deadline with this id already exists"},
+        {"the key on another matter", other, {{"source_key", "manual:searches"}}, ""},
+        {"the key of a deleted deadline", m, {{"source_key", "manual:gone"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = count("SELECT COUNT(*) FROM dd_deadlines");
+        const auto audit = count("SELECT COUNT(*) FROM dd_audit_log");
+        const json args = {{"deadline", new_deadline(c.matter, "Again", c.changes)}, {"actorProfileId", nullptr}};
+        if (c.error.empty()) {
+            ok("dd_create_deadline", args);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), rows + 1);
+            continue;
+        }
+        EXPECT_EQ(fail("dd_create_deadline", args), c.error);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), audit);
+    }
+    // An edit taking a live deadline's key is refused the same way, the row as it was.
+    json second = create(m, "Second", {{"source_key", "manual:second"}});
+    second["source_key"] = "manual:searches";
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", second}, {"actorProfileId", nullptr}}),
+              "Validation error: A live deadline with this key already exists on this matter");
+    EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", second["id"]}})["source_key"], "manual:second");
 }
 
 TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {

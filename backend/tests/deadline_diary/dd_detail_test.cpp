@@ -132,7 +132,8 @@ TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {
     // The second's id now belongs to a deleted row: re-adding it is refused.
     ok("dd_delete_deadline", {{"deadlineId", second["id"]}, {"actorProfileId", nullptr}});
     const auto audit = count("SELECT COUNT(*) FROM dd_audit_log");
-    EXPECT_EQ(fail("dd_restore_version", {{"versionId", v["id"]}}).rfind("Database error: ", 0), 0u);
+    EXPECT_EQ(fail("dd_restore_version", {{"versionId", v["id"]}}),
+              "Validation error: A deadline with this id already exists");
     EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", first["id"]}})["title"], "First, renamed");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), audit);
 }

@@ -58,6 +58,18 @@ export function freePort() {
 }
 
 /** The page address without its token, at a hash route. */
+/**
+ * The user's day `offset` days from today, as "%Y-%m-%d", worked out as the
+ * page works out its today (lib/dates.ts todayIso): the local day, not the
+ * UTC one. Chromium runs in the host's zone, as these scripts do, so the two
+ * agree; in the hour after midnight in Irish summer time the UTC day is still
+ * yesterday.
+ */
+export function userDay(offset = 0, now = new Date()) {
+  const d = new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset)
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`
+}
+
 export function routeUrl(address, route) {
   return address.replace(/\?token=.*/, `#${route}`)
 }

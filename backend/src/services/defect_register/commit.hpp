@@ -1,6 +1,6 @@
 #pragma once
 // The frame of every defect register command that writes: its work under
-// the lock in one transaction, and the announcement of the matter's changed
+// the lock in one transaction (services/write_db.hpp), and the announcement of the matter's changed
 // register (matter stamped, vault mirror, sync outbox) inside it.
 #include <string>
 #include <string_view>
@@ -9,15 +9,9 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::defect_register {
-
-// Runs a command's work under the lock in one transaction.
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
 
 // Stamps the matter and announces `document_json`, the register's document
 // of the matter as the tool assembles it.

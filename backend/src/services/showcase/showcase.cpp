@@ -30,6 +30,7 @@
 #include "services/published/template_tools.hpp"
 #include "services/read_db.hpp"
 #include "services/sample_data.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::showcase {
 
@@ -66,14 +67,6 @@ Result<std::optional<std::string>> find_demo_matter(db::Connection& c, const std
 
 Result<void> announce(db::Connection& c, AppState& state, const Matter& m, std::string_view op) {
     return record_change(c, ChangeRecord{"matter", m.id, op, json::to_text_sorted(m)}, state.sync_events());
-}
-
-// `body` in a write transaction of its own: the load takes the writer piece
-// by piece, so saves slip in between.
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
 }
 
 DemoMatterReport report_line(const std::string& reference, const Matter& m) {

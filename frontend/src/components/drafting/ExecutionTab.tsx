@@ -4,7 +4,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select } from '../ui/input'
 import { DateInput } from '../ui/dateInput'
 import type { ExecutionChecklistItem, ExecutionStepStatus } from './records'
-import { todayIso } from '../../lib/dates'
+import { withExecutionStatus } from '../tool/executionStep'
 import { checklistComplete, executionStatusOptions, optionalText } from './model'
 import { useWd } from './DraftContext'
 
@@ -23,8 +23,8 @@ export default function ExecutionTab() {
   const { done, percent } = checklistComplete(items)
   const set = (key: string, change: Partial<ExecutionChecklistItem>) =>
     updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i) => (i.key === key ? { ...i, ...change } : i)) }))
-  const setStatus = (item: ExecutionChecklistItem, status: ExecutionStepStatus) =>
-    set(item.key, status === 'complete' ? { status, completed_at: todayIso() } : { status })
+  const setStatus = (key: string, status: ExecutionStepStatus) =>
+    updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i) => (i.key === key ? withExecutionStatus(i, status) : i)) }))
   return (
     <div className="space-y-4" data-testid="wd-execution">
       <div>
@@ -48,7 +48,7 @@ export default function ExecutionTab() {
           {items.map((item, i) => (
             <div key={item.key} className="grid gap-3 rounded-md border p-3 md:grid-cols-4" data-testid="wd-execution-item">
               <Field id={`wd-exec-${i}-status`} label={item.label}>
-                <Select id={`wd-exec-${i}-status`} value={item.status} onChange={(e) => setStatus(item, e.target.value as ExecutionStepStatus)}>
+                <Select id={`wd-exec-${i}-status`} value={item.status} onChange={(e) => setStatus(item.key, e.target.value as ExecutionStepStatus)}>
                   {executionStatusOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
                 </Select>
               </Field>

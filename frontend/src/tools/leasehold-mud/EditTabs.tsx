@@ -13,8 +13,9 @@ import { failToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
   directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, patchStepsByKey, queryStatuses,
-  withExecutionStatus, withReply,
+  withReply,
 } from './model'
+import { withExecutionStatus } from '../../components/tool/executionStep'
 import type { TabProps } from './tabs'
 
 function Heading({ title, text, children }: { title: string; text: string; children?: ReactNode }) {

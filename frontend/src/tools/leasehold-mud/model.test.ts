@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { ChecklistItem, ExecutionChecklistItem, LmudDetail } from './api'
-import { checklistSections, completeDetail, executionPercent, formatMoney, patchStepsByKey, withExecutionStatus, withReply } from './model'
+import { checklistSections, completeDetail, executionPercent, formatMoney, patchStepsByKey, withReply } from './model'
+import { withExecutionStatus } from '../../components/tool/executionStep'
 
 const item = (key: string, section: string, sort_order: number): ChecklistItem =>
   ({ key, section, label: key, status: 'pending', notes: null, due_date: null, document_refs: [], sort_order })

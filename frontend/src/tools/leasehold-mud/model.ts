@@ -7,7 +7,6 @@ import type {
   ChecklistItem,
   ComplianceState,
   ExecutionChecklistItem,
-  ExecutionStepStatus,
   LeaseReview,
   LmudDetail,
   LmudMode,
@@ -154,11 +153,6 @@ export function newQuery(now = Date.now()): QueryEntry {
 /** The reply as typed; its date follows whether there is one. */
 export function withReply(q: QueryEntry, reply: string, now = new Date()): QueryEntry {
   return { ...q, reply_text: reply, replied_at: reply ? todayIso(now) : null }
-}
-
-/** Choosing complete dates the step today; another status keeps its date. */
-export function withExecutionStatus(item: ExecutionChecklistItem, status: ExecutionStepStatus, now = new Date()): ExecutionChecklistItem {
-  return { ...item, status, completed_at: status === 'complete' ? todayIso(now) : item.completed_at }
 }
 
 /** The first ten characters of a stored date, for a date input. */

@@ -4,9 +4,3 @@
 // (db/documents_store.hpp).
 #include "modules/agricultural_farm/db/documents_store.hpp"
 #include "services/defect_register/commit.hpp"
-
-namespace tb::farm {
-
-using defect_register::in_write;
-
-}  // namespace tb::farm

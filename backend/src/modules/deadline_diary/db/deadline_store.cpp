@@ -44,6 +44,27 @@ bool same_protected_fields(const Deadline& a, const Deadline& b) {
            a.visibility == b.visibility && a.sort_order == b.sort_order;
 }
 
+// A deadline's key is held by one live deadline of its matter at a time;
+// refused in words before the write, which would otherwise fail on the
+// table's own unique index.
+Result<void> check_key_free(db::Connection& c, const Deadline& d) {
+    if (!d.source_key) return {};
+    TB_TRY(std::int64_t same_key,
+           db::read_count(c,
+                          "SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = ?1 AND source_key = ?2 "
+                          "AND deleted_at IS NULL AND id <> ?3",
+                          d.matter_id, *d.source_key, d.id));
+    if (same_key > 0) return AppError::validation("A live deadline with this key already exists on this matter");
+    return {};
+}
+
+// A new deadline takes an id no row has held (a deleted one keeps its id).
+Result<void> check_new_deadline_free(db::Connection& c, const Deadline& d) {
+    TB_TRY(std::int64_t same_id, db::read_count(c, "SELECT COUNT(*) FROM dd_deadlines WHERE id = ?1", d.id));
+    if (same_id > 0) return AppError::validation("A deadline with this id already exists");
+    return check_key_free(c, d);
+}
+
 }  // namespace
 
 std::string deadline_columns(const char* alias) {
@@ -115,6 +136,7 @@ Result<std::vector<Deadline>> list_dd_deadlines_for_matter(db::Connection& c, co
 
 Result<Deadline> insert_dd_deadline(db::Connection& c, const Deadline& d, const std::optional<std::string>& actor) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    TB_TRY_VOID(check_new_deadline_free(c, d));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute("INSERT INTO dd_deadlines (" + deadline_columns() +
                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
@@ -139,6 +161,7 @@ Result<Deadline> update_dd_deadline(db::Connection& c, const Deadline& d, const 
         return AppError::validation("A deadline cannot be moved to another matter");
     if (!override && stored.source_type == SourceType::automatic && !same_protected_fields(d, stored))
         return AppError::validation("Auto-synced deadlines are read-only except for status (complete/postpone)");
+    TB_TRY_VOID(check_key_free(c, d));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute(
         "UPDATE dd_deadlines SET title = ?1, description = ?2, due_date = ?3, due_time = ?4, category = ?5, "

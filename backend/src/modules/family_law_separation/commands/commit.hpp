@@ -1,6 +1,6 @@
 #pragma once
-// The frame of every separation tool command that writes: the lock, one
-// transaction, and for a change of the matter's record the matter stamped
+// The frame of every separation tool command that writes: the lock and one
+// transaction (services/write_db.hpp), and for a change of the matter's record the matter stamped
 // and the record announced (vault mirror, sync outbox) inside it.
 #include <string>
 #include <utility>
@@ -9,14 +9,9 @@
 #include "db/sqlite.hpp"
 #include "modules/family_law_separation/records/templates.hpp"
 #include "services/app_state.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::family_law {
-
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
 
 // The record as it now stands, announced under the matter's "family-law-separation" record.
 Result<void> announce_fls_change(db::Connection& c, SyncEventSink& sink, const FlsMatterDetail& d);

@@ -1,6 +1,6 @@
 #pragma once
-// The frame of every leasehold command that writes: the lock, one
-// transaction, and, for a change of a matter's leasehold file, the matter
+// The frame of every leasehold command that writes: the lock and one
+// transaction (services/write_db.hpp), and, for a change of a matter's leasehold file, the matter
 // stamped, the file announced (vault mirror, sync outbox) and the deadline
 // diary brought up to date, all inside that transaction.
 #include <string>
@@ -10,14 +10,9 @@
 #include "db/sqlite.hpp"
 #include "modules/leasehold_mud/records/records.hpp"
 #include "services/app_state.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::leasehold {
-
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
 
 Result<void> announce_lmud_change(db::Connection& c, AppState& state, const LmudMatterDetail& detail);
 

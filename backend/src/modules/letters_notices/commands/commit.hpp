@@ -1,19 +1,15 @@
 #pragma once
-// The letters commands' common steps: work under the lock in one transaction,
-// and a change of a matter's letters announced as every tool's is.
+// The letters commands' common steps: work under the lock in one transaction
+// (services/write_db.hpp), and a change of a matter's letters announced as
+// every tool's is.
 #include <utility>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::letters {
-
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
 
 // The matter is stamped and the change announced (vault mirror, sync
 // outbox) with `what_changed` (the detail saved, the letter written), so the

@@ -1,19 +1,14 @@
 #pragma once
-// How the tool's commands that write run: under the lock, in one
-// transaction, so a refusal part-way leaves nothing behind.
+// How the tool's commands run: those that write under the lock in one
+// transaction (services/write_db.hpp), those that read under the lock.
 #include <utility>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::declarations {
-
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
 
 template <class F>
 auto in_read(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {

@@ -6,9 +6,3 @@
 // outbox), inside the command's one transaction.
 #include "modules/title_defects_resolver/db/documents_store.hpp"
 #include "services/defect_register/commit.hpp"
-
-namespace tb::title {
-
-using defect_register::in_write;
-
-}  // namespace tb::title

@@ -1,6 +1,6 @@
 #pragma once
-// The frame of every will drafter command that writes: the lock, one
-// transaction, and for a change of the matter's will draft the matter stamped
+// The frame of every will drafter command that writes: the lock and one
+// transaction (services/write_db.hpp), and for a change of the matter's will draft the matter stamped
 // and the draft announced (vault mirror, sync outbox) inside it.
 #include <string>
 #include <utility>
@@ -9,14 +9,9 @@
 #include "db/sqlite.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "services/app_state.hpp"
+#include "services/write_db.hpp"
 
 namespace tb::wills {
-
-template <class F>
-auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
 
 // The draft as it now stands, announced under the matter's "will-drafter" record.
 Result<void> announce_will_change(db::Connection& c, SyncEventSink& sink, const WillDraftDetail& d);
