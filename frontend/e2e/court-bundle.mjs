@@ -112,6 +112,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a workspace whose bundle cannot be read says "Failed to load matter", with the reason beneath', async () => {
+    const reason = 'A saved record could not be read: missing field `bundles` at line 1 column 2'
+    await page.route('**/invoke/bundle_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      await page.reload()
+      await h.signInIfAsked()
+      const failed = workspace.getByTestId('cb-load-failed')
+      await failed.getByText('Failed to load matter', { exact: true }).waitFor()
+      await failed.getByText(reason, { exact: true }).waitFor()
+    } finally {
+      await page.unroute('**/invoke/bundle_get_detail')
+      await page.reload()
+      await h.signInIfAsked()
+      await workspace.getByTestId('cb-overview').waitFor()
+    }
+    return true
+  })
+
   await h.check('the overview\'s Export button and its Builder, Compliance and Preview links open their tabs', async () => {
     const overview = workspace.getByTestId('cb-overview')
     for (const [name, opened] of [['Export', 'cb-export'], ['Builder →', 'cb-builder'], ['Compliance →', 'cb-compliance'], ['Preview →', 'cb-preview']]) {
@@ -469,6 +488,28 @@ await h.main(async () => {
     if ((await stored()).meta.list_type !== 'Chancery Motion') throw new Error(`list type after the restore: ${(await stored()).meta.list_type}`)
     await tab('Overview').click()
     await waitFor(async () => (await workspace.getByLabel('List type').inputValue()) === 'Chancery Motion', 'the restored list type on the screen', 10_000)
+    return true
+  })
+
+  await h.check('the preview\'s compliance panel shows the report of the preview on show until a check is run in it', async () => {
+    const before = await stored()
+    if (!(await h.invoke('bundle_get_preview_html', { matterId })).value.compliance.can_export) throw new Error('the bundle does not pass before the change')
+    await tab('Preview').click()
+    const panel = workspace.getByTestId('cb-preview').getByTestId('cb-compliance-panel')
+    await panel.getByText('Ready to export').waitFor()
+    // The pleadings emptied behind the screen: the preview read again finds the required section empty.
+    const emptied = structuredClone(before)
+    for (const s of emptied.bundles[0].sections) if (s.key === 'pleadings') s.items = []
+    const saved = await h.invoke('bundle_save_detail', { detail: emptied })
+    if (!saved.ok) throw new Error(saved.error)
+    try {
+      await workspace.getByTestId('cb-preview').getByRole('button', { name: 'Refresh', exact: true }).click()
+      await panel.getByText('Export blocked').waitFor()
+      await panel.getByText(/^\d+ errors$/).waitFor()
+    } finally {
+      const back = await h.invoke('bundle_save_detail', { detail: { ...before, updated_at: (await stored()).updated_at } })
+      if (!back.ok) throw new Error(back.error)
+    }
     return true
   })
 

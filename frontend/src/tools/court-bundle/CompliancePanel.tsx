@@ -29,9 +29,11 @@ export default function CompliancePanel({ matterId, detail, report, onReport }: 
   report: ComplianceReport | null
   onReport: (r: ComplianceReport) => void
 }) {
-  const [own, setOwn] = useState<ComplianceReport | null>(report)
+  // The panel's own answer once it has one; until then the report it is
+  // given, as it is now (a preview read again brings its own).
+  const [own, setOwn] = useState<ComplianceReport | null>(null)
   const [busy, setBusy] = useState(false)
-  const shown = own ?? detail.compliance ?? null
+  const shown = own ?? report ?? detail.compliance ?? null
   const counts = countIssuesBySeverity(shown)
   const larger = detail.meta.simple_view
 

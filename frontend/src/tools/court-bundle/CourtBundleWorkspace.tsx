@@ -20,13 +20,26 @@ export default function CourtBundleWorkspace({ matterId }: WorkspaceProps) {
   )
 }
 
+const LOAD_FAILED = 'Failed to load matter'
+
+// A workspace that cannot be read says so in the tool's own words, with the
+// back end's reason beneath when it gave one.
+function LoadFailed({ reason }: { reason: string }) {
+  return (
+    <div role="alert" className="text-sm text-red-700" data-testid="cb-load-failed">
+      <p className="font-medium">{LOAD_FAILED}</p>
+      {reason !== LOAD_FAILED && <p>{reason}</p>}
+    </div>
+  )
+}
+
 function Frame() {
   const { matterId, detail, loading, error, saveStatus } = useBundle()
   const tab = useToolSection(matterId, sections)
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="cb-workspace">
       {loading ? <PageSkeleton />
-        : error ? <p role="alert" className="text-sm text-red-700">{error}</p>
+        : error ? <LoadFailed reason={error} />
         : !detail ? <p className="text-sm text-muted-foreground">Court Bundle matter not found.</p>
         : tab === 'builder' ? <BuilderTab />
         : tab === 'preview' ? <PreviewTab />
