@@ -130,7 +130,8 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         d["additional_clauses"] = json::array();
         c.change(d);
         save(d);
-        for (const auto& clause : detail(will_)["additional_clauses"])
+        json stored = detail(will_);
+        for (const auto& clause : stored["additional_clauses"])
             EXPECT_NE(clause.get<std::string>().find_first_not_of(" \t"), std::string::npos) << "a blank clause was stored";
         if (!c.stored_clauses.empty())
             exec("UPDATE wd_matter_meta SET data_json = json_set(data_json, '$.additional_clauses', json(?1)) "
