@@ -64,7 +64,8 @@ TEST_F(Aft, StoredValuesReadLenientlyAndASaveKeepsWhatItDoesNotOwn) {
         if (i["sort_order"] == 8) unstored = i["id"];
     }
     ASSERT_FALSE(unstored.empty());
-    for (const auto& i : detail()["investigation_items"]) {
+    json again = detail();
+    for (const auto& i : again["investigation_items"]) {
         if (i["sort_order"] == 8) {
             EXPECT_NE(i["id"], unstored);  // a new id on each read until saved
         }

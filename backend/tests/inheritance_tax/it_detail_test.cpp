@@ -71,7 +71,8 @@ TEST_F(ItDetail, ATypedDeceasedIsKeptWhenTheClientIsTheExecutor) {
     ok("matter_apply_hub_autofill", {{"matterId", id}});
     EXPECT_EQ(get_detail(id)["deceased"]["full_name"], "Máire Ní Dhonnchú");
     EXPECT_EQ(stored(id)["deceased"]["full_name"], "Máire Ní Dhonnchú");
-    for (const auto& m : ok("matter_get_autofill_drift", {{"matterId", id}})["mismatches"])
+    json drift = ok("matter_get_autofill_drift", {{"matterId", id}});
+    for (const auto& m : drift["mismatches"])
         EXPECT_NE(m["key"], "client_name") << "a typed name is no drift from the client's";
 }
 

@@ -140,7 +140,8 @@ TEST_F(Drafts, TheClientDirectoryIsEachProfilesOwnAndMatchesNamesWhateverTheirCa
     ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p1", client("Brid Ni Bhriain", "d@x.ie"), "m4").ok());
     const auto names = [&](const std::string& profile, const std::string& query) {
         std::vector<std::string> out;
-        for (const auto& r : tb::intake::search_intake_clients(c, profile, query).value()) out.push_back(r.display_name);
+        const auto found = tb::intake::search_intake_clients(c, profile, query);
+        for (const auto& r : found.value()) out.push_back(r.display_name);
         std::sort(out.begin(), out.end());
         return out;
     };

@@ -269,7 +269,8 @@ TEST_F(MatterTravel, DocumentsTheirFilesAndTheFirmsRowsArriveInAFreshFolder) {
                  ok("bundle_import_files", {{"matterId", m}, {"sectionKey", section},
                                             {"paths", {write_pdf(picked, name, pages)}},
                                             {"archiveToDocumentRoom", true}, {"profileId", "profile-master"}});
-             for (const auto& issue : ok("bundle_evaluate_compliance", {{"matterId", m}})["issues"])
+             json compliance = ok("bundle_evaluate_compliance", {{"matterId", m}});
+             for (const auto& issue : compliance["issues"])
                  EXPECT_NE(issue["severity"], "error") << "where it was made: " << issue.dump();
          },
          "SELECT COUNT(*) FROM matter_files WHERE matter_id = ? AND file_name LIKE '%.pdf'"},

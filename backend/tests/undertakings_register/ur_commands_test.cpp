@@ -163,7 +163,10 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
                    "'undertakings-register' AND matter_id = '" + matter_id_ + "'"),
               "3");
     std::vector<std::string> keys;
-    for (const auto& [k, v] : json::parse(row("data_json")).items()) keys.push_back(k);
+    // Held by name: a range-for keeps only what `items()` answers, not the
+    // parsed value it points into.
+    const json stored = json::parse(row("data_json"));
+    for (const auto& [k, v] : stored.items()) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"meta", "parties", "property", "schema_version"}));
     EXPECT_EQ(row("data_json").rfind("{\"schema_version\":1,\"meta\":", 0), 0u) << row("data_json");

@@ -108,7 +108,7 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         {"with a clause",
          [](json& d) { d["additional_clauses"] = json::array({"My dog Bran is to go to my son."}); }, wishes,
          "5. My dog Bran is to go to my son."},
-        // A clause of spaces is not kept, and prints nothing.
+        // A clause of spaces is kept as saved, and prints nothing.
         {"a clause of spaces",
          [&](json& d) {
              no_gifts_or_wishes(d);
@@ -130,8 +130,7 @@ TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
         d["additional_clauses"] = json::array();
         c.change(d);
         save(d);
-        for (const auto& clause : detail(will_)["additional_clauses"])
-            EXPECT_NE(clause.get<std::string>().find_first_not_of(" \t"), std::string::npos) << "a blank clause was stored";
+        EXPECT_EQ(detail(will_)["additional_clauses"], d["additional_clauses"]) << "the clauses are kept as saved";
         if (!c.stored_clauses.empty())
             exec("UPDATE wd_matter_meta SET data_json = json_set(data_json, '$.additional_clauses', json(?1)) "
                  "WHERE matter_id = ?2",
