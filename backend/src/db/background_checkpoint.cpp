@@ -506,6 +506,19 @@ struct Checkpointer {
         if (!done) restart_at = pages + kLongLogPages;
     }
 
+    // Work in pieces has ended: a log it left long (a round between its
+    // pieces that could not start it again, or pages written after the last
+    // one) would otherwise wait for the next save to ask for a checkpoint,
+    // and an idle program keeps it at that length. Only asked for here; the
+    // round runs as for any commit, never waited on.
+    void pieces_ended() {
+        std::lock_guard lk(m);
+        if (stopping || pages < kCheckpointPages || wanted) return;
+        wanted = true;
+        if (!thread.joinable()) thread = std::thread([this] { run(); });
+        cv.notify_one();
+    }
+
     ~Checkpointer() {
         {
             std::lock_guard lk(m);
@@ -556,7 +569,13 @@ void stop_checkpoint_in_background(Connection& writer) {
 }
 
 ManyShortWrites::ManyShortWrites() { g_many_short_writes.fetch_add(1); }
-ManyShortWrites::~ManyShortWrites() { g_many_short_writes.fetch_sub(1); }
+ManyShortWrites::~ManyShortWrites() {
+    // The last work in pieces to end: nobody waits between pieces now, so
+    // the lock is not held for long.
+    if (g_many_short_writes.fetch_sub(1) != 1) return;
+    std::lock_guard lk(g_checkpointers_mutex);
+    for (Checkpointer* cp : checkpointers()) cp->pieces_ended();
+}
 
 void ManyShortWrites::between_pieces() const {
     std::lock_guard lk(g_checkpointers_mutex);

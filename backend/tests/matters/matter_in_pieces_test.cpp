@@ -469,8 +469,10 @@ std::uint32_t frames_in_log(const fs::path& db) {
 }
 
 // A large import leaves a long log behind its last pieces, which write with
-// the log left as it is: once it is answered and nothing else writes, the
-// log is copied and started again all the same, with no save to ask for it.
+// the log left as it is: once it is answered and nothing else writes, a log
+// longer than an ordinary save leaves before asking for a checkpoint (a
+// thousand pages) is copied and started again all the same, with no save to
+// ask for it.
 TEST_F(MatterInPieces, ALargeImportHasTheLogStartedAgainOnceItIsDone) {
     sign_in_master();
     TempDir carried, b;
@@ -486,9 +488,9 @@ TEST_F(MatterInPieces, ALargeImportHasTheLogStartedAgainOnceItIsDone) {
     std::error_code ec;
     EXPECT_GT(fs::file_size(db.string() + "-wal", ec), 1000u * (24 + 4096));
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (frames_in_log(db) >= 100 && std::chrono::steady_clock::now() < give_up)
+    while (frames_in_log(db) >= 1000 && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LT(frames_in_log(db), 100u);
+    EXPECT_LT(frames_in_log(db), 1000u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = '" + id + "'"), 30'000);
     EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
 }
