@@ -844,6 +844,29 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_NE(t["dated_rates"][1]["source"].get<std::string>().find("Finance Act 2024, s. 90"), std::string::npos);
     EXPECT_EQ(t["residential_bands"][2]["label"], "Over \xE2\x82\xAC" "1,500,000");
     EXPECT_EQ(ok("sd_get_rate_table"), t);
+
+    // The front end lays the table out as written: its first members and each
+    // band's in order, the bands meeting at their limits, an open top as null.
+    const auto written = nlohmann::ordered_json::parse(call("sd_get_rate_table").json);
+    std::vector<std::string> head;
+    for (const auto& [key, value] : written.items())
+        if (head.size() < 10) head.push_back(key);
+    EXPECT_EQ(head, (std::vector<std::string>{"version", "effective_from", "revenue_url", "maintenance_note",
+                                              "residential_bands", "apartment_note", "non_residential_rate_pct",
+                                              "bulk_purchase_rate_pct", "bulk_threshold_dwellings",
+                                              "filing_days_after_execution"}));
+    EXPECT_EQ(written["residential_bands"].dump(),
+              nlohmann::ordered_json::parse(R"bands([
+        {"label":"Up to €1,000,000","from":0.0,"to":1000000.0,"rate_pct":1.0,"applies_to":"residential"},
+        {"label":"€1,000,001 – €1,500,000","from":1000000.0,"to":1500000.0,"rate_pct":2.0,"applies_to":"residential"},
+        {"label":"Over €1,500,000","from":1500000.0,"to":null,"rate_pct":6.0,"applies_to":"residential"},
+        {"label":"Over €1,000,000 (apartment block)","from":1000000.0,"to":null,"rate_pct":2.0,
+         "applies_to":"apartments"}])bands").dump());
+    EXPECT_EQ(written["apartment_note"], "Three or more apartments in the same block: 2% rate applies above "
+                                         "\xE2\x82\xAC" "1m (no 6% band).");
+    EXPECT_EQ(written["revenue_url"], "https://www.revenue.ie/en/property/stamp-duty/property/stamp-duty-property/rates.aspx");
+    EXPECT_EQ(written["bulk_purchase_rate_pct"], 15.0);
+    EXPECT_EQ(written["bulk_threshold_dwellings"], 10);
 }
 
 TEST_F(StampDutyEngine, TheContractEstimateIsTheEnginesTotal) {
