@@ -180,5 +180,23 @@ await h.main(async () => {
     return { pass: order === '', detail: order }
   })
 
+  await h.step('a health check that cannot run says so, in the error colours', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 })
+    const refused = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    await page.route('**/invoke/app_health_check', refused)
+    try {
+      await page.evaluate(() => sessionStorage.removeItem('qbr-health-dismissed'))
+      await page.reload()
+      await banner.getByText('Startup health check failed', { exact: true }).waitFor()
+      await banner.getByText('Startup health check could not run.', { exact: true }).waitFor()
+      if ((await banner.getAttribute('data-severity')) !== 'error') throw new Error('not an error banner')
+      if (await banner.getByRole('link', { name: 'Open Settings' }).count()) throw new Error('the export folder hint without an export folder issue')
+      await h.shot('health-banner-could-not-run')
+    } finally {
+      await page.unroute('**/invoke/app_health_check', refused)
+    }
+    return true
+  })
+
   h.recordPageErrors()
 })
