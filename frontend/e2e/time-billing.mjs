@@ -598,6 +598,24 @@ await h.main(async () => {
   })
 
 
+  await h.check('the hub\'s staff table heads its buttons\' column "Edit" and the Cases tab gives each of its three figures a card', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('trb-hub')
+    await hub.getByRole('tab', { name: 'Staff & rates' }).click()
+    await hub.getByTestId('trb-staff-table').waitFor()
+    const heads = await hub.getByTestId('trb-staff-table').getByRole('columnheader').allInnerTexts()
+    if (JSON.stringify(heads) !== JSON.stringify(['Name', 'Role', 'Rate', 'Active', 'Edit'])) throw new Error(`staff columns: ${heads.join(', ')}`)
+    const scope = me?.isMaster ? { include_all_profiles: true } : { profile_id: me?.profileId, include_all_profiles: false }
+    const cases = ((await h.invoke('list_matters', { query: scope })).value ?? []).filter((m) => m.primary_tool_id === TOOL || m.attached_tool_ids?.includes(TOOL))
+    const wip = (await h.invoke('trb_list_wip', { viewerProfileId: me?.profileId, viewerIsMaster: me?.isMaster ?? false })).value ?? []
+    const want = [['Billing cases', cases.length], ['Active', cases.filter((m) => m.status === 'active').length], ['Over WIP threshold', wip.filter((w) => w.over_threshold).length]]
+    await hub.getByRole('tab', { name: 'Cases' }).click()
+    const figures = hub.getByTestId('trb-hub-cases').getByTestId('trb-hub-case-figure')
+    const shown = async () => JSON.stringify(await figures.evaluateAll((cards) => cards.map((c) => [c.querySelector('h2')?.textContent ?? '', Number(c.textContent?.slice((c.querySelector('h2')?.textContent ?? '').length))])))
+    await waitFor(async () => (await shown()) === JSON.stringify(want), `three cards reading ${JSON.stringify(want)}`)
+    return true
+  })
+
   await h.check('the hub finds its billing cases, loads the sample into the first and opens a new one', async () => {
     const hub = page.getByTestId('trb-hub')
     await hub.getByRole('button', { name: 'Load sample' }).click()

@@ -170,7 +170,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
               ))}
             </ul>
             <table className="hidden w-full text-sm md:table" data-testid="trb-staff-table">
-              <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
+              <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th>Edit</th></tr></thead>
               <tbody>
                 {staff.map((s) => (
                   // A click anywhere on the row chooses its member; the name's button is the keyboard's way.

@@ -158,7 +158,7 @@ export default function TimeBillingHub() {
         )}
         {tab === 'staff' && <StaffRatesPanel />}
         {tab === 'cases' && (
-          <CasesCard cases={cases} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
+          <CasesPanel cases={cases} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
             creating={busy === 'create'} disabled={busy !== null} onCreate={() => void createCase()} />
         )}
         {tab === 'guide' && (
@@ -180,7 +180,7 @@ export default function TimeBillingHub() {
   )
 }
 
-function CasesCard({ cases, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
+function CasesPanel({ cases, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
   cases: Matter[]; overThreshold: number; search: string; onSearch: (v: string) => void
   title: string; onTitle: (v: string) => void; creating: boolean; disabled: boolean; onCreate: () => void
 }) {
@@ -188,14 +188,13 @@ function CasesCard({ cases, overThreshold, search, onSearch, title, onTitle, cre
   const { duplicateMatter, exportMatter, deleteMatter } = useMatters()
   const [pendingDelete, setPendingDelete] = useState<string | null>(null)
   return (
-    <Card data-testid="trb-hub-cases">
-      <CardHeader><CardTitle>Billing cases</CardTitle></CardHeader>
-      <CardContent className="space-y-4 text-sm">
-        <dl className="flex flex-wrap gap-6">
-          <div><dt className="text-muted-foreground">Billing cases</dt><dd className="font-medium">{cases.length}</dd></div>
-          <div><dt className="text-muted-foreground">Active</dt><dd className="font-medium">{cases.filter((c) => c.status === 'active').length}</dd></div>
-          <div><dt className="text-muted-foreground">Over WIP threshold</dt><dd className="font-medium">{overThreshold}</dd></div>
-        </dl>
+    <div className="space-y-4 text-sm" data-testid="trb-hub-cases">
+      <div className="grid gap-3 sm:grid-cols-3">
+        <CaseFigure label="Billing cases" value={cases.length} />
+        <CaseFigure label="Active" value={cases.filter((c) => c.status === 'active').length} />
+        <CaseFigure label="Over WIP threshold" value={overThreshold} />
+      </div>
+      <div className="space-y-4">
         <div className="flex flex-wrap items-end gap-2">
           <Field id="trb-hub-new-case" label="Quick new case">
             <Input id="trb-hub-new-case" placeholder="Case title" value={title} onChange={(e) => onTitle(e.target.value)} onKeyDown={(e) => { if (e.key === 'Enter') onCreate() }} />
@@ -208,7 +207,16 @@ function CasesCard({ cases, overThreshold, search, onSearch, title, onTitle, cre
           onExport={(id) => void exportMatter(id)} onDelete={setPendingDelete} />
         <ConfirmDialog open={pendingDelete !== null} onOpenChange={(o) => !o && setPendingDelete(null)} title="Delete case?" description={DELETE_CASE_TEXT}
           confirmLabel="Delete" destructive onConfirm={() => { const id = pendingDelete; setPendingDelete(null); if (id) void deleteMatter(id).catch(() => {}) }} />
-      </CardContent>
+      </div>
+    </div>
+  )
+}
+
+function CaseFigure({ label, value }: { label: string; value: number }) {
+  return (
+    <Card data-testid="trb-hub-case-figure">
+      <CardHeader><CardTitle className="text-base">{label}</CardTitle></CardHeader>
+      <CardContent className="font-medium">{value}</CardContent>
     </Card>
   )
 }
