@@ -45,6 +45,53 @@ TEST_F(FlsSettings, SettingsAnswerTheDisclaimerAndSaveBack) {
     EXPECT_EQ(ok("wd_get_settings")["default_mode"], "simple");
 }
 
+// The two JSON fields travel as text: the record neither parses nor checks
+// them, so any string is stored as sent and anything else is refused; keys
+// that are not fields are ignored and never written back; the first absent
+// field in declared order is the one named.
+TEST_F(FlsSettings, TheSettingsRecordKeepsItsTextsAsSentAndNamesTheFirstMissingField) {
+    const json s = ok("fls_get_settings");
+    const std::string refused = "invalid args `settings` for command `fls_save_settings`: ";
+    struct Case {
+        std::vector<std::string> drop;
+        json set;             // members replaced
+        std::string refusal;  // empty: saved, and each replaced member answered as sent
+    };
+    const Case cases[] = {
+        {{}, {{"default_closing_checklist_json", "not json ["}, {"default_letterhead_mode", "plain ☘"}}, ""},
+        {{}, {{"permissions_json", "{\"a\":"}}, ""},
+        {{}, {{"default_closing_checklist_json", json::array()}}, "invalid type: sequence, expected a string"},
+        {{}, {{"permissions_json", json::object()}}, "invalid type: map, expected a string"},
+        {{}, {{"auto_attach_to_new_matters", 1}}, "invalid type: integer `1`, expected a boolean"},
+        {{"updated_at"}, json::object(), "missing field `updated_at`"},
+        {{"permissions_json", "disclaimer_text"}, json::object(), "missing field `disclaimer_text`"},
+    };
+    for (const Case& c : cases) {
+        json sent = s;
+        for (const auto& k : c.drop) sent.erase(k);
+        for (const auto& [k, v] : c.set.items()) sent[k] = v;
+        SCOPED_TRACE(sent.dump());
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(fail("fls_save_settings", {{"settings", sent}}), refused + c.refusal);
+            continue;
+        }
+        json saved = ok("fls_save_settings", {{"settings", sent}});
+        for (const auto& [k, v] : c.set.items()) EXPECT_EQ(saved[k], v) << k;
+        EXPECT_EQ(ok("fls_get_settings"), saved);
+    }
+    // Keys that are not fields are ignored; an absent folder reads as none.
+    json extra = s;
+    extra["id"] = "other";
+    extra["sync_version"] = 7;
+    extra.erase("default_exports_path");
+    json saved = ok("fls_save_settings", {{"settings", extra}});
+    EXPECT_FALSE(saved.contains("id"));
+    EXPECT_FALSE(saved.contains("sync_version"));
+    EXPECT_EQ(saved["default_exports_path"], nullptr);
+    EXPECT_EQ(saved.size(), 9u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
+}
+
 TEST_F(FlsSettings, AMissingRowIsAClearError) {
     exec("DELETE FROM fls_settings");
     EXPECT_EQ(fail("fls_get_settings"), "Database error: Query returned no rows");
