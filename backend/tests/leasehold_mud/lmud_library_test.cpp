@@ -235,5 +235,41 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
     EXPECT_EQ(audit[0]["action"], "execution");
 }
 
+// A stored document reads back whatever an older build or a hand edit left in
+// its row: a category of no name is the general one, a time that does not
+// read is now and one with an offset is given in UTC, and the signature flag
+// follows the merged text whatever its case.
+TEST_F(LmudLibrary, AStoredDocumentReadsBackFromWhatItsRowHolds) {
+    struct Case {
+        const char* category;
+        const char* created_at;
+        const char* merged_text;
+        const char* category_read;
+        const char* created_read;  // empty: the time of the read
+        bool signature;
+    } cases[] = {
+        {"bogus", "2026-01-02T10:00:00+01:00", "Signature: ____", "general_leasehold", "2026-01-02T09:00:00Z", true},
+        {"house_rules", "not a time", "SIGNATURE", "house_rules", "", true},
+        {"custom_blank", "2026-01-02T10:00:00Z", "No mark here", "custom_blank", "2026-01-02T10:00:00Z", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        const std::string id = "row-" + std::to_string(n++);
+        exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, 'Row', ?5, ?6, ?6)",
+             id, matter_id_, template_id("house_rules"), c.category, c.merged_text, c.created_at);
+        const std::string before = text("SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now')");
+        json doc = ok("lmud_get_generated_document", {{"letterId", id}});
+        EXPECT_EQ(doc["category"], c.category_read);
+        EXPECT_EQ(doc["signature_placeholder"], c.signature);
+        const std::string created = doc["created_at"];
+        if (*c.created_read)
+            EXPECT_EQ(created, c.created_read);
+        else
+            EXPECT_GE(created, before);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
