@@ -340,6 +340,10 @@ TEST_F(DiarySync, TheStoreUpsertsByKeyAndWithdrawsOnlyAutomaticRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE source_key = 'hub:twice'"), 1);
     const std::string twice = *text("SELECT id FROM dd_deadlines WHERE source_key = ?1", std::string("hub:twice"));
     EXPECT_EQ(live(twice), "Second|auto|2025-07-03");
+    // The rows one run inserted and rewrote carry the run's one time.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT updated_at) FROM dd_deadlines WHERE id IN ('" + manual + "', '" + twice +
+                    "')"),
+              1);
 
     EXPECT_EQ(upsert({item("hub:closing", "Closing", std::nullopt)}), 1);
     EXPECT_EQ(live(manual), "Closing|auto|-");

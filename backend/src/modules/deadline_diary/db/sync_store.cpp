@@ -84,6 +84,8 @@ std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Ma
 
 Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string& matter_id,
                                            const std::vector<SyncedDeadlineItem>& items) {
+    // One time for the whole run: the rows one sync wrote carry the same time.
+    const std::string now = db::now_rfc3339();
     WriteCount out;
     for (const auto& item : items) {
         ++out.count;
@@ -111,12 +113,11 @@ Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string&
                     "WHERE id = ?12 AND status != 'completed'",
                     item.title, item.description, item.due_date, item.category, text_of(item.priority),
                     item.source_tool, item.source_ref, links, text_of(item.risk_level),
-                    item.is_critical_path ? 1 : 0, db::now_rfc3339(), *id));
+                    item.is_critical_path ? 1 : 0, now, *id));
                 out.changed += c.changes();
             }
         } else if (item.due_date) {
             id = db::new_uuid_v4();
-            const std::string now = db::now_rfc3339();
             TB_TRY_VOID(c.execute(
                 "INSERT INTO dd_deadlines (id, matter_id, title, description, due_date, category, priority, "
                 "source_tool, source_ref, source_key, tool_links_json, risk_level, is_critical_path, created_at, "
