@@ -309,6 +309,37 @@ TEST_F(DiaryDetail, IssueLibraryKeepsItsSystemEntries) {
     EXPECT_EQ(ok("dd_list_issues").size(), 6u);
 }
 
+// A stored issue row reads by its columns' own rules: a level the diary
+// does not name exactly is medium, any non-zero flag is a system entry, and
+// a stamp that does not read is the time of the reading.
+TEST_F(DiaryDetail, AStoredIssueRowReadsByItsColumnsRules) {
+    const std::string id = ok("dd_list_issues")[0]["id"];
+    struct Case {
+        const char* set;
+        const char* key;
+        json want;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"risk_level = 'HIGH'", "risk_level", "medium"},
+             {"risk_level = 'severe'", "risk_level", "medium"},
+             {"risk_level = 'critical'", "risk_level", "critical"},
+             {"is_system = 5", "is_system", true},
+             {"is_system = 0", "is_system", false},
+             {"sort_order = -2147483648", "sort_order", -2147483648LL},
+         }) {
+        exec(std::string("UPDATE dd_issue_library SET ") + c.set + " WHERE id = ?1", id);
+        const json listed = ok("dd_list_issues");
+        auto it = std::find_if(listed.begin(), listed.end(), [&](const json& i) { return i["id"] == id; });
+        ASSERT_NE(it, listed.end()) << c.set;
+        EXPECT_EQ((*it)[c.key], c.want) << c.set;
+    }
+    exec("UPDATE dd_issue_library SET created_at = 'garbage' WHERE id = ?1", id);
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const auto read = tb::db::parse_rfc3339(ok("dd_list_issues")[0]["created_at"].get<std::string>());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_GE(*read, before);
+}
+
 TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
     const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}, {"completion", "2024-06-28"}});
     json s = ok("dd_suggest_for_matter", {{"matterId", m}});

@@ -88,6 +88,34 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
     auto short_form = ok("save_settings", {{"settings", json::array({base["firm"], base["appearance"], false})}});
     EXPECT_EQ(short_form, base);
 
+    // The firm's and the appearance's own array forms: the firm takes its
+    // eleven values, the appearance two or three (the accent then "default").
+    for (const auto& [firm, appearance, reason] : std::vector<std::tuple<json, json, std::string>>{
+             {json::array({"", "", "", "", "", "", "", "", "", ""}), base["appearance"],
+              "invalid length 10, expected struct FirmSettings with 11 elements"},
+             {base["firm"], json::array({"dark"}), "invalid length 1, expected struct AppearanceSettings with 3 elements"},
+             {base["firm"], json::array({"dark", true, "slate", "x"}), "invalid length 4, expected fewer elements in array"},
+         }) {
+        json d = base;
+        d["firm"] = firm;
+        d["appearance"] = appearance;
+        EXPECT_EQ(fail("save_settings", {{"settings", d}}),
+                  "invalid args `settings` for command `save_settings`: " + reason);
+    }
+    json pair = base;
+    pair["appearance"] = json::array({"dark", true});
+    EXPECT_EQ(ok("save_settings", {{"settings", pair}})["appearance"],
+              json({{"theme", "dark"}, {"compact_mode", true}, {"accent_preset", "default"}}));
+
+    // A stored appearance without its accent reads as "default", and the next
+    // save writes the member.
+    exec("UPDATE settings SET data_json = json_remove(data_json, '$.appearance.accent_preset')");
+    json read = ok("get_settings");
+    EXPECT_EQ(read["appearance"]["accent_preset"], "default");
+    ok("save_settings", {{"settings", read}});
+    EXPECT_NE(text("SELECT data_json FROM settings").find("\"compact_mode\":true,\"accent_preset\":\"default\"}"),
+              std::string::npos);
+
     // Stored text is read strictly and never replaced by defaults.
     exec("UPDATE settings SET data_json = '{}'");
     EXPECT_EQ(fail("get_settings"), "A saved record could not be read: missing field `firm` at line 1 column 2");
