@@ -283,14 +283,19 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_EQ(find_lmud_builtin_template("sinking_fund_cert"), nullptr);
     EXPECT_EQ(find_lmud_builtin_template("custom_blank"), nullptr);
     EXPECT_NE(find_lmud_builtin_template("sinking_fund_certificate"), nullptr);
-    EXPECT_EQ(lmud_known_field_key("Unit Number"), "unit_number");
-    EXPECT_EQ(lmud_known_field_key("folio"), "folio_number");
-    // A name maps to a field the merge values hold: the client is the
-    // matter's client; the insurer is kept nowhere, so maps to nothing.
-    EXPECT_EQ(lmud_known_field_key("client"), "client_name");
-    EXPECT_EQ(lmud_known_field_key("Purchaser"), "buyer_names");
-    EXPECT_EQ(lmud_known_field_key("insurer"), std::nullopt);
-    EXPECT_EQ(lmud_known_field_key("tenure"), std::nullopt);
+    // A name, lower-cased with its spaces as "_", gives its field key; the
+    // client is the matter's client. The insurer, the policy, the shares,
+    // the arrears, the sinking fund and the management company's address
+    // have keys of their own, which the merge values never fill.
+    const std::vector<std::pair<std::string, std::optional<std::string>>> names{
+        {"Unit Number", "unit_number"}, {"folio", "folio_number"}, {"client", "client_name"},
+        {"Purchaser", "buyer_names"}, {"insurer", "insurer_name"}, {"policy_number", "insurance_policy_number"},
+        {"Insurance Policy", "insurance_policy_number"}, {"shares", "share_count"},
+        {"arrears", "service_charge_arrears"}, {"sinking_fund", "sinking_fund_balance"},
+        {"sinking_fund_annual", "sinking_fund_contribution"}, {"omc_address", "management_company_address"},
+        {"tenure", std::nullopt}, {"eircode", std::nullopt}, {"matter_title", std::nullopt},
+        {" folio", std::nullopt}, {"folios", std::nullopt}};
+    for (const auto& [name, key] : names) EXPECT_EQ(lmud_known_field_key(name), key) << name;
     // A double-brace placeholder is found whole, and only whole.
     auto found = lmud_text_placeholders("[Unit Number] <<Folio>> {tenure} {{client_name}}");
     ASSERT_EQ(found.size(), 4u);

@@ -310,12 +310,12 @@ std::vector<LmudBuiltinTemplate> build_catalogue() {
 const std::map<std::string, std::string>& known_fields() {
     static const std::map<std::string, std::string> table = [] {
         std::map<std::string, std::string> m;
-        // Each name maps to a field the tool's merge values hold: what the
-        // placeholder panel reports as mapped is what the document is filled
-        // with. "Client" is the matter's client, who on a sale is not the
-        // buyer; facts the tool keeps nowhere (the insurer, the share count,
-        // the sinking fund's figures) map to nothing rather than to a field
-        // that would always print blank.
+        // Each name maps to one of the tool's field keys. "Client" is the
+        // matter's client, who on a sale is not the buyer. The insurer, the
+        // policy number, the share count, the arrears, the sinking fund's
+        // figures and the management company's address are field keys the
+        // merge values never fill: a placeholder mapped to one is reported
+        // as mapped and prints empty, and is listed as unresolved.
         const std::vector<std::pair<const char*, std::vector<const char*>>> rows = {
             {"assignee_name", {"assignee", "assignee_name"}},
             {"assignor_name", {"assignor", "assignor_name"}},
@@ -328,11 +328,14 @@ const std::map<std::string, std::string>& known_fields() {
             {"firm_name", {"firm", "firm_name"}},
             {"folio_number", {"folio", "folio_number", "folio_numbers"}},
             {"ground_rent", {"rent", "ground_rent"}},
+            {"insurance_policy_number", {"policy_number", "insurance_policy", "insurance_policy_number"}},
             {"insurance_premium", {"insurance", "insurance_premium", "building_insurance"}},
+            {"insurer_name", {"insurer", "insurer_name"}},
             {"lease_date", {"lease_date", "date_of_lease"}},
             {"lessor_name", {"lessor", "lessor_name"}},
             {"letter_body", {"body", "narrative", "letter_body", "special_conditions"}},
             {"management_company", {"agent", "managing_agent", "management_company"}},
+            {"management_company_address", {"omc_address", "management_company_address"}},
             {"matter_reference", {"our_ref", "reference", "matter_ref", "matter_reference"}},
             {"net_apportionment", {"apportionment", "net_apportionment"}},
             {"owners_management_company", {"omc", "owners_company", "owners_management_company"}},
@@ -343,8 +346,12 @@ const std::map<std::string, std::string>& known_fields() {
             {"requisitions_body", {"requisitions", "requisitions_body"}},
             {"seller_names", {"vendor", "seller", "seller_names"}},
             {"service_charge_annual", {"service_charge", "service_charge_annual", "annual_service_charge"}},
+            {"service_charge_arrears", {"arrears", "service_charge_arrears"}},
             {"service_charge_year_end", {"service_charge_year", "service_charge_year_end"}},
+            {"share_count", {"shares", "share_count"}},
             {"signature_block", {"signature", "signature_block"}},
+            {"sinking_fund_balance", {"sinking_fund", "sinking_fund_balance"}},
+            {"sinking_fund_contribution", {"sinking_fund_annual", "sinking_fund_contribution"}},
             {"storage_unit", {"storage", "storage_unit"}},
             {"unexpired_term", {"term", "unexpired_term"}},
             {"unit_number", {"unit", "apartment", "unit_number"}},
