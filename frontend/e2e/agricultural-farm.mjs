@@ -6,8 +6,8 @@
 // removes a parcel, works the checklist, adds a defect (stored through its
 // own save before the record's, found again after a reload, its card saying
 // when it was found as "31 Dec 2026") and runs
-// detection over the matter's search findings; a record that cannot be read
-// shows why; axe checks each screen. Each step checks the back end too. Ends
+// detection over the matter's search findings; the entitlements card stands
+// titled while it is read, and a record that cannot be read shows why; axe checks each screen. Each step checks the back end too. Ends
 // with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
@@ -181,6 +181,32 @@ await h.main(async () => {
     const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sept', 'Oct', 'Nov', 'Dec'][day[1]]
     const want = `Source: Manual \u00b7 Detected ${String(day[0]).padStart(2, '0')} ${month} ${day[2]}`
     return { pass: shown === want, detail: `${shown} (wanted ${want})` }
+  })
+
+  await h.check('while the entitlements are read their card stands titled, saying "Loading…"', async () => {
+    const held = []
+    let holding = true
+    const hold = (route) => (holding ? held.push(route) : route.continue())
+    await page.route('**/invoke/aft_get_entitlements', hold)
+    try {
+      await tab('Defects').click()
+      await workspace.getByTestId('aft-defects').waitFor()
+      await tab('Overview').click()
+      await waitFor(() => held.length === 1, 'the overview to ask for the entitlements')
+      const card = workspace.getByTestId('aft-entitlements')
+      await card.getByText('LPIS / BISS entitlements', { exact: true }).waitFor()
+      await card.getByText('Loading\u2026', { exact: true }).waitFor()
+      holding = false
+      await held.shift().continue()
+      await card.getByLabel('Declared hectares').waitFor()
+      return true
+    } finally {
+      holding = false
+      await page.unroute('**/invoke/aft_get_entitlements', hold)
+      // A read left held when the check failed is let go; one the page has
+      // since given up on is already done with.
+      for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
   })
 
   await h.check('a farm record that cannot be read shows the reason in red, and no blank record stands in for it', async () => {
