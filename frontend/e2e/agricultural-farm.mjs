@@ -1,14 +1,14 @@
 #!/usr/bin/env node
 // Browser test of the farm tool on a fresh data folder: the workspace opens
 // saying nothing of saving and its overview links to Investigation and
-// Export; the user enters the
-// holding's parcels and sees the validation issues, types an entitlement and
-// removes a parcel, works the checklist, adds a defect (stored through its
-// own save before the record's, found again after a reload, its card saying
-// when it was found as "31 Dec 2026") and runs
-// detection over the matter's search findings; the entitlements card stands
-// titled while it is read, and a record that cannot be read shows why; axe checks each screen. Each step checks the back end too. Ends
-// with `N passed, N failed`.
+// Export; the user enters the holding's parcels and sees the validation
+// issues, types an entitlement and removes a parcel, works the checklist,
+// adds a defect (stored through its own save before the record's, found
+// again after a reload, its card saying when it was found as "31 Dec 2026")
+// and runs detection over the matter's search findings; the entitlements
+// card stands titled while it is read, and a record that cannot be read
+// shows why; axe checks each screen. Each step checks the back end too.
+// Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
 import { axeViolations } from './support/axe.mjs'
