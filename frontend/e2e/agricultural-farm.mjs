@@ -1,12 +1,14 @@
 #!/usr/bin/env node
 // Browser test of the farm tool on a fresh data folder: the workspace opens
 // saying nothing of saving and its overview links to Investigation and
-// Export; the user enters the
-// holding's parcels and sees the validation issues, types an entitlement and
-// removes a parcel, works the checklist, adds a defect (stored through its
-// own save before the record's, found again after a reload) and runs
-// detection over the matter's search findings; axe checks each screen. Each step checks the back end too. Ends
-// with `N passed, N failed`.
+// Export; the user enters the holding's parcels and sees the validation
+// issues, types an entitlement and removes a parcel, works the checklist,
+// adds a defect (stored through its own save before the record's, found
+// again after a reload, its card saying when it was found as "31 Dec 2026")
+// and runs detection over the matter's search findings; the entitlements
+// card stands titled while it is read, and a record that cannot be read
+// shows why; axe checks each screen. Each step checks the back end too.
+// Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
 import { axeViolations } from './support/axe.mjs'
@@ -167,5 +169,61 @@ await h.main(async () => {
     await workspace.getByTestId('aft-defect').filter({ hasText: 'Flood risk' }).waitFor()
     const keys = (await stored()).defects.map((d) => d.defect_key)
     return { pass: keys.includes('defect_flood_risk'), detail: keys.join(', ') }
+  })
+
+  await h.check('a defect\u2019s card says when it was found with the month shortened', async () => {
+    await tab('Defects').click()
+    const card = workspace.getByTestId('aft-defect').filter({ hasText: 'Access lane not in folio' })
+    const line = card.getByText(/^Source: /)
+    const shown = await line.innerText()
+    const d = (await stored()).defects.find((x) => x.title === 'Access lane not in folio')
+    const day = await page.evaluate((at) => { const t = new Date(at); return [t.getDate(), t.getMonth(), t.getFullYear()] }, d.created_at)
+    const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sept', 'Oct', 'Nov', 'Dec'][day[1]]
+    const want = `Source: Manual \u00b7 Detected ${String(day[0]).padStart(2, '0')} ${month} ${day[2]}`
+    return { pass: shown === want, detail: `${shown} (wanted ${want})` }
+  })
+
+  await h.check('while the entitlements are read their card stands titled, saying "Loading…"', async () => {
+    const held = []
+    let holding = true
+    const hold = (route) => (holding ? held.push(route) : route.continue())
+    await page.route('**/invoke/aft_get_entitlements', hold)
+    try {
+      await tab('Defects').click()
+      await workspace.getByTestId('aft-defects').waitFor()
+      await tab('Overview').click()
+      await waitFor(() => held.length === 1, 'the overview to ask for the entitlements')
+      const card = workspace.getByTestId('aft-entitlements')
+      await card.getByText('LPIS / BISS entitlements', { exact: true }).waitFor()
+      await card.getByText('Loading\u2026', { exact: true }).waitFor()
+      holding = false
+      await held.shift().continue()
+      await card.getByLabel('Declared hectares').waitFor()
+      return true
+    } finally {
+      holding = false
+      await page.unroute('**/invoke/aft_get_entitlements', hold)
+      // A read left held when the check failed is let go; one the page has
+      // since given up on is already done with.
+      for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
+  })
+
+  await h.check('a farm record that cannot be read shows the reason in red, and no blank record stands in for it', async () => {
+    const reason = 'A saved record could not be read: missing field `defects` at line 1 column 2'
+    await page.route('**/invoke/aft_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      const alert = workspace.getByRole('alert').filter({ hasText: reason })
+      await alert.waitFor()
+      const red = await alert.evaluate((el) => el.classList.contains('text-destructive'))
+      const overviewShown = await workspace.getByTestId('aft-overview').count()
+      return { pass: red && overviewShown === 0, detail: `red ${red}, overview drawn ${overviewShown}` }
+    } finally {
+      await page.unroute('**/invoke/aft_get_detail')
+      await page.reload()
+      await h.signInIfAsked()
+    }
   })
 })

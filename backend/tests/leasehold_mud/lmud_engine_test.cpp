@@ -506,6 +506,49 @@ TEST(LmudReaders, ThePropertyAndAChecklistItemsNumbersReadByTheirRecordsRules) {
     EXPECT_EQ(checklist_from_settings(one + " x"), lmud_default_checklist());
 }
 
+// One apportionment line of a stored leasehold file: eight members, every one
+// required and none nullable; its direction any text, its day counts whole
+// 32-bit numbers; as an object or as its eight values.
+TEST(LmudReaders, AnApportionmentLineReadsByItsRecordsRules) {
+    const char* line_written =
+        R"({"key":"service_charge","label":"Service charge","annual_amount":1200.0,"vendor_days":73,)"
+        R"("purchaser_days":292,"vendor_share":240.0,"purchaser_share":960.0,"direction":""})";
+    const std::string whole = R"({"key":"service_charge","label":"Service charge","annual_amount":1200,"vendor_days":73,)"
+                              R"("purchaser_days":292,"vendor_share":240.0,"purchaser_share":960.0,"direction":""})";
+    auto with = [&](const std::string& key, const std::string& value) {
+        const std::string at = "\"" + key + "\":";
+        const auto from = whole.find(at) + at.size();
+        return whole.substr(0, from) + value + whole.substr(whole.find_first_of(",}", from));
+    };
+    auto without = [&](const std::string& key) {
+        const auto from = whole.find("\"" + key + "\":");
+        const auto to = whole.find_first_of(",}", from);
+        return from == 1 ? "{" + whole.substr(to + 1) : whole.substr(0, from - 1) + whole.substr(to);
+    };
+    std::vector<std::pair<std::string, ReadCase>> cases = {
+        {whole, {nullptr, line_written}},
+        {with("direction", R"("either way")"), {nullptr}},
+        {with("key", R"("x","extra":[1,{"k":2}])"), {nullptr}},
+        {without("direction"), {"missing field `direction`"}},
+        {without("key"), {"missing field `key`"}},
+        {with("vendor_days", "10.5"), {"invalid type: floating point `10.5`, expected i32"}},
+        {with("purchaser_days", "3000000000"), {"invalid value: integer `3000000000`"}},
+        {with("annual_amount", R"("1200")"), {"invalid type: string \"1200\""}},
+        {with("label", R"("a","label":"b")"), {"duplicate field `label`"}},
+        {R"(["insurance","Building insurance",850,73,292,170,680,"x"])", {nullptr}},
+        {R"(["insurance","Building insurance",850,73,292,170,680])",
+         {"invalid length 7, expected struct ApportionmentLine with 8 elements"}},
+    };
+    for (const char* key : {"key", "label", "annual_amount", "vendor_days", "purchaser_days", "vendor_share",
+                            "purchaser_share", "direction"})
+        cases.push_back({with(key, "null"), {"invalid type: null"}});
+    expect_reads<ApportionmentLine>(cases);
+    // A ninth value is text the line does not take.
+    const auto nine = tb::json::from_text<ApportionmentLine>(R"(["insurance","Building insurance",850,73,292,170,680,"x",1])");
+    ASSERT_FALSE(nine.ok());
+    EXPECT_EQ(nine.error().detail().rfind("trailing characters at line 1 column", 0), 0u) << nine.error().detail();
+}
+
 // The matter file's header, a suggested template and a template's kind,
 // each from stored text and a command's parsed value alike.
 TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {

@@ -25,6 +25,8 @@ const entitlementColumns: RowColumn<EntitlementsInfo['bps_entitlements'][number]
   { key: 'hectares_claimed', label: 'Hectares claimed', placeholder: 'Ha claimed', kind: 'number' },
 ]
 
+const ENTITLEMENTS_TITLE = 'LPIS / BISS entitlements'
+
 export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: (update: (d: AftDetail) => AftDetail) => void }) {
   const [e, setE] = useState<EntitlementsInfo | null>(null)
   const [saving, setSaving] = useState(false)
@@ -40,7 +42,16 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
     return () => { live = false }
   }, [matterId])
 
-  if (!e) return <p className="text-sm text-muted-foreground">Loading…</p>
+  // The card stands in its place while the entitlements are read, so the
+  // overview below it does not move when they arrive.
+  if (!e) {
+    return (
+      <Card data-testid="aft-entitlements" aria-busy="true">
+        <CardHeader><CardTitle className="text-base">{ENTITLEMENTS_TITLE}</CardTitle></CardHeader>
+        <CardContent><p className="text-sm text-muted-foreground">Loading…</p></CardContent>
+      </Card>
+    )
+  }
   const set = (patch: Partial<EntitlementsInfo>) => setE({ ...e, ...patch })
   const lpisTotal = e.lpis_parcels.reduce((s, p) => s + p.hectares, 0)
 
@@ -80,7 +91,7 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
   return (
     <Card data-testid="aft-entitlements">
       <CardHeader>
-        <CardTitle className="text-base">LPIS / BISS entitlements</CardTitle>
+        <CardTitle className="text-base">{ENTITLEMENTS_TITLE}</CardTitle>
         <p className="text-sm text-muted-foreground">Validate LPIS parcel references and BISS entitlement references (Department of Agriculture) against declared acreage.</p>
       </CardHeader>
       <CardContent className="space-y-4">

@@ -12,6 +12,7 @@ import { RegisterWorkspace } from '../../components/defectRegister/Workspace'
 import { Badge } from '../../components/ui/badge'
 import { CardTitle } from '../../components/ui/card'
 import type { StoredDocument } from '../../components/tool/useToolDocument'
+import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { aftApi, type AftDetail } from './api'
 import { DefectItem } from './DefectItem'
@@ -23,8 +24,10 @@ import { ResolverTab } from './ResolverTab'
 import { changedDefects, newDefect, sectionLabel } from './rules'
 import { ScenariosTab } from './ScenariosTab'
 
+// A record that cannot be read shows why, in red; no blank record stands in
+// for it, since its autosave would write the blank over the stored one.
 function loadProblem(doc: StoredDocument<AftDetail>) {
-  if (doc.loadError && !doc.value) return <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">Failed to load</p>
+  if (doc.loadError && !doc.value) return <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(doc.loadError, 'Failed to load')}</p>
   if (doc.absent) return <p className="rounded-md border border-dashed p-6 text-sm">Matter not found.</p>
   return null
 }

@@ -6,7 +6,7 @@ import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type Ex
 import type { Strategy } from '../../components/defectRegister/resolver'
 import { registerStatusWords } from '../../components/defectRegister/statuses'
 import type { AftDetail, EntitlementsInfo, FarmDefect, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
-import { dateIE } from '../../lib/dates'
+import { formatShortDate } from '../../lib/dates'
 
 export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
 export { optionCards, strategyOf, type OptionCard, type Strategy } from '../../components/defectRegister/resolver'
@@ -76,9 +76,9 @@ const sourceLabels: Record<string, string> = {
 export const sourceLabel = (s: string) => sourceLabels[s] ?? s
 export const sectionLabel = (s: string) => s.replace(/_/g, ' ').replace(/^./, (c) => c.toUpperCase())
 
-/** A stored time as an Irish date ("18/12/2026"); nothing gives "—", an unreadable text is shown as it is. */
+/** When a defect was found, its month shortened ("18 Dec 2026"); nothing gives "—", an unreadable text is shown as it is. */
 export function displayDate(value: string | null | undefined): string {
-  return dateIE(value)
+  return formatShortDate(value)
 }
 export const hectares = (v: number) => (Number.isFinite(v) ? v : 0).toFixed(2)
 
