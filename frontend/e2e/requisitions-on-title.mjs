@@ -4,8 +4,8 @@
 // details and the vendor's solicitor, raises a requisition, records the
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
-// the ZIP bundle, and saves and restores a version. Each step checks the
-// back end too. Screenshots go to a temporary folder (printed at the end).
+// the ZIP bundle, and saves and restores a version; a failed action shows
+// its own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
@@ -187,6 +187,31 @@ await h.main(async () => {
   await h.check('axe finds nothing on the History tab', async () => {
     const found = await axeViolations(page, '[data-testid="rot-history"]')
     return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
+  await h.check("a failed action shows its own text alone, never the back end's reason", async () => {
+    const reason = 'The matter is held by an import that is still running.'
+    const actions = [
+      ['Overview', 'rot_load_sample_data', () => workspace.getByRole('button', { name: 'Load sample' }).click(), 'Failed to load sample data'],
+      ['History', 'rot_save_version', async () => {
+        await workspace.getByLabel('Version label').fill('Not to be kept')
+        await workspace.getByRole('button', { name: 'Save version' }).click()
+      }, 'Failed to save version'],
+    ]
+    for (const [name, command, act, text] of actions) {
+      await h.dismissToasts()
+      await tab(name).click()
+      const route = `**/invoke/${command}`
+      await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+      try {
+        await act()
+        const shown = await h.toastWords(text)
+        if (shown.title !== text || shown.description) throw new Error(`${command}: the toast reads ${JSON.stringify(shown)}`)
+      } finally {
+        await page.unroute(route)
+      }
+    }
+    return true
   })
 
   await h.check('the matter hub shows the lender panel', async () => {

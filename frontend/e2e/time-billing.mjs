@@ -4,8 +4,9 @@
 // the sidebar runs with it), adds an entry, applies a fixed-fee template and
 // stores the arrangement's notes on leaving their field (a refusal says
 // the back end's reason, "Save failed" only when it gives none), records a
-// disbursement typed with three decimals, generates an invoice from the two
-// entries and sees them billed, exports it and the bundle, adds a fee earner
+// disbursement typed with three decimals (its table's buttons' column headed
+// Edit, the time table's named for screen readers only), generates an invoice
+// from the two entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
 // hub's report beside the matter's work in progress, and changes a rate on
 // the settings page. It also edits a rate rule, deletes a fee earner after
@@ -192,6 +193,28 @@ await h.main(async () => {
   })
 
   await h.check('the disbursements tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the time and disbursement tables head their columns as the screen names them, the disbursement buttons\' column "Edit"', async () => {
+    // The time table's buttons' column has no heading to read; screen readers hear it named.
+    const tables = [
+      ['Time', 'trb-time-table', ['Date', 'Staff', 'Description', 'Category', 'Duration', 'Amount', 'Status', '']],
+      ['Disbursements', 'trb-disbursement-table', ['Date', 'Description', 'Supplier', 'Amount', 'VAT', 'Status', 'Edit']],
+    ]
+    for (const [name, id, want] of tables) {
+      await tab(name).click()
+      const table = workspace.getByTestId(id)
+      await table.waitFor()
+      const shown = await table.locator('thead th').evaluateAll((heads) => heads.map((th) => {
+        const copy = th.cloneNode(true)
+        for (const hidden of copy.querySelectorAll('.sr-only')) hidden.remove()
+        return copy.textContent.trim()
+      }))
+      if (JSON.stringify(shown) !== JSON.stringify(want)) throw new Error(`${name} columns read ${JSON.stringify(shown)}`)
+      const named = await table.getByRole('columnheader').allInnerTexts()
+      if (named.length !== want.length || named.some((n) => !n.trim())) throw new Error(`${name} columns named ${JSON.stringify(named)}`)
+    }
+    return true
+  })
 
   let invoice = null
   await h.check('an invoice from the two entries marks them billed', async () => {

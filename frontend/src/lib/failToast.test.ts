@@ -17,6 +17,8 @@ describe('failToast', () => {
     ['nothing thrown: the title alone', undefined, 'titled', ['Save failed']],
     ['reason wording: the reason is the text', 'Folder is not writable', 'reason', ['Folder is not writable']],
     ['reason wording without a reason: the title', '  ', 'reason', ['Save failed']],
+    ['fixed wording: the title alone, the reason left out', 'Folder is not writable', 'fixed', ['Save failed']],
+    ['fixed wording: an error object\'s message left out too', new Error('Disk full'), 'fixed', ['Save failed']],
   ]
 
   it.each(cases)('%s', (_name, err, wording, expected) => {

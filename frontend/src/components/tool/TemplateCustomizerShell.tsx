@@ -9,6 +9,7 @@ import { failToast } from '../../lib/failToast'
 import { chooseFile } from '../../lib/fileChooser'
 import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
+import { ownTextsName, type TemplateToolWords } from './templates/words'
 import { dataUrlBase64, fileBaseName, templateSourceLabel, type TemplateCustomizerActions, type TemplateField, type ToolTemplate } from './toolPage'
 
 // The two symbols the tools show beside their template editors.
@@ -24,8 +25,8 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
   footer?: ReactNode
   matterId?: string
   uploadViaHub?: boolean
-  /** The tool's own words: the toast after a text save and the kind of template it edits. */
-  words?: { textSaved: string; typeNoun: string }
+  /** The tool's own words: the toast after a text save, the kind of template it edits and the name of its shipped texts. */
+  words?: Pick<TemplateToolWords, 'textSaved' | 'typeNoun'> & { guide?: Pick<TemplateToolWords['guide'], 'ownTexts'> }
 }
 
 /**
@@ -43,6 +44,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
   const docx = template.source_type === 'uploaded_docx'
   const customised = template.is_customised || docx
   const fileName = fileBaseName(template.file_path)
+  const ownTexts = ownTextsName(words?.guide ?? {})
 
   async function uploadDocx() {
     setUploading(true)
@@ -92,7 +94,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
         <CardTitle className="text-lg">{template.title}</CardTitle>
         <div className="flex flex-wrap gap-1">
           {categoryLabel && <Badge variant="outline">{categoryLabel}</Badge>}
-          <Badge variant={customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status)}</Badge>
+          <Badge variant={customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status, ownTexts)}</Badge>
         </div>
       </CardHeader>
       <CardContent className="space-y-4">
@@ -120,7 +122,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
           </>
         ) : (
           <>
-            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">{`Customise the built-in text${words ? ` for this ${words.typeNoun}` : ''}, or upload a DOCX to replace it entirely.`}</label>
+            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">{`Customise the ${ownTexts} text${words ? ` for this ${words.typeNoun}` : ''}, or upload a DOCX to replace it entirely.`}</label>
             <Textarea id={bodyId} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
             <Button disabled={saving} onClick={() => void saveText()}><Save aria-hidden="true" />{saving ? 'Saving…' : 'Save text'}</Button>
           </>

@@ -23,11 +23,19 @@ describe('shared tool-page rules', () => {
     expect(isToolTabActive('/matters/m/deadlines', '/matters/m/overview', 'overview')).toBe(false)
     expect(isToolTabActive('/matters/m/overview/x', '/matters/m/overview', 'overview')).toBe(false)
   })
-  it('names the template source', () => {
-    expect(templateSourceLabel('builtin', false, 'firm_text')).toBe('Custom text')
-    expect(templateSourceLabel('uploaded_docx', false, null)).toBe('Firm DOCX template')
-    expect(templateSourceLabel('builtin', false, null)).toBe('Built-in default')
-  })
+  it.each([
+    ['builtin', false, 'firm_text', undefined, 'Custom text'],
+    ['uploaded_docx', false, null, undefined, 'Firm DOCX template'],
+    ['builtin', false, null, undefined, 'Built-in default'],
+    ['builtin_text', true, 'firm_docx', undefined, 'Firm DOCX template'],
+    ['uploaded_docx', true, 'default', undefined, 'Firm DOCX template'],
+    ['builtin_text', true, 'default', undefined, 'Custom text'],
+    ['builtin_text', false, 'default', undefined, 'Built-in default'],
+    ['builtin_text', false, 'default', 'tollbrae', 'Tollbrae default'],
+    ['builtin_text', true, 'firm_text', 'tollbrae', 'Custom text'],
+    [null, false, undefined, undefined, 'Built-in default'],
+  ] as const)('a template of source %s, customised %s, status %s (the shipped texts called %s) is labelled %s', (source, customised, status, ownTexts, label) =>
+    expect(templateSourceLabel(source, customised, status, ownTexts)).toBe(label))
   it('finds brace and bracket placeholders in order', () => {
     expect(placeholdersFromBody('Dear {{client}}, re [property] and {x}').map((p) => p.raw_token)).toEqual(['{{client}}', '[property]'])
     expect(placeholdersFromBody('nothing here')).toEqual([])

@@ -1,6 +1,7 @@
 // Pure rules of the shared tool-page pieces.
 import type * as records from '../../api/generated/records'
 import { shortDateTimeIE } from '../../lib/dates'
+import { isFirmTemplate } from './templates/rules'
 import type { SaveStatus as AutosaveStatus } from '../../lib/useAutosave'
 
 /** What the tool nav shows of the autosave; "idle" (or none) shows nothing. */
@@ -55,10 +56,15 @@ export function toolSection<T extends string>(subPage: string, sections: readonl
 
 export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_address'] as const
 
-export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined): string {
-  if (status === 'firm_docx' || sourceType === 'uploaded_docx') return 'Firm DOCX template'
+/**
+ * The customisation badge of a template, on every screen that edits one: the
+ * firm's Word file, the firm's own text, else the tool's shipped text under
+ * the name the tool gives it ("built-in" reads "Built-in default").
+ */
+export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined, ownTexts = 'built-in'): string {
+  if (isFirmTemplate({ source_type: sourceType, customisation_status: status })) return 'Firm DOCX template'
   if (status === 'firm_text' || isCustomised) return 'Custom text'
-  return 'Built-in default'
+  return `${ownTexts.charAt(0).toUpperCase()}${ownTexts.slice(1)} default`
 }
 
 /** A placeholder found in a template, as the back end detects it. */

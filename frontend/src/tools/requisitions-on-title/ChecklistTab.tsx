@@ -13,7 +13,7 @@ import { cn } from '../../lib/cn'
 import { rotApi, type ItemStatus, type RotChecklistItem } from './api'
 import { Field, ProgressCard, RiskBadge } from './Cards'
 import { capitalise, chaseMethods, chaseNotes, customItem, groupBySection, helpTexts, isCustomItem, itemStatusColour, itemStatuses, sectionLabel, sectionLabels } from './model'
-import { failToast, useRot } from './RotContext'
+import { fixedToast, useRot } from './RotContext'
 
 export default function ChecklistTab() {
   const { detail, evaluation, updateDetail } = useRot()
@@ -147,7 +147,7 @@ function ChaseDialog({ item, onClose }: { item: RotChecklistItem | null; onClose
       await queryClient.invalidateQueries({ queryKey: ['rot-chase', matterId] })
       toast.success('Chase logged')
     } catch (err) {
-      failToast('Failed to log chase', err)
+      fixedToast('Failed to log chase', err)
     } finally {
       setSaving(false)
     }

@@ -11,9 +11,9 @@ import { rotApi } from './api'
 import { BlockersCard, Field } from './Cards'
 import { exportDocuments, exportModes } from './model'
 import { emailText } from './PreviewTab'
-import { failToast, useRot } from './RotContext'
+import { fixedToast, useRot } from './RotContext'
 
-const exportFailed = (err: unknown) => failToast('Export failed', err)
+const exportFailed = (err: unknown) => fixedToast('Export failed', err)
 const runnerOptions = { downloadName: namedByToolWhenShared('Requisitions') }
 
 export default function ExportTab() {
@@ -28,7 +28,7 @@ export default function ExportTab() {
       await navigator.clipboard.writeText(text)
       toast.success('Cover email copied to clipboard')
     } catch (err) {
-      failToast('Failed to copy email', err)
+      fixedToast('Failed to copy email', err)
     }
   }
 

@@ -8,7 +8,7 @@ import { capitalise } from './model'
 import { useRot } from './RotContext'
 import { dateTimeIE } from '../../lib/dates'
 
-const setup: VersionHistorySetup = { tabTestId: 'rot-history', testId: 'rot-version', description: 'Version snapshots and chase log', placeholder: 'e.g. Before supplemental requisitions' }
+const setup: VersionHistorySetup = { tabTestId: 'rot-history', testId: 'rot-version', description: 'Version snapshots and chase log', placeholder: 'e.g. Before supplemental requisitions', failWording: 'fixed' }
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useRot()

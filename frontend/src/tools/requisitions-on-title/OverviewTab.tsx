@@ -16,7 +16,7 @@ import { Switch } from '../../components/ui/switch'
 import { rotApi, type ActingSide, type ExportMode, type MatterContextImport, type RotMatterDetail, type RotMatterStatus } from './api'
 import { BlockersCard, Field, ProgressCard, RiskBadge } from './Cards'
 import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID } from './model'
-import { failToast, useRot } from './RotContext'
+import { fixedToast, useRot } from './RotContext'
 
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
@@ -33,7 +33,7 @@ export default function OverviewTab() {
       await refreshDetail()
       toast.success('Sample requisitions data loaded')
     } catch (err) {
-      failToast('Failed to load sample data', err)
+      fixedToast('Failed to load sample data', err)
     } finally {
       setLoadingSample(false)
     }
@@ -220,7 +220,7 @@ function ContextImports() {
       await refreshDetail()
       toast.success(`Imported from ${record.source_tool}`)
     } catch (err) {
-      failToast('Import failed', err)
+      fixedToast('Import failed', err)
     } finally {
       setBusy(false)
     }
@@ -259,7 +259,7 @@ function LenderCard() {
       await refreshDetail()
       toast.success('Lender requisitions applied')
     } catch (err) {
-      failToast('Failed to apply lender bank', err)
+      fixedToast('Failed to apply lender bank', err)
     } finally {
       setApplying(false)
     }

@@ -9,7 +9,7 @@ import { cn } from '../../lib/cn'
 import { rotApi, type RotPreview } from './api'
 import { RiskBadge } from './Cards'
 import { htmlText } from './model'
-import { failToast, useRot } from './RotContext'
+import { fixedToast, useRot } from './RotContext'
 
 /** The cover letter template, else the preview's text; none when both are empty. */
 export async function emailText(matterId: string, preview: RotPreview | null): Promise<string> {
@@ -44,7 +44,7 @@ export default function PreviewTab() {
       await navigator.clipboard.writeText(text)
       toast.success('Email copied to clipboard')
     } catch (err) {
-      failToast('Failed to copy to clipboard', err)
+      fixedToast('Failed to copy to clipboard', err)
     }
   }
 

@@ -4,7 +4,8 @@ import type { ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import { rotApi, type RotEvaluation, type RotMatterDetail } from './api'
 
-export { failToast } from '../../lib/failToast'
+// Its failures show each action's own text, never the back end's words.
+export { fixedToast } from '../../lib/failToast'
 
 export type RotState = ToolDocument<RotMatterDetail, RotEvaluation>
 

@@ -316,7 +316,7 @@ export function DisbursementsTab() {
         ) : null}
         {rows.length === 0 ? <p className="text-sm text-muted-foreground">No disbursements recorded.</p> : (
           <table className="w-full text-sm" data-testid="trb-disbursement-table">
-            <thead><tr className="text-left"><th>Date</th><th>Description</th><th>Supplier</th><th>Amount</th><th>VAT</th><th>Status</th><th><span className="sr-only">Actions</span></th></tr></thead>
+            <thead><tr className="text-left"><th>Date</th><th>Description</th><th>Supplier</th><th>Amount</th><th>VAT</th><th>Status</th><th>Edit</th></tr></thead>
             <tbody>
               {rows.map((d) => (
                 <tr key={d.id} className="border-t">

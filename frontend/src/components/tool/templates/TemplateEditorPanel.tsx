@@ -11,8 +11,9 @@ import { DocumentHubNotice } from './DocumentHubNotice'
 import { toastFailure } from './failure'
 import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateMapper } from './TemplateMapper'
-import { categoryLabelOf, customisationLabel, pathFileName, type FieldEntry, type LibraryTemplate, type TemplateCategory, type TokenMapping } from './rules'
+import { categoryLabelOf, pathFileName, type FieldEntry, type LibraryTemplate, type TemplateCategory, type TokenMapping } from './rules'
 import { ownTextsName, type TemplateToolWords } from './words'
+import { templateSourceLabel } from '../toolPage'
 
 /** The tool's commands the editor, its mapper and its guide call. */
 export interface TemplateEditorClient<T extends LibraryTemplate> {
@@ -61,7 +62,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         <CardTitle className="text-base">{template.title}</CardTitle>
         <div className="flex flex-wrap gap-1">
           <Badge variant="outline">{categoryLabelOf(categories, template.category)}</Badge>
-          <Badge variant={template.is_customised ? 'default' : 'secondary'}>{customisationLabel(template.customisation_status, ownTextsName(words.guide))}</Badge>
+          <Badge variant={template.is_customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status, ownTextsName(words.guide))}</Badge>
         </div>
       </CardHeader>
       <CardContent className="space-y-4">

@@ -23,6 +23,7 @@ import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateEditorPanel } from './TemplateEditorPanel'
 import { TemplateLibraryList } from './TemplateLibraryList'
 import { TemplateMapper } from './TemplateMapper'
+import TemplateCustomizerShell from '../TemplateCustomizerShell'
 import type { LibraryTemplate } from './rules'
 import { lettersWords } from '../../../tools/letters-notices/model'
 import { willDrafter } from '../../../tools/will-drafter/tool'
@@ -120,10 +121,14 @@ describe("Each tool's words for the texts it ships", () => {
       'Copy a token into Word. Values come from firm settings, the case, and attached tools.', 'until you restore the built-in default'],
     ['will drafter', willDrafter.templateWords, 'Tollbrae default', 'Customise the tollbrae text for this document type, or upload a DOCX to replace it entirely.',
       'Copy a token into Word. Values come from firm settings, the case, and attached tollbrae tools.', 'until you restore the tollbrae default'],
-  ])('%s: the editor and the guide', async (_tool, words, badge, line, card, restore) => {
+  ])('%s: the editor, the customiser card and the guide', async (_tool, words, badge, line, card, restore) => {
     act(() => root.render(<MemoryRouter><TemplateEditorPanel template={tpl('a')} availableFields={[]} onUpdated={() => undefined} client={client} categories={categories} toolId="t" words={words} /></MemoryRouter>))
     expect([...host.querySelectorAll('[data-testid="template-editor-panel"] span, [data-testid="template-editor-panel"] div')].some((e) => e.textContent === badge)).toBe(true)
     expect([...host.querySelectorAll('p')].map((e) => e.textContent)).toContain(line)
+    const actions = { replaceDocx: vi.fn(), saveBody: vi.fn(), restoreDefault: vi.fn(), savePlaceholderMap: vi.fn() }
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={tpl('a')} fields={[]} onUpdated={() => undefined} actions={actions} uploadViaHub={false} words={words} /></MemoryRouter>))
+    expect([...host.querySelectorAll('span, div')].some((e) => e.textContent === badge)).toBe(true)
+    expect([...host.querySelectorAll('label')].map((e) => e.textContent)).toContain(line)
     act(() => root.render(<PlaceholderGuide loadCatalog={client.listPlaceholderCatalog} toolId="t" words={words.guide} />))
     await flush()
     expect([...host.querySelectorAll('p')].map((e) => e.textContent)).toContain(card)

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { categoryLabelOf, customisationLabel, displayDateTime, failureToastText, groupCatalog, isFirmTemplate, mapperTokens, pathFileName, splitLibrary, type FieldEntry, type LibraryTemplate } from './rules'
+import { categoryLabelOf, displayDateTime, failureToastText, groupCatalog, isFirmTemplate, mapperTokens, pathFileName, splitLibrary, type FieldEntry, type LibraryTemplate } from './rules'
 
 const categories = [{ id: 'client_updates', label: 'Client Letters & Updates' }]
 
@@ -8,10 +8,9 @@ function tpl(id: string, over: Partial<LibraryTemplate> = {}): LibraryTemplate {
 }
 
 describe('template rules', () => {
-  it('labels categories, customisation and firm templates', () => {
+  it('labels categories and finds firm templates', () => {
     expect(categoryLabelOf(categories, 'client_updates')).toBe('Client Letters & Updates')
     expect(categoryLabelOf(categories, 'wills_misc')).toBe('wills_misc')
-    expect([customisationLabel('firm_docx'), customisationLabel('firm_text'), customisationLabel('default'), customisationLabel(null)]).toEqual(['Firm DOCX template', 'Custom text', 'Built-in default', 'Built-in default'])
     expect(isFirmTemplate(tpl('a', { source_type: 'uploaded_docx', customisation_status: 'default' }))).toBe(true)
     expect(isFirmTemplate(tpl('b', { customisation_status: 'firm_docx' }))).toBe(true)
     expect(isFirmTemplate(tpl('c', { customisation_status: 'firm_text' }))).toBe(false)

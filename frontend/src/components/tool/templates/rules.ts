@@ -46,14 +46,8 @@ export type FieldEntry = records.FieldCatalogEntry
  * A firm template is one the firm supplied as a Word file: uploaded, or
  * marked as the firm's DOCX even when it started as a built-in text.
  */
-export function isFirmTemplate(t: Pick<LibraryTemplate, 'source_type' | 'customisation_status'>): boolean {
+export function isFirmTemplate(t: { source_type?: string | null; customisation_status?: string | null }): boolean {
   return t.source_type === 'uploaded_docx' || t.customisation_status === 'firm_docx'
-}
-
-export function customisationLabel(status: string | null | undefined, ownTexts = 'built-in'): string {
-  if (status === 'firm_docx') return 'Firm DOCX template'
-  if (status === 'firm_text') return 'Custom text'
-  return `${ownTexts.charAt(0).toUpperCase()}${ownTexts.slice(1)} default`
 }
 
 /** The templates of one category (all of them without a filter), firm ones and built-in ones apart, each in the given order. */
