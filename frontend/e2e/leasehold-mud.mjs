@@ -154,7 +154,15 @@ await h.main(async () => {
     writeFileSync(file, 'The service charge is payable quarterly in advance to the management company.\nThe company shall keep the building insured under a block insurance policy.\n')
     await h.chooseFiles(() => workspace.getByRole('button', { name: 'Upload constitution' }).click(), [file])
     await h.toast('Extracted 2 clause(s) from constitution').waitFor()
-    await workspace.getByTestId('lmud-constitution').getByText('constitution.txt').waitFor()
+    const card = workspace.getByTestId('lmud-constitution')
+    await card.getByText('constitution.txt').waitFor()
+    // The kind of file in capitals, each clause with its category's label and
+    // its confidence, and the text taken from the file.
+    await card.getByText(/^PLAIN TEXT · /).waitFor()
+    const insurance = card.getByRole('listitem').filter({ hasText: 'keep the building insured' })
+    await insurance.getByText('Insurance', { exact: true }).waitFor()
+    await insurance.getByText('Confidence 75%', { exact: true }).waitFor()
+    await card.getByText('Text preview', { exact: true }).waitFor()
     return true
   })
 

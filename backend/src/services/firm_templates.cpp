@@ -414,7 +414,9 @@ Result<PreparedFirmExport> prepare_firm_letter_by_key(db::Connection& reader, co
                                                       const std::optional<std::string>& profile_id) {
     const std::string scope = template_output().letter_scope;
     TB_TRY(auto id, repo::find_firm_template_id_by_key(reader, template_key, scope));
-    if (!id) return AppError::not_found("Template " + text::shown_value(scope) + "/" + text::shown_value(template_key) + " not found");
+    if (!id)
+        return AppError::not_found("Template " + text::shown_value(template_key) + "/" + text::shown_value(scope) +
+                                   " not found");
     return prepare_firm_export(reader, data_dir, FtExportDocumentInput{*id, matter_id, format, profile_id, false});
 }
 

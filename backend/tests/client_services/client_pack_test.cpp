@@ -49,7 +49,7 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
     EXPECT_EQ(names, (std::vector<std::string>{"01_cover_letter_MISSING.txt", "02_outstanding_items.txt", "README.txt",
                                                "documents/00_scan_1.pdf", "documents/01_Lease.pdf"}));
     EXPECT_EQ(e["01_cover_letter_MISSING.txt"],
-              "Cover letter not included: Not found: Template letters-notices/client_progress_update not found");
+              "Cover letter not included: Not found: Template client_progress_update/letters-notices not found");
     EXPECT_EQ(e["documents/00_scan_1.pdf"], "%PDF scan");
     EXPECT_EQ(e["02_outstanding_items.txt"],
               "OUTSTANDING ITEMS \xE2\x80\x94 CLIENT PACK\nMatter: 2025/7 \xC2\xB7 Client: Aoife Brennan\n\n"

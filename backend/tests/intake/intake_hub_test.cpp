@@ -48,55 +48,100 @@ TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     json again = ok("intake_propagate_to_hub", {{"matterId", id}});
     EXPECT_EQ(again["keys_updated"], json::array());
 
-    // Every key date the intake holds reaches a matter that lacks it; one the
-    // matter has stays.
-    json detail = ok("intake_get_detail", {{"matterId", id}});
-    const std::vector<std::string> dates = {"contract_signed",     "receipt_of_title",    "requisitions_due",
-                                            "requisitions_replied", "registration_lodged", "stamp_duty_due"};
-    for (const auto& k : dates) detail["dates"][k] = "2026-05-0" + std::to_string(&k - &dates[0] + 1);
-    detail["dates"]["completion"] = "2026-06-30";
-    ok("intake_save_detail", {{"detail", detail}});
-    ok("intake_propagate_to_hub", {{"matterId", id}});
-    json dated = ok("get_matter", {{"id", id}})["key_dates"];
-    for (const auto& k : dates) EXPECT_EQ(dated[k], detail["dates"][k]) << k;
-    EXPECT_EQ(dated["completion"], "2026-04-01");
     json none = ok("intake_propagate_to_hub", {{"matterId", "no-such-matter"}});
     EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
 }
 
-// The hub takes the whole profile finalising derives, the risk, the conflict
-// status and the other side's solicitor included, wherever the matter has none.
-TEST_F(Hub, PropagationFillsEveryFieldOfTheDerivedProfile) {
-    json d = complete_intake();
-    d["opposing_parties"] = json::array({{{"name", "Declan Vendor"}, {"role", "VENDOR'S SOLICITOR"},
+// An intake with every fact the hub takes, and those it never takes, on a
+// matter with an empty hub and no client: the eighteen keys come in their
+// order, each field from its own source, and nothing else moves.
+TEST_F(Hub, PropagationFillsItsOwnFieldsInOrderAndLeavesTheRestToTheHub) {
+    const std::string id = ok("create_matter", {{"input", {{"title", "Sale"}, {"profile_id", "profile-master"},
+                                                          {"matter_type", "purchase_and_sale"}}}})["id"];
+    json d = ok("intake_load_sample_data", {{"matterId", id}});
+    d["clients"] = json::array({{{"id", "c1"}, {"client_type", "company"}, {"display_name", "Ann Client"},
+                                 {"email", "ann@example.ie"}, {"phone", "091 1"}, {"address", "1 Main St"},
+                                 {"is_repeat_client", false}},
+                                {{"id", "c2"}, {"client_type", "individual"}, {"display_name", "Bob Client"},
+                                 {"email", "bob@example.ie"}, {"is_repeat_client", false}}});
+    d["opposing_parties"] = json::array({{{"name", "First Party"}, {"role", "Agent"}, {"contact_email", "a@x.ie"}},
+                                         {{"name", "Declan Vendor"}, {"role", "Vendor's Solicitor"},
                                           {"solicitor_firm", "Firm F"}, {"contact_email", "f@firm.ie"}}});
+    d["property"] = {{"address", "12 Quay Street"}, {"folios", {"GY1", "GY2"}}, {"purchase_price_eur", 350000},
+                     {"is_leasehold", false}, {"is_commercial", false}};
+    d["funding"]["lender"] = "Harbour Bank";
     d["meta"]["fee_earner_profile_id"] = "profile-velmor";
-    const std::string id = finalize(d)["matter_id"];
-    ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"case_subject", "Kept"}, {"folios", json::array()}}}}}});
+    d["meta"]["vulnerable_client"] = true;
+    const std::vector<std::string> all_dates = {"instruction_date", "contract_signed",     "receipt_of_title",
+                                                "requisitions_due", "requisitions_replied", "completion",
+                                                "registration_lodged", "stamp_duty_due"};
+    for (const auto& k : all_dates) d["dates"][k] = "2026-05-" + std::to_string(10 + (&k - &all_dates[0]));
+    ok("intake_save_detail", {{"detail", d}});
+
     json s = ok("intake_propagate_to_hub", {{"matterId", id}});
-    const json p = ok("get_matter", {{"id", id}})["case_profile"];
-    const std::vector<std::string> keys = s["keys_updated"];
+    EXPECT_EQ(s, json({{"matter_id", id},
+                       {"synced", true},
+                       {"keys_updated",
+                        {"case_subject", "case_summary", "property_address", "folio_number", "purchase_price",
+                         "vendor_name", "purchaser_name", "lender", "client_email", "client_phone", "client_address",
+                         "vendor_solicitor", "fee_estimate", "instruction_date", "completion_date", "contract_date",
+                         "requisitions_due", "client_name"}},
+                       {"fields_touched", 18}}));
+    const json m = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(m["client_name"], "Ann Client");
+    const json& p = m["case_profile"];
     const struct {
         const char* field;
         json value;
     } cases[] = {
-        {"case_subject", "Kept"},
-        {"opposing_party", "Declan Vendor"},
-        {"other_party_contact", "f@firm.ie"},
+        {"case_subject", "Other Matter"},
+        {"case_summary", "Sample Client — matter intake sample"},
+        {"property_address", "12 Quay Street"},
+        {"folios", {"GY1", "GY2"}},
+        {"purchase_price", 350000.0},
         {"vendor_name", "Declan Vendor"},
+        {"purchaser_name", "Ann Client, Bob Client"},
+        {"lender", "Harbour Bank"},
+        {"client_email", "ann@example.ie"},
+        {"client_phone", "091 1"},
+        {"client_address", "1 Main St"},
         {"vendor_solicitor", "Firm F"},
-        {"vendor_solicitor_email", "f@firm.ie"},
-        {"transaction_role", "Residential Purchase"},
-        {"client_type", "individual"},
-        {"aml_risk_level", "high"},
-        {"conflict_check_status", "clear"},
-        {"intake_risk_score", "60"},
-        {"fee_earner_profile_id", "profile-velmor"},
+        {"fee_estimate_eur", 3500.0},
+        // What the intake implies but the hub keeps as its own.
+        {"opposing_party", nullptr},
+        {"other_party_contact", nullptr},
+        {"vendor_solicitor_email", nullptr},
+        {"transaction_role", nullptr},
+        {"client_type", nullptr},
+        {"aml_risk_level", nullptr},
+        {"conflict_check_status", nullptr},
+        {"intake_risk_score", nullptr},
+        {"fee_earner_profile_id", nullptr},
+        {"vulnerable_client", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(p[c.field], c.value) << c.field;
-        const bool kept = std::string(c.field) == "case_subject";
-        EXPECT_EQ(std::find(keys.begin(), keys.end(), c.field) != keys.end(), !kept) << c.field;
+    for (const auto& c : cases) EXPECT_EQ(p[c.field], c.value) << c.field;
+    const json& dates = m["key_dates"];
+    for (const auto& k : all_dates) {
+        const bool taken = k == "instruction_date" || k == "contract_signed" || k == "requisitions_due" || k == "completion";
+        EXPECT_EQ(dates[k], taken ? d["dates"][k] : json(nullptr)) << k;
+    }
+
+    // Prices: one not above zero takes the intake's, one the hub has stays;
+    // a folio list holding a blank entry is not empty. A second run then
+    // finds nothing to fill and writes nothing.
+    for (const double hub_price : {0.0, 300000.0}) {
+        json profile = p;
+        profile["purchase_price"] = hub_price;
+        profile["folios"] = json::array({""});
+        ok("update_matter", {{"input", {{"id", id}, {"case_profile", profile}}}});
+        json r = ok("intake_propagate_to_hub", {{"matterId", id}});
+        const json after = ok("get_matter", {{"id", id}});
+        EXPECT_EQ(after["case_profile"]["purchase_price"], hub_price > 0 ? hub_price : 350000.0) << hub_price;
+        EXPECT_EQ(after["case_profile"]["folios"], json::array({""}));
+        EXPECT_EQ(r["keys_updated"], hub_price > 0 ? json::array() : json::array({"purchase_price"})) << hub_price;
+        json again = ok("intake_propagate_to_hub", {{"matterId", id}});
+        EXPECT_EQ(again, json({{"matter_id", id}, {"synced", true}, {"keys_updated", json::array()}, {"fields_touched", 0}}));
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["updated_at"], after["updated_at"]) << hub_price;
     }
 }
 

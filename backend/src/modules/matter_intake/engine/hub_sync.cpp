@@ -23,8 +23,10 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
     matter::CaseProfile cp = m.case_profile;
     matter::KeyDates dates = m.key_dates;
     std::optional<std::string> client_name = m.client_name;
-    // The profile finalising would have written, risk and conflict status
-    // included: the hub takes each of its values that the matter still lacks.
+    // The facts the firm took down at intake, through the profile finalising
+    // derives. Only those travel: the derived risk, conflict and fee-earner
+    // fields, the other side's contact, the role, the client type and the
+    // later key dates stay the hub's own to set.
     const matter::CaseProfile from = case_profile_from_intake(d, intake_evaluate(d));
 
     auto fill = [&](std::optional<std::string>& field, const std::optional<std::string>& value, const char* key) {
@@ -39,8 +41,6 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
 
     fill(cp.case_subject, from.case_subject, "case_subject");
     fill(cp.case_summary, from.case_summary, "case_summary");
-    fill(cp.opposing_party, from.opposing_party, "opposing_party");
-    fill(cp.other_party_contact, from.other_party_contact, "other_party_contact");
     fill(cp.property_address, from.property_address, "property_address");
     if (cp.folios.empty() && !from.folios.empty()) {
         cp.folios = from.folios;
@@ -50,26 +50,15 @@ HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d) {
     fill(cp.vendor_name, from.vendor_name, "vendor_name");
     fill(cp.purchaser_name, from.purchaser_name, "purchaser_name");
     fill(cp.lender, from.lender, "lender");
-    fill(cp.transaction_role, from.transaction_role, "transaction_role");
     fill(cp.client_email, from.client_email, "client_email");
     fill(cp.client_phone, from.client_phone, "client_phone");
     fill(cp.client_address, from.client_address, "client_address");
-    fill(cp.client_type, from.client_type, "client_type");
     fill(cp.vendor_solicitor, from.vendor_solicitor, "vendor_solicitor");
-    fill(cp.vendor_solicitor_email, from.vendor_solicitor_email, "vendor_solicitor_email");
     fill_amount(cp.fee_estimate_eur, from.fee_estimate_eur, "fee_estimate");
-    fill(cp.aml_risk_level, from.aml_risk_level, "aml_risk_level");
-    fill(cp.conflict_check_status, from.conflict_check_status, "conflict_check_status");
-    fill(cp.intake_risk_score, from.intake_risk_score, "intake_risk_score");
-    fill(cp.fee_earner_profile_id, from.fee_earner_profile_id, "fee_earner_profile_id");
     fill(dates.instruction_date, d.dates.instruction_date, "instruction_date");
     fill(dates.completion, d.dates.completion, "completion_date");
     fill(dates.contract_signed, d.dates.contract_signed, "contract_date");
     fill(dates.requisitions_due, d.dates.requisitions_due, "requisitions_due");
-    fill(dates.receipt_of_title, d.dates.receipt_of_title, "receipt_of_title");
-    fill(dates.requisitions_replied, d.dates.requisitions_replied, "requisitions_replied");
-    fill(dates.registration_lodged, d.dates.registration_lodged, "registration_lodged");
-    fill(dates.stamp_duty_due, d.dates.stamp_duty_due, "stamp_duty_due");
     if (!d.clients.empty()) fill(client_name, d.clients.front().display_name, "client_name");
 
     // The whole records go back, so nothing else of the matter moves.
