@@ -16,12 +16,13 @@
 // working-time condition, is charged on its premium and its rent and saves
 // the duty on both and is held to the de minimis ceiling (aid at the ceiling
 // gives none, and the warning says so), and whose apartment block rate needs
-// three apartments in one block. Each step checks the back end too. Ends
+// three apartments in one block, and whose relief past its last day says
+// its scheme has ended. Each step checks the back end too. Ends
 // with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
 import { accessibilityFailures } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, usePageClock, waitFor } from './support/harness.mjs'
 
 const h = new Harness('stamp-duty', { totalLimitMs: 300_000 })
 
@@ -497,6 +498,28 @@ await h.main(async () => {
     await calc.getByRole('button', { name: 'Open in case' }).waitFor()
     await waitFor(async () => (await calc.getByLabel('Consideration (€)').inputValue()) === '2000000', 'the case consideration')
     await calcTotal.filter({ hasText: '€50,000.00' }).waitFor()
+    return true
+  })
+
+  // Last, as it moves the page's clock past a relief's last day.
+  await h.check('a relief whose last day has passed says its scheme has ended', async () => {
+    const lastDay = (await h.invoke('sd_get_rate_table')).value?.relief_periods?.find((p) => p.relief === 'farm_consolidation')?.last_deed_day
+    if (!lastDay) throw new Error('farm consolidation relief has no last day')
+    const [y, m, d] = lastDay.split('-').map(Number)
+    const words = new Date(Date.UTC(y, m - 1, d)).toLocaleDateString('en-IE', { day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC' })
+    const panel = calc.getByTestId('sd-relief-list').locator('[data-relief="farm_consolidation"]')
+    const show = panel.getByRole('button', { name: 'Show Farm consolidation relief' })
+    await show.click()
+    await panel.getByTestId('sd-relief-period').filter({ hasText: `For deeds executed on or before ${words}` }).waitFor()
+    if (await panel.getByTestId('sd-relief-ended').count()) throw new Error('a relief in force shown as ended')
+    // The day after its last day, the panel drawn again.
+    await usePageClock(page)
+    await page.clock.setSystemTime(new Date(y, m - 1, d + 1, 10))
+    await panel.getByRole('button', { name: 'Hide Farm consolidation relief' }).click()
+    await show.click()
+    await panel.getByTestId('sd-relief-ended').filter({ hasText: 'This scheme has ended' })
+      .filter({ hasText: `Expired ${words}. It may still apply only if your deed was signed before the expiry date. Please check with your solicitor.` }).waitFor()
+    if (await panel.getByTestId('sd-relief-period').count()) throw new Error('an ended relief still offered for its deeds')
     return true
   })
 

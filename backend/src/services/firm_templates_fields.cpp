@@ -152,13 +152,13 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
     return letters_render_context(c, matter_id, s, b);
 }
 
-std::string read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id) {
+Result<std::string> read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id) {
     // The table is the calling tool's own, "<prefix>_resolutions"; it names
     // the SQL, so nothing else is taken.
     const std::string_view suffix = "_resolutions";
-    if (table.size() <= suffix.size() || !table.ends_with(suffix)) return {};
+    if (table.size() <= suffix.size() || !table.ends_with(suffix)) return std::string();
     for (char ch : table.substr(0, table.size() - suffix.size()))
-        if (ch < 'a' || ch > 'z') return {};
+        if (ch < 'a' || ch > 'z') return std::string();
     const std::string sql = "SELECT title, body_text FROM " + std::string(table) +
                             " WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at";
     std::vector<std::string> lines;
@@ -170,7 +170,7 @@ std::string read_resolutions_text(db::Connection& c, std::string_view table, con
             lines.push_back(row.text(0) + ": " + row.text(1));
         },
         matter_id);
-    if (!r.ok()) return {};
+    TB_TRY_VOID(r);
     std::string out;
     for (const auto& l : lines) out += (out.empty() ? "" : "\n\n") + l;
     return out;

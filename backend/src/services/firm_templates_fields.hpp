@@ -78,8 +78,9 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
 // The matter's live resolutions in a tool's own resolutions table (named
 // "<prefix>_resolutions", the prefix lower-case letters; any other name gives
 // no text), "<title>: <body>" each, in creation order, joined by a blank
-// line. A failing query or unreadable row gives no text.
-std::string read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id);
+// line; a row without both texts is passed over. A failing query is its
+// error: a document must not go out as though the matter had no resolutions.
+Result<std::string> read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id);
 
 // The letters tool's fixed catalogue (values empty).
 std::vector<FieldCatalogEntry> letters_placeholder_catalog();

@@ -586,9 +586,9 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
          "'2025-01-05T00:00:00Z')");
     {
         auto db = state_->lock_db();
-        EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "tdr_resolutions", "m1"),
+        EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "tdr_resolutions", "m1").value(),
                   "First: Early body\n\nSecond: Later body");
-        EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "matters", "m1"), "");
+        EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "matters", "m1").value(), "");
     }
 
     // The title-defects tool fills its own templates while it has a record
@@ -603,7 +603,7 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
             const tb::settings::BrandingSettings&) -> std::optional<tb::firm_templates::FieldValues> {
             if (!*has_record) return std::nullopt;
             return tb::firm_templates::FieldValues{
-                {"resolutions", tb::firm_templates::read_resolutions_text(c, "tdr_resolutions", matter_id)}};
+                {"resolutions", tb::firm_templates::read_resolutions_text(c, "tdr_resolutions", matter_id).value()}};
         });
     const std::string id =
         upload(docx_of({"{{resolutions}}", "{{client_name}}"}), "Defects", "title-defects-resolver")["id"];

@@ -156,6 +156,36 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     EXPECT_EQ(address["unresolved_placeholders"], json({"{{address_line2}}"}));
 }
 
+// The resolutions are read for every document; one that cannot be read
+// stops the preview and the generation with the reason, rather than letting
+// a document go out as though the matter had none.
+TEST_F(TdrDocuments, ResolutionsThatCannotBeReadStopTheDocument) {
+    const json d = save_defect(defect(matter_id_, "defect_planning"));
+    exec("INSERT INTO tdr_resolutions (id, defect_id, matter_id, title, body_text, created_at, updated_at) VALUES "
+         "('r1', ?1, ?2, 'Retention', 'Hold back 5,000 until the certificate issues', '2026-03-01T00:00:00Z', "
+         "'2026-03-01T00:00:00Z')",
+         d["id"].get<std::string>(), matter_id_);
+    EXPECT_EQ(preview("{{resolution_text}}")["merged_text"], "Retention: Hold back 5,000 until the certificate issues");
+
+    exec("ALTER TABLE tdr_resolutions RENAME COLUMN title TO heading");
+    const auto documents = count("SELECT COUNT(*) FROM tdr_generated_documents");
+    const std::string refused = "Database error: no such column: title";
+    EXPECT_EQ(fail("tdr_preview_document", {{"matterId", matter_id_},
+                                            {"templateId", template_id("investigation_report")},
+                                            {"draftHtml", "{{resolution_text}}"}})
+                  .rfind(refused, 0),
+              0u);
+    EXPECT_EQ(fail("tdr_generate_document", {{"input",
+                                              {{"matter_id", matter_id_},
+                                               {"template_id", template_id("investigation_report")},
+                                               {"draft_html", nullptr},
+                                               {"defect_id", nullptr},
+                                               {"actor_profile_id", "profile-master"}}}})
+                  .rfind(refused, 0),
+              0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_generated_documents"), documents);
+}
+
 TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
          "WHERE id = 'default'");

@@ -140,8 +140,9 @@ public:
                                                          const std::string& matter_title);
     // "<file lead><stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
     static std::string file_name(const std::string& stem, const std::string& extension);
-    // The matter's resolutions, "<title>: <body>", oldest first, blank line between.
-    static std::string resolutions_text(db::Connection& c, const std::string& matter_id);
+    // The matter's resolutions, "<title>: <body>", oldest first, blank line
+    // between; a failed read is its error.
+    static Result<std::string> resolutions_text(db::Connection& c, const std::string& matter_id);
     // Firm name, address, title, the text's lines, the disclaimer.
     static Result<std::string> render_pdf(std::string_view title, std::string_view text, const DocSettings& s);
     static Result<std::string> render_docx(std::string_view title, std::string_view text, const DocSettings& s);

@@ -112,7 +112,7 @@ std::string DocumentWork<P>::file_name(const std::string& stem, const std::strin
 }
 
 template <const auto& P>
-std::string DocumentWork<P>::resolutions_text(db::Connection& c, const std::string& matter_id) {
+Result<std::string> DocumentWork<P>::resolutions_text(db::Connection& c, const std::string& matter_id) {
     return firm_templates::read_resolutions_text(c, table("resolutions"), matter_id);
 }
 
@@ -132,9 +132,11 @@ Result<std::string> DocumentWork<P>::render_docx(std::string_view title, std::st
 template <const auto& P>
 Result<RenderContext> DocumentWork<P>::merge_fields(db::Connection& c, const std::string& matter_id,
                                                     const Detail& detail) {
-    TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
-               return P.render_context(c, matter_id, app, branding, detail, resolutions_text(c, matter_id));
-           }));
+    TB_TRY(auto inputs, tool_templates::read_merge_inputs(
+                            c, [&](const auto& app, const auto& branding) -> Result<RenderContext> {
+                                TB_TRY(std::string resolutions, resolutions_text(c, matter_id));
+                                return P.render_context(c, matter_id, app, branding, detail, resolutions);
+                            }));
     return std::move(inputs.fields);
 }
 
@@ -437,8 +439,12 @@ std::optional<firm_templates::FieldValues> DocumentWork<P>::firm_template_fields
                                                                                  const settings::BrandingSettings& b) {
     return defect_register::firm_template_fields<Detail>(c, matter_id, s, b, table("matter_meta"), P.load_detail,
                                                          [&](const Detail& detail) {
-                                                             return P.render_context(c, matter_id, s, b, detail,
-                                                                                     resolutions_text(c, matter_id));
+                                                             // The firm template hub's fields never fail: a
+                                                             // failed read leaves the resolutions empty.
+                                                             auto resolutions = resolutions_text(c, matter_id);
+                                                             return P.render_context(
+                                                                 c, matter_id, s, b, detail,
+                                                                 resolutions.ok() ? resolutions.value() : std::string());
                                                          });
 }
 

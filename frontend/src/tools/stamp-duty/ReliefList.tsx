@@ -1,13 +1,14 @@
 // The reliefs, one expandable panel each: ticking claims the relief (added at
 // the end of the list), and a claimed relief shows its eligibility questions.
-// A relief that ends says for which deeds it still applies; one the law
+// A relief that ends says for which deeds it still applies, and one whose
+// last day has passed says the scheme has ended; one the law
 // grants by a section cites it, young trained farmer relief gives its State
 // aid limit and farmland lease relief its de minimis ceiling, all from the
 // back end's dated rules.
 import { useId, useState } from 'react'
 import { ChevronDown } from 'lucide-react'
 import { cn } from '../../lib/cn'
-import { longDateIE } from '../../lib/dates'
+import { longDateIE, todayIso } from '../../lib/dates'
 import type { CalculationInput } from './api'
 import { NumberField } from './NumberField'
 import { useRateTable } from './queries'
@@ -50,7 +51,13 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
                 {r.id === 'farmland_lease' && leaseCeilings.length > 0 && (
                   <p className={cn('text-sm', largeText && 'text-base')} data-testid="sd-de-minimis-ceiling">De minimis aid ceiling over three tax years: {aidCeilingWords(leaseCeilings)}.</p>
                 )}
-                {lastDay && (
+                {lastDay && lastDay < todayIso() && (
+                  <div className="rounded-md border border-red-300 bg-red-50 p-3 text-sm text-red-900 dark:bg-red-950 dark:text-red-100" data-testid="sd-relief-ended">
+                    <p className="font-semibold">This scheme has ended</p>
+                    <p>Expired {longDateIE(lastDay)}. It may still apply only if your deed was signed before the expiry date. Please check with your solicitor.</p>
+                  </div>
+                )}
+                {lastDay && lastDay >= todayIso() && (
                   <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950 dark:text-amber-100" data-testid="sd-relief-period">
                     <p className="font-semibold">For deeds executed on or before {longDateIE(lastDay)}</p>
                     <p>The deed&apos;s execution date decides: a deed executed later pays the standard rates. With no execution date entered, the deed counts as executed today.</p>
