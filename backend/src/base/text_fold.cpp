@@ -15,12 +15,13 @@ namespace tb::text {
 
 namespace {
 
+constexpr char32_t kCombiningDotAbove = 0x307;
+
 char32_t lower_cp(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 32;
     if (c < 0xC0) return c;
     if ((c >= 0xC0 && c <= 0xDE) && c != 0xD7) return c + 32;              // Latin-1 capitals
     if (c >= 0x100 && c <= 0x17F) {                                          // Latin Extended-A
-        if (c == 0x130) return U'i';
         if (c == 0x178) return 0xFF;
         if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 1) ? c + 1 : c;
         if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
@@ -39,8 +40,17 @@ std::string lower_unicode(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto d = utf8::decode(s, i);
-        if (d.valid) utf8::append(out, lower_cp(d.cp));
-        else out += s[i];  // a malformed byte is kept as it is
+        if (!d.valid) {
+            out += s[i];  // a malformed byte is kept as it is
+        } else if (d.cp == 0x130) {
+            // The one capital whose lower case is two characters: "İ" is an
+            // "i" that keeps its dot ("i" and the combining dot above), so it
+            // never reads as the plain "i" of an "I".
+            out += 'i';
+            utf8::append(out, kCombiningDotAbove);
+        } else {
+            utf8::append(out, lower_cp(d.cp));
+        }
         i += d.len;
     }
     return out;
@@ -147,9 +157,16 @@ std::string title_case_words(std::string_view s) {
         const std::string lower = lower_unicode(word);
         if (!out.empty()) out += ' ';
         const auto first = utf8::decode(lower, 0);
-        if (first.valid) utf8::append(out, upper_cp(first.cp));
-        else out += lower[0];
-        out.append(lower, first.len, std::string::npos);
+        std::size_t rest = first.len;
+        if (!first.valid) {
+            out += lower[0];
+        } else if (first.cp == U'i' && rest < lower.size() && utf8::decode(lower, rest).cp == kCombiningDotAbove) {
+            utf8::append(out, 0x130);  // the dotted capital again: "İSTANBUL" is "İstanbul"
+            rest += utf8::decode(lower, rest).len;
+        } else {
+            utf8::append(out, upper_cp(first.cp));
+        }
+        out.append(lower, rest, std::string::npos);
     }
     return out;
 }

@@ -2,7 +2,8 @@
 // Lower-casing of UTF-8 text for comparisons that ignore case (names,
 // addresses). Covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic,
 // which is every letter an Irish practice meets in names; other characters
-// are kept as they are. Malformed bytes are kept unchanged.
+// are kept as they are. Malformed bytes are kept unchanged. "İ" lowers as
+// Unicode lowers it, to "i" and the combining dot above, never to a plain "i".
 #include <string>
 #include <string_view>
 

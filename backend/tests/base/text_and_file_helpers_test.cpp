@@ -42,6 +42,26 @@ TEST(BaseTextHelpers, CharactersWordsAndTitleCase) {
     EXPECT_EQ(tb::text::title_case_words(""), "");
 }
 
+// Lower case as Unicode gives it, one character for one, except the dotted
+// capital "İ", which lowers to "i" and the combining dot above; title case
+// brings the capital back.
+TEST(BaseTextHelpers, LowerCaseIsUnicodesOwn) {
+    const std::string dotted = "\xC4\xB0";    // İ
+    const std::string dot_above = "\xCC\x87";  // U+0307
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"D\xC3\x9AN LAOGHAIRE", "d\xC3\xban laoghaire"},
+        {dotted, "i" + dot_above},
+        {dotted + "STANBUL", "i" + dot_above + "stanbul"},
+        {"\xC4\xB1", "\xC4\xB1"},              // the dotless "ı" stays as it is
+        {"\xC5\xB8", "\xC3\xBF"},              // Ÿ
+        {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},  // ΣΑ
+        {"A\x80" + dotted, "a\x80i" + dot_above},  // a malformed byte kept
+    };
+    for (const auto& [in, lower] : cases) EXPECT_EQ(tb::text::lower_unicode(in), lower) << in;
+    EXPECT_NE(tb::text::lower_unicode(dotted + "RELAND"), tb::text::lower_unicode("IRELAND"));
+    EXPECT_EQ(tb::text::title_case_words(dotted + "STANBUL " + dotted), dotted + "stanbul " + dotted);
+}
+
 TEST(BaseTextHelpers, AFamilyNameKeepsTheParticlesWrittenBeforeIt) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Se\xC3\xA1n Byrne", "Byrne"},

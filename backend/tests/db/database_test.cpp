@@ -106,7 +106,7 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     ASSERT_TRUE(all.ok());
     ASSERT_EQ(versions->size(), all->size());
     EXPECT_EQ(versions->front(), "001_core");
-    EXPECT_EQ(versions->back(), "050_long_work_undo");
+    EXPECT_EQ(versions->back(), "051_rtb_hap_source_url");
     EXPECT_EQ(std::count(versions->begin(), versions->end(), "002_x"), 0);
     auto applied = c->scalar_text("SELECT applied_at FROM schema_migrations WHERE version = '001_core'");
     ASSERT_TRUE(applied.ok() && *applied);

@@ -3,6 +3,9 @@
 // hook the undertakings register calls (reading that tool alone), the firm
 // calendar's sync that reads only what changed, and the hub autofill pass.
 #include <atomic>
+#include <string_view>
+
+#include <sqlite3.h>
 
 #include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
@@ -356,6 +359,81 @@ TEST_F(DiarySync, TheStoreUpsertsByKeyAndWithdrawsOnlyAutomaticRows) {
     EXPECT_EQ(live(manual), "<gone>");
     EXPECT_EQ(live(keyless), "<gone>");
     EXPECT_EQ(live(other), "Another manual|manual|2025-06-22");
+}
+
+// A look-up of a key's deadline that fails (here refused by the database's
+// authoriser, which stands for any fault of that statement) is no deadline of
+// the key, and the run goes on: an undated item writes nothing, a dated one of
+// a key the matter lacks is inserted, and one of a key it holds is refused by
+// the live-key index, which ends the run with nothing of that item written.
+TEST_F(DiarySync, AFailedLookUpOfAKeyIsNoDeadlineAndTheRunGoesOn) {
+    using tb::diary::SyncedDeadlineItem;
+    const std::string m = make_matter("Sale");
+    const std::string held = create(m, "Held", {{"due_date", "2025-06-20"}})["id"];
+    exec("UPDATE dd_deadlines SET source_key = 'hub:held', source_type = 'auto' WHERE id = ?1", held);
+    auto item = [](std::string key, std::optional<std::string> due) {
+        SyncedDeadlineItem i;
+        i.source_key = std::move(key);
+        i.source_tool = "case-hub";
+        i.title = "From the run";
+        i.category = "completion";
+        i.due_date = std::move(due);
+        return i;
+    };
+    // The upsert of one item whose look-up is refused: the database's
+    // authoriser turns down the first statement that reads a deadline's key
+    // (the look-up, the upsert's first) and lets every later one through.
+    auto upsert_blind = [&](const SyncedDeadlineItem& one) {
+        auto db = state_->lock_db();
+        sqlite3* raw = db.value().conn().raw();
+        bool refused = false;
+        sqlite3_set_authorizer(
+            raw,
+            [](void* flag, int action, const char* table, const char* column, const char*, const char*) {
+                bool& done = *static_cast<bool*>(flag);
+                const bool key_read = action == SQLITE_READ && table && column &&
+                                      std::string_view(table) == "dd_deadlines" &&
+                                      std::string_view(column) == "source_key";
+                if (!key_read || done) return SQLITE_OK;
+                done = true;
+                return SQLITE_DENY;
+            },
+            &refused);
+        auto r = tb::db::in_transaction(db.value().conn(), [&](tb::db::Connection& c) {
+            return tb::diary::upsert_synced_deadlines(c, m, {one});
+        });
+        sqlite3_set_authorizer(raw, nullptr, nullptr);
+        EXPECT_TRUE(refused);
+        return r;
+    };
+    auto row = [&](const std::string& key) {
+        return text("SELECT title || '|' || IFNULL(due_date, '-') FROM dd_deadlines WHERE matter_id = ?1 AND "
+                    "source_key = ?2 AND deleted_at IS NULL",
+                    m, key)
+            .value_or("<none>");
+    };
+
+    struct Case {
+        const char* key;
+        std::optional<std::string> due;
+        bool ok;
+        const char* held_after;
+        const char* new_after;
+    };
+    for (const Case& c : {Case{"hub:held", std::nullopt, true, "Held|2025-06-20", "<none>"},
+                          Case{"hub:new", "2025-07-01", true, "Held|2025-06-20", "From the run|2025-07-01"},
+                          Case{"hub:held", "2025-07-02", false, "Held|2025-06-20", "From the run|2025-07-01"}}) {
+        auto r = upsert_blind(item(c.key, c.due));
+        EXPECT_EQ(r.ok(), c.ok) << c.key << ": " << (r.ok() ? "" : r.error().message());
+        if (r.ok()) {
+            EXPECT_EQ(r.value().count, 1);
+        } else {
+            EXPECT_NE(r.error().message().find("UNIQUE"), std::string::npos) << r.error().message();
+        }
+        EXPECT_EQ(row("hub:held"), c.held_after) << c.key;
+        EXPECT_EQ(row("hub:new"), c.new_after) << c.key;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE source_key = 'hub:held'"), 1);
 }
 
 }  // namespace

@@ -92,9 +92,30 @@ TEST_F(FlsSettings, TheSettingsRecordKeepsItsTextsAsSentAndNamesTheFirstMissingF
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
 }
 
-TEST_F(FlsSettings, AMissingRowIsAClearError) {
+// A row removed while the program runs (an outside edit) reads as a new
+// installation's settings, never as the database's error; nothing is written
+// until a save stores the row again.
+TEST_F(FlsSettings, AMissingRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
+    const json fresh = ok("fls_get_settings");
     exec("DELETE FROM fls_settings");
-    EXPECT_EQ(fail("fls_get_settings"), "Database error: Query returned no rows");
+    json d = ok("fls_get_settings");
+    EXPECT_NE(d["updated_at"], nullptr);
+    d.erase("updated_at");
+    EXPECT_EQ(d, json::parse(R"({"default_mode":"simple","restrict_archive_by_profile":true,)"
+                             R"("auto_attach_to_new_matters":false,"default_exports_path":null,"disclaimer_text":)" +
+                             fresh["disclaimer_text"].dump() +
+                             R"(,"default_closing_checklist_json":"[]","default_letterhead_mode":"firm",)"
+                             R"("permissions_json":"{}"})"));
+    EXPECT_EQ(ok("fls_search_archive", {{"filter", json::object()}, {"viewerProfileId", "profile-master"},
+                                        {"viewerIsMaster", true}}),
+              json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings"), 0);
+
+    d["updated_at"] = "2001-01-01T00:00:00Z";
+    d["default_letterhead_mode"] = "plain";
+    EXPECT_EQ(ok("fls_save_settings", {{"settings", d}})["default_letterhead_mode"], "plain");
+    EXPECT_EQ(ok("fls_get_settings")["default_letterhead_mode"], "plain");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
 }
 
 TEST_F(FlsSettings, ABadSettingsRecordWritesNothing) {

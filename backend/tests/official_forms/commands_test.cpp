@@ -71,6 +71,26 @@ TEST_F(OfficialFormsCommands, CatalogueListsItsSixteenForms) {
     EXPECT_EQ(ok("of_list_forms", {{"category", nullptr}}).size(), 15u);
 }
 
+// The five tenancy forms name the Residential Tenancies Board as their
+// publisher, on a new database and on one migrated from before the HAP
+// notification's address was corrected; an address other than the one first
+// shipped is left as it is.
+TEST_F(OfficialFormsCommands, TheTenancyFormsPointToTheirBoard) {
+    for (const auto& f : ok("of_list_forms", {{"category", "tenancy"}}))
+        EXPECT_EQ(f["source_url"], "https://www.rtb.ie/") << f["short_code"];
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    for (const Case c : {Case{"https://hap.ie/", "https://www.rtb.ie/"},
+                         Case{"https://www.rtb.ie/hap/", "https://www.rtb.ie/hap/"}}) {
+        exec("UPDATE official_forms SET source_url = ?1 WHERE short_code = 'RTB_HAP'", std::string(c.before));
+        exec("DELETE FROM schema_migrations WHERE version = '051_rtb_hap_source_url'");
+        ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+        EXPECT_EQ(ok("of_get_form", {{"id", "of-rtbh-001"}})["source_url"], c.after) << c.before;
+    }
+}
+
 TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
     auto civil = ok("of_fetch_form", {{"id", "of-cbc-001"}});
     EXPECT_EQ(civil["file_path"], (data / "official_forms" / "CIVIL_BILL" / "civil_bill.docx").string());

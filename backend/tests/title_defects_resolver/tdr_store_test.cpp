@@ -300,6 +300,52 @@ TEST_F(Tdr, AnIdOfAnotherMattersRowIsRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(fail("tdr_save_scenario", {{"scenario", s}}).find("belongs to another matter"), std::string::npos);
 }
 
+// A matter holds one live item per key (the checklist shows the first of a
+// key): an item sent with an id that names no row is saved onto the matter's
+// row of its key, a row cannot take a key another of its rows holds, and
+// another matter's row of that key is never touched.
+TEST_F(Tdr, AnItemWithoutAStoredIdIsSavedOntoTheMattersRowOfItsKey) {
+    const json held = detail()["investigation_items"][0];
+    const std::string held_id = held["id"];
+    const std::string other = new_matter("Sale of 9 Oak Lane", "KB-0002");
+    const std::string theirs = detail(other)["investigation_items"][0]["id"];
+    auto rows_of = [&](const std::string& matter, const std::string& key) {
+        return count("SELECT COUNT(*) FROM tdr_investigation_items WHERE matter_id = '" + matter + "' AND item_key = '" +
+                     key + "'");
+    };
+    for (const std::string id : {"", "0f5c9a52-7d2e-4b8e-9a51-3c1d2e4f5a6b"}) {
+        json sent = held;
+        sent["id"] = id;
+        sent["notes"] = "Checked " + id;
+        sent["status"] = "clear";
+        json saved = ok("tdr_save_investigation_item", {{"item", sent}});
+        EXPECT_EQ(saved["id"], held_id) << id;
+        EXPECT_EQ(saved["notes"], "Checked " + id);
+        EXPECT_EQ(rows_of(matter_id_, "root_deed_chain"), 1) << id;
+        EXPECT_EQ(detail()["investigation_items"][0]["notes"], "Checked " + id);
+    }
+    EXPECT_EQ(text("SELECT status FROM tdr_investigation_items WHERE id = ?1", theirs), "pending");
+    EXPECT_EQ(text("SELECT quote(notes) FROM tdr_investigation_items WHERE id = ?1", theirs), "NULL");
+
+    // A key of its own is a new row; two of one key in a list are one row.
+    json own = held;
+    own["id"] = "";
+    own["item_key"] = "custom_check";
+    json twice = json::array({own, own});
+    twice[1]["notes"] = "Second";
+    json both = ok("tdr_bulk_save_investigation_items", {{"items", twice}});
+    EXPECT_EQ(both[0]["id"], both[1]["id"]);
+    EXPECT_EQ(rows_of(matter_id_, "custom_check"), 1);
+    EXPECT_EQ(text("SELECT notes FROM tdr_investigation_items WHERE item_key = 'custom_check'"), "Second");
+
+    json moved = both[1];
+    moved["item_key"] = "root_deed_chain";
+    EXPECT_EQ(fail("tdr_save_investigation_item", {{"item", moved}}),
+              "Validation error: Another investigation item of this matter has the key root_deed_chain");
+    EXPECT_EQ(rows_of(matter_id_, "custom_check"), 1);
+    EXPECT_EQ(rows_of(matter_id_, "root_deed_chain"), 1);
+}
+
 TEST_F(Tdr, ABulkSaveIsOneStep) {
     json items = detail()["investigation_items"];
     json batch = json::array({items[0], items[1], items[2]});

@@ -166,12 +166,30 @@ template <class Item>
 Result<Item> upsert_item(db::Connection& c, const Tables& t, const Item& item) {
     const std::string table = t.table("investigation_items");
     const std::string now = db::now_rfc3339();
-    TB_TRY(const std::string id, db::id_for_save(item.id));
+    TB_TRY(std::string id, db::id_for_save(item.id));
     TB_TRY_VOID(refuse_other_matter(c, t, "investigation_items", "Investigation item", id, item.matter_id));
     const std::string linked = json::to_text(item.linked_defect_ids);
     const std::string status(json::enum_name(item.status));
     const std::string risk(json::enum_name(item.risk_level));
-    TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table + " WHERE id = ?1", db::col_flag, id));
+    // The checklist, the context import and detection find a matter's item by
+    // its key, so a matter holds one live row per key: an item whose id names
+    // no row is the matter's row of its key when there is one, and a row may
+    // not take a key another live row of its matter holds.
+    const std::string same_key = "SELECT id FROM " + table +
+                                 " WHERE matter_id = ?1 AND item_key = ?2 AND deleted_at IS NULL AND id <> ?3 "
+                                 "ORDER BY sort_order, created_at, id LIMIT 1";
+    TB_TRY(auto stored_key,
+           db::read_single_opt(c, "SELECT item_key FROM " + table + " WHERE id = ?1", db::col_text, id));
+    bool exists = stored_key.has_value();
+    if (!exists || *stored_key != item.item_key) {
+        TB_TRY(auto holder, db::read_single_opt(c, same_key, db::col_text, item.matter_id, item.item_key, id));
+        if (holder && exists)
+            return AppError::validation("Another investigation item of this matter has the key " + item.item_key);
+        if (holder) {
+            id = std::move(*holder);
+            exists = true;
+        }
+    }
     if (exists) {
         TB_TRY_VOID(c.execute("UPDATE " + table +
                                   " SET item_key = ?1, section = ?2, title = ?3, status = ?4, risk_level = ?5, "

@@ -6,7 +6,8 @@
 // registers them under its own names:
 //     using Archive = drafting::ArchiveCommands<&xyz_documents>;
 //     reg.command("xyz_list_generated", Archive::list_generated, "matterId");
-// Each runs in the command's hold of the database.
+// Each only reads, so each runs on a reader of its own (services/read_db.hpp):
+// a long archive search never holds a save behind it.
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "db/sqlite.hpp"
 #include "records/drafting/draft_records.hpp"
 #include "services/app_state.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::drafting {
 
@@ -31,12 +33,12 @@ struct ArchiveCommands {
         decltype(std::declval<const Store&>().list_audit(std::declval<db::Connection&>(), std::string{}));
 
     static Result<std::vector<Generated>> list_generated(AppState& state, std::string matter_id) {
-        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto db, read_db(state));
         return Documents().list(db.conn(), matter_id);
     }
 
     static Result<Generated> get_generated_document(AppState& state, std::string id) {
-        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto db, read_db(state));
         return Documents().get(db.conn(), id);
     }
 
@@ -47,12 +49,12 @@ struct ArchiveCommands {
         (void)viewer_profile_id;
         (void)viewer_is_master;
         const Session session = state.session();
-        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto db, read_db(state));
         return Documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
     }
 
     static AuditLines list_audit_log(AppState& state, std::string matter_id) {
-        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto db, read_db(state));
         return Documents().list_audit(db.conn(), matter_id);
     }
 };

@@ -35,6 +35,9 @@ struct DraftDocumentsConfig {
     const tool_templates::GeneratedStore<Tool, Hit, Audit>& documents;
     std::string catalogue_source;  // the tool's name in the placeholder catalogue ("Will Drafter")
     std::string package_name;      // the export package's file name ("WillDrafter_Export.zip")
+    // What the tool's settings read as while their row is missing; none: the
+    // missing row is the database's error.
+    const DraftSettings* settings_defaults = nullptr;
 };
 
 template <class Tool, class Hit, class Audit>
@@ -120,6 +123,7 @@ private:
 
     // Its row, audit line and the draft's last generation time.
     Result<Generated> store_rows(db::Connection& c, const Generated& g) const;
+    Result<DraftSettings> tool_settings(db::Connection& c) const;
 
     DraftDocumentsConfig<Tool, Hit, Audit> cfg_;
 };

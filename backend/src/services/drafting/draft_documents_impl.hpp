@@ -92,8 +92,13 @@ std::vector<firm_templates::FieldCatalogEntry> DraftDocuments<Tool, Hit, Audit>:
 
 template <class Tool, class Hit, class Audit>
 auto DraftDocuments<Tool, Hit, Audit>::doc_settings(db::Connection& c) const -> Result<Settings> {
-    const std::string prefix = cfg_.tables.prefix;
-    return tool_templates::read_doc_settings(c, [&](db::Connection& cc) { return get_draft_settings(cc, prefix); });
+    return tool_templates::read_doc_settings(c, [&](db::Connection& cc) { return tool_settings(cc); });
+}
+
+template <class Tool, class Hit, class Audit>
+Result<DraftSettings> DraftDocuments<Tool, Hit, Audit>::tool_settings(db::Connection& c) const {
+    if (cfg_.settings_defaults) return get_draft_settings_or(c, cfg_.tables.prefix, *cfg_.settings_defaults);
+    return get_draft_settings(c, cfg_.tables.prefix);
 }
 
 template <class Tool, class Hit, class Audit>
@@ -152,7 +157,7 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
     auto merged = render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
     // The footer is the tool's disclaimer as its settings hold it now.
-    TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
+    TB_TRY(DraftSettings tool, tool_settings(c));
     return templates::PreviewResult{
         docgen::build_preview_page(merged.text, m.settings.firm.firm_name, tool.disclaimer_text),
         std::move(merged.text), std::move(merged.unresolved)};
@@ -165,7 +170,7 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview_custo
                        c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
     auto merged = render({}, m.fields, {}, draft_html);
     std::string text = std::move(merged.text);
-    TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
+    TB_TRY(DraftSettings tool, tool_settings(c));
     return templates::PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text),
                                     std::move(text), std::move(merged.unresolved)};
 }

@@ -18,11 +18,9 @@ Result<std::string> settings_table(std::string_view prefix) {
     return std::string(prefix) + "_settings";
 }
 
-}  // namespace
-
-Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view prefix) {
+Result<std::optional<DraftSettings>> read_draft_settings(db::Connection& c, std::string_view prefix) {
     TB_TRY(std::string table, settings_table(prefix));
-    return db::read_one<DraftSettings>(
+    return db::read_optional<DraftSettings>(
         c,
         "SELECT default_mode, restrict_archive_by_profile, auto_attach_to_new_matters, default_exports_path, "
         "disclaimer_text, default_closing_checklist_json, default_letterhead_mode, permissions_json, updated_at "
@@ -44,6 +42,21 @@ Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view pre
             s.updated_at = db::stored_utc(updated);
             return s;
         });
+}
+
+}  // namespace
+
+Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view prefix) {
+    TB_TRY(std::optional<DraftSettings> s, read_draft_settings(c, prefix));
+    if (!s) return AppError::database("Query returned no rows");
+    return std::move(*s);
+}
+
+Result<DraftSettings> get_draft_settings_or(db::Connection& c, std::string_view prefix, DraftSettings defaults) {
+    TB_TRY(std::optional<DraftSettings> s, read_draft_settings(c, prefix));
+    if (s) return std::move(*s);
+    defaults.updated_at = db::stored_utc(db::now_rfc3339());
+    return defaults;
 }
 
 Result<DraftSettings> save_draft_settings(db::Connection& c, std::string_view prefix, const DraftSettings& s) {

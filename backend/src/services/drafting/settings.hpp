@@ -12,6 +12,10 @@ namespace tb::drafting {
 
 // Fails "Database error: Query returned no rows" when the row is missing.
 Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view prefix);
+// The row, or while it is missing (only an outside edit removes it) the tool's
+// `defaults` stamped now, so a read never answers a raw database error; the
+// next save writes the row again.
+Result<DraftSettings> get_draft_settings_or(db::Connection& c, std::string_view prefix, DraftSettings defaults);
 // Writes every field (the record's own time is replaced by now); answers the row read back.
 Result<DraftSettings> save_draft_settings(db::Connection& c, std::string_view prefix, const DraftSettings& s);
 

@@ -89,10 +89,14 @@ Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string&
     WriteCount out;
     for (const auto& item : items) {
         ++out.count;
-        TB_TRY(std::optional<std::string> id,
-               c.query_opt<std::string>("SELECT id FROM dd_deadlines WHERE matter_id = ?1 AND source_key = ?2 AND "
-                                        "deleted_at IS NULL",
-                                        [](const db::Row& r) { return r.text(0); }, matter_id, item.source_key));
+        // A look-up that fails is taken as no deadline of the key, and the
+        // run goes on: an undated item then writes nothing, a dated one is
+        // inserted, which the live-key index refuses when the matter does
+        // hold the key (that refusal ends the run).
+        auto looked = c.query_opt<std::string>(
+            "SELECT id FROM dd_deadlines WHERE matter_id = ?1 AND source_key = ?2 AND deleted_at IS NULL",
+            [](const db::Row& r) { return r.text(0); }, matter_id, item.source_key);
+        std::optional<std::string> id = looked.ok() ? std::move(looked).value() : std::nullopt;
         const std::string links = tool_links_text(item.tool_links);
         if (id) {
             // A row whose content does not read as written (a value put there

@@ -14,6 +14,7 @@
 #include "services/drafting/archive_commands.hpp"
 #include "services/drafting/suggestions.hpp"
 #include "services/long_work/prepared_document.hpp"
+#include "services/read_db.hpp"
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::family_law {
@@ -99,7 +100,7 @@ Result<ExportResult> fls_export_court_document(AppState& state, std::string matt
 // By the record's stored mode and trusts; a record never opened is a simple
 // one without trusts.
 Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     auto m = drafting::read_draft_matter(c, matter_id);
     if (!m.ok()) return std::vector<FlsDocumentSuggestion>{};

@@ -6,6 +6,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/session.hpp"
+#include "modules/family_law_separation/db/seeds.hpp"
 #include "modules/family_law_separation/records/records.hpp"
 #include "modules/family_law_separation/tool_id.hpp"
 
@@ -17,14 +18,14 @@ constexpr std::string_view kPrefix = "fls";
 
 Result<FlsSettings> fls_get_settings(AppState& state) {
     TB_TRY(auto db, state.lock_db());
-    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings(db.conn(), kPrefix));
+    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings_or(db.conn(), kPrefix, fls_default_settings()));
     return FlsSettings{std::move(s)};
 }
 
 Result<FlsSettings> fls_save_settings(AppState& state, FlsSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<FlsSettings> {
-        TB_TRY(drafting::DraftSettings stored, drafting::get_draft_settings(c, kPrefix));
+        TB_TRY(drafting::DraftSettings stored, drafting::get_draft_settings_or(c, kPrefix, fls_default_settings()));
         TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
                                                                           settings.restrict_archive_by_profile));
         // The folder is stored as typed, an empty or blank one as sent: the

@@ -1,5 +1,6 @@
 #include "modules/family_law_separation/db/library.hpp"
 
+#include "modules/family_law_separation/db/seeds.hpp"
 #include "modules/family_law_separation/tool_id.hpp"
 #include "services/drafting/field_names.hpp"
 #include "services/drafting/settings.hpp"
@@ -51,7 +52,7 @@ const FlsDocumentStore& fls_documents() {
         .category = [](const std::string& stored) { return drafting::category_from_text(stored); },
         .signature = tool_templates::SignatureFlag::derived,
         .restrict_archive = tool_templates::restricted_by_settings(
-            [](db::Connection& c) { return drafting::get_draft_settings(c, "fls"); }),
+            [](db::Connection& c) { return drafting::get_draft_settings_or(c, "fls", fls_default_settings()); }),
         // The archive searches the matter's title and reads no day filters;
         // a document of a binned matter is still found.
         .date_filters = false,

@@ -5,9 +5,14 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "records/drafting/draft_records.hpp"
 
 namespace tb::family_law {
 
 Result<void> seed_defaults(db::Connection& c);
+
+// The settings a new installation holds (its time aside): what the first
+// start stores, and what a read answers while the row is missing.
+const drafting::DraftSettings& fls_default_settings();
 
 }  // namespace tb::family_law

@@ -1,6 +1,7 @@
 #include "modules/family_law_separation/docgen/documents.hpp"
 
 #include "base/file_names.hpp"
+#include "modules/family_law_separation/db/seeds.hpp"
 #include "modules/family_law_separation/db/store.hpp"
 #include "modules/family_law_separation/engine/court_documents.hpp"
 #include "modules/family_law_separation/tool_id.hpp"
@@ -29,6 +30,7 @@ const FlsDocuments& fls_docs() {
         .documents = fls_documents(),
         .catalogue_source = "Family Law Separation",
         .package_name = "FamilyLawSeparation_Export.zip",
+        .settings_defaults = &fls_default_settings(),
     });
     return documents;
 }

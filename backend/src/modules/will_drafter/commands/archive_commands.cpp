@@ -8,6 +8,7 @@
 #include "services/drafting/archive_commands.hpp"
 #include "services/drafting/draft_rows.hpp"
 #include "services/drafting/suggestions.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::wills {
 
@@ -16,7 +17,7 @@ namespace {
 // By the will's stored mode and trusts; a will never opened is a simple
 // will without trusts.
 Result<std::vector<WdDocumentSuggestion>> wd_suggest_documents(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(matter::Matter m, drafting::read_draft_matter(c, matter_id));
     const drafting::StoredPlan plan = drafting::stored_plan(c, will_tables(), matter_id);
