@@ -188,12 +188,14 @@ await h.main(async () => {
     if (sdFailures.length) throw new Error(sdFailures.join('\n'))
 
     await h.goto(`/matters/${other}/overview?tool=closing-statement`)
-    const offer = page.getByTestId('cs-context-source').filter({ hasText: 'Import from stamp-duty' })
+    // The offer is headed by the tool's name, as the sidebar names it, never its id.
+    const offer = page.getByTestId('cs-context-source').filter({ hasText: 'Import from Stamp Duty Calculator' })
+    await offer.getByRole('paragraph').first().filter({ hasText: /^Import from Stamp Duty Calculator$/ }).waitFor()
     await offer.getByText(`Stamp duty: ${shown}`, { exact: true }).waitFor()
     const csFailures = await accessibilityFailures(page, '[data-testid="cs-context"]')
     if (csFailures.length) throw new Error(csFailures.join('\n'))
-    await offer.getByRole('button', { name: 'Import from stamp-duty' }).click()
-    await h.toast('Imported from stamp-duty').waitFor()
+    await offer.getByRole('button', { name: 'Import from Stamp Duty Calculator' }).click()
+    await h.toast('Imported from Stamp Duty Calculator').waitFor()
     await waitFor(async () => {
       const d = (await h.invoke('cs_get_detail', { matterId: other })).value
       return d?.stamp_duty?.amount === 4850 && d.stamp_duty.source === 'stamp_duty'

@@ -82,9 +82,9 @@ await h.main(async () => {
 
   await h.check('the case file import brings the price and keeps the address', async () => {
     const card = workspace.getByTestId('sd-import-card')
-    await card.getByText('Data available from case-hub').waitFor()
+    await card.getByText('Data available from Case Hub').waitFor()
     await card.getByRole('button', { name: 'Import' }).click()
-    await h.toast('Imported data from case-hub').waitFor()
+    await h.toast('Imported data from Case Hub').waitFor()
     await total.filter({ hasText: '€50,000.00' }).waitFor()
     await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the imported price to be stored')
     if ((await detail())?.properties[0]?.address !== '4 Pier Road, Howth') throw new Error('no property address')

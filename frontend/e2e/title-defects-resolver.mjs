@@ -92,8 +92,8 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
     await workspace.getByTestId('tdr-overview').waitFor()
     await workspace.getByText('4 Elm Row, Dublin 4 · DN1234F').waitFor()
-    await workspace.getByRole('button', { name: 'Import from case-hub' }).click()
-    await h.toast('Imported from case-hub').waitFor()
+    await workspace.getByRole('button', { name: 'Import from Case Hub' }).click()
+    await h.toast('Imported from Case Hub').waitFor()
     await workspace.getByRole('button', { name: 'Auto-detect defects' }).click()
     await h.toast('Detected ').waitFor()
     return true

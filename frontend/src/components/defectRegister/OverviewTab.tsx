@@ -15,6 +15,7 @@ import type { DefectRegisterKit, RegisterTabProps } from './kit'
 import { Disclaimer, runDetection, tabHref } from './parts'
 import { plural, riskColour, riskCounts, riskLevels } from './rules'
 import type { ContextEntry, RegisterDetail, RiskLevel } from './types'
+import { sourceToolName } from '../../lib/sourceToolName'
 
 function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total: number }) {
   if (!total) return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No defects recorded</p>
@@ -72,7 +73,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
       await kit.api.applyContext(matterId, entry)
       await reload()
       await queryClient.invalidateQueries({ queryKey: contextKey })
-      toast.success(`Imported from ${entry.source_tool}`)
+      toast.success(`Imported from ${sourceToolName(entry.source_tool)}`)
     } catch (err) {
       kit.fail('Import failed', err)
     } finally {
@@ -126,7 +127,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
         <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property, party and search findings from Contract for Sale, Searches &amp; Due Diligence or Requisitions on Title when used on the same case.</p>
       ) : entries.map((x) => (
         <Card key={x.source_tool} data-testid={id('context-entry')}>
-          <CardHeader><CardTitle className="text-base">Import from {x.source_tool}</CardTitle></CardHeader>
+          <CardHeader><CardTitle className="text-base">Import from {sourceToolName(x.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {x.property_address && <p>Property: {x.property_address}</p>}
             {x.reference && <p>Reference: {x.reference}</p>}
@@ -134,7 +135,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
             {x.buyers.length > 0 && <p>Purchaser(s): {x.buyers.join(', ')}</p>}
             <div className="flex flex-wrap gap-1">{x.folios.map((f) => <Badge key={f} variant="outline">{f}</Badge>)}</div>
             {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
-            <Button disabled={importing !== null} onClick={() => void importFrom(x)}>{importing === x.source_tool ? 'Importing…' : `Import from ${x.source_tool}`}</Button>
+            <Button disabled={importing !== null} onClick={() => void importFrom(x)}>{importing === x.source_tool ? 'Importing…' : `Import from ${sourceToolName(x.source_tool)}`}</Button>
           </CardContent>
         </Card>
       ))}

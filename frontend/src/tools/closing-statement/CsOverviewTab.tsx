@@ -10,6 +10,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
+import { sourceToolName } from '../../lib/sourceToolName'
 import * as cs from './api'
 import type { CsMode, MatterContextImport } from './api'
 import { euroText, modeTexts } from './rules'
@@ -91,7 +92,7 @@ function ContextImport(p: CsTabProps) {
   const context = useCsContext(matterId)
   const apply = useMutation({
     mutationFn: async (c: MatterContextImport) => { await p.flush(); return cs.applyContext(matterId, c) },
-    onSuccess: async (doc, c) => { await p.replaceDocument(doc); toast.success(`Imported from ${c.source_tool}`) },
+    onSuccess: async (doc, c) => { await p.replaceDocument(doc); toast.success(`Imported from ${sourceToolName(c.source_tool)}`) },
     onError: (err) => { toast.error(errorText(err, 'Import failed')) },
   })
   const candidates = (context.data ?? []).filter((c) => c.source_tool !== 'core')
@@ -105,7 +106,7 @@ function ContextImport(p: CsTabProps) {
           <div className="grid gap-3 md:grid-cols-2">
             {candidates.map((c) => (
               <div key={c.source_tool} className="space-y-1 rounded-md border p-3" data-testid="cs-context-source">
-                <p className="font-medium">Import from {c.source_tool}</p>
+                <p className="font-medium">Import from {sourceToolName(c.source_tool)}</p>
                 {c.property_address && <p>Property: {c.property_address}</p>}
                 {c.reference && <p>Reference: {c.reference}</p>}
                 {c.vendor && <p>Vendor: {c.vendor}</p>}
@@ -115,7 +116,7 @@ function ContextImport(p: CsTabProps) {
                 {c.completion_date && <p>Completion: {dateIE(c.completion_date)}</p>}
                 {c.lender && <p>Lender: {c.lender}</p>}
                 <Button size="sm" variant="outline" disabled={apply.isPending} onClick={() => apply.mutate(c)}>
-                  {apply.isPending ? 'Importing…' : `Import from ${c.source_tool}`}
+                  {apply.isPending ? 'Importing…' : `Import from ${sourceToolName(c.source_tool)}`}
                 </Button>
               </div>
             ))}

@@ -17,6 +17,7 @@ import { rotApi, type ActingSide, type ExportMode, type MatterContextImport, typ
 import { BlockersCard, Field, ProgressCard, RiskBadge } from './Cards'
 import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID } from './model'
 import { fixedToast, useRot } from './RotContext'
+import { sourceToolName } from '../../lib/sourceToolName'
 
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
@@ -218,7 +219,7 @@ function ContextImports() {
       await queryClient.invalidateQueries({ queryKey: ['rot-context', matterId] })
       await queryClient.invalidateQueries({ queryKey: ['rot-eval', matterId] })
       await refreshDetail()
-      toast.success(`Imported from ${record.source_tool}`)
+      toast.success(`Imported from ${sourceToolName(record.source_tool)}`)
     } catch (err) {
       fixedToast('Import failed', err)
     } finally {
@@ -229,14 +230,14 @@ function ContextImports() {
     <div className="grid gap-4 md:grid-cols-2">
       {records.map((r) => (
         <Card key={r.source_tool} data-testid="rot-context-card">
-          <CardHeader><CardTitle className="text-base">Import from {r.source_tool}</CardTitle></CardHeader>
+          <CardHeader><CardTitle className="text-base">Import from {sourceToolName(r.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {r.property_address && <p>Property: {r.property_address}</p>}
             {r.reference && <p>Reference: {r.reference}</p>}
             {r.sellers.length > 0 && <p>Vendor(s): {r.sellers.join(', ')}</p>}
             {r.buyers.length > 0 && <p>Purchaser(s): {r.buyers.join(', ')}</p>}
             {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f) => <Badge key={f} variant="secondary">{f}</Badge>)}</p>}
-            <Button size="sm" className="mt-2" disabled={busy} onClick={() => void apply(r)}>{busy ? 'Importing…' : `Import from ${r.source_tool}`}</Button>
+            <Button size="sm" className="mt-2" disabled={busy} onClick={() => void apply(r)}>{busy ? 'Importing…' : `Import from ${sourceToolName(r.source_tool)}`}</Button>
           </CardContent>
         </Card>
       ))}

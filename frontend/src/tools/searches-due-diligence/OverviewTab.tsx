@@ -12,6 +12,7 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
+import { sourceToolName } from '../../lib/sourceToolName'
 import * as sdd from './api'
 import type { MatterContextImport, SddDetail, SddEvaluation, SddMatterStatus, SddPropertyInfo } from './api'
 import { sddKeys, useSddContext } from './queries'
@@ -141,7 +142,7 @@ function ContextImports({ matterId, onImported }: { matterId: string; onImported
       await sdd.applyContext(matterId, o)
       onImported()
       void queryClient.invalidateQueries({ queryKey: sddKeys.context(matterId) })
-      toast.success(`Imported from ${o.source_tool}`)
+      toast.success(`Imported from ${sourceToolName(o.source_tool)}`)
     } catch (err) {
       toast.error(errorText(err, 'Import failed'))
     } finally {
@@ -155,7 +156,7 @@ function ContextImports({ matterId, onImported }: { matterId: string; onImported
     <div className="grid gap-3 md:grid-cols-2">
       {offers.map((o) => (
         <Card key={o.source_tool} data-testid="sdd-context-card">
-          <CardHeader><CardTitle className="text-base">Import from {o.source_tool}</CardTitle></CardHeader>
+          <CardHeader><CardTitle className="text-base">Import from {sourceToolName(o.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {o.property_address && <p>Property: {o.property_address}</p>}
             {o.reference && <p>Reference: {o.reference}</p>}
@@ -163,7 +164,7 @@ function ContextImports({ matterId, onImported }: { matterId: string; onImported
             {o.buyers.length > 0 && <p>Purchaser(s): {o.buyers.join(', ')}</p>}
             {o.folios.length > 0 && <p className="flex flex-wrap gap-1">{o.folios.map((f) => <Badge key={f} variant="outline">{f}</Badge>)}</p>}
             <Button size="sm" className="mt-2" disabled={busy !== null} onClick={() => void apply(o)}>
-              {busy === o.source_tool ? 'Importing…' : `Import from ${o.source_tool}`}
+              {busy === o.source_tool ? 'Importing…' : `Import from ${sourceToolName(o.source_tool)}`}
             </Button>
           </CardContent>
         </Card>

@@ -30,6 +30,7 @@ import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importCon
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
 import { failToast } from '../../lib/failToast'
+import { sourceToolName } from '../../lib/sourceToolName'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 
 type Tab = 'calculator' | 'reliefs' | 'ftb' | 'scenarios' | 'payment' | 'export'
@@ -120,12 +121,12 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
         <Card data-testid="sd-import-card">
           <CardContent className="flex flex-wrap items-center justify-between gap-3 pt-6">
             <div>
-              <p className="font-medium">Data available from {firstSource.source_tool}</p>
+              <p className="font-medium">Data available from {sourceToolName(firstSource.source_tool)}</p>
               <p className="text-sm text-muted-foreground">Import property and client details into this calculation.</p>
             </div>
             <Button variant="outline" onClick={() => {
               edit((d) => importContext(d, firstSource))
-              toast.success(`Imported data from ${firstSource.source_tool}`)
+              toast.success(`Imported data from ${sourceToolName(firstSource.source_tool)}`)
             }}>Import</Button>
           </CardContent>
         </Card>
