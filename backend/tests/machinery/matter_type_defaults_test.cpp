@@ -1,9 +1,10 @@
 // A firm's default template for a kind of matter, in each of the five tools
-// that keep one: stored only for one of the program's matter types (by its
-// name, or the same without underscores), kept as the caller gave it, and a
-// template the tool holds, and then listed; anything else is refused in
-// words and leaves the defaults as they were. The letters' and declarations'
-// suggestions find a default set in either form.
+// that keep one: stored for any matter-type text, kept as the caller gave it
+// and compared exactly (one of the program's types under either spelling),
+// naming any template row of the tool, set aside or not, and then listed; a
+// type with control characters or a template the tool has no row for is
+// refused in words and leaves the defaults as they were. The letters' and
+// declarations' suggestions find a default set in either form.
 #include <gtest/gtest.h>
 
 #include "services/session.hpp"
@@ -20,9 +21,8 @@ protected:
     }
 };
 
-TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
-    const std::string unknown_type =
-        "Validation error: Unknown matter type: choose one of the matter types, such as residential_purchase";
+TEST_F(MatterTypeDefaults, AreKeptForAnyTypeTextAndAnyTemplateRowOfTheTool) {
+    const std::string control = "Validation error: Matter type must not contain control characters";
     const std::string no_template = "Not found: Template not found: the default must name one of this tool's templates";
     for (const std::string prefix : {"wd", "fls", "lmud", "lng", "sda"}) {
         SCOPED_TRACE(prefix);
@@ -46,16 +46,23 @@ TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
             std::string type, template_id, error;
         };
         for (const auto& r : std::vector<Refused>{
-                 {"no-such-type", first, unknown_type},
-                 {"residential_purchase\x01", second, unknown_type},
-                 {std::string("residential_purchase\0", 21), second, unknown_type},
-                 {"Residential_Purchase", second, unknown_type},
+                 {"residential_purchase\x01", second, control},
+                 {std::string("residential_purchase\0", 21), second, control},
                  {"residential_purchase", "no-such-template", no_template},
                  {"residential_purchase", "", no_template},
              }) {
             EXPECT_EQ(fail(set, args(r.type, r.template_id)), r.error) << r.type << " / " << r.template_id;
         }
         EXPECT_EQ(ok(list), json::array({stored}));
+
+        // Types compare exactly: a type the program does not name, and one
+        // written in other letter case, each keep a default of their own.
+        const json other = ok(set, args("commercial lease renewal", second));
+        const json capitals = ok(set, args("Residential_Purchase", second));
+        EXPECT_EQ(capitals["matter_type"], "Residential_Purchase");
+        EXPECT_EQ(ok(list), json::array({stored, other, capitals}));
+        exec("DELETE FROM " + prefix + "_matter_type_defaults WHERE id IN (?1, ?2)", other["id"].get<std::string>(),
+             capitals["id"].get<std::string>());
 
         // The same type in the other form replaces the pair's default rather
         // than standing beside it, as it does one an earlier build kept
@@ -68,10 +75,11 @@ TEST_F(MatterTypeDefaults, AreKeptOnlyForAKnownTypeAndTemplateOfTheTool) {
         EXPECT_EQ(ok(list), json::array({replaced}));
         EXPECT_NE(replaced["id"], stored["id"]);
 
-        // A template the library no longer holds is no template.
+        // A template set aside may still be named, and a default naming one stays listed.
         exec("UPDATE " + prefix + "_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", first);
-        EXPECT_EQ(fail(set, args("family_law", first)), no_template);
-        EXPECT_EQ(ok(list), json::array({replaced}));
+        const json aside = ok(set, args("family_law", first));
+        EXPECT_EQ(aside["template_id"], first);
+        EXPECT_EQ(ok(list), json::array({replaced, aside}));
     }
 }
 

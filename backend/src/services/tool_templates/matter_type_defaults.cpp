@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::tool_templates {
@@ -34,21 +35,24 @@ bool names_matter_type(std::string_view stored, matter::MatterType type) {
 Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const std::string& prefix,
                                                      const std::string& matter_type, const std::string& category,
                                                      const std::string& template_id) {
-    const std::optional<matter::MatterType> type = named_matter_type(matter_type);
-    if (!type)
-        return AppError::validation("Unknown matter type: choose one of the matter types, such as residential_purchase");
-    const std::string name(json::enum_name(*type));
-    const std::string key = matter_type_key(*type);
-    TB_TRY(std::int64_t live, c.scalar_int("SELECT COUNT(*) FROM " + prefix +
-                                               "_templates WHERE id = ?1 AND deleted_at IS NULL",
-                                           template_id));
-    if (live == 0) return AppError::not_found("Template not found: the default must name one of this tool's templates");
+    TB_TRY_VOID(text::check_title_text("Matter type", matter_type));
+    // A firm may keep a default for a kind of matter the program does not
+    // name (yet): only the pair's own text is replaced then. One of the
+    // program's types replaces its default under either spelling (an earlier
+    // build kept the type without its underscores), so a pair has one default.
+    std::vector<std::string> spellings{matter_type};
+    if (const std::optional<matter::MatterType> type = named_matter_type(matter_type))
+        spellings = {std::string(json::enum_name(*type)), matter_type_key(*type)};
+    // A template set aside (inactive or deleted) may still be the default: the
+    // suggestions pass over one they no longer list. Only a row that is not
+    // there at all is refused, before the pair's earlier default goes.
+    TB_TRY(std::int64_t held,
+           c.scalar_int("SELECT COUNT(*) FROM " + prefix + "_templates WHERE id = ?1", template_id));
+    if (held == 0) return AppError::not_found("Template not found: the default must name one of this tool's templates");
     const std::string table = prefix + "_matter_type_defaults";
     MatterTypeDefaultRow row{db::new_uuid_v4(), matter_type, category, template_id};
-    // The pair's default goes under either spelling of its type (an earlier
-    // build kept the type without its underscores).
-    TB_TRY_VOID(c.execute("DELETE FROM " + table + " WHERE matter_type IN (?1, ?2) AND category = ?3", name, key,
-                          category));
+    for (const auto& spelling : spellings)
+        TB_TRY_VOID(c.execute("DELETE FROM " + table + " WHERE matter_type = ?1 AND category = ?2", spelling, category));
     TB_TRY_VOID(c.execute("INSERT INTO " + table + " (id, matter_type, category, template_id, created_at) "
                           "VALUES (?1, ?2, ?3, ?4, ?5)",
                           row.id, matter_type, category, template_id, db::now_rfc3339()));

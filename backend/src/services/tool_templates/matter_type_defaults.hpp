@@ -28,16 +28,16 @@ std::string matter_type_key(matter::MatterType type);
 // "residentialpurchase"): how the suggestions find a matter's defaults.
 bool names_matter_type(std::string_view stored, matter::MatterType type);
 
-// Replaces the pair's default with one naming `template_id`, a live template
-// of the tool's library ("<prefix>_templates"). The matter type is one of
-// the program's, by its name ("residential_purchase") or by the same without
-// underscores, and is kept as the caller gave it; the pair's earlier default
-// goes under either spelling, so a pair has one default. Refused in words,
-// before the old default goes: any other matter type (Validation "Unknown
-// matter type: choose one of the matter types, such as
-// residential_purchase") and a template the library does not hold (NotFound
-// "Template not found: the default must name one of this tool's
-// templates"). Run inside the command's transaction.
+// Replaces the pair's default with one naming `template_id`, a template row
+// of the tool's library ("<prefix>_templates"), live or set aside. The matter
+// type is any text without control characters, kept as the caller gave it
+// and compared exactly; one of the program's types, by its name
+// ("residential_purchase") or the same without underscores, replaces the
+// pair's earlier default under either spelling, so a pair has one default.
+// Refused in words, before the old default goes: a matter type with control
+// characters and a template id the library has no row for (NotFound
+// "Template not found: the default must name one of this tool's templates").
+// Run inside the command's transaction.
 Result<MatterTypeDefaultRow> set_matter_type_default(db::Connection& c, const std::string& prefix,
                                                      const std::string& matter_type, const std::string& category,
                                                      const std::string& template_id);
