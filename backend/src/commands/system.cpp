@@ -1,5 +1,6 @@
 // The two commands that need neither the database nor the managed state:
 // the update check (no update channel is connected) and the office-suite lookup.
+#include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/system/system.hpp"
@@ -24,7 +25,8 @@ system_status::OfficeSuiteStatus get_libreoffice_status() {
     system_status::OfficeSuiteStatus r;
     auto found = find_soffice();
     r.installed = found.has_value();
-    if (found) r.path = found->string();
+    // Shown to the user: a name that is not UTF-8 must not reach the page as raw bytes.
+    if (found) r.path = files::path_text(*found);
     return r;
 }
 

@@ -1,6 +1,8 @@
 // The shared machinery of the document tools: the pipeline board, filing of
 // generated documents, the sample-data dispatch, the automatic time entry and
 // the title investigation checklist, against a fully set-up installation.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +17,7 @@
 #include "modules/time_billing/engine/rates.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "records/templates/tool_record_utils.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -75,6 +78,29 @@ TEST_F(Machinery, PipelineBoardColumnsTypesAndOrder) {
     EXPECT_EQ(a.json.compare(m, 6, "{\"id\":"), 0);
     EXPECT_NE(a.json.find("\"reference\":", m), std::string::npos);
     EXPECT_LT(a.json.find("\"reference\":", m), a.json.find("\"title\":", m));
+}
+
+// The office suite's place goes to the page as text it can show: a byte of
+// the file name that is not UTF-8 is replaced, never sent as it is.
+TEST_F(Machinery, OfficeSuiteStatusNamesTheProgramAsText) {
+    const fs::path dir = fs::temp_directory_path() / ("tb-suite-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path odd = dir / "soffice\xff";
+    std::ofstream(odd) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(odd, fs::perms::owner_all);
+    struct Case {
+        std::string forced;
+        json expected;
+    };
+    for (const Case& c : {Case{(dir / "missing").string(), {{"installed", false}, {"path", nullptr}}},
+                          Case{odd.string(), {{"installed", true}, {"path", (dir / "soffice\xef\xbf\xbd").string()}}}}) {
+        ScopedEnv forced("TOLLBRAE_SOFFICE", c.forced);
+        auto a = call("get_libreoffice_status", json::object());
+        ASSERT_TRUE(a.ok) << a.json;
+        EXPECT_EQ(a.json, c.expected.dump()) << c.forced;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 TEST_F(Machinery, GeneratedDocumentsAreFiledAsVersionsOnlyWithBothFiles) {
