@@ -5,9 +5,11 @@
 // issues, types an entitlement and removes a parcel, works the checklist,
 // adds a defect (stored through its own save before the record's, found
 // again after a reload, its card saying when it was found as "31 Dec 2026")
-// and runs detection over the matter's search findings; the entitlements
-// card stands titled while it is read, and a record that cannot be read
-// shows why; axe checks each screen. Each step checks the back end too.
+// and runs detection over the matter's search findings from the overview
+// and from the defects tab (whose toast counts in the plural); a failed
+// action shows its own text alone; the entitlements card stands titled while
+// it is read, and a record that cannot be read says "Failed to load"; axe
+// checks each screen. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
@@ -171,6 +173,43 @@ await h.main(async () => {
     return { pass: keys.includes('defect_flood_risk'), detail: keys.join(', ') }
   })
 
+  await h.check('detection from the defects tab counts what it found in the plural, one defect as "1 defects"', async () => {
+    const up = await h.invoke('upsert_tool_data', { input: { matter_id: matterId, tool_id: 'searches-due-diligence',
+      data_json: JSON.stringify({ findings: [
+        { id: 'f1', search_key: 'flood_risk', title: 'Flood map', description: 'Fluvial flood zone A', risk: 'red', status: 'open' },
+        { id: 'f2', search_key: 'environmental_search', title: 'EPA register', description: 'Former sheep dip on the yard', risk: 'red', status: 'open' },
+      ] }) } })
+    if (!up.ok) throw new Error(up.error)
+    await h.dismissToasts()
+    await tab('Defects').click()
+    await workspace.getByTestId('aft-defects').getByRole('button', { name: 'Auto-detect', exact: true }).click()
+    await h.toast('Detected 1 defects').waitFor()
+    await workspace.getByTestId('aft-defect').filter({ hasText: 'Environmental contamination' }).waitFor()
+    return true
+  })
+
+  await h.check("a failed farm action shows its own text alone, never the back end's reason", async () => {
+    const reason = 'The matter is held by an import that is still running.'
+    const actions = [
+      ['aft_save_entitlements', () => workspace.getByTestId('aft-entitlements').getByRole('button', { name: 'Save entitlements' }).click(), 'Save failed'],
+      ['aft_run_detection', () => workspace.getByRole('button', { name: 'Auto-detect farm risks' }).click(), 'Detection failed'],
+    ]
+    await tab('Overview').click()
+    for (const [command, act, text] of actions) {
+      await h.dismissToasts()
+      const route = `**/invoke/${command}`
+      await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+      try {
+        await act()
+        const shown = await h.toastWords(text)
+        if (shown.title !== text || shown.description) throw new Error(`${command}: the toast reads ${JSON.stringify(shown)}`)
+      } finally {
+        await page.unroute(route)
+      }
+    }
+    return true
+  })
+
   await h.check('a defect\u2019s card says when it was found with the month shortened', async () => {
     await tab('Defects').click()
     const card = workspace.getByTestId('aft-defect').filter({ hasText: 'Access lane not in folio' })
@@ -209,17 +248,18 @@ await h.main(async () => {
     }
   })
 
-  await h.check('a farm record that cannot be read shows the reason in red, and no blank record stands in for it', async () => {
+  await h.check('a farm record that cannot be read says "Failed to load" in red, not the back end\u2019s words, and no blank record stands in for it', async () => {
     const reason = 'A saved record could not be read: missing field `defects` at line 1 column 2'
     await page.route('**/invoke/aft_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     try {
       await page.reload()
       await h.signInIfAsked()
-      const alert = workspace.getByRole('alert').filter({ hasText: reason })
+      const alert = workspace.getByRole('alert').filter({ hasText: 'Failed to load' })
       await alert.waitFor()
+      const said = (await alert.innerText()).trim()
       const red = await alert.evaluate((el) => el.classList.contains('text-destructive'))
       const overviewShown = await workspace.getByTestId('aft-overview').count()
-      return { pass: red && overviewShown === 0, detail: `red ${red}, overview drawn ${overviewShown}` }
+      return { pass: said === 'Failed to load' && red && overviewShown === 0, detail: `says ${JSON.stringify(said)}, red ${red}, overview drawn ${overviewShown}` }
     } finally {
       await page.unroute('**/invoke/aft_get_detail')
       await page.reload()
