@@ -8,7 +8,8 @@
 // and runs detection over the matter's search findings from the overview
 // and from the defects tab (whose toast counts in the plural); a failed
 // action shows its own text alone; the entitlements card stands titled while
-// it is read, and a record that cannot be read says "Failed to load"; axe
+// it is read, one source's import leaves the other's button usable, and a
+// record that cannot be read says "Failed to load"; axe
 // checks each screen. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
@@ -244,6 +245,35 @@ await h.main(async () => {
       await page.unroute('**/invoke/aft_get_entitlements', hold)
       // A read left held when the check failed is let go; one the page has
       // since given up on is already done with.
+      for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
+  })
+
+  await h.check('while one source is imported from, the other source\u2019s import button stays usable', async () => {
+    const entry = (source_tool) => ({ source_tool, client_name: null, reference: 'AF-1', property_address: 'Kilbride, Co. Wicklow', property_type: null, tenure: null,
+      county: null, folios: ['WW1234F'], buyers: [], sellers: [], completion_date: null, findings: [], checklist_items: [] })
+    const held = []
+    await page.route('**/invoke/aft_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json',
+      body: JSON.stringify([entry('contract-for-sale'), entry('searches-due-diligence')]) }))
+    await page.route('**/invoke/aft_apply_context', (r) => held.push(r))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      const cards = workspace.getByTestId('aft-context-entry')
+      await cards.getByRole('button', { name: 'Import from contract-for-sale' }).click()
+      await waitFor(() => held.length === 1, 'the import to be asked for')
+      await cards.getByRole('button', { name: 'Importing\u2026' }).and(page.locator(':disabled')).waitFor()
+      const other = cards.getByRole('button', { name: 'Import from searches-due-diligence' })
+      await other.waitFor()
+      const enabled = await other.isEnabled()
+      await h.dismissToasts()
+      await held.shift().fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The matter is held by an import that is still running.') })
+      await h.toast('Import failed').waitFor()
+      return { pass: enabled, detail: `the other source's button enabled: ${enabled}` }
+    } finally {
+      await page.unroute('**/invoke/aft_get_matter_context')
+      await page.unroute('**/invoke/aft_apply_context')
       for (const r of held.splice(0)) await r.continue().catch(() => {})
     }
   })
