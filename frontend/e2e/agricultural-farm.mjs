@@ -190,24 +190,12 @@ await h.main(async () => {
   })
 
   await h.check("a failed farm action shows its own text alone, never the back end's reason", async () => {
-    const reason = 'The matter is held by an import that is still running.'
     const actions = [
       ['aft_save_entitlements', () => workspace.getByTestId('aft-entitlements').getByRole('button', { name: 'Save entitlements' }).click(), 'Save failed'],
       ['aft_run_detection', () => workspace.getByRole('button', { name: 'Auto-detect farm risks' }).click(), 'Detection failed'],
     ]
     await tab('Overview').click()
-    for (const [command, act, text] of actions) {
-      await h.dismissToasts()
-      const route = `**/invoke/${command}`
-      await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
-      try {
-        await act()
-        const shown = await h.toastWords(text)
-        if (shown.title !== text || shown.description) throw new Error(`${command}: the toast reads ${JSON.stringify(shown)}`)
-      } finally {
-        await page.unroute(route)
-      }
-    }
+    for (const [command, act, text] of actions) await h.expectOwnWordsOnFailure(command, act, text)
     return true
   })
 
