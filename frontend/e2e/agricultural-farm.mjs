@@ -5,9 +5,12 @@
 // issues, types an entitlement and removes a parcel, works the checklist,
 // adds a defect (stored through its own save before the record's, found
 // again after a reload, its card saying when it was found as "31 Dec 2026")
-// and runs detection over the matter's search findings; the entitlements
-// card stands titled while it is read, and a record that cannot be read
-// shows why; axe checks each screen. Each step checks the back end too.
+// and runs detection over the matter's search findings from the overview
+// and from the defects tab (whose toast counts in the plural); a failed
+// action shows its own text alone; the entitlements card stands titled while
+// it is read, one source's import leaves the other's button usable, and a
+// record that cannot be read says "Failed to load"; axe
+// checks each screen. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
@@ -171,6 +174,31 @@ await h.main(async () => {
     return { pass: keys.includes('defect_flood_risk'), detail: keys.join(', ') }
   })
 
+  await h.check('detection from the defects tab counts what it found in the plural, one defect as "1 defects"', async () => {
+    const up = await h.invoke('upsert_tool_data', { input: { matter_id: matterId, tool_id: 'searches-due-diligence',
+      data_json: JSON.stringify({ findings: [
+        { id: 'f1', search_key: 'flood_risk', title: 'Flood map', description: 'Fluvial flood zone A', risk: 'red', status: 'open' },
+        { id: 'f2', search_key: 'environmental_search', title: 'EPA register', description: 'Former sheep dip on the yard', risk: 'red', status: 'open' },
+      ] }) } })
+    if (!up.ok) throw new Error(up.error)
+    await h.dismissToasts()
+    await tab('Defects').click()
+    await workspace.getByTestId('aft-defects').getByRole('button', { name: 'Auto-detect', exact: true }).click()
+    await h.toast('Detected 1 defects').waitFor()
+    await workspace.getByTestId('aft-defect').filter({ hasText: 'Environmental contamination' }).waitFor()
+    return true
+  })
+
+  await h.check("a failed farm action shows its own text alone, never the back end's reason", async () => {
+    const actions = [
+      ['aft_save_entitlements', () => workspace.getByTestId('aft-entitlements').getByRole('button', { name: 'Save entitlements' }).click(), 'Save failed'],
+      ['aft_run_detection', () => workspace.getByRole('button', { name: 'Auto-detect farm risks' }).click(), 'Detection failed'],
+    ]
+    await tab('Overview').click()
+    for (const [command, act, text] of actions) await h.expectOwnWordsOnFailure(command, act, text)
+    return true
+  })
+
   await h.check('a defect\u2019s card says when it was found with the month shortened', async () => {
     await tab('Defects').click()
     const card = workspace.getByTestId('aft-defect').filter({ hasText: 'Access lane not in folio' })
@@ -209,17 +237,47 @@ await h.main(async () => {
     }
   })
 
-  await h.check('a farm record that cannot be read shows the reason in red, and no blank record stands in for it', async () => {
+  await h.check('while one source is imported from, the other source\u2019s import button stays usable', async () => {
+    const entry = (source_tool) => ({ source_tool, client_name: null, reference: 'AF-1', property_address: 'Kilbride, Co. Wicklow', property_type: null, tenure: null,
+      county: null, folios: ['WW1234F'], buyers: [], sellers: [], completion_date: null, findings: [], checklist_items: [] })
+    const held = []
+    await page.route('**/invoke/aft_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json',
+      body: JSON.stringify([entry('contract-for-sale'), entry('searches-due-diligence')]) }))
+    await page.route('**/invoke/aft_apply_context', (r) => held.push(r))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      const cards = workspace.getByTestId('aft-context-entry')
+      await cards.getByRole('button', { name: 'Import from Contract for Sale' }).click()
+      await waitFor(() => held.length === 1, 'the import to be asked for')
+      await cards.getByRole('button', { name: 'Importing\u2026' }).and(page.locator(':disabled')).waitFor()
+      const other = cards.getByRole('button', { name: 'Import from Searches & Due Diligence' })
+      await other.waitFor()
+      const enabled = await other.isEnabled()
+      await h.dismissToasts()
+      await held.shift().fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The matter is held by an import that is still running.') })
+      await h.toast('Import failed').waitFor()
+      return { pass: enabled, detail: `the other source's button enabled: ${enabled}` }
+    } finally {
+      await page.unroute('**/invoke/aft_get_matter_context')
+      await page.unroute('**/invoke/aft_apply_context')
+      for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
+  })
+
+  await h.check('a farm record that cannot be read says "Failed to load" in red, not the back end\u2019s words, and no blank record stands in for it', async () => {
     const reason = 'A saved record could not be read: missing field `defects` at line 1 column 2'
     await page.route('**/invoke/aft_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     try {
       await page.reload()
       await h.signInIfAsked()
-      const alert = workspace.getByRole('alert').filter({ hasText: reason })
+      const alert = workspace.getByRole('alert').filter({ hasText: 'Failed to load' })
       await alert.waitFor()
+      const said = (await alert.innerText()).trim()
       const red = await alert.evaluate((el) => el.classList.contains('text-destructive'))
       const overviewShown = await workspace.getByTestId('aft-overview').count()
-      return { pass: red && overviewShown === 0, detail: `red ${red}, overview drawn ${overviewShown}` }
+      return { pass: said === 'Failed to load' && red && overviewShown === 0, detail: `says ${JSON.stringify(said)}, red ${red}, overview drawn ${overviewShown}` }
     } finally {
       await page.unroute('**/invoke/aft_get_detail')
       await page.reload()

@@ -199,17 +199,8 @@ await h.main(async () => {
       }, 'Failed to save version'],
     ]
     for (const [name, command, act, text] of actions) {
-      await h.dismissToasts()
       await tab(name).click()
-      const route = `**/invoke/${command}`
-      await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
-      try {
-        await act()
-        const shown = await h.toastWords(text)
-        if (shown.title !== text || shown.description) throw new Error(`${command}: the toast reads ${JSON.stringify(shown)}`)
-      } finally {
-        await page.unroute(route)
-      }
+      await h.expectOwnWordsOnFailure(command, act, text, reason)
     }
     return true
   })

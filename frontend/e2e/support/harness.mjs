@@ -630,6 +630,24 @@ export class Harness {
     return { title: await line('[data-title]'), description: await line('[data-description]') }
   }
 
+  /**
+   * Runs `act` while `command` is refused with `reason`, and throws unless
+   * the toast that follows reads the action's own `text` alone, with no
+   * reason beneath it.
+   */
+  async expectOwnWordsOnFailure(command, act, text, reason = 'The matter is held by an import that is still running.') {
+    await this.dismissToasts()
+    const route = `**/invoke/${command}`
+    await this.page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await act()
+      const shown = await this.toastWords(text)
+      if (shown.title !== text || shown.description) throw new Error(`${command}: the toast reads ${JSON.stringify(shown)}`)
+    } finally {
+      await this.page.unroute(route)
+    }
+  }
+
   /** Waits until the current page is at rest (see pageAtRest). */
   atRest(what) {
     return pageAtRest(this.page, what)

@@ -59,7 +59,8 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
   const contextKey = [`${kit.mark}-context`, matterId]
   const context = useQuery({ queryKey: contextKey, queryFn: () => kit.api.getMatterContext(matterId), retry: false })
   const [detecting, setDetecting] = useState(false)
-  const [importing, setImporting] = useState<string | null>(null)
+  // The sources being imported from: each card's button waits only for its own.
+  const [importing, setImporting] = useState<ReadonlySet<string>>(new Set())
 
   async function detect() {
     setDetecting(true)
@@ -68,7 +69,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
   }
 
   async function importFrom(entry: ContextEntry) {
-    setImporting(entry.source_tool)
+    setImporting((s) => new Set(s).add(entry.source_tool))
     try {
       await kit.api.applyContext(matterId, entry)
       await reload()
@@ -77,7 +78,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
     } catch (err) {
       kit.fail('Import failed', err)
     } finally {
-      setImporting(null)
+      setImporting((s) => { const left = new Set(s); left.delete(entry.source_tool); return left })
     }
   }
 
@@ -135,7 +136,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
             {x.buyers.length > 0 && <p>Purchaser(s): {x.buyers.join(', ')}</p>}
             <div className="flex flex-wrap gap-1">{x.folios.map((f) => <Badge key={f} variant="outline">{f}</Badge>)}</div>
             {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
-            <Button disabled={importing !== null} onClick={() => void importFrom(x)}>{importing === x.source_tool ? 'Importing…' : `Import from ${sourceToolName(x.source_tool)}`}</Button>
+            <Button disabled={importing.has(x.source_tool)} onClick={() => void importFrom(x)}>{importing.has(x.source_tool) ? 'Importing…' : `Import from ${sourceToolName(x.source_tool)}`}</Button>
           </CardContent>
         </Card>
       ))}

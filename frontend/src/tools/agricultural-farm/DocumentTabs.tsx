@@ -34,8 +34,8 @@ export function GenerateTab({ matterId, detail }: TabProps) {
   const [defectId, setDefectId] = useState('__none__')
   const [draft, setDraft] = useState('')
   const [preview, setPreview] = useState<PreviewResult | null>(null)
-  const previewRun = useBusyAction()
-  const generateRun = useBusyAction()
+  const previewRun = useBusyAction(farmKit.fail)
+  const generateRun = useBusyAction(farmKit.fail)
   const previewing = previewRun.busy
   const generating = generateRun.busy
   const template = list.find((t) => t.id === templateId) ?? null
@@ -114,7 +114,7 @@ export function TemplatesTab({ matterId }: TabProps) {
   const chosen = (templates.data ?? []).find((t) => t.id === chosenId) ?? null
   const [title, setTitle] = useState('')
   const [uploadCategory, setUploadCategory] = useState('client_advice')
-  const uploadRun = useBusyAction()
+  const uploadRun = useBusyAction(farmKit.fail)
   const uploading = uploadRun.busy
 
   async function choose(id: string) {

@@ -9,7 +9,7 @@ import { Switch } from '../../components/ui/switch'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
-import { failToast } from '../../lib/failToast'
+import { farmKit } from './kit'
 import { aftApi, type AftDetail, type AftEntitlementsValidation, type EntitlementsInfo } from './api'
 import { RowsFieldset, type RowColumn } from './RowsFieldset'
 import { emptyEntitlements, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
@@ -37,7 +37,7 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
     let live = true
     aftApi.getEntitlements(matterId).then(
       (x) => { if (live) setE(x) },
-      (err) => { if (live) { setE(emptyEntitlements()); failToast('Failed to load entitlements', err) } },
+      (err) => { if (live) { setE(emptyEntitlements()); farmKit.fail('Failed to load entitlements', err) } },
     )
     return () => { live = false }
   }, [matterId])
@@ -67,7 +67,7 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
       setE(await store())
       toast.success('Entitlements saved')
     } catch (err) {
-      failToast('Save failed', err)
+      farmKit.fail('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -82,7 +82,7 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
       if (r.valid) toast.success('Entitlements validation passed')
       else toast.warning(`${r.issues.length} validation issue(s) found`)
     } catch (err) {
-      failToast('Validation failed', err)
+      farmKit.fail('Validation failed', err)
     } finally {
       setValidating(false)
     }

@@ -12,7 +12,6 @@ import { RegisterWorkspace } from '../../components/defectRegister/Workspace'
 import { Badge } from '../../components/ui/badge'
 import { CardTitle } from '../../components/ui/card'
 import type { StoredDocument } from '../../components/tool/useToolDocument'
-import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { aftApi, type AftDetail } from './api'
 import { DefectItem } from './DefectItem'
@@ -24,10 +23,11 @@ import { ResolverTab } from './ResolverTab'
 import { changedDefects, newDefect, sectionLabel } from './rules'
 import { ScenariosTab } from './ScenariosTab'
 
-// A record that cannot be read shows why, in red; no blank record stands in
-// for it, since its autosave would write the blank over the stored one.
+// A record that cannot be read says so, in red, in the screen's own words;
+// no blank record stands in for it, since its autosave would write the blank
+// over the stored one.
 function loadProblem(doc: StoredDocument<AftDetail>) {
-  if (doc.loadError && !doc.value) return <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(doc.loadError, 'Failed to load')}</p>
+  if (doc.loadError && !doc.value) return <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">Failed to load</p>
   if (doc.absent) return <p className="rounded-md border border-dashed p-6 text-sm">Matter not found.</p>
   return null
 }
@@ -43,7 +43,9 @@ const farm: RegisterBinding<AftDetail> = {
   investigation: {
     sectionTitle: (section, done, total) => <CardTitle className="flex justify-between text-base"><span>{sectionLabel(section)}</span><Badge variant="outline">{done}/{total}</Badge></CardTitle>,
   },
-  defects: { newDefect, layout: 'beside', item: (d, selected, choose) => <DefectItem d={d} selected={selected} choose={choose} /> },
+  // The defects tab counts what detection found in the plural whatever the
+  // number, unlike the overview.
+  defects: { newDefect, layout: 'beside', detected: (n) => `Detected ${n} defects`, item: (d, selected, choose) => <DefectItem d={d} selected={selected} choose={choose} /> },
   screens: {
     overview: OverviewTab, resolver: ResolverTab, scenarios: ScenariosTab, generate: GenerateTab, templates: TemplatesTab,
     guide: GuideTab, archive: ArchiveTab, export: ExportTab,

@@ -7,7 +7,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
-import { failToast } from '../../lib/failToast'
+import { farmKit } from './kit'
 import { aftApi, type ScenarioResult } from './api'
 import { RiskBadge } from './parts'
 import { newScenario, storedResult } from './rules'
@@ -30,7 +30,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
       const scenario = await aftApi.saveScenario(newScenario(matterId, label, waived, allResolved))
       setResult(await aftApi.runScenario(scenario.id))
     } catch (err) {
-      failToast('Scenario analysis failed', err)
+      farmKit.fail('Scenario analysis failed', err)
     } finally {
       await queryClient.invalidateQueries({ queryKey: ['aft-scenarios', matterId] })
       setRunning(false)

@@ -1,8 +1,9 @@
 // The farm tool on the defect register's screens: its id and mark, its
-// commands, its archive search as the signed-in viewer asks it and its own
-// words over the stored statuses.
+// commands, its archive search as the signed-in viewer asks it, its own
+// words over the stored statuses, and a failure shown as the action's own
+// text alone (the farm's screens never show the back end's words).
 import type { DefectRegisterKit } from '../../components/defectRegister/kit'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { aftApi, type AftDetail } from './api'
 import { DEFAULT_DISCLAIMER, statusWords, TOOL_ID } from './rules'
 
@@ -13,5 +14,5 @@ export const farmKit: DefectRegisterKit<AftDetail> = {
   searchArchive: (filter, viewer) => aftApi.searchArchive(filter, viewer.profileId, viewer.isMaster),
   statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
-  fail: failToast,
+  fail: fixedToast,
 }
