@@ -177,5 +177,46 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
     EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array({d}));
 }
 
+// A row removed while the program runs (an outside edit) reads as a new
+// installation's settings in every reader (the settings, the save's check,
+// the archive, the preview's footer), never as the database's error; nothing
+// is written until a save stores the row again.
+TEST_F(WdLibrary, AMissingSettingsRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
+    json fresh = ok("wd_get_settings");
+    fresh.erase("updated_at");
+    const std::string disclaimer = fresh["disclaimer_text"];
+    EXPECT_EQ(text("SELECT dflt_value FROM pragma_table_info('wd_settings') WHERE name = 'disclaimer_text'"),
+              "'" + disclaimer + "'");
+    exec("DELETE FROM wd_settings");
+
+    json d = ok("wd_get_settings");
+    EXPECT_NE(d["updated_at"], nullptr);
+    d.erase("updated_at");
+    EXPECT_EQ(d, json::parse(R"({"default_mode":"simple","restrict_archive_by_profile":true,)"
+                             R"("auto_attach_to_new_matters":false,"default_exports_path":null,"disclaimer_text":)" +
+                             fresh["disclaimer_text"].dump() +
+                             R"(,"default_closing_checklist_json":"[]","default_letterhead_mode":"firm",)"
+                             R"("permissions_json":"{}"})"));
+    EXPECT_EQ(d, fresh);
+    const std::string html =
+        ok("wd_get_preview_html", {{"matterId", matter_id_}, {"templateId", template_id("simple_will")}})["html"];
+    EXPECT_NE(html.find(disclaimer), std::string::npos);
+    EXPECT_EQ(ok("wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                       {"viewerIsMaster", false}}),
+              json::array());
+    d["updated_at"] = "2001-01-01T00:00:00Z";
+    d["restrict_archive_by_profile"] = false;
+    EXPECT_EQ(fail("wd_save_settings", {{"settings", d}}),
+              "Validation error: Master access is required to change \"restrict archive by profile\". Sign in as "
+              "Master.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_settings"), 0);
+
+    d["restrict_archive_by_profile"] = true;
+    d["default_letterhead_mode"] = "plain";
+    EXPECT_EQ(ok("wd_save_settings", {{"settings", d}})["default_letterhead_mode"], "plain");
+    EXPECT_EQ(ok("wd_get_settings")["default_letterhead_mode"], "plain");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_settings WHERE id = 'default'"), 1);
+}
+
 }  // namespace
 }  // namespace tbtest
