@@ -8,6 +8,7 @@
 
 #include "base/file_names.hpp"
 #include "support/docx_files.hpp"
+#include "support/draft_settings.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
 namespace tbtest {
@@ -182,21 +183,18 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
 // the archive, the preview's footer), never as the database's error; nothing
 // is written until a save stores the row again.
 TEST_F(WdLibrary, AMissingSettingsRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
+    // The disclaimer is the table's column default, as a row inserted bare would hold.
+    std::string disclaimer = text("SELECT dflt_value FROM pragma_table_info('wd_settings') WHERE name = 'disclaimer_text'");
+    ASSERT_GE(disclaimer.size(), 2u);
+    disclaimer = disclaimer.substr(1, disclaimer.size() - 2);
     json fresh = ok("wd_get_settings");
     fresh.erase("updated_at");
-    const std::string disclaimer = fresh["disclaimer_text"];
-    EXPECT_EQ(text("SELECT dflt_value FROM pragma_table_info('wd_settings') WHERE name = 'disclaimer_text'"),
-              "'" + disclaimer + "'");
+    EXPECT_EQ(fresh, first_start_settings(disclaimer));
     exec("DELETE FROM wd_settings");
 
     json d = ok("wd_get_settings");
     EXPECT_NE(d["updated_at"], nullptr);
     d.erase("updated_at");
-    EXPECT_EQ(d, json::parse(R"({"default_mode":"simple","restrict_archive_by_profile":true,)"
-                             R"("auto_attach_to_new_matters":false,"default_exports_path":null,"disclaimer_text":)" +
-                             fresh["disclaimer_text"].dump() +
-                             R"(,"default_closing_checklist_json":"[]","default_letterhead_mode":"firm",)"
-                             R"("permissions_json":"{}"})"));
     EXPECT_EQ(d, fresh);
     const std::string html =
         ok("wd_get_preview_html", {{"matterId", matter_id_}, {"templateId", template_id("simple_will")}})["html"];
