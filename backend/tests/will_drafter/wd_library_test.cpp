@@ -180,8 +180,8 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
 
 // A row removed while the program runs (an outside edit) reads as a new
 // installation's settings in every reader (the settings, the save's check,
-// the archive, the preview's footer), never as the database's error; nothing
-// is written until a save stores the row again.
+// the archive, the preview's footer, the export bundle), never as the
+// database's error; nothing is written until a save stores the row again.
 TEST_F(WdLibrary, AMissingSettingsRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
     // The disclaimer is the table's column default, as a row inserted bare would hold.
     std::string disclaimer = text("SELECT dflt_value FROM pragma_table_info('wd_settings') WHERE name = 'disclaimer_text'");
@@ -199,6 +199,7 @@ TEST_F(WdLibrary, AMissingSettingsRowReadsAsTheDefaultsUntilASaveWritesItAgain) 
     const std::string html =
         ok("wd_get_preview_html", {{"matterId", matter_id_}, {"templateId", template_id("simple_will")}})["html"];
     EXPECT_NE(html.find(disclaimer), std::string::npos);
+    EXPECT_EQ(ok("wd_export_bundle", {{"matterId", matter_id_}})["files"], json::array({"manifest.json"}));
     EXPECT_EQ(ok("wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr},
                                        {"viewerIsMaster", false}}),
               json::array());
