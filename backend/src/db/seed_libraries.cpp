@@ -19,9 +19,18 @@ const std::vector<std::pair<std::string, std::string>>& will_library_entries() {
     return entries;
 }
 
-Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue) {
+Result<void> seed_will_library(Connection& c, const std::string& prefix, const drafting::DraftSettings& settings,
+                               std::string_view catalogue) {
     std::string now = now_rfc3339();
-    TB_TRY_VOID(seed_settings_row(c, prefix + "_settings", std::move(settings), now));
+    Cols row{{"default_mode", json::enum_name(settings.default_mode)},
+             {"restrict_archive_by_profile", settings.restrict_archive_by_profile ? 1 : 0},
+             {"auto_attach_to_new_matters", settings.auto_attach_to_new_matters ? 1 : 0},
+             {"default_closing_checklist_json", settings.default_closing_checklist_json},
+             {"default_letterhead_mode", settings.default_letterhead_mode},
+             {"permissions_json", settings.permissions_json},
+             {"disclaimer_text", settings.disclaimer_text}};
+    if (settings.default_exports_path) row.push_back({"default_exports_path", *settings.default_exports_path});
+    TB_TRY_VOID(seed_settings_row(c, prefix + "_settings", std::move(row), now));
     const std::string table = prefix + "_templates";
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM " + table + " WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {

@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "db/seed_rows.hpp"
+#include "records/drafting/draft_records.hpp"
 
 namespace tb::db::seed {
 
-// The will library: "<prefix>_settings" with `settings`, the nine will
-// texts of `catalogue` in "<prefix>_templates" and its "custom_blank" slot
-// (kind letter, category custom_blank).
-Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue);
+// The will library: "<prefix>_settings" holding `settings` (their time
+// aside), the nine will texts of `catalogue` in "<prefix>_templates" and its
+// "custom_blank" slot (kind letter, category custom_blank).
+Result<void> seed_will_library(Connection& c, const std::string& prefix, const drafting::DraftSettings& settings,
+                               std::string_view catalogue);
 // The nine will texts' keys and titles, in library order (the position is the seeded sort order).
 const std::vector<std::pair<std::string, std::string>>& will_library_entries();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/command_fixture.hpp"
+#include "support/draft_settings.hpp"
 
 namespace tbtest {
 namespace {
@@ -101,11 +102,7 @@ TEST_F(FlsSettings, AMissingRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
     json d = ok("fls_get_settings");
     EXPECT_NE(d["updated_at"], nullptr);
     d.erase("updated_at");
-    EXPECT_EQ(d, json::parse(R"({"default_mode":"simple","restrict_archive_by_profile":true,)"
-                             R"("auto_attach_to_new_matters":false,"default_exports_path":null,"disclaimer_text":)" +
-                             fresh["disclaimer_text"].dump() +
-                             R"(,"default_closing_checklist_json":"[]","default_letterhead_mode":"firm",)"
-                             R"("permissions_json":"{}"})"));
+    EXPECT_EQ(d, first_start_settings(fresh["disclaimer_text"]));
     EXPECT_EQ(ok("fls_search_archive", {{"filter", json::object()}, {"viewerProfileId", "profile-master"},
                                         {"viewerIsMaster", true}}),
               json::array());

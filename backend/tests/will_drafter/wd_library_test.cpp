@@ -8,6 +8,7 @@
 
 #include "base/file_names.hpp"
 #include "support/docx_files.hpp"
+#include "support/draft_settings.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
 namespace tbtest {
@@ -175,6 +176,45 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
     EXPECT_EQ(d["category"], "simple_will");
     EXPECT_EQ(d["template_id"], id);
     EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array({d}));
+}
+
+// A row removed while the program runs (an outside edit) reads as a new
+// installation's settings in every reader (the settings, the save's check,
+// the archive, the preview's footer, the export bundle), never as the
+// database's error; nothing is written until a save stores the row again.
+TEST_F(WdLibrary, AMissingSettingsRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
+    // The disclaimer is the table's column default, as a row inserted bare would hold.
+    std::string disclaimer = text("SELECT dflt_value FROM pragma_table_info('wd_settings') WHERE name = 'disclaimer_text'");
+    ASSERT_GE(disclaimer.size(), 2u);
+    disclaimer = disclaimer.substr(1, disclaimer.size() - 2);
+    json fresh = ok("wd_get_settings");
+    fresh.erase("updated_at");
+    EXPECT_EQ(fresh, first_start_settings(disclaimer));
+    exec("DELETE FROM wd_settings");
+
+    json d = ok("wd_get_settings");
+    EXPECT_NE(d["updated_at"], nullptr);
+    d.erase("updated_at");
+    EXPECT_EQ(d, fresh);
+    const std::string html =
+        ok("wd_get_preview_html", {{"matterId", matter_id_}, {"templateId", template_id("simple_will")}})["html"];
+    EXPECT_NE(html.find(disclaimer), std::string::npos);
+    EXPECT_EQ(ok("wd_export_bundle", {{"matterId", matter_id_}})["files"], json::array({"manifest.json"}));
+    EXPECT_EQ(ok("wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                       {"viewerIsMaster", false}}),
+              json::array());
+    d["updated_at"] = "2001-01-01T00:00:00Z";
+    d["restrict_archive_by_profile"] = false;
+    EXPECT_EQ(fail("wd_save_settings", {{"settings", d}}),
+              "Validation error: Master access is required to change \"restrict archive by profile\". Sign in as "
+              "Master.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_settings"), 0);
+
+    d["restrict_archive_by_profile"] = true;
+    d["default_letterhead_mode"] = "plain";
+    EXPECT_EQ(ok("wd_save_settings", {{"settings", d}})["default_letterhead_mode"], "plain");
+    EXPECT_EQ(ok("wd_get_settings")["default_letterhead_mode"], "plain");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_settings WHERE id = 'default'"), 1);
 }
 
 }  // namespace

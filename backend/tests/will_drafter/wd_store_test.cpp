@@ -235,9 +235,13 @@ TEST_F(WdStore, BlankStoredTextsAreTheDefaultsWithoutAWord) {
     }
 }
 
-TEST_F(WdStore, AMissingSettingsRowFailsTheRead) {
+// Nothing of the settings enters the draft: while their row is missing (an
+// outside edit) the draft reads as it did, and no settings row is written.
+TEST_F(WdStore, AMissingSettingsRowLeavesTheDraftAsItReads) {
+    const json before = detail();
     exec("DELETE FROM wd_settings");
-    EXPECT_EQ(fail("wd_get_detail", {{"matterId", matter_id_}}), "Database error: Query returned no rows");
+    EXPECT_EQ(detail(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_settings"), 0);
 }
 
 TEST_F(WdStore, TheLibraryIsSeededWithTheNineTextsAndTheOnceOffSlot) {

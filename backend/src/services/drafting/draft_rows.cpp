@@ -13,6 +13,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/drafting/checks.hpp"
+#include "services/drafting/settings.hpp"
 #include "services/drafting/wizard.hpp"
 #include "services/published/row_checks.hpp"
 
@@ -87,9 +88,8 @@ Result<matter::Matter> read_draft_matter(db::Connection& c, const std::string& m
     return repo::read_matter(c, matter_id);
 }
 
-Result<void> require_settings_row(db::Connection& c, const DraftTables& t) {
-    TB_TRY(auto n, c.scalar_int("SELECT COUNT(*) FROM " + t.table("_settings") + " WHERE id = 'default'"));
-    if (n == 0) return AppError::database("Query returned no rows");
+Result<void> read_settings_row(db::Connection& c, const DraftTables& t) {
+    TB_TRY_VOID(get_draft_settings_or(c, t.prefix, DraftSettings{}));
     return {};
 }
 

@@ -50,8 +50,11 @@ StoredText classify_wizard_state(std::string_view text);
 
 // The matter (with its client name); NotFound "Matter not found: <id>".
 Result<matter::Matter> read_draft_matter(db::Connection& c, const std::string& matter_id);
-// The tool's settings row 'default' must exist: "Query returned no rows" otherwise.
-Result<void> require_settings_row(db::Connection& c, const DraftTables& t);
+// Reads the tool's settings row 'default', so that a settings table that
+// cannot be read fails the draft's read. Nothing of the settings enters the
+// draft, and a missing row (only an outside edit removes it) reads as the
+// tool's defaults everywhere, so it fails nothing.
+Result<void> read_settings_row(db::Connection& c, const DraftTables& t);
 
 // The row, created on first use with the default document (its testator the
 // matter's client) and wizard state.

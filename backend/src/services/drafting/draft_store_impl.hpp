@@ -32,7 +32,7 @@ template <class Tool>
 auto DraftStore<Tool>::assemble(db::Connection& c, const matter::Matter& m) const -> Result<Detail> {
     const DraftTables& t = cfg_.tables;
     const std::string& matter_id = m.id;
-    TB_TRY_VOID(require_settings_row(c, t));
+    TB_TRY_VOID(read_settings_row(c, t));
     TB_TRY(MetaRow row, ensure_meta_row(c, t, m));
     Detail d;
     if (cfg_.recent_documents) {

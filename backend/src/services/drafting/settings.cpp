@@ -46,6 +46,20 @@ Result<std::optional<DraftSettings>> read_draft_settings(db::Connection& c, std:
 
 }  // namespace
 
+DraftSettings first_start_settings(std::string disclaimer_text) {
+    return DraftSettings{
+        .default_mode = DraftMode::simple,
+        .restrict_archive_by_profile = true,
+        .auto_attach_to_new_matters = false,
+        .default_exports_path = std::nullopt,
+        .disclaimer_text = std::move(disclaimer_text),
+        .default_closing_checklist_json = "[]",
+        .default_letterhead_mode = "firm",
+        .permissions_json = "{}",
+        .updated_at = {},
+    };
+}
+
 Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view prefix) {
     TB_TRY(std::optional<DraftSettings> s, read_draft_settings(c, prefix));
     if (!s) return AppError::database("Query returned no rows");

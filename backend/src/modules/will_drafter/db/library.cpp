@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "modules/will_drafter/db/seeds.hpp"
 #include "modules/will_drafter/engine/fields.hpp"
 #include "modules/will_drafter/engine/texts.hpp"
 #include "modules/will_drafter/tool_id.hpp"
@@ -26,7 +27,7 @@ const tool_templates::TemplateTableRegistration kTemplateTable{
 }  // namespace
 
 Result<WdSettings> get_wd_settings(db::Connection& c) {
-    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings(c, "wd"));
+    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings_or(c, "wd", wd_default_settings()));
     return WdSettings{std::move(s)};
 }
 

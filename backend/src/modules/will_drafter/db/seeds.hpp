@@ -5,6 +5,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "records/drafting/draft_records.hpp"
 
 // The catalogues of built-in texts the seeding writes into its library rows
 // (db/seed_texts.hpp); the tool registers their sources.
@@ -15,5 +16,9 @@ inline constexpr std::string_view will_texts = "will_texts";  // wd_templates (a
 namespace tb::wills {
 
 Result<void> seed_defaults(db::Connection& c);
+
+// The settings a new installation holds (its time aside): what the first
+// start stores, and what a read answers while the row is missing.
+const drafting::DraftSettings& wd_default_settings();
 
 }  // namespace tb::wills

@@ -1,5 +1,6 @@
 #include "modules/will_drafter/docgen/documents.hpp"
 
+#include "modules/will_drafter/db/seeds.hpp"
 #include "modules/will_drafter/db/store.hpp"
 #include "services/drafting/draft_documents_impl.hpp"
 
@@ -19,6 +20,7 @@ const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>& will_docum
         .documents = wd_documents(),
         .catalogue_source = "Will Drafter",
         .package_name = "WillDrafter_Export.zip",
+        .settings_defaults = &wd_default_settings(),
     });
     return documents;
 }
