@@ -196,4 +196,125 @@ TEST_F(Settings, OnlyTheMasterSwitchesToolsOnOrOff) {
     EXPECT_EQ(ok("save_settings", {{"settings", doc}})["tools"]["enabled"]["will-drafter"], true);
 }
 
+// The three service sections and the token record read by their own rules:
+// a missing section or field takes its default, a null or mistyped value
+// makes the document unreadable, numbers are plain unsigned 32-bit integers.
+TEST_F(Settings, TheServiceSectionsReadByTheirOwnRules) {
+    const json base = ok("get_settings");
+    struct Case {
+        std::function<void(json&)> change;
+        std::string reason;  // empty: read
+        std::function<void(const json&)> check = [](const json&) {};
+    };
+    const std::vector<Case> cases = {
+        {[](json& d) { d.erase("sync"); d.erase("demo"); d.erase("data_safety"); }, "",
+         [&](const json& s) {
+             EXPECT_EQ(s["sync"], base["sync"]);
+             EXPECT_EQ(s["demo"], json({{"hide_demo_ui", false}}));
+             EXPECT_EQ(s["data_safety"], json({{"enabled", true}, {"folder_path", nullptr}, {"keep_versions", 30},
+                                               {"auto_backup_hours", 12}}));
+         }},
+        {[](json& d) { d["sync"] = json::object(); }, "",
+         [](const json& s) {
+             EXPECT_EQ(s["sync"]["auto_push_exports"], true);
+             EXPECT_EQ(s["sync"]["remote_backup_enabled"], false);
+             EXPECT_EQ(s["sync"]["graph_enabled"], false);
+             EXPECT_TRUE(s["sync"]["graph_tokens"].is_null());
+             EXPECT_TRUE(s["sync"]["remote_backup_bucket"].is_null());
+         }},
+        {[](json& d) { d["data_safety"] = {{"keep_versions", 0}}; }, "",
+         [](const json& s) {
+             EXPECT_EQ(s["data_safety"], json({{"enabled", true}, {"folder_path", nullptr}, {"keep_versions", 0},
+                                               {"auto_backup_hours", 12}}));
+         }},
+        {[](json& d) { d["data_safety"] = json::array({false}); }, "",
+         [](const json& s) { EXPECT_EQ(s["data_safety"]["enabled"], false); EXPECT_EQ(s["data_safety"]["keep_versions"], 30); }},
+        {[](json& d) { d["data_safety"]["auto_backup_hours"] = 4294967295LL; }, "",
+         [](const json& s) { EXPECT_EQ(s["data_safety"]["auto_backup_hours"], 4294967295LL); }},
+        {[](json& d) { d["demo"] = {{"hide_demo_ui", true}, {"coach", "off"}}; }, "",
+         [](const json& s) { EXPECT_EQ(s["demo"], json({{"hide_demo_ui", true}})); }},
+        {[](json& d) { d["sync"] = nullptr; }, "invalid type: null, expected struct SyncSettings"},
+        {[](json& d) { d["demo"] = "hidden"; }, "invalid type: string \"hidden\", expected struct DemoSettings"},
+        {[](json& d) { d["data_safety"] = 1; }, "invalid type: integer `1`, expected struct DataSafetySettings"},
+        {[](json& d) { d["demo"]["hide_demo_ui"] = nullptr; }, "invalid type: null, expected a boolean"},
+        {[](json& d) { d["sync"]["auto_push_exports"] = nullptr; }, "invalid type: null, expected a boolean"},
+        {[](json& d) { d["data_safety"]["keep_versions"] = 4294967296LL; },
+         "invalid value: integer `4294967296`, expected u32"},
+        {[](json& d) { d["data_safety"]["keep_versions"] = 30.0; }, "invalid type: floating point `30.0`, expected u32"},
+        {[](json& d) { d["data_safety"]["auto_backup_hours"] = nullptr; }, "invalid type: null, expected u32"},
+        {[](json& d) { d["data_safety"] = json::array({true, nullptr, 30, 12, 1}); },
+         "invalid length 5, expected fewer elements in array"},
+        {[](json& d) { d["sync"]["graph_tokens"] = {{"access_token", nullptr}}; },
+         "invalid type: null, expected a string"},
+        {[](json& d) { d["sync"]["graph_tokens"] = 7; }, "invalid type: integer `7`, expected struct GraphTokens"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        json d = base;
+        cases[i].change(d);
+        auto a = call("save_settings", {{"settings", d}});
+        if (cases[i].reason.empty()) {
+            ASSERT_TRUE(a.ok) << "case " << i << ": " << a.error_text();
+            cases[i].check(json::parse(a.json));
+            cases[i].check(ok("get_settings"));
+        } else {
+            EXPECT_EQ(a.error_text(), "invalid args `settings` for command `save_settings`: " + cases[i].reason)
+                << "case " << i;
+        }
+    }
+
+    // The stored text is read as strictly: a number with an exponent, or a
+    // key written twice, leaves the document unreadable and nothing is replaced.
+    ok("save_settings", {{"settings", base}});
+    const std::string row = text("SELECT data_json FROM settings");
+    for (const auto& [from, to, reason] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"\"keep_versions\":30", "\"keep_versions\":3e1", "invalid type: floating point `30.0`, expected u32"},
+             {"\"hide_demo_ui\":false", "\"hide_demo_ui\":false,\"hide_demo_ui\":true", "duplicate field `hide_demo_ui`"},
+         }) {
+        std::string bad = row;
+        const auto at = bad.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bad.replace(at, from.size(), to);
+        exec("UPDATE settings SET data_json = ?1", bad);
+        EXPECT_NE(fail("get_settings").find("A saved record could not be read: " + reason), std::string::npos)
+            << fail("get_settings");
+        EXPECT_NE(fail("save_settings", {{"settings", base}}).find(reason), std::string::npos);
+        EXPECT_EQ(text("SELECT data_json FROM settings"), bad);
+    }
+    exec("UPDATE settings SET data_json = ?1", row);
+}
+
+// The last Microsoft 365 sync time: a save that sends none keeps the stored
+// one, a save that sends one writes it; a token record holding only an empty
+// access token is no connection; a disconnect is not undone by a page that
+// still holds the reduced record.
+TEST_F(Settings, ASaveKeepsTheSyncTimeItWasNotGivenAndNeverReconnects) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_last_synced_at', '2026-12-01T10:00:00Z', "
+         "'$.sync.graph_tokens', json('{\"access_token\":\"\"}'))");
+    json got = ok("get_settings");
+    EXPECT_EQ(got["sync"]["graph_tokens"], json({{"access_token", ""}, {"refresh_token", nullptr},
+                                                 {"expires_at", nullptr}, {"account_email", nullptr}}));
+    EXPECT_EQ(ok("graph_get_status")["connected"], false);
+    got["sync"]["graph_last_synced_at"] = nullptr;
+    EXPECT_EQ(ok("save_settings", {{"settings", got}})["sync"]["graph_last_synced_at"], "2026-12-01T10:00:00Z");
+    got["sync"]["graph_last_synced_at"] = "2026-01-01T00:00:00Z";
+    EXPECT_EQ(ok("save_settings", {{"settings", got}})["sync"]["graph_last_synced_at"], "2026-01-01T00:00:00Z");
+    EXPECT_EQ(ok("get_settings")["sync"]["graph_last_synced_at"], "2026-01-01T00:00:00Z");
+
+    {
+        auto g = state_->lock_db();
+        ASSERT_TRUE(g.ok());
+        auto s = tb::repo::read_settings(g->conn());
+        ASSERT_TRUE(s.ok());
+        s->sync.graph_enabled = true;
+        s->sync.graph_tokens = tb::settings::GraphTokens{"A-1", "R-1", "2030-01-01T00:00:00Z", "a@firm.ie"};
+        ASSERT_TRUE(tb::repo::write_settings(g->conn(), *s).ok());
+    }
+    const json held = ok("get_settings");
+    EXPECT_EQ(held["sync"]["graph_tokens"]["account_email"], "a@firm.ie");
+    ok("graph_disconnect");
+    const json after = ok("save_settings", {{"settings", held}});
+    EXPECT_TRUE(after["sync"]["graph_tokens"].is_null());
+    EXPECT_EQ(ok("graph_get_status")["connected"], false);
+}
+
 }  // namespace

@@ -265,10 +265,26 @@ TEST_F(Tdr, ADefectAndAResolutionReadInTheirArrayFormsAndAsTheirKeysSay) {
     linked["links"] = {{"requisition", "R1"}};
     linked["category"] = "title";
     linked["updated_at"] = "2026-03-01T10:00:00+01:00";
+    linked["sort_order"] = -2147483648LL;
     json relinked = ok("tdr_save_defect", {{"defect", linked}});
     EXPECT_EQ(relinked["links"], json({{"requisition", "R1"}}));
     EXPECT_FALSE(relinked.contains("category"));
+    EXPECT_EQ(relinked["sort_order"], -2147483648LL);
     EXPECT_EQ(relinked.size(), 16u);
+    // Written in the record's own order, the optional texts as null.
+    const std::string written = call("tdr_get_defect", {{"id", saved["id"]}}).json;
+    std::size_t at = 0;
+    for (const char* key : {"id", "matter_id", "defect_key", "title", "description", "risk_level", "status", "source",
+                            "investigation_item_key", "sdd_finding_id", "rot_item_key", "links", "notes",
+                            "sort_order", "created_at", "updated_at"}) {
+        const std::size_t next = written.find("\"" + std::string(key) + "\":", at);
+        ASSERT_NE(next, std::string::npos) << key << " in " << written;
+        at = next;
+    }
+    EXPECT_NE(written.find("\"sdd_finding_id\":null"), std::string::npos) << written;
+    json unlinked = saved;
+    unlinked.erase("links");
+    EXPECT_NE(fail("tdr_save_defect", {{"defect", unlinked}}).find("missing field `links`"), std::string::npos);
 
     r["status"] = "accepted";
     EXPECT_EQ(ok("tdr_save_resolution", {{"resolution", r}})["status"], "accepted");
