@@ -51,25 +51,6 @@ docgen::PlaceholderMap to_render_map(const FirmPlaceholderMap& m) {
     return out;
 }
 
-// Letters and digits of any script; punctuation, symbols, spaces, marks,
-// emoji and private-use characters are not.
-bool is_letter_or_digit(char32_t cp) {
-    if (cp < 0x80) return std::isalnum(static_cast<int>(cp)) != 0;
-    if (cp < 0xC0) return cp == 0xAA || cp == 0xB2 || cp == 0xB3 || cp == 0xB5 || cp == 0xB9 || cp == 0xBA ||
-                          (cp >= 0xBC && cp <= 0xBE);
-    if (cp == 0xD7 || cp == 0xF7) return false;
-    if (cp >= 0x2B9 && cp <= 0x36F) return cp <= 0x2C1 || (cp >= 0x2C6 && cp <= 0x2D1) || (cp >= 0x2E0 && cp <= 0x2E4);
-    if (cp >= 0x2000 && cp <= 0x2BFF) return false;
-    if (cp >= 0x3000 && cp <= 0x303F) return cp >= 0x3005 && cp <= 0x3007;
-    if (cp >= 0xD800 && cp <= 0xF8FF) return false;
-    if (cp >= 0xFE00 && cp <= 0xFE6F) return false;
-    if (cp >= 0xFF00 && cp <= 0xFF65)
-        return (cp >= 0xFF10 && cp <= 0xFF19) || (cp >= 0xFF21 && cp <= 0xFF3A) || (cp >= 0xFF41 && cp <= 0xFF5A);
-    if (cp >= 0xFFF0 && cp <= 0xFFFF) return false;
-    if (cp >= 0x1F000 && cp <= 0x1FAFF) return false;
-    return cp <= 0x10FFFF;
-}
-
 std::string join(const std::vector<std::string>& v, std::string_view sep) {
     std::string out;
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -89,17 +70,10 @@ docgen::RenderResult render_text(std::string_view template_docx, const FieldValu
 
 }  // namespace
 
+// The one rule every export's file and folder names follow, so a firm
+// letter lands in the folder the matter's other letters are filed in.
 std::string name_for_file(std::string_view text, std::size_t max_chars) {
-    std::string out;
-    std::size_t i = 0, n = 0;
-    while (i < text.size() && n < max_chars) {
-        std::size_t start = i;
-        char32_t cp = utf8::next(text, i);
-        if (cp != 0xFFFD && is_letter_or_digit(cp)) out.append(text.substr(start, i - start));
-        else out += '_';
-        ++n;
-    }
-    return out;
+    return files::folder_safe_name(text, max_chars);
 }
 
 std::string export_file_name(std::string_view display_name, std::string_view ext) {

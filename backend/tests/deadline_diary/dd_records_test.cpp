@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/deadline_diary/records/deadline.hpp"
+#include "modules/deadline_diary/records/diary_settings.hpp"
 #include "modules/deadline_diary/records/diary_detail.hpp"
 #include "modules/deadline_diary/records/library.hpp"
 #include "modules/deadline_diary/records/listing.hpp"
@@ -247,6 +248,110 @@ TEST(DiaryRecords, AnIssueAndASuggestionReadByTheirOwnRules) {
               R"({"template_key":"requisitions_due","title":"Requisitions due","description":"d",)"
               R"("category":"conveyancing","priority":"high","default_offset_days":null,"source_tool":"case-hub",)"
               R"("reason":"Triggered by contract date","suggested_due_date":null})");
+}
+
+TEST(DiaryRecords, TheSettingsAndTheirVacationDaysReadByTheirOwnRules) {
+    // The default record goes out with every key in order and comes back equal.
+    const DdSettings fresh = default_dd_settings();
+    const std::string written = to_text(fresh);
+    EXPECT_EQ(written.rfind(R"({"restrict_diary_by_profile":true,"auto_attach_to_new_matters":true,)"
+                            R"("default_reminder_offsets":[7,3,1],"disclaimer_text":"This deadline diary)",
+                            0),
+              0u)
+        << written;
+    EXPECT_NE(written.find(R"("default_exports_path":null,"outlook_sync_enabled":false,"google_sync_enabled":false,)"
+                           R"("permissions_json":"{}","summary_report_template":"DEADLINE DIARY SUMMARY\n\nMatter:)"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find(R"(\n\nYours faithfully,","court_vacation_days":[],"updated_at":")"), std::string::npos);
+    auto back = tb::json::from_text<DdSettings>(written);
+    ASSERT_TRUE(back.ok()) << back.error().detail();
+    EXPECT_EQ(back.value(), fresh);
+
+    json settings = json::parse(written);
+    settings["court_vacation_days"] = json::parse(R"([{"date":"2026-12-24","label":"Christmas vacation"},
+        ["2026-12-29","Christmas vacation","christmas"]])");
+    settings["updated_at"] = "2026-03-01T10:00:00+01:00";
+    const char* order[] = {"restrict_diary_by_profile", "auto_attach_to_new_matters", "default_reminder_offsets",
+                           "disclaimer_text", "default_exports_path", "outlook_sync_enabled", "google_sync_enabled",
+                           "permissions_json", "summary_report_template", "chase_letter_template",
+                           "critical_path_template", "court_vacation_days", "updated_at"};
+    auto values = [&](std::size_t n) {
+        json out = json::array();
+        for (const char* k : order) out.push_back(settings[k]);
+        while (out.size() > n) out.erase(out.size() - 1);
+        while (out.size() < n) out.push_back(out.back());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* key;  // nullptr: the value below is the whole record
+        json value;       // null with erase: the key left out
+        bool erase;
+        const char* expect;  // "read" or a fragment of the error
+    };
+    const Case cases[] = {
+        {"no day list", "court_vacation_days", nullptr, true, "read"},
+        {"a day list of null", "court_vacation_days", nullptr, false, "invalid type: null"},
+        {"no exports path", "default_exports_path", nullptr, true, "read"},
+        {"a flag given as 1", "restrict_diary_by_profile", 1, false, "invalid type"},
+        {"an offset with a fraction", "default_reminder_offsets", json::parse("[7.5]"), false, "invalid type"},
+        {"an offset past the range", "default_reminder_offsets", json::parse("[2147483648]"), false, "invalid value"},
+        {"negative offsets", "default_reminder_offsets", json::parse("[-1,-2147483648]"), false, "read"},
+        {"no offsets at all", "default_reminder_offsets", json::array(), false, "read"},
+        {"a day of two values", "court_vacation_days", json::parse(R"([["2026-12-24","Christmas vacation"]])"), false,
+         "invalid length 2, expected struct CourtVacationDay with 3 elements"},
+        {"a day without its label", "court_vacation_days", json::parse(R"([{"date":"2026-12-24"}])"), false,
+         "missing field `label`"},
+        {"a time without offset", "updated_at", "2026-03-01T10:00:00", false, "premature end of input"},
+        {"settings as text", nullptr, "x", false, "expected struct DdSettings"},
+        {"twelve values", nullptr, values(12), false, "invalid length 12, expected struct DdSettings with 13 elements"},
+        {"thirteen values", nullptr, values(13), false, "read"},
+        {"fourteen values", nullptr, values(14), false, "invalid length 14, expected fewer elements in array"},
+    };
+    for (const auto& c : cases) {
+        json v = c.key ? settings : c.value;
+        if (c.key && c.erase) v.erase(c.key);
+        else if (c.key) v[c.key] = c.value;
+        EXPECT_NE(read_error<DdSettings>(v).find(c.expect), std::string::npos)
+            << c.what << ": " << read_error<DdSettings>(v);
+    }
+    // A key in the wrong case is skipped, so the field it meant is missing.
+    json miscased = settings;
+    miscased.erase("restrict_diary_by_profile");
+    miscased["Restrict_diary_by_profile"] = true;
+    EXPECT_EQ(read_error<DdSettings>(miscased), "missing field `restrict_diary_by_profile`");
+    // The first missing field in field order is the one named.
+    json short_of_two = settings;
+    short_of_two.erase("updated_at");
+    short_of_two.erase("auto_attach_to_new_matters");
+    EXPECT_EQ(read_error<DdSettings>(short_of_two), "missing field `auto_attach_to_new_matters`");
+    json repeated = settings;
+    repeated.erase("disclaimer_text");
+    std::string twice = repeated.dump();
+    twice.insert(1, R"("disclaimer_text":"a","disclaimer_text":"b",)");
+    auto dup = tb::json::from_text<DdSettings>(twice);
+    ASSERT_FALSE(dup.ok());
+    EXPECT_NE(dup.error().detail().find("duplicate field `disclaimer_text`"), std::string::npos) << dup.error().detail();
+
+    // Absent and null exports paths are none; the empty text stays a text.
+    json path = settings;
+    path["default_exports_path"] = "";
+    EXPECT_EQ(from_value<DdSettings>(path).value().default_exports_path, std::optional<std::string>(""));
+    path["default_exports_path"] = nullptr;
+    EXPECT_EQ(from_value<DdSettings>(path).value().default_exports_path, std::nullopt);
+
+    auto read = from_value<DdSettings>(settings);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    EXPECT_EQ(read.value().court_vacation_days,
+              (std::vector<CourtVacationDay>{{"2026-12-24", "Christmas vacation", std::nullopt},
+                                             {"2026-12-29", "Christmas vacation", "christmas"}}));
+    const std::string out = to_text(read.value());
+    EXPECT_NE(out.find(R"("court_vacation_days":[{"date":"2026-12-24","label":"Christmas vacation","preset_key":null},)"
+                       R"({"date":"2026-12-29","label":"Christmas vacation","preset_key":"christmas"}],)"
+                       R"("updated_at":"2026-03-01T09:00:00Z"})"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

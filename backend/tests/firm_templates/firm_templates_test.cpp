@@ -492,6 +492,26 @@ TEST_F(FirmTemplates, AvailableFieldsCatalogueAndMatterValues) {
     EXPECT_EQ(values["completion_date"], "TBC");
 }
 
+// A firm letter goes into the very folder the matter's letters go to, so
+// a sign that no letters folder keeps is no letter or digit here either.
+TEST_F(FirmTemplates, AnExportGoesIntoTheMattersLettersFolderWhateverItsTitleHolds) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    const std::string id = upload(docx_of(kLetter))["id"];
+    const struct {
+        const char* title;
+        const char* folder;
+    } cases[] = {
+        {"Ó Briain\u060C Sale", "letters-notices_Ó_Briain__Sale_m1"},   // Arabic comma
+        {"Sale\u037E Lease\u0964", "letters-notices_Sale__Lease__m1"},  // Greek question mark, danda
+        {"Nº 4 Quay St", "letters-notices_Nº_4_Quay_St_m1"},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE matters SET title = ?1 WHERE id = 'm1'", std::string(c.title));
+        const json r = export_doc(id, "word", true);
+        EXPECT_EQ(fs::path(r["docx_path"].get<std::string>()).parent_path(), exports / c.folder) << c.title;
+    }
+}
+
 TEST(FirmTemplateTokens, UnresolvedScanAndFileNames) {
     using tb::firm_templates::collect_unresolved_tokens;
     auto docx = docx_of({"Empty {{}} and {{left}} and {{left}} again", "broken {{across", "lines}} here"});
