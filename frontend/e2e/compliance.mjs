@@ -69,5 +69,18 @@ await h.main(async () => {
     if ((await rows.count()) !== 6) throw new Error(`${await rows.count()} rows after the delete`)
     return true
   })
+
+  await h.step('a waived item offers Mark done, not Reopen, and marking it done makes it done', async () => {
+    const made = await h.invoke('firm_compliance_upsert', { input: { title: 'Waived duty', category: 'other', due_date: null, status: 'waived', notes: '' } })
+    if (!made.ok) throw new Error(made.error)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const row = rows.filter({ hasText: 'Waived duty' })
+    await row.getByText('waived', { exact: true }).waitFor()
+    if ((await row.getByRole('button', { name: 'Reopen' }).count()) !== 0) throw new Error('a waived item offers Reopen')
+    await row.getByRole('button', { name: 'Mark done' }).click()
+    await row.getByText('done', { exact: true }).waitFor()
+    await row.getByRole('button', { name: 'Reopen' }).waitFor()
+    return true
+  })
   h.recordPageErrors()
 })

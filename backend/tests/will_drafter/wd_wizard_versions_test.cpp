@@ -127,6 +127,23 @@ TEST_F(WdVersions, VersionsAreNumberedAboveTheHighest) {
               R"({"label":"After meeting","version":6})");
 }
 
+TEST_F(WdVersions, TheDocumentCarriesTheTwentyNewestWhileTheListHasEveryVersion) {
+    // Twenty-two versions, numbered 1 to 22 with a step left unset on each.
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 22) "
+         "INSERT INTO wd_draft_versions (id, matter_id, version_number, label, snapshot_json, wizard_step, created_at) "
+         "SELECT 'v' || i, ?1, i, 'Draft ' || i, '{}', NULL, '2026-01-01T10:00:00Z' FROM n",
+         matter_id_);
+    json list = ok("wd_list_draft_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(list.size(), 22u);
+    EXPECT_TRUE(list[0]["wizard_step"].is_null());
+    json summaries = detail()["draft_versions"];
+    ASSERT_EQ(summaries.size(), 20u);
+    EXPECT_EQ(summaries.front()["version_number"], 22);
+    EXPECT_EQ(summaries.back()["version_number"], 3);
+    EXPECT_TRUE(summaries.front()["wizard_step"].is_null());
+    EXPECT_EQ(save_version(detail(), "Next")["version_number"], 23);
+}
+
 TEST_F(WdVersions, AFailedNumberingIsAnErrorNotASecondVersionOne) {
     json d = detail();
     save_version(d, "First");
