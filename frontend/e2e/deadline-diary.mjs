@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the deadline diary on a fresh data folder: a solicitor
 // opens a matter's diary (which syncs its automatic deadlines), adds, edits
-// and postpones a deadline, is alerted once to two due reminders and snoozes
-// one, accepts the suggested deadlines, exports the case calendar and the
-// package, and restores a snapshot; the settings page shows the offsets,
+// and postpones a deadline, sees its source tool named, is alerted once to
+// two due reminders and snoozes one, accepts the suggested deadlines,
+// exports the case calendar and the package, and restores a snapshot; the settings page shows the offsets,
 // applies a court vacation preset and shows the restriction switch to the
 // master only; the firm calendar syncs, shows the vacation days and writes
 // the firm calendar file. Both calendar files are read back with an
@@ -102,6 +102,21 @@ await h.main(async () => {
     await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().click()
     await editor.getByText('This deadline was auto-synced from another tool.', { exact: false }).waitFor()
     if (!(await editor.getByLabel('Title').isDisabled()) || !(await editor.getByLabel('Due date').isDisabled())) throw new Error('editable')
+    return true
+  })
+
+  // The deadlines from the case's key dates and the suggestions both come
+  // from the case hub; the screens name it, never its stored id.
+  await h.check('the editor and the suggestions name the source tool, not its id', async () => {
+    const auto = (await stored()).deadlines.find((x) => x.source_type === 'auto')
+    if (auto?.source_tool !== 'case-hub') throw new Error(`the automatic deadline comes from ${auto?.source_tool}`)
+    await editor.getByText('Source: Case Hub', { exact: true }).waitFor()
+    await tab('Library').click()
+    await workspace.getByRole('button', { name: 'Suggest for matter' }).click()
+    const suggestions = workspace.getByTestId('dd-suggestions')
+    await suggestions.getByText(/ · Case Hub( · |$)/).first().waitFor()
+    const shown = `${await suggestions.innerText()}`
+    if (/case-hub|deadline-diary/.test(shown)) throw new Error(`a tool id is shown: ${shown}`)
     return true
   })
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { buildToolNavigation, checkToolAccess, collectRegistrations, defaultOnToolIds, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, optionalToolIds, toolGroupsForMatterType, toolNavGroups, toolRegistry } from './tools'
+import { buildToolNavigation, checkToolAccess, collectRegistrations, defaultOnToolIds, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, optionalToolIds, toolGroupsForMatterType, toolLabel, toolNavGroups, toolRegistry } from './tools'
 import type { ToolRegistration } from './toolDefinition'
 import { makeDefaultAppSettings } from './settings'
 
@@ -84,5 +84,21 @@ describe('tool registration', () => {
       litigation: ['undertakings-register', 'court-bundle'],
       accounts: ['deadline-diary', 'firm-compliance', 'letters-notices', 'client-account', 'time-billing'],
     })
+  })
+})
+
+describe('tool names', () => {
+  // The same lookup as the record sources, with an unknown id put in words.
+  it.each([
+    ['time-billing', 'Time Recording & Billing Assistant'],
+    ['case-hub', 'Case Hub'],
+    ['core', 'Matter record'],
+    ['intake', 'Case Intake'],
+    ['land-valuer', 'Land valuer'],
+    ['client-portal', 'Client portal'],
+    ['toString', 'ToString'],
+    [null, ''],
+  ])('%s reads as %s', (id, name) => {
+    expect(toolLabel(id)).toBe(name)
   })
 })

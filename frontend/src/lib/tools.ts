@@ -108,14 +108,35 @@ export function getTool(toolId: string | null | undefined): ToolDefinition | und
   return toolId ? byId.get(toolId) : undefined
 }
 
+// The sources of a record that are not tools, by their own names.
+const otherSources = new Map<string, string>([
+  ['case-hub', 'Case Hub'],
+  ['core', 'Matter record'],
+])
+
+// Older records name the intake tool by its short id.
+const toolAliases = new Map<string, string>([['intake', 'matter-intake']])
+
+/** What a name lookup shows for an id it does not know: the id in words, or the id as it is. */
+export type UnknownToolId = 'in-words' | 'as-is'
+
 /**
- * What a screen calls a tool or another source of a record ("Time & billing",
- * "Official forms"): the tool's own name, else the id in words. A tool id is
- * never shown as it is stored.
+ * The name a screen gives a tool or another source of a record ("Time &
+ * billing", "Case Hub"), looked up by the id the back end stores. A tool is
+ * named as the sidebar and the tools page name it, so a renamed tool is
+ * renamed everywhere. An id this build does not know (a newer installation's
+ * tool, say) reads in words unless the caller asks for it as it is.
  */
-export function toolLabel(toolId: string | null | undefined): string {
+export function toolName(toolId: string | null | undefined, unknown: UnknownToolId = 'in-words'): string {
   if (!toolId) return ''
-  return getTool(toolId)?.name ?? codeLabel(toolId.replace(/-/g, ' '))
+  const known = getTool(toolAliases.get(toolId) ?? toolId)?.name ?? otherSources.get(toolId)
+  if (known !== undefined) return known
+  return unknown === 'as-is' ? toolId : codeLabel(toolId.replace(/-/g, ' '))
+}
+
+/** A tool or another source by its name, an unknown id in words: a tool id is never shown as it is stored. */
+export function toolLabel(toolId: string | null | undefined): string {
+  return toolName(toolId)
 }
 
 export function getAllTools(): readonly ToolDefinition[] {

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { completeDetail, type CaMatterDetail, type ComplianceFlag, type CsvColumnMap } from './api'
 import {
   balanceAfter, centsFromText, directionOfType, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
-  rowsToCsv, statementForm, syncedText, wholeFromText, withRunningBalance,
+  rowsToCsv, sourceToolLabel, statementForm, syncedText, wholeFromText, withRunningBalance,
 } from './model'
 import { inDublinAt } from '../../test/dublinClock'
 
@@ -68,7 +68,17 @@ describe('client account screen rules', () => {
   })
   it('reports a sync by the tools it read, or "tools" when none', () => {
     expect(syncedText(0, [])).toBe('Synced 0 suggestion(s) from tools')
-    expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestion(s) from Closing Statement, Stamp Duty')
+    expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestion(s) from Closing Statement, Stamp Duty Calculator')
+  })
+  it.each([
+    ['case_hub', 'Case Hub'],
+    ['searches-due-diligence', 'Searches & Due Diligence'],
+    ['manual', 'Entered by hand'],
+    ['bank_feed', 'Bank feed'],
+    ['toString', 'ToString'],
+    ['', 'Another tool'],
+  ])('names the source %s as %s', (id, name) => {
+    expect(sourceToolLabel(id)).toBe(name)
   })
   it('knows a demonstration matter by the pack status', () => {
     const status = { demo_matter_count: 2, firm_documents_archived: 0, demo_primary_matter_id: 'p', matters: [{ matter_id: 'q', reference: 'DEMO-02', title: 'x', tools_attached: [], samples_loaded: [], sample_errors: [] }], real_firm: null }

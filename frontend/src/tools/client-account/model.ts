@@ -8,6 +8,7 @@ import type {
 } from './api'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
+import { toolLabel } from '../../lib/tools'
 
 export const TOOL_ID = 'client-account'
 
@@ -231,19 +232,14 @@ export function readStatementFile(file: File): Promise<string> {
   })
 }
 
-const sourceToolLabels: Record<string, string> = {
-  case_hub: 'Case hub',
-  'closing-statement': 'Closing Statement',
-  'stamp-duty': 'Stamp Duty',
-  'searches-due-diligence': 'Searches & Due Diligence',
-  manual: 'Entered by hand',
-}
+// The ledger's own sources; every other one is a tool (or the case hub, which
+// the ledger spells with an underscore) and reads as the tool's name.
+const ledgerSources = new Map<string, string>([['manual', 'Entered by hand']])
+const ledgerSpellings = new Map<string, string>([['case_hub', 'case-hub']])
 
 /** The tool an expected entry comes from, by its name. */
 export function sourceToolLabel(tool: string): string {
-  if (sourceToolLabels[tool]) return sourceToolLabels[tool]
-  const words = tool.replace(/[-_]+/g, ' ').trim()
-  return words ? words[0].toUpperCase() + words.slice(1) : 'Another tool'
+  return ledgerSources.get(tool) ?? (toolLabel(ledgerSpellings.get(tool) ?? tool) || 'Another tool')
 }
 
 /** What a sync reports: how many were added and from which tools ("tools" when none). */

@@ -4,6 +4,7 @@ import { Badge } from '../../components/ui/badge'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { TimeInput } from '../../components/ui/timeInput'
+import { toolLabel } from '../../lib/tools'
 import type { Deadline } from './api'
 import { diaryCategoryLabels, deadlineRiskLevel, priorities, sourceLabel, statuses } from './model'
 import { RiskLevelBadge, SwitchRow } from './Pieces'
@@ -19,7 +20,7 @@ export function DeadlineEditor({ value, onChange }: { value: Deadline; onChange:
         <RiskLevelBadge risk={deadlineRiskLevel(value)} />
         {value.source_type !== 'manual' && <Badge variant="secondary">{sourceLabel(value.source_type)}</Badge>}
         {value.is_critical_path && <Badge variant="destructive">Critical path</Badge>}
-        {value.source_tool !== 'manual' && <span className="text-xs text-muted-foreground">Source: {value.source_tool}</span>}
+        {value.source_tool !== 'manual' && <span className="text-xs text-muted-foreground">Source: {toolLabel(value.source_tool)}</span>}
       </div>
       {auto && <p className="rounded-md border border-amber-300 bg-amber-50 p-2 text-xs text-amber-900">This deadline was auto-synced from another tool. Title and due date cannot be edited here — update the source record and re-sync.</p>}
       <Field id="dd-title" label="Title">
