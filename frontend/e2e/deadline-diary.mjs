@@ -3,12 +3,12 @@
 // opens a matter's diary (which syncs its automatic deadlines), adds, edits
 // and postpones a deadline, sees its source tool named, is alerted once to
 // two due reminders and snoozes one, accepts the suggested deadlines,
-// exports the case calendar and the package, and restores a snapshot; the settings page shows the offsets,
-// applies a court vacation preset and shows the restriction switch to the
-// master only; the firm calendar syncs, shows the vacation days and writes
-// the firm calendar file. Both calendar files are read back with an
-// iCalendar library. Each step checks the back end too. Ends with
-// `N passed, N failed`.
+// exports the case calendar and the package, and restores a snapshot; the
+// settings page shows the offsets, applies a court vacation preset and shows
+// the restriction switch to the master only; the firm calendar syncs, shows
+// the vacation days and writes the firm calendar file. Both calendar files
+// are read back with an iCalendar library. Each step checks the back end
+// too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/deadline-diary.mjs
 import { existsSync, readFileSync } from 'node:fs'
