@@ -133,6 +133,27 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     EXPECT_EQ(s["restrict_register_by_profile"], true);
     EXPECT_EQ(s["export_folder_path"], nullptr);
     EXPECT_TRUE(recent(s["updated_at"])) << s["updated_at"];
+
+    // A template's direction and risk read by the same rules as an undertaking's.
+    const struct {
+        const char *direction, *risk, *read_direction, *read_risk;
+    } template_columns[] = {
+        {"given", "critical", "given", "critical"},
+        {"Given", "normal", "received", "medium"},
+        {"", "", "received", "medium"},
+        {"pending", "Low", "received", "medium"},
+    };
+    for (const auto& c : template_columns) {
+        exec("UPDATE ur_templates SET direction = ?1, risk_level = ?2 WHERE id = 'seed_vacant_possession'", c.direction,
+             c.risk);
+        json listed = ok("ur_list_templates");
+        const auto it = std::find_if(listed.begin(), listed.end(),
+                                     [](const json& t) { return t["id"] == "seed_vacant_possession"; });
+        ASSERT_NE(it, listed.end());
+        EXPECT_EQ((*it)["direction"], c.read_direction) << c.direction;
+        EXPECT_EQ((*it)["risk_level"], c.read_risk) << c.risk;
+    }
+
     exec("UPDATE ur_settings SET restrict_register_by_profile = 4294967296");
     EXPECT_NE(fail("ur_get_settings"), "");
 }
