@@ -7,6 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { toolLabel } from '../../lib/tools'
+import { dateIE } from '../../lib/dates'
 import { ddApi, type DeadlineSuggestion, type DiaryIssue, type RiskLevel } from './api'
 import { ddKeys, reasonToast, useDd } from './DdContext'
 import { diaryCategoryLabels, categoryLabel, riskLevels } from './model'
@@ -91,7 +92,7 @@ export default function LibraryTab() {
                 <li key={s.template_key} className="py-2 text-sm">
                   <p className="font-medium">{s.title}</p>
                   <p className="text-muted-foreground">{s.description}</p>
-                  <p className="text-xs text-muted-foreground">{categoryLabel(s.category)} · {toolLabel(s.source_tool)}{s.suggested_due_date ? ` · Suggested ${s.suggested_due_date}` : ''}</p>
+                  <p className="text-xs text-muted-foreground">{categoryLabel(s.category)} · {toolLabel(s.source_tool)}{s.suggested_due_date ? ` · Suggested ${dateIE(s.suggested_due_date)}` : ''}</p>
                   <p className="text-xs">{s.reason}</p>
                 </li>
               ))}
