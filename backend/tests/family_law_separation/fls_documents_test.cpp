@@ -65,11 +65,17 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
     EXPECT_TRUE(contains(referral, "Parties: Ellen Tierney and [Other party]"));
     EXPECT_TRUE(contains(referral, "Re: Mediation referral \xE2\x80\x94 Smith v Smith (2024)"));
 
-    // A firm with no name: the note stands alone, with no "Prepared by" before a gap.
+    // A firm with no name and a record with no applicant: each line as
+    // written, the empty name empty in its place.
     exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '') WHERE id = 'default'");
+    d["testator"]["full_name"] = "";
+    save(d);
     const std::string unnamed = court_text("consent_order_docx");
-    EXPECT_TRUE(contains(unnamed, "Educational draft only; review before filing.")) << unnamed;
-    EXPECT_FALSE(contains(unnamed, "Prepared by")) << unnamed;
+    EXPECT_TRUE(contains(unnamed, "\nPrepared by  \xE2\x80\x94 educational draft only; review before filing.")) << unnamed;
+    // The Word file's text leaves out empty paragraphs: the empty applicant line goes from it.
+    EXPECT_TRUE(contains(unnamed, "BETWEEN:\nApplicant\n")) << unnamed;
+    EXPECT_FALSE(contains(unnamed, "[Applicant]")) << unnamed;
+    EXPECT_TRUE(contains(court_text("mediation_referral_docx"), "Parties:  and [Other party]"));
 
     EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "m1"}, {"exportType", "Consent_order_pdf"}}),
               "Validation error: Unknown export type: Consent_order_pdf");
@@ -79,28 +85,30 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
 
 // A court document is made and written with the writer free: a save sent
 // while it is held there is answered, and the document is filed once let go.
-// The referral's firm block prints what the firm's settings hold: a line
-// with nothing to say is left out, and a part left empty takes its comma or
-// label with it.
-TEST_F(FlsDocuments, TheReferralsFirmBlockLeavesOutWhatTheFirmLeftEmpty) {
+// The referral's firm block is its four lines whatever the firm filled in:
+// the address (the second line after a comma when there is one), the town
+// and county, the telephone and email, a detail not given left empty.
+TEST_F(FlsDocuments, TheReferralsFirmBlockIsItsFourLinesWhateverTheFirmLeftEmpty) {
     struct Case {
-        const char *address, *city, *county, *phone, *email;
+        const char *address, *address2, *city, *county, *phone, *email;
         std::vector<std::string> block;  // the lines between the firm's name and the date
     };
     const std::vector<Case> cases = {
-        {"", "Ennis", "", "", "", {"Ennis"}},
-        {"1 Abbey St", "Ennis", "Co. Clare", "065 682 1234", "", {"1 Abbey St", "Ennis, Co. Clare", "Tel: 065 682 1234"}},
-        {"", "", "Co. Clare", "", "info@byrne.ie", {"Co. Clare", "Email: info@byrne.ie"}},
-        {"", "", "", "", "", {}},
+        {"1 Abbey St", "Market Sq", "Ennis", "Co. Clare", "065 682 1234", "info@byrne.ie",
+         {"1 Abbey St, Market Sq", "Ennis, Co. Clare", "Tel: 065 682 1234 | Email: info@byrne.ie"}},
+        {"1 Abbey St", "", "Ennis", "Co. Clare", "065 682 1234", "",
+         {"1 Abbey St", "Ennis, Co. Clare", "Tel: 065 682 1234 | Email: "}},
+        {"", "", "Ennis", "", "", "info@byrne.ie", {"Ennis, ", "Tel:  | Email: info@byrne.ie"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.city) + "/" + c.county + "/" + c.phone + "/" + c.email);
+        SCOPED_TRACE(std::string(c.address) + "/" + c.address2 + "/" + c.city + "/" + c.county + "/" + c.phone + "/" +
+                     c.email);
         {
             auto db = state_->lock_db();
             ASSERT_TRUE(db.ok());
             auto settings = tb::repo::read_settings(db.value().conn()).value();
             settings.firm.address_line1 = c.address;
-            settings.firm.address_line2 = "";
+            settings.firm.address_line2 = c.address2;
             settings.firm.city = c.city;
             settings.firm.county = c.county;
             settings.firm.phone = c.phone;
@@ -116,15 +124,11 @@ TEST_F(FlsDocuments, TheReferralsFirmBlockLeavesOutWhatTheFirmLeftEmpty) {
         ASSERT_NE(start, std::string::npos) << text;
         const auto end = text.find("\nDate: ", start);
         ASSERT_NE(end, std::string::npos) << text;
-        // What lies between is empty or "\n<line>\n<line>...".
         std::vector<std::string> block;
-        std::stringstream between(text.substr(start + firm.size(), end - start - firm.size()));
+        std::stringstream between(text.substr(start + firm.size() + 1, end - start - firm.size() - 1));
         for (std::string line; std::getline(between, line);)
-            if (!line.empty() || !block.empty()) block.push_back(line);
+            if (!line.empty()) block.push_back(line);
         EXPECT_EQ(block, c.block) << text;
-        EXPECT_FALSE(contains(text, "Tel:  |")) << text;
-        EXPECT_FALSE(contains(text, "Tel: | Email:")) << text;
-        EXPECT_FALSE(contains(text, ",\nDate: ")) << text;
     }
 }
 

@@ -662,6 +662,11 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
         {"deadline diary package", {"Matter:", "Property:"}},
         {"title defects report", {"Matter:", "Property:"}},
         {"farm report", {"Matter:", "Property:"}},
+        // The mediation letter prints its firm block and its parties' lines
+        // as written, a detail not yet given empty in its place.
+        {"family law mediation letter",
+         {"Tel:  | Email:", "Parties:  and [Other party]",
+          "We act for  in family law proceedings concerning judicial separation."}},
     };
     for (const auto& [what, make] : exports) {
         SCOPED_TRACE(what);

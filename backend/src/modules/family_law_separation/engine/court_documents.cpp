@@ -28,20 +28,8 @@ std::string joined(const std::vector<std::string>& parts, std::string_view sep) 
     return out;
 }
 
-// The draft's last line: who prepared it, when the firm has a name.
-std::string prepared_line(const std::string& firm_name) {
-    if (text::is_blank_text(firm_name)) return "Educational draft only; review before filing.";
-    return "Prepared by " + firm_name + " \xE2\x80\x94 educational draft only; review before filing.";
-}
-
 std::string reference(const matter::Matter& m) {
     return m.reference && !text::is_blank_text(*m.reference) ? *m.reference : "[Reference]";
-}
-
-// The applicant as the draft names them: the record's name, or the mark a
-// draft leaves for a party not yet named, as for the other party.
-std::string applicant(const FlsMatterDetail& d) {
-    return text::is_blank_text(d.testator.full_name) ? std::string("[Applicant]") : d.testator.full_name;
 }
 
 // The spouse the record names wins, even as an empty text; then the
@@ -89,7 +77,7 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                   "(Judicial Separation \xE2\x80\x94 Judicial Separation and Family Law Reform Act 1989 and Family Law Act 1995)",
                   "",
                   "BETWEEN:",
-                  applicant(d),
+                  d.testator.full_name,
                   "Applicant",
                   "\xE2\x80\x94 AND \xE2\x80\x94",
                   other_party(d, m, "[Respondent]"),
@@ -122,7 +110,7 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                   kRule + std::string(10, ' ') + kRule,
                   "Applicant's Solicitor" + std::string(16, ' ') + "Respondent's Solicitor",
                   firm.firm_name,
-                  prepared_line(firm.firm_name)});
+                  "Prepared by " + firm.firm_name + " \xE2\x80\x94 educational draft only; review before filing."});
 }
 
 std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,
@@ -130,13 +118,12 @@ std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matt
     const std::string issues =
         d.planning_notes ? *d.planning_notes
                          : "Custody, maintenance, and property adjustment arising from marital breakdown.";
-    // The firm's block: a line the firm's settings leave with nothing to say
-    // is left out, and a part left empty takes its comma or label with it.
-    std::string head = firm.firm_name;
-    for (const std::string& line :
-         {docgen::joined_present({firm.address_line1, firm.address_line2.value_or("")}, ", "),
-          docgen::joined_present({firm.city, firm.county}, ", "), docgen::firm_contact_line(firm.phone, firm.email)})
-        if (!line.empty()) head += "\n" + line;
+    // The firm's block is the same four lines for every firm: a court office
+    // reads the letterhead where it expects it, a detail not yet given empty.
+    std::string address = firm.address_line1;
+    if (firm.address_line2 && !firm.address_line2->empty()) address += ", " + *firm.address_line2;
+    const std::string head = lines({firm.firm_name, address, firm.city + ", " + firm.county,
+                                    "Tel: " + firm.phone + " | Email: " + firm.email});
     return lines({head,
                   "",
                   "Date: " + date,
@@ -148,9 +135,9 @@ std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matt
                   "",
                   docgen::fill_named_fields("Re: Mediation referral \xE2\x80\x94 {{title}}", {{"title", m.title}}),
                   "Our ref: " + reference(m),
-                  "Parties: " + applicant(d) + " and " + other_party(d, m, "[Other party]"),
+                  "Parties: " + d.testator.full_name + " and " + other_party(d, m, "[Other party]"),
                   "",
-                  "We act for " + applicant(d) + " in family law proceedings concerning judicial separation.",
+                  "We act for " + d.testator.full_name + " in family law proceedings concerning judicial separation.",
                   "",
                   "The issues in dispute include:",
                   issues,
