@@ -108,6 +108,28 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('simple view keeps a search card\'s provider, reference, cost and side, in larger text', async () => {
+    const folio = card('land_registry_folio')
+    const folioStored = async () => (await stored())?.searches.find((x) => x.key === 'land_registry_folio')
+    await folio.getByLabel('Ordered by').selectOption('purchaser')
+    await folio.getByLabel('Order reference').fill('LR-77')
+    await waitFor(async () => (await folioStored())?.order_reference === 'LR-77' && (await folioStored())?.ordered_by === 'purchaser', 'the side and reference stored')
+    const lineSize = async () => parseFloat(await folio.getByText('Provider: Land Registry').evaluate((e) => getComputedStyle(e.closest('p')).fontSize))
+    const plain = await lineSize()
+    const simpleView = async (on) => {
+      await tab('Overview').click()
+      await ws.getByLabel('Simple view (larger text, fewer fields)').click()
+      await waitFor(async () => (await stored())?.meta.simple_view === on, `simple view ${on ? 'on' : 'off'} stored`)
+      await tab('Checklist').click()
+    }
+    await simpleView(true)
+    for (const text of ['Provider: Land Registry', 'Ref: LR-77', '€40.00', 'Ordered by Purchaser']) await folio.getByText(text).waitFor()
+    const simple = await lineSize()
+    await simpleView(false)
+    await folio.getByRole('button', { name: 'Expand Land Registry / Folio Search' }).click()
+    return { pass: simple > plain, detail: `the line at ${plain}px, in simple view ${simple}px` }
+  })
+
   await h.check('an old order date shows as an overdue reminder', async () => {
     const folio = card('land_registry_folio')
     await folio.getByLabel('Ordered date').fill('2025-01-02')

@@ -4,6 +4,8 @@
 // exports with their files, the log of generated documents, the package's
 // entries and manifest, and its filing into the matter's documents.
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "modules/pra_builder/docgen/pdfs.hpp"
@@ -78,8 +80,8 @@ TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
     auto f = firm();
     f.firm_name = "Firm {{date}}";
     const std::string letter = pra::render_pra_letter(tpl, record(d), f, "10 February 2026");
-    // The website the firm has none of goes with its separator.
-    EXPECT_EQ(letter, "Firm 10 February 2026 | 10 February 2026 | KB-0001 | {{ firm_name }} | {{unknown}}\n"
+    // The website the firm has none of leaves the empty text, its separators kept.
+    EXPECT_EQ(letter, "Firm 10 February 2026 | 10 February 2026 | KB-0001 |  | {{ firm_name }} | {{unknown}}\n"
                       "Plot 1 Harbour View\nPlot 2 Harbour View\n"
                       "DN100 (Dublin)\nDN101 (Dublin)\n"
                       "1. LR Form 17 \xE2\x80\x94 Transfer of the plots\n"
@@ -181,10 +183,10 @@ TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
 }
 
 // The standard cover letter of a firm with no town, county, telephone or
-// e-mail, for a property with no folio, leaves those lines out rather than
-// printing "," or an empty "Tel:"; a transfer with no consideration written
-// prints the matter's price on its form, in the PDF and in Word.
-TEST_F(PraDocuments, TheCoverLetterLeavesOutWhatTheFirmLacksAndTheTransferPrintsThePrice) {
+// e-mail, for a property with no folio, keeps the template's lines with the
+// empty texts in them; a transfer with no consideration written prints the
+// matter's price on its form, in the PDF and in Word.
+TEST_F(PraDocuments, TheCoverLetterKeepsItsLinesWhereTheFirmLacksAValueAndTheTransferPrintsThePrice) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.city', '', '$.firm.county', '', "
          "'$.firm.eircode', '', '$.firm.phone', '', '$.firm.email', '') WHERE id = 'default'");
     const std::string id = new_matter("Purchase of 7 Quay St", "pra-builder", "residential_purchase",
@@ -197,12 +199,14 @@ TEST_F(PraDocuments, TheCoverLetterLeavesOutWhatTheFirmLacksAndTheTransferPrints
     save(d);
     const json r = ok("pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}});
     const std::string letter = pdf_text(read_file(r["also_written"][0].get<std::string>()));
-    std::stringstream lines(letter);
-    for (std::string line; std::getline(lines, line);) {
-        const bool only_marks = line.find_first_not_of(" ,.;:|\xE2\x80\x93\xE2\x80\x94-\f") == std::string::npos;
-        EXPECT_FALSE(only_marks && !line.empty() && line != "\f") << "[" << line << "]\n" << letter;
-        for (const char* label : {"Folio(s):", "Tel:", "Email:"}) EXPECT_NE(line, label) << letter;
+    std::vector<std::string> lines;
+    std::stringstream in(letter);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
     }
+    for (const char* kept : {"Tel:", "Email:"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), kept), lines.end()) << kept << "\n" << letter;
     for (const char* kept : {"Kilbride & Co", "1 Main Street", "Property: 7 Quay St, Galway", "Yours faithfully,"})
         EXPECT_NE(letter.find(kept), std::string::npos) << kept << "\n" << letter;
 

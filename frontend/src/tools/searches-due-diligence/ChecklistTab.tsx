@@ -65,15 +65,14 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
         <div className="flex flex-col gap-2 md:flex-row md:items-start md:justify-between">
           <div className="sdd-card-text text-sm">
             <p className={cn('font-medium', simple && 'text-lg')}>{search.title}</p>
-            <p className="text-xs text-muted-foreground">{codeLabel(search.section)}</p>
-            {!simple && (
-              <p className="text-xs text-muted-foreground">
-                {search.provider && <span>Provider: {search.provider} </span>}
-                {search.order_reference && <span>Ref: {search.order_reference} </span>}
-                {search.cost_eur !== null && <span>{euro(search.cost_eur)} </span>}
-                {search.ordered_by && <span>Ordered by {label(orderedByLabels, search.ordered_by)}</span>}
-              </p>
-            )}
+            {/* Simple view makes these lines larger; it keeps every one of them. */}
+            <p className={cn('text-muted-foreground', simple ? 'text-sm' : 'text-xs')}>{codeLabel(search.section)}</p>
+            <p className={cn('text-muted-foreground', simple ? 'text-sm' : 'text-xs')}>
+              {search.provider && <span>Provider: {search.provider} </span>}
+              {search.order_reference && <span>Ref: {search.order_reference} </span>}
+              {search.cost_eur !== null && <span>{euro(search.cost_eur)} </span>}
+              {search.ordered_by && <span>Ordered by {label(orderedByLabels, search.ordered_by)}</span>}
+            </p>
           </div>
           <div className="flex flex-wrap items-center gap-2">
             <Badge variant="secondary">{label(searchStatusLabels, search.status)}</Badge>

@@ -104,10 +104,11 @@ std::string render_pra_letter(const CustomTemplate& tpl, const MatterDetail& d, 
                               std::string_view today) {
     const auto& m = d.matter;
     const std::string date = today.empty() ? docgen::document_day_words() : std::string(today);
-    // Filled in this order; first what a field without a value leaves with
-    // nothing to say goes ("{{city}}, {{county}}" for a firm with no town,
-    // "Tel: {{phone}}" with no phone, "Folio(s):" with no folio).
-    return docgen::fill_named_fields(
+    // Filled in this order, each value as it is: a value holding a later
+    // row's placeholder is filled too, an earlier one's stays. A value the
+    // firm or the matter lacks leaves the empty text, and the template's line
+    // around it stays as the firm wrote it.
+    return docgen::replace_named_fields(
         tpl.content,
         {
             {"firm_name", firm.firm_name},
