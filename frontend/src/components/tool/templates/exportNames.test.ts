@@ -8,6 +8,7 @@ describe('safeFileName', () => {
     ['Ó Briain — letter', '_Briain_letter'],
     ['Café — Sale No. 2.', 'Caf_Sale_No_2_'],
     ['', 'letter'],
+    ['?!… —', 'letter'],
     ['a'.repeat(70), 'a'.repeat(60)],
     ['keep-this_one', 'keep-this_one'],
   ])('%s gives %s', (title, want) => {
