@@ -257,6 +257,51 @@ TEST_F(Aft, ScenariosRateTheRegister) {
               json({"Address Missing root deed [high]: requires resolution"}));
 }
 
+// Which defects a scenario leaves open: a waived key takes every defect of
+// that key out, a defect already waived or resolved never counts, an
+// escalated one does, and a flag written as text is no flag. Each run stores
+// the very result it answers.
+TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
+    save_defect(defect(matter_id_, "defect_flood_risk", "open", "medium"));
+    save_defect(defect(matter_id_, "defect_flood_risk", "investigating", "critical"));
+    save_defect(defect(matter_id_, "defect_bankruptcy", "escalated", "low"));
+    save_defect(defect(matter_id_, "defect_lis_pendens", "waived", "critical"));
+    save_defect(defect(matter_id_, "defect_judgment_lrm", "resolved", "critical"));
+    struct Case {
+        const char* input;
+        int open;
+        int critical;
+        const char* rating;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"{}", 3, 1, "critical"},
+             {R"({"waive_defect_keys":["defect_flood_risk",7,null]})", 1, 0, "medium"},
+             {R"({"waive_defect_keys":["DEFECT_FLOOD_RISK"]})", 3, 1, "critical"},
+             {R"({"simulate_all_resolved":"true"})", 3, 1, "critical"},
+             {R"({"waive_defect_keys":"defect_flood_risk","simulate_all_resolved":false})", 3, 1, "critical"},
+             {R"({"waive_defect_keys":["defect_flood_risk","defect_bankruptcy"]})", 0, 0, "low"},
+             {"not json", 3, 1, "critical"},
+         }) {
+        SCOPED_TRACE(c.input);
+        json s = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter_id_}, {"label", "Waivers"},
+                                                       {"input_json", c.input}, {"result_json", "{}"},
+                                                       {"created_at", "2026-01-01T10:00:00Z"},
+                                                       {"updated_at", "2026-01-01T10:00:00Z"}}}});
+        json r = ok("aft_run_scenario", {{"scenarioId", s["id"]}});
+        EXPECT_EQ(r["input_summary"], c.input);
+        EXPECT_EQ(r["defect_count"], 5);
+        EXPECT_EQ(r["open_defect_count"], c.open);
+        EXPECT_EQ(r["critical_defect_count"], c.critical);
+        EXPECT_EQ(r["estimated_completion_risk"], c.rating);
+        EXPECT_EQ(r["recommended_actions"].size(), static_cast<std::size_t>(c.open));
+        EXPECT_EQ(r["risk_summary"], std::to_string(c.open) + " open defects, " + std::to_string(c.critical) +
+                                         " critical after scenario adjustments");
+        EXPECT_EQ(json::parse(text("SELECT result_json FROM aft_scenarios WHERE id = '" +
+                                   s["id"].get<std::string>() + "'")),
+                  r);
+    }
+}
+
 TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     exec("UPDATE aft_settings SET auto_detect_enabled = 0");
     EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),

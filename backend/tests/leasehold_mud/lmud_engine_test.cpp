@@ -454,8 +454,21 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
         {upload(R"(["other","t","e"])", R"(,"raw_text_preview":"")"),
          {"invalid length 3, expected struct MudExtractedClause with 4 elements"}},
         {upload(R"(["other","t","e",7])", R"(,"raw_text_preview":"")"), {nullptr}},
+        {upload(clause + R"("confidence":"85"})", R"(,"raw_text_preview":"")"), {"invalid type"}},
+        {upload(clause + R"("confidence":2147483648})", R"(,"raw_text_preview":"")"), {"invalid value"}},
+        {upload(R"({"category":"service-charge","title":"t","excerpt":"e","confidence":1})", R"(,"raw_text_preview":"")"),
+         {"unknown variant `service-charge`, expected one of `service_charge`, `repair`, `insurance`, `assignment`, "
+          "`other`"}},
+        {upload(R"({"category":{"insurance":null},"title":"t","excerpt":"e","confidence":1})", R"(,"raw_text_preview":"")"),
+         {nullptr,
+          R"({"id":"u1","file_name":"rules.txt","file_path":"/x/rules.txt","source_type":"plain_text",)"
+          R"("uploaded_at":"when it came","clauses":[{"category":"insurance","title":"t","excerpt":"e",)"
+          R"("confidence":1}],"raw_text_preview":""})"}},
+        {R"(["u1","rules.pdf","/x/rules.pdf","pdf","when it came",[],"p"])", {nullptr}},
+        {R"(["u1","rules.pdf","/x/rules.pdf","pdf","when it came",[]])",
+         {"invalid length 6, expected struct MudConstitutionUpload with 7 elements"}},
     };
-    for (const char* kind : {R"("txt")", R"("PDF")"}) {
+    for (const char* kind : {R"("txt")", R"("PDF")", R"("plain text")"}) {
         std::string text = upload("", R"(,"raw_text_preview":"")");
         text.replace(text.find(R"("plain_text")"), 12, kind);
         EXPECT_NE(from_text<MudConstitutionUpload>(text).error().detail().find("unknown variant"), std::string::npos)
