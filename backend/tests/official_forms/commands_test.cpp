@@ -310,7 +310,7 @@ TEST_F(OfficialFormsCommands, APreviewFollowsTheMapWhileTheFilledFormLetsAFields
 
     auto r = ok("of_export_document", export_input("of-cbc-001", "word"));
     const std::string word = docx_text(read_bytes(r["docx_path"].get<std::string>()));
-    for (const std::string line : {"Buyer: " + kIrishName, "Bank: No lender yet", "Closing: TBC"})
+    for (const std::string& line : std::vector<std::string>{"Buyer: " + kIrishName, "Bank: No lender yet", "Closing: TBC"})
         EXPECT_NE(word.find(line), std::string::npos) << line << "\n" << word;
 }
 
