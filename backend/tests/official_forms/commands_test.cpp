@@ -275,6 +275,43 @@ TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
     EXPECT_LT(text->find("Matter particulars (autofill)"), text->find("Page 1"));
     EXPECT_NE(text->find("client name: " + kIrishName), std::string::npos);
     EXPECT_EQ(docx_text(read_bytes(r["docx_path"].get<std::string>())).rfind("Autofill schedule \xE2\x80\x94 ", 0), 0u);
+
+    // A cached file that is no PDF cannot be put behind the particulars page
+    // either way: the export fails with the merge's own words.
+    ok("of_upload_form", {{"input", {{"form_id", "of-rtbn-001"}, {"file_name", "rtb.pdf"},
+                                     {"content_base64", tb::files::base64_encode("not a pdf at all")}}}});
+    const std::string refused = fail("of_export_document", export_input("of-rtbn-001", "pdf"));
+    EXPECT_NE(refused.find("Merge load failed"), std::string::npos) << refused;
+}
+
+// The preview reads a token through its mapping alone, while the Word fill
+// lets a merge field's own token carry that field: a form whose
+// "{{client_name}}" is mapped to the vendor previews the vendor and is
+// exported with the client. A mapped field with no value takes the mapping's
+// fallback in both, and is not listed as merged; a matter without a
+// completion date gives "TBC", which counts as a value.
+TEST_F(OfficialFormsCommands, APreviewFollowsTheMapWhileTheFilledFormLetsAFieldsOwnTokenWin) {
+    ok("of_upload_form",
+       {{"input",
+         {{"form_id", "of-cbc-001"}, {"file_name", "bill.docx"},
+          {"content_base64", tb::files::base64_encode(docx_of({"Buyer: {{client_name}}", "Bank: {{bank}}",
+                                                                "Closing: {{completion_date}}"}))}}}});
+    ok("of_save_placeholder_map", {{"id", "of-cbc-001"},
+                                   {"map",
+                                    {{"{{client_name}}", {{"field_key", "vendor_name"}}},
+                                     {"{{bank}}", {{"field_key", "lender"}, {"fallback", "No lender yet"}}},
+                                     {"{{completion_date}}", {{"field_key", "completion_date"}}}}}});
+
+    auto p = ok("of_generate_preview", {{"input", {{"form_id", "of-cbc-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(p["merged_fields"], json({{"{{client_name}}", "Pat Quill"}, {"{{completion_date}}", "TBC"}}));
+    const std::string shown = p["preview_text"];
+    for (const std::string line : {"Buyer: Pat Quill", "Bank: No lender yet", "Closing: TBC"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+
+    auto r = ok("of_export_document", export_input("of-cbc-001", "word"));
+    const std::string word = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+    for (const std::string& line : std::vector<std::string>{"Buyer: " + kIrishName, "Bank: No lender yet", "Closing: TBC"})
+        EXPECT_NE(word.find(line), std::string::npos) << line << "\n" << word;
 }
 
 TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
