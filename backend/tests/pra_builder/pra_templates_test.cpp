@@ -1,6 +1,6 @@
 // The firm's cover-letter and fee-note texts through their commands: the
 // seeded standard letter, one default per type, soft deletes, and template
-// packs written to and read from plain ".json" and ".zip" files.
+// packs written to and read from plain files under the names given.
 #include "pra_builder/pra_fixture.hpp"
 #include "base/file_names.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -81,9 +81,10 @@ TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
                                 {"content", {{"file_name", "letter.json"}, {"content_base64", tb::files::base64_encode(text)}}}});
     EXPECT_EQ(from_bytes["content"], seeded["content"]);
     ok("pra_delete_custom_template", {{"templateId", from_bytes["id"]}});
+    // What a file holds makes it a pack, whatever it is called.
     EXPECT_EQ(fail("pra_import_custom_template",
                    {{"sourcePath", "x.txt"}, {"content", {{"file_name", "x.txt"}, {"content_base64", ""}}}}),
-              "Validation error: The file must end in \".json\"");
+              "Validation error: Invalid template file: EOF while parsing a value at line 1 column 0");
 
     // Two templates of one name would make one entry name twice: the archive is refused whole.
     const std::string all = path("templates.zip");
@@ -100,12 +101,18 @@ TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
                                                "Standard_PRA_Cover_Letter.pra-template.json"}));
     EXPECT_NE(zip.value()[1].data.find("\"template_type\": \"cover_letter\""), std::string::npos);
 
-    // Destinations are plain files of the kind written; nothing else is created.
-    EXPECT_EQ(fail("pra_export_custom_template", {{"templateId", seeded["id"]}, {"destinationPath", path("letter.zip")}}),
-              "Validation error: The file must end in \".json\"");
-    EXPECT_EQ(fail("pra_export_all_custom_templates", {{"destinationPath", path("all.json")}}),
-              "Validation error: The file must end in \".zip\"");
-    EXPECT_FALSE(fs::exists(path("letter.zip")));
+    // A destination is written under the name given, no extension asked for
+    // or added, and such a file reads back as the pack it holds.
+    for (const std::string& name : {std::string("letter"), std::string("letter.txt")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ok("pra_export_custom_template", {{"templateId", seeded["id"]}, {"destinationPath", path(name)}}),
+                  path(name));
+        const json back = ok("pra_import_custom_template", {{"sourcePath", path(name)}});
+        EXPECT_EQ(back["content"], seeded["content"]);
+        ok("pra_delete_custom_template", {{"templateId", back["id"]}});
+    }
+    EXPECT_EQ(ok("pra_export_all_custom_templates", {{"destinationPath", path("all")}}), path("all"));
+    EXPECT_TRUE(tb::docgen::read_zip(read_file(path("all"))).ok());
 
     std::ofstream(path("other.json")) << R"({"format":"other","version":"1.0","exported_at":"2026-01-01T00:00:00Z",
         "template":{"id":"x","name":"n","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":""}})";

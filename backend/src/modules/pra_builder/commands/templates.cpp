@@ -23,15 +23,13 @@ namespace fs = std::filesystem;
 // The largest pack file read: a pack is the firm's texts, never a disk.
 constexpr std::uint64_t kPackFileMaxBytes = std::uint64_t{64} << 20;
 
-// A destination must name a file of the kind the command writes; it is a
-// caller's path, held to the guard it is then written through.
-Result<fs::path> destination(const files::ProgramFolders& places, const std::string& path,
-                             std::string_view extension) {
+// A destination is a caller's path, held to the guard it is then written
+// through. Its name is taken as given: a pack or archive is told by what it
+// holds, so no extension is asked for or added.
+Result<fs::path> destination(const files::ProgramFolders& places, const std::string& path) {
     fs::path p(path);
     if (path.empty() || !p.has_filename()) return AppError::validation("Choose a file to export to");
     TB_TRY_VOID(files::check_output_path(places, path));
-    if (p.extension() != extension)
-        return AppError::validation("The file must end in \"" + std::string(extension) + "\"");
     return p;
 }
 
@@ -64,7 +62,7 @@ Result<CustomTemplate> pra_set_default_custom_template(AppState& state, std::str
 // replaced, the pack goes beside it under the next free numbered name.
 Result<std::string> pra_export_custom_template(AppState& state, std::string id, std::string destination_path) {
     const files::ProgramFolders places = files::program_folders(state);
-    TB_TRY(fs::path target, destination(places, destination_path, ".json"));
+    TB_TRY(fs::path target, destination(places, destination_path));
     std::string pack;
     {
         TB_TRY(auto db, state.lock_db());
@@ -77,7 +75,7 @@ Result<std::string> pra_export_custom_template(AppState& state, std::string id, 
 
 Result<std::string> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
     const files::ProgramFolders places = files::program_folders(state);
-    TB_TRY(fs::path target, destination(places, destination_path, ".zip"));
+    TB_TRY(fs::path target, destination(places, destination_path));
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto all, list_custom_templates(db.conn(), std::nullopt));
     if (all.empty()) return AppError::validation("No templates to export");
@@ -93,11 +91,10 @@ Result<std::string> pra_export_all_custom_templates(AppState& state, std::string
 Result<CustomTemplate> pra_import_custom_template(AppState& state, std::string source_path,
                                                   std::optional<repo::UploadedFileContent> content) {
     std::string text;
+    // Whatever the file is called, what it holds decides whether it is a pack.
     if (content) {
-        if (!content->file_name.ends_with(".json")) return AppError::validation("The file must end in \".json\"");
         TB_TRY(text, branding::base64_decode(content->content_base64));
     } else {
-        if (fs::path(source_path).extension() != ".json") return AppError::validation("The file must end in \".json\"");
         TB_TRY(files::CallerFile pack_file, files::CallerFile::open(files::program_folders(state), source_path));
         TB_TRY(text, pack_file.read_all(kPackFileMaxBytes));
     }
