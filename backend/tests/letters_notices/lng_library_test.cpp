@@ -239,6 +239,46 @@ TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
 }
 
+// Each command decodes its keys in its table's order and stops at the first
+// that does not read: an optional text may be absent or null, a required one
+// may not, a boolean is required beside an optional viewer, a placeholder
+// map is an object, and the commands without arguments ignore what is sent.
+TEST_F(LngLibrary, TheCommandTableDecodesItsArgumentsInOrder) {
+    const std::string id = template_id("client_progress_update");
+    struct Case {
+        std::string command;
+        json args;
+        std::string error;  // "" when the command runs
+    };
+    const std::string lead = "invalid args `";
+    for (const auto& c : std::vector<Case>{
+             {"lng_list_templates", json::object(), ""},
+             {"lng_list_templates", {{"profileId", nullptr}}, ""},
+             {"lng_preview_letter", {{"matterId", "m1"}, {"templateId", id}}, ""},
+             {"lng_preview_letter", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}}, ""},
+             {"lng_preview_once_off", {{"matterId", "m1"}},
+              "draftHtml` for command `lng_preview_once_off`: command lng_preview_once_off missing required key draftHtml"},
+             {"lng_preview_once_off", {{"matterId", "m1"}, {"draftHtml", nullptr}},
+              "draftHtml` for command `lng_preview_once_off`: invalid type: null, expected a string"},
+             {"lng_search_archive", {{"filter", json::object()}, {"viewerProfileId", "profile-master"}},
+              "viewerIsMaster` for command `lng_search_archive`: command lng_search_archive missing required key "
+              "viewerIsMaster"},
+             {"lng_toggle_favourite", {{"profileId", 7}},
+              "profileId` for command `lng_toggle_favourite`: invalid type: integer `7`, expected a string"},
+             {"lng_save_placeholder_map", {{"templateId", "no-such-template"}, {"map", json::array()}},
+              "map` for command `lng_save_placeholder_map`: invalid type: sequence, expected a map"},
+             {"lng_get_settings", {{"anything", 1}}, ""},
+             {"lng_get_default_exports_path", {{"anything", 1}}, ""},
+             {"lng_list_matter_type_defaults", {{"anything", 1}}, ""},
+             {"lng_list_placeholder_catalog", {{"anything", 1}}, ""},
+         }) {
+        SCOPED_TRACE(c.command + " " + c.args.dump());
+        if (c.error.empty()) ok(c.command, c.args);
+        else EXPECT_EQ(fail(c.command, c.args), lead + c.error);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_favourites"), 0);
+}
+
 // The catalogue is one fixed list with groups of its own, where the matter's
 // listing groups a key by its name: the address is the property's there and
 // the firm's here, the outstanding replies the requisitions' there and other
