@@ -13,6 +13,7 @@
 #include "modules/stamp_duty/db/sample.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
+#include "modules/time_billing/engine/clock.hpp"
 #include "modules/time_billing/engine/money.hpp"
 #include "modules/time_billing/engine/rates.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
@@ -310,6 +311,32 @@ TEST_F(MachineryAutoLog, WritesOnlyWhenTimeBillingIsOnAndARuleMatches) {
     exec("UPDATE trb_settings SET auto_log_enabled = 0");
     EXPECT_FALSE(log("will-drafter", "generate").value());
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 2);
+}
+
+// An automatic entry is dated by the UTC day of the instant it is made, the
+// same instant as its two times, whatever the machine's own zone says.
+TEST_F(MachineryAutoLog, AnEntryIsDatedByItsUtcDay) {
+    set_tool_switch("time-billing", "true");
+    struct Case {
+        const char* zone;
+        int day, hour, minute;
+        const char* date;
+    };
+    for (const Case& c : std::vector<Case>{{"America/New_York", 1, 0, 5, "2026-07-01"},
+                                           {"Europe/Dublin", 30, 23, 30, "2026-06-30"}}) {
+        SCOPED_TRACE(c.zone);
+        ScopedEnv zone("TZ", std::string(c.zone));
+        tzset();
+        const auto at = std::chrono::sys_days{std::chrono::year{2026} / (c.day == 1 ? 7 : 6) / c.day} +
+                        std::chrono::hours{c.hour} + std::chrono::minutes{c.minute};
+        tb::billing::ScopedTrbClock clock{tb::db::Timestamp{at}};
+        auto r = log("letters-notices", "generate");
+        ASSERT_TRUE(r.ok() && r.value()) << (r.ok() ? "no entry" : r.error().message());
+        EXPECT_EQ(r.value()->entry_date, c.date);
+        EXPECT_EQ(tb::json::format_date_time(r.value()->created_at).substr(0, 10), c.date);
+        EXPECT_EQ(r.value()->created_at, r.value()->updated_at);
+    }
+    tzset();
 }
 
 TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
