@@ -118,6 +118,8 @@ TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
         "template":{"id":"x","name":"n","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":""}})";
     EXPECT_EQ(fail("pra_import_custom_template", {{"sourcePath", path("other.json")}}),
               "Validation error: Unrecognised template file format");
+    EXPECT_EQ(fail("pra_import_custom_template", {{"sourcePath", path("gone.json")}}),
+              "IO error: File not found: " + path("gone.json"));
     std::ofstream(path("bad.json")) << R"({"format":"pra-template-pack","version":"1.0","template":{}})";
     EXPECT_TRUE(fail("pra_import_custom_template", {{"sourcePath", path("bad.json")}})
                     .starts_with("Validation error: Invalid template file: missing field"));

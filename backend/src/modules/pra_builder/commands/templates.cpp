@@ -95,7 +95,11 @@ Result<CustomTemplate> pra_import_custom_template(AppState& state, std::string s
     if (content) {
         TB_TRY(text, branding::base64_decode(content->content_base64));
     } else {
-        TB_TRY(files::CallerFile pack_file, files::CallerFile::open(files::program_folders(state), source_path));
+        auto opened = files::CallerFile::open(files::program_folders(state), source_path);
+        // A pack file that is not there is one that cannot be read.
+        if (!opened.ok() && opened.error().kind() == AppError::Kind::NotFound)
+            return AppError::io(opened.error().detail());
+        TB_TRY(files::CallerFile pack_file, std::move(opened));
         TB_TRY(text, pack_file.read_all(kPackFileMaxBytes));
     }
     if (!utf8::is_valid(text)) return AppError::io("The file is not UTF-8 text: " + source_path);
