@@ -8,8 +8,9 @@
 // and Word into the matter's folder and downloads each; the Preview tab
 // merges the record; the document tabs carry the tool's own headings and
 // lines (its previews titled "Document preview", the matter document archive,
-// the export's court forms line); History is the audit trail; the export tab downloads
-// each court form's files and the ZIP package. Every screen is checked with
+// the export's court forms line); History is the audit trail; the export tab shows
+// only its loading line until the documents are read, then downloads each court
+// form's files and the ZIP package. Every screen is checked with
 // axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
@@ -211,6 +212,30 @@ await h.main(async () => {
     await workspace.getByTestId('wd-audit').getByRole('listitem').first().waitFor()
     await noAxeFailures('the history tab')
     return true
+  })
+
+  await h.check('while the generated documents are read the export tab says only "Loading exports…", the court forms coming with the list', async () => {
+    const held = []
+    let holding = true
+    const hold = (route) => (holding ? held.push(route) : route.continue())
+    await page.route('**/invoke/fls_list_generated', hold)
+    try {
+      await tab('Export').click()
+      await waitFor(() => held.length === 1, 'the export tab to ask for the generated documents')
+      const screen = workspace.getByTestId('wd-export')
+      await screen.getByText('Loading exports…', { exact: true }).waitFor()
+      if ((await screen.getByTestId('fls-court-documents').count()) !== 0) throw new Error('the court forms show before the documents are read')
+      holding = false
+      await held.shift().continue()
+      await screen.getByTestId('fls-consent-order').waitFor()
+      await screen.getByRole('heading', { name: 'Export documents', exact: true }).waitFor()
+      if ((await screen.getByText('Loading exports…', { exact: true }).count()) !== 0) throw new Error('"Loading exports…" stays after the list is read')
+      return true
+    } finally {
+      holding = false
+      await page.unroute('**/invoke/fls_list_generated', hold)
+      for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
   })
 
   await h.check('the export tab has a card for each court form, a row per file with its extension, each downloading its file', async () => {

@@ -3,7 +3,8 @@
 // that writes stores its rows in one transaction on the writer, so a refused
 // or failed call leaves no row behind; the services remove the files they
 // wrote when a later step fails. Reads run on a reader, and the documents a
-// payment request or a client pack makes are made with the writer free.
+// payment request, a client pack or a signature makes are made with the
+// writer free.
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -96,9 +97,17 @@ Result<std::string> esign_queue_document(AppState& state, cs::EsignQueueInput in
     return locked_transaction(state, [&](db::Connection& c) { return cs::queue_esign_document(c, in, std::nullopt); });
 }
 
+// The certificate page is drawn, put behind the document and written on a
+// reader; only the signature's rows take the writer.
 Result<cs::EsignApplyResult> esign_apply_signature(AppState& state, cs::EsignApplyInput in) {
+    std::optional<cs::SignedCopy> written;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto w, cs::write_signed_copy(reader.conn(), state.data_dir(), in));
+        written.emplace(std::move(w));
+    }
     return written_in_transaction(
-        state, [&](db::Connection& c) { return cs::apply_esign_signature(c, state.data_dir(), in); },
+        state, [&](db::Connection& c) { return cs::record_signed_copy(c, *written, in); },
         [](const cs::EsignApplyResult& r) { return std::filesystem::path(r.signed_file_path); });
 }
 

@@ -29,6 +29,7 @@
 #include "services/docgen/office_convert.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_files.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/export_places.hpp"
@@ -279,7 +280,7 @@ Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppS
     TB_TRY(std::string root, exports::service_exports_folder(s, data_dir, out.settings.default_exports_path));
     auto plain_id = files::plain_file_name(matter.id);
     if (!plain_id || *plain_id != matter.id) return AppError::validation("Invalid matter id: " + matter.id);
-    out.folder = fs::path(root) / (output.folder_prefix + "_" + name_for_file(matter.title, 40) + "_" + matter.id);
+    out.folder = fs::path(root) / docgen::tool_folder_name(output.folder_prefix, matter.title, matter.id);
     std::error_code ec;
     fs::create_directories(out.folder, ec);
     if (ec) return AppError::io(ec.message() + ": " + files::path_text(out.folder));

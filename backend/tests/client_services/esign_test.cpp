@@ -1,7 +1,11 @@
 // Signing through the portal: the certificate page appended to the document,
-// the client's refusals, and signed files that never replace one another.
+// the client's refusals, signed files that never replace one another, and
+// the copy made with the writer free.
+#include <future>
+
 #include "client_services/client_services_fixture.hpp"
 #include "services/branding_files.hpp"
+#include "services/client_services/esign.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
@@ -106,6 +110,63 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
               "Not found: File not found: /etc/passwd");
     const std::string bare = matter();
     EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", bare}}}}), "Not found: No PDF to sign");
+}
+
+// The certificate page is drawn, put behind the document and written with
+// the writer free: held once the copy is written, a save is answered. The
+// signature is stored only if the link still holds and the request is still
+// open, so a link revoked or a request signed meanwhile stores nothing of
+// the held signing and takes its copy away again.
+TEST_F(Esign, ASignedCopyIsMadeWithTheWriterFreeAndStoredOnlyWhileItsRequestIsOpen) {
+    const std::string id = matter();
+    const std::string doc = document(id, "Contract.pdf", three_pages(), "Contract.pdf");
+    const std::string source = *text("SELECT file_path FROM matter_files WHERE id = ?1", doc);
+    const std::filesystem::path folder = dir_.path() / "portal_signed" / id;
+    struct Case {
+        const char* meanwhile;
+        const char* refusal;  // nullptr: the held signing is stored
+    } cases[] = {
+        {"a save", nullptr},
+        {"the link revoked", "Validation error: Portal link has been revoked"},
+        {"the request signed", "Not found: Signature request not found or already signed"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.meanwhile);
+        const json t = link(id);
+        const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"file_path", source}}}});
+        const json apply = {{"input",
+                             {{"plain_token", t["plain_token"]}, {"pending_id", pending}, {"signer_name", "Aoife"},
+                              {"signature_png_base64", kPngBase64}, {"signature_method", "drawn"}}}};
+        const auto files_before = files_in(folder);
+        const auto rows_before = count("SELECT COUNT(*) FROM matter_files WHERE category = 'client_signed'");
+        tbtest::HeldPoint held(tb::client_services::kSignedCopyWrittenHold);
+        auto signing = std::async(std::launch::async, [&] { return call("esign_apply_signature", apply); });
+        ASSERT_TRUE(held.wait_reached());
+        std::string other_copy;
+        if (k.refusal == nullptr)
+            EXPECT_EQ(ok("update_matter", {{"input", {{"id", id}, {"internal_notes", "Saved meanwhile"}}}})["internal_notes"],
+                      "Saved meanwhile");
+        else if (std::string(k.meanwhile) == "the link revoked") ok("portal_revoke_token", {{"tokenId", t["token_id"]}});
+        else other_copy = ok("esign_apply_signature", apply)["signed_file_path"];
+        held.release();
+        const tb::Answer answer = signing.get();
+        EXPECT_EQ(held.log(), "reached\nreleased\n");
+        const auto stored = text("SELECT signed_file_path FROM client_portal_esign_pending WHERE id = ?1", pending);
+        if (k.refusal == nullptr) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            const std::string path = json::parse(answer.json)["signed_file_path"];
+            EXPECT_EQ(stored, path);
+            EXPECT_EQ(tb::docgen::pdf_page_count(read_file(path)).value(), 4);
+        } else {
+            EXPECT_EQ(answer.error_text(), k.refusal);
+            // Only what was signed meanwhile is there.
+            EXPECT_EQ(stored.value_or(""), other_copy);
+        }
+        const std::size_t kept = k.refusal == nullptr || !other_copy.empty() ? 1 : 0;
+        EXPECT_EQ(files_in(folder), files_before + kept);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'client_signed'"),
+                  rows_before + static_cast<std::int64_t>(kept));
+    }
 }
 
 // The signing page opens the document before the client signs it: that

@@ -28,8 +28,10 @@ protected:
         ASSERT_TRUE(writer_->conn().execute("UPDATE matters SET title = 'Half written' WHERE id = ?1", matter_id).ok());
     }
     void end_long_write(const char* how) {
-        ASSERT_TRUE(writer_->conn().exec_batch(how).ok());
+        if (!writer_) return;  // let go already, by a read found waiting for it
+        const bool ended = writer_->conn().exec_batch(how).ok();
         writer_.reset();
+        ASSERT_TRUE(ended) << how;
     }
 
     // Each read answers meanwhile, and never with the uncommitted title.
@@ -38,8 +40,13 @@ protected:
             auto answer = std::async(std::launch::async, [&] { return call(r.command, r.args); });
             // The limit only stops a hang: a loaded machine answers slowly, a read that
             // waits for the writer never does while the write is held.
-            ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready)
-                << r.command << " waited for the writer";
+            if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                // The read can finish only once the writer is let go, and the
+                // run only once the read has: the failure is reported after both.
+                end_long_write("ROLLBACK");
+                answer.wait();
+                FAIL() << r.command << " waited for the writer";
+            }
             auto a = answer.get();
             ASSERT_TRUE(a.ok) << r.command << ": " << a.error_text();
             EXPECT_EQ(a.json.find("Half written"), std::string::npos) << r.command << " saw uncommitted work";
@@ -84,7 +91,7 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
         {"pipeline_get_conveyancing", json::object()},
         {"showcase_get_status", json::object()},
     };
-    expect_answered(reads);
+    ASSERT_NO_FATAL_FAILURE(expect_answered(reads));
     EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Before the write");
 
     end_long_write("COMMIT");

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/hold_points.hpp"
 #include "base/shown_value.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
@@ -168,8 +169,8 @@ Result<std::string> merge_signature_certificate(const fs::path& source, const st
     return std::move(saved).value();
 }
 
-Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path& data_dir, const EsignApplyInput& in) {
-    TB_TRY(const OpenRequest req, open_request(c, in.plain_token, in.pending_id));
+Result<SignedCopy> write_signed_copy(db::Connection& reader, const fs::path& data_dir, const EsignApplyInput& in) {
+    TB_TRY(const OpenRequest req, open_request(reader, in.plain_token, in.pending_id));
     const std::string signer(text::trim_unicode_space(in.signer_name));
     if (signer.empty()) return AppError::validation("Signer name is required");
     auto png = branding::base64_decode(text::trim_unicode_space(in.signature_png_base64));
@@ -192,28 +193,38 @@ Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());
     TB_TRY(const fs::path target, files::write_new_file(files::OutputGuard{}, folder / wanted, signed_pdf));
-    const std::string name = target.filename().string();
-    EsignApplyResult out{target.string(), now_text()};
+    hold_points::reach(kSignedCopyWrittenHold);
+    return SignedCopy{req.token_id,      req.matter_id, signer, target.string(), target.filename().string(),
+                      static_cast<std::int64_t>(signed_pdf.size())};
+}
+
+Result<EsignApplyResult> record_signed_copy(db::Connection& c, const SignedCopy& copy, const EsignApplyInput& in) {
+    EsignApplyResult out{copy.stored_path, now_text()};
     auto recorded = [&]() -> Result<void> {
+        TB_TRY(const OpenRequest req, open_request(c, in.plain_token, in.pending_id));
+        if (req.token_id != copy.token_id || req.matter_id != copy.matter_id)
+            return AppError::not_found("Signature request not found or already signed");
         TB_TRY(int changed, c.execute("UPDATE client_portal_esign_pending SET signed_file_path = ?1, signer_name = ?2, "
                                       "signature_method = ?3, signed_at = ?4 WHERE id = ?5 AND signed_at IS NULL",
-                                      out.signed_file_path, signer, in.signature_method, out.signed_at, in.pending_id));
+                                      out.signed_file_path, copy.signer, in.signature_method, out.signed_at,
+                                      in.pending_id));
         if (changed == 0) return AppError::not_found("Signature request not found or already signed");
         TB_TRY_VOID(c.execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, "
                               "created_at, updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, "
                               "?4, 'application/pdf', ?5, ?6, ?6, 'client_signed', 'inbound', 'esign-signed', "
                               "'client-portal')",
-                              db::new_uuid_v4(), req.matter_id, name, out.signed_file_path,
-                              static_cast<std::int64_t>(signed_pdf.size()), out.signed_at));
-        TB_TRY_VOID(log_portal_event(c, req.matter_id, req.token_id, "esign_completed",
+                              db::new_uuid_v4(), copy.matter_id, copy.name, out.signed_file_path, copy.size,
+                              out.signed_at));
+        TB_TRY_VOID(log_portal_event(c, copy.matter_id, copy.token_id, "esign_completed",
                                      {{"pending_id", in.pending_id},
                                       {"signature_method", in.signature_method},
                                       {"signed_file", out.signed_file_path},
-                                      {"signer_name", signer}}));
+                                      {"signer_name", copy.signer}}));
         return {};
     }();
     if (!recorded.ok()) {
-        fs::remove(target, ec);
+        std::error_code ec;
+        fs::remove(copy.stored_path, ec);
         return recorded.error();
     }
     return out;

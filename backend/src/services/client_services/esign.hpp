@@ -3,7 +3,8 @@
 // the matter, the client types a name, draws a signature and confirms, and
 // the signed PDF (the document with a certificate page appended) is kept
 // under "portal_signed/<matter>" and added to the matter's documents.
-// Callers hold the database writer and own the transaction.
+// Callers of the writes hold the database writer and own the transaction.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,16 +22,28 @@ namespace tb::client_services {
 Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInput& in,
                                          const std::optional<std::string>& token_id);
 
-// Signs through a portal link. Refused before anything is written: the link
-// messages, NotFound "Signature request not found or already signed",
-// Validation "Document does not belong to this portal", "Signer name is
-// required", "Invalid signature image: ..." (also for an image that is no
-// PNG). The signed copy is "signed_<label>_<yyyymmdd>.pdf" in
+// Signs through a portal link, in two steps so that no save waits while the
+// certificate page is drawn, put behind the document and written.
+// `write_signed_copy`, on a reader, is refused before anything is written:
+// the link messages, NotFound "Signature request not found or already
+// signed", Validation "Document does not belong to this portal", "Signer
+// name is required", "Invalid signature image: ..." (also for an image that
+// is no PNG). The signed copy is "signed_<label>_<yyyymmdd>.pdf" in
 // "portal_signed/<matter>"; one of a name already there takes the next
-// numbered name, so no signature replaces another; a failure after it is
-// written removes it again.
-Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const std::filesystem::path& data_dir,
-                                               const EsignApplyInput& in);
+// numbered name, so no signature replaces another.
+// `record_signed_copy`, in a short write, reads the request again (the link
+// may have been revoked or have expired, or the request been signed,
+// meanwhile) and stores the signature; a refused or failed record removes
+// the written copy.
+struct SignedCopy {
+    std::string token_id, matter_id, signer, stored_path, name;
+    std::int64_t size = 0;
+};
+Result<SignedCopy> write_signed_copy(db::Connection& reader, const std::filesystem::path& data_dir,
+                                     const EsignApplyInput& in);
+Result<EsignApplyResult> record_signed_copy(db::Connection& c, const SignedCopy& copy, const EsignApplyInput& in);
+// Where a signed copy is written and its rows are not yet stored (tests hold it there).
+inline constexpr const char* kSignedCopyWrittenHold = "client_services.signed_copy_written";
 
 // Where the document of an open request lies, asked for through a portal
 // link: refused as signing is (the link messages, NotFound "Signature request

@@ -184,9 +184,10 @@ export function ExportTab() {
             <p className="text-sm text-muted-foreground">{exportIntro.text}</p>
           </div>
         )}
-        {tool.ExportExtras && <tool.ExportExtras matterId={matterId} />}
+        {/* Until the documents are read the tab says only that: a tool's own export cards wait with the list. */}
         {loading ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
           <>
+            {tool.ExportExtras && <tool.ExportExtras matterId={matterId} />}
             <h2 className="text-xl font-semibold">Export documents</h2>
             <p className="text-sm text-muted-foreground">Export each document as Word or PDF separately, or download a ZIP of all generated files.</p>
             {list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
