@@ -131,6 +131,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('Enter in the empty PIN field is answered "Incorrect PIN" and the dialog stays open', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await masterCard.click()
+    const dialog = page.getByRole('dialog', { name: 'Master PIN' })
+    await dialog.getByLabel('PIN').press('Enter')
+    const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'Incorrect PIN' })
+    await toast.first().waitFor()
+    if (!(await dialog.isVisible())) throw new Error('the dialog closed')
+    if ((await session()) !== null) throw new Error('an empty PIN opened a session')
+    // Back as the solicitor, with the toast gone, for the next check's own toast.
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await toast.first().waitFor({ state: 'detached' })
+    await page.getByRole('button', { name: /Ciara Byrne/ }).click()
+    await mainNav.waitFor()
+    return true
+  })
+
   await h.check('a wrong PIN is refused with "Incorrect PIN"; the right one signs the master in', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await masterCard.click()

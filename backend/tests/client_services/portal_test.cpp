@@ -82,6 +82,39 @@ TEST_F(Portal, PresentedLinksAreRefusedWithTheirOwnWords) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_tokens"), 2);
 }
 
+// What a link keeps of its creation, and the log every link operation
+// writes: a revocation made again moves the time and is logged again.
+TEST_F(Portal, ALinkKeepsWhoMadeItAndEachOperationIsLoggedWithItsPayload) {
+    const std::string id = matter();
+    // The input read as its three values in order.
+    json a = ok("portal_create_token", {{"input", json::array({id, "aoife@example.ie", "profile-master"})}});
+    const std::string token = a["token_id"];
+    EXPECT_EQ(text("SELECT client_email FROM client_portal_tokens WHERE id = ?1", token), "aoife@example.ie");
+    EXPECT_EQ(text("SELECT created_by_profile_id FROM client_portal_tokens WHERE id = ?1", token), "profile-master");
+    EXPECT_EQ(text("SELECT created_at FROM client_portal_tokens WHERE id = ?1", token), "2026-03-01T09:00:00+00:00");
+    EXPECT_EQ(text("SELECT revoked_at FROM client_portal_tokens WHERE id = ?1", token), std::nullopt);
+    cs::fix_now(at(2));
+    ok("portal_revoke_token", {{"tokenId", token}});
+    cs::fix_now(at(3));
+    EXPECT_EQ(ok("portal_revoke_token", {{"tokenId", token}}), nullptr);
+    EXPECT_EQ(text("SELECT revoked_at FROM client_portal_tokens WHERE id = ?1", token), "2026-03-03T09:00:00+00:00");
+    std::vector<std::tuple<std::string, std::string, std::string>> events;
+    {
+        auto db = state_->lock_db();
+        auto rows = db.value().conn().query_all<std::tuple<std::string, std::string, std::string>>(
+            "SELECT event_type, COALESCE(token_id, ''), payload_json FROM client_portal_events WHERE matter_id = ?1 "
+            "ORDER BY created_at, rowid",
+            [](const tb::db::Row& r) { return std::tuple{r.text(0), r.text(1), r.text(2)}; }, id);
+        ASSERT_TRUE(rows.ok());
+        events = rows.value();
+    }
+    using E = std::tuple<std::string, std::string, std::string>;
+    EXPECT_EQ(events, (std::vector<E>{
+                          {"portal_token_created", token, R"({"expires_at":"2026-03-15T09:00:00+00:00"})"},
+                          {"portal_token_revoked", token, "{}"},
+                          {"portal_token_revoked", token, "{}"}}));
+}
+
 TEST_F(Portal, AMatterWithAnEngagementLetterGetsItQueuedForSignature) {
     const std::string with = matter();
     const std::string without = matter();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "modules/leasehold_mud/records/records.hpp"
 #include "records/drafting/draft_records.hpp"
 
 namespace {
@@ -49,6 +50,36 @@ TEST(FlsExecutionChecklist, WhatTheStepCannotBeFailsTheWholeList) {
         ASSERT_FALSE(list.ok()) << c.text;
         EXPECT_NE(list.error().detail().find(c.error_part), std::string::npos) << c.text << ": " << list.error().detail();
     }
+}
+
+// The leasehold tool keeps its own copy of the step: the same text reads to
+// the same step and fails with the same words in both.
+TEST(FlsExecutionChecklist, TheLeaseholdCopyReadsAndRefusesAsTheDraftingOne) {
+    using Leasehold = std::vector<tb::leasehold::ExecutionChecklistItem>;
+    const char* texts[] = {
+        R"([{"key":"will_signed","label":"Will signed by testator","status":{"pending":null},"sort_order":[1,{"a":2}]}])",
+        R"([["will_signed","Will signed by testator","complete",null,null,null],{"key":"k","label":"K","status":"na"}])",
+        R"([{"key":"a","label":"A","status":"done"}])",
+        R"([{"key":"a","label":"A","status":"Complete"}])",
+        R"([{"key":"a"}])",
+        R"([{"key":"a","label":"A","status":"pending","notes":"x","notes":"y"}])",
+        R"([{"key":"a","label":null,"status":"pending"}])",
+        R"([["a","A","pending",null,null]])",
+        R"([["a","A","pending",null,null,null,null]])",
+        R"([7])",
+    };
+    for (const char* text : texts) {
+        auto drafting = tb::json::from_text<Checklist>(text);
+        auto leasehold = tb::json::from_text<Leasehold>(text);
+        ASSERT_EQ(drafting.ok(), leasehold.ok()) << text;
+        if (drafting.ok())
+            EXPECT_EQ(tb::json::to_text(*drafting), tb::json::to_text(*leasehold)) << text;
+        else
+            EXPECT_EQ(drafting.error().detail(), leasehold.error().detail()) << text;
+    }
+    auto object_status = tb::json::from_text<Checklist>(texts[0]);
+    ASSERT_TRUE(object_status.ok()) << object_status.error().detail();
+    EXPECT_EQ((*object_status)[0].status, ExecutionStepStatus::pending);
 }
 
 }  // namespace

@@ -249,6 +249,39 @@ TEST_F(ItGifts, EachNewGiftIsItsOwnAndNoneIsNegative) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
 }
 
+// The entry's reading rules: its thirteen values as an array, the missing
+// field named first in the record's order, a key it does not have skipped.
+TEST_F(ItGifts, AnEntryReadsByItsOwnRules) {
+    const json as_array = json::parse(
+        R"(["g1","profile-a","Áine",null,"Liam","b1","2024-02-10",3000,false,null,null,"x","x"])");
+    const std::string answer = call("it_add_gift", {{"entry", as_array}}).json;
+    EXPECT_EQ(answer, R"({"id":"g1","profile_id":"profile-a","donor_name":"Áine","donor_id_hint":null,)"
+                      R"("beneficiary_name":"Liam","beneficiary_id_hint":"b1","gift_date":"2024-02-10",)"
+                      R"("value":3000.0,"small_gift_exemption_applied":false,"source_matter_id":null,"notes":null,)"
+                      R"("created_at":"x","updated_at":"x"})");
+    json extra = entry("g2", "profile-a", "2024-01-01", 10);
+    extra["sync_version"] = 7;
+    ok("it_add_gift", {{"entry", extra}});
+    EXPECT_EQ(count("SELECT sync_version FROM it_gifts_register WHERE id = 'g2'"), 1);
+
+    const std::string prefix = "invalid args `entry` for command `it_add_gift`: ";
+    json twelve = as_array;
+    twelve.erase(twelve.size() - 1);
+    json no_names = entry("g3", "profile-a", "2024-01-01", 10);
+    no_names.erase("value");
+    no_names.erase("donor_name");
+    json no_time = entry("g3", "profile-a", "2024-01-01", 10);
+    no_time.erase("created_at");
+    const std::pair<json, std::string> refused[] = {
+        {twelve, "invalid length 12, expected struct GiftRegisterEntry with 13 elements"},
+        {"g3", "invalid type: string \"g3\", expected struct GiftRegisterEntry"},
+        {no_names, "missing field `donor_name`"},
+        {no_time, "missing field `created_at`"},
+    };
+    for (const auto& [sent, error] : refused) EXPECT_EQ(fail("it_add_gift", {{"entry", sent}}), prefix + error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
+}
+
 TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
     const std::string id = make_matter();
     json d = get_detail(id);

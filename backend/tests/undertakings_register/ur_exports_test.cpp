@@ -212,5 +212,34 @@ TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {
     EXPECT_EQ(p["evaluation"]["progress"]["total"], 5);
 }
 
+// A bare register: no reference, no address, no undertakings at first, the
+// footer's texts empty. Each part of the page still stands in its place.
+TEST_F(UrExports, ThePreviewOfABareRegisterKeepsEveryPartInItsPlace) {
+    const std::string bare = new_matter("Bare & plain", "");
+    // A reference left empty (a new matter is given one otherwise).
+    exec("UPDATE matters SET reference = '' WHERE id = ?1", bare);
+    json s = ok("ur_get_settings");
+    s["disclaimer_text"] = "";
+    ok("ur_save_settings", {{"settings", s}});
+    exec("UPDATE branding SET letterhead_footer = ''");
+    const std::string head = "<table><tr><th>Title</th><th>Status</th><th>Due</th><th>Direction</th><th>Risk</th></tr>";
+    std::string html = ok("ur_get_preview_html", {{"matterId", bare}})["html"];
+    EXPECT_NE(html.find("<p><strong>Bare &amp; plain</strong><br/>Property address not set</p>" + head + "</table>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<h2>Warnings</h2><ul><li>No undertakings recorded for this matter.</li>"), std::string::npos);
+    EXPECT_TRUE(html.ends_with("<p class=\"footer\"> | Catalog 2026.1 | </p></body></html>")) << html;
+
+    json u = undertaking("Keys \"held\"", "active", std::nullopt, bare);
+    u["direction"] = "received";
+    u["risk_level"] = "critical";
+    create(u);
+    html = ok("ur_get_preview_html", {{"matterId", bare}})["html"];
+    EXPECT_NE(html.find(head + "<tr><td>Keys &quot;held&quot;</td><td>active</td><td>\xE2\x80\x94</td><td>Received</td>"
+                               "<td>Critical</td></tr></table>"),
+              std::string::npos)
+        << html;
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react'
+import { useState, type FormEvent, type KeyboardEvent } from 'react'
 import { Lock, Shield, User } from 'lucide-react'
 import { toast } from 'sonner'
 import { setMasterPin, type Profile } from '../api/profiles'
@@ -56,6 +56,14 @@ export function SignInScreen() {
     } finally {
       setBusy(false)
     }
+  }
+
+  // Enter unlocks even with the field empty (the form's disabled button would
+  // swallow it): the holder is told the PIN is wrong rather than left waiting.
+  function unlockOnEnter(e: KeyboardEvent<HTMLInputElement>) {
+    if (e.key !== 'Enter') return
+    e.preventDefault()
+    void unlock()
   }
 
   async function saveNewPin(e?: FormEvent) {
@@ -124,7 +132,7 @@ export function SignInScreen() {
             </DialogHeader>
             <div className="grid gap-2">
               <Label htmlFor="master-pin">PIN</Label>
-              <Input id="master-pin" type="password" inputMode="numeric" maxLength={12} autoComplete="off" value={pin} onChange={(e) => setPin(e.target.value)} autoFocus />
+              <Input id="master-pin" type="password" inputMode="numeric" maxLength={12} autoComplete="off" value={pin} onChange={(e) => setPin(e.target.value)} onKeyDown={unlockOnEnter} autoFocus />
             </div>
             <DialogFooter>
               <Button variant="outline" disabled={busy} onClick={() => setPinOpen(false)}>Cancel</Button>

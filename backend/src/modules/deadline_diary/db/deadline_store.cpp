@@ -147,7 +147,7 @@ Result<Deadline> insert_dd_deadline(db::Connection& c, const Deadline& d, const 
                           tool_links_text(d.tool_links_json), text_of(d.risk_level), d.is_critical_path ? 1 : 0,
                           d.completed_at, d.completed_by_profile_id, d.postponed_to, d.postpone_reason,
                           d.postponed_at, d.visibility, d.sort_order, now, now));
-    TB_TRY_VOID(insert_dd_audit_entry(c, d.matter_id, d.id, "create", actor, json_object_text("title", d.title)));
+    TB_TRY_VOID(write_diary_audit(c, d.matter_id, d.id, "create", actor, json_object_text("title", d.title)));
     TB_TRY_VOID(schedule_dd_reminders(c, d.id, d.matter_id));
     return query_dd_deadlines(c, d.id);
 }
@@ -175,7 +175,7 @@ Result<Deadline> update_dd_deadline(db::Connection& c, const Deadline& d, const 
         d.recurrence_rule_json, d.recurrence_parent_id, tool_links_text(d.tool_links_json), text_of(d.risk_level),
         d.is_critical_path ? 1 : 0, d.completed_at, d.completed_by_profile_id, d.postponed_to, d.postpone_reason,
         d.postponed_at, d.visibility, d.sort_order, now, d.id));
-    TB_TRY_VOID(insert_dd_audit_entry(c, stored.matter_id, d.id, "update", actor,
+    TB_TRY_VOID(write_diary_audit(c, stored.matter_id, d.id, "update", actor,
                                       json_object_text("status", text_of(d.status))));
     TB_TRY_VOID(schedule_dd_reminders(c, d.id, stored.matter_id));
     return query_dd_deadlines(c, d.id);
@@ -188,7 +188,7 @@ Result<void> delete_dd_deadline(db::Connection& c, const std::string& deadline_i
         return AppError::validation("Auto-synced deadlines cannot be deleted; re-sync to remove stale entries.");
     TB_TRY_VOID(c.execute("UPDATE dd_deadlines SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
                           db::now_rfc3339(), deadline_id));
-    return insert_dd_audit_entry(c, stored.matter_id, deadline_id, "delete", actor, std::nullopt);
+    return write_diary_audit(c, stored.matter_id, deadline_id, "delete", actor, std::nullopt);
 }
 
 Result<Deadline> postpone_dd_deadline(db::Connection& c, const std::string& deadline_id, const std::string& postponed_to,
@@ -201,9 +201,9 @@ Result<Deadline> postpone_dd_deadline(db::Connection& c, const std::string& dead
     return update_dd_deadline(c, d, actor, true);
 }
 
-Result<void> insert_dd_audit_entry(db::Connection& c, const std::string& matter_id,
-                                   const std::optional<std::string>& deadline_id, const std::string& action,
-                                   const std::optional<std::string>& actor, const std::optional<std::string>& details) {
+Result<void> write_diary_audit(db::Connection& c, const std::string& matter_id,
+                               const std::optional<std::string>& deadline_id, const std::string& action,
+                               const std::optional<std::string>& actor, const std::optional<std::string>& details) {
     TB_TRY_VOID(c.execute("INSERT INTO dd_audit_log (id, matter_id, deadline_id, action, actor_profile_id, "
                           "details_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                           db::new_uuid_v4(), matter_id, deadline_id, action, actor, details, db::now_rfc3339()));

@@ -31,9 +31,9 @@ Result<void> delete_dd_deadline(db::Connection& c, const std::string& deadline_i
 Result<Deadline> postpone_dd_deadline(db::Connection& c, const std::string& deadline_id, const std::string& postponed_to,
                                       const std::optional<std::string>& reason, const std::optional<std::string>& actor);
 
-Result<void> insert_dd_audit_entry(db::Connection& c, const std::string& matter_id,
-                                   const std::optional<std::string>& deadline_id, const std::string& action,
-                                   const std::optional<std::string>& actor, const std::optional<std::string>& details);
+Result<void> write_diary_audit(db::Connection& c, const std::string& matter_id,
+                               const std::optional<std::string>& deadline_id, const std::string& action,
+                               const std::optional<std::string>& actor, const std::optional<std::string>& details);
 Result<std::vector<DiaryAuditEntry>> list_dd_audit_log(db::Connection& c, const std::string& matter_id);
 
 // Retires the deadline's pending reminders and, unless it is completed or

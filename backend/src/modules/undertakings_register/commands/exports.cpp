@@ -61,7 +61,7 @@ Result<args::ExportResult> ur_export_zip(AppState& state, std::string matter_id)
 Result<UrPreview> ur_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(UrDocumentSource s, load_source(db.conn(), state, matter_id));
-    return render_ur_register_html(s);
+    return build_ur_preview_html(s);
 }
 
 }  // namespace

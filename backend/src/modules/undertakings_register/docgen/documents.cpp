@@ -196,7 +196,7 @@ const std::vector<UrExportType>& ur_package_types() {
     return types;
 }
 
-UrPreview render_ur_register_html(const UrDocumentSource& s) {
+UrPreview build_ur_preview_html(const UrDocumentSource& s) {
     auto esc = [](std::string_view t) { return docgen::escape_html_keep_apostrophe(t); };
     UrPreview p;
     p.evaluation = evaluate_ur_register(s.detail, s.settings);

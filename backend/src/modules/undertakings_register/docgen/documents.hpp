@@ -52,6 +52,6 @@ const UrExportType* find_ur_export_type(std::string_view id);
 const std::vector<UrExportType>& ur_package_types();
 
 // The preview page with the matter's evaluation.
-UrPreview render_ur_register_html(const UrDocumentSource& s);
+UrPreview build_ur_preview_html(const UrDocumentSource& s);
 
 }  // namespace tb::undertakings
