@@ -162,7 +162,7 @@ for start in range(0, len(plan), 10):
         dis = c.execute("SELECT id, amount_cents, vat_applicable, billed FROM trb_disbursements WHERE matter_id = ? AND deleted_at IS NULL AND id IN (SELECT value FROM json_each(?))", (m, ds)).fetchall()
         over = c.execute("SELECT vat_rate_override FROM trb_matter_billing WHERE matter_id = ?", (m,)).fetchone()
         fees = sum(r[1] for r in rows); dsum = sum(d[1] for d in dis)
-        v = vat(fees + sum(d[1] for d in dis if d[2]), over[0] if over and over[0] is not None else rate)
+        v = vat(fees, over[0] if over and over[0] is not None else rate)
         inv, at = str(uuid.uuid4()), now()
         number = "%s-%d-%04d" % (prefix, datetime.date.today().year, seq); seq += 1
         c.execute("INSERT INTO trb_invoices (id, matter_id, invoice_number, invoice_type, status, net_fees_cents, disbursements_cents, vat_cents, gross_cents, narrative_mode, narrative_text, time_entry_ids_json, disbursement_ids_json, actor_profile_id, created_at, updated_at) VALUES (?, ?, ?, 'standard', 'draft', ?, ?, ?, ?, 'detailed', ?, ?, ?, 'profile-master', ?, ?)",

@@ -4,8 +4,8 @@
 // details and the vendor's solicitor, raises a requisition, records the
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
-// the ZIP bundle, and saves and restores a version; a failed action shows
-// its own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
+// the ZIP bundle, and saves and restores a version; a failed action, and a
+// document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
@@ -201,6 +201,23 @@ await h.main(async () => {
     for (const [name, command, act, text] of actions) {
       await tab(name).click()
       await h.expectOwnWordsOnFailure(command, act, text, reason)
+    }
+    return true
+  })
+
+  await h.check("a requisitions document that cannot be read shows the workspace's own words alone", async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Purchase of 9 Ash Row', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!other.ok) throw new Error(other.error)
+    const route = '**/invoke/rot_get_detail'
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The matter is held by an import that is still running.') }))
+    try {
+      await h.goto(`/matters/${other.value.id}/overview?tool=${TOOL}`)
+      const shown = workspace.getByRole('alert').filter({ hasText: /Failed to load matter|still running/ })
+      await shown.waitFor()
+      const words = (await shown.innerText()).trim()
+      if (words !== 'Failed to load matter') throw new Error(`the workspace reads ${JSON.stringify(words)}`)
+    } finally {
+      await page.unroute(route)
     }
     return true
   })

@@ -97,7 +97,7 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     EXPECT_EQ(fail("rot_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
-TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndGoesWhenTheLenderChanges) {
+TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndStaysBesideTheNextLendersPack) {
     json d = detail();
     d["meta"]["mortgage_lender"] = "allied irish banks";
     json saved = save(d);
@@ -111,15 +111,17 @@ TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndGoesWhenTheLenderChanges) {
     saved["meta"]["mortgage_lender"] = "Bank of Ireland";
     json changed = save(saved);
     EXPECT_EQ(count_prefix(changed, "lender_boi_", true), 6);
-    EXPECT_EQ(count_prefix(changed, "lender_aib_", true), 0);
-    // The one AIB item with a reply is kept out of sight rather than lost.
+    // The earlier lender's pack stays in sight beside it, its answer kept.
+    EXPECT_EQ(count_prefix(changed, "lender_aib_", true), 6);
     ASSERT_NE(item(changed, "lender_aib_mortgage_deed"), nullptr);
     EXPECT_EQ((*item(changed, "lender_aib_mortgage_deed"))["reply_text"], "Lender's form agreed");
 
     json applied = ok("rot_apply_lender_bank", {{"matterId", matter_id_}, {"lenderId", "ptsb"}});
     EXPECT_EQ(applied["meta"]["mortgage_lender"], "Permanent TSB");
     EXPECT_EQ(count_prefix(applied, "lender_ptsb_", true), 6);
-    EXPECT_EQ(count_prefix(applied, "lender_boi_"), 0);
+    EXPECT_EQ(count_prefix(applied, "lender_boi_", true), 6);
+    EXPECT_EQ(count_prefix(applied, "lender_", true), 18);
+    EXPECT_EQ(applied, detail());
 
     json status = ok("rot_lender_status", {{"matterId", matter_id_}});
     EXPECT_EQ(status, json::parse(R"({"matter_id":")" + matter_id_ +

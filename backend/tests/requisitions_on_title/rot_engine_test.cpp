@@ -223,7 +223,7 @@ TEST(RotLenderPanel, NamesResolveByIdNameOrWholeWordAlias) {
     EXPECT_EQ(banks[4].item_count, 5);
 }
 
-TEST(RotLenderPanel, PacksMergeKeepRepliesAndRetireOnChange) {
+TEST(RotLenderPanel, PacksMergeKeepRepliesAndStayWhenTheLenderChanges) {
     auto d = doc_of({});
     apply_lender_bank(d, "aib");
     ASSERT_EQ(d.checklist_items.size(), 6u);
@@ -241,7 +241,7 @@ TEST(RotLenderPanel, PacksMergeKeepRepliesAndRetireOnChange) {
     EXPECT_EQ(d.checklist_items.size(), 10u);
     EXPECT_EQ(d.meta.mortgage_lender, std::optional<std::string>("AIB"));
 
-    // The lender changes: the untouched AIB items go, the answered one is kept hidden.
+    // The lender changes: its pack comes beside the AIB pack, which stays as it was.
     d.meta.mortgage_lender = "Bank of Ireland";
     apply_mortgage_lender(d);
     int aib = 0, aib_visible = 0, boi = 0;
@@ -249,10 +249,11 @@ TEST(RotLenderPanel, PacksMergeKeepRepliesAndRetireOnChange) {
         if (i.key.starts_with("lender_aib_")) ++aib, aib_visible += i.visible;
         if (i.key.starts_with("lender_boi_")) ++boi;
     }
-    EXPECT_EQ(aib, 1);
-    EXPECT_EQ(aib_visible, 0);
+    EXPECT_EQ(aib, 6);
+    EXPECT_EQ(aib_visible, 6);
     EXPECT_EQ(boi, 6);
-    EXPECT_EQ(d.checklist_items.size(), 11u);  // the unknown lender's four items stay
+    EXPECT_EQ(d.checklist_items[0].reply_text, std::optional<std::string>("Agreed"));
+    EXPECT_EQ(d.checklist_items.size(), 16u);  // the unknown lender's four items stay
 }
 
 TEST(RotSampleData, CountiesAndFolios) {

@@ -72,7 +72,7 @@ TEST_F(TrbInvoice, NumbersRunOnAcrossYearsFromTheSettings) {
     }
 }
 
-TEST_F(TrbInvoice, TotalsCarryVatOnFeesAndOnVatBearingDisbursements) {
+TEST_F(TrbInvoice, TotalsCarryVatOnTheFeesAloneWhateverADisbursementBears) {
     struct Case {
         std::string name;
         std::vector<std::int64_t> fees;
@@ -87,7 +87,7 @@ TEST_F(TrbInvoice, TotalsCarryVatOnFeesAndOnVatBearingDisbursements) {
         {"1234 at 23", {1234}, {}, 23.0, std::nullopt, 1234, 0, 284, 1518},
         {"50 at 13.5", {50}, {}, 13.5, std::nullopt, 50, 0, 7, 57},
         {"large", {100000}, {{5000, false}}, 23.0, std::nullopt, 100000, 5000, 23000, 128000},
-        {"vat-bearing disbursement", {1000}, {{2000, true}, {500, false}}, 23.0, std::nullopt, 1000, 2500, 690, 4190},
+        {"VAT-applicable disbursement", {1000}, {{2000, true}, {500, false}}, 23.0, std::nullopt, 1000, 2500, 230, 3730},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -408,7 +408,7 @@ TEST_F(TrbInvoice, AnInvoiceRunBillsEachMatterOrNone) {
         EXPECT_EQ(run[i]["net_fees_cents"], fees);
         EXPECT_EQ(run[i]["disbursements_cents"], 200);
         // One invoice alone on the same rows gives the same figures.
-        EXPECT_EQ(run[i]["vat_cents"], tb::billing::vat_cents_for(fees + 200, 23.0)) << i;
+        EXPECT_EQ(run[i]["vat_cents"], tb::billing::vat_cents_for(fees, 23.0)) << i;
         EXPECT_EQ(run[i], ok("trb_get_invoice", {{"invoiceId", run[i]["id"]}}));
     }
     EXPECT_EQ(sequence(), static_cast<std::int64_t>(matters.size()) + 1);

@@ -1,6 +1,6 @@
 // The requisitions workspace's state: the matter, the working copy of its
 // requisitions document with its autosave, and the evaluation of what is stored.
-import type { ReactNode } from 'react'
+import { useMemo, type ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import { rotApi, type RotEvaluation, type RotMatterDetail } from './api'
 
@@ -17,5 +17,8 @@ export const rotKeys = toolDocumentKeys('rot')
 
 export function RotProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const doc = useToolDocument({ keyRoot: 'rot', matterId, read: rotApi.getDetail, save: rotApi.saveDetail, evaluate: rotApi.evaluate })
-  return <workspace.Provider value={doc}>{children}</workspace.Provider>
+  // A document that cannot be read says so in the workspace's own words, as
+  // its actions' failures do.
+  const state = useMemo(() => (doc.error ? { ...doc, error: 'Failed to load matter' } : doc), [doc])
+  return <workspace.Provider value={state}>{children}</workspace.Provider>
 }

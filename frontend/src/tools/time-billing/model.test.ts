@@ -18,7 +18,7 @@ describe('billing screen rules', () => {
   it('totals an invoice as generation does', () => {
     expect(builderTotals([{ amount_cents: 100000 }], [{ amount_cents: 20000, vat_applicable: false }], 23)).toEqual({ fees: 100000, disbursements: 20000, vat: 23000, gross: 143000 })
     expect(builderTotals([{ amount_cents: 100 }, { amount_cents: 50 }], [{ amount_cents: 200, vat_applicable: false }], 23).vat).toBe(35)
-    expect(builderTotals([], [{ amount_cents: 1000, vat_applicable: true }], 23).vat).toBe(230)
+    expect(builderTotals([{ amount_cents: 1000 }], [{ amount_cents: 2000, vat_applicable: true }, { amount_cents: 500, vat_applicable: false }], 23)).toEqual({ fees: 1000, disbursements: 2500, vat: 230, gross: 3730 })
   })
   it.each([
     [{ rate_type: 'hourly', hourly_rate_cents: 25000, matter_type: 'residential_purchase' }, 'Hourly · €250.00/hr · Residential purchase'],

@@ -131,12 +131,11 @@ export interface BuilderTotals {
   gross: number
 }
 
-/** As generation computes them: VAT on the fees and on disbursements that bear it. */
+/** As generation computes them: VAT on the fees alone, never on a disbursement, whatever it bears. */
 export function builderTotals(entries: readonly Pick<TimeEntry, 'amount_cents'>[], disbursements: readonly Pick<Disbursement, 'amount_cents' | 'vat_applicable'>[], ratePercent: number): BuilderTotals {
   const fees = entries.reduce((s, e) => s + e.amount_cents, 0)
   const disb = disbursements.reduce((s, d) => s + d.amount_cents, 0)
-  const taxable = fees + disbursements.filter((d) => d.vat_applicable).reduce((s, d) => s + d.amount_cents, 0)
-  const raw = (taxable * ratePercent) / 100
+  const raw = (fees * ratePercent) / 100
   const vat = Math.sign(raw) * Math.round(Math.abs(raw))
   return { fees, disbursements: disb, vat, gross: fees + disb + vat }
 }

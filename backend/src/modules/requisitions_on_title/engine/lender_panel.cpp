@@ -93,10 +93,6 @@ bool holds_words(std::string_view name, std::string_view alias) {
     return false;
 }
 
-bool user_touched(const RotChecklistItem& i) {
-    return i.status != ItemStatus::pending || i.raised || i.reply_text || i.notes || !i.document_refs.empty();
-}
-
 }  // namespace
 
 std::span<const LenderBank> lender_bank_catalogue() { return kBanks; }
@@ -159,25 +155,10 @@ void apply_lender_bank(RotMatterDetail& doc, std::string_view id) {
     add_lender_requirements(doc, id);
 }
 
-void retire_other_lender_packs(RotMatterDetail& doc, const std::optional<std::string>& current) {
-    auto& items = doc.checklist_items;
-    auto other_bank = [&](const RotChecklistItem& i) {
-        for (const auto& b : kBanks)
-            if ((!current || b.id != *current) && i.key.starts_with(lender_key_prefix(b.id))) return true;
-        return false;
-    };
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const RotChecklistItem& i) { return other_bank(i) && !user_touched(i); }),
-                items.end());
-    for (auto& i : items)
-        if (other_bank(i)) i.visible = false;
-}
-
 void apply_mortgage_lender(RotMatterDetail& doc) {
     std::optional<std::string> bank;
     if (doc.meta.mortgage_lender) bank = resolve_lender_bank(*doc.meta.mortgage_lender);
     if (bank) add_lender_requirements(doc, *bank);
-    retire_other_lender_packs(doc, bank);
 }
 
 std::vector<RotLenderBank> list_lender_banks() {

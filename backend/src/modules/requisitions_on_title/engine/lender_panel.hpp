@@ -41,13 +41,9 @@ void add_lender_requirements(RotMatterDetail& doc, std::string_view id);
 // Names the bank as the mortgage lender (when it is a panel bank) and merges its pack.
 void apply_lender_bank(RotMatterDetail& doc, std::string_view id);
 
-// The items of panel banks other than `current` (none: every panel bank)
-// leave the checklist: untouched ones are dropped, ones that carry a reply,
-// notes, documents, another status or a rejoinder flag are hidden and kept.
-void retire_other_lender_packs(RotMatterDetail& doc, const std::optional<std::string>& current);
-
-// The load step: the pack of the bank `meta.mortgage_lender` names, and the
-// other panel banks' packs retired.
+// The load step: the pack of the bank `meta.mortgage_lender` names. A pack
+// added for an earlier lender stays beside it, answers and all: the user
+// decides what becomes of those items.
 void apply_mortgage_lender(RotMatterDetail& doc);
 
 std::vector<RotLenderBank> list_lender_banks();

@@ -94,14 +94,12 @@ Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& m
     InvoiceDraft d;
     TB_TRY(d.entries, time_entries_in(c, matter_id, time_entry_ids));
     TB_TRY(d.disbursements, disbursements_in(c, matter_id, disbursement_ids));
-    std::int64_t taxable_disbursements = 0;
     for (const auto& e : d.entries) d.fees_cents += e.amount_cents;
-    for (const auto& x : d.disbursements) {
-        d.disbursements_cents += x.amount_cents;
-        if (x.vat_applicable) taxable_disbursements += x.amount_cents;
-    }
+    for (const auto& x : d.disbursements) d.disbursements_cents += x.amount_cents;
+    // VAT is on the fees alone: a disbursement passes to the client at its
+    // cost, whatever VAT the supplier charged on it.
     const double rate = load_matter_billing(c, matter_id).vat_rate_override.value_or(default_vat_rate);
-    d.vat_cents = vat_cents_for(d.fees_cents + taxable_disbursements, rate);
+    d.vat_cents = vat_cents_for(d.fees_cents, rate);
     d.gross_cents = d.fees_cents + d.disbursements_cents + d.vat_cents;
     d.narrative_text = render_invoice_narrative(mode, d.entries);
     return d;
