@@ -15,7 +15,7 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { codeLabel } from '../../../lib/codeLabel'
-import { failToast } from '../../../lib/failToast'
+import { failToast, reasonToast } from '../../../lib/failToast'
 import { toolLabel } from '../../../lib/tools'
 import { appliedText, coreAutofillKeys, coreKeysSet, fieldValue, mismatchBadge, shownValue } from './rules'
 
@@ -158,7 +158,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
         toast.info('No mirror copy found for this matter')
       }
     } catch (err) {
-      failToast('Pull failed', err)
+      reasonToast('Pull failed', err)
     } finally {
       setBusy(false)
     }
@@ -174,7 +174,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
       else if (written > 0) toast.success('Synced — local copy pushed to folder')
       else toast.info('Sync ran, but no file was written to the sync folder')
     } catch (err) {
-      failToast('Sync failed', err)
+      reasonToast('Sync failed', err)
     } finally {
       setBusy(false)
     }
