@@ -78,3 +78,19 @@ describe('a failed action', () => {
     expect(toast.error).toHaveBeenCalledWith(text)
   })
 })
+
+// A copy in the folder that cannot be read is named as such, with the back
+// end's reason, never shown as there being no copy.
+describe('a drift that cannot be read', () => {
+  it.each([
+    ['its reason', 'Invalid matter payload in /sync/qbr-data/matter/m1.json: not JSON', 'Invalid matter payload in /sync/qbr-data/matter/m1.json: not JSON'],
+    ['no reason', '', 'The mirror could not be checked.'],
+  ] as const)('with %s', async (_name, reason, text) => {
+    sync.getMatterMirrorDrift.mockRejectedValue(reason)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(await until(() => on.host!.querySelector('[role="alert"]') !== null)).toBe(true)
+    expect(on.host!.querySelector('[role="alert"]')!.textContent).toBe(text)
+    expect(on.host!.textContent).not.toContain('No folder mirror for this matter yet.')
+  })
+})
