@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the leasehold and multi-unit developments tool on a fresh
 // data folder: a file opened and left alone is saved once; an address naming
-// no tab shows the overview with its tab lit; in a matter with the tool, the
-// property tab fills the unit, the lease term and the
+// no tab shows the overview with its tab lit; the overview's suggested
+// documents come highest first and "Use" opens Generate on the one chosen; in
+// a matter with the tool, the property tab fills the unit, the lease term and the
 // apportionment are calculated, a compliance step's status reaches every
 // step of its key, a constitution is uploaded,
 // a risk flag is marked mitigated, execution steps and a query reply are
@@ -75,6 +76,28 @@ await h.main(async () => {
     await nav.getByRole('link', { name: 'Overview', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
     const lit = await nav.locator('a[aria-current="page"]').allTextContents()
     if (lit.join('|') !== 'Overview') throw new Error(`lit tabs: ${JSON.stringify(lit)}`)
+    return true
+  })
+
+  await h.check('the suggested documents show title, reason and category label, highest first, and "Use" opens Generate on that template', async () => {
+    const wanted = (await h.invoke('lmud_suggest_documents', { matterId })).value ?? []
+    if (wanted.length < 2 || wanted[0].template_key !== 'requisitions_leasehold') throw new Error(`suggested: ${JSON.stringify(wanted.map((s) => s.template_key))}`)
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const card = workspace.getByTestId('lmud-suggestions')
+    await card.getByText('Suggested documents', { exact: true }).waitFor()
+    const rows = card.getByRole('listitem')
+    await waitFor(async () => (await rows.count()) === wanted.length, () => `${wanted.length} suggestions listed`)
+    const first = rows.first()
+    for (const text of [wanted[0].title, wanted[0].reason, 'Requisitions — leasehold']) await first.getByText(text, { exact: true }).waitFor()
+    const shown = await rows.evaluateAll((items) => items.map((i) => i.querySelector('p')?.textContent ?? ''))
+    if (shown.join('|') !== wanted.map((s) => s.title).join('|')) throw new Error(`listed in the order ${JSON.stringify(shown)}`)
+    const from = calls.sent.length
+    await first.getByRole('button', { name: 'Use', exact: true }).click()
+    await workspace.getByTestId('lmud-generate').waitFor()
+    const route = new URL(page.url()).hash
+    const query = new URLSearchParams(route.slice(route.indexOf('?') + 1))
+    if (!route.includes('/generate') || query.get('template') !== wanted[0].template_id) throw new Error(`opened ${route}`)
+    await waitFor(async () => calls.sentSince('lmud_preview_document', from).some((c) => c.body.includes(wanted[0].template_id)), 'a preview of the suggested template')
     return true
   })
 

@@ -170,7 +170,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
         </CardContent>
       </Card>
       {detail.suggestions.length > 0 && (
-        <Card>
+        <Card data-testid="lmud-suggestions">
           <CardHeader><CardTitle className="text-base">Suggested documents</CardTitle></CardHeader>
           <CardContent>
             <ul className="space-y-2">

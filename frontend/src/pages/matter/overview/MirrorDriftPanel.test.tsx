@@ -57,3 +57,40 @@ describe('Keep local copy', () => {
     for (const other of ['success', 'info', 'error'] as const) if (other !== kind) expect(toast[other]).not.toHaveBeenCalled()
   })
 })
+
+// A refused pull or sync reads as the back end's reason; the action's own
+// words stand in only when no reason came back.
+describe('a failed action', () => {
+  const button = (name: string) => [...on.host!.querySelectorAll('button')].find((b) => b.textContent === name)
+  it.each([
+    ['Use mirror copy', 'pullMatterFromMirror', 'Cloud sync folder is not configured — set it in Settings → Sync.', 'Cloud sync folder is not configured — set it in Settings → Sync.'],
+    ['Use mirror copy', 'pullMatterFromMirror', '', 'Pull failed'],
+    ['Keep local copy', 'triggerSync', 'Cloud sync is disabled', 'Cloud sync is disabled'],
+    ['Keep local copy', 'triggerSync', '', 'Sync failed'],
+  ] as const)('%s (%s) refused with %j', async (name, command, reason, text) => {
+    sync.getMatterMirrorDrift.mockResolvedValue(drift(true, 'Local is newer — sync now to push your changes to the folder.'))
+    sync[command].mockRejectedValue(reason)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(await until(() => button(name) !== undefined)).toBe(true)
+    await act(async () => button(name)!.click())
+    expect(await until(() => toast.error.mock.calls.length > 0)).toBe(true)
+    expect(toast.error).toHaveBeenCalledWith(text)
+  })
+})
+
+// A copy in the folder that cannot be read is named as such, with the back
+// end's reason, never shown as there being no copy.
+describe('a drift that cannot be read', () => {
+  it.each([
+    ['its reason', 'Invalid matter payload in /sync/qbr-data/matter/m1.json: not JSON', 'Invalid matter payload in /sync/qbr-data/matter/m1.json: not JSON'],
+    ['no reason', '', 'The mirror could not be checked.'],
+  ] as const)('with %s', async (_name, reason, text) => {
+    sync.getMatterMirrorDrift.mockRejectedValue(reason)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(await until(() => on.host!.querySelector('[role="alert"]') !== null)).toBe(true)
+    expect(on.host!.querySelector('[role="alert"]')!.textContent).toBe(text)
+    expect(on.host!.textContent).not.toContain('No folder mirror for this matter yet.')
+  })
+})

@@ -1,8 +1,9 @@
 // The overview panels that act on the matter as a whole rather than on one
 // tool: the hub's canonical values and pushing them into the tools, where the
 // tools' own values have drifted from the hub, and the matter against its copy
-// in the synced folder. Each reads its own data (a failed read leaves it
-// empty); actions report through toasts with the back end's own reason.
+// in the synced folder. Each reads its own data (a failed read leaves the
+// hub's panels empty; the mirror card gives the reason); actions report
+// through toasts with the back end's own reason.
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { AlertTriangle, CheckCircle2, Cloud, Database, RefreshCw } from 'lucide-react'
 import { useState } from 'react'
@@ -15,7 +16,8 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { codeLabel } from '../../../lib/codeLabel'
-import { failToast } from '../../../lib/failToast'
+import { errorText } from '../../../lib/errorText'
+import { failToast, reasonToast } from '../../../lib/failToast'
 import { toolLabel } from '../../../lib/tools'
 import { appliedText, coreAutofillKeys, coreKeysSet, fieldValue, mismatchBadge, shownValue } from './rules'
 
@@ -158,7 +160,7 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
         toast.info('No mirror copy found for this matter')
       }
     } catch (err) {
-      failToast('Pull failed', err)
+      reasonToast('Pull failed', err)
     } finally {
       setBusy(false)
     }
@@ -174,12 +176,24 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
       else if (written > 0) toast.success('Synced — local copy pushed to folder')
       else toast.info('Sync ran, but no file was written to the sync folder')
     } catch (err) {
-      failToast('Sync failed', err)
+      reasonToast('Sync failed', err)
     } finally {
       setBusy(false)
     }
   }
 
+  if (mirror.isError && !status) {
+    // A copy in the folder that cannot be read is not the absence of one:
+    // the card says why it could not be compared.
+    return (
+      <Card className="border-dashed" data-testid="mirror-panel-none">
+        <CardHeader>
+          <CardTitle className="flex items-center gap-2 text-lg"><AlertTriangle aria-hidden="true" className="size-5 text-amber-700" />OneDrive mirror</CardTitle>
+          <CardDescription role="alert">{errorText(mirror.error, 'The mirror could not be checked.')}</CardDescription>
+        </CardHeader>
+      </Card>
+    )
+  }
   if (!status || (!status.has_mirror && !status.has_conflict)) {
     if (mirror.isPending) return null
     return (
