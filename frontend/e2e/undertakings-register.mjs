@@ -95,6 +95,8 @@ await h.main(async () => {
   await h.check('a template is applied from the library', async () => {
     await h.goto(`/matters/${matterId}/library?tool=${TOOL}`)
     await workspace.getByTestId('ur-library').waitFor()
+    // The card names the template's direction in words, never as its code.
+    await workspace.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByText(/ · (Given|Received)( · System)?$/).waitFor()
     await workspace.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByRole('button', { name: 'Apply' }).click()
     await workspace.getByTestId('ur-entry').waitFor()
     await waitFor(async () => (await stored())?.undertakings.some((x) => x.template_key === 'hold_retention'), 'the applied template to be stored')
@@ -252,12 +254,14 @@ await h.main(async () => {
     return true
   })
 
+  let secondMatterId = null
   await h.check('"Create undertaking" opens an empty form and stores only what is typed', async () => {
     const other = await h.invoke('create_matter', {
       input: { title: 'Purchase of 3 Elm Grove', reference: 'UR-2', client_name: 'Rory Keane', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL, case_profile: { vendor_solicitor: 'Vendor & Co' } },
     })
     if (!other.ok) throw new Error(other.error)
     const id = other.value.id
+    secondMatterId = id
     const undertakings = async () => (await h.invoke('ur_get_detail', { matterId: id })).value?.undertakings ?? []
     await usePageClock(page)
     await h.goto(`/matters/${id}/entry?tool=${TOOL}`)
@@ -277,6 +281,45 @@ await h.main(async () => {
     await waitFor(async () => (await undertakings()).length === 1, 'the typed undertaking to be stored')
     const [u] = await undertakings()
     if (u.title !== 'To discharge the existing mortgage' || u.counterparty !== null) throw new Error(JSON.stringify({ title: u.title, counterparty: u.counterparty }))
+    return true
+  })
+
+  await h.check('the undertaking text is rich text with bulleted and numbered lists, stored as HTML', async () => {
+    if (!secondMatterId) throw new Error('the second case is missing')
+    const first = async () => (await h.invoke('ur_get_detail', { matterId: secondMatterId })).value?.undertakings?.[0]
+    await h.goto(`/matters/${secondMatterId}/entry?tool=${TOOL}`)
+    const editor = workspace.getByRole('textbox', { name: 'Undertaking text' })
+    await editor.waitFor()
+    if ((await editor.getAttribute('aria-placeholder')) !== 'Enter undertaking text…') throw new Error('no placeholder on the text')
+    await editor.click()
+    await page.keyboard.type('Lodge the discharge')
+    await workspace.getByRole('toolbar', { name: 'Undertaking text formatting' }).getByRole('button', { name: 'Bulleted list' }).click()
+    await waitFor(async () => /<ul><li>Lodge the discharge(<br>)?<\/li><\/ul>/.test((await first())?.description ?? ''), 'the bulleted text to be stored as HTML')
+    await workspace.getByRole('toolbar', { name: 'Undertaking text formatting' }).getByRole('button', { name: 'Numbered list' }).click()
+    await waitFor(async () => /<ol><li>Lodge the discharge/.test((await first())?.description ?? ''), 'the numbered text to be stored as HTML')
+    return true
+  })
+
+  await h.check('"New undertaking" beside a shown one proposes the vendor\'s solicitor as the other side', async () => {
+    const d = (await h.invoke('ur_get_detail', { matterId: secondMatterId })).value
+    const saved = await h.invoke('ur_save_detail', { detail: { ...d, parties: { ...d.parties, vendor_solicitor: 'Vendor & Co' } } })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload()
+    const form = workspace.getByTestId('ur-entry')
+    await form.getByRole('button', { name: 'New undertaking' }).click()
+    await waitFor(async () => (await form.getByLabel('Title', { exact: true }).inputValue()) === '', 'a new, empty form')
+    await waitFor(async () => (await form.getByLabel('Counterparty').inputValue()) === 'Vendor & Co', 'the vendor\'s solicitor as counterparty')
+    return true
+  })
+
+  await h.check('a matter\'s calendar shows the firm register\'s month when it has events', async () => {
+    const today = new Date().toISOString().slice(0, 10)
+    const u = (await stored()).undertakings.find((x) => x.title === 'LPT clearance') ?? (await stored()).undertakings[0]
+    const dated = await h.invoke('ur_update_undertaking', { undertaking: { ...u, title: 'Firm-dated undertaking', due_date: today, status: 'active' }, actorProfileId: me?.profileId })
+    if (!dated.ok) throw new Error(dated.error)
+    await h.goto(`/matters/${secondMatterId}/calendar?tool=${TOOL}`)
+    await workspace.getByText('Due dates for undertakings on this matter and firm register.', { exact: true }).waitFor()
+    await workspace.getByTestId('ur-calendar').getByRole('button', { name: /Firm-dated undertaking/ }).waitFor()
     return true
   })
 

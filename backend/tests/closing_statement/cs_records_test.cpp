@@ -158,6 +158,8 @@ TEST(CsRecords, TheStatementAndItsLinesReadByTheirOwnRules) {
          "`apportionment_debit`, `mortgage_redemption`, `stamp_duty`, `legal_fees`, `vat`, `disbursement`, "
          "`subtotal`, `balance_due`"},
         {"kind as map", snapshot_with("lines", json::array({line_with("kind", {{"deposit", nullptr}})})), "<read>"},
+        {"kind as map with a value", snapshot_with("lines", json::array({line_with("kind", {{"deposit", 1}})})),
+         "invalid type: integer `1`, expected unit"},
         {"is_credit 1", snapshot_with("lines", json::array({line_with("is_credit", 1)})),
          "invalid type: integer `1`, expected a boolean"},
         {"line of five", snapshot_with("lines", json::array({json::array({"deposit", "L", 1, true, nullptr})})),

@@ -1,4 +1,4 @@
-// The matter's due dates on a month grid.
+// The matter's calendar: the firm register's month, or the matter's own due dates.
 import { useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { useSession } from '../../providers/ProfileProvider'
@@ -19,7 +19,9 @@ export default function CalendarTab() {
     queryKey: ['undertakings-register-calendar', matterId, start, end],
     queryFn: () => urApi.listCalendar({ start_date: start, end_date: end, status: null, include_reminders: true }, viewer),
   })
-  const firm = (events.data ?? []).filter((e) => e.matter_id === matterId)
+  // The firm register's events of the month when it has any (the page says
+  // so), else this matter's own due dates.
+  const firm = events.data ?? []
   const items: CalendarItem[] = firm.length
     ? firm.map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))
     : (detail?.undertakings ?? []).filter((u) => u.due_date).map((u) => ({ date: u.due_date!, u, matterTitle: 'This matter' }))

@@ -7,13 +7,14 @@ import { useNavigate, useSearchParams } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { RichTextEditor } from '../../components/tool/documents'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { useAutosave } from '../../lib/useAutosave'
 import { urApi, type Undertaking } from './api'
 import { entryPath } from './actions'
-import { directionOptions, newUndertaking, priorityOptions, riskOptions, statusLabel, undertakingStatusLabels } from './model'
+import { directionOptions, newUndertaking, priorityOptions, proposedCounterparty, riskOptions, statusLabel, undertakingStatusLabels } from './model'
 import { TrafficLightDot } from './UndertakingList'
 import { failToast, urKeys, useUr } from './UrContext'
 
@@ -37,7 +38,9 @@ export default function EntryTab() {
 
   if (!detail) return null
 
-  const create = () => setFresh(newUndertaking(matterId, 'given'))
+  // "New undertaking" beside a shown one proposes the other side as its
+  // counterparty; the empty tab's "Create undertaking" opens a bare form.
+  const create = (proposed: string | null = null) => setFresh({ ...newUndertaking(matterId, 'given'), counterparty: proposed })
   const shown = fresh && !freshStored ? fresh : stored
 
   if (!shown) {
@@ -46,13 +49,13 @@ export default function EntryTab() {
         <CardHeader><CardTitle className="text-base">New undertaking</CardTitle></CardHeader>
         <CardContent className="space-y-2">
           <p className="text-sm text-muted-foreground">No undertaking selected.</p>
-          <Button onClick={create}>Create undertaking</Button>
+          <Button onClick={() => create()}>Create undertaking</Button>
         </CardContent>
       </Card>
     )
   }
   // Another undertaking is another form: the one left saves its last edit as it goes.
-  return <EntryForm key={shown.id} stored={shown} onCreate={create} />
+  return <EntryForm key={shown.id} stored={shown} onCreate={() => create(proposedCounterparty(detail, true))} />
 }
 
 function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => void }) {
@@ -134,9 +137,10 @@ function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => 
           {optional('reminder_date', 'Reminder date', 'date')}
           {optional('fulfilled_date', 'Fulfilled date', 'date')}
           {optional('breach_date', 'Breach date', 'date')}
-          <Field id="ur-entry-text" label="Undertaking text" className="sm:col-span-2">
-            <Textarea id="ur-entry-text" placeholder="Enter undertaking text…" value={draft.description} onChange={(e) => change({ description: e.target.value })} />
-          </Field>
+          <div className="space-y-1 sm:col-span-2">
+            <p className="text-sm font-medium">Undertaking text</p>
+            <RichTextEditor label="Undertaking text" lists placeholder="Enter undertaking text…" minHeight={120} value={draft.description} onChange={(html) => change({ description: html })} testId="ur-entry-text" />
+          </div>
           <Field id="ur-entry-notes" label="Notes" className="sm:col-span-2">
             <Textarea id="ur-entry-notes" value={draft.notes ?? ''} onChange={(e) => change({ notes: e.target.value || null })} />
           </Field>

@@ -5,10 +5,11 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { RichTextEditor } from '../../components/tool/documents'
+import { Field, Input, Select } from '../../components/ui/input'
 import { urApi, type UrTemplate } from './api'
 import { entryPath } from './actions'
-import { directionOptions, fromTemplate, newTemplate, proposedCounterparty } from './model'
+import { directionLabel, directionOptions, fromTemplate, newTemplate, proposedCounterparty } from './model'
 import { failToast, urKeys, useUr } from './UrContext'
 
 export default function LibraryTab() {
@@ -75,7 +76,10 @@ export default function LibraryTab() {
                 {directionOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
               </Select>
             </Field>
-            <Field id="ur-tpl-body" label="Body" className="sm:col-span-2"><Textarea id="ur-tpl-body" value={editing.body_template} onChange={(e) => setEditing({ ...editing, body_template: e.target.value })} /></Field>
+            <div className="space-y-1 sm:col-span-2">
+              <p className="text-sm font-medium">Body</p>
+              <RichTextEditor label="Body" lists minHeight={120} value={editing.body_template} onChange={(html) => setEditing((e) => (e ? { ...e, body_template: html } : e))} testId="ur-tpl-body" />
+            </div>
             <div className="flex gap-2">
               <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save template'}</Button>
               <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
@@ -89,7 +93,7 @@ export default function LibraryTab() {
             <Card key={t.id} data-testid="ur-template">
               <CardHeader>
                 <CardTitle className="text-sm">{t.title}</CardTitle>
-                <CardDescription>{t.category} · {t.direction}{t.is_system ? ' · System' : ''}</CardDescription>
+                <CardDescription>{t.category} · {directionLabel(t.direction)}{t.is_system ? ' · System' : ''}</CardDescription>
               </CardHeader>
               <CardContent className="flex gap-2">
                 <Button size="sm" onClick={() => void apply(t)}>Apply</Button>

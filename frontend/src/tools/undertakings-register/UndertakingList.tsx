@@ -3,7 +3,7 @@
 import { dateIE } from '../../lib/dates'
 import { Button } from '../../components/ui/button'
 import type { Undertaking } from './api'
-import { statusLabel, trafficLight, type Light } from './model'
+import { directionLabel, statusLabel, trafficLight, type Light } from './model'
 
 const lightClass: Record<Light, string> = { green: 'bg-green-600', amber: 'bg-amber-500', red: 'bg-red-600' }
 
@@ -32,7 +32,7 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
         <li key={u.id} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
           <TrafficLightDot u={u} />
           <span className="rounded border px-1.5 text-xs" data-testid="ur-status">{statusLabel(u.status)}</span>
-          <span className="text-xs text-muted-foreground">{u.direction === 'given' ? 'Given' : 'Received'}</span>
+          <span className="text-xs text-muted-foreground">{directionLabel(u.direction)}</span>
           {register && u.chase_required && <span className="rounded bg-red-100 px-1.5 text-xs text-red-800">Chase</span>}
           <button type="button" className="flex-1 text-left font-medium hover:underline" onClick={() => onOpen(u)}>
             {u.title || 'Untitled undertaking'}

@@ -23,6 +23,7 @@ export const matterStatusOptions = [
   { value: 'archived', label: 'Archived' },
 ] as const
 export const directionOptions = [{ value: 'given', label: 'Given' }, { value: 'received', label: 'Received' }] as const
+export const directionLabel = (d: Direction): string => directionOptions.find((o) => o.value === d)?.label ?? d
 export const priorityOptions = [
   { value: 'low', label: 'Low' }, { value: 'normal', label: 'Normal' }, { value: 'high', label: 'High' }, { value: 'critical', label: 'Critical' },
 ] as const
