@@ -4,7 +4,8 @@
 // adds; a no writes nothing, and the back end refuses a load not confirmed),
 // the master loads the demonstration pack there and reads what it made, the
 // banner above every page (in the phone layout too) points back to the tab, the prompts can be turned
-// off and on, and the reset archives the demonstration matters (real ones
+// off and on, the tour's main button reads "Loading…" while the files are
+// refreshed, and the reset archives the demonstration matters (real ones
 // stay). Each step checks the back end's own status. Ends with
 // `N passed, N failed`.
 //
@@ -110,6 +111,35 @@ await h.main(async () => {
     await h.atRest()
     if (await page.getByTestId('demo-coach').count()) throw new Error('a panel shows on a matter that is no demonstration file')
     return true
+  })
+
+  // Refreshing the files is the tour's own work in progress: its main button
+  // says so until the pack has answered, as it does while the pack loads.
+  await h.check('while the demonstration files are refreshed the tour\'s main button reads "Loading…"', async () => {
+    await page.evaluate(() => sessionStorage.setItem('qbr-demo-coach', JSON.stringify({ stepId: 'documents', dismissed: false, completed: ['load', 'meet', 'tools', 'tool_cfs', 'tool_rot', 'tool_sd'] })))
+    await h.goto(`/matters/${real.value?.id}?tab=overview`)
+    const coach = page.locator('[data-testid="demo-coach"][data-variant="panel"][data-step="documents"]')
+    await coach.getByRole('button', { name: 'Open Documents (Files)' }).waitFor()
+    const held = []
+    const hold = (route) => { held.push(route) }
+    await page.route('**/invoke/showcase_load_pack', hold)
+    try {
+      await coach.getByRole('button', { name: 'Refresh demo files' }).click()
+      // A firm's own folder may be asked about first.
+      const question = page.getByRole('dialog').getByRole('button', { name: 'Load demonstration data' })
+      await waitFor(async () => {
+        if (held.length === 0 && (await question.count())) await question.click()
+        return held.length === 1
+      }, 'the refresh to reach the back end')
+      await coach.getByRole('button', { name: 'Loading…' }).waitFor()
+      const refreshing = await coach.getByRole('button', { name: 'Refresh demo files' }).isDisabled()
+      await held[0].continue()
+      await coach.getByRole('button', { name: 'Open Documents (Files)' }).waitFor()
+      return { pass: refreshing, detail: 'Refresh demo files stayed usable while it ran' }
+    } finally {
+      await page.unroute('**/invoke/showcase_load_pack', hold).catch(() => {})
+      for (const r of held) await r.continue().catch(() => {})
+    }
   })
 
   await h.check('the banner points to Settings → Demo Data', async () => {

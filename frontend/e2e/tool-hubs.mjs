@@ -6,7 +6,10 @@
 // nothing), and a refused archive shows the back end's own reason; the
 // inheritance tax hub opens with its create-case card; the shared tool hub's
 // case cards open, duplicate and export a case (the hub's words name just
-// those actions). An unknown tool id shows the not-found page where it is;
+// those actions). A tool without a page of its own opens through the case
+// chooser (search, "No matching cases", the tool opened in the case chosen),
+// and a switched-off tool's hub sends the user to Tools with the reason.
+// An unknown tool id shows the not-found page where it is;
 // a phone at /tools is sent to the deadline diary; a tool card's description
 // is cut at two whole lines; each template library's guide says its own
 // tool's words. Axe runs on each hub
@@ -214,6 +217,45 @@ await h.main(async () => {
     const toasts = await page.locator('[data-sonner-toast]').allInnerTexts()
     if (toasts.length) throw new Error(`toasts shown: ${toasts.join(' / ')}`)
     await axe('main')
+    return true
+  })
+
+  // A tool without a page of its own opens through a case: the chooser lists
+  // the active cases by reference, narrows by what is typed and opens the
+  // tool in the case chosen. Once the tool is switched off, its hub's
+  // address leads back to the tools page and says why.
+  await h.check('a generic tool opens through the case chooser, and a switched-off tool\'s hub sends the user to Tools', async () => {
+    const first = await call('create_matter', { input: { title: 'Purchase of 3 Quay Street', reference: 'QS-3', client_name: 'Ciara Walsh', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: ['closing-statement'] } })
+    await make('Sale of 8 Bridge Street', 'closing-statement')
+    await h.goto('/tools')
+    await page.getByRole('button', { name: 'Open Closing Statement' }).click()
+    const chooser = page.getByRole('dialog').filter({ hasText: 'Choose a case to work in context.' })
+    await chooser.getByRole('heading', { name: 'Open Closing Statement' }).waitFor()
+    await chooser.getByRole('button', { name: 'QS-3 · Ciara Walsh' }).waitFor()
+    await chooser.getByRole('textbox', { name: 'Search cases' }).fill('walsh')
+    await waitFor(async () => (await chooser.getByRole('listitem').allInnerTexts()).join('|') === 'QS-3 · Ciara Walsh', 'the search to leave the one case')
+    await chooser.getByRole('textbox', { name: 'Search cases' }).fill('no such case')
+    await chooser.getByText('No matching cases', { exact: true }).waitFor()
+    await chooser.getByRole('textbox', { name: 'Search cases' }).fill('qs-3')
+    await chooser.getByRole('button', { name: 'QS-3 · Ciara Walsh' }).click()
+    await chooser.waitFor({ state: 'detached' })
+    await waitFor(async () => new URL(page.url()).hash === `#/matters/${first.id}/overview?tool=closing-statement`, 'the tool to open in the case chosen')
+
+    const now = await call('get_settings', {})
+    await call('save_settings', { settings: { ...now, tools: { ...now.tools, enabled: { ...now.tools.enabled, 'closing-statement': false } } } })
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto('/tools/closing-statement')
+      await h.toast('This tool is disabled in Settings → Tools.').waitFor()
+      await page.getByRole('heading', { name: 'Tools', exact: true }).waitFor()
+      await waitFor(async () => new URL(page.url()).hash === '#/tools', 'the address to be the tools page')
+      if (await page.getByRole('button', { name: 'Open Closing Statement' }).count()) throw new Error('the switched-off tool is still listed')
+    } finally {
+      await call('save_settings', { settings: now })
+      await page.reload()
+      await h.signInIfAsked()
+    }
     return true
   })
 

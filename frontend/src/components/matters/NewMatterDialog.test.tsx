@@ -72,6 +72,44 @@ describe('the new-client dialog', () => {
     expect(client.getQueryState(register)?.isInvalidated).toBe(true)
   })
 
+  // Advanced mode asks for the conflict check and the AML / KYC tick before
+  // the summary, and stores both on the new case's profile; a blank
+  // reference is left for the back end to number.
+  it('in advanced mode stores the conflict check and the AML tick on the new case', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    api.createClient.mockClear()
+    api.mattersApi.createMatter.mockClear()
+    api.mattersApi.updateMatter.mockClear()
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm2', case_profile: { case_subject: 'kept' } })
+    api.mattersApi.updateMatter.mockResolvedValue({ id: 'm2', case_profile: {} })
+    await renderWizard(client, <Where />)
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Advanced').click())
+    expect([...document.querySelectorAll('[aria-label="Steps"] li')].map((li) => li.textContent)).toEqual(['File type', 'Client', 'Matter', 'Compliance', 'Confirm'])
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-client-name', 'Aoife Murphy')
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', ' Murphy purchase ')
+    await type('nm-reference', '   ')
+    await act(async () => buttonNamed('Next').click())
+    expect(buttonNamed('Next').disabled).toBe(true)
+    const conflict = document.getElementById('nm-conflict') as HTMLSelectElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(conflict, 'flagged')
+      conflict.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    // A flagged conflict does not stop the user; the checklist still must be ticked.
+    expect(buttonNamed('Next').disabled).toBe(true)
+    await act(async () => (document.querySelector('input[type="checkbox"]') as HTMLInputElement).click())
+    await act(async () => buttonNamed('Next').click())
+    await act(async () => buttonNamed('Create matter').click())
+    const sent = api.mattersApi.createMatter.mock.calls[0][0]
+    expect(sent).toMatchObject({ title: 'Murphy purchase', profile_id: 'p1', matter_type: 'residential_purchase' })
+    expect('reference' in sent).toBe(false)
+    expect(api.mattersApi.updateMatter).toHaveBeenCalledWith({ id: 'm2', case_profile: { case_subject: 'kept', conflict_check_status: 'flagged', aml_risk_level: 'low' } })
+    expect(screen.location).toBe('/matters/m2?tab=overview&setup=1')
+  })
+
   // One letter asks nothing; the directory is asked once the typing has
   // paused for 200 ms, with what was typed last, trimmed.
   it('searches the clients from two letters on, once the typing pauses', async () => {

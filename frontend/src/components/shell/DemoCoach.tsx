@@ -254,7 +254,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
         ) : (
           <>
             <Button size="sm" variant="secondary" disabled={primaryDisabled} onClick={primaryAction}>
-              {busy && state.stepId === 'load' ? <><Loader2 aria-hidden="true" className="animate-spin" />Loading…</> : <><Icon aria-hidden="true" />{step.ctaLabel}{state.stepId !== 'load' && <ArrowRight aria-hidden="true" />}</>}
+              {busy ? <><Loader2 aria-hidden="true" className="animate-spin" />Loading…</> : <><Icon aria-hidden="true" />{step.ctaLabel}{state.stepId !== 'load' && <ArrowRight aria-hidden="true" />}</>}
             </Button>
             {state.stepId === 'documents' && <Button size="sm" variant="ghost" disabled={busy} onClick={() => void refreshFiles()}>Refresh demo files</Button>}
             <Button size="sm" variant="ghost" onClick={skip}>Skip</Button>
