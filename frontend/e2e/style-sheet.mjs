@@ -105,6 +105,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a dialog fades in and grows from 95 % over 200 ms, over an overlay that fades in with it', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 })
+    await page.locator('main').getByRole('button', { name: 'New client' }).first().click()
+    const dialog = page.getByRole('dialog')
+    await dialog.waitFor()
+    try {
+      await expectStyle('the dialog', dialog, { 'animation-name': 'dialog-in', 'animation-duration': '0.2s' })
+      await expectStyle('its overlay', page.locator('[data-state="open"].fixed.inset-0').first(), { 'animation-name': 'overlay-in', 'animation-duration': '0.2s' })
+      // At rest it stands at its full size and opacity.
+      await h.atRest()
+      await expectStyle('the dialog at rest', dialog, { opacity: '1', scale: 'none' })
+    } finally {
+      await page.keyboard.press('Escape')
+      await dialog.waitFor({ state: 'hidden' })
+    }
+    return true
+  })
+
   await h.step('a touch screen hides what only a hover can reach', async () => {
     await page.evaluate(() => {
       const s = document.createElement('span')
