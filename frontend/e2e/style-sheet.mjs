@@ -39,7 +39,7 @@ await h.main(async () => {
     })
   }
 
-  await h.step('the phone menu takes three quarters of a narrow window, at most 24 rem from 640 px', async () => {
+  await h.step('the phone menu takes three quarters of a narrow window, at most 24 rem from 640 px, sliding in over 500 ms and out over 300 ms', async () => {
     for (const [width, expected] of [[390, 292.5], [700, 384]]) {
       await page.setViewportSize({ width, height: 800 })
       await page.getByRole('button', { name: 'Open menu' }).click()
@@ -53,10 +53,25 @@ await h.main(async () => {
         }, 'the menu to take its width').catch(() => {
           throw new Error(`at ${width} px the menu is ${shown} px wide, not ${expected}`)
         })
+        await expectStyle('the opening menu', menu, { 'animation-duration': '0.5s' })
       } finally {
         await page.keyboard.press('Escape')
         await menu.waitFor({ state: 'hidden' })
       }
+    }
+    // A closing menu is gone before it can be read: its rule is read from a stand-in.
+    await page.evaluate(() => {
+      const s = document.createElement('div')
+      s.id = 'closing-menu-probe'
+      s.setAttribute('data-vaul-drawer', '')
+      s.setAttribute('data-state', 'closed')
+      document.body.append(s)
+    })
+    const probe = page.locator('#closing-menu-probe')
+    try {
+      await expectStyle('a closing menu', probe, { 'animation-duration': '0.3s' })
+    } finally {
+      await probe.evaluate((el) => el.remove())
     }
     return true
   })
