@@ -1,6 +1,7 @@
 // The farm tool through the dispatcher on a real database file: the matter
 // record and its checklist, entitlements, defects with their history,
 // resolutions and packs, scenarios, detection, the pushes and the sample.
+#include <map>
 #include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
@@ -509,6 +510,51 @@ TEST_F(Aft, TheSampleFarm) {
         }
     EXPECT_EQ(ok("aft_load_sample_data", {{"matterId", farm}})["defects"].size(), 2u);
     EXPECT_EQ(ok("aft_validate_entitlements", {{"matterId", farm}})["valid"], true);
+}
+
+// The farm sample goes to the demonstration farm, or to a matter whose title
+// names a farm in any case; every other matter gets the short general one.
+TEST_F(Aft, TheSampleFollowsTheMattersReferenceAndTitle) {
+    const std::string address = "Ardvane Farm, 120 acres, Tullamore, Co. Offaly";
+    struct Case {
+        const char* title;
+        const char* reference;
+        std::vector<std::string> defects;
+    } cases[] = {
+        {"Sale of Lands at KILBRIDE FARM", "KB-0002", {"defect_forestry_licence", "defect_right_of_way"}},
+        {"Purchase of 3 Quay Street", "KB-0003", {"defect_planning_breach", "defect_right_of_way"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        json d = ok("aft_load_sample_data", {{"matterId", new_matter(c.title, c.reference)}});
+        std::vector<std::string> keys;
+        std::map<std::string, json> notes;
+        for (const auto& x : d["defects"]) {
+            keys.push_back(x["defect_key"]);
+            notes[x["defect_key"]] = x["notes"];
+            EXPECT_EQ(x["source"], "manual");
+        }
+        EXPECT_EQ(keys, c.defects);
+        std::map<std::string, std::string> status;
+        for (const auto& i : d["investigation_items"]) status[i["item_key"]] = i["status"];
+        if (c.defects.front() == "defect_forestry_licence") {
+            // No property address on the matter: the sample's own stands in.
+            EXPECT_EQ(d["entitlements"]["notes"], "DEMO-10 sample — Ardvane Farm entitlements (" + address + ")");
+            EXPECT_EQ(notes["defect_right_of_way"], "Farm access right of way across neighbouring holding (" + address + ")");
+            EXPECT_EQ(status["ent_nitrates_directive"], "in_progress");
+            EXPECT_EQ(status["ent_greening_requirements"], "clear");
+        } else {
+            EXPECT_EQ(notes["defect_planning_breach"], "Sample defect from load_sample_data");
+            EXPECT_TRUE(notes["defect_right_of_way"].is_null());
+            EXPECT_EQ(status["plan_permission_status"], "issue_found");
+            for (std::size_t i = 0; i < 5; ++i) {
+                if (d["investigation_items"][i]["item_key"] != "plan_permission_status") {
+                    EXPECT_EQ(d["investigation_items"][i]["status"], "clear") << i;
+                }
+            }
+            EXPECT_TRUE(d["entitlements"]["lpis_parcels"].empty());
+        }
+    }
 }
 
 }  // namespace

@@ -133,5 +133,53 @@ TEST(IntakeRecords, TimesAreHeldInUtcAndAmountsKeepTheirPoint) {
     EXPECT_FALSE(parse_intake_detail(d.dump()).ok());
 }
 
+// The answers the intake commands give: compact, every key present in its
+// order whatever order the values were filled in, a missing text as null,
+// empty lists as [] and names written as they are, not escaped.
+TEST(IntakeRecords, AnswerRecordsWriteEveryKeyInTheirOrder) {
+    IntakeEvaluation none;
+    IntakeEvaluation high;
+    high.cdd_recommendation = "Enhanced due diligence";
+    high.can_finalize = true;
+    high.missing_required_fields = {"Client email is required"};
+    high.conflict_blockers = {"Possible conflict"};
+    high.aml_blockers = {"Source of funds"};
+    high.factors = {RiskFactor{"gift_funds", "Gift funds", -5, "Funds from Seán Ó Súilleabháin — a gift."}};
+    high.numeric_score = 100;
+    high.score = RiskScore::high;
+    DuplicateMatch bare{"m1", "Sale", std::nullopt, std::nullopt, "Similar client name; Similar property address", 90};
+    IntakeTemplate empty{"other", "Other", MatterType::remortgage_transfer, "stamp-duty", {}, IntakeMode::full, {}, -1};
+    IntakeFinalizeResult finalised{"m2", std::nullopt, {ToolPropagation{"stamp-duty", {"input.consideration"}, "ok"},
+                                                        ToolPropagation{"pra-builder", {}, "skipped"}}};
+    IntakePreviewResult preview{"<p>\"x\"</p>", none};
+    const std::pair<std::string, const char*> cases[] = {
+        {tb::json::to_text(none),
+         R"({"score":"low","numeric_score":0,"factors":[],"aml_blockers":[],"conflict_blockers":[],)"
+         R"("missing_required_fields":[],"can_finalize":false,"cdd_recommendation":""})"},
+        {tb::json::to_text(high),
+         R"({"score":"high","numeric_score":100,"factors":[{"code":"gift_funds","label":"Gift funds","weight":-5,)"
+         R"("explanation":"Funds from Seán Ó Súilleabháin — a gift."}],"aml_blockers":["Source of funds"],)"
+         R"("conflict_blockers":["Possible conflict"],"missing_required_fields":["Client email is required"],)"
+         R"("can_finalize":true,"cdd_recommendation":"Enhanced due diligence"})"},
+        {tb::json::to_text(std::vector<DuplicateMatch>{bare}),
+         R"([{"matter_id":"m1","title":"Sale","reference":null,"client_name":null,)"
+         R"("match_reason":"Similar client name; Similar property address","similarity_score":90}])"},
+        {tb::json::to_text(empty),
+         R"({"id":"other","label":"Other","matter_type":"remortgage_transfer","primary_tool_id":"stamp-duty",)"
+         R"("default_tool_ids":[],"mode_default":"full","conditional_packs":[],"sort_order":-1})"},
+        {tb::json::to_text(finalised),
+         R"({"matter_id":"m2","reference":null,"propagation_manifest":[{"tool_id":"stamp-duty",)"
+         R"("fields_prefilled":["input.consideration"],"status":"ok"},{"tool_id":"pra-builder","fields_prefilled":[],)"
+         R"("status":"skipped"}]})"},
+        {tb::json::to_text(preview),
+         R"({"html":"<p>\"x\"</p>","evaluation":{"score":"low","numeric_score":0,"factors":[],"aml_blockers":[],)"
+         R"("conflict_blockers":[],"missing_required_fields":[],"can_finalize":false,"cdd_recommendation":""}})"},
+    };
+    for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
+    EXPECT_EQ(risk_score_display(RiskScore::low), "Low");
+    EXPECT_EQ(risk_score_display(RiskScore::medium), "Medium");
+    EXPECT_EQ(risk_score_display(RiskScore::high), "High");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -65,6 +65,26 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_NE(fail("sda_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
 }
 
+TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {
+    // The settings row removed outside the tool, the blank slot and one
+    // built-in archived: the settings and the blank come back (the blank
+    // under a new id), the archived built-in does not, nothing else moves.
+    const std::string blank = text("SELECT id FROM sda_templates WHERE template_key = 'custom_blank'");
+    exec("DELETE FROM sda_settings");
+    exec("UPDATE sda_templates SET deleted_at = '2026-01-01T00:00:00Z' "
+         "WHERE template_key IN ('custom_blank', 'general_stat_dec')");
+    const std::string builtins = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates WHERE sort_order < 9");
+    state_.reset();
+    open_installation(dir_.path());
+    EXPECT_EQ(text("SELECT default_mode || '/' || default_letterhead_mode || '/' || permissions_json FROM sda_settings"),
+              "quick/firm/{}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL "
+                    "AND sort_order = 9999 AND id <> '" + blank + "'"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE template_key = 'general_stat_dec' AND deleted_at IS NULL"), 0);
+    EXPECT_EQ(text("SELECT group_concat(id || updated_at, ',') FROM sda_templates WHERE sort_order < 9"), builtins);
+}
+
 TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     json list = ok("sda_list_templates");
     ASSERT_EQ(list.size(), 9u);

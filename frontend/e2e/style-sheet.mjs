@@ -1,0 +1,164 @@
+#!/usr/bin/env node
+// The global style sheet as the screens meet it: the phone menu's width, the
+// compact density, the dark theme's colours, the inputs' text size either
+// side of 768 px and what a touch screen hides. Each is read from the
+// computed style of the real page, after it has come to rest.
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('style-sheet', { totalLimitMs: 180_000, pageLimitMs: 15_000, viewport: { width: 390, height: 800 } })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.signInMaster()
+  await h.skipFirstRun()
+  await page.reload({ waitUntil: 'domcontentloaded' })
+  await h.goto('/matters')
+  const heading = page.locator('main h1.text-2xl').first()
+  await heading.waitFor()
+  await h.atRest()
+
+  const rootClass = (add, remove = []) =>
+    page.evaluate(([a, r]) => {
+      r.forEach((c) => document.documentElement.classList.remove(c))
+      a.forEach((c) => document.documentElement.classList.add(c))
+    }, [add, remove])
+  const style = (locator, props) =>
+    locator.evaluate((el, ps) => {
+      const s = getComputedStyle(el)
+      return Object.fromEntries(ps.map((p) => [p, s.getPropertyValue(p)]))
+    }, props)
+  // Colours change through their transitions: the style is awaited, not read once.
+  const expectStyle = async (what, locator, expected) => {
+    let wrong = []
+    await waitFor(async () => {
+      const shown = await style(locator, Object.keys(expected))
+      wrong = Object.entries(expected).filter(([p, v]) => shown[p] !== v).map(([p, v]) => `${p} ${shown[p]}, not ${v}`)
+      return wrong.length === 0
+    }, what).catch(() => {
+      throw new Error(`${what}: ${wrong.join('; ')}`)
+    })
+  }
+
+  await h.step('the phone menu takes three quarters of a narrow window, at most 24 rem from 640 px, sliding in over 500 ms and out over 300 ms', async () => {
+    for (const [width, expected] of [[390, 292.5], [700, 384]]) {
+      await page.setViewportSize({ width, height: 800 })
+      await page.getByRole('button', { name: 'Open menu' }).click()
+      const menu = page.getByRole('dialog', { name: 'Menu' })
+      await menu.waitFor()
+      let shown = 0
+      try {
+        await waitFor(async () => {
+          shown = await menu.evaluate((el) => el.getBoundingClientRect().width)
+          return Math.abs(shown - expected) < 0.5
+        }, 'the menu to take its width').catch(() => {
+          throw new Error(`at ${width} px the menu is ${shown} px wide, not ${expected}`)
+        })
+        await expectStyle('the opening menu', menu, { 'animation-duration': '0.5s' })
+      } finally {
+        await page.keyboard.press('Escape')
+        await menu.waitFor({ state: 'hidden' })
+      }
+    }
+    // A closing menu is gone before it can be read: its rule is read from a stand-in.
+    await page.evaluate(() => {
+      const s = document.createElement('div')
+      s.id = 'closing-menu-probe'
+      s.setAttribute('data-vaul-drawer', '')
+      s.setAttribute('data-state', 'closed')
+      document.body.append(s)
+    })
+    const probe = page.locator('#closing-menu-probe')
+    try {
+      await expectStyle('a closing menu', probe, { 'animation-duration': '0.3s' })
+    } finally {
+      await probe.evaluate((el) => el.remove())
+    }
+    return true
+  })
+
+  await h.step('compact mode tightens the page area and the page heading', async () => {
+    await page.setViewportSize({ width: 390, height: 800 })
+    const main = page.locator('main')
+    await expectStyle('a normal heading', heading, { 'font-size': '24px' })
+    await rootClass(['compact'])
+    try {
+      // The bottom navigation bar covers nothing: 5 rem stay free below the page.
+      await expectStyle('the narrow compact page area', main, { 'padding-top': '12px', 'padding-left': '12px', 'padding-right': '12px', 'padding-bottom': '80px' })
+      await expectStyle('a compact heading', heading, { 'font-size': '20px', 'line-height': '28px' })
+      await page.setViewportSize({ width: 1000, height: 800 })
+      await expectStyle('the wide compact page area', main, { 'padding-top': '16px', 'padding-left': '16px', 'padding-right': '16px', 'padding-bottom': '24px' })
+    } finally {
+      await rootClass([], ['compact'])
+    }
+    return true
+  })
+
+  await h.step('inputs show 1 rem text at 700 px and 0.875 rem at 1000 px', async () => {
+    const search = page.getByPlaceholder('Search ref, client, title…')
+    for (const [width, size] of [[700, '16px'], [1000, '14px']]) {
+      await page.setViewportSize({ width, height: 800 })
+      await expectStyle(`the search box at ${width} px`, search, { 'font-size': size })
+    }
+    return true
+  })
+
+  await h.step('the dark theme draws a card #1e293b on a #0f172a page and a primary button #3b82f6 with #0f172a text', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 })
+    const light = await page.evaluate(() => document.documentElement.classList.contains('light'))
+    await rootClass(['dark'], ['light'])
+    try {
+      await expectStyle('the page', page.locator('body'), { 'background-color': 'rgb(15, 23, 42)', color: 'rgb(226, 232, 240)' })
+      await expectStyle('a primary button', page.locator('main').getByRole('button', { name: 'New client' }).first(), { 'background-color': 'rgb(59, 130, 246)', color: 'rgb(15, 23, 42)' })
+      await h.goto('/')
+      await page.getByTestId('figure-active').waitFor()
+      await expectStyle('a card', page.locator('main .bg-card').first(), { 'background-color': 'rgb(30, 41, 59)' })
+    } finally {
+      await rootClass(light ? ['light'] : [], ['dark'])
+      await h.goto('/matters')
+      await heading.waitFor()
+    }
+    return true
+  })
+
+  await h.step('a dialog fades in and grows from 95 % over 200 ms, over an overlay that fades in with it', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 })
+    await page.locator('main').getByRole('button', { name: 'New client' }).first().click()
+    const dialog = page.getByRole('dialog')
+    await dialog.waitFor()
+    try {
+      await expectStyle('the dialog', dialog, { 'animation-name': 'dialog-in', 'animation-duration': '0.2s' })
+      await expectStyle('its overlay', page.locator('[data-state="open"].fixed.inset-0').first(), { 'animation-name': 'overlay-in', 'animation-duration': '0.2s' })
+      // At rest it stands at its full size and opacity.
+      await h.atRest()
+      await expectStyle('the dialog at rest', dialog, { opacity: '1', scale: 'none' })
+    } finally {
+      await page.keyboard.press('Escape')
+      await dialog.waitFor({ state: 'hidden' })
+    }
+    return true
+  })
+
+  await h.step('a touch screen hides what only a hover can reach', async () => {
+    await page.evaluate(() => {
+      const s = document.createElement('span')
+      s.className = 'hover-only'
+      s.id = 'hover-probe'
+      s.textContent = 'hover'
+      document.body.append(s)
+    })
+    const probe = page.locator('#hover-probe')
+    await expectStyle('with a mouse', probe, { display: 'inline' })
+    const cdp = await page.context().newCDPSession(page)
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 })
+    try {
+      await waitFor(() => page.evaluate(() => matchMedia('(pointer: coarse)').matches), 'the pointer to be coarse')
+      await expectStyle('on a touch screen', probe, { display: 'none' })
+    } finally {
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: false })
+      await probe.evaluate((el) => el.remove())
+    }
+    return true
+  })
+
+  h.recordPageErrors()
+})
