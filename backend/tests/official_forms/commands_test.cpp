@@ -12,6 +12,7 @@
 #include "support/held_point.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/zip_io.hpp"
 #include "base/file_names.hpp"
 #include "base/text_trim.hpp"
 
@@ -114,7 +115,19 @@ TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
                                           {"file_name", "lr3.pdf"},
                                           {"content_base64", tb::files::base64_encode(plain_pdf(1))}}}});
     EXPECT_TRUE(pdf_up["detected_placeholders"].empty());
-    EXPECT_EQ(pdf_up["file_format"], "docx");
+    EXPECT_EQ(pdf_up["file_format"], "pdf");
+    // Each later upload records the kind its bytes are; bytes of neither kind
+    // (a ZIP without a document part, plain text) keep the format as it was.
+    struct Upload {
+        std::string name, bytes, format;
+    };
+    const std::string not_word = tb::docgen::write_zip({{"word/styles.xml", "<w:styles/>"}}).value();
+    for (const Upload& u : {Upload{"parts.docx", not_word, "pdf"}, Upload{"lr3.docx", docx, "docx"},
+                            Upload{"notes.pdf", "plain words", "docx"}, Upload{"lr3.pdf", plain_pdf(1), "pdf"}}) {
+        ok("of_upload_form", {{"input", {{"form_id", "of-lr3-001"}, {"file_name", u.name},
+                                         {"content_base64", tb::files::base64_encode(u.bytes)}}}});
+        EXPECT_EQ(ok("of_get_form", {{"id", "of-lr3-001"}})["file_format"], u.format) << u.name;
+    }
 
     std::string err = fail("of_upload_form", {{"input", {{"form_id", "of-lr3-001"}, {"file_name", "x.docx"},
                                                          {"content_base64", "abc"}}}});
@@ -264,7 +277,10 @@ TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotSt
 TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
     ok("of_upload_form", {{"input", {{"form_id", "of-rtbn-001"}, {"file_name", "rtb.pdf"},
                                      {"content_base64", tb::files::base64_encode(plain_pdf(3))}}}});
-    exec("UPDATE official_forms SET file_format = 'pdf' WHERE id = 'of-rtbn-001'");
+    // The upload alone makes it a PDF form: its preview is the field listing.
+    auto p = ok("of_generate_preview", {{"input", {{"form_id", "of-rtbn-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(p["preview_text"].get<std::string>().rfind("Official form: RTB Notice of Tenancy (demo layout) (", 0), 0u)
+        << p["preview_text"];
     auto r = ok("of_export_document", export_input("of-rtbn-001", "pdf"));
     EXPECT_FALSE(r.contains("pdf_engine"));
     EXPECT_EQ(r["fill_report"]["tier"], "particulars");

@@ -1,5 +1,7 @@
 #include "services/docgen/word_files.hpp"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "services/branding_files.hpp"
@@ -98,6 +100,14 @@ Result<void> check_word_package(std::string_view bytes) {
     }
     if (has_document) return {};
     return AppError::validation("Not a Word document: the file has no word/document.xml");
+}
+
+bool is_word_package(std::string_view bytes) {
+    auto zip = ZipReader::open_view(bytes, kDocumentZipLimits);
+    if (!zip.ok()) return false;
+    const auto& entries = zip.value().entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const ZipReader::Entry& e) { return e.name == "word/document.xml"; });
 }
 
 Result<std::string> decode_word_upload(std::string_view content_base64) {

@@ -34,5 +34,9 @@ Result<std::string> decode_upload(std::string_view content_base64);
 // footer is not well-formed XML, a Validation error that names the part.
 Result<std::string> decode_word_upload(std::string_view content_base64);
 Result<void> check_word_package(std::string_view bytes);
+// Whether the bytes are a Word package by their entry names alone: a ZIP
+// that opens within the document limits and holds "word/document.xml". No
+// part is inflated, so this costs no more than reading the archive's index.
+bool is_word_package(std::string_view bytes);
 
 }  // namespace tb::docgen

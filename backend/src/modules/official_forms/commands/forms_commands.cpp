@@ -48,6 +48,9 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
     // The document is read before the writer is taken: a large one does not
     // keep every other save waiting.
     const std::string detected = json::to_text(firm_templates::detected_placeholders_of(bytes.value()));
+    // The row says what kind of file it now names: a PDF uploaded over a
+    // Word form is previewed and filled as a PDF, not opened as a package.
+    const std::optional<std::string> format = uploaded_file_format(bytes.value());
     // So is the file, written and flushed ahead into the form's folder: the
     // write only gives it its name.
     files::PreparedWrites ahead;
@@ -71,7 +74,7 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
         const fs::path file = folder / *name;
         if (!files::path_is_inside(folder, file)) return AppError::validation("Invalid file name: " + input.file_name);
         TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
-        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), detected));
+        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), format, detected));
         return load_official_form(c, form.id);
     });
 }

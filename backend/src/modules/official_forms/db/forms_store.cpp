@@ -127,12 +127,13 @@ Result<void> record_render(db::Connection& c, const std::string& id, const std::
 }
 
 Result<void> record_upload(db::Connection& c, const std::string& id, const std::string& file_path,
-                           const std::string& detected_json) {
+                           const std::optional<std::string>& file_format, const std::string& detected_json) {
     const std::string now = db::now_rfc3339();
     return expect_row(c.execute("UPDATE official_forms SET file_path = ?1, detected_placeholders_json = ?2, "
                                 "last_fetched = ?3, updated_at = ?3, cache_etag = NULL, cache_last_modified = NULL, "
-                                "sync_version = sync_version + 1 WHERE id = ?4",
-                                file_path, detected_json, now, id),
+                                "file_format = COALESCE(?5, file_format), sync_version = sync_version + 1 "
+                                "WHERE id = ?4",
+                                file_path, detected_json, now, id, file_format),
                       id);
 }
 

@@ -56,10 +56,11 @@ Result<void> record_not_modified(db::Connection& c, const std::string& id, const
                                  const std::optional<std::string>& last_modified);
 // A built-in body rendered into a Word file.
 Result<void> record_render(db::Connection& c, const std::string& id, const std::string& file_path);
-// The firm's own copy. The stored validators describe the downloaded copy
-// the row no longer names, so they are cleared.
+// The firm's own copy, with the format of its bytes (none keeps the stored
+// one). The stored validators describe the downloaded copy the row no
+// longer names, so they are cleared.
 Result<void> record_upload(db::Connection& c, const std::string& id, const std::string& file_path,
-                           const std::string& detected_json);
+                           const std::optional<std::string>& file_format, const std::string& detected_json);
 // The placeholders found in the entry's file, after a refresh.
 Result<void> record_detected(db::Connection& c, const std::string& id, const std::string& detected_json);
 // Replaces the placeholder map whole; answers the number of rows changed.

@@ -4,6 +4,7 @@
 
 #include "db/app_meta.hpp"
 #include "base/text_fold.hpp"
+#include "services/docgen/word_files.hpp"
 
 namespace tb::official_forms {
 
@@ -31,6 +32,12 @@ std::string detect_form_format(std::string_view url, std::string_view ct, std::s
     if (s == "pdf") return "pdf";
     if (s == "doc") return "doc";
     return "docx";
+}
+
+std::optional<std::string> uploaded_file_format(std::string_view bytes) {
+    if (bytes.starts_with("%PDF-")) return "pdf";
+    if (docgen::is_word_package(bytes)) return "docx";
+    return std::nullopt;
 }
 
 std::string fetched_version_label(std::string_view short_code, const std::optional<std::string>& last_modified,

@@ -21,6 +21,11 @@ namespace tb::official_forms {
 std::string detect_form_format(std::string_view fetch_url, std::string_view content_type_lower,
                                std::string_view stored_format);
 
+// The format of a file the firm uploads as its own copy of a form, judged
+// from its bytes: "pdf" for a PDF, "docx" for a Word package, none for
+// anything else (the form then keeps the format it had).
+std::optional<std::string> uploaded_file_format(std::string_view bytes);
+
 // "LR_17_3 — fetched <Last-Modified>", or with `today` ("%Y-%m-%d") when the
 // answer had no Last-Modified.
 std::string fetched_version_label(std::string_view short_code, const std::optional<std::string>& last_modified,
