@@ -20,6 +20,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { NotFoundPage, NotYetAvailablePage } from '../simplePages'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 /** The tools with a page of their own (built or not yet); the others open a case chooser. */
 export const dedicatedHubToolIds: readonly string[] = toolRegistry.filter((t) => t.Hub !== null).map((t) => t.id)
@@ -161,7 +162,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
     }
     setCreating(true)
     try {
-      const profileId = session.isMaster ? (solicitorProfiles[0]?.id ?? session.profileId) : session.profileId
+      const profileId = caseOwnerProfileId(session, solicitorProfiles)
       const input = { title: caseTitle.trim(), reference: caseReference.trim() || undefined, client_name: caseClientName.trim() || undefined, profile_id: profileId, tool_ids: [toolId] }
       // No matter type: the back end files such a case as a residential purchase.
       const m = await createMatter(input as CreateMatterInput)

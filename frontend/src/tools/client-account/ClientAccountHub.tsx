@@ -23,6 +23,7 @@ import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory,
 import { LedgerList } from './LedgerList'
 import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
 import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
 const ledgerKey = ['client-account-ledger']
@@ -97,7 +98,7 @@ function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => voi
     if (!title.trim() || !session) return void toast.error('Case title is required')
     setCreating(true)
     try {
-      const owner = session.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session.profileId
+      const owner = caseOwnerProfileId(session, solicitorProfiles)
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: owner,
         matter_type: 'residential_purchase', tool_ids: [TOOL_ID],

@@ -13,6 +13,7 @@ import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleMode, type BundleTemplate } from './api'
 import { courtLevelLabel, TOOL_ID } from './model'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 export default function CourtBundleHub() {
   const { session, solicitorProfiles } = useProfile()
@@ -49,7 +50,7 @@ export default function CourtBundleHub() {
     if (!title.trim() || !session || !chosen) { toast.error('Case title and template are required'); return }
     setCreating(true)
     try {
-      const profile = session.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session.profileId
+      const profile = caseOwnerProfileId(session, solicitorProfiles)
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile,
         matter_type: 'litigation_general', tool_ids: [TOOL_ID],

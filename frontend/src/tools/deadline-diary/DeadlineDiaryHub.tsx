@@ -25,6 +25,7 @@ import {
 } from './model'
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, shortDay, SwitchRow } from './Pieces'
 import { todayIso } from '../../lib/dates'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
 const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
@@ -231,7 +232,7 @@ function DiaryFilters({ filters, onChange, showProfileFilter, profileOptions }: 
 }
 
 function DiaryCases() {
-  const { session, solicitorProfiles, masterProfile } = useProfile()
+  const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const { matters, createMatter } = useMatters()
   const [title, setTitle] = useState('')
@@ -247,7 +248,7 @@ function DiaryCases() {
     }
     setCreating(true)
     try {
-      const profile = session?.isMaster ? (solicitorProfiles[0]?.id ?? masterProfile?.id ?? session.profileId) : session?.profileId
+      const profile = caseOwnerProfileId(session, solicitorProfiles)
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || undefined,
         profile_id: profile ?? null, matter_type: 'residential_purchase', tool_ids: [TOOL_ID],

@@ -18,6 +18,7 @@ import { itApi, type EstateMode } from './api'
 import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
 import { Disclaimer } from './parts'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 export default function InheritanceTaxHub() {
   const { session, solicitorProfiles } = useProfile()
@@ -38,7 +39,7 @@ export default function InheritanceTaxHub() {
     if (!title.trim() || !session?.profileId) { toast.error('Case title is required'); return }
     setCreating(true)
     try {
-      const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
+      const profile = caseOwnerProfileId(session, solicitorProfiles)
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
         matter_type: 'probate_administration', tool_ids: [TOOL_ID],

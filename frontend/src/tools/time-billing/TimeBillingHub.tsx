@@ -25,6 +25,7 @@ import { WipBadge } from './WipCard'
 import StaffRatesPanel from './StaffRatesPanel'
 import { tbKeys, useTbSettings } from './TbContext'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 /** The hub lists the first dozen matters by work in progress; the reports hold the rest. */
 export const HUB_WIP_ROWS = 12
@@ -63,7 +64,7 @@ export default function TimeBillingHub() {
     setBusy('create')
     try {
       // The master opens a case for the first solicitor, who then owns its time.
-      const owner = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
+      const owner = caseOwnerProfileId(session, solicitorProfiles)
       const m = await createMatter({ title: title.trim(), profile_id: owner ?? null, matter_type: 'other', tool_ids: [TOOL_ID] })
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {

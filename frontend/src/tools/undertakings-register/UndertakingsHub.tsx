@@ -23,6 +23,7 @@ import { UndertakingMonthCalendar, monthWindow } from './UndertakingMonthCalenda
 import { UndertakingFilters } from './UndertakingFilters'
 import { UndertakingList } from './UndertakingList'
 import { todayIso } from '../../lib/dates'
+import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 
 export default function UndertakingsHub() {
@@ -92,7 +93,7 @@ export default function UndertakingsHub() {
     if (!title.trim()) { toast.error('Case title is required'); return }
     setCreating(true)
     try {
-      const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
+      const profile = caseOwnerProfileId(session, solicitorProfiles)
       const m = await createMatter({
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
         matter_type: 'residential_purchase', tool_ids: [TOOL_ID],
