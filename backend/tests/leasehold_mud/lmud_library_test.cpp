@@ -136,6 +136,24 @@ TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
     EXPECT_EQ(favourites, 1);
 }
 
+// A restore that cannot be stored keeps the firm's Word file its template
+// still names; the file goes with the restore that is kept.
+TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {
+    const std::string id = template_id("deed_of_covenant");
+    json replaced = ok("lmud_replace_template_docx", {{"templateId", id}, {"fileName", "f.docx"},
+                                                      {"contentBase64", b64(docx_of({"Folio <<Folio>>"}))}});
+    const std::string file = replaced["template"]["file_path"];
+    exec("CREATE TRIGGER hold_templates BEFORE UPDATE ON lmud_templates BEGIN SELECT RAISE(ABORT, 'held'); END;");
+    EXPECT_NE(fail("lmud_restore_template_default", {{"templateId", id}}).find("held"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(ok("lmud_get_template", {{"templateId", id}})["file_path"], file);
+    exec("DROP TRIGGER hold_templates");
+    json restored = ok("lmud_restore_template_default", {{"templateId", id}});
+    EXPECT_TRUE(restored["file_path"].is_null());
+    EXPECT_EQ(restored["source_type"], "builtin_text");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     const std::string service = "The service charge and the sinking fund are levied on every unit yearly.";
     const std::string repair = "The company shall repair the common parts of the building promptly.";

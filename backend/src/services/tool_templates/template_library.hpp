@@ -142,6 +142,9 @@ public:
 private:
     Result<Template> read_row(const db::Row& r) const;
     void delete_file(const std::filesystem::path& data_dir, const std::optional<std::string>& path) const;
+    // delete_file once the transaction open on `c` has committed.
+    void delete_file_when_kept(db::Connection& c, const std::filesystem::path& data_dir,
+                               const std::optional<std::string>& path) const;
     std::string table(std::string_view suffix) const { return cfg_.prefix + std::string(suffix); }
     LibraryConfig<Tool> cfg_;
 };

@@ -299,6 +299,15 @@ void TemplateLibrary<Tool>::delete_file(const std::filesystem::path& data_dir,
 }
 
 template <class Tool>
+void TemplateLibrary<Tool>::delete_file_when_kept(db::Connection& c, const std::filesystem::path& data_dir,
+                                                  const std::optional<std::string>& path) const {
+    // The firm's Word file goes only with the row that stops naming it: a
+    // save that fails or is rolled back leaves the template and its file as
+    // they were, never a template whose file is gone.
+    c.after_commit([this, data_dir, path] { delete_file(data_dir, path); });
+}
+
+template <class Tool>
 Result<std::string> TemplateLibrary<Tool>::read_file(const std::filesystem::path& data_dir,
                                                      const std::string& path) const {
     if (!path_inside(folder(data_dir), path))
@@ -335,7 +344,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::update_b
     if (t.source_type == templates::TemplateSourceType::uploaded_docx)
         return AppError::validation("This template uses a firm DOCX file. Restore default or replace the DOCX.");
     TB_TRY_VOID(ensure_default_version(c, id));
-    delete_file(data_dir, t.file_path);
+    const std::optional<std::string> old_file = t.file_path;
     t.source_type = templates::TemplateSourceType::builtin_text;
     t.body_template = body;
     t.file_path.reset();
@@ -343,7 +352,9 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::update_b
     t.detected_placeholders = docgen::detect_text_placeholders(body, cfg_.map_field);
     t.placeholder_map = docgen::build_placeholder_map(t.detected_placeholders, cfg_.map_field);
     t.version_number += 1;
-    return store(c, std::move(t));
+    TB_TRY(Template stored, store(c, std::move(t)));
+    delete_file_when_kept(c, data_dir, old_file);
+    return stored;
 }
 
 template <class Tool>
@@ -360,8 +371,9 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::restore_
     fresh->version_number = t.version_number + 1;
     fresh->detected_placeholders = docgen::detect_text_placeholders(fresh->body_template, cfg_.map_field);
     fresh->placeholder_map.clear();
-    delete_file(data_dir, t.file_path);
-    return store(c, std::move(*fresh));
+    TB_TRY(Template stored, store(c, std::move(*fresh)));
+    delete_file_when_kept(c, data_dir, t.file_path);
+    return stored;
 }
 
 template <class Tool>
