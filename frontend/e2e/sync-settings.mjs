@@ -109,9 +109,11 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('the empty storage address shows the one a backup in the sync folder records without it', async () => {
-    const shown = await page.locator('#backup_endpoint').getAttribute('placeholder')
-    if (shown !== 'https://s3.example.com') throw new Error(`the storage address field shows "${shown}"`)
+  await h.step('the empty fields show their examples: a folder in the synced Documents tree, and the storage address a backup in the sync folder records without it', async () => {
+    for (const [field, example] of [['#sync_folder', 'e.g. Documents/Tollbrae/Cloud Sync'], ['#backup_endpoint', 'https://s3.example.com']]) {
+      const shown = await page.locator(field).getAttribute('placeholder')
+      if (shown !== example) throw new Error(`${field} shows "${shown}"`)
+    }
     return true
   })
 

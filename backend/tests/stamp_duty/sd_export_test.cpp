@@ -217,6 +217,49 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     }
 }
 
+// Where the papers print: the reports flow between 14 mm margins, and the
+// prefill's lines and field values start where its page puts them (a
+// position in millimetres from the top left is the line's baseline).
+TEST_F(StampDutyExport, ThePapersPrintWhereTheirPagesPlaceThem) {
+    auto zip = unzip(read_file(export_zip(sample_matter())["path"].get<std::string>()));
+    constexpr double kPt = 72 / 25.4;
+    for (const char* name : {"Computation_Report.pdf", "Advice_Letter.pdf", "Payment_Instructions.pdf"}) {
+        auto words = placed_words(entry(zip, name));
+        if (!words) GTEST_SKIP() << "pdftotext is not installed";
+        ASSERT_FALSE(words->empty()) << name;
+        double left = 1e9, right = 0, top = 1e9;
+        for (const auto& w : *words) {
+            left = std::min(left, w.x);
+            right = std::max(right, w.x_max);
+            top = std::min(top, w.y);
+        }
+        EXPECT_NEAR(left, 14 * kPt, 0.5) << name;
+        EXPECT_LE(right, (210 - 14) * kPt) << name;
+        EXPECT_GE(top, 14 * kPt - 0.5) << name;
+        EXPECT_LT(top, 14 * kPt + 6) << name;
+    }
+
+    const std::string prefill = entry(zip, "ROS_Return_Prefill.pdf");
+    auto words = placed_words(prefill);
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    struct Placed {
+        std::string word;
+        double x_mm, baseline_mm;
+    };
+    // A field's label 4 mm above its box, its value 2 mm in and 5 mm down.
+    const std::vector<Placed> cases{{"STAMP", 20, 20},    {"1.", 20, 46},         {"Aoife", 22, 55},
+                                    {"4.", 20, 106},      {"485000.00", 22, 115}, {"5.", 110, 106},
+                                    {"4850.00", 112, 115}, {"None", 22, 155}};
+    for (const auto& c : cases) {
+        auto at = std::find_if(words->begin(), words->end(), [&](const auto& w) { return w.text == c.word; });
+        ASSERT_NE(at, words->end()) << c.word;
+        EXPECT_NEAR(at->x, c.x_mm * kPt, 0.5) << c.word;
+        // A word's box runs from the face's ascent to its descent (0.905 and
+        // 0.212 of the size in Liberation Sans): the baseline is 0.905/1.117 down.
+        EXPECT_NEAR(at->y + at->height() * 0.905 / 1.117, c.baseline_mm * kPt, 0.3) << c.word;
+    }
+}
+
 TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
     const std::string id = sample_matter();
     // Two reliefs, a gift and no reference: what the Word files and the prefill then say.

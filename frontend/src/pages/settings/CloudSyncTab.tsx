@@ -29,7 +29,6 @@ import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
 import { chooseFolder } from '../../lib/fileChooser'
-import { pathWords } from '../../lib/platformWords'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSkipped, toastSyncSkipped, type SkippedMatter } from '../../lib/sync'
@@ -331,7 +330,7 @@ export function CloudSyncTab() {
           <div className="grid gap-2">
             <Label htmlFor="sync_folder">Folder path</Label>
             <div className="flex flex-wrap gap-2">
-              <Input id="sync_folder" className="min-w-0 flex-1 font-mono" placeholder={pathWords.cloudPlaceholder} value={fields.folder_path ?? ''} onChange={(e) => setField('folder_path', e.target.value)} />
+              <Input id="sync_folder" className="min-w-0 flex-1 font-mono" placeholder="e.g. Documents/Tollbrae/Cloud Sync" value={fields.folder_path ?? ''} onChange={(e) => setField('folder_path', e.target.value)} />
               <Button variant="outline" onClick={() => void browse()}><FolderOpen aria-hidden="true" />Browse</Button>
             </div>
             {typed.status === 'error' && <p className="text-sm text-destructive" role="status">The sync folder could not be saved.</p>}

@@ -38,12 +38,13 @@ void paragraph(PdfReport& r, std::string text) { r.flow.push_back({std::move(tex
 void gap(PdfReport& r, int lines = 1) {
     for (int i = 0; i < lines; ++i) r.flow.push_back({"", 12});
 }
-// A heading: bold, then a blank line.
-void heading(PdfReport& r, std::string text) {
+// A heading: bold, then a blank line (a paragraph pushed in the heading style).
+void pdf_push_paragraph(PdfReport& r, std::string text) {
     r.flow.push_back({std::move(text), 12, true});
     gap(r);
 }
-void firm_header(PdfReport& r, const StampDutyDocumentContext& ctx) {
+// The firm's name (14 pt bold), its first address line when it has one, a blank line.
+void pdf_push_firm_header(PdfReport& r, const StampDutyDocumentContext& ctx) {
     r.flow.push_back({ctx.firm_name, 14, true});
     if (!ctx.address_line1.empty()) paragraph(r, ctx.address_line1);
     gap(r);
@@ -68,8 +69,8 @@ Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const Ca
                                               const StampDutyDocumentContext& ctx,
                                               const std::optional<std::string>& reference) {
     PdfReport r = report("Stamp Duty Computation");
-    firm_header(r, ctx);
-    heading(r, "STAMP DUTY COMPUTATION REPORT");
+    pdf_push_firm_header(r, ctx);
+    pdf_push_paragraph(r, "STAMP DUTY COMPUTATION REPORT");
     if (reference) paragraph(r, "Matter reference: " + *reference);
     disclaimer(r);
     gap(r);
@@ -78,7 +79,7 @@ Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const Ca
     paragraph(r, "Total stamp duty: " + money_text(res.total_duty));
     paragraph(r, "Effective rate: " + rate_text(res.effective_rate_pct, 2) + "%");
     gap(r);
-    heading(r, "Band breakdown");
+    pdf_push_paragraph(r, "Band breakdown");
     docgen::PdfTable bands;
     bands.weights = {3, 2, 2, 2};
     auto row = [&](std::vector<std::string> cells, bool bold) {
@@ -94,12 +95,12 @@ Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const Ca
     // What each relief did to the duty of the bands, as the screen's
     // breakdown says it.
     if (!res.relief_adjustments.empty()) {
-        heading(r, "Reliefs");
+        pdf_push_paragraph(r, "Reliefs");
         for (const auto& a : res.relief_adjustments) paragraph(r, relief_line(a));
         gap(r);
     }
     if (!res.warnings.empty()) {
-        heading(r, "Warnings");
+        pdf_push_paragraph(r, "Warnings");
         for (const auto& w : res.warnings) {
             paragraph(r, w.plain_language);
             gap(r);
@@ -116,7 +117,7 @@ Result<std::string> sd_advice_letter_pdf(const StampDutyDetail& d, const Calcula
                                          const StampDutyDocumentContext& ctx,
                                          const std::optional<std::string>& reference) {
     PdfReport r = report("Stamp Duty Advice");
-    firm_header(r, ctx);
+    pdf_push_firm_header(r, ctx);
     paragraph(r, "Dear " + advice_addressee(d) + ",");
     gap(r);
     paragraph(r, "Re: Stamp duty on your property purchase");
@@ -141,8 +142,8 @@ Result<std::string> sd_advice_letter_pdf(const StampDutyDetail& d, const Calcula
 Result<std::string> sd_payment_instructions_pdf(const CalculationResult& res, const StampDutyDocumentContext& ctx,
                                                 const std::optional<std::string>& reference) {
     PdfReport r = report("Payment Instructions");
-    firm_header(r, ctx);
-    heading(r, "STAMP DUTY PAYMENT INSTRUCTIONS");
+    pdf_push_firm_header(r, ctx);
+    pdf_push_paragraph(r, "STAMP DUTY PAYMENT INSTRUCTIONS");
     paragraph(r, "Amount due: " + money_text(res.total_duty));
     if (!ctx.bank_name.empty()) paragraph(r, "Bank: " + ctx.bank_name);
     if (!ctx.account_name.empty()) paragraph(r, "Account name: " + ctx.account_name);
