@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the title defects resolver on a fresh data folder: the firm
 // hub starts a case and loads the sample; in a second matter the user imports
-// the case facts, runs detection, ticks the checklist (75 % / 63 % shown),
+// the case facts, runs detection, imports a card's findings without its
+// checklist entries, ticks the checklist (75 % / 63 % shown),
 // offers its own five status words in each select (a blocked point stored
 // as pending, "Resolving" as in progress, an accepted defect as resolved),
 // sees each defect's category and what detection found on the defects tab,
@@ -97,6 +98,35 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Auto-detect defects' }).click()
     await h.toast('Detected ').waitFor()
     return true
+  })
+
+  await h.check('an import card sends the findings it shows and no checklist entries', async () => {
+    // A requisitions card whose entry would mark a still pending point clear;
+    // its finding names a defect the register already holds, so adds none.
+    const pending = (await stored()).investigation_items.find((i) => i.status === 'pending')
+    const finding = { finding_id: 'f-1', search_key: 'planning_search', title: 'No planning for rear extension', description: 'The search shows no permission', risk: 'high', status: 'open' }
+    const card = { source_tool: 'requisitions-on-title', client_name: null, reference: 'TD-2', property_address: '4 Elm Row, Dublin 4', property_type: null, tenure: null,
+      county: null, folios: ['DN1234F'], buyers: [], sellers: [], completion_date: null, findings: [finding],
+      checklist_items: [{ item_key: pending.item_key, title: pending.title, status: 'clear', section: 'title' }] }
+    const calls = watchCalls(page)
+    await page.route('**/invoke/tdr_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify([card]) }))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      const entry = workspace.getByTestId('tdr-context-entry')
+      await entry.getByText('1 potential defect detected').waitFor()
+      await entry.getByRole('button', { name: 'Import from Requisitions on Title' }).click()
+      await h.toast('Imported from Requisitions on Title').waitFor()
+    } finally {
+      await page.unroute('**/invoke/tdr_get_matter_context')
+    }
+    const sent = JSON.parse(calls.sentOf('tdr_apply_context').at(-1)?.body ?? '{}').import
+    const point = (await stored()).investigation_items.find((i) => i.item_key === pending.item_key)
+    return {
+      pass: sent?.checklist_items?.length === 0 && sent?.findings?.[0]?.search_key === 'planning_search' && point.status === 'pending',
+      detail: `sent checklist ${JSON.stringify(sent?.checklist_items)}, findings ${sent?.findings?.length}; the point is ${point.status}`,
+    }
   })
 
   await h.check('ticking the checklist shows investigation 75 % and readiness 63 %', async () => {

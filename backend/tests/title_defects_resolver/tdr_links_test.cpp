@@ -3,6 +3,7 @@
 // detection from search findings, the context import and scenarios.
 #include <map>
 
+#include "services/defect_register/records.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 
 namespace tbtest {
@@ -206,6 +207,64 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     EXPECT_EQ(applied["defects"][0]["sdd_finding_id"], "f1");
     EXPECT_EQ(applied["meta"]["investigation_status"], "in_progress");
     EXPECT_EQ(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}})["defects"].size(), 1u);
+}
+
+// The import a card sends back is read by its record's rules before anything
+// is applied: the first missing key in declaration order, the first wrong
+// value in key order, the array form of thirteen, and an empty text kept.
+TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
+    const json bare = json::parse(R"({"source_tool":"case-hub","folios":[],"buyers":[],"sellers":[],"findings":[],
+        "checklist_items":[]})");
+    auto with = [&](const json& changes) {
+        json v = bare;
+        for (const auto& [k, x] : changes.items()) {
+            if (x.is_string() && x == "<absent>") v.erase(k);
+            else v[k] = x;
+        }
+        return v;
+    };
+    json thirteen = json::array({"case-hub", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, json::array(),
+                                 json::array(), json::array(), nullptr, json::array(), json::array()});
+    json twelve = thirteen;
+    twelve.erase(twelve.size() - 1);
+    json fourteen = thirteen;
+    fourteen.push_back(nullptr);
+    struct Case {
+        const char* what;
+        json import;
+        std::string refusal;  // "" when it reads
+    };
+    const std::vector<Case> cases = {
+        {"the bare record", bare, ""},
+        {"an extra key and a null county", with({{"defects", 5}, {"county", nullptr}}), ""},
+        {"thirteen values", thirteen, ""},
+        {"no checklist entries", with({{"checklist_items", "<absent>"}}), "missing field `checklist_items`"},
+        {"neither source nor folios", with({{"source_tool", "<absent>"}, {"folios", "<absent>"}}),
+         "missing field `source_tool`"},
+        {"the source in camel case", with({{"source_tool", "<absent>"}, {"sourceTool", "case-hub"}}),
+         "missing field `source_tool`"},
+        {"null folios", with({{"folios", nullptr}}), "invalid type: null, expected a sequence"},
+        {"buyers and folios both wrong", with({{"buyers", nullptr}, {"folios", 5}}),
+         "invalid type: null, expected a sequence"},
+        {"twelve values", twelve, "invalid length 12, expected struct MatterContextImport with 13 elements"},
+        {"fourteen values", fourteen, "invalid length 14, expected fewer elements in array"},
+        {"a string", "case-hub", "invalid type: string \"case-hub\", expected struct MatterContextImport"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", c.import}}).is_object());
+            continue;
+        }
+        EXPECT_EQ(fail("tdr_apply_context", {{"matterId", matter_id_}, {"import", c.import}}),
+                  "invalid args `import` for command `tdr_apply_context`: " + c.refusal);
+    }
+    auto read = tb::json::from_value<tb::defect_register::MatterContextImport>(with({{"client_name", ""}}));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(tb::json::to_text(*read),
+              R"({"source_tool":"case-hub","client_name":"","reference":null,"property_address":null,)"
+              R"("property_type":null,"tenure":null,"county":null,"folios":[],"buyers":[],"sellers":[],)"
+              R"("completion_date":null,"findings":[],"checklist_items":[]})");
 }
 
 TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {

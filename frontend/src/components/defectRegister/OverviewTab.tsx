@@ -71,7 +71,7 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
   async function importFrom(entry: ContextEntry) {
     setImporting((s) => new Set(s).add(entry.source_tool))
     try {
-      await kit.api.applyContext(matterId, entry)
+      await kit.api.applyContext(matterId, kit.importsChecklist ? entry : { ...entry, checklist_items: [] })
       await reload()
       await queryClient.invalidateQueries({ queryKey: contextKey })
       toast.success(`Imported from ${sourceToolName(entry.source_tool)}`)

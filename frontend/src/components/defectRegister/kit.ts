@@ -26,6 +26,12 @@ export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
   defaultDisclaimer: string
   /** A failed action's toast: its fixed text and the back end's reason. */
   fail: (text: string, err: unknown) => void
+  /**
+   * Whether an import card sends its source's checklist entries with its
+   * findings (the farm takes the requisitions' statuses over; the title
+   * defects card imports what it shows, its findings, alone).
+   */
+  importsChecklist: boolean
 }
 
 /** What the workspace hands each of its tabs. */

@@ -15,4 +15,5 @@ export const farmKit: DefectRegisterKit<AftDetail> = {
   statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: fixedToast,
+  importsChecklist: true,
 }

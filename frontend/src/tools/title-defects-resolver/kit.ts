@@ -15,4 +15,5 @@ export const tdrKit: DefectRegisterKit<TdrDetail> = {
   statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: reasonToast,
+  importsChecklist: false,
 }
