@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the farm tool's documents on a fresh data folder: the hub
 // loads the sample farm, a resolution option is pushed to the undertakings
-// register, the stamp duty card opens the quick calculator for the case, a
+// register, the stamp duty row points to the case hub and sends nothing, a
 // what-if scenario runs, a document is generated, a firm Word
 // template is uploaded, mapped and generated from, the archive finds it, the
 // bundle is exported and the settings page's fields are changed; axe checks
@@ -14,7 +14,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('agricultural-farm-documents', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'agricultural-farm'
@@ -103,21 +103,43 @@ await h.main(async () => {
 
   await h.check('the resolver has no accessibility failures', () => axeOn('[data-testid="aft-resolver"]'))
 
-  await h.check('the farm stamp duty card opens the calculator, its farm reliefs dated by the deed', async () => {
-    try {
-      await workspace.getByTestId('aft-resolver').getByRole('button', { name: 'Open Stamp Duty (farm)' }).click()
-      const calc = page.getByTestId('sd-standalone')
-      await calc.getByRole('button', { name: 'Open in case' }).waitFor()
-      if (!page.url().includes(`matterId=${encodeURIComponent(matterId)}`)) throw new Error(`opened ${page.url()}`)
-      await calc.getByLabel('Execution date (optional)').waitFor()
-      await calc.getByRole('button', { name: 'Show Consanguinity relief' }).click()
-      await calc.getByTestId('sd-relief-period').filter({ hasText: 'For deeds executed on or before 31 December 2028' }).waitFor()
-      return true
-    } finally {
-      // The checks after this one start from the farm workspace.
-      await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}`)
-      await workspace.getByTestId('aft-resolver').waitFor()
+  await h.check('"Open Stamp Duty (farm)" points to the case hub in a notice and sends nothing, with a defect chosen and with none', async () => {
+    const resolver = workspace.getByTestId('aft-resolver')
+    const row = resolver.getByTestId('aft-push-row').filter({ hasText: 'Open Stamp Duty (farm)' })
+    const words = (await row.innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+    const want = ['Open Stamp Duty (farm)', 'Review agricultural land duty and relief eligibility.', 'Push']
+    if (JSON.stringify(words) !== JSON.stringify(want)) throw new Error(`the row reads ${JSON.stringify(words)}`)
+    // The session read (the marker of settled()) and the minute's reminder read go out whatever is clicked.
+    const background = ['get_current_session', 'dd_list_reminders']
+    const calls = watchCalls(page)
+    const cases = [
+      { chosen: 'a defect', ready: () => resolver.getByRole('button', { name: 'Generate options' }).waitFor() },
+      {
+        chosen: 'no defect',
+        ready: async () => {
+          await resolver.getByLabel('Select defect').selectOption({ label: 'Choose a defect…' })
+          await resolver.getByText('Select a defect to view resolution recommendations.').waitFor()
+        },
+      },
+    ]
+    for (const c of cases) {
+      await c.ready()
+      await h.dismissToasts()
+      const at = page.url()
+      const from = calls.sent.length
+      const button = row.getByRole('button', { name: 'Push: Open Stamp Duty (farm)' })
+      if (!(await button.isEnabled())) throw new Error(`with ${c.chosen}: the row's button is disabled`)
+      await button.click()
+      const text = 'Open Stamp Duty from Case Hub to review farm reliefs.'
+      const shown = await h.toastWords(text)
+      const kind = await h.toast(text).getAttribute('data-type')
+      await calls.settled()
+      const sent = calls.sent.slice(from).map((s) => s.name).filter((n) => !background.includes(n))
+      if (shown.title !== text || shown.description || kind !== 'info') throw new Error(`with ${c.chosen}: the notice reads ${JSON.stringify({ ...shown, kind })}`)
+      if (sent.length) throw new Error(`with ${c.chosen}: sent ${sent.join(', ')}`)
+      if (page.url() !== at) throw new Error(`with ${c.chosen}: went from ${at} to ${page.url()}`)
     }
+    return true
   })
 
   await h.check('a what-if scenario runs and is saved', async () => {

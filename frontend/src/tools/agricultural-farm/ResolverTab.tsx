@@ -1,10 +1,10 @@
 // The farm's resolver: the register's options, each offering a push to the
-// undertakings register, and the farm's pushes into requisitions, the
-// contract's special conditions and stamp duty. An option taken up from the
-// library is stored as a draft resolution of the defect when it is first
-// pushed, so every push names a resolution the register keeps.
+// undertakings register, and the farm's pushes into requisitions and the
+// contract's special conditions, beside a pointer to stamp duty. An option
+// taken up from the library is stored as a draft resolution of the defect
+// when it is first pushed, so every push names a resolution the register
+// keeps.
 import { useState } from 'react'
-import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { RegisterResolverTab, type ResolverState } from '../../components/defectRegister/ResolverTab'
 import { Button } from '../../components/ui/button'
@@ -21,7 +21,6 @@ function showPush(r: PushResult) {
 
 export function ResolverTab(props: TabProps) {
   const { matterId, reload } = props
-  const navigate = useNavigate()
   const [pushing, setPushing] = useState<string | null>(null)
 
   // The card's stored resolution, storing the library's wording first.
@@ -71,8 +70,9 @@ export function ResolverTab(props: TabProps) {
               onPush={() => void push('rot', () => aftApi.pushToRot(matterId, defect!.id))} />
             <PushRow label="Push special conditions" description="Append farm special conditions to Contract for Sale." busy={pushing === 'sc'} disabled={!recommended || pushing !== null}
               onPush={() => void push('sc', async () => aftApi.pushSpecialCondition(matterId, (await resolutionOf(recommended!, state)).id))} />
-            <PushRow label="Open Stamp Duty (farm)" description="Review agricultural land duty and relief eligibility: consanguinity and farm consolidation are decided by the deed's execution date." busy={false} disabled={false} opens
-              onPush={() => navigate(`/stamp-duty/calculator?matterId=${encodeURIComponent(matterId)}&source=agricultural-farm`)} />
+            {/* Stamp duty is a tool of its own, opened from the case hub: this row only points the way, with or without a defect. */}
+            <PushRow label="Open Stamp Duty (farm)" description="Review agricultural land duty and relief eligibility." busy={false} disabled={false}
+              onPush={() => toast.info('Open Stamp Duty from Case Hub to review farm reliefs.')} />
           </CardContent>
         )
       }}
@@ -80,11 +80,11 @@ export function ResolverTab(props: TabProps) {
   )
 }
 
-function PushRow({ label, description, busy, disabled, onPush, opens = false }: { label: string; description: string; busy: boolean; disabled: boolean; onPush: () => void; opens?: boolean }) {
+function PushRow({ label, description, busy, disabled, onPush }: { label: string; description: string; busy: boolean; disabled: boolean; onPush: () => void }) {
   return (
     <div className="flex flex-col gap-2 rounded-md border p-3 md:flex-row md:items-center md:justify-between" data-testid="aft-push-row">
       <div><p className="font-medium">{label}</p><p className="text-muted-foreground">{description}</p></div>
-      <Button aria-label={opens ? label : `Push: ${label}`} disabled={disabled} onClick={onPush}>{busy ? 'Pushing…' : opens ? 'Open' : 'Push'}</Button>
+      <Button aria-label={`Push: ${label}`} disabled={disabled} onClick={onPush}>{busy ? 'Pushing…' : 'Push'}</Button>
     </div>
   )
 }
