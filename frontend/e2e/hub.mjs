@@ -347,6 +347,31 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the dialog finds a client from two letters, lists the name with its email, and files the new matter under the client picked', async () => {
+    const first = await matterNow(matterId)
+    if (!first.client_id) throw new Error('the first file has no client in the directory')
+    // The check before cleared the email on the hub, and with it the client's own.
+    await invoke(page, 'update_client', { input: { id: first.client_id, email: 'aoife@example.ie' } })
+    await go('/matters')
+    await page.getByRole('button', { name: 'New client' }).first().click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByRole('button', { name: 'Next' }).click()
+    await dialog.getByLabel('Search existing client').fill(' aoi ')
+    const hit = dialog.getByRole('list', { name: 'Clients found' }).getByRole('button', { name: 'Aoife Murphy · aoife@example.ie' })
+    await hit.click()
+    await dialog.getByRole('button', { name: 'Next' }).click()
+    await dialog.getByLabel('Short title').fill('Murphy purchase of 9 Pier Lane')
+    await dialog.getByRole('button', { name: 'Next' }).click()
+    await dialog.getByRole('button', { name: 'Create matter' }).click()
+    await page.waitForURL((url) => /#\/matters\/[^/?]+\?tab=overview/.test(url.href) && !url.href.includes(`/matters/${matterId}?`))
+    const made = await matterNow(page.url().match(/#\/matters\/([^/?]+)/)[1])
+    if (made.client_id !== first.client_id) throw new Error(`filed under client ${made.client_id}, not ${first.client_id}`)
+    if (made.client_name !== 'Aoife Murphy') throw new Error(`client name "${made.client_name}"`)
+    const clients = (await invoke(page, 'search_clients', { query: 'Aoife' })).value ?? []
+    if (clients.length !== 1) throw new Error(`${clients.length} clients named Aoife: picking one made another`)
+    return true
+  })
+
   await h.check('phone width: register, hub and the (desktop-only) new-client dialog', async () => {
     await page.setViewportSize({ width: 390, height: 844 })
     await go('/matters')

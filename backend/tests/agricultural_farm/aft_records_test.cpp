@@ -177,6 +177,69 @@ TEST(AftRecords, AnImportedFindingAndChecklistItemReadByTheirOwnRules) {
     for (const auto& [text, want] : items) EXPECT_EQ(read_error<ImportedChecklistItem>(text), want) << text;
 }
 
+// The workspace's document as it comes back to be saved: what reads, the
+// first thing that does not, and how a time and the optional notes are
+// written back.
+TEST(AftRecords, TheDetailReadsByItsOwnRulesAndWritesItsTimesInUtc) {
+    const json written = json::parse(tb::json::to_text(AftMatterDetail{}));
+    struct Case {
+        const char* name;
+        void (*change)(json&);
+        std::string error;  // empty: it reads
+    };
+    const Case cases[] = {
+        {"no suggestions", [](json& d) { d.erase("suggestions"); }, "missing field `suggestions`"},
+        {"no meta and no wip", [](json& d) { d.erase("meta"); d.erase("wip"); }, "missing field `meta`"},
+        {"an extra key", [](json& d) { d["resolution_packs"] = json::array({1}); }, ""},
+        {"version 1.0", [](json& d) { d["schema_version"] = 1.0; }, "invalid type: floating point `1.0`, expected i32"},
+        {"version past 32 bits", [](json& d) { d["schema_version"] = 2147483648LL; },
+         "invalid value: integer `2147483648`, expected i32"},
+        {"version -1", [](json& d) { d["schema_version"] = -1; }, ""},
+        {"mode Full", [](json& d) { d["meta"]["mode"] = "Full"; }, "unknown variant `Full`, expected `quick` or `full`"},
+        {"mode as a tag", [](json& d) { d["meta"]["mode"] = {{"full", nullptr}}; }, ""},
+        {"mode as a tag with a value", [](json& d) { d["meta"]["mode"] = {{"full", 1}}; }, "invalid type: integer `1`, expected unit"},
+        {"notes null", [](json& d) { d["meta"]["notes"] = nullptr; }, ""},
+        {"notes absent", [](json& d) { d["meta"].erase("notes"); }, ""},
+        {"catalogue version null", [](json& d) { d["meta"]["catalog_version"] = nullptr; },
+         "invalid type: null, expected a string"},
+        {"no investigation status", [](json& d) { d["meta"].erase("investigation_status"); },
+         "missing field `investigation_status`"},
+        {"a date alone", [](json& d) { d["created_at"] = "2026-03-01"; }, "premature end of input"},
+        {"an offset", [](json& d) { d["created_at"] = "2026-03-01T10:15:00+01:00"; }, ""},
+    };
+    for (const auto& k : cases) {
+        json d = written;
+        k.change(d);
+        EXPECT_EQ(read_error<AftMatterDetail>(d.dump()), k.error) << k.name;
+    }
+
+    json d = written;
+    d["meta"].erase("notes");
+    d["created_at"] = "2026-03-01T10:15:00+01:00";
+    d["updated_at"] = "2026-03-01T10:15:00.5Z";
+    auto read = tb::json::from_value<AftMatterDetail>(d);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    const std::string text = tb::json::to_text(*read);
+    EXPECT_NE(text.find(R"("notes":null)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("created_at":"2026-03-01T09:15:00Z")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("updated_at":"2026-03-01T10:15:00.500Z")"), std::string::npos) << text;
+    d["updated_at"] = "2026-03-01T10:15:00.000001Z";
+    read = tb::json::from_value<AftMatterDetail>(d);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    EXPECT_NE(tb::json::to_text(*read).find(R"("updated_at":"2026-03-01T10:15:00.000001Z")"), std::string::npos);
+    // Written text reads back to the same record and writes the same again.
+    auto again = tb::json::from_text<AftMatterDetail>(tb::json::to_text(*read));
+    ASSERT_TRUE(again.ok()) << again.error().detail();
+    EXPECT_EQ(*again, *read);
+    EXPECT_EQ(tb::json::to_text(*again), tb::json::to_text(*read));
+
+    json members = json::array();
+    const auto in_order = nlohmann::ordered_json::parse(tb::json::to_text(AftMatterDetail{}));
+    for (const auto& [key, value] : in_order.items()) members.push_back(json::parse(value.dump()));
+    members.push_back(nullptr);
+    EXPECT_EQ(read_error<AftMatterDetail>(members.dump()), "invalid length 12, expected fewer elements in array");
+}
+
 EntitlementsInfo holding(double declared, std::vector<LpisParcel> parcels, std::vector<BpsEntitlement> bps = {}) {
     EntitlementsInfo e;
     e.total_hectares_declared = declared;

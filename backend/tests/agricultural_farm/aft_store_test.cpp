@@ -96,6 +96,24 @@ TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
     EXPECT_EQ(d["wip"]["total_defects"], 4);
     EXPECT_EQ(d["wip"]["open_defects"], 2);
     EXPECT_EQ(d["wip"]["critical_defects"], 2);
+    // A save that sends no defects, contradicting counters and another
+    // version keeps the stored defects and answers what is stored.
+    json sent = d;
+    sent["defects"] = json::array();
+    sent["wip"]["total_defects"] = 0;
+    sent["schema_version"] = 7;
+    sent["meta"]["catalog_version"] = "1999.1";
+    // Items clear, clear, not applicable, with an issue, pending; the rest pending.
+    const char* statuses[] = {"clear", "clear", "not_applicable", "issue_found", "pending"};
+    for (std::size_t i = 0; i < 5; ++i) sent["investigation_items"][i]["status"] = statuses[i];
+    json saved = ok("aft_save_detail", {{"detail", sent}});
+    EXPECT_EQ(saved["defects"].size(), 4u);
+    EXPECT_EQ(saved["wip"]["total_defects"], 4);
+    EXPECT_EQ(saved["wip"]["total_investigation_items"], 41);
+    EXPECT_EQ(saved["wip"]["items_clear"], 3);
+    EXPECT_EQ(saved["wip"]["items_with_issues"], 1);
+    EXPECT_EQ(saved["schema_version"], 1);
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.2");
     // Open critical defects suggest the partner's note first.
     std::vector<std::string> suggested;
     for (const auto& s : d["suggestions"]) suggested.push_back(s["template_key"].get<std::string>() + " " + s["reason"].get<std::string>());

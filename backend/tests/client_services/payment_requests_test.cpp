@@ -161,6 +161,35 @@ TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {
     }
 }
 
+// The matter's name in the texts is its reference, an empty one included,
+// else its title; a description given, even empty, is stored as given.
+TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStays) {
+    struct Case {
+        const char* reference;  // nullptr: none
+        json description;       // null: not given
+        const char* payment_reference;
+        const char* stored_description;
+    };
+    const Case cases[] = {
+        {"2025/7", nullptr, "2025/7 \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 2025/7"},
+        {nullptr, nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
+        {"", nullptr, " \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 "},
+        {"2025/7", "", "2025/7 \xE2\x80\x94 Payment", ""},
+        {"2025/7", "  Balance for the survey ", "2025/7 \xE2\x80\x94 Payment", "  Balance for the survey "},
+    };
+    for (const auto& k : cases) {
+        const std::string id = matter();
+        if (k.reference) exec("UPDATE matters SET reference = ?1 WHERE id = ?2", std::string(k.reference), id);
+        else exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+        json more = {{"amount_cents", 5000}};
+        if (!k.description.is_null()) more["description"] = k.description;
+        const json r = ok("payment_request_create", create(id, "custom", more))["request"];
+        EXPECT_EQ(r["payment_reference"], k.payment_reference) << k.payment_reference;
+        EXPECT_EQ(r["description"], k.stored_description) << k.payment_reference;
+        EXPECT_EQ(ok("payment_request_list", {{"matterId", id}})[0], r);
+    }
+}
+
 TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {
     const std::string id = matter({{"reference", "2025/7"}});
     EXPECT_EQ(fail("payment_request_create", create(id, "custom")),

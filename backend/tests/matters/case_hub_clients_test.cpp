@@ -1,6 +1,7 @@
 // Matter links, the matter hub and the client directory through their
 // commands.
 #include "matters/matters_fixture.hpp"
+#include "repositories/sqlite/clients.hpp"
 
 namespace tbtest {
 namespace {
@@ -218,9 +219,44 @@ TEST_F(Clients, CreateSearchUpdate) {
         {"create_client", {{"input", 3}},
          "invalid args `input` for command `create_client`: invalid type: integer `3`, expected struct "
          "CreateClientInput"},
+        {"create_client", {{"input", json::array({"Ann Byrne"})}},
+         "invalid args `input` for command `create_client`: invalid length 1, expected struct CreateClientInput with 4 "
+         "elements"},
+        {"update_client", {{"input", json::array({c["id"], nullptr})}},
+         "invalid args `input` for command `update_client`: invalid length 2, expected struct UpdateClientInput with 5 "
+         "elements"},
+        {"update_client", {{"input", "x"}},
+         "invalid args `input` for command `update_client`: invalid type: string \"x\", expected struct "
+         "UpdateClientInput"},
     };
     for (const auto& r : refusals) EXPECT_EQ(fail(r.command, r.args), r.error) << r.args.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM clients"), 3);
+}
+
+// A search answers the first 25 by name; the lookup by name that the
+// demonstration data uses folds only A to Z and answers at most five.
+TEST_F(Clients, ASearchAnswersTwentyFiveAndALookupByNameFive) {
+    for (int i = 1; i <= 26; ++i) {
+        const std::string n = (i < 10 ? "Client 0" : "Client ") + std::to_string(i);
+        ok("create_client", {{"input", {{"display_name", n}}}});
+    }
+    const json found = ok("search_clients", {{"query", "CLIENT"}});
+    ASSERT_EQ(found.size(), 25u);
+    EXPECT_EQ(found.back()["display_name"], "Client 25");
+    for (int i = 0; i < 3; ++i) ok("create_client", {{"input", {{"display_name", "Ciarán Ó Sé"}}}});
+    for (int i = 0; i < 6; ++i) ok("create_client", {{"input", {{"display_name", i % 2 ? "Same Name" : "SAME NAME"}}}});
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    struct Case {
+        std::string name;
+        std::size_t found;
+    };
+    for (const auto& k : {Case{"  client 07 ", 1}, Case{"Client 7", 0}, Case{"CIARáN Ó Sé", 3}, Case{"ciarán ó sé", 0},
+                          Case{" same name ", 5}}) {
+        auto rows = tb::repo::list_clients(db.value().conn(), k.name);
+        ASSERT_TRUE(rows.ok()) << rows.error().message();
+        EXPECT_EQ(rows.value().size(), k.found) << k.name;
+    }
 }
 
 }  // namespace

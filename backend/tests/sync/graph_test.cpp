@@ -149,6 +149,67 @@ TEST_F(Graph, PollOutcomesIntervalsAndExpiry) {
     EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
 }
 
+// The sign-in's other answers: a refusal without a description names its
+// code, a profile that names nobody (or cannot be read) still connects, an
+// answer without an access token keeps the code pending, and a new start
+// replaces the code the polls send.
+TEST_F(Graph, SignInEdgesKeepOrForgetThePendingCodeAsTheyShould) {
+    ok("graph_start_device_login");
+    stand_in_.token_answers = {{{"error", "expired_token"}}};
+    EXPECT_EQ(ok("graph_poll_device_login"),
+              json({{"status", "error"}, {"account_email", nullptr}, {"error_message", "expired_token"}}));
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
+
+    for (const std::string blank : {"", "  \t"}) {
+        ok("graph_start_device_login");
+        stand_in_.token_answers = {{{"access_token", blank}, {"expires_in", 3600}}};
+        EXPECT_EQ(fail("graph_poll_device_login"), "Token response missing access_token");
+        stand_in_.token_answers.clear();
+        EXPECT_EQ(ok("graph_poll_device_login")["status"], "pending") << "the code was forgotten";
+    }
+
+    stand_in_.device_answer["device_code"] = "DEV-2";
+    ok("graph_start_device_login");
+    stand_in_.token_answers = {{{"error", "authorization_pending"}}};
+    ok("graph_poll_device_login");
+    EXPECT_NE(stand_in_.seen_at("/common/oauth2/v2.0/token").back().body.find("device_code=DEV-2"), std::string::npos);
+
+    for (const json& profile : {json{{"mail", nullptr}}, json("not a profile")}) {
+        stand_in_.profile = profile;
+        ok("graph_start_device_login");
+        stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}}};
+        EXPECT_EQ(ok("graph_poll_device_login"),
+                  json({{"status", "success"}, {"account_email", nullptr}, {"error_message", nullptr}}))
+            << profile.dump();
+    }
+    EXPECT_TRUE(ok("graph_get_status")["connected"]);
+}
+
+// What the status reads from the stored record, and what a disconnect keeps.
+TEST_F(Graph, TheStatusReadsTheStoredRecordAndADisconnectKeepsTheLastSync) {
+    connect(*state_, "", "refresh-token-c7a15e03b8d2", std::nullopt);
+    EXPECT_FALSE(ok("graph_get_status")["connected"]);
+    // An expiry that is no time is never renewed, even without a refresh token.
+    cloud_sync_on();
+    connect(*state_, "access-token-4b8e2d9f61a7", std::nullopt, "soon");
+    const auto before = stand_in_.seen_at("/common/oauth2/v2.0/token").size();
+    ok("graph_sync_now");
+    EXPECT_EQ(stand_in_.seen_at("/common/oauth2/v2.0/token").size(), before);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_last_synced_at', "
+         "'2026-12-30T09:00:00Z') WHERE id = 'default'");
+    EXPECT_EQ(ok("graph_get_status"), json({{"enabled", true},
+                                            {"connected", true},
+                                            {"account_email", "ann@firm.ie"},
+                                            {"last_synced_at", "2026-12-30T09:00:00Z"},
+                                            {"remote_path", "Tollbrae/qbr-data"}}));
+    EXPECT_EQ(ok("graph_disconnect"), json({{"enabled", false},
+                                            {"connected", false},
+                                            {"account_email", nullptr},
+                                            {"last_synced_at", "2026-12-30T09:00:00Z"},
+                                            {"remote_path", "Tollbrae/qbr-data"}}));
+}
+
 // A lifetime longer than any time the program holds: the code does not run
 // out here (the identity platform says when it has), and the token's expiry
 // is written as the moment of the sign-in, so the next run renews it.
