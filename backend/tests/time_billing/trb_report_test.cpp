@@ -121,6 +121,27 @@ TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {
     EXPECT_EQ(report("trb_get_profitability_report", "2026-01-01", "2026-01-31")["total_fees_billed_cents"], 0);
 }
 
+// Removing a fee earner or archiving a matter takes nothing out of the
+// periods already worked and billed: the reports still count them.
+TEST_F(TrbReport, WorkOfARemovedFeeEarnerOrAnArchivedMatterStillCounts) {
+    add("v", sale_, velmor_staff_, 45, 3000);
+    invoice(sale_, {"v"}, "issued", "2026-03-12T15:00:00Z");
+    ok("trb_delete_staff", {{"id", velmor_staff_}});
+    ok("delete_matter", {{"id", sale_}});
+    const json t = report("trb_get_time_report");
+    ASSERT_EQ(t["rows"].size(), 1u);
+    EXPECT_EQ(t["rows"][0]["staff_id"], velmor_staff_);
+    EXPECT_EQ(t["rows"][0]["billable_minutes"], 45);
+    EXPECT_EQ(t["rows"][0]["amount_cents"], 3000);
+    const json b = report("trb_get_billing_report");
+    ASSERT_EQ(b["rows"].size(), 1u);
+    EXPECT_EQ(b["rows"][0]["matter_title"], "Sale of 9 Mill Lane");
+    EXPECT_EQ(b["rows"][0]["fees_cents"], 3000);
+    const json p = report("trb_get_profitability_report");
+    ASSERT_EQ(p["rows"].size(), 1u);
+    EXPECT_EQ(p["total_fees_billed_cents"], 3000);
+}
+
 TEST_F(TrbReport, ASolicitorsReportsCoverTheirOwnMatters) {
     add("m", purchase_, master_staff_, 60, 1000);
     add("v", sale_, velmor_staff_, 30, 1000);
