@@ -24,6 +24,83 @@ TEST_F(DiaryDeadlines, CreateDerivesRiskStampsTheMatterAndPlansReminders) {
     EXPECT_EQ(create(m, "Late", {{"due_date", in_days(-1)}})["risk_level"], "high");
 }
 
+// The risk a write stores is worked out from the priority, the status and
+// the date it falls due (a postponement's when there is one); only a date
+// eight or more days off, or none, keeps the level sent.
+TEST_F(DiaryDeadlines, TheStoredRiskFollowsThePriorityTheStatusAndTheDayItFallsDue) {
+    const std::string m = make_matter();
+    struct Case {
+        const char* name;
+        json changes;
+        const char* risk;
+    };
+    const std::vector<Case> cases = {
+        {"critical whatever was sent", {{"priority", "critical"}, {"due_date", in_days(60)}}, "critical"},
+        {"high and overdue", {{"priority", "high"}, {"due_date", in_days(-1)}}, "critical"},
+        {"normal and overdue", {{"due_date", in_days(-1)}}, "high"},
+        {"high two days ahead", {{"priority", "high"}, {"due_date", in_days(2)}}, "high"},
+        {"normal due today", {{"due_date", in_days(0)}}, "medium"},
+        {"low five days ahead", {{"priority", "low"}, {"due_date", in_days(5)}}, "medium"},
+        {"high seven days ahead", {{"priority", "high"}, {"due_date", in_days(7)}}, "medium"},
+        {"eight days ahead keeps what was sent", {{"due_date", in_days(8)}}, "low"},
+        {"thirty days ahead keeps what was sent", {{"due_date", in_days(30)}}, "low"},
+        {"no date keeps what was sent", json::object(), "low"},
+        {"a date that does not read keeps what was sent", {{"due_date", "soon"}}, "low"},
+        {"completed last week", {{"priority", "low"}, {"status", "completed"}, {"due_date", in_days(-7)}}, "medium"},
+        {"postponed past a passed date",
+         {{"due_date", in_days(-3)}, {"status", "postponed"}, {"postponed_to", in_days(20)}}, "low"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json changes = c.changes;
+        changes["risk_level"] = "low";
+        EXPECT_EQ(create(m, c.name, changes)["risk_level"], c.risk);
+        // An edit works it out again the same way.
+        json edited = create(m, c.name, {{"risk_level", "low"}});
+        for (auto& [k, v] : changes.items()) edited[k] = v;
+        EXPECT_EQ(ok("dd_update_deadline", {{"deadline", edited}, {"actorProfileId", nullptr}})["risk_level"], c.risk);
+    }
+}
+
+// Every write of a deadline stamps its matter once; a refused one stamps nothing.
+TEST_F(DiaryDeadlines, EachWriteStampsTheMatterOnceAndARefusalNothing) {
+    const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
+    const std::string version = "SELECT sync_version FROM matters WHERE id = '" + m + "'";
+    json d = create(m, "Call client", {{"due_date", in_days(20)}});
+    sync(m);
+    const json automatic = by_key(m).at("hub:completion");
+    json moved = automatic;
+    moved["due_date"] = in_days(31);
+    d["title"] = "Call the client";
+    struct Case {
+        const char* name;
+        std::string command;
+        json args;
+        bool stamps;
+    };
+    const std::vector<Case> cases = {
+        {"an edit", "dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}}, true},
+        {"a postponement", "dd_postpone_deadline",
+         {{"deadlineId", d["id"]}, {"postponedTo", in_days(25)}, {"postponeReason", nullptr}, {"actorProfileId", nullptr}},
+         true},
+        {"an automatic deadline's date moved", "dd_update_deadline", {{"deadline", moved}, {"actorProfileId", nullptr}},
+         false},
+        {"an automatic deadline deleted", "dd_delete_deadline",
+         {{"deadlineId", automatic["id"]}, {"actorProfileId", nullptr}}, false},
+        {"a deletion", "dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}, true},
+        {"the same deletion again", "dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = count(version);
+        if (c.stamps)
+            ok(c.command, c.args);
+        else
+            fail(c.command, c.args);
+        EXPECT_EQ(count(version), before + (c.stamps ? 1 : 0));
+    }
+}
+
 TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
     const std::string m = make_matter();
     break_inserts("dd_reminders");

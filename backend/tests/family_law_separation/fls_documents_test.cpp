@@ -341,6 +341,52 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");
 }
 
+// A preview fills each token from the template's map when it has an entry,
+// else from the field its name stands for: "client" and "client_name" are
+// the testator, the matter's client only through a map entry; a mapped plain
+// word is filled wherever it stands; a fallback stands in for an empty field
+// and is no unresolved token; a field with no value prints empty and is named.
+TEST_F(FlsDocuments, APreviewFillsEachTokenByItsMapEntryOrTheFieldItsNameStandsFor) {
+    exec("UPDATE matters SET client_name = 'Aoife Smith' WHERE id = 'm1'");
+    const std::string id = template_id("codicil");
+    auto entry = [](const char* field, const char* fallback) {
+        return json{{"field_key", field}, {"fallback", fallback}, {"format", "plain"}};
+    };
+    struct Case {
+        const char* name;
+        bool testator_named;
+        std::string body;
+        json map;
+        std::string merged;
+        json unresolved;
+    };
+    const std::vector<Case> cases = {
+        {"a name standing for the testator", true, "Dear {{client}}", json::object(), "Dear Ellen Tierney",
+         json::array()},
+        {"client_name is the testator too", true, "Dear {{client_name}}", json::object(), "Dear Ellen Tierney",
+         json::array()},
+        {"the matter's client through the map", true, "Dear {{client_name}}",
+         {{"{{client_name}}", entry("client_name", "")}}, "Dear Aoife Smith", json::array()},
+        {"a mapped plain word, every time", true, "CLIENT and CLIENT", {{"CLIENT", entry("client_name", "")}},
+         "Aoife Smith and Aoife Smith", json::array()},
+        {"a fallback for an empty field", true, "Ref: {{ref}}", {{"{{ref}}", entry("matter_reference", "N/A")}},
+         "Ref: N/A", json::array()},
+        {"a field with no value", false, "Dear {{testator_name}},", json::object(), "Dear ,",
+         json::array({"{{testator_name}}"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json d = detail();
+        d["testator"]["full_name"] = c.testator_named ? "Ellen Tierney" : "";
+        save(d);
+        ok("fls_update_template_body", {{"templateId", id}, {"body", c.body}});
+        ok("fls_save_placeholder_map", {{"templateId", id}, {"map", c.map}});
+        json p = ok("fls_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+        EXPECT_EQ(p["merged_text"], c.merged);
+        EXPECT_EQ(p["unresolved_placeholders"], c.unresolved);
+    }
+}
+
 TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
     json listed = ok("fls_list_templates", {{"profileId", nullptr}});
     ASSERT_EQ(listed.size(), 9u);

@@ -134,6 +134,7 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
 
     EXPECT_EQ(tb::json::hash_hex(tb::json::template_file_hash("abc")), "4aa3e4b34416e6c9");
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({}), "d1fba762150c532c");
+    EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({{"a", "b"}}), "f0aee6ac412cb313");
 }
 
 // Each asset and each lifetime gift is one line of its field, joined by line

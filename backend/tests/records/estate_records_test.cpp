@@ -1,0 +1,81 @@
+// The estate's small records as a stored document carries them, read from
+// text by their own key tables: the optional members none when absent or
+// null, the first missing required key named in declaration order, a number
+// and a text each refused in the other's place, an unknown key skipped, a key
+// given twice refused even after a null, and the array forms of 6, 6 and 3.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "json/json.hpp"
+#include "modules/inheritance_tax/records/detail.hpp"
+#include "records/drafting/draft_records.hpp"
+
+namespace tbtest {
+namespace {
+
+template <class Record>
+std::string read_as(const std::string& text) {
+    auto r = tb::json::from_text<Record>(text);
+    return r.ok() ? std::string("ok") : r.error().message();
+}
+
+TEST(EstateRecords, AnAssetAnEstimateAndAnIntestacyShareReadByTheirOwnKeyTables) {
+    using tb::drafting::AssetEntry;
+    using tb::drafting::CatEstimate;
+    using tb::inheritance::IntestacyShare;
+    const auto asset = read_as<AssetEntry>;
+    const auto estimate = read_as<CatEstimate>;
+    const auto share = read_as<IntestacyShare>;
+    struct Case {
+        std::function<std::string(const std::string&)> read;
+        std::string text;
+        std::string error;  // "ok": read
+    };
+    const std::vector<Case> cases = {
+        {asset, R"({"id":"a1","description":"House","asset_type":"property"})", "ok"},
+        {asset, R"({"id":"a1","description":"House","asset_type":"a kind no screen offers","estimated_value":null,"value":[1,{"x":2}]})", "ok"},
+        {asset, R"({"id":"a1","description":"House","asset_type":"property","estimated_value":"250000"})",
+         "invalid type: string \"250000\", expected f64"},
+        {asset, R"({"id":"a1","asset_type":"property"})", "missing field `description`"},
+        {asset, R"({"description":"House"})", "missing field `id`"},
+        {asset, R"({"id":"a1","description":null,"asset_type":"property"})", "invalid type: null, expected a string"},
+        {asset, R"({"id":"a1","description":"House","asset_type":"property","notes":null,"notes":"x"})",
+         "duplicate field `notes`"},
+        {asset, R"(["a1","House","property",null,null])", "invalid length 5, expected struct AssetEntry with 6 elements"},
+        {asset, R"("House")", "invalid type: string \"House\", expected struct AssetEntry"},
+        {estimate, R"({"estimated_estate_value":500000,"estimated_taxable_gifts":0,"estimated_cat_liability":1.5,"small_gift_exemption_used":3000,"source":"x"})", "ok"},
+        {estimate, R"([1.0,0.0,0.0,0.0,"x",null])", "ok"},
+        {estimate, R"([1.0,0.0,0.0,0.0,"x"])", "invalid length 5, expected struct CatEstimate with 6 elements"},
+        {estimate, R"({"estimated_estate_value":1,"estimated_taxable_gifts":0,"estimated_cat_liability":null,"small_gift_exemption_used":0,"source":"x"})",
+         "invalid type: null, expected f64"},
+        {estimate, R"({"estimated_estate_value":1,"estimated_taxable_gifts":0,"estimated_cat_liability":0,"source":"x"})",
+         "missing field `small_gift_exemption_used`"},
+        {estimate, "true", "invalid type: boolean `true`, expected struct CatEstimate"},
+        {share, R"j({"beneficiary_label":"Children (per stirpes)","share_pct":100.0})j", "ok"},
+        {share, R"j({"beneficiary_label":"Children (per stirpes)"})j", "missing field `share_pct`"},
+        {share, R"(["Spouse",66.67])", "invalid length 2, expected struct IntestacyShare with 3 elements"},
+        {share, R"({"beneficiary_label":"Spouse","share_pct":150,"notes":null})", "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string got = c.read(c.text);
+        if (c.error == "ok")
+            EXPECT_EQ(got, "ok");
+        else
+            EXPECT_EQ(got.rfind("A saved record could not be read: " + c.error + " at line 1 column ", 0), 0u) << got;
+    }
+    auto read = tb::json::from_text<AssetEntry>(
+        R"({"id":"a1","description":"House","asset_type":"property","estimated_value":250000})");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().estimated_value, 250000.0);
+    EXPECT_FALSE(read.value().ownership.has_value());
+    auto pct = tb::json::from_text<IntestacyShare>(R"({"beneficiary_label":"Spouse","share_pct":150})");
+    ASSERT_TRUE(pct.ok());
+    EXPECT_EQ(pct.value().share_pct, 150.0);  // no range is tested
+}
+
+}  // namespace
+}  // namespace tbtest
