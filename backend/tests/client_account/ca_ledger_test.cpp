@@ -442,6 +442,17 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id LIKE '%__client-account'"), 2);
     exec("UPDATE ca_matter_meta SET mode = 'FULL'");
     EXPECT_EQ(detail()["meta"]["mode"], "quick");
+    // A matter whose account was never opened keeps the mode and notes its
+    // first save sends: a save answering success stores what it was given.
+    const std::string unopened = new_matter("Never opened");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM ca_matter_meta WHERE matter_id = '" + unopened + "'"), 0);
+    json first = d;
+    first["matter_id"] = unopened;
+    first["meta"]["notes"] = "Deposit lodged by the purchaser";
+    json kept = ok("ca_save_detail", {{"detail", first}});
+    EXPECT_EQ(kept["meta"]["mode"], "full");
+    EXPECT_EQ(kept["meta"]["notes"], "Deposit lodged by the purchaser");
+    EXPECT_EQ(detail(unopened)["meta"]["notes"], "Deposit lodged by the purchaser");
 
     ok("ca_save_version", {{"matterId", matter_id_}, {"label", "Before completion"}});
     create(tx(1000));
