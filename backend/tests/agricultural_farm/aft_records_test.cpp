@@ -2,6 +2,8 @@
 // checks of a holding's parcels and entitlements against worked figures.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include "modules/agricultural_farm/engine/entitlements.hpp"
@@ -133,8 +135,11 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {array_of(16), "invalid length 16, expected struct GeneratedDocument with 17 elements"},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(read_error<AftGeneratedDocument>(text), want) << text;
-    EXPECT_NE(read_error<AftGeneratedDocument>(with("created_at", "2026-03-01")), "");
-    EXPECT_NE(read_error<AftGeneratedDocument>(array_of(18)), "");
+    for (const std::string& rejected :
+         {with("created_at", "2026-03-01"), array_of(18), with("template_version", 2.5),
+          with("template_version", 2147483648LL), with("template_version", -2147483649LL),
+          std::regex_replace(whole.dump(), std::regex("\"template_version\":2"), "\"template_version\":2e0")})
+        EXPECT_NE(read_error<AftGeneratedDocument>(rejected), "") << rejected;
     EXPECT_EQ(read_error<std::vector<AftGeneratedDocument>>("[]"), "");
     EXPECT_NE(read_error<std::vector<AftGeneratedDocument>>("[" + whole.dump() + ",5]"), "");
 
@@ -144,6 +149,22 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
     EXPECT_EQ(written.size(), 17u);
     EXPECT_FALSE(written.contains("signature_placeholder"));
     EXPECT_TRUE(written["draft_html"].is_null());
+
+    // The six optional keys may be left out: each reads as none and is
+    // written back as null. A time with an offset is held in UTC.
+    json bare = whole;
+    for (const char* k : {"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
+                          "actor_profile_id", "reviewed_by_profile_id"})
+        bare.erase(k);
+    bare["created_at"] = "2026-03-01T11:30:00+01:00";
+    auto sparse = tb::json::from_value<AftGeneratedDocument>(bare);
+    ASSERT_TRUE(sparse.ok()) << sparse.error().detail();
+    const json back = json::parse(tb::json::to_text(*sparse));
+    ASSERT_EQ(back.size(), 17u);
+    for (const char* k : {"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
+                          "actor_profile_id", "reviewed_by_profile_id"})
+        EXPECT_TRUE(back[k].is_null()) << k;
+    EXPECT_EQ(back["created_at"], "2026-03-01T10:30:00Z");
 }
 
 // What a context import brings from the searches and the requisitions is

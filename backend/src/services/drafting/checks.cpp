@@ -204,7 +204,7 @@ ExecutionChecklistItem new_execution_checklist_item(std::string key, std::string
     return i;
 }
 
-std::vector<ExecutionChecklistItem> default_execution_checklist() {
+std::vector<ExecutionChecklistItem> will_execution_checklist() {
     std::vector<ExecutionChecklistItem> out;
     for (auto [key, label] : std::initializer_list<std::pair<const char*, const char*>>{
              {"capacity_confirmed", "Testator capacity confirmed"},
@@ -223,7 +223,7 @@ std::vector<ExecutionChecklistItem> default_execution_checklist() {
 
 StoredPayload default_stored_payload() {
     StoredPayload p;
-    p.execution_checklist = default_execution_checklist();
+    p.execution_checklist = will_execution_checklist();
     return p;
 }
 

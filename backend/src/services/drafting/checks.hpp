@@ -35,7 +35,7 @@ std::string trust_clauses_text(const TrustConfig& t);
 PlanningSummary planning_summary(const DraftBody& d);
 
 // The nine steps every new document's execution checklist starts with.
-std::vector<ExecutionChecklistItem> default_execution_checklist();
+std::vector<ExecutionChecklistItem> will_execution_checklist();
 ExecutionChecklistItem new_execution_checklist_item(std::string key, std::string label);
 
 // What a new document holds: empty people and lists, single, the default
