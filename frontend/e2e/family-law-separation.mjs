@@ -10,8 +10,9 @@
 // lines (its previews titled "Document preview", the matter document archive,
 // the export's court forms line); History is the audit trail; the export tab shows
 // only its loading line until the documents are read, then downloads each court
-// form's files and the ZIP package. Every screen is checked with
-// axe. Ends with `N passed, N failed`.
+// form's files and the ZIP package; the settings page asks for what its
+// settings record shows and saves the rest as read. Every screen is checked
+// with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
 import path from 'node:path'
@@ -288,6 +289,29 @@ await h.main(async () => {
     await page.getByTestId('wd-settings').getByText('Family Law Separation settings', { exact: true }).waitFor()
     const found = await axeViolations(page, '[data-testid="wd-settings"]')
     if (found.length) throw new Error(`axe on the settings page: ${found.join(' | ')}`)
+    return true
+  })
+
+  await h.check('the settings page asks for the mode, the two switches and the disclaimer, and a save keeps the folder it does not show', async () => {
+    const read = (await h.invoke('fls_get_settings', {})).value
+    const stored = await h.invoke('fls_save_settings', { settings: { ...read, default_exports_path: '/srv/family-exports' } })
+    if (!stored.ok) throw new Error(`setting the folder: ${stored.error}`)
+    // Read afresh: the page opened the settings before this folder was set.
+    await h.goto(`/${TOOL}/settings`)
+    await page.reload()
+    const settingsPage = page.getByTestId('wd-settings')
+    const mode = settingsPage.getByLabel('Default workspace mode')
+    await mode.waitFor()
+    const asked = await settingsPage.locator('label').allInnerTexts()
+    const want = ['Default workspace mode', 'Auto-attach to new cases', 'Restrict archive by profile', 'Disclaimer text']
+    if (JSON.stringify(asked.map((t) => t.trim()).filter(Boolean)) !== JSON.stringify(want)) throw new Error(`the page asks: ${asked.join(', ')}`)
+    await mode.selectOption('mirror')
+    await settingsPage.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const saved = (await h.invoke('fls_get_settings', {})).value
+    if (saved.default_mode !== 'mirror' || saved.default_exports_path !== '/srv/family-exports') throw new Error(`saved: ${saved.default_mode}, ${saved.default_exports_path}`)
+    const shown = await mode.evaluate((el) => el.options[el.selectedIndex]?.text)
+    if (shown !== 'Mirror wills') throw new Error(`the mode shows as ${shown}`)
     return true
   })
 

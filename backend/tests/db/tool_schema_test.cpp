@@ -384,3 +384,30 @@ TEST(ToolSchema, WithoutOneToolTheProgramMigratesAndAnswers) {
 }
 
 }  // namespace
+
+// The firm's registry takes every Word file uploaded to a tool before it
+// existed, deleted ones with their deletion, but no row without a file; the
+// governance step then counts the live ones approved as of their last change,
+// from the day they were made, with no approver, and leaves deleted ones be.
+TEST(ToolSchema, TheFirmRegistryCopiesUploadedFilesAndCountsTheLiveOnesApproved) {
+    const auto list = current_list();
+    TempDir dir;
+    auto c = open_empty(dir);
+    ASSERT_TRUE(c);
+    ASSERT_NO_FATAL_FAILURE(migrate(*c, before(list, "028")));
+    auto r = c->exec_batch(
+        "INSERT INTO lng_templates (id, template_key, title, source_type, file_path, created_at, updated_at, deleted_at) VALUES "
+        "('live', 'k1', 'Live letter', 'uploaded_docx', 'templates/live.docx', '2025-03-04T10:00:00Z', '2025-05-06T11:00:00Z', NULL), "
+        "('gone', 'k2', 'Gone letter', 'uploaded_docx', 'templates/gone.docx', '2025-03-04T10:00:00Z', '2025-03-05T10:00:00Z', '2025-04-01T00:00:00Z'), "
+        "('nofile', 'k3', 'No file', 'uploaded_docx', NULL, '2025-03-04T10:00:00Z', '2025-03-04T10:00:00Z', NULL), "
+        "('text', 'k4', 'Built in', 'built_in', 'templates/text.docx', '2025-03-04T10:00:00Z', '2025-03-04T10:00:00Z', NULL)");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    ASSERT_NO_FATAL_FAILURE(migrate(*c, list));
+    EXPECT_EQ(rows(*c, "SELECT id, tool_scope, display_name, filename, migrated_from, deleted_at, approved_at, "
+                       "effective_date, approved_by_profile_id, owner_profile_id FROM firm_templates ORDER BY id"),
+              (std::vector<std::string>{
+                  "gone|letters-notices|Gone letter|gone.docx|letters-notices:gone|2025-04-01T00:00:00Z|\\N|\\N|\\N|\\N",
+                  "live|letters-notices|Live letter|live.docx|letters-notices:live|\\N|2025-05-06T11:00:00Z|2025-03-04|\\N|\\N",
+              }));
+    EXPECT_EQ(rows(*c, "SELECT COUNT(*) FROM lng_templates"), (std::vector<std::string>{"4"}));
+}

@@ -1,13 +1,14 @@
 // The will drafter's settings at /will-drafter/settings: the default
-// workspace mode, attaching to new cases, who sees the archive, the tool's
-// own export folder and the disclaimer text.
+// workspace mode, attaching to new cases, who sees the archive and the
+// disclaimer text. The fields it does not show (the tool's own export folder,
+// the permissions) go back with a save as they were read.
 import { useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { DisclaimerBanner, toastFailure } from '../tool/templates'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
-import { Field, Input, Select, Textarea } from '../ui/input'
+import { Field, Select, Textarea } from '../ui/input'
 import { Switch } from '../ui/switch'
 import type { WdMode, WdSettings } from './records'
 import { modeOptions } from './model'
@@ -59,9 +60,6 @@ export default function DraftSettingsPage({ tool }: { tool: DraftingTool }) {
             <Switch checked={s.restrict_archive_by_profile} onCheckedChange={(v) => setS({ ...s, restrict_archive_by_profile: v })} label="Restrict archive by profile" />
             <span>Restrict archive by profile</span>
           </label>
-          <Field id="wd-s-folder" label="Documents folder (when the firm sets none)">
-            <Input id="wd-s-folder" value={s.default_exports_path ?? ''} onChange={(e) => setS({ ...s, default_exports_path: e.target.value || null })} />
-          </Field>
           <Field id="wd-s-disclaimer" label="Disclaimer text">
             <Textarea id="wd-s-disclaimer" rows={4} value={s.disclaimer_text} onChange={(e) => setS({ ...s, disclaimer_text: e.target.value })} />
           </Field>

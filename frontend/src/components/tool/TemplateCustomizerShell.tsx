@@ -67,7 +67,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
       const t = await actions.restoreDefault()
       onUpdated(t)
       setBody(t.body_template ?? '')
-      toast.success('Restored built-in default')
+      toast.success(`Restored ${ownTexts} default`)
     } catch (err) {
       failToast('Restore failed', err)
     } finally {

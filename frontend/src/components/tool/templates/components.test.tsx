@@ -118,10 +118,10 @@ describe("Each tool's words for the texts it ships", () => {
   const client = { updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn(), listPlaceholderCatalog: vi.fn(async () => []) }
   it.each([
     ['letters', lettersWords, 'Built-in default', 'Customise the built-in text for this letter type, or upload a DOCX to replace it entirely.',
-      'Copy a token into Word. Values come from firm settings, the case, and attached tools.', 'until you restore the built-in default'],
+      'Copy a token into Word. Values come from firm settings, the case, and attached tools.', 'until you restore the built-in default', 'Restored built-in default'],
     ['will drafter', willDrafter.templateWords, 'Tollbrae default', 'Customise the tollbrae text for this document type, or upload a DOCX to replace it entirely.',
-      'Copy a token into Word. Values come from firm settings, the case, and attached tollbrae tools.', 'until you restore the tollbrae default'],
-  ])('%s: the editor, the customiser card and the guide', async (_tool, words, badge, line, card, restore) => {
+      'Copy a token into Word. Values come from firm settings, the case, and attached tollbrae tools.', 'until you restore the tollbrae default', 'Restored tollbrae default'],
+  ])('%s: the editor, the customiser card and the guide', async (_tool, words, badge, line, card, restore, restored) => {
     act(() => root.render(<MemoryRouter><TemplateEditorPanel template={tpl('a')} availableFields={[]} onUpdated={() => undefined} client={client} categories={categories} toolId="t" words={words} /></MemoryRouter>))
     expect([...host.querySelectorAll('[data-testid="template-editor-panel"] span, [data-testid="template-editor-panel"] div')].some((e) => e.textContent === badge)).toBe(true)
     expect([...host.querySelectorAll('p')].map((e) => e.textContent)).toContain(line)
@@ -129,6 +129,12 @@ describe("Each tool's words for the texts it ships", () => {
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={tpl('a')} fields={[]} onUpdated={() => undefined} actions={actions} uploadViaHub={false} words={words} /></MemoryRouter>))
     expect([...host.querySelectorAll('span, div')].some((e) => e.textContent === badge)).toBe(true)
     expect([...host.querySelectorAll('label')].map((e) => e.textContent)).toContain(line)
+    // Restoring a customised text names the shipped texts as the badge does.
+    actions.restoreDefault.mockResolvedValue(tpl('a'))
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={tpl('a', { is_customised: true })} fields={[]} onUpdated={() => undefined} actions={actions} uploadViaHub={false} words={words} /></MemoryRouter>))
+    act(() => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Restore default')!.click())
+    await flush()
+    expect(toast.success).toHaveBeenCalledWith(restored)
     act(() => root.render(<PlaceholderGuide loadCatalog={client.listPlaceholderCatalog} toolId="t" words={words.guide} />))
     await flush()
     expect([...host.querySelectorAll('p')].map((e) => e.textContent)).toContain(card)
