@@ -211,8 +211,8 @@ struct ExecutionChecklistItem {
 };
 TB_JSON_RECORD(ExecutionChecklistItem)
 
-// How one generated document was executed. The tools keep none of these yet:
-// their commands hand a record back as they were given it.
+// How one generated document was executed; a tool keeps the newest one with
+// that document (tool_templates/execution_records.hpp) and reads it back here.
 struct ExecutionRecord {
     std::string id;
     std::string generated_document_id;
