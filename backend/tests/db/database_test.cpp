@@ -448,6 +448,28 @@ TEST(DbSeed, RegisteredTextsFillSeededBodies) {
 }
 
 // Constraints of the core tables.
+// Documents filed before versioning existed each become a version group of
+// their own, the version in use.
+TEST(DbMigrations, DocumentsFiledBeforeVersioningBecomeGroupsOfOne) {
+    TempDir dir;
+    auto opened = Connection::open(dir.path() / "tollbrae.db");
+    ASSERT_TRUE(opened.ok());
+    Connection& c = **opened;
+    auto all = migration_list();
+    ASSERT_TRUE(all.ok());
+    const auto versioning = std::find_if(all->begin(), all->end(),
+                                         [](const Migration& m) { return m.version == "008_matter_links_file_versions"; });
+    ASSERT_NE(versioning, all->end());
+    for (auto m = all->begin(); m != versioning; ++m) ASSERT_TRUE(c.exec_batch(m->script).ok()) << m->version;
+    ASSERT_TRUE(c.exec_batch(
+        "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');"
+        "INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at) VALUES ('f1', 'm1', 'a', 'a', 'x', 'x');"
+        "INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at, deleted_at) VALUES ('f2', 'm1', 'b', 'b', 'x', 'x', 'y');").ok());
+    ASSERT_TRUE(c.exec_batch(versioning->script).ok());
+    EXPECT_EQ(count_rows(c, "SELECT COUNT(*) FROM matter_files WHERE version_group_id IS NULL"), 0);
+    EXPECT_EQ(count_rows(c, "SELECT COUNT(*) FROM matter_files WHERE version_group_id = id AND is_current = 1"), 2);
+}
+
 TEST(DbSchema, CoreConstraintsBehave) {
     TempDir dir;
     auto c = start_database(dir.path());

@@ -158,6 +158,73 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     EXPECT_NE(fail("ur_get_settings"), "");
 }
 
+// A save stores the ten values as sent, stamped now, the row's version
+// raised; a record that does not read writes nothing. The application's
+// export folder does not follow the register's own.
+TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
+    const std::string exports_before = ok("ur_get_default_exports_path").get<std::string>();
+    cloud_sync_on();
+    const json stored = ok("ur_get_settings");
+    const struct {
+        const char* name;
+        json folder;  // null: the key left out
+        const char* column;
+    } folders[] = {
+        {"absent", nullptr, "NULL"},
+        {"null", json::object({{"export_folder_path", nullptr}}), "NULL"},
+        {"empty", json::object({{"export_folder_path", ""}}), "''"},
+    };
+    auto version = count("SELECT sync_version FROM ur_settings");
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.name);
+        json s = stored;
+        s.erase("export_folder_path");
+        if (!f.folder.is_null()) s.update(f.folder);
+        s["updated_at"] = "2001-01-01T00:00:00Z";
+        s["default_mode"] = "full";
+        s["restrict_register_by_profile"] = false;
+        s["unknown_key"] = "ignored";
+        const json saved = ok("ur_save_settings", {{"settings", s}});
+        EXPECT_EQ(saved["export_folder_path"], f.folder.is_null() ? json(nullptr) : f.folder["export_folder_path"]);
+        EXPECT_EQ(text("SELECT quote(export_folder_path) FROM ur_settings"), f.column);
+        EXPECT_GT(saved["updated_at"].get<std::string>(), "2001-01-01T00:00:00Z");
+        EXPECT_EQ(saved["default_mode"], "full");
+        EXPECT_EQ(saved["restrict_register_by_profile"], false);
+        EXPECT_FALSE(saved.contains("unknown_key"));
+        EXPECT_EQ(count("SELECT sync_version FROM ur_settings"), ++version);
+    }
+    // The register's settings go neither to the vault nor to the outbox.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+
+    const std::string own = (outside_.path() / "Register").string();
+    json with_folder = stored;
+    with_folder["export_folder_path"] = own;
+    ok("ur_save_settings", {{"settings", with_folder}});
+    EXPECT_EQ(ok("ur_get_default_exports_path").get<std::string>(), exports_before);
+
+    const std::string before = text("SELECT default_mode || sync_version || updated_at FROM ur_settings");
+    auto with = [&](const char* key, const json& value) {
+        json s = stored;
+        if (value.is_discarded()) s.erase(key); else s[key] = value;
+        return s;
+    };
+    const struct {
+        const char* name;
+        json settings;
+        const char* reason;
+    } refused[] = {
+        {"capital mode", with("default_mode", "Full"), "unknown variant `Full`"},
+        {"no time", with("updated_at", json(json::value_t::discarded)), "missing field `updated_at`"},
+        {"text flag", with("restrict_register_by_profile", "yes"), "invalid type"},
+    };
+    for (const auto& r : refused) {
+        const std::string message = fail("ur_save_settings", {{"settings", r.settings}});
+        EXPECT_EQ(message.rfind("invalid args `settings` for command `ur_save_settings`: ", 0), 0u) << r.name << message;
+        EXPECT_NE(message.find(r.reason), std::string::npos) << r.name << message;
+    }
+    EXPECT_EQ(text("SELECT default_mode || sync_version || updated_at FROM ur_settings"), before);
+}
+
 TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertakingsSent) {
     const json u = create(undertaking("Keys"));
     const json fresh = detail();
