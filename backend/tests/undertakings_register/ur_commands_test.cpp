@@ -262,7 +262,8 @@ TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordC
 TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
     json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
               {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
-              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20}};
+              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
+              {"created_at", ""},   {"updated_at", ""}};
     json made = ok("ur_upsert_template", {{"template", t}});
     ok("ur_delete_template", {{"templateId", made["id"]}});
     const std::string row_sql = "SELECT title || '|' || body_template || '|' || updated_at || '|' || sync_version || "
