@@ -162,6 +162,9 @@ TEST_F(TemplateIds, AnUpsertOfATemplateInTheBinIsRefusedAndWritesNothing) {
                                     "'|' || version_number || '|' || updated_at || '|' || sync_version || '|' || "
                                     "deleted_at FROM " + p + "templates WHERE id = '" + id + "'";
         const std::string before = text(row_sql);
+        // Any write to the binned row, even one rolled back later, shows.
+        exec("CREATE TEMP TRIGGER binned_row_written BEFORE UPDATE ON " + p +
+             "templates WHEN OLD.deleted_at IS NOT NULL BEGIN SELECT RAISE(ABORT, 'binned row written'); END");
         const std::int64_t rows = count("SELECT COUNT(*) FROM " + p + "templates");
 
         in["id"] = id;
@@ -171,6 +174,7 @@ TEST_F(TemplateIds, AnUpsertOfATemplateInTheBinIsRefusedAndWritesNothing) {
         EXPECT_EQ(fail(p + "upsert_template", {{"template", in}}), "Not found: Template not found");
         EXPECT_EQ(text(row_sql), before);
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + p + "templates"), rows);
+        exec("DROP TRIGGER binned_row_written");
     }
 }
 
