@@ -142,6 +142,42 @@ TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
     EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "evil.docx"));
 }
 
+// An id naming a template in the bin is refused before anything is written,
+// in the words a read of it answers: the binned row, its time and its sync
+// mark stay as they were, and no new row is made in its place.
+TEST_F(TemplateIds, AnUpsertOfATemplateInTheBinIsRefusedAndWritesNothing) {
+    for (const char* prefix : {"tdr", "aft", "lng"}) {
+        SCOPED_TRACE(prefix);
+        const std::string p = std::string(prefix) + "_";
+        json in = ok(p + "list_templates", {{"profileId", nullptr}})[0];
+        in["id"] = "";
+        in["is_system"] = false;
+        in["template_key"] = "binned_letter";
+        in["title"] = "Binned letter";
+        const std::string id = ok(p + "upsert_template", {{"template", in}})["id"];
+        exec("UPDATE " + p + "templates SET deleted_at = '2026-01-05T09:00:00Z', sync_version = 4, "
+             "updated_at = '2026-01-05T09:00:00Z' WHERE id = ?1",
+             id);
+        const std::string row_sql = "SELECT title || '|' || body_template || '|' || sort_order || '|' || is_active || "
+                                    "'|' || version_number || '|' || updated_at || '|' || sync_version || '|' || "
+                                    "deleted_at FROM " + p + "templates WHERE id = '" + id + "'";
+        const std::string before = text(row_sql);
+        // Any write to the binned row, even one rolled back later, shows.
+        exec("CREATE TEMP TRIGGER binned_row_written BEFORE UPDATE ON " + p +
+             "templates WHEN OLD.deleted_at IS NOT NULL BEGIN SELECT RAISE(ABORT, 'binned row written'); END");
+        const std::int64_t rows = count("SELECT COUNT(*) FROM " + p + "templates");
+
+        in["id"] = id;
+        in["title"] = "Edited after binning";
+        in["body_template"] = "Changed text";
+        in["sort_order"] = 77;
+        EXPECT_EQ(fail(p + "upsert_template", {{"template", in}}), "Not found: Template not found");
+        EXPECT_EQ(text(row_sql), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + p + "templates"), rows);
+        exec("DROP TRIGGER binned_row_written");
+    }
+}
+
 // Whether a file the library writes ahead (a working name of its own) lies
 // in `folder`.
 bool written_ahead_in(const fs::path& folder) {

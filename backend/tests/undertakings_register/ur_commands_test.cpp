@@ -324,6 +324,23 @@ TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordC
     EXPECT_EQ(again["created_at"], made["updated_at"]);
 }
 
+// A template in the bin is refused before any write: its row, time and sync
+// mark stay as they were.
+TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
+    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
+              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
+              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
+              {"created_at", ""},   {"updated_at", ""}};
+    json made = ok("ur_upsert_template", {{"template", t}});
+    ok("ur_delete_template", {{"templateId", made["id"]}});
+    const std::string row_sql = "SELECT title || '|' || body_template || '|' || updated_at || '|' || sync_version || "
+                                "'|' || deleted_at FROM ur_templates WHERE id = '" + made["id"].get<std::string>() + "'";
+    const std::string before = text(row_sql);
+    made["title"] = "Keys and alarm codes";
+    EXPECT_EQ(fail("ur_upsert_template", {{"template", made}}), "Not found: Template not found");
+    EXPECT_EQ(text(row_sql), before);
+}
+
 TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     json d = ok("ur_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");

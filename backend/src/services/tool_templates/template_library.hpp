@@ -92,7 +92,8 @@ public:
     // Insert or update by id (an empty id gets a new one); answers the live row.
     Result<Template> store(db::Connection& c, Template t) const;
     // The caller's upsert: a file path or hash it sends is never taken: a new
-    // template has none, an existing one keeps what the library stored.
+    // template has none, an existing one keeps what the library stored. An
+    // id of a template in the bin is refused ("Template not found") unwritten.
     Result<Template> upsert(db::Connection& c, Template t) const;
     // Soft delete; a system template is refused.
     Result<void> remove(db::Connection& c, const std::string& id) const;

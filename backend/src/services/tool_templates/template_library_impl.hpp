@@ -238,17 +238,29 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::upsert(d
     TB_TRY_VOID(text::check_title_text("Title", t.title));
     TB_TRY_VOID(text::check_id_text("Template key", t.template_key));
     if (!t.id.empty()) {
-        using StoredFile = std::pair<std::optional<std::string>, std::optional<std::string>>;
-        auto read = [](const db::Row& r) -> Result<StoredFile> {
-            TB_TRY(auto p, db::col_opt_text(r, 0));
-            TB_TRY(auto h, db::col_opt_text(r, 1));
-            return StoredFile{std::move(p), std::move(h)};
+        struct StoredFile {
+            std::optional<std::string> path, hash;
+            bool deleted = false;
         };
-        TB_TRY(auto stored, db::read_optional<StoredFile>(
-                                c, "SELECT file_path, file_hash FROM " + table("_templates") + " WHERE id = ?1", read, t.id));
+        auto read = [](const db::Row& r) -> Result<StoredFile> {
+            StoredFile f;
+            TB_TRY(f.path, db::col_opt_text(r, 0));
+            TB_TRY(f.hash, db::col_opt_text(r, 1));
+            TB_TRY(f.deleted, db::col_flag(r, 2));
+            return f;
+        };
+        TB_TRY(auto stored,
+               db::read_optional<StoredFile>(c,
+                                             "SELECT file_path, file_hash, deleted_at IS NOT NULL FROM " +
+                                                 table("_templates") + " WHERE id = ?1",
+                                             read, t.id));
+        // A template in the bin is not the caller's to edit: it is refused
+        // before anything is written, in the words a read of it answers, so
+        // no refused save leaves the binned row (and its sync mark) changed.
+        if (stored && stored->deleted) return db::not_found("Template");
         if (stored) {
-            t.file_path = std::move(stored->first);
-            t.file_hash = std::move(stored->second);
+            t.file_path = std::move(stored->path);
+            t.file_hash = std::move(stored->hash);
         } else {
             // A new template is known by the library's own id: the caller's
             // would later name its Word file ("../../x" among them).

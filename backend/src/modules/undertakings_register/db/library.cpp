@@ -116,6 +116,11 @@ Result<std::vector<UrTemplate>> list_ur_templates(db::Connection& c) {
 }
 
 Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
+    // A template in the bin is not the caller's to edit: refused before any
+    // write, so the binned row and its sync mark stay as they were.
+    TB_TRY(bool binned, db::read_single(c, "SELECT COUNT(*) > 0 FROM ur_templates WHERE id = ?1 AND deleted_at IS NOT NULL",
+                                        db::col_flag, t.id));
+    if (binned) return db::not_found("Template");
     // One live template per key, as the library's index keeps it.
     static constexpr db::UniqueColumn kTemplateKey{"ur_templates", "template_key", "deleted_at IS NULL", "Template key",
                                                    "template"};
