@@ -65,10 +65,11 @@ Result<RemoteBackupOutcome> remote_backup(const settings::AppSettings& settings,
     const std::string log_id = db::new_uuid_v4();
     const RemoteBackupDetail detail{bucket, endpoint, backup.path, "S3 upload stub — backup mirrored locally only",
                                     backup.size_bytes};
-    TB_TRY_VOID(store_log([&](db::Connection& conn) {
-        return conn.execute("INSERT INTO remote_backup_log (id, firm_id, status, detail_json, created_at) "
-                            "VALUES (?1, ?2, 'stub', ?3, ?4)",
-                            log_id, "firm-default", json::to_text_sorted(detail), rfc3339(now()));
+    TB_TRY_VOID(store_log([&](db::Connection& conn) -> Result<void> {
+        TB_TRY_VOID(conn.execute("INSERT INTO remote_backup_log (id, firm_id, status, detail_json, created_at) "
+                                 "VALUES (?1, ?2, 'stub', ?3, ?4)",
+                                 log_id, "firm-default", json::to_text_sorted(detail), rfc3339(now())));
+        return {};
     }));
 
     RemoteBackupOutcome out{"stub", log_id,
