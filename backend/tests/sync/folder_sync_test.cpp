@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "lib/bridge_server.hpp"
+#include "services/data_safety/backup.hpp"
 #include "services/sync/working_files.hpp"
 
 #include "sync/sync_fixture.hpp"
@@ -288,6 +289,24 @@ TEST_F(FolderSync, ARunRemovesOnlyTheWorkingFilesItsInstallationLeft) {
     EXPECT_TRUE(fs::exists(exports / "letters" / staged)) << "nor removed from the export folder";
     EXPECT_TRUE(fs::is_symlink(folder_ / "qbr-exports" / ("link.pdf" + ours(gone))));
     EXPECT_EQ(read(outside), "the user's");
+}
+
+// The remote backup step makes its archive with the writer free: a save on
+// another matter sent while the archive is held open is answered, and the
+// run still logs the archive and mirrors it into the folder.
+TEST_F(FolderSync, ASaveIsAnsweredWhileTheRemoteBackupIsMade) {
+    sync_to_folder(*state_, folder_.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.remote_backup_enabled', json('true'), "
+         "'$.export.folder_path', ?1) WHERE id = 'default'",
+         (dir_.path() / "exports").string());
+    const std::string other = create_matter_on(*state_, "Another matter");
+    const tb::Answer run = call_saving_while_held(tb::data_safety::kBackupWritingHold, "trigger_sync", json::object(), other);
+    ASSERT_TRUE(run.ok) << run.error_text();
+    const auto archive = text("SELECT json_extract(detail_json, '$.local_backup_path') FROM remote_backup_log "
+                              "WHERE status = ?1", "stub");
+    ASSERT_TRUE(archive);
+    EXPECT_TRUE(fs::exists(*archive));
+    EXPECT_EQ(fs::file_size(folder_ / "qbr-backups" / fs::path(*archive).filename()), fs::file_size(*archive));
 }
 
 TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {

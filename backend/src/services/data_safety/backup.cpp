@@ -591,6 +591,20 @@ Result<BackupResult> create_backup_zip(AppState& state, const std::optional<std:
     return write_backup_zip(DatabaseSource{basis.file, nullptr}, state.data_dir(), basis.settings, output_path, true);
 }
 
+Result<BackupResult> create_backup_zip(AppState& state, const settings::AppSettings& settings,
+                                       const std::optional<std::string>& output_path) {
+    fs::path file;
+    {
+        TB_TRY(auto reader, read_db(state));
+        file = source_of(reader.conn()).file;
+    }
+    if (file.empty()) {
+        TB_TRY(auto db, state.lock_db());
+        return create_backup_zip(db.conn(), state.data_dir(), settings, output_path);
+    }
+    return write_backup_zip(DatabaseSource{file, nullptr}, state.data_dir(), settings, output_path, true);
+}
+
 Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
                                 const fs::path& vault_root) {
     if (!auto_backup_due(conn, settings)) return {};

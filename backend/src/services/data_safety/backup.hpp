@@ -91,6 +91,9 @@ Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
 // only the live connection can read, is backed up under the writer.
 Result<BackupResult> backup_now(AppState& state);
 Result<BackupResult> create_backup_zip(AppState& state, const std::optional<std::string>& output_path);
+// The same with settings the caller has already read (a sync run's own).
+Result<BackupResult> create_backup_zip(AppState& state, const settings::AppSettings& settings,
+                                       const std::optional<std::string>& output_path);
 
 // Where a backup may be held open by a test: its database copied, its
 // archive not yet written.

@@ -4,6 +4,7 @@
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "services/app_state.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/clock.hpp"
 
@@ -42,10 +43,16 @@ Result<void> copy_replacing(const fs::path& from, const fs::path& to, const Work
 
 }  // namespace
 
-Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const fs::path& data_dir,
-                                               const settings::AppSettings& settings,
-                                               const std::optional<fs::path>& sync_folder,
-                                               const WorkingNameOf& working_name_of) {
+namespace {
+
+using MakeArchive = std::function<Result<BackupResult>()>;
+// Runs the log row's INSERT on the connection it is handed.
+using StoreLog = std::function<Result<void>(const std::function<Result<void>(db::Connection&)>&)>;
+
+Result<RemoteBackupOutcome> remote_backup(const settings::AppSettings& settings,
+                                          const std::optional<fs::path>& sync_folder,
+                                          const WorkingNameOf& working_name_of, const MakeArchive& make_archive,
+                                          const StoreLog& store_log) {
     const auto& sync = settings.sync;
     if (!sync.remote_backup_enabled)
         return RemoteBackupOutcome{"skipped", "", "Remote backup is disabled in settings", std::nullopt, std::nullopt};
@@ -53,14 +60,17 @@ Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const fs::p
     const std::string endpoint = effective(sync.remote_backup_endpoint, kPlaceholderBackupEndpoint);
     const std::string bucket = effective(sync.remote_backup_bucket, kPlaceholderBackupBucket);
 
-    TB_TRY(BackupResult backup, create_backup_zip(conn, data_dir, settings, std::nullopt));
+    TB_TRY(BackupResult backup, make_archive());
 
     const std::string log_id = db::new_uuid_v4();
     const RemoteBackupDetail detail{bucket, endpoint, backup.path, "S3 upload stub — backup mirrored locally only",
                                     backup.size_bytes};
-    TB_TRY_VOID(conn.execute(
-        "INSERT INTO remote_backup_log (id, firm_id, status, detail_json, created_at) VALUES (?1, ?2, 'stub', ?3, ?4)",
-        log_id, "firm-default", json::to_text_sorted(detail), rfc3339(now())));
+    TB_TRY_VOID(store_log([&](db::Connection& conn) -> Result<void> {
+        TB_TRY_VOID(conn.execute("INSERT INTO remote_backup_log (id, firm_id, status, detail_json, created_at) "
+                                 "VALUES (?1, ?2, 'stub', ?3, ?4)",
+                                 log_id, "firm-default", json::to_text_sorted(detail), rfc3339(now())));
+        return {};
+    }));
 
     RemoteBackupOutcome out{"stub", log_id,
                             "Backup created locally; S3 push to " + endpoint + "/" + bucket +
@@ -77,6 +87,30 @@ Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const fs::p
         out.mirrored_path = files::path_text(dir / name);
     }
     return out;
+}
+
+}  // namespace
+
+Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const fs::path& data_dir,
+                                               const settings::AppSettings& settings,
+                                               const std::optional<fs::path>& sync_folder,
+                                               const WorkingNameOf& working_name_of) {
+    return remote_backup(
+        settings, sync_folder, working_name_of,
+        [&] { return create_backup_zip(conn, data_dir, settings, std::nullopt); },
+        [&](const auto& insert) { return insert(conn); });
+}
+
+Result<RemoteBackupOutcome> remote_backup_stub(AppState& state, const settings::AppSettings& settings,
+                                               const std::optional<fs::path>& sync_folder,
+                                               const WorkingNameOf& working_name_of) {
+    return remote_backup(
+        settings, sync_folder, working_name_of,
+        [&] { return create_backup_zip(state, settings, std::nullopt); },
+        [&](const auto& insert) -> Result<void> {
+            TB_TRY(auto db, state.lock_db());
+            return insert(db.conn());
+        });
 }
 
 }  // namespace tb::data_safety

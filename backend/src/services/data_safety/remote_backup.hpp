@@ -15,6 +15,10 @@
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
 
+namespace tb {
+class AppState;
+}
+
 namespace tb::data_safety {
 
 struct RemoteBackupOutcome {
@@ -47,6 +51,14 @@ using WorkingNameOf = std::function<std::filesystem::path(const std::filesystem:
 
 Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const std::filesystem::path& data_dir,
                                                const settings::AppSettings& settings,
+                                               const std::optional<std::filesystem::path>& sync_folder,
+                                               const WorkingNameOf& working_name_of = {});
+
+// The sync run's step: the archive is made with the writer free, as a backup
+// on request is (under it only for a database without a file), and the
+// writer is taken only to store the log row; the copy into the sync folder
+// needs none.
+Result<RemoteBackupOutcome> remote_backup_stub(AppState& state, const settings::AppSettings& settings,
                                                const std::optional<std::filesystem::path>& sync_folder,
                                                const WorkingNameOf& working_name_of = {});
 

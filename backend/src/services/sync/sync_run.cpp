@@ -271,8 +271,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     summary.matters_deleted += counts.deleted;
     summary.skipped = std::move(counts.left_aside);
     if (failure) return *failure;
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY_VOID(data_safety::remote_backup_stub(db.conn(), state.data_dir(), settings, folder,
+    TB_TRY_VOID(data_safety::remote_backup_stub(state, settings, folder,
                                                 [&mark](const fs::path& target) { return working_name(target, mark); }));
     return summary;
 }
