@@ -15,7 +15,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('agricultural-farm', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
 const TOOL = 'agricultural-farm'
@@ -212,29 +212,18 @@ await h.main(async () => {
   })
 
   await h.check('while the entitlements are read their card stands titled, saying "Loading…"', async () => {
-    const held = []
-    let holding = true
-    const hold = (route) => (holding ? held.push(route) : route.continue())
-    await page.route('**/invoke/aft_get_entitlements', hold)
-    try {
+    return withAnswerHeld(page, 'aft_get_entitlements', async ({ asked, release }) => {
       await tab('Defects').click()
       await workspace.getByTestId('aft-defects').waitFor()
       await tab('Overview').click()
-      await waitFor(() => held.length === 1, 'the overview to ask for the entitlements')
+      await waitFor(() => asked() === 1, 'the overview to ask for the entitlements')
       const card = workspace.getByTestId('aft-entitlements')
       await card.getByText('LPIS / BISS entitlements', { exact: true }).waitFor()
       await card.getByText('Loading\u2026', { exact: true }).waitFor()
-      holding = false
-      await held.shift().continue()
+      await release()
       await card.getByLabel('Declared hectares').waitFor()
       return true
-    } finally {
-      holding = false
-      await page.unroute('**/invoke/aft_get_entitlements', hold)
-      // A read left held when the check failed is let go; one the page has
-      // since given up on is already done with.
-      for (const r of held.splice(0)) await r.continue().catch(() => {})
-    }
+    })
   })
 
   await h.check('while one source is imported from, the other source\u2019s import button stays usable', async () => {

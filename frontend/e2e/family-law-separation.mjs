@@ -18,7 +18,7 @@
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('family-law-separation', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
 const TOOL = 'family-law-separation'
@@ -216,27 +216,18 @@ await h.main(async () => {
   })
 
   await h.check('while the generated documents are read the export tab says only "Loading exports…", the court forms coming with the list', async () => {
-    const held = []
-    let holding = true
-    const hold = (route) => (holding ? held.push(route) : route.continue())
-    await page.route('**/invoke/fls_list_generated', hold)
-    try {
+    return withAnswerHeld(page, 'fls_list_generated', async ({ asked, release }) => {
       await tab('Export').click()
-      await waitFor(() => held.length === 1, 'the export tab to ask for the generated documents')
+      await waitFor(() => asked() === 1, 'the export tab to ask for the generated documents')
       const screen = workspace.getByTestId('wd-export')
       await screen.getByText('Loading exports…', { exact: true }).waitFor()
       if ((await screen.getByTestId('fls-court-documents').count()) !== 0) throw new Error('the court forms show before the documents are read')
-      holding = false
-      await held.shift().continue()
+      await release()
       await screen.getByTestId('fls-consent-order').waitFor()
       await screen.getByRole('heading', { name: 'Export documents', exact: true }).waitFor()
       if ((await screen.getByText('Loading exports…', { exact: true }).count()) !== 0) throw new Error('"Loading exports…" stays after the list is read')
       return true
-    } finally {
-      holding = false
-      await page.unroute('**/invoke/fls_list_generated', hold)
-      for (const r of held.splice(0)) await r.continue().catch(() => {})
-    }
+    })
   })
 
   await h.check('the export tab has a card for each court form, a row per file with its extension, each downloading its file', async () => {

@@ -114,6 +114,29 @@ export async function waitFor(fn, what, limitMs = WAIT_LIMIT_FLOOR_MS) {
   throw new Error(`${typeof what === 'function' ? what() : what} did not happen within ${limitMs / 1000} s`)
 }
 
+// Holds the page's requests for one command until the check lets them go, so
+// a check can read the screen while that answer is still on its way. Whatever
+// the check does, the held requests are let go at its end (one the page has
+// since given up on is already done with).
+export async function withAnswerHeld(page, command, check) {
+  const pattern = `**/invoke/${command}`
+  const held = []
+  let holding = true
+  const hold = (route) => (holding ? held.push(route) : route.continue())
+  const release = async () => {
+    holding = false
+    for (const r of held.splice(0)) await r.continue()
+  }
+  await page.route(pattern, hold)
+  try {
+    return await check({ asked: () => held.length, release })
+  } finally {
+    holding = false
+    await page.unroute(pattern, hold)
+    for (const r of held.splice(0)) await r.continue().catch(() => {})
+  }
+}
+
 /**
  * The back-end calls a page makes, in the order it makes them: `sent` holds
  * { name, body } (a plugin call is named "plugin:<plugin>|<command>").
