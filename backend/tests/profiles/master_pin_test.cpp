@@ -74,7 +74,9 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
     ASSERT_TRUE(salt && hash);
     EXPECT_TRUE(std::regex_match(*salt, std::regex("[0-9a-f]{32}"))) << *salt;
     EXPECT_TRUE(std::regex_match(*hash, std::regex(R"(pbkdf2-sha256\$600000\$[0-9a-f]{64})"))) << *hash;
-    EXPECT_EQ(hash->find("0012"), std::string::npos);
+    // The digest is the PIN's slow hash under its salt (a search for "0012"
+    // in it would fail now and then: random hex holds any four digits by chance).
+    EXPECT_EQ(*hash, *tb::pin_hash::hash_secret("0012", *salt));
     auto master = ok("get_profile", {{"id", "profile-master"}});
     EXPECT_EQ(master["has_pin"], true);
     EXPECT_EQ(master["sync_version"], 2);
