@@ -581,6 +581,41 @@ TEST_F(LmudStore, SuggestionsFollowTheMatterTypeAndTheStoredSections) {
     }
 }
 
+// A suggestion is the library's template as it stands now: a renamed one
+// shows its new title, and one set aside is proposed no more, whatever rule
+// would propose it.
+TEST_F(LmudStore, ASuggestionFollowsTheLibraryAsItStandsNow) {
+    detail();
+    exec("UPDATE lmud_matter_meta SET data_json = json_set(data_json, '$.lease_review.deed_of_covenant_required', "
+         "json('true')) WHERE matter_id = ?1",
+         matter_id_);
+    auto template_of = [&](const char* key) {
+        for (const auto& t : ok("lmud_list_templates", {{"profileId", nullptr}}))
+            if (t["template_key"] == key) return t;
+        return json();
+    };
+    auto suggested = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& s : ok("lmud_suggest_documents", {{"matterId", matter_id_}}))
+            out.emplace_back(s["template_key"].get<std::string>(), s["title"].get<std::string>());
+        return out;
+    };
+    ASSERT_EQ(suggested().size(), 11u);
+
+    json rules = template_of("house_rules");
+    rules["title"] = "House rules for the block";
+    ok("lmud_upsert_template", {{"template", rules}});
+    EXPECT_EQ(suggested()[9], (std::pair<std::string, std::string>{"house_rules", "House rules for the block"}));
+
+    rules = template_of("house_rules");
+    rules["is_active"] = false;
+    ok("lmud_upsert_template", {{"template", rules}});
+    const auto after = suggested();
+    ASSERT_EQ(after.size(), 10u);
+    for (const auto& s : after) EXPECT_NE(s.first, "house_rules");
+    EXPECT_EQ(after.back().first, "general_leasehold");
+}
+
 TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     {
         auto db = state_->lock_db();
