@@ -78,6 +78,63 @@ TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
         EXPECT_EQ(fail(c.command, {{"templateId", c.id}}), c.error) << c.command << " " << c.id;
 }
 
+// A firm letter written through the library: the store keeps what it owns
+// (the system flag, the usage count, the parent and the creation time) over
+// what the caller sends, and takes the version it is given; the list keeps
+// its order (titles of one place by byte, capitals first), leaves out what is
+// inactive and marks a profile's favourites where they stand.
+TEST_F(LngLibrary, AnUpsertKeepsWhatTheStoreOwnsAndTheListKeepsItsOrder) {
+    json sent = ok("lng_get_template", {{"templateId", template_id("client_progress_update")}});
+    sent["id"] = "";
+    sent["template_key"] = "firm_reminder";
+    sent["is_system"] = false;
+    sent["title"] = "a reminder";
+    sent["created_at"] = "2020-01-01T00:00:00Z";
+    const json made = ok("lng_upsert_template", {{"template", sent}});
+    EXPECT_EQ(made["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(made["created_at"], made["updated_at"]);
+    EXPECT_EQ(made["customisation_status"], "firm_text") << "a firm letter of no catalogue key is the firm's own";
+    sent["title"] = "Zebra";
+    const json zebra = ok("lng_upsert_template", {{"template", sent}});
+
+    json changed = made;
+    changed["is_system"] = true;
+    changed["usage_count"] = 9;
+    changed["parent_template_id"] = "someone-else";
+    changed["version_number"] = 5;
+    changed["created_at"] = "2020-01-01T00:00:00Z";
+    const json kept = ok("lng_upsert_template", {{"template", changed}});
+    EXPECT_EQ(kept["is_system"], false);
+    EXPECT_EQ(kept["usage_count"], 0);
+    EXPECT_TRUE(kept["parent_template_id"].is_null());
+    EXPECT_EQ(kept["version_number"], 5);
+    EXPECT_EQ(kept["created_at"], made["created_at"]);
+
+    auto first_three = [&](const json& profile) {
+        std::vector<std::string> out;
+        for (const auto& t : ok("lng_list_templates", {{"profileId", profile}}))
+            if (out.size() < 3) out.push_back(t["title"].get<std::string>() + (t["is_favourite"] == true ? " *" : ""));
+        return out;
+    };
+    const std::vector<std::string> order = {"Client progress update", "Zebra", "a reminder"};
+    EXPECT_EQ(first_three(nullptr), order);
+    EXPECT_EQ(ok("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", zebra["id"]}}), true);
+    EXPECT_EQ(first_three("p1"), (std::vector<std::string>{"Client progress update", "Zebra *", "a reminder"}));
+    EXPECT_EQ(first_three(nullptr), order);
+    EXPECT_EQ(ok("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", zebra["id"]}}), false);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_favourites"), 0);
+
+    json resting = zebra;
+    resting["is_active"] = false;
+    ok("lng_upsert_template", {{"template", resting}});
+    EXPECT_EQ(first_three(nullptr), (std::vector<std::string>{"Client progress update", "a reminder",
+                                                              "Request for client funds"}));
+    EXPECT_EQ(ok("lng_get_template", {{"templateId", zebra["id"]}})["is_active"], false);
+
+    EXPECT_TRUE(ok("lng_delete_template", {{"templateId", made["id"]}}).is_null());
+    EXPECT_EQ(fail("lng_delete_template", {{"templateId", made["id"]}}), "Not found: Template not found");
+}
+
 // The once-off slot has no text or Word file to change, and a letter type
 // given a firm Word file has no text to edit; each refusal leaves the row
 // as it was.

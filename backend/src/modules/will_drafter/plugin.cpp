@@ -28,7 +28,7 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const std::string& matter_id,
                                                         const settings::AppSettings& s,
                                                         const settings::BrandingSettings& b) {
-    return will_fill_context(c, matter_id, s, b);
+    return build_will_fill_context(c, matter_id, s, b);
 }
 
 // The firm's own Word file in place of a template, and one document from a

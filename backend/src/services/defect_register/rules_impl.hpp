@@ -161,6 +161,17 @@ std::optional<Template> builtin_template_of(const std::vector<Row>& rows, std::s
 
 // ---- suggestions
 
+// Appends a suggestion of the first of `templates` (in their order) whose
+// key is exactly `key`; none when no template has it. An earlier suggestion
+// of the same template is not looked for.
+template <class Suggestion, class Template>
+void find_template_by_key(std::vector<Suggestion>& suggestions, const std::vector<Template>& templates,
+                          std::string_view key, std::string_view reason, std::int32_t priority) {
+    auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.template_key == key; });
+    if (it == templates.end()) return;
+    suggestions.push_back({it->id, it->template_key, it->title, it->category, std::string(reason), priority});
+}
+
 // Suggested templates for the defects, highest priority first; only keys
 // the library holds (first template of the key in list order).
 // `open_reason` words the investigation report's suggestion.
@@ -177,9 +188,7 @@ std::vector<Suggestion> suggest_templates(const std::vector<Template>& templates
     }
     std::vector<Suggestion> out;
     auto offer = [&](std::string_view key, std::string_view reason, std::int32_t priority) {
-        auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.template_key == key; });
-        if (it == templates.end()) return;
-        out.push_back({it->id, it->template_key, it->title, it->category, std::string(reason), priority});
+        find_template_by_key(out, templates, key, reason, priority);
     };
     if (open > 0) {
         offer("investigation_report", open_reason, 95);

@@ -25,7 +25,7 @@ using templates::ExportResult;
 using templates::PreviewResult;
 
 // The merge fields of the matter's will (firm, today, matter, the draft).
-FieldValues will_fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+FieldValues build_will_fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                               const settings::BrandingSettings& b);
 // The catalogue with the matter's values, then the fields it lacks; the
 // values are empty when the settings or the branding cannot be read.
