@@ -363,10 +363,14 @@ bool text_page(const std::vector<TextLine>& lines, std::string* out, std::string
         resources.replaceKey("/Font", fonts);
         auto page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 595, 842)));
-        page.replaceKey("/Resources", q.makeIndirectObject(resources));
         page.replaceKey("/Contents", q.newStream(ops));
         QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(q.makeIndirectObject(page)), false);
+        // The page takes its A4 box and its fonts from the page tree's root,
+        // set once the page is in it (adding a page pushes inherited keys
+        // down to the pages).
+        auto tree = q.getRoot().getKey("/Pages");
+        tree.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 595, 842)));
+        tree.replaceKey("/Resources", q.makeIndirectObject(resources));
         *out = save(q, "1.5");
         return true;
     } catch (const std::exception& e) {

@@ -227,10 +227,33 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
     EXPECT_EQ(text->find("lender:"), std::string::npos);
     EXPECT_EQ(text->find("zz extra 149"), std::string::npos);  // past the 43rd line
     EXPECT_EQ(tb::docgen::pdf_page_count(page.value()).value(), 1);
+    {
+        // The page takes its A4 box and its two fonts from the page tree's root.
+        QPDF q;
+        q.processMemoryFile("particulars.pdf", page.value().data(), page.value().size());
+        EXPECT_EQ(q.getPDFVersion(), "1.5");
+        auto tree = q.getRoot().getKey("/Pages");
+        auto only = tree.getKey("/Kids").getArrayItem(0);
+        EXPECT_FALSE(only.hasKey("/MediaBox"));
+        EXPECT_FALSE(only.hasKey("/Resources"));
+        EXPECT_EQ(tree.getKey("/MediaBox").unparse(), "[ 0 0 595 842 ]");
+        auto fonts = tree.getKey("/Resources").getKey("/Font");
+        EXPECT_EQ(fonts.getKey("/F1").getKey("/BaseFont").getName(), "/Helvetica");
+        EXPECT_EQ(fonts.getKey("/F2").getKey("/BaseFont").getName(), "/Helvetica-Bold");
+    }
 
     auto merged = merge_two_pdfs(page.value(), plain_pdf(3));
     ASSERT_TRUE(merged.ok());
     EXPECT_EQ(tb::docgen::pdf_page_count(merged.value()).value(), 4);
+    {
+        // Joined with the form, the particulars page keeps its A4 box and its fonts.
+        QPDF q;
+        q.processMemoryFile("merged.pdf", merged.value().data(), merged.value().size());
+        QPDFPageObjectHelper first = QPDFPageDocumentHelper(q).getAllPages().front();
+        EXPECT_EQ(first.getMediaBox().unparseResolved(), "[ 0 0 595 842 ]");
+        EXPECT_TRUE(first.getAttribute("/Resources", false).getKey("/Font").hasKey("/F2"));
+        EXPECT_NE(pdf_text(merged.value())->find("Matter particulars (autofill)"), std::string::npos);
+    }
     auto bad = merge_two_pdfs(page.value(), "not a pdf");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().detail().rfind("Merge load failed: ", 0), 0u);

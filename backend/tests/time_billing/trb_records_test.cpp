@@ -8,6 +8,7 @@
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "modules/time_billing/records/invoice.hpp"
 #include "modules/time_billing/records/staff.hpp"
+#include "modules/time_billing/records/template.hpp"
 #include "time_billing/trb_fixture.hpp"
 
 namespace tbtest {
@@ -200,6 +201,133 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
     EXPECT_EQ(timer["category_draft"], "general");
     EXPECT_EQ(timer["started_at"], "2026-03-05T10:00:00Z");
     EXPECT_EQ(timer.size(), 9u);
+}
+
+// A billing template as the save command reads it: the save stores nothing
+// and says so once the argument reads, so every case that reads answers
+// that refusal and every other its reading's words.
+TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
+    const json t = {{"id", "t1"},
+                    {"template_key", "invoice_standard"},
+                    {"category", "invoice"},
+                    {"title", "Standard invoice"},
+                    {"source_type", "builtin_text"},
+                    {"body_template", "{{invoice_number}}"},
+                    {"file_path", nullptr},
+                    {"file_hash", nullptr},
+                    {"placeholder_map", json::object()},
+                    {"detected_placeholders", json::array()},
+                    {"matter_types", json::array()},
+                    {"letterhead_override_json", "{}"},
+                    {"is_system", true},
+                    {"is_active", true},
+                    {"version_number", 1},
+                    {"parent_template_id", nullptr},
+                    {"sort_order", 0},
+                    {"usage_count", 0},
+                    {"is_favourite", false},
+                    {"is_customised", false},
+                    {"customisation_status", "default"},
+                    {"created_at", "2026-01-01T10:00:00Z"},
+                    {"updated_at", "2026-01-01T10:00:00Z"}};
+    const std::vector<std::string> keys = {
+        "id", "template_key", "category", "title", "source_type", "body_template", "file_path", "file_hash",
+        "placeholder_map", "detected_placeholders", "matter_types", "letterhead_override_json", "is_system",
+        "is_active", "version_number", "parent_template_id", "sort_order", "usage_count", "is_favourite",
+        "is_customised", "customisation_status", "created_at", "updated_at"};
+    const json whole = as_array(t, keys);
+    auto cut = [&](std::size_t n) {
+        json a = whole;
+        a.erase(a.begin() + static_cast<std::ptrdiff_t>(n), a.end());
+        return a;
+    };
+    json longer = whole;
+    longer.push_back(nullptr);
+    const std::string read = "Template save not implemented in v1";
+    const std::string err = "invalid args `template` for command `trb_save_template`: ";
+    const struct {
+        const char* what;
+        json value;
+        std::string expect;
+    } cases[] = {
+        {"the whole object", t, read},
+        {"without the two defaulted keys", without(without(t, "is_customised"), "customisation_status"), read},
+        {"without the optional texts", without(without(without(t, "file_path"), "file_hash"), "parent_template_id"),
+         read},
+        {"an empty object", json::object(), err + "missing field `id`"},
+        {"the first missing key named", without(without(t, "created_at"), "placeholder_map"),
+         err + "missing field `placeholder_map`"},
+        {"an unknown category", with(t, "category", "narrative"),
+         err + "unknown variant `narrative`, expected one of `invoice`, `fee_note`, `credit_note`, `report`"},
+        {"a category as a one-key object", with(t, "category", {{"credit_note", nullptr}}), read},
+        {"an unknown source", with(t, "source_type", "docx"),
+         err + "unknown variant `docx`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`"},
+        {"a source in another case", with(t, "source_type", "Builtin_Text"),
+         err + "unknown variant `Builtin_Text`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`"},
+        {"a version as a real", with(t, "version_number", 1.0), err + "invalid type: floating point `1.0`, expected i32"},
+        {"a count past 32 bits", with(t, "usage_count", 2147483648LL),
+         err + "invalid value: integer `2147483648`, expected i32"},
+        {"a negative sort order", with(t, "sort_order", -5), read},
+        {"a map as an array", with(t, "placeholder_map", json::array()), err + "invalid type: sequence, expected a map"},
+        {"a mapping as three texts", with(t, "placeholder_map", {{"{{client_name}}", {"client_name", "", "plain"}}}),
+         read},
+        {"a null mapping", with(t, "placeholder_map", {{"{{client_name}}", nullptr}}),
+         err + "invalid type: null, expected struct PlaceholderMapping"},
+        {"a mapping without its fallback",
+         with(t, "placeholder_map", {{"{{client_name}}", {{"field_key", "client_name"}, {"format", "plain"}}}}),
+         err + "missing field `fallback`"},
+        {"a detected placeholder as four values",
+         with(t, "detected_placeholders", json::array({json::array({"{{date}}", "date", nullptr, 90})})), read},
+        {"a detected placeholder as three values",
+         with(t, "detected_placeholders", json::array({json::array({"{{date}}", "date", nullptr})})),
+         err + "invalid length 3, expected struct DetectedPlaceholder with 4 elements"},
+        {"a detected placeholder as a number", with(t, "detected_placeholders", json::array({5})),
+         err + "invalid type: integer `5`, expected struct DetectedPlaceholder"},
+        {"the letterhead as an object", with(t, "letterhead_override_json", json::object()),
+         err + "invalid type: map, expected a string"},
+        {"the letterhead as text that is no JSON", with(t, "letterhead_override_json", "not json {"), read},
+        {"the table's own columns", with(with(t, "sync_version", 3), "deleted_at", "2026-01-02T00:00:00Z"), read},
+        {"the array form", whole, read},
+        {"an array of 22", cut(22), err + "invalid length 22, expected struct TrbTemplate with 23 elements"},
+        {"an array of 20", cut(20), err + "invalid length 21, expected struct TrbTemplate with 23 elements"},
+        {"an array of 19", cut(19), err + "invalid length 21, expected struct TrbTemplate with 23 elements"},
+        {"an array of 18", cut(18), err + "invalid length 18, expected struct TrbTemplate with 23 elements"},
+        {"an array of 24", longer, err + "invalid length 24, expected fewer elements in array"},
+        {"a string", json("t1"), err + "invalid type: string \"t1\", expected struct TrbTemplate"},
+        {"a category as a number", with(t, "category", 5), err + "invalid type: integer `5`, expected string or map"},
+        {"a time as a number", with(t, "created_at", 5),
+         err + "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"matter types as text", with(t, "matter_types", "residential_purchase"),
+         err + "invalid type: string \"residential_purchase\", expected a sequence"},
+        {"a flag as a number", with(t, "is_active", 1), err + "invalid type: integer `1`, expected a boolean"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("trb_save_template", {{"template", c.value}}), c.expect) << c.what;
+
+    // Written back: every key in its order, the defaults and the absent
+    // optional texts as they read, the letterhead text unchanged, the
+    // table's own columns gone.
+    json sparse = without(without(without(t, "is_customised"), "customisation_status"), "file_path");
+    sparse["letterhead_override_json"] = "not json {";
+    sparse["sync_version"] = 3;
+    sparse["placeholder_map"] = {{"{{b}}", {"b", "", "plain"}}, {"{{a}}", {{"field_key", "a"}, {"fallback", "—"}, {"format", "plain"}}}};
+    auto back = tb::json::from_value<tb::billing::TrbTemplate>(sparse);
+    ASSERT_TRUE(back.ok()) << back.error().detail();
+    const std::string text = tb::json::to_text(back.value());
+    std::vector<std::string> written_keys;
+    const auto ordered = nlohmann::ordered_json::parse(text);
+    for (const auto& [k, v] : ordered.items()) written_keys.push_back(k);
+    EXPECT_EQ(written_keys, keys);
+    const json written = json::parse(text);
+    EXPECT_TRUE(written["file_path"].is_null());
+    EXPECT_EQ(written["is_customised"], false);
+    EXPECT_EQ(written["customisation_status"], "default");
+    EXPECT_EQ(written["letterhead_override_json"], "not json {");
+    EXPECT_EQ(written["placeholder_map"],
+              (json{{"{{a}}", {{"field_key", "a"}, {"fallback", "—"}, {"format", "plain"}}},
+                    {"{{b}}", {{"field_key", "b"}, {"fallback", ""}, {"format", "plain"}}}}));
+    auto again = tb::json::from_value<tb::billing::TrbTemplate>(written);
+    ASSERT_TRUE(again.ok()) << again.error().detail();
+    EXPECT_EQ(again.value(), back.value());
 }
 
 TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
