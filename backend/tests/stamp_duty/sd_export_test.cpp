@@ -289,9 +289,9 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
                                         "Ó Súilleabháin & Co <Solicitors>"}));
     EXPECT_EQ(docx_paragraphs(entry(zip, "Payment_Instructions.docx")),
               (std::vector<std::string>{"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €0.00",
-                                        // The matter has no reference: the payment
-                                        // reference is the template's own words.
-                                        "IBAN: IE29AIBK93115212345678", "Reference: Stamp Duty",
+                                        // The matter has no reference: the placeholder
+                                        // goes and the rest of the template stays.
+                                        "IBAN: IE29AIBK93115212345678", "Reference:  — Stamp Duty",
                                         "Deadline: 2026-08-14"}));
     expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")),
                     {"Partition relief, Charitable exemption"});
