@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "modules/stamp_duty/docgen/docx.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -95,6 +96,37 @@ TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
         {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
     for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
     EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
+}
+
+// The advice letter goes to the first party the tool stores as "transferee",
+// by that exact role; with none it is addressed to the client.
+TEST(StampDutyLetter, TheLetterGoesToTheFirstTransfereeByItsExactRole) {
+    using tb::stamp_duty::Party;
+    struct Case {
+        std::vector<Party> parties;
+        std::string salutation;
+    };
+    const Party first{"p1", "transferee", "Aoife Murphy", {}, {}, {}};
+    const Party second{"p2", "transferee", "Ciarán Walsh", {}, {}, {}};
+    const Party capital{"p3", "Transferee", "Seán Byrne", {}, {}, {}};
+    const Party vendor{"p4", "transferor", "Máire Kelly", {}, {}, {}};
+    const std::vector<Case> cases = {
+        {{vendor, first, second}, "Dear Aoife Murphy,"},
+        {{capital}, "Dear Client,"},
+        {{capital, second}, "Dear Ciarán Walsh,"},
+        {{vendor}, "Dear Client,"},
+        {{}, "Dear Client,"},
+    };
+    for (const auto& c : cases) {
+        tb::stamp_duty::StampDutyDetail d;
+        d.parties = c.parties;
+        auto docx = tb::stamp_duty::advice_letter_docx(d, {}, {}, std::nullopt);
+        ASSERT_TRUE(docx.ok());
+        const auto paragraphs = docx_paragraphs(docx.value());
+        // Nine paragraphs: a letter without a reference has no "Ref: " line.
+        ASSERT_EQ(paragraphs.size(), 9u);
+        EXPECT_EQ(paragraphs[2], c.salutation);
+    }
 }
 
 TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
@@ -289,9 +321,9 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
                                         "Ó Súilleabháin & Co <Solicitors>"}));
     EXPECT_EQ(docx_paragraphs(entry(zip, "Payment_Instructions.docx")),
               (std::vector<std::string>{"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €0.00",
-                                        // The matter has no reference: the payment
-                                        // reference is the template's own words.
-                                        "IBAN: IE29AIBK93115212345678", "Reference: Stamp Duty",
+                                        // The matter has no reference: the placeholder
+                                        // goes and the rest of the template stays.
+                                        "IBAN: IE29AIBK93115212345678", "Reference:  — Stamp Duty",
                                         "Deadline: 2026-08-14"}));
     expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")),
                     {"Partition relief, Charitable exemption"});

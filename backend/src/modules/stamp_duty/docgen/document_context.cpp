@@ -37,8 +37,10 @@ Result<StampDutyDocumentContext> load_sd_document_context(db::Connection& c, con
 }
 
 std::string payment_reference(const StampDutyDocumentContext& ctx, const std::optional<std::string>& reference) {
-    // A matter with no reference leaves no dangling " — ": "Stamp Duty".
-    return docgen::fill_named_fields(ctx.payment_reference_template, {{"matter_reference", reference.value_or("")}});
+    // The template is the firm's own words for its bank: every placeholder is
+    // replaced and nothing else of it is touched, so a matter without a
+    // reference pays under " — Stamp Duty", as the template stands.
+    return docgen::replace_named_fields(ctx.payment_reference_template, {{"matter_reference", reference.value_or("")}});
 }
 
 }  // namespace tb::stamp_duty
