@@ -162,6 +162,19 @@ await h.main(async () => {
     return true
   })
 
+  // The folder cannot be written: the toast is the back end's reason itself.
+  await h.check('a failed "Download all" says why in its toast, with no title of its own above the reason', async () => {
+    const reason = 'IO error: Permission denied (os error 13)'
+    await page.route('**/invoke/export_matter_documents_zip', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await room.getByRole('button', { name: 'Download all' }).click()
+      const shown = await h.toastWords(reason)
+      return { pass: shown.title === reason && shown.description === '', detail: `title "${shown.title}", description "${shown.description}"` }
+    } finally {
+      await page.unroute('**/invoke/export_matter_documents_zip')
+    }
+  })
+
   await h.step('in a plain browser "Download all" and "Word — amend" download through the browser', async () => {
     await h.actAsWindow(false)
     await page.reload({ waitUntil: 'domcontentloaded' })
