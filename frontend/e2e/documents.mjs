@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Document room: upload a document to a matter, add a new version, open the
-// versions, preview a PDF, download all, in a plain browser download the
-// ZIP and a Word file through the browser, remove one; generate a letter
+// versions, preview a PDF, download all (and read why it failed), in a
+// plain browser download the ZIP and a Word file through the browser,
+// remove one; generate a letter
 // from a firm Word template filled from the client file, with its preview
 // and its export buttons; the demonstration's production guide; a
 // demonstration matter's empty room. Each state is checked with axe.
