@@ -635,8 +635,14 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
 
 // The requisitions and searches of the matter, as their tools publish them,
 // give the same lists the letters get: the replies still awaited, each raised
-// requisition with its status in words, the searches still out.
+// requisition with its status in words, the searches still out; a matter
+// whose tools have no document yet gets each list empty, not left out.
 TEST_F(LmudStore, TheRequisitionAndSearchListsAreTheLettersOwn) {
+    json none = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches", "requisitions_body"})
+        EXPECT_EQ(none.value(key, json("<left out>")), "") << key;
+    EXPECT_FALSE(ok("lmud_get_matter_fields", {{"matterId", "no-such-matter"}}).contains("outstanding_searches"));
+
     const std::string t0 = "2026-01-05T09:00:00+00:00";
     exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
          std::string(R"({"checklist_items":[{"text":"Title deeds","status":"pending","raised":true},)"

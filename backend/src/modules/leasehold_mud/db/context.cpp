@@ -97,15 +97,15 @@ void from_contract(db::Connection& c, const std::string& matter_id, FieldValues&
     if (k.balance_due) v["balance_due"] = money(*k.balance_due);
 }
 
+// The lists are written for a live matter whose tool has no document yet
+// too, empty; only a document that does not read leaves them out.
 void from_requisitions(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto offer = published::offered(published::requisitions(c, matter_id));
-    if (!offer) return;
-    std::vector<docgen::RequisitionItem> items;
-    for (const auto& i : offer->facts.items) items.push_back({i.text.value_or(""), i.status.value_or(""), i.raised});
-    v["outstanding_replies"] = docgen::format_outstanding_replies(items);
+    auto items = letters_context::read_requisition_items(c, matter_id);
+    if (!items) return;
+    v["outstanding_replies"] = docgen::format_outstanding_replies(*items);
     // The summary names each status as a word: "pending" reads "Pending".
-    for (auto& i : items) i.status = code_words(i.status);
-    v["requisitions_summary"] = docgen::format_requisitions_summary(items);
+    for (auto& i : *items) i.status = code_words(i.status);
+    v["requisitions_summary"] = docgen::format_requisitions_summary(*items);
     if (!v["requisitions_summary"].empty()) v["requisitions_body"] = v["requisitions_summary"];
 }
 
@@ -122,11 +122,8 @@ void from_closing_statement(db::Connection& c, const std::string& matter_id, Fie
 }
 
 void from_searches(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto offer = published::offered(published::searches(c, matter_id));
-    if (!offer) return;
-    std::vector<docgen::SearchItem> searches;
-    for (const auto& s : offer->facts.searches) searches.push_back({s.title.value_or(""), s.status.value_or("")});
-    v["outstanding_searches"] = docgen::format_outstanding_searches(searches);
+    if (auto searches = letters_context::read_searches(c, matter_id))
+        v["outstanding_searches"] = docgen::format_outstanding_searches(*searches);
 }
 
 }  // namespace
@@ -142,7 +139,8 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
         v[key] = "";
 
-    if (auto m = repo::read_matter(c, matter_id); m.ok()) {
+    const auto m = repo::read_matter(c, matter_id);
+    if (m.ok()) {
         const auto& mt = m.value();
         const auto& cp = mt.case_profile;
         v["matter_title"] = mt.title;
@@ -161,9 +159,10 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     }
     from_leasehold(c, matter_id, v);
     from_contract(c, matter_id, v);
-    from_requisitions(c, matter_id, v);
+    // The other tools' documents are of a live matter only.
+    if (m.ok()) from_requisitions(c, matter_id, v);
     from_closing_statement(c, matter_id, v);
-    from_searches(c, matter_id, v);
+    if (m.ok()) from_searches(c, matter_id, v);
     return v;
 }
 
