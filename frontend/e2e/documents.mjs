@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Document room: upload a document to a matter, add a new version, open the
-// versions, preview a PDF, download all, in a plain browser download the
-// ZIP and a Word file through the browser, remove one; generate a letter
+// versions, preview a PDF, download all (and read why it failed), in a
+// plain browser download the ZIP and a Word file through the browser,
+// remove one; generate a letter
 // from a firm Word template filled from the client file, with its preview
 // and its export buttons; the demonstration's production guide; a
 // demonstration matter's empty room. Each state is checked with axe.
@@ -160,6 +161,19 @@ await h.main(async () => {
     await room.getByRole('button', { name: 'Download all' }).click()
     await h.toast('Documents ZIP created').waitFor()
     return true
+  })
+
+  // The folder cannot be written: the toast is the back end's reason itself.
+  await h.check('a failed "Download all" says why in its toast, with no title of its own above the reason', async () => {
+    const reason = 'IO error: Permission denied (os error 13)'
+    await page.route('**/invoke/export_matter_documents_zip', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await room.getByRole('button', { name: 'Download all' }).click()
+      const shown = await h.toastWords(reason)
+      return { pass: shown.title === reason && shown.description === '', detail: `title "${shown.title}", description "${shown.description}"` }
+    } finally {
+      await page.unroute('**/invoke/export_matter_documents_zip')
+    }
   })
 
   await h.step('in a plain browser "Download all" and "Word — amend" download through the browser', async () => {

@@ -90,6 +90,11 @@ constexpr std::size_t kDataUrlMaxBytes = std::size_t{64} << 20;
 // the kernel's /proc (a process's environment and memory read as files).
 Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
     auto open = CallerFile::open(program_folders(state), path);
+    // A folder is not a file the page can read: the system's own words say
+    // so, as they do for a file that is not there.
+    std::error_code folder_ec;
+    if (!open.ok() && open.error().detail().rfind("Not a regular file: ", 0) == 0 && fs::is_directory(path, folder_ec))
+        return io_error_from_errno(EISDIR);
     if (!open.ok() && open.error().kind() == AppError::Kind::NotFound) {
         // The page shows the system's own words for a file it cannot read.
         std::error_code ec;

@@ -107,7 +107,8 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
               "IO error: No such file or directory (os error 2)");
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "pic.webp" / "inside.png").string()}}),
               "IO error: " + std::string(std::strerror(ENOTDIR)) + " (os error " + std::to_string(ENOTDIR) + ")");
-    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}), "Validation error: Not a regular file: " + src.string());
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}),
+              "IO error: " + std::string(std::strerror(EISDIR)) + " (os error " + std::to_string(EISDIR) + ")");
 }
 
 // A FIFO would block the reader until someone writes to it, a device would be

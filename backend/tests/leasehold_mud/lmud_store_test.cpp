@@ -668,6 +668,33 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
 }
 
+// The requisitions and searches of the matter, as their tools publish them,
+// give the same lists the letters get: the replies still awaited, each raised
+// requisition with its status in words, the searches still out; a matter
+// whose tools have no document yet gets each list empty, not left out.
+TEST_F(LmudStore, TheRequisitionAndSearchListsAreTheLettersOwn) {
+    json none = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches", "requisitions_body"})
+        EXPECT_EQ(none.value(key, json("<left out>")), "") << key;
+    EXPECT_FALSE(ok("lmud_get_matter_fields", {{"matterId", "no-such-matter"}}).contains("outstanding_searches"));
+
+    const std::string t0 = "2026-01-05T09:00:00+00:00";
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
+         std::string(R"({"checklist_items":[{"text":"Title deeds","status":"pending","raised":true},)"
+                     R"({"text":"Planning","status":"answered","raised":true},{"text":"Rates","status":"raised","raised":false},)"
+                     R"({"text":"Roads","status":"na","raised":false}]})"),
+         t0);
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
+         std::string(R"({"searches":[{"title":"Planning search","status":"ordered"},{"title":"Judgments","status":"reviewed"},)"
+                     R"({"title":"Bankruptcy","status":"issues_found"}]})"),
+         t0);
+    json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    EXPECT_EQ(fields["outstanding_replies"], "- Title deeds\n- Rates");
+    EXPECT_EQ(fields["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]");
+    EXPECT_EQ(fields["requisitions_body"], fields["requisitions_summary"]);
+    EXPECT_EQ(fields["outstanding_searches"], "- Planning search\n- Bankruptcy");
+}
+
 TEST_F(LmudStore, SampleDataFillsFourSections) {
     exec("UPDATE matters SET key_dates_json = json_set(COALESCE(key_dates_json, '{}'), '$.completion', '2026-03-15') "
          "WHERE id = ?1",

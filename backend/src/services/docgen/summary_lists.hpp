@@ -2,8 +2,8 @@
 // Short lists drawn from other tools' data for letters and declarations
 // ("{{outstanding_replies}}" and the like): one "- " line per kept record,
 // joined with "\n"; an empty list is the empty text. A due date is printed
-// in words, as the letter around it writes dates ("Rates clearance (due
-// 5 January 2027)").
+// as its tool stores it ("Rates clearance (due 2027-01-05)"), "—" when there
+// is none.
 #include <optional>
 #include <string>
 #include <utility>

@@ -12,6 +12,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "services/docgen/summary_lists.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/letters_context.hpp"
 #include "services/published/context.hpp"
@@ -26,12 +27,6 @@ std::string money(double euros) { return docgen::money_eur(euros); }
 
 void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
     if (value && !value->empty()) v[key] = *value;
-}
-
-std::string joined_lines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
 }
 
 void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues& v) {
@@ -102,19 +97,16 @@ void from_contract(db::Connection& c, const std::string& matter_id, FieldValues&
     if (k.balance_due) v["balance_due"] = money(*k.balance_due);
 }
 
+// The lists are written for a live matter whose tool has no document yet
+// too, empty; only a document that does not read leaves them out.
 void from_requisitions(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto offer = published::offered(published::requisitions(c, matter_id));
-    if (!offer) return;
-    std::vector<std::string> outstanding, summary;
-    for (const auto& i : offer->facts.items) {
-        const std::string status = i.status.value_or("");
-        const std::string text = i.text.value_or("");
-        if (status == "pending" || status == "raised") outstanding.push_back("- " + text);
-        if (i.raised) summary.push_back("- " + text + " [" + code_words(status) + "]");
-    }
-    v["outstanding_replies"] = joined_lines(outstanding);
-    v["requisitions_summary"] = joined_lines(summary);
-    if (!summary.empty()) v["requisitions_body"] = v["requisitions_summary"];
+    auto items = letters_context::read_requisition_items(c, matter_id);
+    if (!items) return;
+    v["outstanding_replies"] = docgen::format_outstanding_replies(*items);
+    // The summary names each status as a word: "pending" reads "Pending".
+    for (auto& i : *items) i.status = code_words(i.status);
+    v["requisitions_summary"] = docgen::format_requisitions_summary(*items);
+    if (!v["requisitions_summary"].empty()) v["requisitions_body"] = v["requisitions_summary"];
 }
 
 void from_closing_statement(db::Connection& c, const std::string& matter_id, FieldValues& v) {
@@ -130,14 +122,8 @@ void from_closing_statement(db::Connection& c, const std::string& matter_id, Fie
 }
 
 void from_searches(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto offer = published::offered(published::searches(c, matter_id));
-    if (!offer) return;
-    std::vector<std::string> lines;
-    for (const auto& s : offer->facts.searches) {
-        const std::string status = s.status.value_or("");
-        if (status == "ordered" || status == "issues_found") lines.push_back("- " + s.title.value_or(""));
-    }
-    v["outstanding_searches"] = joined_lines(lines);
+    if (auto searches = letters_context::read_searches(c, matter_id))
+        v["outstanding_searches"] = docgen::format_outstanding_searches(*searches);
 }
 
 }  // namespace
@@ -153,7 +139,8 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
                             "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
         v[key] = "";
 
-    if (auto m = repo::read_matter(c, matter_id); m.ok()) {
+    const auto m = repo::read_matter(c, matter_id);
+    if (m.ok()) {
         const auto& mt = m.value();
         const auto& cp = mt.case_profile;
         v["matter_title"] = mt.title;
@@ -172,9 +159,10 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     }
     from_leasehold(c, matter_id, v);
     from_contract(c, matter_id, v);
-    from_requisitions(c, matter_id, v);
+    // The other tools' documents are of a live matter only.
+    if (m.ok()) from_requisitions(c, matter_id, v);
     from_closing_statement(c, matter_id, v);
-    from_searches(c, matter_id, v);
+    if (m.ok()) from_searches(c, matter_id, v);
     return v;
 }
 

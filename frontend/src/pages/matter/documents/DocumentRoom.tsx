@@ -20,7 +20,7 @@ import { downloadFile, downloadsThroughBrowser, openFile } from '../../../lib/br
 import { codeLabel } from '../../../lib/codeLabel'
 import { dateIE } from '../../../lib/dates'
 import { errorText } from '../../../lib/errorText'
-import { failToast } from '../../../lib/failToast'
+import { failToast, reasonToast } from '../../../lib/failToast'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
 import { queryKeys } from '../../../lib/queryKeys'
@@ -174,7 +174,8 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
         toast.success('Documents ZIP created', { description: zip })
       }
     } catch (err) {
-      failToast('Download failed', err)
+      // The reason is the toast: "Download failed" only when there is none.
+      reasonToast('Download failed', err)
     } finally {
       setBusy(false)
     }
