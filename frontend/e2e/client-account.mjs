@@ -12,7 +12,8 @@
 // payment and a lodgement by hand that the statement already shows (each counted once), matches
 // a statement line to its ledger entry by hand and completes the reconciliation on screen, sees the
 // ledger preview, chooses the bank account reconciled and downloads every export and the package (the
-// reconciliation report on that account, named), finds it in the history, saves every setting, loads
+// reconciliation report on that account, named), finds it in the history, saves every setting, is told
+// why in a toast when the settings, the audit trail or the versions cannot be read, loads
 // sample data from the accounts page once confirmed and removes a bank account once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
@@ -618,6 +619,27 @@ await h.main(async () => {
     }
     for (const [k, v] of Object.entries(want)) if (after[k] !== v) throw new Error(`${k}: ${JSON.stringify(after[k])}, wanted ${JSON.stringify(v)}`)
     await s.getByRole('note').getByText('Figures to be checked against the bank statements.', { exact: true }).waitFor()
+    return true
+  })
+
+  await h.check('settings, the audit trail and saved versions that cannot be read say why in a toast', async () => {
+    const cases = [
+      { command: 'ca_get_settings', route: `/${TOOL}/settings`, reason: 'The settings could not be read: disk busy' },
+      { command: 'ca_list_audit_log', route: `/matters/${matterId}/history?tool=${TOOL}`, reason: 'The audit trail could not be read: disk busy' },
+      { command: 'ca_list_versions', route: `/matters/${matterId}/history?tool=${TOOL}`, reason: 'The versions could not be read: disk busy' },
+    ]
+    for (const c of cases) {
+      const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(c.reason) })
+      await page.route(`**/invoke/${c.command}`, refuse)
+      try {
+        await h.goto(c.route)
+        // A fresh page, so the read is not answered from what is already held.
+        await page.reload()
+        await h.toast(c.reason).waitFor()
+      } finally {
+        await page.unroute(`**/invoke/${c.command}`, refuse)
+      }
+    }
     return true
   })
 

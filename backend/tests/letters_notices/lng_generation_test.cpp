@@ -330,6 +330,18 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
     EXPECT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0]["matter_title"], "Smith & Sons / Sale");
     EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "m1"}}).size(), 2u);  // the two once-off letters: the failed batch made none
+
+    // A title is stored without the white space around it, no-break and
+    // typographic spaces included; one of nothing else is the default title.
+    const std::pair<const char*, const char*> titles[] = {
+        {"\xC2\xA0\xE2\x80\x83", "Once-off letter"},
+        {" \xC2\xA0Notice to quit\xC2\xA0\n", "Notice to quit"},
+    };
+    for (const auto& [typed, stored] : titles) {
+        auto g = ok("lng_generate_once_off",
+                    {{"input", {{"matter_id", "m1"}, {"title", typed}, {"draft_html", "<p>x</p>"}}}});
+        EXPECT_EQ(g["title"], stored) << typed;
+    }
 }
 
 // The archive's filters: a category is its stored text exactly, a matter id

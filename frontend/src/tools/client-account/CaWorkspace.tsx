@@ -3,7 +3,7 @@
 // would overdraw the matter is saved only once the user has seen the
 // resulting balance and confirmed), statements, the reconciliation, the
 // preview and the documents.
-import { useCallback, useRef, useState, type ReactNode } from 'react'
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -501,6 +501,13 @@ function HistoryTab({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
   const audit = useQuery({ queryKey: ['client-account-audit', matterId], queryFn: () => caApi.listAuditLog(matterId) })
   const versions = useQuery({ queryKey: ['client-account-versions', matterId], queryFn: () => caApi.listVersions(matterId) })
+  // A list that could not be read would otherwise pass for an empty one.
+  useEffect(() => {
+    if (audit.error) toast.error(errorText(audit.error, 'Failed to load audit trail'))
+  }, [audit.error])
+  useEffect(() => {
+    if (versions.error) toast.error(errorText(versions.error, 'Failed to load versions'))
+  }, [versions.error])
   const [label, setLabel] = useState('')
   const [saving, setSaving] = useState(false)
   async function snapshot() {
@@ -531,7 +538,7 @@ function HistoryTab({ matterId }: { matterId: string }) {
       <Card>
         <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
         <CardContent>
-          {(audit.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+          {audit.error ? null : (audit.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
             <ul className="divide-y text-sm">
               {(audit.data ?? []).map((a) => <li key={a.id} className="py-1">{actionLabels[a.action] ?? a.action.replace(/_/g, ' ')} · {when(a.created_at)}{detailOf(a.details_json) ? ` · ${detailOf(a.details_json)}` : ''}</li>)}
             </ul>

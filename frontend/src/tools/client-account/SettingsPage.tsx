@@ -56,6 +56,10 @@ export default function SettingsPage() {
       setN(numbersOf(stored.data))
     }
   }, [stored.data, s])
+  // The page says why in its body too; the toast is every failure's one place.
+  useEffect(() => {
+    if (stored.error) toast.error(errorText(stored.error, 'Failed to load settings'))
+  }, [stored.error])
 
   if (stored.isLoading) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
   if (stored.error || !s) return <p role="alert" className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load settings')}</p>

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/file_names.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
@@ -334,9 +335,8 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
     auto merged = letters_context::merge_letter_text(input.draft_html, m.fields, {});
     const std::string letter_text = docgen::html_to_text(merged.text);
-    std::string title = input.title;
-    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.front()))) title.erase(0, 1);
-    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back()))) title.pop_back();
+    // A title of only no-break or typographic spaces is as blank as one of plain spaces.
+    std::string title(text::trim_unicode_space(input.title));
     if (title.empty()) title = "Once-off letter";
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, exports::document_exports_dir(d, data_dir, input.matter_id, matter.title, kToolId));
