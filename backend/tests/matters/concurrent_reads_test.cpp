@@ -106,6 +106,8 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
                 {"tool_ids", {"searches-due-diligence", "stamp-duty", "closing-statement", "requisitions-on-title",
                               "undertakings-register", "contract-for-sale", "deadline-diary", "title-defects-resolver",
                               "letters-notices", "leasehold-mud", "will-drafter", "pra-builder"}}})["id"];
+    // The sample searches hold a finding to copy out as a requisition.
+    ok("sdd_load_sample_data", {{"matterId", id}});
     // Each tool's document exists before the write starts, and has taken in
     // what the hub had for it: opening it again changes nothing.
     for (const char* open : {"sdd_get_detail", "cs_get_detail", "sd_get_detail", "ur_get_detail", "rot_get_detail",
@@ -116,6 +118,10 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     const std::string form_id = ok("of_list_forms", {{"category", nullptr}})[0]["id"];
     const std::string draft_id = ok("intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "other"},
                                                             {"mode", "quick"}})["draft_id"];
+    const std::string finding_id = ok("sdd_get_detail", {{"matterId", id}})["findings"][0]["id"];
+    const std::string fls_template = ok("fls_list_templates", {{"profileId", nullptr}})[0]["id"];
+    const std::string wd_template = ok("wd_list_templates", {{"profileId", nullptr}})[0]["id"];
+    const std::string sda_template = ok("sda_list_templates", {{"profileId", nullptr}})[0]["id"];
 
     begin_long_write(id);
     expect_answered({
@@ -222,6 +228,64 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"pra_get_export_folder", {{"matterId", id}}},
         {"cfs_get_matter", {{"matterId", id}}},
         {"of_generate_preview", preview},
+        {"rot_lender_status", {{"matterId", id}}},
+        {"sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", finding_id}}},
+        {"rot_get_default_exports_path", json::object()},
+        {"cs_evaluate_checklist", {{"matterId", id}}},
+        {"dd_suggest_for_matter", {{"matterId", id}}},
+        {"cfs_get_contract_preview", {{"matterId", id}}},
+        {"cfs_compare_documents", {{"matterId", id}}},
+        {"lmud_suggest_documents", {{"matterId", id}}},
+        {"lmud_export_bundle", {{"matterId", id}}},
+        {"lng_suggest_letters", {{"matterId", id}}},
+        {"lng_export_bundle", {{"matterId", id}}},
+        {"fls_get_settings", json::object()},
+        {"fls_list_templates", {{"profileId", nullptr}}},
+        {"fls_get_template", {{"templateId", fls_template}}},
+        {"fls_list_template_versions", {{"templateId", fls_template}}},
+        {"fls_get_matter_fields", {{"matterId", id}}},
+        {"fls_list_available_fields", {{"matterId", id}}},
+        {"fls_get_preview_html", {{"matterId", id}, {"templateId", fls_template}}},
+        {"fls_preview_document", {{"matterId", id}, {"templateId", fls_template}, {"draftHtml", nullptr}}},
+        {"fls_preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>Dear client</p>"}}},
+        {"fls_export_bundle", {{"matterId", id}}},
+        {"wd_get_settings", json::object()},
+        {"wd_list_templates", {{"profileId", nullptr}}},
+        {"wd_get_template", {{"templateId", wd_template}}},
+        {"wd_list_template_versions", {{"templateId", wd_template}}},
+        {"wd_get_matter_fields", {{"matterId", id}}},
+        {"wd_list_available_fields", {{"matterId", id}}},
+        {"wd_get_preview_html", {{"matterId", id}, {"templateId", wd_template}}},
+        {"wd_preview_document", {{"matterId", id}, {"templateId", wd_template}, {"draftHtml", nullptr}}},
+        {"wd_preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>Last will</p>"}}},
+        {"wd_export_bundle", {{"matterId", id}}},
+        {"it_get_settings", json::object()},
+        {"it_get_matter_context", {{"matterId", id}}},
+        {"it_list_versions", {{"matterId", id}}},
+        {"it_compare_scenarios", {{"matterId", id}}},
+        {"it_evaluate", {{"matterId", id}}},
+        {"it_get_checklist", {{"matterId", id}}},
+        {"it_suggest_intestacy", {{"matterId", id}}},
+        {"it_get_preview_html", {{"matterId", id}}},
+        {"it_get_cat_return_mapping", {{"matterId", id}}},
+        {"it_list_gifts", {{"profileId", "profile-master"}}},
+        {"sda_get_settings", json::object()},
+        {"sda_list_templates", {{"profileId", nullptr}}},
+        {"sda_get_template", {{"templateId", sda_template}}},
+        {"sda_detect_placeholders", {{"templateId", sda_template}}},
+        {"sda_list_template_versions", {{"templateId", sda_template}}},
+        {"sda_list_matter_type_defaults", json::object()},
+        {"sda_suggest_declarations", {{"matterId", id}}},
+        {"sda_list_generated", {{"matterId", id}}},
+        {"sda_list_audit_log", {{"matterId", id}}},
+        {"sda_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"sda_get_execution", {{"declarationId", "no-such-declaration"}}},
+        {"sda_get_matter_fields", {{"matterId", id}}},
+        {"sda_list_available_fields", {{"matterId", id}}},
+        {"sda_get_preview_html", {{"matterId", id}, {"templateId", sda_template}}},
+        {"sda_preview_declaration", {{"matterId", id}, {"templateId", sda_template}, {"draftHtml", nullptr}}},
+        {"sda_preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>I declare</p>"}}},
+        {"sda_export_bundle", {{"matterId", id}}},
     });
     end_long_write("ROLLBACK");
 }
