@@ -4,6 +4,8 @@
 #include <chrono>
 #include <future>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "matters/matters_fixture.hpp"
 #include "services/read_db.hpp"
@@ -14,7 +16,7 @@ namespace {
 class ConcurrentReads : public MattersFixture {
 protected:
     struct Case {
-        const char* command;
+        std::string command;
         json args;
     };
 
@@ -123,7 +125,30 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     const std::string wd_template = ok("wd_list_templates", {{"profileId", nullptr}})[0]["id"];
     const std::string sda_template = ok("sda_list_templates", {{"profileId", nullptr}})[0]["id"];
 
+    // The drafting tools answer the same reads, each under its own prefix.
+    std::vector<Case> drafting;
+    for (const auto& [prefix, template_id, preview] :
+         {std::tuple{"fls_", fls_template, "preview_document"}, std::tuple{"wd_", wd_template, "preview_document"},
+          std::tuple{"sda_", sda_template, "preview_declaration"}}) {
+        const std::string p = prefix;
+        const json in_matter = {{"matterId", id}};
+        const json of_template = {{"templateId", template_id}};
+        drafting.insert(drafting.end(), {
+            {p + "get_settings", json::object()},
+            {p + "list_templates", {{"profileId", nullptr}}},
+            {p + "get_template", of_template},
+            {p + "list_template_versions", of_template},
+            {p + "get_matter_fields", in_matter},
+            {p + "list_available_fields", in_matter},
+            {p + "get_preview_html", {{"matterId", id}, {"templateId", template_id}}},
+            {p + preview, {{"matterId", id}, {"templateId", template_id}, {"draftHtml", nullptr}}},
+            {p + "preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>Dear client</p>"}}},
+            {p + "export_bundle", in_matter},
+        });
+    }
+
     begin_long_write(id);
+    ASSERT_NO_FATAL_FAILURE(expect_answered(drafting));
     expect_answered({
         {"sdd_get_settings", json::object()},
         {"sdd_get_preview_html", {{"matterId", id}}},
@@ -239,26 +264,6 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"lmud_export_bundle", {{"matterId", id}}},
         {"lng_suggest_letters", {{"matterId", id}}},
         {"lng_export_bundle", {{"matterId", id}}},
-        {"fls_get_settings", json::object()},
-        {"fls_list_templates", {{"profileId", nullptr}}},
-        {"fls_get_template", {{"templateId", fls_template}}},
-        {"fls_list_template_versions", {{"templateId", fls_template}}},
-        {"fls_get_matter_fields", {{"matterId", id}}},
-        {"fls_list_available_fields", {{"matterId", id}}},
-        {"fls_get_preview_html", {{"matterId", id}, {"templateId", fls_template}}},
-        {"fls_preview_document", {{"matterId", id}, {"templateId", fls_template}, {"draftHtml", nullptr}}},
-        {"fls_preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>Dear client</p>"}}},
-        {"fls_export_bundle", {{"matterId", id}}},
-        {"wd_get_settings", json::object()},
-        {"wd_list_templates", {{"profileId", nullptr}}},
-        {"wd_get_template", {{"templateId", wd_template}}},
-        {"wd_list_template_versions", {{"templateId", wd_template}}},
-        {"wd_get_matter_fields", {{"matterId", id}}},
-        {"wd_list_available_fields", {{"matterId", id}}},
-        {"wd_get_preview_html", {{"matterId", id}, {"templateId", wd_template}}},
-        {"wd_preview_document", {{"matterId", id}, {"templateId", wd_template}, {"draftHtml", nullptr}}},
-        {"wd_preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>Last will</p>"}}},
-        {"wd_export_bundle", {{"matterId", id}}},
         {"it_get_settings", json::object()},
         {"it_get_matter_context", {{"matterId", id}}},
         {"it_list_versions", {{"matterId", id}}},
@@ -269,23 +274,13 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"it_get_preview_html", {{"matterId", id}}},
         {"it_get_cat_return_mapping", {{"matterId", id}}},
         {"it_list_gifts", {{"profileId", "profile-master"}}},
-        {"sda_get_settings", json::object()},
-        {"sda_list_templates", {{"profileId", nullptr}}},
-        {"sda_get_template", {{"templateId", sda_template}}},
         {"sda_detect_placeholders", {{"templateId", sda_template}}},
-        {"sda_list_template_versions", {{"templateId", sda_template}}},
         {"sda_list_matter_type_defaults", json::object()},
         {"sda_suggest_declarations", {{"matterId", id}}},
         {"sda_list_generated", {{"matterId", id}}},
         {"sda_list_audit_log", {{"matterId", id}}},
         {"sda_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
         {"sda_get_execution", {{"declarationId", "no-such-declaration"}}},
-        {"sda_get_matter_fields", {{"matterId", id}}},
-        {"sda_list_available_fields", {{"matterId", id}}},
-        {"sda_get_preview_html", {{"matterId", id}, {"templateId", sda_template}}},
-        {"sda_preview_declaration", {{"matterId", id}, {"templateId", sda_template}, {"draftHtml", nullptr}}},
-        {"sda_preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>I declare</p>"}}},
-        {"sda_export_bundle", {{"matterId", id}}},
     });
     end_long_write("ROLLBACK");
 }
