@@ -124,6 +124,8 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     const std::string fls_template = ok("fls_list_templates", {{"profileId", nullptr}})[0]["id"];
     const std::string wd_template = ok("wd_list_templates", {{"profileId", nullptr}})[0]["id"];
     const std::string sda_template = ok("sda_list_templates", {{"profileId", nullptr}})[0]["id"];
+    const std::string pra_template = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
+    const auto chosen = [&](const char* name) { return (outside_.path() / name).string(); };
 
     // The drafting tools answer the same reads, each under its own prefix.
     std::vector<Case> drafting;
@@ -264,6 +266,10 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"lmud_export_bundle", {{"matterId", id}}},
         {"lng_suggest_letters", {{"matterId", id}}},
         {"lng_export_bundle", {{"matterId", id}}},
+        {"trb_export_bundle", {{"matterId", id}}},
+        {"cfs_export_sample_contract_template", {{"outputPath", ""}}},  // into the export folder
+        {"pra_export_custom_template", {{"templateId", pra_template}, {"destinationPath", chosen("pack.json")}}},
+        {"pra_export_all_custom_templates", {{"destinationPath", chosen("packs.zip")}}},
         {"it_get_settings", json::object()},
         {"it_get_matter_context", {{"matterId", id}}},
         {"it_list_versions", {{"matterId", id}}},
