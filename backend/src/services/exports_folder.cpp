@@ -12,14 +12,19 @@
 #include "services/app_state.hpp"
 #include "services/folder_rule.hpp"
 #include "services/output_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::exports {
 
 namespace fs = std::filesystem;
 
 Result<std::string> resolve_default_exports_path(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto s, repo::read_settings(db.conn()));
+    settings::AppSettings s;
+    {
+        // Only the settings are read, on a reader let go before the folder is made.
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(s, repo::read_settings(db.conn()));
+    }
     // The folder the exports use, as the one folder rule reads the firm's (a
     // relative one is "exports" in the data folder); one whose text the rule
     // refuses is refused here too, never made at the text before a NUL.

@@ -22,7 +22,7 @@ class Connection;
 namespace tb::exports {
 
 // The body of get_default_exports_path and of every tool's
-// <prefix>_get_default_exports_path: locks the database, reads the settings
+// <prefix>_get_default_exports_path: reads the settings on a reader
 // (their error is answered) and answers the folder the exports use without a
 // tool folder: the firm's, as the one folder rule reads it (a relative one is
 // "exports" in the data folder; one it refuses for its text is refused), or

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <future>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "matters/matters_fixture.hpp"
 #include "services/read_db.hpp"
@@ -14,7 +16,7 @@ namespace {
 class ConcurrentReads : public MattersFixture {
 protected:
     struct Case {
-        const char* command;
+        std::string command;
         json args;
     };
 
@@ -106,6 +108,8 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
                 {"tool_ids", {"searches-due-diligence", "stamp-duty", "closing-statement", "requisitions-on-title",
                               "undertakings-register", "contract-for-sale", "deadline-diary", "title-defects-resolver",
                               "letters-notices", "leasehold-mud", "will-drafter", "pra-builder"}}})["id"];
+    // The sample searches hold a finding to copy out as a requisition.
+    ok("sdd_load_sample_data", {{"matterId", id}});
     // Each tool's document exists before the write starts, and has taken in
     // what the hub had for it: opening it again changes nothing.
     for (const char* open : {"sdd_get_detail", "cs_get_detail", "sd_get_detail", "ur_get_detail", "rot_get_detail",
@@ -116,8 +120,37 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     const std::string form_id = ok("of_list_forms", {{"category", nullptr}})[0]["id"];
     const std::string draft_id = ok("intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "other"},
                                                             {"mode", "quick"}})["draft_id"];
+    const std::string finding_id = ok("sdd_get_detail", {{"matterId", id}})["findings"][0]["id"];
+    const std::string fls_template = ok("fls_list_templates", {{"profileId", nullptr}})[0]["id"];
+    const std::string wd_template = ok("wd_list_templates", {{"profileId", nullptr}})[0]["id"];
+    const std::string sda_template = ok("sda_list_templates", {{"profileId", nullptr}})[0]["id"];
+    const std::string pra_template = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
+    const auto chosen = [&](const char* name) { return (outside_.path() / name).string(); };
+
+    // The drafting tools answer the same reads, each under its own prefix.
+    std::vector<Case> drafting;
+    for (const auto& [prefix, template_id, preview] :
+         {std::tuple{"fls_", fls_template, "preview_document"}, std::tuple{"wd_", wd_template, "preview_document"},
+          std::tuple{"sda_", sda_template, "preview_declaration"}}) {
+        const std::string p = prefix;
+        const json in_matter = {{"matterId", id}};
+        const json of_template = {{"templateId", template_id}};
+        drafting.insert(drafting.end(), {
+            {p + "get_settings", json::object()},
+            {p + "list_templates", {{"profileId", nullptr}}},
+            {p + "get_template", of_template},
+            {p + "list_template_versions", of_template},
+            {p + "get_matter_fields", in_matter},
+            {p + "list_available_fields", in_matter},
+            {p + "get_preview_html", {{"matterId", id}, {"templateId", template_id}}},
+            {p + preview, {{"matterId", id}, {"templateId", template_id}, {"draftHtml", nullptr}}},
+            {p + "preview_custom_blank", {{"matterId", id}, {"draftHtml", "<p>Dear client</p>"}}},
+            {p + "export_bundle", in_matter},
+        });
+    }
 
     begin_long_write(id);
+    ASSERT_NO_FATAL_FAILURE(expect_answered(drafting));
     expect_answered({
         {"sdd_get_settings", json::object()},
         {"sdd_get_preview_html", {{"matterId", id}}},
@@ -222,6 +255,38 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"pra_get_export_folder", {{"matterId", id}}},
         {"cfs_get_matter", {{"matterId", id}}},
         {"of_generate_preview", preview},
+        {"rot_lender_status", {{"matterId", id}}},
+        {"sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", finding_id}}},
+        {"rot_get_default_exports_path", json::object()},
+        {"cs_evaluate_checklist", {{"matterId", id}}},
+        {"dd_suggest_for_matter", {{"matterId", id}}},
+        {"cfs_get_contract_preview", {{"matterId", id}}},
+        {"cfs_compare_documents", {{"matterId", id}}},
+        {"lmud_suggest_documents", {{"matterId", id}}},
+        {"lmud_export_bundle", {{"matterId", id}}},
+        {"lng_suggest_letters", {{"matterId", id}}},
+        {"lng_export_bundle", {{"matterId", id}}},
+        {"trb_export_bundle", {{"matterId", id}}},
+        {"cfs_export_sample_contract_template", {{"outputPath", ""}}},  // into the export folder
+        {"pra_export_custom_template", {{"templateId", pra_template}, {"destinationPath", chosen("pack.json")}}},
+        {"pra_export_all_custom_templates", {{"destinationPath", chosen("packs.zip")}}},
+        {"it_get_settings", json::object()},
+        {"it_get_matter_context", {{"matterId", id}}},
+        {"it_list_versions", {{"matterId", id}}},
+        {"it_compare_scenarios", {{"matterId", id}}},
+        {"it_evaluate", {{"matterId", id}}},
+        {"it_get_checklist", {{"matterId", id}}},
+        {"it_suggest_intestacy", {{"matterId", id}}},
+        {"it_get_preview_html", {{"matterId", id}}},
+        {"it_get_cat_return_mapping", {{"matterId", id}}},
+        {"it_list_gifts", {{"profileId", "profile-master"}}},
+        {"sda_detect_placeholders", {{"templateId", sda_template}}},
+        {"sda_list_matter_type_defaults", json::object()},
+        {"sda_suggest_declarations", {{"matterId", id}}},
+        {"sda_list_generated", {{"matterId", id}}},
+        {"sda_list_audit_log", {{"matterId", id}}},
+        {"sda_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"sda_get_execution", {{"declarationId", "no-such-declaration"}}},
     });
     end_long_write("ROLLBACK");
 }

@@ -18,6 +18,9 @@ TEST_F(Rot, ANewMatterAnswersTheWholeCatalogueWithoutStoringIt) {
     EXPECT_EQ(d["meta"]["mode"], "quick");
     EXPECT_EQ(d["checklist_items"][0]["key"], "pre_contract_enquiries");
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+    // The lender panel's status reads that same new document on a reader.
+    EXPECT_EQ(ok("rot_lender_status", {{"matterId", matter_id_}})["lender_item_count"], 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
 
     json full = d;
     full["meta"]["mode"] = "full";

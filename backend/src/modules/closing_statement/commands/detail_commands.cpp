@@ -106,7 +106,7 @@ Result<WhatIfResult> cs_what_if_command(AppState&, CsDetail detail, std::vector<
 }
 
 Result<ChecklistEvaluation> cs_evaluate_checklist(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(CsDetail d, load_cs_detail(db.conn(), matter_id));
     return cs_checklist(d);
 }

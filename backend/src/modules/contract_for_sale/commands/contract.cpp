@@ -71,9 +71,14 @@ std::vector<ContractValidationIssue> cfs_validate_matter_data(MatterPayload data
 
 std::int32_t cfs_compute_completion(MatterPayload data) { return compute_completion(data); }
 
-// The stored contract, loaded (and on a first load stored) under the lock;
-// the documents are then built without it.
-Result<CfsMatterResponse> load_locked(AppState& state, const std::string& matter_id) {
+// The stored contract, read on a reader; only a first load, which stores
+// the contract, takes the writer. The documents are then built without either.
+Result<CfsMatterResponse> load_for_documents(AppState& state, const std::string& matter_id) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(auto loaded, read_contract_data(r.conn(), matter_id));
+        if (loaded) return std::move(*loaded);
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return load_contract_data(c, matter_id, state.sync_events());
@@ -81,12 +86,12 @@ Result<CfsMatterResponse> load_locked(AppState& state, const std::string& matter
 }
 
 Result<CfsPreview> cfs_get_contract_preview(AppState& state, std::string matter_id) {
-    TB_TRY(CfsMatterResponse contract, load_locked(state, matter_id));
+    TB_TRY(CfsMatterResponse contract, load_for_documents(state, matter_id));
     return contract_preview_html(contract.data);
 }
 
 Result<CfsDocumentComparison> cfs_compare_documents(AppState& state, std::string matter_id) {
-    TB_TRY(CfsMatterResponse contract, load_locked(state, matter_id));
+    TB_TRY(CfsMatterResponse contract, load_for_documents(state, matter_id));
     return compare_contract_documents(contract.data);
 }
 

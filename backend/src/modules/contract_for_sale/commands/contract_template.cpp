@@ -67,7 +67,7 @@ Result<std::string> cfs_export_sample_contract_template(AppState& state, std::st
     const files::ProgramFolders places = files::program_folders(state);
     fs::path folder;
     if (export_path_needs_folder(output_path)) {
-        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto db, read_db(state));
         TB_TRY(auto settings, repo::read_settings(db.conn()));
         TB_TRY(auto chosen, exports::service_exports_folder(settings, state.data_dir()));
         folder = chosen;

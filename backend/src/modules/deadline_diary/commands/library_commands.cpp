@@ -32,7 +32,7 @@ Result<void> dd_delete_issue(AppState& state, std::string issue_id) {
 }
 
 Result<std::vector<DeadlineSuggestion>> dd_suggest_for_matter(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return suggest_dd_deadlines(db.conn(), matter_id);
 }
 

@@ -27,7 +27,7 @@ using templates::PreviewResult;
 using FlsBatchResult = templates::ToolBatchGenerateResult<FlsTool>;
 
 Result<nlohmann::json> fls_get_matter_fields(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(auto s, tool_templates::read_firm_settings(c));
     TB_TRY(auto b, tool_templates::read_firm_branding(c));
@@ -36,7 +36,7 @@ Result<nlohmann::json> fls_get_matter_fields(AppState& state, std::string matter
 
 Result<std::vector<FlsAvailableField>> fls_list_available_fields(AppState& state,
                                                                  std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_docs().available_fields(db.conn(), matter_id);
 }
 
@@ -44,17 +44,17 @@ std::vector<firm_templates::FieldCatalogEntry> fls_list_placeholder_catalog() { 
 
 Result<PreviewResult> fls_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                            std::optional<std::string> draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_docs().preview(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> fls_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_docs().preview_custom_blank(db.conn(), matter_id, draft_html);
 }
 
 Result<templates::HtmlResult> fls_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(PreviewResult p, fls_docs().preview(db.conn(), matter_id, template_id, std::nullopt));
     return templates::HtmlResult{std::move(p.html)};
 }
@@ -82,14 +82,14 @@ Result<FlsBatchResult> fls_batch_generate(AppState& state, BatchGenerateInput in
 
 Result<ExportResult> fls_export_document_file(AppState& state, std::string letter_id, std::string format,
                                               std::optional<std::string> output_path) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(GeneratedDocument g, fls_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
                                       g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> fls_export_bundle(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_docs().export_bundle(db.conn(), state.data_dir(), matter_id);
 }
 

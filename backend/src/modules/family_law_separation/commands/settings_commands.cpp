@@ -9,6 +9,7 @@
 #include "modules/family_law_separation/db/seeds.hpp"
 #include "modules/family_law_separation/records/records.hpp"
 #include "modules/family_law_separation/tool_id.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::family_law {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr std::string_view kPrefix = "fls";
 
 Result<FlsSettings> fls_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings_or(db.conn(), kPrefix, fls_default_settings()));
     return FlsSettings{std::move(s)};
 }

@@ -19,12 +19,12 @@ using templates::PlaceholderMap;
 using templates::TemplateVersion;
 
 Result<std::vector<FlsTemplate>> fls_list_templates(AppState& state, std::optional<std::string> profile_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_library().list_active(db.conn(), profile_id);
 }
 
 Result<FlsTemplate> fls_get_template(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_library().get(db.conn(), id);
 }
 
@@ -105,7 +105,7 @@ Result<TemplateVersion> fls_save_template_version(AppState& state, std::string t
 }
 
 Result<std::vector<TemplateVersion>> fls_list_template_versions(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return fls_library().list_versions(db.conn(), template_id);
 }
 

@@ -7,6 +7,7 @@
 #include "modules/inheritance_tax/engine/calculate.hpp"
 #include "modules/inheritance_tax/tool_id.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::inheritance {
 namespace {
@@ -25,26 +26,26 @@ Result<CatCalculationResult> it_calculate(AppState& state, std::string matter_id
 }
 
 Result<std::vector<CatCalculationResult>> it_compare_scenarios(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
     return std::vector<CatCalculationResult>{cat_per_beneficiary(d)};
 }
 
 Result<EstateEvaluation> it_evaluate(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
     calculate_estate(d);
     return evaluate_it_detail(d);
 }
 
 Result<std::vector<ProbateChecklistItem>> it_get_checklist(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
     return std::move(d.checklist);
 }
 
 Result<std::vector<IntestacyShare>> it_suggest_intestacy(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
     if (d.meta.estate_type != EstateType::intestate) return std::vector<IntestacyShare>{};
     return suggest_intestacy_shares(d);

@@ -7,12 +7,13 @@
 #include "modules/inheritance_tax/records/records.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/published/context.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::inheritance {
 namespace {
 
 Result<std::vector<ItMatterContext>> it_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     std::vector<ItMatterContext> out;

@@ -17,6 +17,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::inheritance {
 namespace {
@@ -60,7 +61,7 @@ Result<InheritanceTaxDetail> it_save_detail(AppState& state, InheritanceTaxDetai
 }
 
 Result<std::vector<InheritanceTaxVersion>> it_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY_VOID(repo::read_matter(db.conn(), matter_id));
     return list_it_versions(db.conn(), matter_id);
 }
@@ -98,7 +99,7 @@ Result<InheritanceTaxDetail> it_load_sample_data(AppState& state, std::string ma
 }
 
 Result<InheritanceTaxSettings> it_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return read_it_settings(db.conn());
 }
 

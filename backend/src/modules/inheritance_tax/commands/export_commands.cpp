@@ -21,6 +21,7 @@
 #include "services/docgen/export_zip.hpp"
 #include "services/export_steps.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::inheritance {
 namespace {
@@ -183,7 +184,7 @@ Result<templates::ExportResult> it_export_zip(AppState& state, std::string matte
 }
 
 Result<CatReturnMapping> it_get_cat_return_mapping(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
     calculate_estate(d);
     TB_TRY(auto reference, repo::get_matter_reference(db.conn(), matter_id));
@@ -204,7 +205,7 @@ Result<templates::ExportResult> it_export_cat_return_mapping(AppState& state, st
 }
 
 Result<ItPreview> it_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
     TB_TRY(ItDocContext ctx, load_it_doc_context(db.conn(), state.data_dir(), matter_id));
     CatCalculationResult calc = calculate_cat(d);

@@ -6,6 +6,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/inheritance_tax/commands/caller_input.hpp"
 #include "modules/inheritance_tax/db/store.hpp"
+#include "services/read_db.hpp"
 #include "services/session.hpp"
 
 namespace tb::inheritance {
@@ -25,7 +26,7 @@ Result<void> own_register(const AppState& state, const std::string& profile_id) 
 
 Result<std::vector<GiftRegisterEntry>> it_list_gifts(AppState& state, std::string profile_id) {
     if (!state.session().is_master) TB_TRY_VOID(own_register(state, profile_id));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_gifts(db.conn(), profile_id);
 }
 

@@ -116,7 +116,7 @@ Result<LmudTemplate> lmud_save_placeholder_map(AppState& state, std::string temp
 }
 
 Result<std::vector<LmudDocumentSuggestion>> lmud_suggest_documents(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return build_lmud_suggestions(db.conn(), matter_id);
 }
 

@@ -138,14 +138,14 @@ Result<std::vector<LngAuditEntry>> lng_list_audit_log(AppState& state, std::stri
 
 Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_id, std::string format,
                                             std::optional<std::string> output_path) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(GeneratedLetter g, lng_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
                                       g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
     TB_TRY(auto letters, lng_documents().list(c, matter_id));

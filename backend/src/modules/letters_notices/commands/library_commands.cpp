@@ -194,7 +194,7 @@ Result<std::vector<firm_templates::FieldCatalogEntry>> lng_list_placeholder_cata
 }
 
 Result<std::vector<LetterSuggestion>> lng_suggest_letters(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return suggest_lng_letters(db.conn(), matter_id);
 }
 

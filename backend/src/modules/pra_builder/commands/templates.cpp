@@ -65,7 +65,7 @@ Result<std::string> pra_export_custom_template(AppState& state, std::string id, 
     TB_TRY(fs::path target, destination(places, destination_path));
     std::string pack;
     {
-        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto db, read_db(state));
         TB_TRY(CustomTemplate t, get_custom_template(db.conn(), id));
         pack = write_template_pack(pack_of(t));
     }
@@ -76,7 +76,7 @@ Result<std::string> pra_export_custom_template(AppState& state, std::string id, 
 Result<std::string> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
     const files::ProgramFolders places = files::program_folders(state);
     TB_TRY(fs::path target, destination(places, destination_path));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto all, list_custom_templates(db.conn(), std::nullopt));
     if (all.empty()) return AppError::validation("No templates to export");
     std::vector<docgen::ZipEntry> entries;

@@ -7,6 +7,7 @@
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::rot {
 namespace {
@@ -15,8 +16,9 @@ std::optional<std::string> rot_resolve_lender(std::string name) { return resolve
 
 std::vector<RotLenderBank> rot_list_lender_banks() { return list_lender_banks(); }
 
+// Only reads: a matter with no document yet is shown the new one, not stored.
 Result<RotLenderStatus> rot_lender_status(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(matter::Matter m, repo::read_matter(db.conn(), matter_id));
     TB_TRY(RotMatterDetail d, load_rot_detail(db.conn(), matter_id));
     RotLenderStatus s;

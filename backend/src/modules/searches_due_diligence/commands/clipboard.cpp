@@ -3,12 +3,13 @@
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/clipboard.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
 
 Result<std::string> sdd_format_requisition_clipboard(AppState& state, std::string matter_id, std::string finding_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(SddDetail d, load_sdd_detail(db.conn(), matter_id));
     const Finding* finding = nullptr;
     for (const auto& f : d.findings)

@@ -22,6 +22,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::billing {
 namespace {
@@ -128,9 +129,10 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
 }
 
 // Every live invoice of the matter in the three formats, "manifest.json" last.
+// It only reads, so the rendering runs on a reader and saves go on meanwhile.
 Result<ExportResult> trb_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY_VOID(require_plain_id(matter_id, "matter"));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY_VOID(require_in_scope(c, viewer_scope(state, settings), matter_id));

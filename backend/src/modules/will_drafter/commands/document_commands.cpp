@@ -13,6 +13,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/long_work/prepared_document.hpp"
+#include "services/read_db.hpp"
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::wills {
@@ -51,7 +52,7 @@ Result<GeneratedDocument> store_will(db::Connection& c, AppState& state, const W
 namespace {
 
 Result<nlohmann::json> wd_get_matter_fields(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(auto s, tool_templates::read_firm_settings(c));
     TB_TRY(auto b, tool_templates::read_firm_branding(c));
@@ -60,7 +61,7 @@ Result<nlohmann::json> wd_get_matter_fields(AppState& state, std::string matter_
 
 Result<std::vector<firm_templates::FieldCatalogEntry>> wd_list_available_fields(AppState& state,
                                                                                 std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return will_available_fields(db.conn(), matter_id);
 }
 
@@ -68,17 +69,17 @@ std::vector<firm_templates::FieldCatalogEntry> wd_list_placeholder_catalog() { r
 
 Result<PreviewResult> wd_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                           std::optional<std::string> draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_will_document(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_will_custom_blank(db.conn(), matter_id, draft_html);
 }
 
 Result<templates::HtmlResult> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(PreviewResult p, preview_will_document(db.conn(), matter_id, template_id, std::nullopt));
     return templates::HtmlResult{std::move(p.html)};
 }
@@ -104,14 +105,14 @@ Result<WdBatchResult> wd_batch_generate(AppState& state, BatchGenerateInput inpu
 
 Result<ExportResult> wd_export_document_file(AppState& state, std::string letter_id, std::string format,
                                              std::optional<std::string> output_path) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(GeneratedDocument g, wd_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
                                       g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> wd_export_bundle(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return export_will_bundle(db.conn(), state.data_dir(), matter_id);
 }
 

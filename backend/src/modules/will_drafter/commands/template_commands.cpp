@@ -23,7 +23,7 @@ using templates::PlaceholderMap;
 using templates::TemplateVersion;
 
 Result<WdSettings> wd_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_wd_settings(db.conn());
 }
 
@@ -44,12 +44,12 @@ Result<std::string> wd_get_default_exports_path(AppState& state) {
 }
 
 Result<std::vector<WdTemplate>> wd_list_templates(AppState& state, std::optional<std::string> profile_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return wd_library().list_active(db.conn(), profile_id);
 }
 
 Result<WdTemplate> wd_get_template(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return wd_library().get(db.conn(), id);
 }
 
@@ -129,7 +129,7 @@ Result<TemplateVersion> wd_save_template_version(AppState& state, std::string te
 }
 
 Result<std::vector<TemplateVersion>> wd_list_template_versions(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return wd_library().list_versions(db.conn(), template_id);
 }
 
