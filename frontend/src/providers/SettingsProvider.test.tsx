@@ -58,6 +58,20 @@ describe('the settings provider', () => {
     await vi.waitFor(() => expect(seen.settings).toMatchObject({ firm: { phone: '021 455 0142' }, data_safety: { keep_versions: 12 } }))
   })
 
+  // Signing in to Microsoft 365 in the back end, or a save in another
+  // window, changes the document outside this page's cache.
+  it('makes a change of the copy stored when its save goes out, not of the one first read', async () => {
+    let stored: Record<string, unknown> = { sync: { graph_enabled: false }, demo: { hide_demo_ui: false } }
+    api.getSettings.mockImplementation(async () => stored)
+    api.getBranding.mockResolvedValue({})
+    api.saveSettings.mockImplementation(async (sent: Record<string, unknown>) => (stored = sent))
+    await renderProvider()
+    await vi.waitFor(() => expect(seen.loaded).toBe(true))
+    stored = { ...stored, sync: { graph_enabled: true } }
+    await act(async () => { await seen.updateSettings((s) => ({ ...s, demo: { ...s.demo, hide_demo_ui: true } })) })
+    expect(stored).toMatchObject({ sync: { graph_enabled: true }, demo: { hide_demo_ui: true } })
+  })
+
   // Either read failing is reported in the console in the same words, and no
   // save goes out: the defaults on screen would be written over the firm's document.
   it.each([

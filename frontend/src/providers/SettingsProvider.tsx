@@ -16,10 +16,11 @@ interface SettingsContextValue {
   loaded: boolean
   saving: boolean
   /**
-   * Saves the document `change` makes of the latest stored copy; answers the
-   * stored copy. Saves go out one after another, each applied to the copy
-   * the one before it stored, so a change made on one card is never sent
-   * back over by another card's save built from an older copy.
+   * Saves the document `change` makes of the stored copy, read just before
+   * the save; answers the stored copy. Saves go out one after another, each
+   * change made of the copy the one before it stored, so a change made on
+   * one card is never sent back over by another card's save built from an
+   * older copy.
    */
   updateSettings: (change: (current: AppSettings) => AppSettings) => Promise<AppSettings>
   updateBranding: (branding: BrandingSettings) => Promise<BrandingSettings>
@@ -73,10 +74,12 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   const updateSettings = useCallback(
     async (change: (current: AppSettings) => AppSettings) => {
       if (!loaded) throw NOT_LOADED_TEXT
-      // The change is made when its turn comes, of the copy the saves before it stored.
+      // The change is made when its turn comes, of the stored copy read
+      // then: it holds the saves before it and whatever changed the document
+      // outside this page's cache (another window, a back-end command).
       const turn = settingsTurn.current.then(async () => {
-        const current = selectSettings(queryClient.getQueryData<Partial<AppSettings>>(queryKeys.settings) ?? {})
-        return selectSettings(await sendSettings(change(current)))
+        const stored = await queryClient.fetchQuery({ queryKey: queryKeys.settings, queryFn: readSettings, staleTime: 0 })
+        return selectSettings(await sendSettings(change(selectSettings(stored))))
       })
       settingsTurn.current = turn.catch(() => undefined)
       const answer = await turn
