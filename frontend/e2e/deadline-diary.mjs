@@ -15,7 +15,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, userDay, waitFor } from './support/harness.mjs'
+import { Harness, userDay, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
 const TOOL = 'deadline-diary'
@@ -277,6 +277,32 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     if ((await settings.getByLabel('Default reminder offsets (days, comma-separated)').inputValue()) !== '14, 7, 2') throw new Error('offsets not rebuilt')
     await h.shot('dd-settings')
+    return true
+  })
+
+  // A preset is stored by its own command, beside the rest of the settings
+  // the form saves whole.
+  await h.check('a disclaimer typed before a preset is applied stays on the form, which waits for the preset, and its save keeps the preset\'s days', async () => {
+    const settings = page.getByTestId('dd-settings')
+    const disclaimer = settings.getByLabel('Disclaimer text')
+    const saveButton = settings.getByRole('button', { name: 'Save settings' })
+    const typed = 'Diary dates are to be checked against the court office list.'
+    await h.dismissToasts()
+    await disclaimer.fill(typed)
+    await withAnswerHeld(page, 'dd_apply_vacation_preset', async ({ asked, release }) => {
+      await settings.getByTestId('dd-preset-easter').getByRole('button', { name: `Apply ${year}` }).click()
+      await waitFor(() => asked() === 1, 'the preset to be sent')
+      if (await saveButton.isEnabled()) throw new Error('the form could be saved while the preset was being stored')
+      await release()
+    })
+    await h.toast(`Applied easter vacation preset for ${year}`).waitFor()
+    if ((await disclaimer.inputValue()) !== typed) throw new Error(`the preset put the disclaimer back to "${await disclaimer.inputValue()}"`)
+    await saveButton.click()
+    await h.toast('Settings saved').waitFor()
+    const s = (await h.invoke('dd_get_settings')).value
+    if (s.disclaimer_text !== typed) throw new Error(`stored disclaimer "${s.disclaimer_text}"`)
+    const kept = ['christmas', 'easter'].filter((k) => s.court_vacation_days.some((d) => d.preset_key === k))
+    if (kept.length !== 2) throw new Error(`the save kept only the presets ${kept.join(', ')}`)
     return true
   })
 

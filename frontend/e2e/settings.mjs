@@ -7,7 +7,7 @@
 // cannot switch tools.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 // A 2x2 PNG, navy and white squares (a whole file: its checksums hold, as a logo's must).
@@ -54,6 +54,26 @@ await h.main(async () => {
       const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
       return (await r.json()).firm?.firm_name === 'Harbour & Quay Solicitors'
     }, null, { polling: 300, timeout: 60_000 })
+    return true
+  })
+
+  // The form beside the data safety card saves the same document a second
+  // after the last key; a card's change made within that second stays.
+  await h.step('a data safety change made while a typed firm detail waits for its save is kept beside it', async () => {
+    const phone = '021 455 0142'
+    const stored = async () => (await h.invoke('get_settings', {})).value
+    // The page's clock is held, so the typed number waits while the card saves.
+    await whilePageClockHeld(page, async () => {
+      await page.locator('#phone').fill(phone)
+      await page.locator('#keep-versions').fill('12')
+      await waitFor(async () => (await stored())?.data_safety?.keep_versions === 12, 'the versions kept to be stored')
+      if ((await stored())?.firm?.phone === phone) throw new Error('the phone number was saved before its pause ended')
+    })
+    await waitFor(async () => (await stored())?.firm?.phone === phone, 'the typed phone number to be stored')
+    const kept = (await stored())?.data_safety?.keep_versions
+    if (kept !== 12) throw new Error(`the firm details' save put the versions kept back to ${kept}`)
+    await h.toast('Version retention updated').waitFor()
+    if ((await page.locator('#keep-versions').inputValue()) !== '12') throw new Error('the card no longer shows 12 versions kept')
     return true
   })
 

@@ -227,6 +227,18 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('signing in turns the OneDrive API sync on, on the page too, and the next save of the settings keeps it on', async () => {
+    await graphCard.getByRole('switch', { name: 'Enable OneDrive API sync', checked: true }).waitFor()
+    const autoFile = page.getByRole('switch', { name: 'Auto-file exports to document room' })
+    const was = await autoFile.isChecked()
+    for (const on of [!was, was]) {
+      await autoFile.click()
+      await waitFor(async () => (await stored()).case_hub?.auto_archive_exports === on, `auto-filing to be stored ${on ? 'on' : 'off'}`)
+      if ((await stored()).sync?.graph_enabled !== true) throw new Error('a save of the settings turned the OneDrive API sync off')
+    }
+    return true
+  })
+
   await h.step('the OneDrive run names a matter it leaves aside, in a warning worded as the folder run\'s and on its card', async () => {
     // A copy on the drive as another installation would leave it, but with
     // a control character in its title.

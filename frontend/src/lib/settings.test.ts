@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { applyAppearance, buildAccentPalette, longHex, mergeSettings, mixHex, readableForeground } from './settings'
+import { applyAppearance, buildAccentPalette, layEditsOver, longHex, mergeSettings, mixHex, readableForeground } from './settings'
 
 describe('settings merge', () => {
   it('fills missing sections and keeps tool switches per id', () => {
@@ -8,6 +8,35 @@ describe('settings merge', () => {
     expect(Object.values(s.tools.enabled).filter(Boolean)).toHaveLength(16)
     expect(s.tools.enabled.extra).toBe(true)
     expect('eircode' in s.firm).toBe(false)
+  })
+})
+
+describe("a page's edits laid over the latest stored copy", () => {
+  const edited = { firm: { firm_name: 'A', phone: '' }, data_safety: { keep_versions: 30, folder_path: null }, tools: { enabled: { x: true } } }
+  // What the page changed wins; what it only read is taken from the latest copy.
+  it.each([
+    ['a field the page changed beside one stored meanwhile',
+      { ...edited, firm: { firm_name: 'A', phone: '021' } },
+      { ...edited, data_safety: { keep_versions: 12, folder_path: null } },
+      { ...edited, firm: { firm_name: 'A', phone: '021' }, data_safety: { keep_versions: 12, folder_path: null } }],
+    ['the same field changed on both sides: the page\'s edit',
+      { ...edited, firm: { firm_name: 'B', phone: '' } },
+      { ...edited, firm: { firm_name: 'C', phone: '9' } },
+      { ...edited, firm: { firm_name: 'B', phone: '9' } }],
+    ['a value put back as it was read: the latest copy\'s',
+      edited,
+      { ...edited, tools: { enabled: { x: false } } },
+      { ...edited, tools: { enabled: { x: false } } }],
+    ['a section the page emptied, and one added meanwhile',
+      { ...edited, data_safety: { keep_versions: 30, folder_path: '/srv/safe' }, tools: { enabled: {} } },
+      { ...edited, demo: { hide_demo_ui: true } },
+      { ...edited, data_safety: { keep_versions: 30, folder_path: '/srv/safe' }, tools: { enabled: {} }, demo: { hide_demo_ui: true } }],
+  ])('%s', (_case, mine, current, expected) => {
+    expect(layEditsOver<Record<string, unknown>>(edited, mine, current)).toEqual(expected)
+  })
+
+  it('a page with no copy it was edited from sends its own', () => {
+    expect(layEditsOver(null, { a: 1 }, { a: 2, b: 3 })).toEqual({ a: 1 })
   })
 })
 

@@ -73,6 +73,25 @@ export function mergeSettings(loaded: unknown, defaults: AppSettings = makeDefau
   return merged
 }
 
+/**
+ * The page's edits laid over the latest stored copy: what `mine` changed
+ * from `edited` (the copy it was edited from), key by key down the sections,
+ * wins; everything else is taken from `current`, so a change another card
+ * or a back-end command stored meanwhile is kept.
+ */
+export function layEditsOver<T>(edited: T | null, mine: T, current: T): T {
+  if (edited === null) return mine
+  if (isRecord(edited) && isRecord(mine) && isRecord(current)) {
+    const out: Record<string, unknown> = { ...current }
+    for (const key of new Set([...Object.keys(edited), ...Object.keys(mine)])) {
+      if (!(key in mine)) delete out[key]
+      else out[key] = key in edited ? layEditsOver(edited[key], mine[key], current[key]) : mine[key]
+    }
+    return out as T
+  }
+  return JSON.stringify(mine) === JSON.stringify(edited) ? current : mine
+}
+
 // ---------------------------------------------------------------------------
 // Colours
 

@@ -144,7 +144,8 @@ describe('useAutosave', () => {
     await act(() => vi.advanceTimersByTimeAsync(799))
     expect(save).not.toHaveBeenCalled()
     await act(() => vi.advanceTimersByTimeAsync(1))
-    expect(save).toHaveBeenCalledWith(doc('edited'))
+    // The save is told the stored copy the edit was made of.
+    expect(save).toHaveBeenCalledWith(doc('edited'), doc('loaded'))
   })
 
   it('follows the stored copy it is given, but never over typing that is not saved yet', async () => {
@@ -178,7 +179,7 @@ describe('useAutosave', () => {
     act(() => hook.load(doc('loaded')))
     typeNotes('edited')
     await act(async () => window.dispatchEvent(new Event('pagehide')))
-    expect(failing).toHaveBeenCalledWith(doc('edited'))
+    expect(failing).toHaveBeenCalledWith(doc('edited'), doc('loaded'))
     expect(onError).toHaveBeenCalledWith('Database error: disk full')
     expect(toastError).not.toHaveBeenCalled()
     expect(hook.status).toBe('error')

@@ -49,8 +49,11 @@ export interface AutosaveOptions<T> {
  *   ran, so typing is never overwritten by an older answer.
  * - A pending edit is saved when the page is hidden, left or unmounted.
  * - `save` answers the stored document, or nothing when the sent copy stands.
+ *   It is also given the stored copy the sent one was edited from (the last
+ *   one loaded or saved), so a save can tell the page's edits from what it
+ *   merely read.
  */
-export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, delayMs = 800, onError = reportSaveFailure }: AutosaveOptions<T> = {}) {
+export function useAutosave<T>(save: (value: T, edited: T | null) => Promise<T | void>, { source, delayMs = 800, onError = reportSaveFailure }: AutosaveOptions<T> = {}) {
   const [value, setValue] = useState<T | null>(null)
   const [status, setStatus] = useState<SaveStatus>('idle')
   // When the last save went through (none yet: the copy is as it was opened).
@@ -104,7 +107,7 @@ export function useAutosave<T>(save: (value: T) => Promise<T | void>, { source, 
       return sending
     }
     mark('saving')
-    const turn = queue.current.then(() => saveRef.current(sending))
+    const turn = queue.current.then(() => saveRef.current(sending, stored.current === null ? null : (JSON.parse(stored.current) as T)))
     queue.current = turn.catch(() => undefined)
     try {
       const answer = await turn

@@ -32,6 +32,46 @@ async function renderProvider() {
 }
 
 describe('the settings provider', () => {
+  // Two cards of one page save the document at once: the second change is
+  // made of the copy the first save stored, never of the copy both cards read.
+  it('saves one after another, each change made of the copy the save before it stored', async () => {
+    let stored: Record<string, unknown> = { firm: { firm_name: 'Kesterby', phone: '' }, data_safety: { keep_versions: 30 } }
+    api.getSettings.mockImplementation(async () => stored)
+    api.getBranding.mockResolvedValue({})
+    const answers: Array<() => void> = []
+    api.saveSettings.mockImplementation((sent: Record<string, unknown>) => new Promise((resolve) => answers.push(() => resolve((stored = sent)))))
+    await renderProvider()
+    await vi.waitFor(() => expect(seen.loaded).toBe(true))
+    const saves: Promise<unknown>[] = []
+    await act(async () => {
+      saves.push(seen.updateSettings((s) => ({ ...s, firm: { ...s.firm, phone: '021 455 0142' } })))
+      saves.push(seen.updateSettings((s) => ({ ...s, data_safety: { ...s.data_safety, keep_versions: 12 } })))
+    })
+    await vi.waitFor(() => expect(answers).toHaveLength(1))
+    await act(async () => answers[0]())
+    await vi.waitFor(() => expect(answers).toHaveLength(2))
+    await act(async () => {
+      answers[1]()
+      await Promise.all(saves)
+    })
+    expect(stored).toMatchObject({ firm: { firm_name: 'Kesterby', phone: '021 455 0142' }, data_safety: { keep_versions: 12 } })
+    await vi.waitFor(() => expect(seen.settings).toMatchObject({ firm: { phone: '021 455 0142' }, data_safety: { keep_versions: 12 } }))
+  })
+
+  // Signing in to Microsoft 365 in the back end, or a save in another
+  // window, changes the document outside this page's cache.
+  it('makes a change of the copy stored when its save goes out, not of the one first read', async () => {
+    let stored: Record<string, unknown> = { sync: { graph_enabled: false }, demo: { hide_demo_ui: false } }
+    api.getSettings.mockImplementation(async () => stored)
+    api.getBranding.mockResolvedValue({})
+    api.saveSettings.mockImplementation(async (sent: Record<string, unknown>) => (stored = sent))
+    await renderProvider()
+    await vi.waitFor(() => expect(seen.loaded).toBe(true))
+    stored = { ...stored, sync: { graph_enabled: true } }
+    await act(async () => { await seen.updateSettings((s) => ({ ...s, demo: { ...s.demo, hide_demo_ui: true } })) })
+    expect(stored).toMatchObject({ sync: { graph_enabled: true }, demo: { hide_demo_ui: true } })
+  })
+
   // Either read failing is reported in the console in the same words, and no
   // save goes out: the defaults on screen would be written over the firm's document.
   it.each([
@@ -46,7 +86,7 @@ describe('the settings provider', () => {
       await renderProvider()
       await vi.waitFor(() => expect(seen.loading).toBe(false))
       expect(logged).toHaveBeenCalledWith('Failed to load settings:', 'disk gone')
-      await expect(seen.updateSettings(seen.settings)).rejects.toBe(NOT_LOADED_TEXT)
+      await expect(seen.updateSettings((s) => s)).rejects.toBe(NOT_LOADED_TEXT)
       await expect(seen.updateBranding(seen.branding)).rejects.toBe(NOT_LOADED_TEXT)
       expect(api.saveSettings).not.toHaveBeenCalled()
       expect(api.saveBranding).not.toHaveBeenCalled()

@@ -1,10 +1,11 @@
 // The settings document and the branding record: read once through the query
 // cache, saved through it, shared by every screen.
-import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from 'react'
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, type ReactNode } from 'react'
 import { useIsMutating, useMutation, useQuery, useQueryClient } from '@tanstack/react-query'
 import { getBranding, getSettings, saveBranding, saveSettings, type AppSettings, type BrandingSettings } from '../api/settings'
 import { queryKeys } from '../lib/queryKeys'
 import { applyAppearance, defaultBranding, makeDefaultAppSettings, mergeSettings } from '../lib/settings'
+import { fenceFor } from '../lib/writeFence'
 import { useTheme } from './ThemeProvider'
 
 interface SettingsContextValue {
@@ -14,8 +15,14 @@ interface SettingsContextValue {
   /** True once both documents have been read; saves are refused before that. */
   loaded: boolean
   saving: boolean
-  /** Saves the whole document; answers the stored copy. */
-  updateSettings: (settings: AppSettings) => Promise<AppSettings>
+  /**
+   * Saves the document `change` makes of the stored copy, read just before
+   * the save; answers the stored copy. Saves go out one after another, each
+   * change made of the copy the one before it stored, so a change made on
+   * one card is never sent back over by another card's save built from an
+   * older copy.
+   */
+  updateSettings: (change: (current: AppSettings) => AppSettings) => Promise<AppSettings>
   updateBranding: (branding: BrandingSettings) => Promise<BrandingSettings>
 }
 
@@ -28,12 +35,14 @@ export const NOT_LOADED_TEXT = 'The settings have not been loaded yet, so nothin
 export function SettingsProvider({ children }: { children: ReactNode }) {
   const { setTheme } = useTheme()
   const queryClient = useQueryClient()
-  // The documents are read once; every later copy is a save's answer, written into the cache.
-  const settingsQuery = useQuery({ queryKey: queryKeys.settings, queryFn: getSettings, select: selectSettings, staleTime: Infinity })
+  // The documents are read once; every later copy is a save's answer, written
+  // into the cache, or a read asked for after a back-end command changed the
+  // document. A read never answers a copy older than a save (the fence).
+  const settingsQuery = useQuery({ queryKey: queryKeys.settings, queryFn: readSettings, select: selectSettings, staleTime: Infinity })
   const brandingQuery = useQuery({ queryKey: queryKeys.branding, queryFn: getBranding, select: selectBranding, staleTime: Infinity })
   const saveSettingsMutation = useMutation({
     mutationKey: ['save-settings'],
-    mutationFn: saveSettings,
+    mutationFn: (next: AppSettings) => settingsFence.write(() => saveSettings(next)),
     onSuccess: (answer) => queryClient.setQueryData(queryKeys.settings, answer),
   })
   const saveBrandingMutation = useMutation({
@@ -61,14 +70,23 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
 
   const { mutateAsync: sendSettings } = saveSettingsMutation
   const { mutateAsync: sendBranding } = saveBrandingMutation
+  const settingsTurn = useRef<Promise<unknown>>(Promise.resolve())
   const updateSettings = useCallback(
-    async (next: AppSettings) => {
+    async (change: (current: AppSettings) => AppSettings) => {
       if (!loaded) throw NOT_LOADED_TEXT
-      const answer = selectSettings(await sendSettings(next))
+      // The change is made when its turn comes, of the stored copy read
+      // then: it holds the saves before it and whatever changed the document
+      // outside this page's cache (another window, a back-end command).
+      const turn = settingsTurn.current.then(async () => {
+        const stored = await queryClient.fetchQuery({ queryKey: queryKeys.settings, queryFn: readSettings, staleTime: 0 })
+        return selectSettings(await sendSettings(change(selectSettings(stored))))
+      })
+      settingsTurn.current = turn.catch(() => undefined)
+      const answer = await turn
       setTheme(answer.appearance?.theme ?? 'system')
       return answer
     },
-    [loaded, sendSettings, setTheme],
+    [loaded, queryClient, sendSettings, setTheme],
   )
 
   const updateBranding = useCallback(
@@ -86,6 +104,8 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   return <SettingsContext.Provider value={value}>{children}</SettingsContext.Provider>
 }
 
+const settingsFence = fenceFor('settings')
+const readSettings = () => settingsFence.read(getSettings)
 const defaultSettingsDocument = makeDefaultAppSettings()
 const selectSettings = (stored: Partial<AppSettings>) => mergeSettings(stored)
 const selectBranding = (stored: BrandingSettings | null) => ({ ...defaultBranding, ...(stored ?? {}) }) as BrandingSettings

@@ -22,7 +22,7 @@ export function DemoBanner() {
   async function turnOff() {
     hideDemoCoach()
     try {
-      await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: true } })
+      await updateSettings((s) => ({ ...s, demo: { ...makeDefaultAppSettings().demo, ...s.demo, hide_demo_ui: true } }))
       toast.success('Demo prompts hidden. Re-enable anytime in Settings → Demo Data.')
     } catch (err) {
       failToast('Could not turn off demo UI', err)

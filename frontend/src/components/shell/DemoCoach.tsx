@@ -188,7 +188,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   async function turnOff() {
     hideDemoCoach()
     try {
-      await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: true } })
+      await updateSettings((s) => ({ ...s, demo: { ...makeDefaultAppSettings().demo, ...s.demo, hide_demo_ui: true } }))
       toast.success('Demo prompts turned off. Re-enable in Settings → Demo Data.')
     } catch (err) {
       failToast('Could not turn off demo UI', err)

@@ -124,7 +124,7 @@ export function FirstRunSetupDialog() {
   async function finish() {
     setFinishing(true)
     try {
-      await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
+      await updateSettings((s) => settingsAfterSetup(s, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
       const vault = await dataSafetyEnsureVault().then(
         (v): VaultOutcome => (typeof v === 'string' && v ? { ready: true, path: v } : { ready: false, reason: 'The data safety folder was not created.' }),
         (err): VaultOutcome => ({ ready: false, reason: errorText(err, 'The data safety folder could not be created.') }),

@@ -77,7 +77,7 @@ export function CloudSyncTab() {
   const cloudOn = settings.cloud_sync_enabled === true
   const graphOn = sync.graph_enabled === true
 
-  const { settingsRef, saveSync } = useSaveSync()
+  const { saveSync } = useSaveSync()
 
   const stateKey = queryKeys.syncState(cloudOn)
   const statusKey = queryKeys.graphStatus(graphOn)
@@ -86,9 +86,13 @@ export function CloudSyncTab() {
   const state: SyncState = stateQuery.data ?? defaultSyncState
   const graph: GraphStatus | null = statusQuery.data ?? null
   const setState = (s: SyncState) => queryClient.setQueryData(stateKey, s)
+  // Signing in turns the OneDrive switch on and a run stamps its time: both
+  // are stored in the settings document, read again here so the page (and
+  // the next save of the document) holds them.
   const reload = () => Promise.all([
     queryClient.invalidateQueries({ queryKey: ['sync-state'] }),
     queryClient.invalidateQueries({ queryKey: ['graph-status'] }),
+    queryClient.invalidateQueries({ queryKey: queryKeys.settings }),
   ])
 
   const [syncing, setSyncing] = useState(false)
@@ -112,7 +116,7 @@ export function CloudSyncTab() {
   async function switchCloud(on: boolean) {
     try {
       setState(await setSyncEnabled(on))
-      await updateSettings({ ...settingsRef.current, cloud_sync_enabled: on })
+      await updateSettings((s) => ({ ...s, cloud_sync_enabled: on }))
     } catch (err) {
       failToast('Failed to update sync', err)
     }
@@ -237,9 +241,8 @@ export function CloudSyncTab() {
   }
 
   async function switchAutoFile(on: boolean) {
-    const s = settingsRef.current
     try {
-      await updateSettings({ ...s, case_hub: { ...makeDefaultAppSettings().case_hub, ...s.case_hub, auto_archive_exports: on } })
+      await updateSettings((s) => ({ ...s, case_hub: { ...makeDefaultAppSettings().case_hub, ...s.case_hub, auto_archive_exports: on } }))
     } catch (err) {
       failToast('Save failed', err)
     }
@@ -400,22 +403,19 @@ function useSyncTextFields(saveSync: (patch: Partial<SyncSection>) => Promise<Ap
 }
 
 function useSaveSync() {
-  const { settings, updateSettings } = useAppSettings()
-  // The latest settings for saves started by timers and slow answers.
-  const settingsRef = useRef(settings)
-  settingsRef.current = settings
-  const saveSync = useCallback(async (patch: Partial<SyncSection>) => {
-    const s = settingsRef.current
-    return updateSettings({ ...s, sync: { ...makeDefaultAppSettings().sync, ...s.sync, ...patch } })
-  }, [updateSettings])
-  return { settingsRef, saveSync }
+  const { updateSettings } = useAppSettings()
+  const saveSync = useCallback(
+    (patch: Partial<SyncSection>) => updateSettings((s) => ({ ...s, sync: { ...makeDefaultAppSettings().sync, ...s.sync, ...patch } })),
+    [updateSettings],
+  )
+  return { saveSync }
 }
 
 /** The companion's one sync card: the folder and a pull from the firm's mirror. */
 export function MobileSyncCard() {
   const { settings, updateSettings } = useAppSettings()
   const queryClient = useQueryClient()
-  const { settingsRef, saveSync } = useSaveSync()
+  const { saveSync } = useSaveSync()
   const { typed, fields, setField } = useSyncTextFields(saveSync)
   const cloudOn = settings.cloud_sync_enabled === true
   const stateKey = queryKeys.syncState(cloudOn)
@@ -427,7 +427,7 @@ export function MobileSyncCard() {
   async function switchCloud(on: boolean) {
     try {
       queryClient.setQueryData(stateKey, await setSyncEnabled(on))
-      await updateSettings({ ...settingsRef.current, cloud_sync_enabled: on })
+      await updateSettings((s) => ({ ...s, cloud_sync_enabled: on }))
     } catch (err) {
       failToast('Failed to update sync', err)
     }

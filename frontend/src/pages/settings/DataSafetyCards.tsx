@@ -58,7 +58,7 @@ export function DataSafetyCard() {
 
   async function save(patch: Partial<DataSafety>, success: string) {
     try {
-      await updateSettings({ ...settings, data_safety: { ...current, ...patch } })
+      await updateSettings((s) => ({ ...s, data_safety: { ...makeDefaultAppSettings().data_safety, ...s.data_safety, ...patch } }))
       toast.success(success)
       await readStatus()
     } catch (err) {

@@ -100,7 +100,7 @@ export function DemoDataTab() {
 
   async function setPrompts(shown: boolean) {
     try {
-      await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: !shown } })
+      await updateSettings((s) => ({ ...s, demo: { ...makeDefaultAppSettings().demo, ...s.demo, hide_demo_ui: !shown } }))
       toast.success(shown ? 'Demo prompts shown' : 'Demo prompts hidden')
     } catch (err) {
       failToast('Failed to update demo settings', err)

@@ -20,6 +20,10 @@ export default function SettingsPage() {
   const [s, setS] = useState<DdSettings | null>(null)
   const [loading, setLoading] = useState(true)
   const [saving, setSaving] = useState(false)
+  // A preset is applied by its own command, which stores the vacation days
+  // beside the rest: one write at a time, so the form's save never sends
+  // the days from before a preset back over it.
+  const [applying, setApplying] = useState(false)
   const [offsets, setOffsets] = useState('')
 
   useEffect(() => {
@@ -85,7 +89,8 @@ export default function SettingsPage() {
           )}
         </CardContent>
       </Card>
-      <VacationCard settings={s} onSettings={setS} />
+      <VacationCard days={s.court_vacation_days} busy={saving} onRunning={setApplying}
+        onDays={(days) => setS((cur) => cur && { ...cur, court_vacation_days: days })} />
       <Card>
         <CardHeader><CardTitle className="text-base">External calendar (Google / Outlook)</CardTitle>
           <CardDescription>Use RFC 5545 <strong>.ics</strong> export from the Calendar page to merge firm deadlines into Google Calendar or Outlook. Live two-way API sync is not enabled yet — re-export and import after major diary changes.</CardDescription>
@@ -112,28 +117,30 @@ export default function SettingsPage() {
           <Field id="dd-s-critical" label="Critical path report template"><Textarea id="dd-s-critical" rows={5} value={s.critical_path_template} onChange={(e) => setS({ ...s, critical_path_template: e.target.value })} /></Field>
         </CardContent>
       </Card>
-      <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save settings'}</Button>
+      <Button disabled={saving || applying} onClick={() => void save()}>{saving ? 'Saving…' : 'Save settings'}</Button>
     </div>
   )
 }
 
-function VacationCard({ settings, onSettings }: { settings: DdSettings; onSettings: (s: DdSettings) => void }) {
+// The preset's answer brings in its days alone: what is typed in the form stays.
+function VacationCard({ days, busy, onRunning, onDays }: { days: DdSettings['court_vacation_days']; busy: boolean; onRunning: (on: boolean) => void; onDays: (days: DdSettings['court_vacation_days']) => void }) {
   const presets = useQuery({ queryKey: ['deadline-diary-vacation-presets'], queryFn: ddApi.listVacationPresets, retry: false, staleTime: Infinity })
   const [running, setRunning] = useState<string | null>(null)
   const year = new Date().getFullYear()
   async function run(key: string, apply: boolean) {
     setRunning(key)
+    onRunning(true)
     try {
       const saved = apply ? await ddApi.applyVacationPreset(key, year) : await ddApi.removeVacationPreset(key)
-      onSettings(saved)
+      onDays(saved.court_vacation_days)
       toast.success(apply ? `Applied ${key} vacation preset for ${year}` : `Removed ${key} vacation days`)
     } catch (err) {
       reasonToast(apply ? 'Failed to apply preset' : 'Failed to remove preset', err)
     } finally {
       setRunning(null)
+      onRunning(false)
     }
   }
-  const days = settings.court_vacation_days
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Irish court vacation days</CardTitle>
@@ -145,8 +152,8 @@ function VacationCard({ settings, onSettings }: { settings: DdSettings; onSettin
               <p className="font-medium">{p.label}</p>
               <p className="text-xs text-muted-foreground">{p.description}</p>
               <div className="mt-2 flex gap-2">
-                <Button size="sm" disabled={running === p.key} onClick={() => void run(p.key, true)}>{running === p.key ? 'Applying…' : `Apply ${year}`}</Button>
-                {days.some((d) => d.preset_key === p.key) && <Button size="sm" variant="outline" disabled={running === p.key} onClick={() => void run(p.key, false)}>Remove</Button>}
+                <Button size="sm" disabled={busy || running !== null} onClick={() => void run(p.key, true)}>{running === p.key ? 'Applying…' : `Apply ${year}`}</Button>
+                {days.some((d) => d.preset_key === p.key) && <Button size="sm" variant="outline" disabled={busy || running !== null} onClick={() => void run(p.key, false)}>Remove</Button>}
               </div>
             </div>
           ))}
