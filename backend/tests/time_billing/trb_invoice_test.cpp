@@ -228,7 +228,8 @@ TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
     again["status"] = "issued";
     EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}),
               "Validation error: A void invoice cannot be reopened");
-    again["id"] = "no-such-invoice";
+    // A deleted invoice's id is not saved back to life.
+    again["id"] = id;
     EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}), "Not found: Invoice");
 }
 
@@ -255,6 +256,56 @@ TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt)
     ok("trb_delete_invoice", {{"id", first["id"]}, {"actorProfileId", nullptr}});
     EXPECT_EQ(ok("trb_save_invoice", {{"invoice", second}, {"actorProfileId", nullptr}})["invoice_number"],
               "INV-2026-0001");
+}
+
+// An id no invoice has held: the save stores the invoice as the record gives
+// it, figures and times alike, and bills the rows it names; what it may not
+// do is refused with nothing written.
+TEST_F(TrbInvoice, ASaveOfAnUnstoredIdCreatesTheInvoiceAsTheRecordGivesIt) {
+    add_entry("a", purchase_, 1000);
+    add_entry("b", purchase_, 500);
+    add_entry("elsewhere", sale_, 700);
+    json inv = ok("trb_get_invoice", {{"invoiceId", generated(input(purchase_, {"b"}))["id"]}});
+    inv["id"] = "imported-1";
+    inv["invoice_number"] = "OLD-2019-0012";
+    inv["status"] = "issued";
+    inv["issued_at"] = "2019-05-01T10:00:00Z";
+    inv["net_fees_cents"] = -500;
+    inv["vat_cents"] = 3;
+    inv["gross_cents"] = 7;
+    inv["narrative_text"] = "Work as billed then";
+    inv["output_pdf_path"] = "/exports/OLD-2019-0012.pdf";
+    inv["time_entry_ids"] = {"a"};
+
+    struct Refusal {
+        const char* what;
+        const char* key;
+        json value;
+        std::string error;
+    };
+    const Refusal refusals[] = {
+        {"number held", "invoice_number", "INV-2026-0001", "Validation error: Invoice number INV-2026-0001 is already in use"},
+        {"row billed", "time_entry_ids", {"b"}, "Validation error: Time entry b is already billed"},
+        {"row of another matter", "time_entry_ids", {"elsewhere"},
+         "Validation error: Time entry elsewhere is not recorded on this matter"},
+        {"no such matter", "matter_id", "no-such-matter", "Not found: Matter not found: no-such-matter"},
+    };
+    for (const auto& r : refusals) {
+        json bad = inv;
+        bad[r.key] = r.value;
+        EXPECT_EQ(fail("trb_save_invoice", {{"invoice", bad}, {"actorProfileId", nullptr}}), r.error) << r.what;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 1);
+    EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = 'a'"), 0);
+
+    const json saved = ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", nullptr}});
+    for (const char* key : {"id", "matter_id", "invoice_number", "status", "issued_at", "net_fees_cents", "vat_cents",
+                            "gross_cents", "narrative_text", "output_pdf_path", "time_entry_ids"})
+        EXPECT_EQ(saved[key], inv[key]) << key;
+    EXPECT_EQ(ok("trb_get_invoice", {{"invoiceId", "imported-1"}}), saved);
+    EXPECT_EQ(text("SELECT invoice_id FROM trb_time_entries WHERE id = 'a'"), "imported-1");
+    EXPECT_EQ(ok("trb_list_invoices", {{"matterId", purchase_}}).size(), 2u);
+    EXPECT_EQ(sequence(), 2);  // the firm's numbering is not moved
 }
 
 // Stored texts read leniently: a name that is not exactly a variant's is the

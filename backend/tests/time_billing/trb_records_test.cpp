@@ -2,6 +2,8 @@
 // with which words (through the dispatcher, so the argument wrapper's own
 // words too), what reads, and how the answers are written. Only the cases
 // that differ from the record layer's general rules.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "json/json.hpp"
@@ -365,5 +367,81 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
         << short_array.error().detail();
 }
 
+
+TEST(TrbRecordForms, AnInvoiceReadsByItsOwnRules) {
+    using namespace tb::billing;
+    const std::vector<std::string> keys = {
+        "id", "matter_id", "invoice_number", "invoice_type", "status", "billing_period_from", "billing_period_to",
+        "net_fees_cents", "disbursements_cents", "vat_cents", "gross_cents", "narrative_mode", "narrative_text",
+        "template_id", "output_docx_path", "output_pdf_path", "output_xlsx_path", "issued_at", "paid_at",
+        "time_entry_ids", "disbursement_ids", "actor_profile_id", "created_at", "updated_at"};
+    const json full = {{"id", "i1"}, {"matter_id", "m1"}, {"invoice_number", "INV-2026-0007"},
+                       {"invoice_type", "fee_note"}, {"status", "issued"}, {"billing_period_from", "2026-01-01"},
+                       {"billing_period_to", "2026-01-31"}, {"net_fees_cents", -500}, {"disbursements_cents", 0},
+                       {"vat_cents", 35}, {"gross_cents", 185}, {"narrative_mode", "detailed"},
+                       {"narrative_text", ""}, {"template_id", "t"}, {"output_docx_path", "a.docx"},
+                       {"output_pdf_path", "a.pdf"}, {"output_xlsx_path", "a.xlsx"},
+                       {"issued_at", "2026-02-01T09:00:00Z"}, {"paid_at", "not parsed"},
+                       {"time_entry_ids", {"e2", "e1"}}, {"disbursement_ids", json::array()},
+                       {"actor_profile_id", "p"}, {"created_at", "2026-02-01T10:00:00+01:00"},
+                       {"updated_at", "2026-02-01T09:00:00Z"}};
+    // Written back: every key in its place, the times in UTC, the rest as read.
+    auto read = tb::json::from_value<Invoice>(with(with(full, "sync_version", 3), "deleted_at", "x"));
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    const std::string text = tb::json::to_text(read.value());
+    const json written = json::parse(text);
+    std::size_t at = 0;
+    for (const auto& k : keys) {
+        const std::size_t next = text.find("\"" + k + "\":", at);
+        EXPECT_NE(next, std::string::npos) << k << " after position " << at << " in " << text;
+        if (next != std::string::npos) at = next;
+    }
+    EXPECT_EQ(written.size(), 24u);
+    EXPECT_EQ(written["created_at"], "2026-02-01T09:00:00Z");
+    EXPECT_EQ(written["invoice_type"], "fee_note");
+    EXPECT_EQ(written["paid_at"], "not parsed");
+    for (const char* optional : {"billing_period_from", "template_id", "issued_at", "actor_profile_id"}) {
+        auto bare = tb::json::from_value<Invoice>(without(full, optional));
+        ASSERT_TRUE(bare.ok()) << optional;
+        EXPECT_TRUE(json::parse(tb::json::to_text(bare.value()))[optional].is_null()) << optional;
+    }
+    json nulls = as_array(full, keys);
+    for (const char* k : {"billing_period_from", "billing_period_to", "template_id", "output_docx_path",
+                          "output_pdf_path", "output_xlsx_path", "issued_at", "paid_at", "actor_profile_id"})
+        nulls[std::find(keys.begin(), keys.end(), k) - keys.begin()] = nullptr;
+    EXPECT_TRUE(tb::json::from_value<Invoice>(nulls).ok());
+    json short_array = nulls, long_array = nulls;
+    short_array.erase(short_array.size() - 1);
+    long_array.push_back(nullptr);
+
+    struct Case {
+        const char* what;
+        json value;
+        std::string error;  // a fragment
+    };
+    const Case cases[] = {
+        {"no id lists", without(full, "time_entry_ids"), "missing field `time_entry_ids`"},
+        {"a null id list", with(full, "time_entry_ids", nullptr), "invalid type: null"},
+        {"neither id nor status", without(without(full, "status"), "id"), "missing field `id`"},
+        {"a status in capitals", with(full, "status", "Issued"),
+         "unknown variant `Issued`, expected one of `draft`, `issued`, `paid`, `void`"},
+        {"an unknown type", with(full, "invoice_type", "proforma"),
+         "expected one of `standard`, `fee_note`, `interim`, `final`, `credit`"},
+        {"a type as a number", with(full, "invoice_type", 1), "expected string or map"},
+        {"a number as text", with(full, "invoice_number", 7), "invalid type"},
+        {"an amount with a fraction", with(full, "net_fees_cents", 100.5), "invalid type"},
+        {"23 elements", short_array, "invalid length 23, expected struct Invoice with 24 elements"},
+        {"25 elements", long_array, "invalid length 25, expected fewer elements in array"},
+        {"a string", "i1", "expected struct Invoice"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_value<Invoice>(c.value);
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error().detail().find(c.error), std::string::npos) << c.what << ": " << r.error().detail();
+    }
+    auto list = tb::json::from_value<std::vector<Invoice>>(json::array({full, "i2"}));
+    ASSERT_FALSE(list.ok());
+    EXPECT_NE(list.error().detail().find("expected struct Invoice"), std::string::npos) << list.error().detail();
+}
 }  // namespace
 }  // namespace tbtest

@@ -47,12 +47,23 @@ Result<Invoice> trb_get_invoice(AppState& state, std::string invoice_id) {
     return inv;
 }
 
-// The actor argument is the page's; the record carries its own.
+// The actor argument is the page's; the record carries its own. An id no
+// invoice has held creates one as the record gives it; a deleted one's id is
+// not found.
 Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
-        TB_TRY(Invoice before, read_invoice(c, invoice.id));
         TB_TRY(MatterScope scope, scope_of(state, c));
+        TB_TRY(bool held, invoice_id_held(c, invoice.id));
+        if (!held) {
+            TB_TRY_VOID(require_in_scope(c, scope, invoice.matter_id));
+            TB_TRY(Invoice created, create_saved_invoice(c, invoice));
+            TB_TRY_VOID(add_trb_audit(c, created.matter_id, created.id, "invoice_created", created.actor_profile_id,
+                                      audit_details(created)));
+            TB_TRY_VOID(commit_billing_change(c, state, created.matter_id));
+            return created;
+        }
+        TB_TRY(Invoice before, read_invoice(c, invoice.id));
         TB_TRY_VOID(require_row_in_scope(c, scope, before.matter_id, "Invoice"));
         TB_TRY(Invoice saved, save_invoice(c, invoice));
         const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;

@@ -76,6 +76,44 @@ std::optional<std::string> first_missing(const std::vector<std::string>& ids, co
     return std::nullopt;
 }
 
+// Every column the record carries, both times `at`.
+Result<void> insert_invoice(db::Connection& c, const Invoice& inv, const std::string& at) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO trb_invoices (id, matter_id, invoice_number, invoice_type, status, billing_period_from, "
+        "billing_period_to, net_fees_cents, disbursements_cents, vat_cents, gross_cents, narrative_mode, "
+        "narrative_text, template_id, output_docx_path, output_pdf_path, output_xlsx_path, issued_at, paid_at, "
+        "time_entry_ids_json, disbursement_ids_json, actor_profile_id, created_at, updated_at) VALUES (?1, ?2, ?3, "
+        "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?23)",
+        inv.id, inv.matter_id, inv.invoice_number, std::string(json::enum_name(inv.invoice_type)),
+        std::string(json::enum_name(inv.status)), inv.billing_period_from, inv.billing_period_to, inv.net_fees_cents,
+        inv.disbursements_cents, inv.vat_cents, inv.gross_cents, std::string(json::enum_name(inv.narrative_mode)),
+        inv.narrative_text, inv.template_id, inv.output_docx_path, inv.output_pdf_path, inv.output_xlsx_path,
+        inv.issued_at, inv.paid_at, json::to_text(inv.time_entry_ids), json::to_text(inv.disbursement_ids),
+        inv.actor_profile_id, at));
+    return {};
+}
+
+// The billed rows in one statement each, whatever their number.
+Result<void> mark_rows_billed(db::Connection& c, const Invoice& inv, const std::string& at) {
+    if (!inv.time_entry_ids.empty())
+        TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id IN "
+                              "(SELECT value FROM json_each(?3))",
+                              inv.id, at, json::to_text(inv.time_entry_ids)));
+    if (!inv.disbursement_ids.empty())
+        TB_TRY_VOID(c.execute("UPDATE trb_disbursements SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id IN "
+                              "(SELECT value FROM json_each(?3))",
+                              inv.id, at, json::to_text(inv.disbursement_ids)));
+    return {};
+}
+
+Result<void> refuse_held_number(db::Connection& c, const std::string& number, const std::string& own_id) {
+    TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND id <> ?2 "
+                                   "AND deleted_at IS NULL",
+                                   number, own_id));
+    if (held > 0) return AppError::validation("Invoice number " + number + " is already in use");
+    return {};
+}
+
 Result<void> release_rows(db::Connection& c, const std::string& invoice_id, const std::string& now) {
     TB_TRY_VOID(c.execute(
         "UPDATE trb_time_entries SET billed = 0, invoice_id = NULL, updated_at = ?1 WHERE invoice_id = ?2",
@@ -175,25 +213,8 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
 
     settings.invoice_next_sequence += 1;
     const std::string at = trb_now_text();
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO trb_invoices (id, matter_id, invoice_number, invoice_type, status, billing_period_from, "
-        "billing_period_to, net_fees_cents, disbursements_cents, vat_cents, gross_cents, narrative_mode, "
-        "narrative_text, template_id, time_entry_ids_json, disbursement_ids_json, actor_profile_id, created_at, "
-        "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?18)",
-        inv.id, inv.matter_id, inv.invoice_number, std::string(json::enum_name(inv.invoice_type)),
-        std::string(json::enum_name(inv.status)), inv.billing_period_from, inv.billing_period_to, inv.net_fees_cents,
-        inv.disbursements_cents, inv.vat_cents, inv.gross_cents, std::string(json::enum_name(inv.narrative_mode)),
-        inv.narrative_text, inv.template_id, json::to_text(inv.time_entry_ids), json::to_text(inv.disbursement_ids),
-        inv.actor_profile_id, at));
-    // The billed rows in one statement each, whatever their number.
-    if (!inv.time_entry_ids.empty())
-        TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id IN "
-                              "(SELECT value FROM json_each(?3))",
-                              inv.id, at, json::to_text(inv.time_entry_ids)));
-    if (!inv.disbursement_ids.empty())
-        TB_TRY_VOID(c.execute("UPDATE trb_disbursements SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id IN "
-                              "(SELECT value FROM json_each(?3))",
-                              inv.id, at, json::to_text(inv.disbursement_ids)));
+    TB_TRY_VOID(insert_invoice(c, inv, at));
+    TB_TRY_VOID(mark_rows_billed(c, inv, at));
     return read_invoice(c, inv.id);
 }
 
@@ -222,12 +243,7 @@ Result<Invoice> save_invoice(db::Connection& c, const Invoice& in) {
     if (stored.status == InvoiceStatus::void_ && in.status != InvoiceStatus::void_)
         return AppError::validation("A void invoice cannot be reopened");
     // The number is the firm's to correct; two live invoices never share one.
-    if (in.invoice_number != stored.invoice_number) {
-        TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND id <> ?2 "
-                                       "AND deleted_at IS NULL",
-                                       in.invoice_number, in.id));
-        if (held > 0) return AppError::validation("Invoice number " + in.invoice_number + " is already in use");
-    }
+    if (in.invoice_number != stored.invoice_number) TB_TRY_VOID(refuse_held_number(c, in.invoice_number, in.id));
     const std::string now = trb_now_text();
     TB_TRY_VOID(c.execute(
         "UPDATE trb_invoices SET invoice_type = ?1, status = ?2, billing_period_from = ?3, billing_period_to = ?4, "
@@ -240,6 +256,33 @@ Result<Invoice> save_invoice(db::Connection& c, const Invoice& in) {
         in.paid_at, in.actor_profile_id, now, in.invoice_number, in.id));
     if (in.status == InvoiceStatus::void_ && stored.status != InvoiceStatus::void_)
         TB_TRY_VOID(release_rows(c, in.id, now));
+    return read_invoice(c, in.id);
+}
+
+Result<bool> invoice_id_held(db::Connection& c, const std::string& id) {
+    TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE id = ?1", id));
+    return held > 0;
+}
+
+Result<Invoice> create_saved_invoice(db::Connection& c, Invoice in) {
+    if (in.id.empty()) in.id = db::new_uuid_v4();
+    TB_TRY_VOID(refuse_held_number(c, in.invoice_number, in.id));
+    // The rows it names are billed by it, so they are the matter's own, live
+    // and not yet billed, as for a generated invoice; a void one bills none.
+    if (in.status != InvoiceStatus::void_) {
+        TB_TRY(TrbSettings settings, load_billing_settings(c));
+        InvoiceDraftInput draft;
+        draft.matter_id = in.matter_id;
+        draft.narrative_mode = in.narrative_mode;
+        draft.time_entry_ids = in.time_entry_ids;
+        draft.disbursement_ids = in.disbursement_ids;
+        TB_TRY_VOID(checked_invoice_draft(c, draft, settings));
+    } else {
+        TB_TRY_VOID(repo::read_matter(c, in.matter_id));
+    }
+    const std::string at = trb_now_text();
+    TB_TRY_VOID(insert_invoice(c, in, at));
+    if (in.status != InvoiceStatus::void_) TB_TRY_VOID(mark_rows_billed(c, in, at));
     return read_invoice(c, in.id);
 }
 
