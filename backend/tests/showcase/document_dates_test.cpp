@@ -656,6 +656,10 @@ TEST_F(BlankMatterDocuments, EveryBuiltInTemplateReadsCleanlyOrIsRefusedInWords)
         {"requisitions package", {"Property:"}},
         {"searches package", {"Property:"}},
         {"inheritance tax package", {"Deceased:"}},
+        // The payment reference is the firm's pattern with the reference put
+        // in and nothing else changed, so a matter without one pays under
+        // " — Stamp Duty".
+        {"stamp duty package", {"Reference:  — Stamp Duty"}},
         // These print every line of their text as written, an empty field
         // left empty in its line.
         {"undertakings package", {"Matter:", "Property:"}},
