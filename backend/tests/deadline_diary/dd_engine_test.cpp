@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/deadline_diary/engine/calendar_dates.hpp"
+#include "modules/deadline_diary/engine/reminders.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "modules/deadline_diary/engine/suggestions.hpp"
 #include "modules/deadline_diary/engine/sync_sources.hpp"
