@@ -1,6 +1,7 @@
 // Deadlines through the dispatcher: create with its derived risk, audit and
 // reminders in one transaction; the protection of automatic deadlines; the
 // reminders with their snoozes; a held id or a live key refused in words.
+#include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
 
 namespace tbtest {
@@ -201,6 +202,35 @@ TEST_F(DiaryDeadlines, DeleteAndTheAuditLogNewestFirst) {
     EXPECT_TRUE(log[0]["details_json"].is_null());
     EXPECT_EQ(log[1]["details_json"], R"({"status":"postponed"})");
     EXPECT_EQ(log[1]["actor_profile_id"], "profile-master");  // the signed-in profile acts
+}
+
+// The log answers one matter's entries newest first by their stored time,
+// its details as text; a stored time that does not read is the time of the
+// listing, and a matter with no entries answers an empty list.
+TEST_F(DiaryDeadlines, TheAuditLogReadsOneMattersRowsByTheirOwnRules) {
+    const std::string m = make_matter();
+    const std::string other = make_matter();
+    exec("INSERT INTO dd_audit_log (id, matter_id, deadline_id, action, actor_profile_id, details_json, created_at) "
+         "VALUES ('a1', ?1, 'd1', 'create', NULL, '{\"title\":\"Lodge\"}', '2025-01-02T10:00:00+00:00'), "
+         "('a2', ?1, 'd1', 'update', 'p1', '{\"status\":\"completed\"}', '2025-01-03T10:00:00.5+00:00'), "
+         "('a3', ?1, NULL, 'delete', NULL, NULL, 'not a time'), "
+         "('b1', ?2, 'd2', 'create', NULL, NULL, '2025-06-01T00:00:00+00:00')",
+         m, other);
+    const std::string before = tb::db::now_rfc3339();
+    const std::string answer = call("dd_list_audit_log", {{"matterId", m}}).json;
+    const json log = json::parse(answer);
+    ASSERT_EQ(log.size(), 3u) << answer;
+    EXPECT_EQ(log[1], json::parse(R"({"id":"a2","matter_id":")" + m +
+                                  R"(","deadline_id":"d1","action":"update","actor_profile_id":"p1",)"
+                                  R"("details_json":"{\"status\":\"completed\"}","created_at":"2025-01-03T10:00:00.500Z"})"));
+    EXPECT_EQ(log[2]["created_at"], "2025-01-02T10:00:00Z");
+    EXPECT_EQ(log[2]["details_json"], R"({"title":"Lodge"})");
+    // Stored text sorts "not a time" first; it is answered as the listing's time.
+    EXPECT_EQ(log[0]["id"], "a3");
+    EXPECT_TRUE(log[0]["deadline_id"].is_null());
+    EXPECT_GE(log[0]["created_at"].get<std::string>().substr(0, 19), before.substr(0, 19));
+    EXPECT_NE(answer.find(R"("actor_profile_id":null,"details_json":null,"created_at":")"), std::string::npos);
+    EXPECT_EQ(ok("dd_list_audit_log", {{"matterId", "no-such-matter"}}), json::array());
 }
 
 TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {

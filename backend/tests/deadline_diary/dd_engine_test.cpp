@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/deadline_diary/engine/calendar_dates.hpp"
+#include "modules/deadline_diary/engine/reminders.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "modules/deadline_diary/engine/suggestions.hpp"
 #include "modules/deadline_diary/engine/sync_sources.hpp"
@@ -74,6 +75,8 @@ TEST_F(DiaryEngine, ReminderDates) {
         {"due in 20 days", in_days(20), {7, 3, 1}, {{in_days(13), 7}, {in_days(17), 3}, {in_days(19), 1}}},
         {"due in 2 days keeps yesterday", in_days(2), {7, 3, 1}, {{in_days(-1), 3}, {in_days(1), 1}}},
         {"offset 0 and a negative one", in_days(10), {-2, 0}, {{in_days(10), 0}, {in_days(12), -2}}},
+        {"one offset twice", in_days(10), {3, 3}, {{in_days(7), 3}, {in_days(7), 3}}},
+        {"an offset beyond the calendar is skipped", in_days(10), {INT32_MIN, 3, INT32_MAX}, {{in_days(7), 3}}},
         {"no offsets", in_days(10), {}, {}},
         {"date day first", "12/06/2025", {7}, {}},
         {"no due date", std::nullopt, {7}, {}},

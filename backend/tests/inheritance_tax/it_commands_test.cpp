@@ -282,6 +282,27 @@ TEST_F(ItGifts, AnEntryReadsByItsOwnRules) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
 }
 
+// A stored row is read by its columns' own rules: a flag true for any
+// non-zero number; a value or name that is no value or name fails the list
+// in words rather than listing a gift of nothing.
+TEST_F(ItGifts, AStoredRowThatDoesNotReadFailsTheList) {
+    exec("INSERT INTO it_gifts_register (id, profile_id, donor_name, gift_date, value, small_gift_exemption_applied, "
+         "created_at, updated_at) VALUES ('g1', 'profile-a', 'Áine', '2024-01-01', 2000, 7, 't', 't')");
+    json list = ok("it_list_gifts", {{"profileId", "profile-a"}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["value"], 2000.0);
+    EXPECT_EQ(list[0]["small_gift_exemption_applied"], true);
+    const std::pair<std::string, std::string> broken[] = {
+        {"value = 'unknown'", "Database error: Invalid column type Text at index: 7, name: value"},
+        {"donor_name = X'00'", "Database error: Invalid column type Blob at index: 2, name: donor_name"},
+    };
+    for (const auto& [change, error] : broken) {
+        exec("UPDATE it_gifts_register SET value = 2000, donor_name = 'Áine'");
+        exec("UPDATE it_gifts_register SET " + change);
+        EXPECT_EQ(fail("it_list_gifts", {{"profileId", "profile-a"}}), error) << change;
+    }
+}
+
 TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
     const std::string id = make_matter();
     json d = get_detail(id);

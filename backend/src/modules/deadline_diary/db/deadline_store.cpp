@@ -5,6 +5,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/settings_store.hpp"
+#include "modules/deadline_diary/engine/reminders.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "repositories/sqlite/matters.hpp"
 

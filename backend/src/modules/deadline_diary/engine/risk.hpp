@@ -1,10 +1,9 @@
 #pragma once
 // The date rules every diary view uses: effective date, days to go, overdue,
-// the derived risk level, the counts, and the reminder dates.
+// the derived risk level and the counts.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "modules/deadline_diary/records/deadline.hpp"
@@ -22,11 +21,5 @@ bool deadline_is_overdue(const Deadline& d);
 // otherwise (or no readable date) the deadline's own level.
 RiskLevel derive_deadline_risk(const Deadline& d);
 DiaryStats count_diary_stats(const std::vector<Deadline>& deadlines);
-
-// (date, offset) for each offset: the due date less the offset, leaving out
-// dates before yesterday, sorted by date (stable). Empty without a readable
-// `due_date`.
-std::vector<std::pair<std::string, std::int32_t>> compute_reminder_dates(const Deadline& d,
-                                                                         const std::vector<std::int32_t>& offsets);
 
 }  // namespace tb::diary

@@ -18,21 +18,25 @@ constexpr const char* kGiftColumns =
     "id, profile_id, donor_name, donor_id_hint, beneficiary_name, beneficiary_id_hint, gift_date, value, "
     "small_gift_exemption_applied, source_matter_id, notes, created_at, updated_at";
 
-GiftRegisterEntry gift_row(const db::Row& r) {
+// A row written by other means with a NULL where a text is required fails
+// the list in words rather than listing an empty name or date.
+Result<GiftRegisterEntry> gift_row(const db::Row& r) {
     GiftRegisterEntry e;
-    e.id = r.text(0);
-    e.profile_id = r.text(1);
-    e.donor_name = r.text(2);
-    e.donor_id_hint = r.opt_text(3);
-    e.beneficiary_name = r.text(4);
-    e.beneficiary_id_hint = r.opt_text(5);
-    e.gift_date = r.text(6);
+    TB_TRY(e.id, db::col_text(r, 0));
+    TB_TRY(e.profile_id, db::col_text(r, 1));
+    TB_TRY(e.donor_name, db::col_text(r, 2));
+    TB_TRY(e.donor_id_hint, db::col_opt_text(r, 3));
+    TB_TRY(e.beneficiary_name, db::col_text(r, 4));
+    TB_TRY(e.beneficiary_id_hint, db::col_opt_text(r, 5));
+    TB_TRY(e.gift_date, db::col_text(r, 6));
+    const int value_type = sqlite3_column_type(r.raw(), 7);
+    if (value_type != SQLITE_FLOAT && value_type != SQLITE_INTEGER) return db::column_type_mismatch(r, 7);
     e.value = r.real(7);
-    e.small_gift_exemption_applied = r.int64(8) != 0;
-    e.source_matter_id = r.opt_text(9);
-    e.notes = r.opt_text(10);
-    e.created_at = r.text(11);
-    e.updated_at = r.text(12);
+    TB_TRY(e.small_gift_exemption_applied, db::col_flag(r, 8));
+    TB_TRY(e.source_matter_id, db::col_opt_text(r, 9));
+    TB_TRY(e.notes, db::col_opt_text(r, 10));
+    TB_TRY(e.created_at, db::col_text(r, 11));
+    TB_TRY(e.updated_at, db::col_text(r, 12));
     return e;
 }
 
@@ -150,9 +154,9 @@ Result<std::filesystem::path> make_it_export_folder(const std::filesystem::path&
 }
 
 Result<std::vector<GiftRegisterEntry>> list_gifts(db::Connection& c, const std::string& profile_id) {
-    return c.query_all<GiftRegisterEntry>(std::string("SELECT ") + kGiftColumns +
-                                          " FROM it_gifts_register WHERE profile_id = ?1 ORDER BY gift_date DESC",
-                                      gift_row, profile_id);
+    return db::read_rows<GiftRegisterEntry>(
+        c, std::string("SELECT ") + kGiftColumns + " FROM it_gifts_register WHERE profile_id = ?1 ORDER BY gift_date DESC",
+        gift_row, profile_id);
 }
 
 Result<void> upsert_gift(db::Connection& c, const GiftRegisterEntry& e) {
