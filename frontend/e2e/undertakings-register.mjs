@@ -312,6 +312,36 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the parties and deadlines are edited as the register stores them: names split at commas, an emptied field null, an emptied address empty', async () => {
+    const d = (await h.invoke('ur_get_detail', { matterId: secondMatterId })).value
+    const seeded = await h.invoke('ur_save_detail', { detail: { ...d, property: { ...d.property, address: '3 Elm Grove, Galway' }, parties: { ...d.parties, vendor_solicitor: 'Vendor & Co', acting_for: 'purchaser' } } })
+    if (!seeded.ok) throw new Error(seeded.error)
+    await h.goto(`/matters/${secondMatterId}/overview?tool=${TOOL}`)
+    await page.reload()  // the page's copy of the document is the one just saved
+    const overview = workspace.getByTestId('ur-overview')
+    await overview.getByText('Parties & property', { exact: true }).waitFor()
+    await overview.getByText('Matter status & deadlines', { exact: true }).waitFor()
+    const vendors = overview.getByLabel('Vendor name(s)')
+    await vendors.fill('Ann Byrne,  Tom Byrne ')
+    await vendors.blur()
+    await overview.getByLabel('Purchaser name(s)').fill('Rory Keane')
+    await overview.getByLabel('Purchaser name(s)').blur()
+    await overview.getByLabel('Vendor solicitor').fill('')
+    await overview.getByLabel('Property address').fill('')
+    await overview.getByLabel('Contract date', { exact: true }).fill('02/03/2026')
+    const saved = async () => (await h.invoke('ur_get_detail', { matterId: secondMatterId })).value
+    await waitFor(async () => {
+      const now = await saved()
+      return JSON.stringify(now.parties.vendor_names) === '["Ann Byrne","Tom Byrne"]' && JSON.stringify(now.parties.purchaser_names) === '["Rory Keane"]' &&
+        now.parties.vendor_solicitor === null && now.property.address === '' && now.meta.deadlines.contract_date === '2026-03-02'
+    }, 'the names, the emptied solicitor and address and the contract date to be stored')
+    const now = await saved()
+    if (now.parties.acting_for !== 'purchaser') throw new Error(`acting_for ${JSON.stringify(now.parties.acting_for)}`)
+    await page.reload()
+    await waitFor(async () => (await overview.getByLabel('Vendor name(s)').inputValue()) === 'Ann Byrne, Tom Byrne', 'the names shown as one text again')
+    return true
+  })
+
   await h.check('a matter\'s calendar shows the firm register\'s month when it has events', async () => {
     const today = new Date().toISOString().slice(0, 10)
     const u = (await stored()).undertakings.find((x) => x.title === 'LPT clearance') ?? (await stored()).undertakings[0]

@@ -66,6 +66,88 @@ TEST(UrRecords, EachRecordReadsFromAnObjectAndRefusesTheSameValuesAsAnArray) {
     }
 }
 
+// The parties, property and deadline blocks test only their values' JSON
+// types: each row reads from stored text and from a parsed value alike, and
+// either reads back to the same block or fails with the same words.
+TEST(UrRecords, TheMatterBlocksReadByTheirKeysAndRefuseTheWrongTypes) {
+    struct Case {
+        const char* input;
+        std::function<std::string(const std::string&, bool)> read;  // "" or the error
+        const char* expected;  // "" when it reads; else a piece of the error
+    };
+    auto reader = [](auto sample) {
+        using T = decltype(sample);
+        return std::function<std::string(const std::string&, bool)>([](const std::string& t, bool text) {
+            auto r = text ? json::from_text<T>(t) : json::from_value<T>(nlohmann::json::parse(t));
+            return r.ok() ? std::string() : r.error().message();
+        });
+    };
+    const auto parties = reader(UrParties{});
+    const auto property = reader(UrPropertyInfo{});
+    const auto deadlines = reader(UrDeadlines{});
+    const std::vector<Case> cases = {
+        {R"({"vendor_names":[],"purchaser_names":[]})", parties, ""},
+        {R"({})", parties, "missing field `vendor_names`"},
+        {R"({"vendor_names":[]})", parties, "missing field `purchaser_names`"},
+        {R"({"vendor_names":null,"purchaser_names":[]})", parties, "invalid type: null"},
+        {R"({"vendor_names":[],"purchaser_names":[],"acting_for":3})", parties, "invalid type"},
+        {R"({"vendor_names":["A"],"purchaser_names":[],"side":"vendor"})", parties, ""},
+        {R"({"address":"1 Main St","folios":[]})", property, ""},
+        {R"({"folios":[]})", property, "missing field `address`"},
+        {R"({"address":null,"folios":[]})", property, "invalid type: null"},
+        {R"({"address":"","folios":["DN1",null]})", property, "invalid type: null"},
+        {R"({"address":"","folios":[],"county":"Cork","county":"Kerry"})", property, "duplicate field `county`"},
+        {R"({})", deadlines, ""},
+        {R"({"completion_date":"after the harvest"})", deadlines, ""},
+        {R"(null)", parties, "expected struct UrParties"},
+        {R"("x")", property, "expected struct UrPropertyInfo"},
+        {R"(true)", deadlines, "expected struct UrDeadlines"},
+    };
+    for (const auto& c : cases) {
+        for (const bool text : {true, false}) {
+            // A parsed value cannot hold a repeated key: its last value wins.
+            if (!text && std::string(c.expected).starts_with("duplicate")) continue;
+            SCOPED_TRACE(std::string(c.input) + (text ? " (text)" : " (value)"));
+            const std::string error = c.read(c.input, text);
+            if (*c.expected == '\0') {
+                EXPECT_EQ(error, "");
+            } else {
+                EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+            }
+        }
+    }
+
+    // Absent values are written as null under every key, in the listed order
+    // as text and in key order as a value; a key the block does not know is
+    // gone after the next write, and a date that is no date stays as given.
+    EXPECT_EQ(json::to_text(UrParties{}),
+              R"({"vendor_names":[],"purchaser_names":[],"vendor_solicitor":null,"purchaser_solicitor":null,"acting_for":null})");
+    EXPECT_EQ(json::to_value(UrParties{}).dump(),
+              R"({"acting_for":null,"purchaser_names":[],"purchaser_solicitor":null,"vendor_names":[],"vendor_solicitor":null})");
+    EXPECT_EQ(json::to_text(UrPropertyInfo{}),
+              R"({"address":"","county":null,"eircode":null,"folios":[],"tenure":null,"property_type":null})");
+    EXPECT_EQ(json::to_text(UrDeadlines{}),
+              R"({"contract_date":null,"completion_date":null,"undertaking_review_date":null})");
+    auto extra = json::from_text<UrParties>(R"({"vendor_names":["A"],"purchaser_names":[],"side":"vendor"})");
+    ASSERT_TRUE(extra.ok());
+    EXPECT_EQ(json::to_text(extra.value()).find("side"), std::string::npos);
+    auto odd = json::from_text<UrDeadlines>(R"({"completion_date":"after the harvest"})");
+    ASSERT_TRUE(odd.ok());
+    EXPECT_EQ(odd.value().completion_date, "after the harvest");
+
+    // Both forms give back the block written, list order, repeats and empty texts kept.
+    UrPropertyInfo p;
+    p.address = "Unit 4, Quay Road";
+    p.folios = {"CK2", "", "CK1", "CK2"};
+    p.tenure = "Freehold";
+    auto from_text = json::from_text<UrPropertyInfo>(json::to_text(p));
+    ASSERT_TRUE(from_text.ok());
+    EXPECT_EQ(from_text.value(), p);
+    auto from_value = json::from_value<UrPropertyInfo>(json::to_value(p));
+    ASSERT_TRUE(from_value.ok());
+    EXPECT_EQ(from_value.value(), p);
+}
+
 TEST(UrRecords, TheSettingsReadAsAnObjectOrAsTheirTenValuesInOrder) {
     UrSettings sample;
     sample.disclaimer_text = "Not advice.";
