@@ -273,7 +273,16 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
         {'r', "{}", "missing field `primary_beneficiaries`"},
         {'r', R"({"primary_beneficiaries":["A","B"],"shares":["100%"],"per_stirpes":true})",
          R"({"primary_beneficiaries":["A","B"],"shares":["100%"],"substitute_clause":null,"per_stirpes":true,)"
-         R"("notes":null,"tax_groups":[]})"},
+         R"("notes":null})"},
+        // Three names and one share are kept as given; tax groups, once
+        // asked, are written after the clause's own keys.
+        {'r', R"({"primary_beneficiaries":["A","B","C"],"shares":["50"],"substitute_clause":null,"per_stirpes":false,)"
+              R"("notes":null})",
+         R"({"primary_beneficiaries":["A","B","C"],"shares":["50"],"substitute_clause":null,"per_stirpes":false,)"
+         R"("notes":null})"},
+        {'r', R"({"primary_beneficiaries":["A"],"shares":["100%"],"per_stirpes":false,"tax_groups":["group_a"]})",
+         R"({"primary_beneficiaries":["A"],"shares":["100%"],"substitute_clause":null,"per_stirpes":false,)"
+         R"("notes":null,"tax_groups":["group_a"]})"},
         {'r', R"({"primary_beneficiaries":["A"],"shares":[50],"per_stirpes":false})",
          "invalid type: integer `50`, expected a string"},
         {'r', R"({"primary_beneficiaries":["A"],"shares":null,"per_stirpes":false})",

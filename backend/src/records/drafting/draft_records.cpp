@@ -27,9 +27,11 @@ TB_JSON_RECORD_IMPL(SpecificGift, RecordOptions(), TB_F(id), TB_F(description), 
                     TB_F(beneficiary_address), TB_F(fails_if_predeceases), TB_F(notes))
 // The residue's tax groups and the estimate's per-beneficiary lines came after
 // the records' own fields: an array without them reads, and its errors name
-// the own fields.
+// the own fields. A residue whose groups were never asked is written with its
+// five own keys alone, as every reader of the record expects.
 TB_JSON_RECORD_IMPL(ResiduaryClause, RecordOptions().named_length(5), TB_F(primary_beneficiaries), TB_F(shares),
-                    TB_F(substitute_clause), TB_F(per_stirpes), TB_F(notes), TB_F(tax_groups).with_default())
+                    TB_F(substitute_clause), TB_F(per_stirpes), TB_F(notes),
+                    TB_F(tax_groups).with_default().skip_if_none())
 TB_JSON_RECORD_IMPL(FuneralWishes, RecordOptions(), TB_F(burial_or_cremation), TB_F(location_preference),
                     TB_F(service_wishes), TB_F(organ_donation), TB_F(prepaid_plan_reference))
 TB_JSON_RECORD_IMPL(TrustConfig, RecordOptions(), TB_F(discretionary_trust_enabled),

@@ -4358,7 +4358,7 @@ export interface ResiduaryClause {
   substitute_clause: string | null
   per_stirpes: boolean
   notes: string | null
-  tax_groups: (TaxGroup | null)[]
+  tax_groups?: (TaxGroup | null)[]
 }
 
 export interface Resolution {
