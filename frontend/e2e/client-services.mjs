@@ -507,12 +507,26 @@ await h.main(async () => {
   })
 
   await h.check('a drawn signature signs the document; the page offers no second signing and the back end refuses one sent all the same', async () => {
-    const box = await page.getByTestId('signature-surface').boundingBox()
+    const surface = page.getByTestId('signature-surface')
+    const box = await surface.boundingBox()
     await page.mouse.move(box.x + 20, box.y + 60)
     await page.mouse.down()
     await page.mouse.move(box.x + 120, box.y + 30, { steps: 8 })
     await page.mouse.move(box.x + 220, box.y + 80, { steps: 8 })
     await page.mouse.up()
+    // A second stroke drawn apart from the first stays apart: nothing joins
+    // where the first ended to where the second was pressed.
+    await page.mouse.move(box.x + 220, box.y + 110, { steps: 4 })
+    await page.mouse.down()
+    await page.mouse.move(box.x + 300, box.y + 110, { steps: 8 })
+    await page.mouse.up()
+    const inked = await surface.evaluate((c, points) => {
+      const ctx = c.getContext('2d')
+      const sx = c.width / c.getBoundingClientRect().width
+      const sy = c.height / c.getBoundingClientRect().height
+      return points.map(([x, y]) => ctx.getImageData(Math.round(x * sx) - 2, Math.round(y * sy) - 2, 5, 5).data.some((v, i) => i % 4 === 3 && v > 0))
+    }, [[170, 55], [260, 110], [220, 95]])
+    if (inked.join() !== 'true,true,false') throw new Error(`ink on the first stroke, the second and between them: ${inked.join()}`)
     await page.getByRole('button', { name: 'Sign document' }).click()
     await h.toast('Document signed — thank you').waitFor()
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []

@@ -181,9 +181,9 @@ TEST(Fillers, LandRegistryFillsTheFirstPropertyItsFoliosAndTheConsideration) {
         MatterDetail d;
         d.matter.id = "m1";
         c.given(d, m);
-        EXPECT_EQ(pra::apply_hub_to_pra(d, m), c.touched);
+        EXPECT_EQ(pra::apply_hub_to_pra_builder(d, m), c.touched);
         c.then(d);
-        EXPECT_EQ(pra::apply_hub_to_pra(d, m), 0) << "a second run fills nothing";
+        EXPECT_EQ(pra::apply_hub_to_pra_builder(d, m), 0) << "a second run fills nothing";
     }
 }
 

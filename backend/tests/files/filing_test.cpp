@@ -242,10 +242,13 @@ TEST_F(Filing, CategoriesByTool) {
         return folder.ok() ? folder.value() : std::nullopt;
     };
     EXPECT_FALSE(sync_folder());
+    EXPECT_FALSE(tb::data_safety::configured_sync_folder(settings.sync));
     settings.sync.folder_path = "   ";
     EXPECT_FALSE(sync_folder());
+    EXPECT_FALSE(tb::data_safety::configured_sync_folder(settings.sync));
     settings.sync.folder_path = "  /home/ann/OneDrive ";
     EXPECT_EQ(sync_folder(), std::filesystem::path("/home/ann/OneDrive"));
+    EXPECT_EQ(tb::data_safety::configured_sync_folder(settings.sync), std::optional<std::string>("/home/ann/OneDrive"));
 }
 
 // A produced file's name is reduced to a plain name; the copy stays in the

@@ -206,6 +206,29 @@ TEST_F(Versions, SaveAndRestoreForADraftAndForAMatter) {
     EXPECT_EQ(fail("intake_save_detail", {{"detail", kept}}), "Validation error: matter_id required");
 }
 
+// A version keeps the ids it was saved with; a draft deleted since is
+// written back where it lies, still deleted, so no draft comes back.
+TEST_F(Versions, AVersionKeepsItsIdsAndADeletedDraftStaysDeletedWhenRestored) {
+    json d = new_draft();
+    const std::string draft = d["draft_id"];
+    json v = ok("intake_save_version", {{"label", ""}, {"draftId", draft}});
+    EXPECT_EQ(v["label"], "");
+    ok("intake_delete_draft", {{"draftId", draft}});
+    json restored = ok("intake_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["draft_id"], draft);
+    EXPECT_EQ(fail("intake_get_draft", {{"draftId", draft}}), fail("intake_get_draft", {{"draftId", "no-such-draft"}}));
+    for (const auto& listed : ok("intake_list_drafts", {{"profileId", "profile-master"}}))
+        EXPECT_NE(listed["id"], draft);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts WHERE id = '" + draft + "' AND deleted_at IS NOT NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_versions WHERE id = '" + v["id"].get<std::string>() + "'"), 1);
+
+    const std::string matter = finalize(complete_intake())["matter_id"];
+    json both = ok("intake_save_version", {{"label", "both"}, {"matterId", matter}, {"draftId", draft}});
+    EXPECT_EQ(both["matter_id"], matter);
+    EXPECT_EQ(both["draft_id"], draft);
+    EXPECT_EQ(json::parse(both["snapshot_json"].get<std::string>())["matter_id"], matter);
+}
+
 TEST_F(Versions, ClientDirectoryFillsANewIntake) {
     json first = complete_intake("Niamh Keane");
     first["clients"][0]["address"] = "3 Main Street, Ennis";

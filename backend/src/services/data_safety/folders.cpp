@@ -41,8 +41,12 @@ Result<fs::path> usable_vault_root(const settings::AppSettings& s, const fs::pat
     return root;
 }
 
+std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync) {
+    return folders::setting_text(sync.folder_path);
+}
+
 Result<std::optional<fs::path>> usable_sync_folder(const settings::AppSettings& s, const fs::path& data_dir) {
-    if (!folders::setting_text(s.sync.folder_path)) return std::optional<fs::path>{};
+    if (!configured_sync_folder(s.sync)) return std::optional<fs::path>{};
     return folders::folder_in_use(folders::Setting::sync, s.sync.folder_path, data_dir,
                                   {{program_folders(s, data_dir)}, {}, std::string(kChangeSync)});
 }

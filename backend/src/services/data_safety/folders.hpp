@@ -23,6 +23,11 @@ namespace tb::data_safety {
 Result<std::filesystem::path> usable_vault_root(const settings::AppSettings& s,
                                                 const std::filesystem::path& data_dir);
 
+// Whether a sync folder is set: the `sync` section's folder trimmed, none
+// when it is unset or only blanks. Whether it may be used is
+// `usable_sync_folder`'s to judge.
+std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync);
+
 // The sync folder of the settings `s`: none when unset; refused as the rule
 // refuses it, followed by ". Choose another sync folder in Settings → Cloud
 // Sync.".

@@ -53,8 +53,7 @@ Result<CsDetail> cs_get_detail(AppState& state, std::string matter_id) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsDetail> {
         TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
         // The hub's facts fill what the statement lacks; only then is anything written.
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        TB_TRY(int filled, fill_cs_from_hub(c, m, d));
+        TB_TRY(int filled, autofill_closing_statement_detail(c, matter_id, d));
         if (filled > 0) {
             TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(d),
                                                     state.sync_events()));

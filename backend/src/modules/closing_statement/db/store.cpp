@@ -69,6 +69,11 @@ Result<int> fill_cs_from_hub(db::Connection& c, const matter::Matter& m, CsDetai
     return touched;
 }
 
+Result<int> autofill_closing_statement_detail(db::Connection& c, const std::string& matter_id, CsDetail& d) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    return fill_cs_from_hub(c, m, d);
+}
+
 Result<CsSettings> get_cs_settings(db::Connection& c) {
     TB_TRY(auto row, c.query_opt<CsSettings>(
                          "SELECT default_legal_fee, default_vat_rate, disbursements_template_json, "

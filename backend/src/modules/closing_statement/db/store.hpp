@@ -29,6 +29,8 @@ Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d);
 // The matter hub's facts filled into a statement already loaded; stored (and
 // `d` becomes what was stored) only when a field changed. Answers how many.
 Result<int> fill_cs_from_hub(db::Connection& c, const matter::Matter& m, CsDetail& d);
+// What opening the statement does: its matter read, then `fill_cs_from_hub`.
+Result<int> autofill_closing_statement_detail(db::Connection& c, const std::string& matter_id, CsDetail& d);
 
 // Row 'default' of cs_settings, or the default settings (nothing written).
 Result<CsSettings> get_cs_settings(db::Connection& c);

@@ -33,9 +33,8 @@ Result<CfsMatterResponse> cfs_get_matter(AppState& state, std::string matter_id)
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CfsMatterResponse> {
         TB_TRY(CfsMatterResponse loaded, load_contract_data(c, matter_id, state.sync_events()));
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        if (apply_hub_to_contract_for_sale(loaded.data, m) == 0) return loaded;
-        return save_contract_data(c, matter_id, loaded.data, loaded.summary.status, state.sync_events());
+        TB_TRY_VOID(autofill_contract_for_sale_detail(c, matter_id, loaded, state.sync_events()));
+        return loaded;
     });
 }
 

@@ -132,6 +132,16 @@ Result<CfsMatterResponse> load_sample_contract(db::Connection& c, const std::str
     return save_contract_data(c, matter_id, sample, std::string(kDraft), sink);
 }
 
+Result<int> autofill_contract_for_sale_detail(db::Connection& c, const std::string& matter_id,
+                                              CfsMatterResponse& loaded, SyncEventSink& sink) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    const int touched = apply_hub_to_contract_for_sale(loaded.data, m);
+    if (touched == 0) return 0;
+    const std::string workflow = loaded.summary.status;
+    TB_TRY(loaded, save_contract_data(c, matter_id, loaded.data, workflow, sink));
+    return touched;
+}
+
 Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection& c, const matter::Matter& m) {
     TB_TRY(auto row, repo::load_tool_data(c, m.id, kToolId));
     CfsStoredData stored;

@@ -45,6 +45,12 @@ Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::strin
                                              const std::string& workflow_status, SyncEventSink& sink,
                                              const MatterRowChange& row = {});
 
+// What opening the contract does: the matter's hub facts filled into the
+// loaded contract, which is saved with its stored workflow status (and
+// becomes what the store answers) when a field changed. Answers how many.
+Result<int> autofill_contract_for_sale_detail(db::Connection& c, const std::string& matter_id,
+                                              CfsMatterResponse& loaded, SyncEventSink& sink);
+
 // Replaces the matter's contract with the sample contract (the firm's
 // library gains the sample's conditions when missing); a checklist the
 // matter already has is kept. Answers the stored contract.

@@ -34,7 +34,7 @@ Result<MatterDetail> pra_get_detail(AppState& state, std::string matter_id) {
         if (stored) {
             TB_TRY(MatterDetail d, load_pra_detail(r.conn(), matter_id));
             TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-            if (apply_hub_to_pra(d, m) == 0) return d;
+            if (apply_hub_to_pra_builder(d, m) == 0) return d;
         }
     }
     TB_TRY(auto db, state.lock_db());

@@ -10,7 +10,7 @@
 
 namespace tb::pra {
 
-int apply_hub_to_pra(MatterDetail& d, const matter::Matter& m) {
+int apply_hub_to_pra_builder(MatterDetail& d, const matter::Matter& m) {
     const auto at = json::UtcDateTime::from_sys(
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
     // A property to put the hub's facts in is structure, not a change of its
@@ -60,7 +60,7 @@ int apply_hub_to_pra(MatterDetail& d, const matter::Matter& m) {
 
 Result<int> autofill_pra_builder_detail(db::Connection& c, const std::string& matter_id, MatterDetail& d) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    const int touched = apply_hub_to_pra(d, m);
+    const int touched = apply_hub_to_pra_builder(d, m);
     if (touched == 0) return 0;
     TB_TRY(d, save_pra_detail(c, d));
     return touched;
@@ -69,7 +69,7 @@ Result<int> autofill_pra_builder_detail(db::Connection& c, const std::string& ma
 autofill::ToolFill pra_fill_from_hub() {
     return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
         TB_TRY(MatterDetail d, load_pra_detail(c, m.id));
-        const int touched = apply_hub_to_pra(d, m);
+        const int touched = apply_hub_to_pra_builder(d, m);
         if (touched == 0) return autofill::ToolFillResult{};
         TB_TRY(MatterDetail stored, save_pra_detail(c, d));
         return autofill::ToolFillResult{touched, write_pra_matter_detail(stored)};

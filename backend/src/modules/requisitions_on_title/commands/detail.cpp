@@ -33,7 +33,7 @@ Result<RotMatterDetail> rot_get_detail(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
-        TB_TRY(int filled, autofill_loaded_rot_detail(c, matter_id, d));
+        TB_TRY(int filled, autofill_requisitions_on_title_detail(c, matter_id, d));
         if (filled > 0) TB_TRY_VOID(announce_rot_detail(c, state, d));
         return d;
     });

@@ -43,7 +43,7 @@ int apply_hub_to_requisitions_on_title(RotMatterDetail& doc, const matter::Matte
     return touched;
 }
 
-Result<int> autofill_loaded_rot_detail(db::Connection& c, const std::string& matter_id, RotMatterDetail& doc) {
+Result<int> autofill_requisitions_on_title_detail(db::Connection& c, const std::string& matter_id, RotMatterDetail& doc) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     const int touched = apply_hub_to_requisitions_on_title(doc, m);
     if (touched == 0) return 0;

@@ -18,7 +18,7 @@ int apply_hub_to_requisitions_on_title(RotMatterDetail& doc, const matter::Matte
 // What opening the document does: the matter's hub facts filled into the
 // loaded document, which is saved (and becomes what the store answers) when
 // a field changed. Answers the fields filled.
-Result<int> autofill_loaded_rot_detail(db::Connection& c, const std::string& matter_id, RotMatterDetail& doc);
+Result<int> autofill_requisitions_on_title_detail(db::Connection& c, const std::string& matter_id, RotMatterDetail& doc);
 
 // The pass's row. The document's store rebuilds the checklist and keeps the
 // search results in their own table, so the row loads and saves through it

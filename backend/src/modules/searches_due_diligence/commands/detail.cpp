@@ -37,7 +37,7 @@ Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
-        TB_TRY(int filled, fill_sdd_from_hub(c, matter_id, d));
+        TB_TRY(int filled, autofill_searches_due_diligence_detail(c, matter_id, d));
         if (filled > 0) TB_TRY_VOID(announce_sdd_document(c, state, d));
         normalise_sdd_detail(d, sdd_now());
         return d;

@@ -19,7 +19,7 @@ Result<int> fill_and_store(db::Connection& c, const matter::Matter& m, SddDetail
 
 }  // namespace
 
-Result<int> fill_sdd_from_hub(db::Connection& c, const std::string& matter_id, SddDetail& doc) {
+Result<int> autofill_searches_due_diligence_detail(db::Connection& c, const std::string& matter_id, SddDetail& doc) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     return fill_and_store(c, m, doc);
 }

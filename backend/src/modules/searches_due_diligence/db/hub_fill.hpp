@@ -13,7 +13,7 @@ namespace tb::sdd {
 
 // Fills the loaded document from its matter and stores it when a field
 // changed (`doc` becomes what the store answers). Answers the fields filled.
-Result<int> fill_sdd_from_hub(db::Connection& c, const std::string& matter_id, SddDetail& doc);
+Result<int> autofill_searches_due_diligence_detail(db::Connection& c, const std::string& matter_id, SddDetail& doc);
 
 // The tool's row of the hub autofill pass.
 autofill::ToolFill sdd_hub_row();

@@ -47,9 +47,8 @@ Result<StampDutyDetail> sd_get_detail(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {
         TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
         // The one way a read stores: the hub had a fact the document lacked.
-        TB_TRY(int filled, fill_sd_from_hub(c, m, d));
+        TB_TRY(int filled, autofill_stamp_duty_detail(c, matter_id, d));
         if (filled > 0) TB_TRY_VOID(announce(c, state, d));
         recalculate_scenarios(d);
         d.updated_at = utc_now();

@@ -64,6 +64,11 @@ Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDu
     return touched;
 }
 
+Result<int> autofill_stamp_duty_detail(db::Connection& c, const std::string& matter_id, StampDutyDetail& d) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    return fill_sd_from_hub(c, m, d);
+}
+
 Result<StampDutySettings> get_sd_bank_details(db::Connection& c) {
     TB_TRY(auto row, c.query_opt<StampDutySettings>(
                          "SELECT bank_name, account_name, iban, bic, payment_reference_template, updated_at "

@@ -28,6 +28,8 @@ Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d
 // when a field changed the document is saved and replaced by what was stored.
 // Answers the number of fields filled (0: nothing written).
 Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDutyDetail& d);
+// What opening the document does: its matter read, then `fill_sd_from_hub`.
+Result<int> autofill_stamp_duty_detail(db::Connection& c, const std::string& matter_id, StampDutyDetail& d);
 
 // The settings row, or the defaults when there is none (not stored). A
 // stored time that does not read is taken as now.
