@@ -79,6 +79,34 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
     }
 }
 
+// Stored text written by an older build, or by hand, may hold the keys in any
+// order; the one writer puts them back in theirs. The key dates are texts
+// kept as given: a missing key and null are both none.
+TEST(IntakeRecords, KeysInAnyOrderReadAlikeAndTheDatesKeepTheirText) {
+    json d = fresh();
+    d["dates"] = {{"instruction_date", "2025-03-01"}, {"completion", "not a day"}, {"receipt_of_title", nullptr}};
+    const std::string ordered = write_intake_detail(parse_intake_detail(d.dump()).value());
+    std::string reversed = "{";
+    std::vector<std::pair<std::string, json>> keys;
+    for (const auto& [k, v] : d.items()) keys.emplace_back(k, v);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        reversed += (reversed.size() > 1 ? "," : "") + json(it->first).dump() + ":" + it->second.dump();
+    reversed += "}";
+    ASSERT_NE(reversed.find("\"updated_at\""), std::string::npos);
+    ASSERT_LT(reversed.find("\"updated_at\""), reversed.find("\"schema_version\""));
+    auto r = parse_intake_detail(reversed);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(write_intake_detail(r.value()), ordered);
+    EXPECT_LT(ordered.find("\"notes\""), ordered.find("\"signatures\""));
+    const auto& dates = r.value().dates;
+    EXPECT_EQ(dates.instruction_date, std::optional<std::string>("2025-03-01"));
+    EXPECT_EQ(dates.completion, std::optional<std::string>("not a day"));
+    EXPECT_EQ(dates.receipt_of_title, std::nullopt);
+    EXPECT_EQ(dates.stamp_duty_due, std::nullopt);
+    EXPECT_NE(ordered.find(R"("dates":{"instruction_date":"2025-03-01","contract_signed":null,)"), std::string::npos)
+        << ordered;
+}
+
 TEST(IntakeRecords, TimesAreHeldInUtcAndAmountsKeepTheirPoint) {
     json d = fresh();
     d["created_at"] = "2025-03-01T10:00:00+01:00";

@@ -155,6 +155,26 @@ TEST_F(Profiles, TheSeededSolicitorIsRenamedOnlyWhileItKeepsItsSeededName) {
     EXPECT_EQ(text(who), "velmor|Velmor");
 }
 
+// The built-in pair is made once per database: archived rows count, so a
+// firm that archived them gets none back, while a matter left without an
+// owner is still given the built-in solicitor at each start.
+TEST_F(Profiles, ArchivedRowsKeepTheBuiltInPairFromComingBackButUnownedMattersAreStillGiven) {
+    exec("UPDATE profiles SET deleted_at = 'x'");
+    add_matter("m-none", "profile-velmor", "active", false);
+    exec("UPDATE matters SET profile_id = NULL WHERE id = 'm-none'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::db::ensure_default_profiles(db.value().conn());
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(text("SELECT COUNT(*) || '|' || COUNT(deleted_at) FROM profiles"), "2|2");
+    EXPECT_EQ(text("SELECT profile_id FROM matters WHERE id = ?1", "m-none"), "profile-velmor");
+    EXPECT_EQ(text("SELECT group_concat(tool_id) FROM matter_attached_tools WHERE matter_id = ?1 AND detached_at IS NULL",
+                   "m-none"),
+              "matter-intake");
+}
+
 TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
     as_master();
     for (auto [n, d] : {std::pair{"z", "zed"}, std::pair{"y", "Zed"}, std::pair{"x", "alan"}, std::pair{"w", "Alan"}})

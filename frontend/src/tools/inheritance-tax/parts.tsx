@@ -2,6 +2,7 @@
 // box, the estate form (every change handed back as a function of the
 // document), the calculation summary and the warnings list. None calls a
 // command.
+import { useState } from 'react'
 import { AlertCircle, AlertTriangle, Info, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -35,9 +36,13 @@ export function Disclaimer() {
 
 // A value field as every money field reads it ("485,000" is 485000); an
 // empty field is nothing, kept as 0, and 0 shows as an empty box, so a new
-// row's value is typed without first clearing a "0".
+// row's value is typed without first clearing a "0". A "0" typed stays while
+// the user is in the field (it may be the start of "0.50") and goes when
+// they leave it.
 function AmountInput({ id, value, onChange, label }: { id: string; value: number; onChange: (v: number) => void; label: string }) {
-  return <MoneyField id={id} label={label} value={value === 0 ? null : value} onChange={(v) => onChange(v ?? 0)} />
+  const [emptied, setEmptied] = useState(0)
+  return <MoneyField key={emptied} id={id} label={label} value={value === 0 ? null : value} onChange={(v) => onChange(v ?? 0)}
+    onCommit={(v) => { if (v === 0) setEmptied((n) => n + 1) }} />
 }
 
 function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {

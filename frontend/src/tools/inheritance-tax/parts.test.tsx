@@ -1,0 +1,108 @@
+// The estate form hands back each edit as a change of the latest document:
+// a new row starts as the screen promises it, a cleared optional field goes
+// rather than being kept as an empty text, and a warning of a kind the
+// screen does not know is shown plainly.
+import { act, createElement, useState } from 'react'
+import { describe, expect, it } from 'vitest'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import type { CalculationWarning, InheritanceTaxDetail } from './api'
+import { EstateForm, WarningsList } from './parts'
+
+const { screen } = screenEachTest()
+
+const estate = (): InheritanceTaxDetail => ({
+  deceased: { full_name: '', date_of_death: '2025-01-31' },
+  surviving_spouse: 'Máire Ní Bhriain',
+  meta: { estate_type: 'testate' },
+  beneficiaries: [],
+  assets: [],
+  lifetime_gifts: [],
+}) as unknown as InheritanceTaxDetail
+
+// The form over a document its caller keeps, as the workspace keeps it.
+function mount(start: InheritanceTaxDetail): { current: () => InheritanceTaxDetail } {
+  let latest = start
+  function Host() {
+    const [doc, setDoc] = useState(start)
+    latest = doc
+    return createElement(EstateForm, { detail: doc, onChange: (f) => setDoc((d) => f(d)) })
+  }
+  act(() => screen.root.render(createElement(Host)))
+  return { current: () => latest }
+}
+
+function leave(id: string) {
+  act(() => { document.getElementById(id)!.dispatchEvent(new FocusEvent('focusout', { bubbles: true })) })
+}
+
+function typeInto(id: string, value: string) {
+  const input = document.getElementById(id) as HTMLInputElement
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!
+  act(() => {
+    setter.call(input, value)
+    input.dispatchEvent(new Event('input', { bubbles: true }))
+  })
+}
+
+describe('the estate form', () => {
+  it('adds a first beneficiary on group A and a gift from a deceased with no name', () => {
+    const doc = mount(estate())
+    expect(document.body.textContent).toContain('Add at least one beneficiary.')
+    expect(document.body.textContent).toContain('No lifetime gifts recorded.')
+    act(() => buttonNamed('Add beneficiary').click())
+    act(() => buttonNamed('Add gift').click())
+    const [b] = doc.current().beneficiaries
+    expect(b).toMatchObject({ full_name: '', relationship: '', group: 'group_a', is_minor: false, reliefs: [] })
+    const select = document.getElementById('it-b-group-0') as HTMLSelectElement
+    expect(select.selectedOptions[0].textContent).toBe('Group A (child / minor child of deceased child)')
+    expect(document.body.textContent).not.toContain('Add at least one beneficiary.')
+    const [g] = doc.current().lifetime_gifts
+    expect(g).toMatchObject({ donor_name: '', beneficiary_name: '', value: 0, small_gift_exemption_applied: false })
+    expect(g.gift_date).toMatch(/^\d{4}-\d{2}-\d{2}$/)
+  })
+
+  it.each([
+    ['the date of death', 'it-date-of-death', (d: InheritanceTaxDetail) => d.deceased.date_of_death],
+    ['the surviving spouse', 'it-spouse', (d: InheritanceTaxDetail) => d.surviving_spouse],
+  ])('keeps no empty text when %s is cleared', (_name, id, read) => {
+    const doc = mount(estate())
+    typeInto(id, '')
+    expect(read(doc.current())).toBeNull()
+    expect(doc.current().deceased.full_name).toBe('')
+  })
+
+  it.each([
+    ['250000.5', 250000.5, '250000.5'],
+    ['0', 0, ''],
+  ])('stores a typed value of %s as %s and shows "%s" once the field is left', (typed, stored, shown) => {
+    const doc = mount(estate())
+    act(() => buttonNamed('Add asset').click())
+    typeInto('it-a-value-0', typed)
+    leave('it-a-value-0')
+    expect(doc.current().assets[0].value).toBe(stored)
+    expect((document.getElementById('it-a-value-0') as HTMLInputElement).value).toBe(shown)
+  })
+})
+
+describe('the warnings list', () => {
+  const warning = (severity: string): CalculationWarning => ({ code: severity, severity, message: `M ${severity}`, plain_language: `P ${severity}` }) as unknown as CalculationWarning
+  it.each([
+    ['error', 'lucide-circle-alert', 'border-red-300'],
+    ['warning', 'lucide-triangle-alert', 'border-amber-300'],
+    ['info', 'lucide-info', 'border-blue-300'],
+    ['notice', 'lucide-info', null],
+  ])('shows a %s with its icon and colours', (severity, icon, colour) => {
+    act(() => screen.root.render(createElement(WarningsList, { warnings: [warning(severity)] })))
+    const item = document.querySelector(`li[data-code="${severity}"]`) as HTMLElement
+    expect(item.querySelector('p.font-semibold')?.textContent).toBe(`M ${severity}`)
+    expect(item.textContent).toContain(`P ${severity}`)
+    expect(item.querySelector('svg')?.getAttribute('class')).toContain(icon)
+    if (colour) expect(item.className).toContain(colour)
+    else expect(item.className).not.toMatch(/border-(red|amber|blue)|bg-(red|amber|blue)/)
+  })
+
+  it('shows nothing for no warnings', () => {
+    act(() => screen.root.render(createElement(WarningsList, { warnings: [] })))
+    expect(document.querySelector('[data-testid="it-warnings"]')).toBeNull()
+  })
+})
