@@ -16,7 +16,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('statutory-declarations', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'statutory-declarations'
@@ -133,16 +133,12 @@ await h.main(async () => {
     const save = form.getByRole('button', { name: 'Save execution details' })
     await h.dismissToasts()
     await notes.fill('First note.')
-    const held = []
-    await page.route('**/invoke/sda_save_execution', (route) => { held.push(route) })
-    try {
+    await withAnswerHeld(page, 'sda_save_execution', async ({ asked, release }) => {
       await save.click()
-      await waitFor(() => held.length === 1, 'the save to be sent')
+      await waitFor(() => asked() === 1, 'the save to be sent')
       await notes.fill('Second note, typed meanwhile.')
-    } finally {
-      for (const route of held.splice(0)) await route.fulfill({ response: await route.fetch() })
-      await page.unroute('**/invoke/sda_save_execution')
-    }
+      await release()
+    })
     await h.toast('Execution details saved').waitFor()
     await waitFor(() => save.isEnabled(), 'the save to end')
     const shown = await notes.inputValue()
