@@ -3,8 +3,9 @@
 // a probate sale the user picks a suggested template, edits its draft with
 // the live preview, generates, saves the Word file through the save dialog
 // (under the name the title gives), records the execution (its status shows
-// on the overview) and finds the generation in History; the tool page stars a
-// template and maps a firm Word template;
+// on the overview; notes typed while a save answers stay) and finds the
+// generation in History; the tool page stars a template and maps a firm Word
+// template;
 // the settings page saves (a solicitor saves the jurat and the disclaimer,
 // an emptied jurat comes back as the default sentence, only the master lifts
 // the archive restriction). Each step checks the back end too. Ends with
@@ -15,7 +16,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('statutory-declarations', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'statutory-declarations'
@@ -120,6 +121,31 @@ await h.main(async () => {
     await history.getByText(/^Generate — /).first().waitFor()
     await tab('Overview').click()
     await workspace.getByTestId('sda-execution-compact').getByText('Signed by declarant').waitFor()
+    return true
+  })
+
+  // On a slow machine the save's answer may come after the user has gone on
+  // typing: it must not put back the notes they have just replaced.
+  await h.check('execution details typed while the save is answering stay on the form and save next', async () => {
+    await tab('Archive').click()
+    const notes = page.locator(`#sda-x-${declarationId}-notes`)
+    const form = workspace.getByTestId('sda-execution').filter({ has: notes })
+    const save = form.getByRole('button', { name: 'Save execution details' })
+    await h.dismissToasts()
+    await notes.fill('First note.')
+    await withAnswerHeld(page, 'sda_save_execution', async ({ asked, release }) => {
+      await save.click()
+      await waitFor(() => asked() === 1, 'the save to be sent')
+      await notes.fill('Second note, typed meanwhile.')
+      await release()
+    })
+    await h.toast('Execution details saved').waitFor()
+    await waitFor(() => save.isEnabled(), 'the save to end')
+    const shown = await notes.inputValue()
+    if (shown !== 'Second note, typed meanwhile.') throw new Error(`the notes hold ${JSON.stringify(shown)}`)
+    await h.dismissToasts()
+    await save.click()
+    await waitFor(async () => (await h.invoke('sda_get_execution', { declarationId })).value?.notes === 'Second note, typed meanwhile.', 'the second note to be stored')
     return true
   })
 

@@ -8,6 +8,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { failToast } from '../../lib/failToast'
 import { sdaApi, type CommissionerType, type ExecutionRecord, type ExecutionStatus } from './api'
 import { blankExecution, commissionerTypes, dateInputValue, executionStatuses, executionStatusLabel, storedDate } from './rules'
@@ -50,7 +51,10 @@ export default function ExecutionForm({ declarationId, compact = false }: { decl
   async function save() {
     setSaving(true)
     try {
-      setRecord(await sdaApi.saveExecution(record!))
+      // What was typed while the save was answering stays: the next save sends it.
+      const sent = record!
+      const saved = await sdaApi.saveExecution(sent)
+      setRecord(answerUnlessEdited<ExecutionRecord | null>(sent, saved))
       toast.success('Execution details saved')
     } catch (err) {
       failToast('Save failed', err)
