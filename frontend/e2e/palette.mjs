@@ -12,6 +12,13 @@ await h.main(async () => {
     const r = await h.invoke('create_matter', { input: { title, reference: ref, client_name: 'Sean Kelly', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
     if (!r.ok) throw new Error(`create_matter: ${r.error}`)
   }
+  // Closed files are found too: one completed, one marked archived.
+  for (const [title, ref, status] of [['Quay Street lease', 'QS-3', 'completed'], ['Quay Road probate', 'QR-4', 'archived']]) {
+    const r = await h.invoke('create_matter', { input: { title, reference: ref, client_name: 'Aine Walsh', profile_id: 'profile-velmor', matter_type: 'other', tool_ids: [] } })
+    if (!r.ok) throw new Error(`create_matter: ${r.error}`)
+    const u = await h.invoke('update_matter', { input: { id: r.value.id, status } })
+    if (!u.ok) throw new Error(`update_matter: ${u.error}`)
+  }
   await h.goto('/matters')
   await page.getByRole('heading', { name: 'Clients', level: 1 }).waitFor()
   const palette = page.getByTestId('command-palette')
@@ -37,6 +44,14 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('completed and archived files are found as well as active ones', async () => {
+    await palette.getByPlaceholder('Search cases, tools…').fill('quay')
+    for (const ref of ['QS-3', 'QR-4']) await palette.getByRole('option', { name: new RegExp(ref) }).waitFor()
+    await palette.getByPlaceholder('Search cases, tools…').fill('  mill LANE ')
+    await palette.getByRole('option', { name: /ML-2/ }).waitFor()
+    return true
+  })
+
   await h.step('choosing the matter opens its hub', async () => {
     await palette.getByRole('option', { name: /ML-2/ }).click()
     await palette.waitFor({ state: 'hidden' })
@@ -50,6 +65,10 @@ await h.main(async () => {
     await palette.getByPlaceholder('Search cases, tools…').fill('zzzz-nothing')
     await palette.getByText('No results').waitFor()
     await palette.getByRole('option', { name: 'New client' }).waitFor()
+    // Neither heading stands over an empty list.
+    for (const heading of ['Clients', 'Tools']) {
+      if ((await palette.getByText(heading, { exact: true }).count()) !== 0) throw new Error(`the "${heading}" heading shows with no results`)
+    }
     await page.keyboard.press('Escape')
     return true
   })

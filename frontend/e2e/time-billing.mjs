@@ -778,5 +778,26 @@ await h.main(async () => {
 
   await h.check('the settings page passes axe', () => axeOn('[data-testid="trb-settings"]'))
 
+  await h.check('a timer started on a matter counts at once on the firm hub read just before', async () => {
+    const timers = page.getByTestId('trb-hub').getByTestId('trb-hub-timers')
+    await h.goto(`/tools/${TOOL}`)
+    await timers.filter({ hasText: /^0$/ }).waitFor()
+    await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
+    const staff = workspace.getByLabel('Staff member')
+    await waitFor(async () => (await staff.inputValue()) !== '', 'the first fee earner to be preselected')
+    await h.dismissToasts()
+    await workspace.getByRole('button', { name: 'Start' }).click()
+    await h.toast('Timer started').waitFor()
+    // Within the half minute the hub's figures count as fresh.
+    await h.goto(`/tools/${TOOL}`)
+    await timers.filter({ hasText: /^1$/ }).waitFor()
+    await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
+    await workspace.getByRole('button', { name: 'Stop' }).click()
+    await h.toast('Timer stopped — time entry saved').waitFor()
+    await h.goto(`/tools/${TOOL}`)
+    await timers.filter({ hasText: /^0$/ }).waitFor()
+    return true
+  })
+
   h.recordPageErrors()
 })

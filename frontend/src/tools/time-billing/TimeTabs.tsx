@@ -73,6 +73,8 @@ export function TimerTab() {
         }
         await trbApi.startTimer({ profile_id: actor, matter_id: matterId, staff_id: staffId, description_draft: description, category_draft: category })
         toast.success('Timer started')
+        // The firm hub counts the running timers: its figures read again.
+        await queryClient.invalidateQueries({ queryKey: tbKeys.dashboard })
       }
       await queryClient.invalidateQueries({ queryKey: tbKeys.timer(actor) })
     } catch (err) {
