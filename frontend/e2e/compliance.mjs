@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The firm compliance register lists the six default duties, adds one, marks
 // one done and deletes one; on a wide window it is one centred column.
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('compliance', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 const defaults = ['Practising certificate renewal', 'Professional indemnity insurance', 'AML / CTF policy review', 'CPD year target check', 'Accounts year-end / accountant pack', 'Data protection / GDPR review']
@@ -81,6 +81,24 @@ await h.main(async () => {
     await row.getByText('done', { exact: true }).waitFor()
     await row.getByRole('button', { name: 'Reopen' }).waitFor()
     return true
+  })
+
+  await h.step('marking a dated item done and reopening it keeps its due date, notes and owner', async () => {
+    const kept = { title: 'PI renewal with notes', category: 'pi_insurance', due_date: '2027-05-31', notes: 'Broker: Doyle & Co', owner_profile_id: 'profile-velmor' }
+    const made = await h.invoke('firm_compliance_upsert', { input: { ...kept, status: 'open' } })
+    if (!made.ok) throw new Error(made.error)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const row = rows.filter({ hasText: kept.title })
+    const stored = async () => (await h.invoke('firm_compliance_list')).value.find((i) => i.id === made.value.id)
+    const problems = []
+    for (const [button, status] of [['Mark done', 'done'], ['Reopen', 'open']]) {
+      await row.getByRole('button', { name: button }).click()
+      await waitFor(async () => (await stored())?.status === status, `the item ${status}`)
+      const item = await stored()
+      for (const key of ['due_date', 'notes', 'owner_profile_id', 'category']) if (item[key] !== kept[key]) problems.push(`after ${button}, ${key} ${JSON.stringify(item[key])}`)
+    }
+    await row.getByText('PI insurance · due 31/05/2027').waitFor()
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
   h.recordPageErrors()
 })

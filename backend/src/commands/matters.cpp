@@ -139,7 +139,7 @@ Result<Matter> attach_matter_tool(AppState& state, matter::AttachToolInput input
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
         TB_TRY(auto settings, repo::read_settings(c));
-        if (!settings::tool_enabled(settings, input.tool_id))
+        if (!settings::is_tool_enabled(settings.tools, input.tool_id))
             return AppError::validation("Tool '" + input.tool_id + "' is disabled in app settings");
         return repo::attach_tool_to_matter(c, input.matter_id, input.tool_id);
     });

@@ -82,10 +82,10 @@ AppSettings reduce_graph_tokens(AppSettings s) {
     return s;
 }
 
-bool tool_enabled(const AppSettings& s, std::string_view tool_id) {
+bool is_tool_enabled(const ToolsSettings& s, std::string_view tool_id) {
     auto tool = tools::find_tool(tool_id);
     if (tool && tool->always_enabled) return true;
-    if (auto it = s.tools.enabled.find(std::string(tool_id)); it != s.tools.enabled.end()) return it->second;
+    if (auto it = s.enabled.find(std::string(tool_id)); it != s.enabled.end()) return it->second;
     return tool && tool->enabled_by_default;
 }
 

@@ -138,6 +138,6 @@ AppSettings reduce_graph_tokens(AppSettings s);
 
 // Whether a tool is switched on: a tool registered as always enabled always;
 // otherwise the map's entry; otherwise the tool's registered default.
-bool tool_enabled(const AppSettings& s, std::string_view tool_id);
+bool is_tool_enabled(const ToolsSettings& s, std::string_view tool_id);
 
 }  // namespace tb::settings

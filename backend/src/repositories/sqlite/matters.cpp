@@ -171,7 +171,7 @@ std::vector<std::string> tools_for_new_matter(db::Connection& c, const matter::C
     if (settings.ok()) {
         std::vector<std::string> kept;
         for (auto& t : tools)
-            if (settings::tool_enabled(settings.value(), t)) kept.push_back(std::move(t));
+            if (settings::is_tool_enabled(settings.value().tools, t)) kept.push_back(std::move(t));
         tools = std::move(kept);
     }
     return tools;

@@ -47,7 +47,7 @@ Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const st
                                                      const std::optional<std::string>& actor_profile_id) {
     const std::optional<TimeEntry> nothing;
     TB_TRY(auto app, repo::read_settings(c));
-    if (!settings::tool_enabled(app, "time-billing")) return nothing;
+    if (!settings::is_tool_enabled(app.tools, "time-billing")) return nothing;
     TB_TRY(TrbSettings s, load_billing_settings(c));
     if (!s.tool_enabled || !s.auto_log_enabled) return nothing;
     const auto rules = effective_auto_log_rules(s.auto_log_rules_json);
