@@ -312,6 +312,34 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a workspace opened again shows what was stored while it was closed, and its next save keeps it', async () => {
+    const other = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 9 Ash Row', reference: 'UR-3', client_name: 'Orla Byrne', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!other.ok) throw new Error(other.error)
+    const id = other.value.id
+    const detail = async () => (await h.invoke('ur_get_detail', { matterId: id })).value
+    const overview = workspace.getByTestId('ur-overview')
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    await overview.getByLabel('Acting for', { exact: true }).waitFor()
+    // Left for another page: the workspace closes, its copy stays cached.
+    await h.goto('/matters')
+    await overview.waitFor({ state: 'detached' })
+    const d = await detail()
+    const stored = await h.invoke('ur_save_detail', { detail: { ...d, parties: { ...d.parties, acting_for: 'Purchaser' } } })
+    if (!stored.ok) throw new Error(stored.error)
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    // Typed as soon as the field is there, the page's own read of it may still be travelling.
+    await overview.getByLabel('Vendor solicitor', { exact: true }).fill('Hanlon & Co')
+    await waitFor(async () => (await detail())?.parties?.vendor_solicitor === 'Hanlon & Co', 'the edit to be stored')
+    await workspace.getByText('All changes saved', { exact: true }).waitFor()
+    const parties = (await detail()).parties
+    if (parties.acting_for !== 'Purchaser') throw new Error(`acting for "${parties.acting_for}" after the next save`)
+    const shown = await overview.getByLabel('Acting for', { exact: true }).inputValue()
+    if (shown !== 'Purchaser') throw new Error(`acting for shown as "${shown}"`)
+    return true
+  })
+
   await h.check('a matter\'s calendar shows the firm register\'s month when it has events', async () => {
     const today = new Date().toISOString().slice(0, 10)
     const u = (await stored()).undertakings.find((x) => x.title === 'LPT clearance') ?? (await stored()).undertakings[0]

@@ -143,3 +143,40 @@ describe("the page opened while the workspace's last save travels", () => {
     expect(page.next!.copy()).toMatchObject({ notes: 'Completion moved to Friday' })
   })
 })
+
+describe('the workspace opened again after the document was stored elsewhere', () => {
+  it('waits for its own read, then saves the next edit over the newer copy', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const page: { doc?: StoredDocument<Note>; open?: (open: boolean) => void } = {}
+    function Workspace() {
+      page.doc = useStoredDocument<Note>({ queryKey: KEY, read, save })
+      return null
+    }
+    function Pages() {
+      const [open, setOpen] = useState(true)
+      page.open = setOpen
+      return open ? createElement(Workspace) : null
+    }
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Pages))))
+    await answerReads()
+    expect(page.doc!.value).toMatchObject({ lender: '' })
+    await act(async () => page.open!(false))
+    // Stored while the workspace was closed (a sync pull, another window's save).
+    storedNote = { ...storedNote, lender: 'AIB', version: 2 }
+    await act(async () => page.open!(true))
+    await settle()
+    // The cached copy is older than the opening: nothing to type on until the read answers.
+    expect(page.doc!.value).toBeNull()
+    expect(page.doc!.loading).toBe(true)
+    await answerReads()
+    expect(page.doc!.value).toMatchObject({ lender: 'AIB', version: 2 })
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
+    const saved = page.doc!.saveNow()
+    await settle()
+    expect(saves).toHaveLength(1)
+    expect(saves[0].sent).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB' })
+    await act(async () => saves[0].store())
+    await saved
+    expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB' })
+  })
+})
