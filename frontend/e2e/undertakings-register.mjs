@@ -11,7 +11,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
@@ -328,9 +328,15 @@ await h.main(async () => {
     const d = await detail()
     const stored = await h.invoke('ur_save_detail', { detail: { ...d, parties: { ...d.parties, acting_for: 'Purchaser' } } })
     if (!stored.ok) throw new Error(stored.error)
-    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
-    // Typed as soon as the field is there, the page's own read of it may still be travelling.
-    await overview.getByLabel('Vendor solicitor', { exact: true }).fill('Hanlon & Co')
+    const vendor = overview.getByLabel('Vendor solicitor', { exact: true })
+    await withAnswerHeld(page, 'ur_get_detail', async ({ asked, release }) => {
+      await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+      await waitFor(async () => asked() > 0, 'the workspace to read its document again')
+      // The copy cached before is older than what is stored: typed on, it would be saved over it.
+      if (await vendor.count()) throw new Error('the cached copy is offered for editing while the read travels')
+      await release()
+    })
+    await vendor.fill('Hanlon & Co')
     await waitFor(async () => (await detail())?.parties?.vendor_solicitor === 'Hanlon & Co', 'the edit to be stored')
     await workspace.getByText('All changes saved', { exact: true }).waitFor()
     const parties = (await detail()).parties
