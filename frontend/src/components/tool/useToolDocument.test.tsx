@@ -145,11 +145,24 @@ describe("the page opened while the workspace's last save travels", () => {
 })
 
 describe('the workspace opened again after the document was stored elsewhere', () => {
-  it('waits for its own read, then saves the next edit over the newer copy', async () => {
+  // How the workspace comes back to the note: closed and opened again, or
+  // kept open while it shows another matter's note and turns back.
+  const comebacks: { how: string; away: (page: Pages) => Promise<void>; back: (page: Pages) => Promise<void> }[] = [
+    { how: 'it is closed and opened again', away: async (page) => act(async () => page.open!(false)), back: async (page) => act(async () => page.open!(true)) },
+    {
+      how: 'it turns to another matter and back',
+      away: async (page) => { await act(async () => page.turn!('m2')); await answerReads() },
+      back: async (page) => act(async () => page.turn!('m1')),
+    },
+  ]
+  interface Pages { doc?: StoredDocument<Note>; open?: (open: boolean) => void; turn?: (matterId: string) => void }
+  it.each(comebacks)('waits for its own read when $how, then saves the next edit over the newer copy', async ({ away, back }) => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const page: { doc?: StoredDocument<Note>; open?: (open: boolean) => void } = {}
+    const page: Pages = {}
     function Workspace() {
-      page.doc = useStoredDocument<Note>({ queryKey: KEY, read, save })
+      const [matterId, turn] = useState('m1')
+      page.turn = turn
+      page.doc = useStoredDocument<Note>({ queryKey: ['test-note', matterId], read, save })
       return null
     }
     function Pages() {
@@ -160,12 +173,12 @@ describe('the workspace opened again after the document was stored elsewhere', (
     await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Pages))))
     await answerReads()
     expect(page.doc!.value).toMatchObject({ lender: '' })
-    await act(async () => page.open!(false))
-    // Stored while the workspace was closed (a sync pull, another window's save).
+    await away(page)
+    // Stored meanwhile (a sync pull, another window's save).
     storedNote = { ...storedNote, lender: 'AIB', version: 2 }
-    await act(async () => page.open!(true))
+    await back(page)
     await settle()
-    // The cached copy is older than the opening: nothing to type on until the read answers.
+    // The cached copy is older than the coming back: nothing to type on until the read answers.
     expect(page.doc!.value).toBeNull()
     expect(page.doc!.loading).toBe(true)
     await answerReads()
