@@ -11,7 +11,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
@@ -339,6 +339,40 @@ await h.main(async () => {
     if (now.parties.acting_for !== 'purchaser') throw new Error(`acting_for ${JSON.stringify(now.parties.acting_for)}`)
     await page.reload()
     await waitFor(async () => (await overview.getByLabel('Vendor name(s)').inputValue()) === 'Ann Byrne, Tom Byrne', 'the names shown as one text again')
+    return true
+  })
+
+  await h.check('a workspace opened again shows what was stored while it was closed, and its next save keeps it', async () => {
+    const other = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 9 Ash Row', reference: 'UR-3', client_name: 'Orla Byrne', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!other.ok) throw new Error(other.error)
+    const id = other.value.id
+    const detail = async () => (await h.invoke('ur_get_detail', { matterId: id })).value
+    const overview = workspace.getByTestId('ur-overview')
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    await overview.getByLabel('Acting for', { exact: true }).waitFor()
+    // Left for another page: the workspace closes, its copy stays cached.
+    await h.goto('/matters')
+    await overview.waitFor({ state: 'detached' })
+    const d = await detail()
+    const stored = await h.invoke('ur_save_detail', { detail: { ...d, parties: { ...d.parties, acting_for: 'Purchaser' } } })
+    if (!stored.ok) throw new Error(stored.error)
+    const vendor = overview.getByLabel('Vendor solicitor', { exact: true })
+    await withAnswerHeld(page, 'ur_get_detail', async ({ asked, release }) => {
+      await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+      await waitFor(async () => asked() > 0, 'the workspace to read its document again')
+      // The copy cached before is older than what is stored: typed on, it would be saved over it.
+      if (await vendor.count()) throw new Error('the cached copy is offered for editing while the read travels')
+      await release()
+    })
+    await vendor.fill('Hanlon & Co')
+    await waitFor(async () => (await detail())?.parties?.vendor_solicitor === 'Hanlon & Co', 'the edit to be stored')
+    await workspace.getByText('All changes saved', { exact: true }).waitFor()
+    const parties = (await detail()).parties
+    if (parties.acting_for !== 'Purchaser') throw new Error(`acting for "${parties.acting_for}" after the next save`)
+    const shown = await overview.getByLabel('Acting for', { exact: true }).inputValue()
+    if (shown !== 'Purchaser') throw new Error(`acting for shown as "${shown}"`)
     return true
   })
 

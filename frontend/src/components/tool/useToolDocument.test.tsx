@@ -143,3 +143,53 @@ describe("the page opened while the workspace's last save travels", () => {
     expect(page.next!.copy()).toMatchObject({ notes: 'Completion moved to Friday' })
   })
 })
+
+describe('the workspace opened again after the document was stored elsewhere', () => {
+  // How the workspace comes back to the note: closed and opened again, or
+  // kept open while it shows another matter's note and turns back.
+  const comebacks: { how: string; away: (page: Pages) => Promise<void>; back: (page: Pages) => Promise<void> }[] = [
+    { how: 'it is closed and opened again', away: async (page) => act(async () => page.open!(false)), back: async (page) => act(async () => page.open!(true)) },
+    {
+      how: 'it turns to another matter and back',
+      away: async (page) => { await act(async () => page.turn!('m2')); await answerReads() },
+      back: async (page) => act(async () => page.turn!('m1')),
+    },
+  ]
+  interface Pages { doc?: StoredDocument<Note>; open?: (open: boolean) => void; turn?: (matterId: string) => void }
+  it.each(comebacks)('waits for its own read when $how, then saves the next edit over the newer copy', async ({ away, back }) => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const page: Pages = {}
+    function Workspace() {
+      const [matterId, turn] = useState('m1')
+      page.turn = turn
+      page.doc = useStoredDocument<Note>({ queryKey: ['test-note', matterId], read, save })
+      return null
+    }
+    function Pages() {
+      const [open, setOpen] = useState(true)
+      page.open = setOpen
+      return open ? createElement(Workspace) : null
+    }
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Pages))))
+    await answerReads()
+    expect(page.doc!.value).toMatchObject({ lender: '' })
+    await away(page)
+    // Stored meanwhile (a sync pull, another window's save).
+    storedNote = { ...storedNote, lender: 'AIB', version: 2 }
+    await back(page)
+    await settle()
+    // The cached copy is older than the coming back: nothing to type on until the read answers.
+    expect(page.doc!.value).toBeNull()
+    expect(page.doc!.loading).toBe(true)
+    await answerReads()
+    expect(page.doc!.value).toMatchObject({ lender: 'AIB', version: 2 })
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
+    const saved = page.doc!.saveNow()
+    await settle()
+    expect(saves).toHaveLength(1)
+    expect(saves[0].sent).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB' })
+    await act(async () => saves[0].store())
+    await saved
+    expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB' })
+  })
+})

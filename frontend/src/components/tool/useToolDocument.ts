@@ -1,5 +1,6 @@
 // A tool's per-matter document on screen, the one way every tool workspace
-// holds it: the stored copy read once through the query cache, a working copy
+// holds it: the stored copy read through the query cache each time the
+// workspace opens (see `useStoredDocument` for why), a working copy
 // kept by the page's autosave (`lib/useAutosave`: saved a pause after the last
 // edit, and at once when the page is hidden or left), each save's answer
 // written back into the cache, and, for tools that have one, the evaluation of
@@ -65,8 +66,6 @@ export interface StoredDocumentOptions<D> {
   onError?: (err: unknown) => void
   /** False while the document cannot be read yet (no matter chosen, say). */
   enabled?: boolean
-  /** Read again each time the workspace mounts, not only the first time (a document other screens change). */
-  refetchOnMount?: boolean
 }
 
 export interface StoredDocument<D> {
@@ -140,16 +139,38 @@ export function readToolDocument<D>(queryKey: QueryKey, read: () => Promise<D>):
   return documentFence(queryKey).read(read)
 }
 
-/** A per-matter document kept in step with the back end while the user types. */
-export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onError = defaultOnError, enabled = true, refetchOnMount = false }: StoredDocumentOptions<D>): StoredDocument<D> {
+/**
+ * A per-matter document kept in step with the back end while the user types.
+ *
+ * The document is read again each time its workspace opens or turns to
+ * another matter, and the editor waits for that read: the copy cached by an
+ * earlier visit may be older than the stored one (a sync pull, a hand-off
+ * import, another tool's prefill, a save or a restore from another page or
+ * window), and an edit typed on it would be saved as that old copy plus the
+ * edit, over the newer one. Only
+ * while a save of the document is still travelling (the flush of a workspace
+ * just closed) is the cached copy taken at once: it is then the copy being
+ * saved, and the next save goes out after it.
+ */
+export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onError = defaultOnError, enabled = true }: StoredDocumentOptions<D>): StoredDocument<D> {
   const queryClient = useQueryClient()
   const keyText = JSON.stringify(queryKey)
   // The key is compared by its text, so callers may build it anew on each render.
   const key = useMemo(() => queryKey, [keyText]) // eslint-disable-line react-hooks/exhaustive-deps
   const fenced = useCallback(() => readToolDocument(key, read), [key, read])
-  const stored = useQuery({ queryKey: key, queryFn: fenced, enabled, staleTime: Infinity, retry: false, refetchOnMount: refetchOnMount ? 'always' : true })
+  // Never fresh once read, so the copy is read again on opening and on a
+  // change of key; a return to the window or the network reads nothing.
+  const stored = useQuery({ queryKey: key, queryFn: fenced, enabled, staleTime: 0, refetchOnMount: 'always', refetchOnWindowFocus: false, refetchOnReconnect: false, retry: false })
+  const savingAtOpen = useMemo(() => lastSaves.has(keyText), [keyText])
+  // Read or failed since the key was opened (a save's answer written to the cache counts: it is the stored copy).
+  const opened = stored.isFetchedAfterMount || savingAtOpen
+  // A failed read leaves the copy from before in the cache: it is no source.
+  const current = opened && !(stored.isError && stored.errorUpdatedAt >= stored.dataUpdatedAt)
   const saveAndCache = useCallback((d: D) => saveToolDocument(queryClient, key, d, save), [queryClient, key, save])
-  const { value, status, savedAt, load, edit, saveNow } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
+  const autosave = useAutosave(saveAndCache, { source: current ? stored.data : undefined, delayMs, onError })
+  const { status, savedAt, load, edit, saveNow } = autosave
+  // Turned to another matter: its copy is not shown until read.
+  const value = opened ? autosave.value : null
   const replace = useCallback((d: D) => {
     queryClient.setQueryData(key, d)
     load(d)
@@ -168,9 +189,9 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
     value,
     status,
     savedAt,
-    loading: stored.isLoading && value === null,
+    loading: value === null && (stored.isLoading || (enabled && !opened)),
     loadError: stored.error,
-    absent: stored.isSuccess && (stored.data === null || stored.data === undefined),
+    absent: current && stored.isSuccess && (stored.data === null || stored.data === undefined),
     edit,
     saveNow,
     replace,

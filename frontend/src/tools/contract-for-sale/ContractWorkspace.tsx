@@ -28,7 +28,7 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const read = useCallback(() => cfs.getMatter(matterId), [matterId])
   const save = useCallback((c: CfsMatterResponse) => cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status), [])
   // Read again on each opening: other tools and the hub write into the contract too.
-  const stored = useStoredDocument<CfsMatterResponse>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500, refetchOnMount: true })
+  const stored = useStoredDocument<CfsMatterResponse>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500 })
   const templatePath = useTemplatePath().data ?? null
   const { value: contract, status, edit, saveNow, replace: reload } = stored
   // The documents are made from the stored contract: what was typed goes out first.

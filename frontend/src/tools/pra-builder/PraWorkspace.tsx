@@ -26,7 +26,7 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
   const section = useToolSection(matterId, sections)
   const read = useCallback(() => praApi.getDetail(matterId), [matterId])
   // Read again on each opening: the hub's autofill writes into it too.
-  const stored = useStoredDocument<MatterDetail>({ queryKey: praKeys.detail(matterId), read, save: praApi.saveDetail, delayMs: 500, refetchOnMount: true })
+  const stored = useStoredDocument<MatterDetail>({ queryKey: praKeys.detail(matterId), read, save: praApi.saveDetail, delayMs: 500 })
   const { value, status, savedAt, edit, replace } = stored
 
   let body
