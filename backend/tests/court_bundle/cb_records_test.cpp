@@ -110,5 +110,71 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
 }
 
+// The workspace options, the tool's settings and a template's section entry.
+TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
+    const std::string meta = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false})";
+    const std::string meta_out = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false})";
+    const std::string settings = R"({"default_mode":"full","index_template":"I","cover_template":"C","disclaimer_text":"D","updated_at":"2026-03-02T10:15:00+01:00"})";
+    const std::vector<Case> cases{
+        {"absent texts read empty and are written null", read_value<BundleMeta>, meta, meta_out},
+        {"null texts read the same", read_text<BundleMeta>, with(meta, "court_name", "null"), meta_out},
+        {"an empty date stays an empty text, any text is kept", read_value<BundleMeta>,
+         with(with(meta, "hearing_date", "\"\""), "filing_deadline", "\"soon\""),
+         R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":"","filing_deadline":"soon","court_name":null,"list_type":null,"finalize_acknowledged":false})"},
+        {"no acknowledgement", read_value<BundleMeta>,
+         R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false})",
+         "error: missing field `finalize_acknowledged`"},
+        {"the first missing field in declaration order", read_value<BundleMeta>,
+         R"({"catalog_version":"2026.1","court_view":false,"finalize_acknowledged":false})", "error: missing field `mode`"},
+        {"a mode by its lower-case name only", read_value<BundleMeta>, with(meta, "mode", "\"Quick\""),
+         "error: unknown variant `Quick`, expected `quick` or `full`"},
+        {"a mode as a one-key map", read_value<BundleMeta>, with(meta, "mode", R"({"full":null})"),
+         R"({"mode":"full","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false})"},
+        {"a null mode in a value", read_value<BundleMeta>, with(meta, "mode", "null"),
+         "error: invalid type: null, expected string or map"},
+        {"a null mode in text", read_text<BundleMeta>,
+         R"({"mode":null,"catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false})",
+         "error: expected value at line 1 column 9"},
+        {"a switch given as a number", read_value<BundleMeta>, with(meta, "simple_view", "1"),
+         "error: invalid type: integer `1`, expected a boolean"},
+        {"a switch given as a text", read_value<BundleMeta>, with(meta, "simple_view", "\"true\""),
+         "error: invalid type: string \"true\", expected a boolean"},
+        {"a null catalogue version", read_value<BundleMeta>, with(meta, "catalog_version", "null"),
+         "error: invalid type: null, expected a string"},
+        {"a number for a court", read_value<BundleMeta>, with(meta, "court_name", "5"),
+         "error: invalid type: integer `5`, expected a string"},
+        {"the meta in array form", read_value<BundleMeta>,
+         R"(["quick","2026.1",false,false,null,null,null,null,false])", meta_out},
+        {"the meta array one short", read_value<BundleMeta>, R"(["quick","2026.1",false,false,null,null,null,null])",
+         "error: invalid length 8, expected struct BundleMeta with 9 elements"},
+        {"an extra key is dropped", read_value<BundleMeta>, with(meta, "notes", "[1]"), meta_out},
+        {"a repeated key in text", read_text<BundleMeta>,
+         R"({"mode":"quick","court_name":"A","court_name":"B"})", "error: duplicate field `court_name` at line 1 column 45"},
+        {"settings without a folder, their time in UTC", read_value<BundleSettings>, with(settings, "notes", "1"),
+         R"({"default_mode":"full","index_template":"I","cover_template":"C","disclaimer_text":"D","export_folder_path":null,"updated_at":"2026-03-02T09:15:00Z"})"},
+        {"settings with no time", read_value<BundleSettings>,
+         R"({"default_mode":"full","index_template":"I","cover_template":"C","disclaimer_text":"D"})",
+         "error: missing field `updated_at`"},
+        {"settings whose time is no time", read_value<BundleSettings>, with(settings, "updated_at", "\"yesterday\""),
+         "error: input contains invalid characters"},
+        {"settings array one short", read_value<BundleSettings>, R"(["quick","I","C","D",null])",
+         "error: invalid length 5, expected struct BundleSettings with 6 elements"},
+        {"a section entry in array form", read_text<TemplateSection>, R"(["index","Index",true])",
+         R"({"key":"index","label":"Index","required":true})"},
+        {"a section entry without its flag", read_text<TemplateSection>, R"({"key":"index","label":"Index","notes":1})",
+         "error: missing field `required` at line 1 column 41"},
+        {"a section entry that is no object", read_text<TemplateSection>, R"("index")",
+         "error: invalid type: string \"index\", expected struct TemplateSection at line 1 column 7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
+    EXPECT_EQ(tb::json::to_text(initial_bundle_meta()), meta_out);
+    const BundleSettings d = default_bundle_settings();
+    EXPECT_EQ(d.default_mode, BundleMode::quick);
+    EXPECT_EQ(d.index_template.size(), 113u);
+    EXPECT_EQ(d.cover_template.size(), 98u);
+    EXPECT_EQ(d.disclaimer_text.size(), 114u);
+    EXPECT_EQ(d.export_folder_path, std::nullopt);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -20,7 +20,7 @@ struct InvoiceDraft {
     std::vector<Disbursement> disbursements;     // the matter's live disbursements among the ids
     std::int64_t fees_cents = 0;
     std::int64_t disbursements_cents = 0;
-    std::int64_t vat_cents = 0;                  // on the fees and the VAT-bearing disbursements
+    std::int64_t vat_cents = 0;                  // on the fees alone, never on disbursements
     std::int64_t gross_cents = 0;
     std::string narrative_text;
 };
