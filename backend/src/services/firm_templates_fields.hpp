@@ -95,7 +95,7 @@ std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std
 // record with the five text members `key`, `label`, `value`, `source` and
 // `group` will do, so a tool with its own entry type shares the one merge.
 template <class Entry>
-std::vector<Entry> catalogue_with_values(std::vector<Entry> catalogue, FieldValues values) {
+std::vector<Entry> merge_available_fields(std::vector<Entry> catalogue, FieldValues values) {
     for (auto& e : catalogue) {
         auto it = values.find(e.key);
         if (it == values.end()) continue;

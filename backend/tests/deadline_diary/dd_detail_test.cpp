@@ -173,10 +173,16 @@ TEST_F(DiaryDetail, StoredSettingsColumnsAsTheyRead) {
               "Database error: Integer 4294967297 out of range at index 5"},
              {"court_vacation_days_json = '[{\"date\":\"2026-12-24\",\"label\":\"Own day\"}]'",
               "court_vacation_days", json::array({{{"date", "2026-12-24"}, {"label", "Own day"}, {"preset_key", nullptr}}})},
+             {"restrict_diary_by_profile = 'yes'", "", nullptr,
+              "Database error: Invalid column type Text at index: 0, name: restrict_diary_by_profile"},
              {"restrict_diary_by_profile = 1.5", "", nullptr,
               "Database error: Invalid column type Real at index: 0, name: restrict_diary_by_profile"},
              {"permissions_json = X'7B7D'", "", nullptr,
               "Database error: Invalid column type Blob at index: 7, name: permissions_json"},
+             {"default_reminder_offsets_json = '7,3,1'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = '[7.5]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"court_vacation_days_json = 'null'", "court_vacation_days", json::array()},
+             {"court_vacation_days_json = '[{\"date\":\"2026-12-24\"}]'", "court_vacation_days", json::array()},
          }) {
         exec("UPDATE dd_settings SET restrict_diary_by_profile = 1, outlook_sync_enabled = 0, google_sync_enabled = 0, "
              "default_reminder_offsets_json = '[7,3,1]', court_vacation_days_json = '[]', permissions_json = '{}' "
@@ -192,6 +198,38 @@ TEST_F(DiaryDetail, StoredSettingsColumnsAsTheyRead) {
     const auto read = tb::db::parse_rfc3339(ok("dd_get_settings")["updated_at"].get<std::string>());
     ASSERT_TRUE(read.has_value());
     EXPECT_GE(*read, before);
+}
+
+// Until the first save every reading is a fresh default and writes nothing;
+// the first save makes the row, each later one raises its version, and every
+// save is stamped with its own time whatever the record carried.
+TEST_F(DiaryDetail, TheSettingsRowIsMadeByTheFirstSaveAndStampedByEach) {
+    exec("DELETE FROM dd_settings");
+    json read = ok("dd_get_settings");
+    EXPECT_EQ(read["default_reminder_offsets"], json({7, 3, 1}));
+    EXPECT_EQ(read["default_exports_path"], nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_settings"), 0);
+
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    read["updated_at"] = "2019-05-01T08:00:00Z";
+    struct Case {
+        json path;
+        std::string stored;  // the column as SQL reads it back
+        std::int64_t version;
+    };
+    for (const auto& c : std::vector<Case>{{nullptr, "NULL", 1}, {"", "''", 2}}) {
+        read["default_exports_path"] = c.path;
+        json saved = ok("dd_save_settings", {{"settings", read}});
+        EXPECT_EQ(saved["default_exports_path"], c.path);
+        EXPECT_EQ(ok("dd_get_settings")["default_exports_path"], c.path);
+        EXPECT_EQ(text("SELECT quote(default_exports_path) FROM dd_settings WHERE id = 'default'"), c.stored);
+        EXPECT_EQ(count("SELECT sync_version FROM dd_settings WHERE id = 'default'"), c.version);
+        const auto stamped = tb::db::parse_rfc3339(saved["updated_at"].get<std::string>());
+        ASSERT_TRUE(stamped.has_value());
+        EXPECT_GE(*stamped, before);
+        EXPECT_EQ(text("SELECT updated_at FROM dd_settings WHERE id = 'default'").substr(0, 19),
+                  saved["updated_at"].get<std::string>().substr(0, 19));
+    }
 }
 
 TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {

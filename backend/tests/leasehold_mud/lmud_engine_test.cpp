@@ -853,7 +853,7 @@ TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
             if (auto it = c.filled.find(e.key); it != c.filled.end()) e.value = it->second;
         want.insert(want.end(), c.extra.begin(), c.extra.end());
         // As answered: the same entries, each written key, label, value, source, group.
-        EXPECT_EQ(tb::json::to_text(tb::firm_templates::catalogue_with_values(catalogue, c.values)),
+        EXPECT_EQ(tb::json::to_text(tb::firm_templates::merge_available_fields(catalogue, c.values)),
                   tb::json::to_text(want))
             << c.what;
     }

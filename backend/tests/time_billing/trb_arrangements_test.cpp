@@ -166,6 +166,8 @@ TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {
     };
     const std::string before = rows();
     json bad_date = disbursement("d4", purchase_, "1 March 2026");
+    json no_created = disbursement("d4", purchase_);
+    no_created.erase("created_at");
     struct Case {
         json d;
         std::string error;
@@ -175,6 +177,8 @@ TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {
         {disbursement("d3", purchase_), "Not found: Disbursement"},   // deleted
         {disbursement("d4", "gone"), "Not found: Matter not found: gone"},
         {bad_date, "Validation error: Disbursement date must be a date (YYYY-MM-DD)"},
+        // Its value is never stored, yet the record is not whole without it.
+        {no_created, "invalid args `disbursement` for command `trb_save_disbursement`: missing field `created_at`"},
     };
     for (const auto& c : refused) EXPECT_EQ(fail("trb_save_disbursement", {{"disbursement", c.d}}), c.error);
     EXPECT_EQ(rows(), before);

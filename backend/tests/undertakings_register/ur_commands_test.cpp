@@ -60,6 +60,24 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Not found: Undertaking not found");
 }
 
+// An id the caller chose stays; one already used, or one no longer live,
+// is refused with nothing written, and a matter with no undertakings (or no
+// such matter) lists none.
+TEST_F(UrCommands, AChosenIdStaysAndOneTakenOrGoneIsRefused) {
+    json u = undertaking("Keys");
+    u["id"] = "ur-keys";
+    EXPECT_EQ(create(u)["id"], "ur-keys");
+    const std::int64_t version = matter_version();
+    EXPECT_EQ(fail("ur_create_undertaking", {{"undertaking", u}}),
+              "Database error: UNIQUE constraint failed: ur_undertakings.id");
+    ok("ur_delete_undertaking", {{"undertakingId", "ur-keys"}});
+    EXPECT_EQ(fail("ur_delete_undertaking", {{"undertakingId", "ur-keys"}}), "Not found: Undertaking not found");
+    EXPECT_EQ(matter_version(), version + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 2);
+    EXPECT_EQ(ok("ur_list_for_matter", {{"matterId", matter_id_}}), json::array());
+    EXPECT_EQ(ok("ur_list_for_matter", {{"matterId", "no-such-matter"}}), json::array());
+}
+
 // Whoever the page names, the audit credits the profile signed in: a
 // request cannot put a change down to a colleague.
 TEST_F(UrCommands, TheAuditNamesTheProfileSignedInNotTheOneARequestClaims) {

@@ -87,7 +87,7 @@ std::vector<firm_templates::FieldCatalogEntry> DraftDocuments<Tool, Hit, Audit>:
     auto s = repo::read_settings(c);
     auto b = repo::read_branding(c);
     if (s.ok() && b.ok()) values = fill_context(c, matter_id, s.value(), b.value());
-    return firm_templates::catalogue_with_values(catalogue(), std::move(values));
+    return firm_templates::merge_available_fields(catalogue(), std::move(values));
 }
 
 template <class Tool, class Hit, class Audit>

@@ -171,7 +171,7 @@ std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const 
     auto s = repo::read_settings(c);
     auto b = repo::read_branding(c);
     if (s.ok() && b.ok()) values = lmud_render_context(c, matter_id, s.value(), b.value());
-    return firm_templates::catalogue_with_values(lmud_placeholder_catalog(), std::move(values));
+    return firm_templates::merge_available_fields(lmud_placeholder_catalog(), std::move(values));
 }
 
 }  // namespace tb::leasehold
