@@ -355,5 +355,29 @@ TEST_F(Duplicates, ProfileScopedArchivedExcludedBlankTextsIgnoredAndOrdered) {
     EXPECT_EQ(ok("intake_check_duplicates", {{"detail", blank}}), json::array());
 }
 
+TEST_F(Duplicates, AtMostTenCandidatesAnswerTheStrongestFirst) {
+    auto matter = [&](const std::string& title, const std::string& address) {
+        json m = ok("create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"}, {"client_name", "Aoife Brennan"}}}});
+        if (!address.empty())
+            ok("update_matter",
+               {{"input", {{"id", m["id"]}, {"case_profile", {{"property_address", address}, {"folios", json::array()}}}}}});
+        return m["id"].get<std::string>();
+    };
+    // Eleven weak matches made first, so the two strong ones come last in
+    // the matter list and only the score can put them first.
+    for (int i = 0; i < 11; ++i) matter("Name only " + std::to_string(i), i % 2 ? "" : "Elsewhere, Sligo");
+    const auto first = matter("Both one", "12 Quay Street, Galway");
+    const auto second = matter("Both two", "12 quay street, galway, H91");
+
+    json found = ok("intake_check_duplicates", {{"detail", complete_intake()}});
+    ASSERT_EQ(found.size(), 10u) << found.dump();
+    std::vector<std::string> strongest{found[0]["matter_id"], found[1]["matter_id"]};
+    std::sort(strongest.begin(), strongest.end());
+    std::vector<std::string> expected{first, second};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(strongest, expected);
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i]["similarity_score"], i < 2 ? 90 : 40) << i;
+}
+
 }  // namespace
 }  // namespace tbtest
