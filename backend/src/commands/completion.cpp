@@ -1,12 +1,16 @@
 // The completion spine of a matter: its dashboard, the user's choices on
 // stages, funds checks and the certificate-of-title checklist, the checklist
 // PDF, the lender panel pack and the hub-to-tools drift report. Every command
-// runs in one transaction, so a refused or failed call leaves nothing behind.
+// stores in one transaction, so a refused or failed call leaves nothing
+// half-written; the two outputs draw and write their files after it.
+#include "base/hold_points.hpp"
+#include "base/long_work.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/completion/completion.hpp"
 #include "services/completion/outputs.hpp"
 #include "services/completion/spine.hpp"
+#include "services/export_steps.hpp"
 #include "services/matter_autofill/drift.hpp"
 
 namespace tb {
@@ -47,16 +51,30 @@ Result<CompletionDashboard> completion_set_cot_item(AppState& state, completion:
     });
 }
 
+// The readiness is recomputed and stored, and what the document prints read,
+// in one short transaction; the PDF is drawn and written with the writer
+// free, so saves on every matter go on meanwhile. Nothing is stored after it:
+// the file is the whole answer.
 Result<std::string> cot_export(AppState& state, std::string matter_id) {
-    return locked_transaction(state, [&](db::Connection& c) {
-        return completion::export_cot_checklist(c, state.data_dir(), matter_id);
-    });
+    const LongWork long_work;
+    TB_TRY(auto out, locked_transaction(state, [&](db::Connection& c) {
+               return completion::gather_completion_output(c, state.data_dir(), matter_id, false);
+           }));
+    TB_TRY(std::string path, completion::export_cot_checklist(out));
+    hold_points::reach(kExportMadeHold);
+    return path;
 }
 
+// As the checklist: the documents' rows are listed in the short transaction,
+// their files read and the pack zipped and written after it.
 Result<std::string> lender_pack_build(AppState& state, std::string matter_id, std::string panel_id) {
-    return locked_transaction(state, [&](db::Connection& c) {
-        return completion::build_lender_pack(c, state.data_dir(), matter_id, panel_id);
-    });
+    const LongWork long_work;
+    TB_TRY(auto out, locked_transaction(state, [&](db::Connection& c) {
+               return completion::gather_completion_output(c, state.data_dir(), matter_id, true);
+           }));
+    TB_TRY(std::string path, completion::build_lender_pack(out, state.data_dir(), panel_id));
+    hold_points::reach(kExportMadeHold);
+    return path;
 }
 
 Result<autofill::AutofillDriftReport> matter_get_autofill_drift(AppState& state, std::string matter_id) {

@@ -4,6 +4,7 @@
 
 #include "completion/completion_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/export_steps.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -112,6 +113,25 @@ TEST_F(CompletionOutputs, ThePackTakesOnlyTheMattersOwnFilesAndKeepsTwoOfOneName
     EXPECT_EQ(bodies, (std::set<std::string>{"first survey", "second survey"}));
     EXPECT_EQ(entries[0].data.substr(0, entries[0].data.find('\n')), "Lender panel pack: AIB");
     EXPECT_EQ(fail("lender_pack_build", {{"matterId", "nope"}, {"panelId", "aib"}}), "Not found: Matter not found: nope");
+}
+
+// The checklist and the pack are drawn, zipped and written with the writer
+// free: a save on another matter is answered while either is held with its
+// file made, and the file is then there as answered.
+TEST_F(CompletionOutputs, ASaveIsAnsweredWhileTheChecklistOrThePackIsMade) {
+    const std::string id = matter({{"reference", "QB/9"}});
+    const std::string other = matter({{"reference", "QB/10"}});
+    upload(id, "Survey.pdf", "survey");
+    for (const auto& [command, args] : {std::pair<std::string, json>{"cot_export", {{"matterId", id}}},
+                                        std::pair<std::string, json>{"lender_pack_build",
+                                                                     {{"matterId", id}, {"panelId", "ptsb"}}}}) {
+        const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, command, args, other);
+        ASSERT_TRUE(made.ok) << command << ": " << made.error_text();
+        const std::string path = json::parse(made.json);
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+        EXPECT_EQ(fs::path(path).filename(), command == "cot_export" ? "certificate_of_title_QB_9.pdf"
+                                                                     : "lender_pack_ptsb_QB_9.zip");
+    }
 }
 
 }  // namespace

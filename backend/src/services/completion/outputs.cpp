@@ -1,6 +1,7 @@
 #include "services/completion/outputs.hpp"
 
 #include <set>
+#include <utility>
 #include <system_error>
 
 #include "base/file_names.hpp"
@@ -52,32 +53,56 @@ Result<fs::path> completion_output_folder(db::Connection& c, const fs::path& dat
     if (!plain || *plain != matter_id) return AppError::validation("Invalid matter id: " + matter_id);
     TB_TRY(auto settings, repo::read_settings(c));
     TB_TRY(std::string root, exports::service_exports_folder(settings, data_dir));
-    fs::path folder = fs::path(root) / "completion" / matter_id;
+    return fs::path(root) / "completion" / matter_id;
+}
+
+Result<CompletionOutput> gather_completion_output(db::Connection& c, const fs::path& data_dir,
+                                                  const std::string& matter_id, bool with_documents) {
+    CompletionOutput out;
+    out.matter_id = matter_id;
+    TB_TRY(out.dashboard, aggregate_completion_readiness(c, matter_id));
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(out.folder, completion_output_folder(c, data_dir, matter_id));
+    out.matter_label = m.reference ? *m.reference : m.title;
+    out.name_part = matter_name_part(m);
+    out.client_name = m.client_name;
+    out.property_address = m.case_profile.property_address;
+    if (with_documents) {
+        TB_TRY(out.newest_documents,
+               c.query_all<StoredDocument>("SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND "
+                                           "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 10",
+                                           [](const db::Row& r) { return StoredDocument{r.text(0), r.text(1)}; },
+                                           matter_id));
+    }
+    return out;
+}
+
+namespace {
+
+Result<void> make_folder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(folder.string() + ": " + ec.message());
-    return folder;
+    return {};
 }
 
-Result<std::string> export_cot_checklist(db::Connection& c, const fs::path& data_dir, const std::string& matter_id) {
-    TB_TRY(CompletionDashboard d, aggregate_completion_readiness(c, matter_id));
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(fs::path folder, completion_output_folder(c, data_dir, matter_id));
-    const fs::path target = folder / ("certificate_of_title_" + matter_name_part(m) + ".pdf");
+// The checklist drawn and written; answers its path and its bytes.
+Result<std::pair<std::string, std::string>> write_checklist(const CompletionOutput& out) {
+    TB_TRY_VOID(make_folder(out.folder));
+    const fs::path target = out.folder / ("certificate_of_title_" + out.name_part + ".pdf");
 
     docgen::PdfReport report;
     report.title = "Certificate of Title Checklist";
     report.line_spacing = 1.2;
     report.flow.push_back(docgen::PdfParagraph{.text = "Certificate of Title — Checklist", .size_pt = 14, .bold = true});
     report.flow.push_back(cell(""));
-    report.flow.push_back(cell("Matter: " + (m.reference ? *m.reference : m.title) +
-                               " · Client: " + (m.client_name ? *m.client_name : "—")));
-    const auto& address = m.case_profile.property_address;
+    report.flow.push_back(cell("Matter: " + out.matter_label + " · Client: " + (out.client_name ? *out.client_name : "—")));
+    const auto& address = out.property_address;
     if (address && !address->empty()) report.flow.push_back(cell("Property: " + *address));
     report.flow.push_back(cell(""));
     docgen::PdfTable table{.weights = {4, 1, 6}, .rows = {}, .ruled = true};
     table.rows.push_back({cell("Item", true), cell("✓", true), cell("Notes", true)});
-    for (const auto& item : d.cot_items)
+    for (const auto& item : out.dashboard.cot_items)
         table.rows.push_back(
             {cell(item.label), cell(item.completed ? "Yes" : "No"), cell(item.note.empty() ? "—" : item.note)});
     report.flow.push_back(docgen::pdf_table_element(std::move(table)));
@@ -87,15 +112,21 @@ Result<std::string> export_cot_checklist(db::Connection& c, const fs::path& data
     auto bytes = docgen::render_pdf_report(report);
     if (!bytes.ok()) return AppError::other("PDF render failed: " + bytes.error().message());
     TB_TRY_VOID(files::write_file_replacing(target, bytes.value()));
-    return files::path_text(target);
+    return std::pair{files::path_text(target), std::move(bytes).value()};
 }
 
-Result<std::string> build_lender_pack(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
+}  // namespace
+
+Result<std::string> export_cot_checklist(const CompletionOutput& out) {
+    TB_TRY(auto written, write_checklist(out));
+    return std::move(written.first);
+}
+
+Result<std::string> build_lender_pack(const CompletionOutput& out, const fs::path& data_dir,
                                       const std::string& panel_id) {
-    TB_TRY(CompletionDashboard d, aggregate_completion_readiness(c, matter_id));
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(fs::path folder, completion_output_folder(c, data_dir, matter_id));
-    const fs::path target = folder / ("lender_pack_" + name_part(panel_id) + "_" + matter_name_part(m) + ".zip");
+    const CompletionDashboard& d = out.dashboard;
+    TB_TRY_VOID(make_folder(out.folder));
+    const fs::path target = out.folder / ("lender_pack_" + name_part(panel_id) + "_" + out.name_part + ".zip");
 
     int green = 0;
     std::string summary;
@@ -105,8 +136,8 @@ Result<std::string> build_lender_pack(db::Connection& c, const fs::path& data_di
     }
     std::string readme;
     readme += "Lender panel pack: " + lender_panel_name(panel_id) + "\n";
-    readme += "Matter: " + (m.reference ? *m.reference : m.title) + "\n";
-    readme += "Client: " + (m.client_name ? *m.client_name : "—") + "\n";
+    readme += "Matter: " + out.matter_label + "\n";
+    readme += "Client: " + (out.client_name ? *out.client_name : "—") + "\n";
     readme += std::string("Funds checks met: ") + (d.funds_all_met ? "true" : "false") + "\n";
     readme += std::string("CoT complete: ") + (d.cot_all_complete ? "true" : "false") + "\n";
     readme += "Stages green: " + std::to_string(green) + "\n";
@@ -115,23 +146,16 @@ Result<std::string> build_lender_pack(db::Connection& c, const fs::path& data_di
     entries.push_back({"README.txt", std::move(readme)});
     entries.push_back({"stages_summary.txt", std::move(summary)});
 
-    TB_TRY(std::string pdf_path, export_cot_checklist(c, data_dir, matter_id));
-    TB_TRY(std::string pdf, files::read_file_whole(pdf_path));
-    entries.push_back({"certificate_of_title_checklist.pdf", std::move(pdf)});
+    TB_TRY(auto checklist, write_checklist(out));
+    entries.push_back({"certificate_of_title_checklist.pdf", std::move(checklist.second)});
 
     // Only stored copies inside the matter's own files folder are read: a
     // row's path is never trusted to point anywhere else.
-    const fs::path files_folder = repo::matter_files_dir(data_dir, matter_id);
-    struct Row {
-        std::string file_name, file_path;
-    };
-    TB_TRY(auto rows, c.query_all<Row>("SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND "
-                                       "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 10",
-                                       [](const db::Row& r) { return Row{r.text(0), r.text(1)}; }, matter_id));
+    const fs::path files_folder = repo::matter_files_dir(data_dir, out.matter_id);
     // The ten newest documents: one of them that cannot be read is left out,
     // not made up for by an older one.
     std::set<std::string> names;
-    for (const auto& row : rows) {
+    for (const auto& row : out.newest_documents) {
         const fs::path p = row.file_path;
         std::error_code ec;
         if (!files::path_is_inside(files_folder, p) || !fs::is_regular_file(p, ec)) continue;
