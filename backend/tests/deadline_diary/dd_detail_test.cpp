@@ -61,6 +61,25 @@ TEST_F(DiaryDetail, ARowMarkedDeletedIsNotReadAndASaveOverItIsShown) {
     EXPECT_EQ(text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'"), created);
 }
 
+// A save for a matter that is gone writes no row of either store; a stored
+// time that does not read is answered as a time, the row left as it was.
+TEST_F(DiaryDetail, AGoneMatterIsRefusedBeforeAnyWriteAndAnUnreadableTimeIsNoError) {
+    const std::string m = make_matter();
+    json d = ok("dd_get_detail", {{"matterId", m}});
+    d["matter_id"] = "gone";
+    EXPECT_EQ(fail("dd_save_detail", {{"detail", d}}), "Not found: Matter not found: gone");
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = 'gone') + "
+                    "(SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'gone')"),
+              0);
+    d["matter_id"] = m;
+    ok("dd_save_detail", {{"detail", d}});
+    exec("UPDATE dd_matter_meta SET created_at = 'not a date' WHERE matter_id = ?1", m);
+    json read = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_TRUE(read["created_at"].is_string());
+    EXPECT_NE(read["created_at"], "not a date");
+    EXPECT_EQ(text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'"), "not a date");
+}
+
 TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     const std::string m = make_matter();
     json d = ok("dd_load_sample_data", {{"matterId", m}});

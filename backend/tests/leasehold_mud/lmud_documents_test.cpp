@@ -327,6 +327,60 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);
 }
 
+// The three inputs of the document commands in their object and array
+// forms: a refused one names its argument and command, and nothing is made.
+TEST_F(LmudDocuments, TheDocumentInputsReadByTheirOwnRules) {
+    const std::string deed = template_id("deed_of_covenant");
+    const auto made = [&] { return count("SELECT COUNT(*) FROM lmud_generated_documents"); };
+    struct Case {
+        const char* command;
+        const char* argument;
+        json value;
+        std::string error;  // "" when the command runs
+    };
+    const std::vector<Case> cases = {
+        {"lmud_generate_document", "input", {{"matter_id", "m1"}, {"template_id", deed}}, ""},
+        {"lmud_generate_document", "input", json::array({"m1", deed, nullptr, nullptr}), ""},
+        {"lmud_generate_document", "input", {{"matterId", "m1"}, {"templateId", deed}}, "missing field `matter_id`"},
+        {"lmud_generate_document", "input", {{"matter_id", "m1"}}, "missing field `template_id`"},
+        {"lmud_generate_document", "input", {{"matter_id", "m1"}, {"template_id", deed}, {"draft_html", 7}},
+         "invalid type: integer `7`, expected a string"},
+        {"lmud_generate_document", "input", json::array({"m1", deed, nullptr}),
+         "invalid length 3, expected struct GenerateDocumentInput with 4 elements"},
+        {"lmud_generate_document", "input", "m1", "invalid type: string \"m1\", expected struct GenerateDocumentInput"},
+        {"lmud_generate_custom_blank", "input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}, ""},
+        {"lmud_generate_custom_blank", "input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", nullptr}},
+         "invalid type: null, expected a string"},
+        {"lmud_generate_custom_blank", "input", {{"matter_id", "m1"}, {"draft_html", "<p>x</p>"}}, "missing field `title`"},
+        {"lmud_generate_custom_blank", "input", json::array({"m1", "Note", "<p>x</p>", nullptr, nullptr}),
+         "invalid length 5, expected fewer elements in array"},
+        {"lmud_search_archive", "filter", json::object(), ""},
+        {"lmud_search_archive", "filter", json::array({nullptr, nullptr, nullptr, nullptr, nullptr}), ""},
+        {"lmud_search_archive", "filter", nullptr, "invalid type: null, expected struct ArchiveFilter"},
+        {"lmud_search_archive", "filter", json::array({nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 4, expected struct ArchiveFilter with 5 elements"},
+        {"lmud_search_archive", "filter", json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 6, expected fewer elements in array"},
+        {"lmud_search_archive", "filter", {{"search", false}}, "invalid type: boolean `false`, expected a string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.value.dump());
+        json args = {{c.argument, c.value}};
+        if (std::string(c.argument) == "filter") {
+            args["viewerProfileId"] = nullptr;
+            args["viewerIsMaster"] = true;
+        }
+        const auto before = made();
+        if (c.error.empty()) {
+            EXPECT_FALSE(ok(c.command, args).is_null());
+        } else {
+            EXPECT_EQ(fail(c.command, args),
+                      "invalid args `" + std::string(c.argument) + "` for command `" + c.command + "`: " + c.error);
+            EXPECT_EQ(made(), before);
+        }
+    }
+}
+
 // A batch's documents are made with the writer free: a save of the batch's
 // own matter sent while they are made is answered. It changes what they were
 // made from, so they are made again, and the first ones' files go.

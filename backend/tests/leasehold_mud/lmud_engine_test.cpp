@@ -274,6 +274,41 @@ TEST(LmudClauses, KeywordsScoresAndCuts) {
     EXPECT_EQ(cut_with_ellipsis(accented, 1200), std::string(1198, 'a') + "\xE2\x80\xA6");
 }
 
+// Which passage stands for each kind of clause, and its score: each case
+// gives a text and the clauses it yields as "category score excerpt".
+TEST(LmudClauses, EachKindTakesItsBestPassageTheLaterOfEqualOnes) {
+    const auto pad = [](std::string s, std::size_t to) {
+        s.resize(to, '.');
+        return s;
+    };
+    const std::string first = pad("The first lessee keeps the roof in repair", 60);
+    const std::string second = pad("The second lessee keeps the yard in repair", 60);
+    const std::string all_four = pad("Insurance is kept insured under one policy with an indemnity", 130);
+    const std::string whole = "Any assignment needs a deed of covenant and the insurance policy stays in force.";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> clauses;
+    } cases[] = {
+        {"the later of two equal passages", first + "\n" + second, {"repair 25 " + second}},
+        {"a higher score wins over a later passage", pad("Repair and maintain the structure", 60) + "\n" + second,
+         {"repair 75 " + pad("Repair and maintain the structure", 60)}},
+        {"39 bytes with a keyword are not a passage", pad("Keep it in repair", 39), {"other 20 " + pad("Keep it in repair", 39)}},
+        {"40 bytes with a keyword are", pad("Keep it in repair", 40), {"repair 25 " + pad("Keep it in repair", 40)}},
+        {"four keywords in a long passage", all_four, {"insurance 100 " + all_four}},
+        {"one line gives every kind it names, in order", whole,
+         {"insurance 50 " + whole, "assignment 75 " + whole}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& k : extract_constitution_clauses(c.text)) {
+            const std::string quoted = tb::json::to_text(k.category);
+            got.push_back(quoted.substr(1, quoted.size() - 2) + " " + std::to_string(k.confidence) + " " + k.excerpt);
+        }
+        EXPECT_EQ(got, c.clauses) << c.name;
+    }
+}
+
 TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     const auto& all = lmud_builtin_templates();
     ASSERT_EQ(all.size(), 12u);
