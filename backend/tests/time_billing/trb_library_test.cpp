@@ -81,6 +81,29 @@ TEST_F(TrbLibrary, TheSeededTemplatesAreListedAndFound) {
     EXPECT_EQ(categories(), want);
 }
 
+// A stored category or source the tool does not know reads as the first of
+// its set; a removed template is neither listed nor found; a favourite is
+// never kept.
+TEST_F(TrbLibrary, StoredTemplateTextsReadLenientlyAndARemovedTemplateIsGone) {
+    const json list = ok("trb_list_templates", {{"profileId", nullptr}});
+    ASSERT_GE(list.size(), 2u);
+    const std::string kept = list[0]["id"], removed = list[1]["id"];
+    exec("UPDATE trb_templates SET category = 'narrative', source_type = 'Uploaded_docx' WHERE id = ?1", kept);
+    exec("UPDATE trb_templates SET deleted_at = '2026-03-01T10:00:00Z' WHERE id = ?1", removed);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(ok("trb_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", kept}}), false);
+    const json now = ok("trb_list_templates", {{"profileId", "profile-master"}});
+    EXPECT_EQ(now.size(), list.size() - 1);
+    for (const auto& t : now) {
+        EXPECT_NE(t["id"], removed);
+        EXPECT_EQ(t["is_favourite"], false);
+    }
+    const json one = ok("trb_get_template", {{"templateId", kept}});
+    EXPECT_EQ(one["category"], "invoice");
+    EXPECT_EQ(one["source_type"], "builtin_text");
+    EXPECT_EQ(fail("trb_get_template", {{"templateId", removed}}), "Not found: Template");
+}
+
 TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule) {
     exec("UPDATE matters SET client_name = 'Niamh Duggan', reference = 'QS-7' WHERE id = ?1", purchase_);
     generate(purchase_);                       // INV-2026-0001

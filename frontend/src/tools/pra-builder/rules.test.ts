@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { Application } from './api'
-import { checklistCounter, considerationLine, folioMessage, newApplication, partyRoles, requiredSections, withFormType } from './rules'
+import { checklistCounter, considerationLine, folioMessage, newApplication, partyRoles, requiredSections, roleLabel, withFormType } from './rules'
 
 const now = '2026-02-10T09:30:00.000Z'
 const app = (over: Partial<Application> = {}): Application => ({ ...newApplication('m1', 0, now).application, ...over })
@@ -30,8 +30,15 @@ describe('land registry rules', () => {
   it.each([
     ['dn123f', null],
     ['D123', 'Invalid folio format. Expected format: XX123456 (e.g. DN123456F)'],
-    ['   ', 'Folio number is required'],
+    // Blank saves, so nothing is asked of it.
+    ['   ', null],
   ])('folio %j', (input, message) => expect(folioMessage(input)).toBe(message))
+
+  it.each([
+    ['personal_representative', 'Personal Representative'],
+    ['registered_owner', 'Registered Owner'],
+    ['joint_tenant', 'joint_tenant'],
+  ])('the party role %s shows as %s', (role, label) => expect(roleLabel(role)).toBe(label))
 
   it('counts completed and required documents', () => {
     const item = { required: false, completed: false } as never
