@@ -8,6 +8,8 @@
 
 #include "json/json.hpp"
 #include "machinery/template_test_tools.hpp"
+#include "base/file_names.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/tool_record_utils.hpp"
 
@@ -40,6 +42,10 @@ TEST(TemplateRecords, DocSettingsFromTheFirmBrandingAndToolFolder) {
     d = build_doc_settings(app, branding, ToolSettings{tmp.string()});
     EXPECT_EQ(d.output_folder, firm_folder.string());
     EXPECT_EQ(d.address_line2, "Main Street");
+    // Neither folder set (the tool's only blanks): the user's documents folder.
+    app.export_.folder_path = std::nullopt;
+    d = build_doc_settings(app, branding, ToolSettings{" \t "});
+    EXPECT_EQ(d.output_folder, tb::files::path_text(tb::exports::default_exports_folder()));
     std::filesystem::remove_all(tmp);
     std::filesystem::remove_all(firm_folder);
 }

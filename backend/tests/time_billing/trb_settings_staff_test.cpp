@@ -74,6 +74,30 @@ TEST_F(TrbSettingsStaff, AFreshFolderAnswersTheDefaultsAndOneSolicitorPerProfile
     EXPECT_EQ(seeded_rows(), before);
 }
 
+// What a start restores is only what is wholly gone: the settings row, the
+// blank template on its own, the staff once none is live; a built-in deleted
+// while others stay live is not brought back.
+TEST_F(TrbSettingsStaff, AStartRestoresOnlyWhatIsWhollyGone) {
+    const std::string blank = text("SELECT id FROM trb_templates WHERE template_key = 'custom_blank'");
+    exec("DELETE FROM trb_settings");
+    exec("UPDATE trb_templates SET deleted_at = '2026-03-05T10:00:00Z' WHERE template_key IN ('custom_blank', 'final_bill')");
+    exec("UPDATE trb_staff_members SET deleted_at = '2026-03-05T10:00:00Z'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+
+    json s = ok("trb_get_settings");
+    EXPECT_EQ(s["default_hourly_rate_cents"], 25000);
+    EXPECT_EQ(s["invoice_prefix"], "INV");
+    EXPECT_EQ(text("SELECT sync_version || '' FROM trb_settings WHERE id = 'default'"), "1");
+    EXPECT_EQ(text("SELECT count(*) || ',' || max(sort_order) || ',' || (id <> '" + blank + "') FROM trb_templates "
+                   "WHERE template_key = 'custom_blank' AND deleted_at IS NULL"),
+              "1,9999,1");
+    EXPECT_EQ(text("SELECT count(*) || '' FROM trb_templates WHERE template_key = 'final_bill' AND deleted_at IS NULL"), "0");
+    EXPECT_EQ(text("SELECT group_concat(display_name || '@' || default_hourly_rate_cents, ',') FROM "
+                   "(SELECT * FROM trb_staff_members WHERE deleted_at IS NULL ORDER BY display_name)"),
+              "Master@25000,Niamh Brennan@25000");
+}
+
 TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues) {
     json s = ok("trb_get_settings");
     clock_.advance(std::chrono::minutes{5});
