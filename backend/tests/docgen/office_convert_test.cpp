@@ -169,6 +169,12 @@ TEST_F(FakeOffice, FailedConversionReportsStandardError) {
     r = convert_docx_to_pdf(docx());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "LibreOffice PDF conversion failed: exit status 7");
+    // The suite's own words keep their letters; a byte that is no UTF-8 is replaced.
+    script("printf 'Fichier \\303\\251chou\\303\\251 \\302\\253Se\\303\\241n\\302\\273 \\377\\n' >&2; exit 1");
+    r = convert_docx_to_pdf(docx());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(),
+              "LibreOffice PDF conversion failed: Fichier \xC3\xA9" "chou\xC3\xA9 \xC2\xABSe\xC3\xA1n\xC2\xBB \xEF\xBF\xBD");
 }
 
 TEST_F(FakeOffice, StaleOutputIsRemovedAndNotTakenForTheResult) {

@@ -60,9 +60,10 @@ Result<RunProfile> run_profile(const OfficeConvertOptions& opts) {
 }
 
 std::string lossy(const std::string& s) {
-    // Standard error is shown to the user as text; keep it readable.
-    std::string out;
-    for (unsigned char c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    // Standard error is shown to the user as text: the suite writes UTF-8
+    // (a path or message in Irish or French keeps its letters), and only
+    // bytes that are no UTF-8 become U+FFFD.
+    std::string out = utf8::sanitize(s);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
     return out;
 }
