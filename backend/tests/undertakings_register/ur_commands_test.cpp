@@ -314,16 +314,20 @@ TEST_F(UrCommands, ATemplateAppliedOnTheFirstOfMarch) {
     EXPECT_EQ(u["source_tool"], "template");
     EXPECT_EQ(u["source_ref"], "seed_rates_clearance");
     EXPECT_EQ(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", "nope"}}), "Not found: Template not found");
-    // A built-in template cannot be made a user one (nor deleted); a huge
-    // due-day count is refused when applied, not overflowed.
+    // A system template is not deleted, and the flag is the record's: saved
+    // as a user template it can be; a huge due-day count is refused when
+    // applied, not overflowed.
     json t = ok("ur_list_templates")[0];
-    t["is_system"] = false;
     t["default_due_days"] = 2147483647;
     EXPECT_EQ(ok("ur_upsert_template", {{"template", t}})["is_system"], true);
     ok("ur_delete_template", {{"templateId", t["id"]}});
     EXPECT_EQ(ok("ur_list_templates").size(), 12u);
     EXPECT_NE(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", t["id"]}}).find("Validation error"),
               std::string::npos);
+    t["is_system"] = false;
+    EXPECT_EQ(ok("ur_upsert_template", {{"template", t}})["is_system"], false);
+    ok("ur_delete_template", {{"templateId", t["id"]}});
+    EXPECT_EQ(ok("ur_list_templates").size(), 11u);
 }
 
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
@@ -340,6 +344,16 @@ TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordC
     json again = ok("ur_upsert_template", {{"template", made}});
     EXPECT_EQ(again["title"], "Keys and alarm codes");
     EXPECT_EQ(again["created_at"], made["updated_at"]);
+    // A template first saved as a system one stays in the library.
+    t["id"] = "";
+    t["template_key"] = "alarm_codes";
+    t["is_system"] = true;
+    json system = ok("ur_upsert_template", {{"template", t}});
+    EXPECT_EQ(system["is_system"], true);
+    ok("ur_delete_template", {{"templateId", system["id"]}});
+    bool listed = false;
+    for (const auto& x : ok("ur_list_templates")) listed = listed || x["id"] == system["id"];
+    EXPECT_TRUE(listed);
 }
 
 // A template in the bin is refused before any write: its row, time and sync
@@ -355,7 +369,7 @@ TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
                                 "'|' || deleted_at FROM ur_templates WHERE id = '" + made["id"].get<std::string>() + "'";
     const std::string before = text(row_sql);
     made["title"] = "Keys and alarm codes";
-    EXPECT_EQ(fail("ur_upsert_template", {{"template", made}}), "Not found: Template not found");
+    EXPECT_EQ(fail("ur_upsert_template", {{"template", made}}), "Not found: Template not found after save");
     EXPECT_EQ(text(row_sql), before);
 }
 

@@ -120,7 +120,7 @@ Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
     // write, so the binned row and its sync mark stay as they were.
     TB_TRY(bool binned, db::read_single(c, "SELECT COUNT(*) > 0 FROM ur_templates WHERE id = ?1 AND deleted_at IS NOT NULL",
                                         db::col_flag, t.id));
-    if (binned) return db::not_found("Template");
+    if (binned) return AppError::not_found("Template not found after save");
     // One live template per key, as the library's index keeps it.
     static constexpr db::UniqueColumn kTemplateKey{"ur_templates", "template_key", "deleted_at IS NULL", "Template key",
                                                    "template"};
@@ -131,17 +131,17 @@ Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
     if (exists) {
         TB_TRY_VOID(c.execute(
             "UPDATE ur_templates SET template_key = ?1, category = ?2, title = ?3, body_template = ?4, direction = ?5, "
-            "default_due_days = ?6, risk_level = ?7, sort_order = ?8, updated_at = ?9, sync_version = sync_version + 1 "
-            "WHERE id = ?10",
-            t.template_key, t.category, t.title, t.body_template, direction, t.default_due_days, risk, t.sort_order,
-            now, t.id));
+            "default_due_days = ?6, risk_level = ?7, is_system = ?8, sort_order = ?9, updated_at = ?10, "
+            "sync_version = sync_version + 1 WHERE id = ?11",
+            t.template_key, t.category, t.title, t.body_template, direction, t.default_due_days, risk, t.is_system,
+            t.sort_order, now, t.id));
     } else {
         TB_TRY_VOID(c.execute(
             "INSERT INTO ur_templates (id, template_key, category, title, body_template, direction, default_due_days, "
-            "risk_level, is_system, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, "
-            "?10, ?11)",
+            "risk_level, is_system, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+            "?10, ?11, ?12)",
             t.id, t.template_key, t.category, t.title, t.body_template, direction, t.default_due_days, risk,
-            t.sort_order, now, now));
+            t.is_system, t.sort_order, now, now));
     }
     TB_TRY(auto all, list_ur_templates(c));
     for (auto& x : all)

@@ -22,9 +22,10 @@ Result<UrSettings> write_ur_settings(db::Connection& c, const UrSettings& s);
 // Live templates by sort order, then title (byte order).
 Result<std::vector<UrTemplate>> list_ur_templates(db::Connection& c);
 // Inserts, or updates the row of the id (live or deleted); answers the live
-// template read back ("Template not found after save" when deleted). A user
-// save never changes whether a template is built in: an update keeps the
-// stored flag and a new template is never a system one.
+// template read back. A template in the bin is refused before anything is
+// written ("Template not found after save"), so its row keeps its sync mark.
+// The built-in flag is the record's: a template marked system cannot be
+// deleted, whoever saved it.
 Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t);
 // Soft delete of a template that is not built in; anything else is no change.
 Result<void> delete_ur_template(db::Connection& c, const std::string& template_id);
