@@ -431,6 +431,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('"Save draft" on the review step says so and leaves the draft as it was', async () => {
+    const before = await stored()
+    await tab('Wizard').click()
+    await workspace.getByText('Step 8 of 8').waitFor()
+    await workspace.getByRole('button', { name: 'Save draft' }).click()
+    await h.toast('Draft saved — proceed to Preview or Generate').waitFor()
+    await workspace.getByText('Step 8 of 8').waitFor()
+    // The overview reads the draft as the page holds it: the review step is not marked completed.
+    await tab('Overview').click()
+    const progress = await workspace.getByTestId('wd-progress').innerText()
+    const want = `${Math.round((before.wizard_state.completed_steps.length / 8) * 100)}%`
+    if (progress !== want) throw new Error(`progress ${progress}, not ${want}`)
+    return true
+  })
+
   // A second will: the estate of €1,000,000 left by its residuary clause,
   // whose relationships are chosen on the wizard's residuary step.
   const estate = await h.invoke('create_matter', {

@@ -41,8 +41,9 @@ export default function WizardTab() {
       toast.error(problem)
       return
     }
+    // The review step is not left, so nothing is marked: the autosave has
+    // already stored the draft, and the button only says so.
     if (last) {
-      updateDetail((d) => ({ ...d, wizard_state: moveWizard(d.wizard_state, 'review') }))
       toast.success('Draft saved — proceed to Preview or Generate')
       return
     }
