@@ -320,6 +320,14 @@ TEST(DocgenMerge, PagesAppendInOrder) {
     ASSERT_TRUE(merge_pdf_pages(empty.value(), a).ok());
     EXPECT_EQ(empty.value().page_count(), 2);
 
+    // A file without pages adds nothing: the document keeps its own two.
+    auto pageless = PdfDocument::empty();
+    ASSERT_TRUE(pageless.ok());
+    auto pageless_bytes = pageless.value().save();
+    ASSERT_TRUE(pageless_bytes.ok());
+    ASSERT_TRUE(merge_pdf_pages(empty.value(), pageless_bytes.value()).ok());
+    EXPECT_EQ(empty.value().page_count(), 2);
+
     auto bad = merge_pdf_pages(empty.value(), "not a pdf at all");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().message().rfind("Merge load failed: ", 0), 0u) << bad.error().message();
