@@ -2,8 +2,12 @@
 // live inside table definitions (the schema lists cannot see them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
 #include "db/database.hpp"
@@ -295,6 +299,85 @@ TEST(DbSeed, OfficialFormPlaceholdersReadAsDetectedPlaceholders) {
         entries += list->size();
     }
     EXPECT_GT(entries, 0u);
+}
+
+// The forms catalogue as the migrations leave it, in insertion order: each
+// form's code, name, category, tier, file format and edition; only the forms
+// downloaded live carry a download address, and none has a cached file yet.
+// Every placeholder of a form's lines is mapped, and its map and its detected
+// list name the same tokens in the same order.
+TEST(DbSeed, TheFormsCatalogueHoldsItsSixteenFormsAsSeeded) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    struct Form {
+        std::string id, code, name, category, tier, format, label;
+        bool has_fetch_url = false, has_file = false;
+        std::string lines, map, detected;
+        std::string shown() const {
+            return id + " | " + code + " | " + name + " | " + category + " | " + tier + " | " + format + " | " + label;
+        }
+    };
+    const std::vector<Form> expected = {
+        {"of-sd1-001", "SD1", "Stamp Duty Return (SD1)", "conveyancing", "link", "docx", "ROS SD1 prep pack (file on ROS)"},
+        {"of-lr17-001", "LR_17_3", "LR Form 17 \xE2\x80\x94 Transfer", "conveyancing", "fetch", "pdf", "Tailte LR Form 17 (2025)"},
+        {"of-eng-001", "ENGAGEMENT", "Engagement of Solicitor Notice", "conveyancing", "bundle", "docx", "Practice standard 2026"},
+        {"of-ca24-001", "CA24", "CA24 \xE2\x80\x94 Inland Revenue Affidavit (demo layout)", "probate", "bundle", "docx",
+         "Revenue CA24 (demo layout) 2026"},
+        {"of-cbc-001", "CIVIL_BILL", "Civil Bill Cover Sheet (demo layout)", "litigation", "bundle", "docx",
+         "Courts Service (demo layout) 2026"},
+        {"of-aff-001", "AFFIDAVIT", "General Affidavit (demo layout)", "litigation", "bundle", "docx",
+         "Courts Service (demo layout) 2026"},
+        {"of-lr3-001", "LR_FORM_3", "LR Form 3 \xE2\x80\x94 First registration (solicitor certification)", "conveyancing",
+         "fetch", "docx", "Tailte LR Form 3 (2025)"},
+        {"of-lr2-001", "LR_FORM_2", "LR Form 2 \xE2\x80\x94 First registration of leaseholds", "conveyancing", "fetch", "doc",
+         "Tailte LR Form 2 (2025)"},
+        {"of-it38-001", "IT38", "IT38 \xE2\x80\x94 CAT Return (demo layout)", "revenue", "link", "docx",
+         "ROS IT38 prep pack (file on ROS)"},
+        {"of-oath-001", "OATH_EXECUTOR", "Oath of Executor (demo layout)", "probate", "bundle", "docx",
+         "Courts Service (demo layout) 2026"},
+        {"of-pf1-001", "PROBATE_FORM1", "Form 1 \xE2\x80\x94 Grant of Probate (demo layout)", "probate", "bundle", "docx",
+         "Courts Service (demo layout) 2026"},
+        {"of-rtbn-001", "RTB_NOTICE", "RTB Notice of Tenancy (demo layout)", "tenancy", "bundle", "docx", "RTB (demo layout) 2026"},
+        {"of-rtbt-001", "RTB_TERMINATION", "Notice of Termination (demo layout)", "tenancy", "bundle", "docx",
+         "RTB (demo layout) 2026"},
+        {"of-rtbr-001", "RTB_RENT_REVIEW", "Rent Review Notice (demo layout)", "tenancy", "bundle", "docx",
+         "RTB (demo layout) 2026"},
+        {"of-rtbh-001", "RTB_HAP", "HAP Landlord Notification (demo layout)", "tenancy", "bundle", "docx",
+         "RTB / HAP (demo layout) 2026"},
+        {"of-rtbreg-001", "RTB_REGISTRATION", "RTB Registration Summary (demo layout)", "tenancy", "bundle", "docx",
+         "RTB (demo layout) 2026"},
+    };
+    auto forms = c->query_all<Form>(
+        "SELECT id, short_code, display_name, category, fetch_tier, file_format, version_label, fetch_url IS NOT NULL, "
+        "file_path IS NOT NULL, bundled_body_json, placeholder_map_json, detected_placeholders_json "
+        "FROM official_forms ORDER BY rowid",
+        [](const Row& r) {
+            return Form{r.text(0), r.text(1), r.text(2),         r.text(3),          r.text(4),  r.text(5),
+                        r.text(6), r.text(7) == "1", r.text(8) == "1", r.text(9), r.text(10), r.text(11)};
+        });
+    ASSERT_TRUE(forms.ok());
+    ASSERT_EQ(forms->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*forms)[i].shown(), expected[i].shown());
+    for (const auto& f : *forms) {
+        EXPECT_EQ(f.has_fetch_url, f.tier == "fetch") << f.code;
+        EXPECT_FALSE(f.has_file) << f.code;
+        std::vector<std::string> mapped, detected;
+        const auto map = nlohmann::ordered_json::parse(f.map);
+        for (const auto& [token, mapping] : map.items()) {
+            mapped.push_back(token);
+            EXPECT_TRUE(mapping.contains("field_key") && mapping.contains("fallback")) << f.code << " " << token;
+        }
+        for (const auto& d : nlohmann::json::parse(f.detected)) detected.push_back(d["raw_token"]);
+        EXPECT_EQ(detected, mapped) << f.code;
+        for (const auto& line : nlohmann::json::parse(f.lines)) {
+            const std::string text = line.get<std::string>();
+            for (auto at = text.find("{{"); at != std::string::npos; at = text.find("{{", at + 2)) {
+                const std::string token = text.substr(at, text.find("}}", at) + 2 - at);
+                EXPECT_NE(std::find(mapped.begin(), mapped.end(), token), mapped.end()) << f.code << " " << token;
+            }
+        }
+    }
 }
 
 }  // namespace
