@@ -98,16 +98,18 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("A saved record could not be read: ", 0), 0u);
 }
 
-// An intake text of white space only counts as empty: the draft list gives
-// no description for it, and a quick-fill takes the remembered name over it.
-TEST_F(Drafts, TextsOfWhiteSpaceOnlyCountAsEmpty) {
-    for (const char* blank : {"   ", "\t", "\u00a0 \u2003"}) {
+// The draft list gives the description as typed, none only for an empty
+// one (the page titles a draft of blanks by what comes next); a quick-fill
+// takes the remembered name over a name of white space only.
+TEST_F(Drafts, TheListGivesTheDescriptionAsTypedAndAQuickFillFillsABlankName) {
+    for (const char* typed : {"", "   ", "\t", "\u00a0 \u2003"}) {
         json d = new_draft("other");
-        d["matter_scope"]["description"] = blank;
+        d["matter_scope"]["description"] = typed;
         ok("intake_save_draft", {{"detail", d}});
         json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_TRUE(list[0]["matter_description"].is_null()) << blank << ": " << list[0]["matter_description"];
+        const json expected = *typed ? json(typed) : json(nullptr);
+        EXPECT_EQ(list[0]["matter_description"], expected) << typed;
         ok("intake_delete_draft", {{"draftId", d["draft_id"]}});
     }
 
