@@ -2,6 +2,8 @@
 // VAT split, balances, flags and light, the sample, the writes refused
 // before anything is stored, bank accounts and the settings' disclaimer.
 #include "client_account/ca_fixture.hpp"
+#include "json/json.hpp"
+#include "modules/client_account/records/ledger.hpp"
 
 namespace tbtest {
 namespace {
@@ -297,6 +299,38 @@ TEST_F(CaLedger, RowsAndAccountsReadByTheirRecordsRules) {
     }
     json unallocated = create(edited(row, {{"matter_id", gone}}));
     EXPECT_TRUE(unallocated["matter_id"].is_null());
+}
+
+// A ledger row's times as a caller may write them: any offset, with or
+// without its colon, "Z", "z" or "UTC", a space for the "T", trailing
+// spaces; each is held in UTC and written back ending in "Z" with the
+// fewest fraction digits that hold it. A day alone or a time without an
+// offset is no time.
+TEST_F(CaLedger, ARowsTimesReadInAnyOffsetAndWriteInUtc) {
+    struct Case {
+        const char* sent;
+        const char* written;  // nullptr: refused
+    } cases[] = {
+        {"2026-03-18 09:30:00+01:00", "2026-03-18T08:30:00Z"},
+        {"2026-03-18T09:30:00+0100", "2026-03-18T08:30:00Z"},
+        {"2026-03-18t08:30:00.25z", "2026-03-18T08:30:00.250Z"},
+        {"2026-03-18T08:30:00.0000015 UTC", "2026-03-18T08:30:00.000001500Z"},
+        {"2026-03-18T05:00:00-03:30  ", "2026-03-18T08:30:00Z"},
+        {"2026-03-18", nullptr},
+        {"2026-03-18T08:30:00", nullptr},
+        {"half eight", nullptr},
+    };
+    for (const auto& c : cases) {
+        json row = tx(1000);
+        row["created_at"] = c.sent;
+        auto read = tb::json::from_value<tb::client_account::Transaction>(row);
+        if (!c.written) {
+            EXPECT_FALSE(read.ok()) << c.sent;
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << c.sent << ": " << read.error().message();
+        EXPECT_EQ(json::parse(tb::json::to_text(read.value()))["created_at"], c.written) << c.sent;
+    }
 }
 
 TEST_F(CaLedger, BankAccounts) {

@@ -425,6 +425,18 @@ TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
     EXPECT_FALSE(fs::exists(fs::path(export_dir_) / ("court-bundle_Broken_package_" + m) / "Court_Bundle_Export.zip"));
 }
 
+// A matter's exports go to a folder named by the first 40 characters of its
+// title, every one that is not a letter or digit made "_", accented letters
+// kept, then its id.
+TEST_F(CbOutput, TheExportFolderIsNamedByTheTitlesFirstFortyCharacters) {
+    const std::string title = "Ó Briain / Kavanagh: Re 14 Quay St. and the adjoining yard";
+    const std::string m = new_matter(title, "OB-1", "other");
+    const fs::path path = export_doc("index_pdf", m)["path"].get<std::string>();
+    EXPECT_EQ(path.parent_path().filename().string(),
+              "court-bundle_Ó_Briain___Kavanagh__Re_14_Quay_St__and__" + m);
+    EXPECT_EQ(path.filename(), "Bundle_Index.pdf");
+}
+
 TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     import({write_pdf("Claim.pdf", 3), write_pdf("Reply.pdf", 1)});
     edit_items(matter_id_, [](json& items) { items[1]["notes"] = "Filed late"; });

@@ -98,16 +98,76 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("A saved record could not be read: ", 0), 0u);
 }
 
-// An intake text of white space only counts as empty: the draft list gives
-// no description for it, and a quick-fill takes the remembered name over it.
-TEST_F(Drafts, TextsOfWhiteSpaceOnlyCountAsEmpty) {
-    for (const char* blank : {"   ", "\t", "\u00a0 \u2003"}) {
+// The draft row starts in progress whatever its first document says and
+// follows the document's status from the second save; a deleted draft saved
+// again is written but stays out of the list and out of reach; a first
+// client with an empty name lists as an empty name, not as none. A matter's
+// intake is one row beside its mirror in the matter's tool data, each
+// counting every later save once.
+TEST_F(Drafts, TheRowFollowsItsDocumentAfterTheFirstSaveAndADeletedDraftStaysDeleted) {
+    json d = new_draft();
+    const std::string id = d["draft_id"];
+    const auto column = [&](const std::string& col) {
+        return text("SELECT " + col + " FROM intake_drafts WHERE id = '" + id + "'");
+    };
+    json fresh = d;
+    fresh["draft_id"] = "8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60";
+    fresh["meta"]["status"] = "ready_for_review";
+    ok("intake_save_draft", {{"detail", fresh}});
+    EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60'"), "in_progress");
+    ok("intake_save_draft", {{"detail", fresh}});
+    EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60'"),
+              "ready_for_review");
+    ok("intake_delete_draft", {{"draftId", fresh["draft_id"]}});
+
+    d["clients"] = json::array({{{"id", "c1"}, {"client_type", "individual"}, {"display_name", ""},
+                                 {"is_repeat_client", false}}});
+    ok("intake_save_draft", {{"detail", d}});
+    json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["client_name"], "");
+
+    ok("intake_delete_draft", {{"draftId", id}});
+    const std::string deleted_at = column("deleted_at");
+    d["meta"]["current_step"] = "property";
+    ok("intake_save_draft", {{"detail", d}});
+    EXPECT_EQ(column("current_step"), "property");
+    EXPECT_EQ(column("deleted_at"), deleted_at);
+    EXPECT_TRUE(ok("intake_list_drafts", {{"profileId", "profile-master"}}).empty());
+    EXPECT_EQ(fail("intake_get_draft", {{"draftId", id}}), "Not found: Draft not found");
+
+    const json done = finalize(complete_intake());
+    const std::string matter = done["matter_id"];
+    const auto versions = [&] {
+        return text("SELECT (SELECT sync_version FROM intake_matter_data WHERE matter_id = '" + matter +
+                    "') || '/' || (SELECT sync_version FROM matter_tool_data WHERE matter_id = '" + matter +
+                    "' AND tool_id = 'matter-intake')");
+    };
+    const std::string before = versions();
+    json saved = ok("intake_get_detail", {{"matterId", matter}});
+    saved["notes"] = "Keys with the agent";
+    ok("intake_save_detail", {{"detail", saved}});
+    const auto bump = [](const std::string& pair) {
+        const auto slash = pair.find('/');
+        return std::to_string(std::stoi(pair.substr(0, slash)) + 1) + "/" +
+               std::to_string(std::stoi(pair.substr(slash + 1)) + 1);
+    };
+    EXPECT_EQ(versions(), bump(before));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data WHERE matter_id = '" + matter + "'"), 1);
+}
+
+// The draft list gives the description as typed, none only for an empty
+// one (the page titles a draft of blanks by what comes next); a quick-fill
+// takes the remembered name over a name of white space only.
+TEST_F(Drafts, TheListGivesTheDescriptionAsTypedAndAQuickFillFillsABlankName) {
+    for (const char* typed : {"", "   ", "\t", "\u00a0 \u2003"}) {
         json d = new_draft("other");
-        d["matter_scope"]["description"] = blank;
+        d["matter_scope"]["description"] = typed;
         ok("intake_save_draft", {{"detail", d}});
         json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_TRUE(list[0]["matter_description"].is_null()) << blank << ": " << list[0]["matter_description"];
+        const json expected = *typed ? json(typed) : json(nullptr);
+        EXPECT_EQ(list[0]["matter_description"], expected) << typed;
         ok("intake_delete_draft", {{"draftId", d["draft_id"]}});
     }
 

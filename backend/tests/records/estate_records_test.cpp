@@ -4,6 +4,7 @@
 // and a text each refused in the other's place, an unknown key skipped, a key
 // given twice refused even after a null, and the array forms of 6, 6 and 3.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,56 @@ TEST(EstateRecords, AnAssetAnEstimateAndAnIntestacyShareReadByTheirOwnKeyTables)
     auto pct = tb::json::from_text<IntestacyShare>(R"({"beneficiary_label":"Spouse","share_pct":150})");
     ASSERT_TRUE(pct.ok());
     EXPECT_EQ(pct.value().share_pct, 150.0);  // no range is tested
+}
+
+// The separation and will documents' own five-member intestacy line, an
+// estimate that may be none, and an asset list whose elements each take
+// either form: read from text and written back whole, or refused by name.
+TEST(EstateRecords, TheDraftsIntestacyLineAnOptionalEstimateAndAMixedAssetListReadByTheirRules) {
+    using tb::drafting::AssetEntry;
+    using tb::drafting::CatEstimate;
+    using tb::drafting::IntestacyShare;
+    auto round = [](auto read) {
+        return [read](const std::string& text) {
+            auto r = read(text);
+            return r.ok() ? tb::json::to_text(r.value()) : r.error().message();
+        };
+    };
+    const auto share = round([](const std::string& t) { return tb::json::from_text<IntestacyShare>(t); });
+    const auto estimate = round([](const std::string& t) { return tb::json::from_text<std::optional<CatEstimate>>(t); });
+    const auto assets = round([](const std::string& t) { return tb::json::from_text<std::vector<AssetEntry>>(t); });
+    const std::string spouse = R"({"beneficiary_label":"Spouse","relationship":"spouse","share_fraction":"1/2",)";
+    struct Case {
+        std::function<std::string(const std::string&)> read;
+        std::string text;
+        std::string want;  // a written form, or the fault the refusal carries
+    } cases[] = {
+        {share, spouse + R"("share_percent":50})", spouse + R"("share_percent":50.0,"notes":null})"},
+        {share, spouse + R"("share_percent":"50"})", "invalid type: string \"50\", expected f64"},
+        {share, R"({"beneficiary_label":"Spouse","relationship":"spouse","share_fraction":0.5,"share_percent":50})",
+         "invalid type: floating point `0.5`, expected a string"},
+        {share, R"(["Spouse","spouse","1/2",50])", "invalid length 4, expected struct IntestacyShare with 5 elements"},
+        {share, R"({"beneficiary_label":"Spouse","relationship":"spouse","share_percent":50})",
+         "missing field `share_fraction`"},
+        {estimate, "null", "null"},
+        {estimate, R"("none")", "invalid type: string \"none\", expected struct CatEstimate"},
+        {estimate, R"({"estimated_estate_value":1,"estimated_taxable_gifts":0,"estimated_cat_liability":0,"small_gift_exemption_used":0,"source":null})",
+         "invalid type: null, expected a string"},
+        {assets, R"([{"id":"a1","description":"Family home","asset_type":"property","currency":"EUR"},["a2","Car","vehicle",9000,null,null]])",
+         R"([{"id":"a1","description":"Family home","asset_type":"property","estimated_value":null,"ownership":null,"notes":null},)"
+         R"({"id":"a2","description":"Car","asset_type":"vehicle","estimated_value":9000.0,"ownership":null,"notes":null}])"},
+        {assets, R"([["a1","Family home",null,350000,null,null]])", "invalid type: null, expected a string"},
+        {assets, R"([{"id":"a1","description":"Family home","asset_type":"property"},"Car"])",
+         "invalid type: string \"Car\", expected struct AssetEntry"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = c.read(c.text);
+        if (c.want.starts_with("{") || c.want.starts_with("[") || c.want == "null")
+            EXPECT_EQ(got, c.want) << c.text;
+        else
+            EXPECT_EQ(got.rfind("A saved record could not be read: " + c.want + " at line 1 column ", 0), 0u)
+                << c.text << ": " << got;
+    }
 }
 
 }  // namespace

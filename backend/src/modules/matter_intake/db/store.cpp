@@ -1,6 +1,5 @@
 #include "modules/matter_intake/db/store.hpp"
 
-#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/matter_intake/tool_id.hpp"
@@ -92,9 +91,9 @@ Result<std::vector<IntakeDraftSummary>> list_intake_drafts(db::Connection& c, co
         s.current_step = row.current_step;
         s.status = d.meta.status;
         if (!d.clients.empty()) s.client_name = d.clients.front().display_name;
-        // A description of spaces only is no description: the list then
-        // titles the draft by what comes next rather than by blanks.
-        if (!text::is_blank_text(d.matter_scope.description)) s.matter_description = d.matter_scope.description;
+        // The description as typed whenever there is one; the page titles a
+        // draft whose description is only spaces by what comes next.
+        if (!d.matter_scope.description.empty()) s.matter_description = d.matter_scope.description;
         s.created_at = db::stored_utc(row.created_at);
         s.updated_at = db::stored_utc(row.updated_at);
         out.push_back(std::move(s));
