@@ -483,7 +483,7 @@ await h.main(async () => {
     await calc.getByRole('button', { name: 'Reset' }).click()
     await calc.getByLabel('Consideration (€)').fill('3000000')
     await calcTotal.filter({ hasText: /^€110,000\.00$/ }).waitFor()
-    const apartments = calc.getByLabel('Apartments bought in the same block')
+    const apartments = calc.getByLabel('Apartments in this block')
     await apartments.fill('3')
     await calcTotal.filter({ hasText: /^€50,000\.00$/ }).waitFor()
     await calc.getByText('Over €1,000,000 (apartment block rate)').waitFor()

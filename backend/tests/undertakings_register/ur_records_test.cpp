@@ -176,5 +176,74 @@ TEST(UrRecords, TheSettingsReadAsAnObjectOrAsTheirTenValuesInOrder) {
     EXPECT_FALSE(json::from_value<UrSettings>(values).ok());
 }
 
+// An undertaking reads by its exact keys, each value by its field's type:
+// values are tested as they are met and missing keys only at the end, the
+// first missing one named in the record's order.
+TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
+    const nlohmann::ordered_json whole = nlohmann::ordered_json::parse(json::to_text(new_undertaking("m1")));
+    auto with = [&](std::initializer_list<std::pair<const char*, nlohmann::ordered_json>> changes,
+                    std::initializer_list<const char*> removed = {}) {
+        nlohmann::ordered_json o = whole;
+        for (const char* k : removed) o.erase(k);
+        for (const auto& [k, v] : changes) o[k] = v;
+        return o.dump();
+    };
+    const struct {
+        std::string input;
+        const char* expected;  // "" when it reads; else a piece of the error
+    } cases[] = {
+        {with({}, {"title"}), "missing field `title`"},
+        {with({}, {"title", "category"}), "missing field `title`"},
+        {with({}, {"created_at"}), "missing field `created_at`"},
+        {with({{"matterId", "m1"}}, {"matter_id"}), "missing field `matter_id`"},
+        {with({{"title", nullptr}}), "invalid type: null"},
+        {with({{"title", ""}}), ""},
+        {with({{"chase_required", 1}}), "invalid type: integer `1`"},
+        {with({{"sort_order", -5}}), ""},
+        {with({{"sort_order", 2.5}}), "invalid type: floating point `2.5`"},
+        {with({{"sort_order", 2147483648LL}}), "invalid value: integer `2147483648`"},
+        {with({{"direction", "Given"}}), "unknown variant `Given`"},
+        {with({{"created_at", "2026-03-01T10:00:00"}}), "premature end of input"},
+        {with({{"due_date", "soon"}, {"extra", {{"a", {1, 2}}}}}, {"reference_code"}), ""},
+        {with({{"chase_required", "no"}}, {"id"}), "invalid type: string \"no\", expected a boolean"},
+        {with({{"status", "active"}}).insert(1, R"("status":"draft",)"), "duplicate field `status`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto r = json::from_text<Undertaking>(c.input);
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(r.ok()) << r.error().message();
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_NE(r.error().message().find(c.expected), std::string::npos) << r.error().message();
+        }
+        // A parsed value cannot hold a repeated key: its last value wins.
+        if (std::string(c.expected).starts_with("duplicate")) continue;
+        auto v = json::from_value<Undertaking>(nlohmann::json::parse(c.input));
+        EXPECT_EQ(v.ok(), *c.expected == '\0');
+    }
+
+    auto odd = json::from_text<Undertaking>(
+        with({{"due_date", "soon"}, {"extra", {{"a", {1, 2}}}}, {"created_at", "2026-03-01T10:00:00.1234567+01:00"},
+              {"updated_at", "2026-03-01T10:00:00.5Z"}},
+             {"reference_code"}));
+    ASSERT_TRUE(odd.ok());
+    const std::string written = json::to_text(odd.value());
+    EXPECT_EQ(odd.value().reference_code, std::nullopt);
+    EXPECT_EQ(odd.value().due_date, "soon");
+    EXPECT_EQ(written.find("extra"), std::string::npos);
+    EXPECT_NE(written.find(R"("reference_code":null)"), std::string::npos);
+    EXPECT_NE(written.find(R"("created_at":"2026-03-01T09:00:00.123456700Z","updated_at":"2026-03-01T10:00:00.500Z")"),
+              std::string::npos)
+        << written;
+    std::vector<std::string> keys;
+    const nlohmann::ordered_json reread = nlohmann::ordered_json::parse(written);
+    for (const auto& [k, v] : reread.items()) keys.push_back(k);
+    std::vector<std::string> expected_keys;
+    for (const auto& [k, v] : whole.items()) expected_keys.push_back(k);
+    EXPECT_EQ(keys, expected_keys);
+    EXPECT_EQ(keys.size(), 23u);
+}
+
 }  // namespace
 }  // namespace tb::undertakings

@@ -234,8 +234,6 @@ inline constexpr const char* kDefectColumns =
 template <class Defect>
 Result<Defect> read_defect_row(const db::Row& r) {
     using Risk = decltype(Defect{}.risk_level);
-    using Status = decltype(Defect{}.status);
-    using Source = decltype(Defect{}.source);
     Defect d;
     TB_TRY(d.id, db::col_text(r, 0));
     TB_TRY(d.matter_id, db::col_text(r, 1));
@@ -245,9 +243,9 @@ Result<Defect> read_defect_row(const db::Row& r) {
     TB_TRY(std::string risk, db::col_text(r, 5));
     d.risk_level = defect_register::stored_enum(risk, Risk::medium);
     TB_TRY(std::string status, db::col_text(r, 6));
-    d.status = defect_register::stored_enum(status, Status::open);
+    d.status = parse_defect_status(status);
     TB_TRY(std::string source, db::col_text(r, 7));
-    d.source = defect_register::stored_enum(source, Source::manual);
+    d.source = parse_defect_source(source);
     TB_TRY(d.investigation_item_key, db::col_opt_text(r, 8));
     TB_TRY(d.sdd_finding_id, db::col_opt_text(r, 9));
     TB_TRY(d.rot_item_key, db::col_opt_text(r, 10));
@@ -362,13 +360,12 @@ Result<std::vector<Event>> list_defect_events(db::Connection& c, const Tables& t
 
 template <class Res>
 Result<Res> read_resolution_row(const db::Row& r) {
-    using Type = decltype(Res{}.resolution_type);
     Res x;
     TB_TRY(x.id, db::col_text(r, 0));
     TB_TRY(x.defect_id, db::col_text(r, 1));
     TB_TRY(x.matter_id, db::col_text(r, 2));
     TB_TRY(std::string type, db::col_text(r, 3));
-    x.resolution_type = defect_register::stored_enum(type, Type::requisition);
+    x.resolution_type = parse_resolution_type(type);
     TB_TRY(x.title, db::col_text(r, 4));
     TB_TRY(x.body_text, db::col_text(r, 5));
     TB_TRY(x.library_entry_id, db::col_opt_text(r, 6));
@@ -469,7 +466,6 @@ inline Result<std::int64_t> count_resolutions(db::Connection& c, const Tables& t
 
 template <class Entry>
 Result<std::vector<Entry>> list_library(db::Connection& c, const Tables& t) {
-    using Type = decltype(Entry{}.resolution_type);
     return db::read_rows<Entry>(
         c,
         "SELECT id, library_key, category, title, description, resolution_type, body_template, defect_keys_json, "
@@ -483,7 +479,7 @@ Result<std::vector<Entry>> list_library(db::Connection& c, const Tables& t) {
             TB_TRY(e.title, db::col_text(r, 3));
             TB_TRY(e.description, db::col_text(r, 4));
             TB_TRY(std::string type, db::col_text(r, 5));
-            e.resolution_type = defect_register::stored_enum(type, Type::requisition);
+            e.resolution_type = parse_resolution_type(type);
             TB_TRY(e.body_template, db::col_text(r, 6));
             TB_TRY(std::string keys, db::col_text(r, 7));
             e.defect_keys = detail::parse_or_empty<std::vector<std::string>>(keys);

@@ -99,7 +99,7 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
       )}
       {!simpleView && isDwellingClass(input.property_class) && (
         <div className="grid gap-1.5">
-          <Label htmlFor={`${id}-apartments`}>Apartments bought in the same block</Label>
+          <Label htmlFor={`${id}-apartments`}>Apartments in this block</Label>
           {/* Keyed by the class: the apartments class shows its three when none is given, a house purchase none. */}
           <NumberField key={input.property_class} id={`${id}-apartments`} min={0} step={1} value={input.apartment_count}
             display={input.property_class === 'apartments' ? threeWhenUnset : emptyWhenZero} aria-describedby={`${id}-apartments-help`}

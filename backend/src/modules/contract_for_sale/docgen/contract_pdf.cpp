@@ -25,11 +25,10 @@ void text(PdfReport& r, const std::string& s) {
     }
     for (auto& line : docgen::split_body_lines(s)) r.flow.push_back({std::move(line), 12});
 }
-void bold(PdfReport& r, std::string s) { r.flow.push_back({std::move(s), 12, true}); }
-void heading(PdfReport& r, std::string s) { bold(r, std::move(s)); }
-
-void signature_block(PdfReport& r, const std::string& label, const std::string& names) {
-    bold(r, label);
+// One block for one side's signature: the label in bold, the names, room to
+// sign, then the lines for the signature and the date.
+void push_signature_block(PdfReport& r, const std::string& label, const std::string& names) {
+    r.flow.push_back({label, 12, true});
     text(r, names);
     add_gap(r, 3);
     text(r, "Signed: ___________________________");
@@ -68,13 +67,13 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     text(r, "Template version: " + std::string(kTemplateVersion));
     add_gap(r, 2);
 
-    heading(r, "1. PARTIES");
+    push_section_heading(r, "1. PARTIES");
     party_lines(r, "VENDOR(S): ", d.sellers);
     add_gap(r, 1);
     party_lines(r, "PURCHASER(S): ", d.buyers);
     add_gap(r, 2);
 
-    heading(r, "2. PROPERTY");
+    push_section_heading(r, "2. PROPERTY");
     text(r, "The property known as: " + p.address);
     text(r, "Property type: " + p.property_type + " | Tenure: " + p.tenure + " | Title: " + p.title_type);
     if (!is_blank(p.description)) text(r, "Description: " + p.description);
@@ -89,7 +88,7 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     }
     add_gap(r, 2);
 
-    heading(r, "3. PURCHASE PRICE AND DEPOSIT");
+    push_section_heading(r, "3. PURCHASE PRICE AND DEPOSIT");
     text(r, "Purchase Price: " + money(t.purchase_price));
     text(r, "Deposit: " + money(t.deposit.amount));
     if (t.deposit.payment_method) text(r, "Deposit payment method: " + *t.deposit.payment_method);
@@ -98,15 +97,15 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     if (t.keys_possession) text(r, "Keys/possession: " + *t.keys_possession);
     add_gap(r, 2);
 
-    heading(r, "4. FIXTURES AND FITTINGS");
+    push_section_heading(r, "4. FIXTURES AND FITTINGS");
     text(r, fixtures_or_default(p.fixtures_fittings));
     add_gap(r, 2);
 
-    heading(r, "5. GENERAL CONDITIONS");
+    push_section_heading(r, "5. GENERAL CONDITIONS");
     text(r, std::string(kGeneralConditions));
     add_gap(r, 2);
 
-    heading(r, "6. SPECIAL CONDITIONS");
+    push_section_heading(r, "6. SPECIAL CONDITIONS");
     const auto& sc = d.special_conditions;
     if (!has_special_conditions(sc)) {
         text(r, "None.");
@@ -126,13 +125,13 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
 
     // Without energy-rating details the solicitors keep their number 8.
     if (p.ber) {
-        heading(r, "7. BER CERTIFICATE");
+        push_section_heading(r, "7. BER CERTIFICATE");
         if (p.ber->rating) text(r, "BER Rating: " + *p.ber->rating);
         if (p.ber->ber_number) text(r, "BER Number: " + *p.ber->ber_number);
         add_gap(r, 2);
     }
 
-    heading(r, "8. SOLICITORS");
+    push_section_heading(r, "8. SOLICITORS");
     text(r, "Vendor's Solicitors:");
     text(r, "  " + d.solicitors.vendor.firm_name);
     text(r, "  " + d.solicitors.vendor.address);
@@ -142,10 +141,10 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     text(r, "  " + d.solicitors.purchaser.address);
     add_gap(r, 2);
 
-    heading(r, "9. SIGNATURES");
-    signature_block(r, "VENDOR", join_with_and(d.sellers));
+    push_section_heading(r, "9. SIGNATURES");
+    push_signature_block(r, "VENDOR", join_with_and(d.sellers));
     add_gap(r, 2);
-    signature_block(r, "PURCHASER", join_with_and(d.buyers));
+    push_signature_block(r, "PURCHASER", join_with_and(d.buyers));
 
     docgen::add_pdf_export_footer(r, kReportFooter);
     return docgen::render_pdf_report(r);

@@ -32,6 +32,10 @@ void add_gap(docgen::PdfReport& report, int lines) {
     for (int i = 0; i < lines; ++i) report.flow.push_back({"", 12});
 }
 
+void push_section_heading(docgen::PdfReport& report, std::string text) {
+    report.flow.push_back({std::move(text), 12, true});
+}
+
 namespace {
 std::optional<docgen::RasterImage> logo_of(const CfsLetterhead& lh) {
     if (!lh.logo_path || lh.logo_path->empty()) return std::nullopt;

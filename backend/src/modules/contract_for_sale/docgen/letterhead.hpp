@@ -41,5 +41,8 @@ std::vector<docgen::DocxParagraph> docx_letterhead_paragraphs(const CfsLetterhea
 
 // A gap of `lines` line heights of 12 pt text.
 void add_gap(docgen::PdfReport& report, int lines);
+// A section's heading in the contract and the searches summary: one
+// paragraph of 12 pt bold text.
+void push_section_heading(docgen::PdfReport& report, std::string text);
 
 }  // namespace tb::cfs

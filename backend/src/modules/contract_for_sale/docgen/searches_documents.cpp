@@ -33,7 +33,7 @@ Result<std::string> searches_summary_pdf(const MatterPayload& d, const CfsLetter
     text(r, "Complete: " + std::to_string(collect_complete_searches(d.searches).size()));
     text(r, "Not applicable: " + std::to_string(collect_na_searches(d.searches).size()));
     add_gap(r, 2);
-    r.flow.push_back({"OUTSTANDING ITEMS", 12, true});
+    push_section_heading(r, "OUTSTANDING ITEMS");
     for (const auto& s : pending) {
         text(r, item_line(s));
         if (!s.notes.empty()) text(r, "  Notes: " + s.notes);

@@ -114,7 +114,7 @@ Result<SdaPreviewPage> sda_get_preview_html(AppState& state, std::string matter_
 Result<ExportResult> sda_export_declaration_file(AppState& state, std::string letter_id, std::string format,
                                                  std::optional<std::string> output_path) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
-        TB_TRY(GeneratedDeclaration g, sda_documents().get(c, letter_id));
+        TB_TRY(GeneratedDeclaration g, get_sda_generated(c, letter_id));
         return docgen::export_single_file(files::program_folders(c, state.data_dir()), g.output_docx_path,
                                           g.output_pdf_path, format, output_path);
     });

@@ -68,7 +68,7 @@ Result<std::vector<GeneratedDeclaration>> sda_list_generated(AppState& state, st
 }
 
 Result<GeneratedDeclaration> sda_get_generated_declaration(AppState& state, std::string id) {
-    return in_read(state, [&](C& c) { return sda_documents().get(c, id); });
+    return in_read(state, [&](C& c) { return get_sda_generated(c, id); });
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -93,7 +93,7 @@ Result<std::optional<ExecutionRecord>> sda_get_execution(AppState& state, std::s
 Result<ExecutionRecord> sda_save_execution(AppState& state, ExecutionRecord record) {
     return in_write(state, [&](C& c) -> Result<ExecutionRecord> {
         // The record is of a declaration the tool made: one that is not there is refused in words.
-        TB_TRY_VOID(sda_documents().get(c, record.generated_declaration_id));
+        TB_TRY_VOID(get_sda_generated(c, record.generated_declaration_id));
         return save_sda_execution(c, record);
     });
 }

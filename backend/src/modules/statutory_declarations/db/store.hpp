@@ -65,6 +65,10 @@ std::vector<DeclarationSuggestion> suggest_declaration_templates(db::Connection&
 // "sda_audit_log".
 using SdaDocumentStore = tool_templates::GeneratedStore<SdaTool, ArchiveEntry, AuditEntry>;
 const SdaDocumentStore& sda_documents();
+// One live generated declaration ("Not found" for one deleted or never made).
+inline Result<GeneratedDeclaration> get_sda_generated(db::Connection& c, const std::string& id) {
+    return sda_documents().get(c, id);
+}
 
 // ---- execution records ----
 Result<std::optional<ExecutionRecord>> get_execution_by_declaration(db::Connection& c,

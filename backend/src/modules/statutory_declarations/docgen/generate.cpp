@@ -170,12 +170,14 @@ Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c) {
     return tool_templates::read_doc_settings(c, get_sda_settings);
 }
 
+std::string sda_template_body_text(const SdaTemplate& t) { return tool_templates::template_body_text(t); }
+
 Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
                                               const std::string& template_id,
                                               const std::optional<std::string>& draft_html) {
     TB_TRY(SdaTemplate t, load_sda_template(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id, t.kind));
-    auto merged = render_sda_text(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
+    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
     TB_TRY(SdaSettings sda, get_sda_settings(c));
     return PreviewResult{docgen::build_preview_page(merged.merged, m.settings.firm.firm_name, sda.disclaimer_text),
                          merged.merged, std::move(merged.unresolved)};
@@ -195,7 +197,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
                                             const GenerateDeclarationInput& input) {
     TB_TRY(SdaTemplate t, load_sda_template(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id, t.kind));
-    auto merged = render_sda_text(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
+    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
     TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
 
     std::string docx;
@@ -249,7 +251,7 @@ Result<GeneratedDeclaration> store_sda_rows(db::Connection& c, const GeneratedDe
     TB_TRY_VOID(sda_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_meta(c, g.matter_id, g.created_at));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, context));
-    return sda_documents().get(c, g.id);
+    return get_sda_generated(c, g.id);
 }
 
 Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
@@ -285,7 +287,7 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
         sda_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
-    return sda_documents().get(c, g.id);
+    return get_sda_generated(c, g.id);
 }
 
 Result<BatchGenerateResult> run_sda_batch(AppState& state, const BatchGenerateInput& input) {

@@ -43,6 +43,11 @@ std::string sda_field_group(std::string_view key);
 // settings, branding and the tool's settings; the first failing read is answered.
 Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c);
 
+// What a template's declaration is filled from: its body text, or for an
+// uploaded Word template the plain text of its file (empty when the file
+// is missing or unreadable).
+std::string sda_template_body_text(const SdaTemplate& t);
+
 Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
                                               const std::string& template_id,
                                               const std::optional<std::string>& draft_html);

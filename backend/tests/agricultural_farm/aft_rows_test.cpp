@@ -1,0 +1,94 @@
+// The farm tool's stored rows read back through its list commands: each
+// column by its own rule, and a row that does not read failing the list in
+// words rather than answering part of it.
+#include <chrono>
+
+#include "agricultural_farm/aft_fixture.hpp"
+#include "db/app_meta.hpp"
+
+namespace tbtest {
+namespace {
+
+using AftRows = AftFixture;
+
+TEST_F(AftRows, StoredColumnsReadByTheirOwnRules) {
+    json saved = save_defect(defect(matter_id_, "defect_flood_risk"));
+    const std::string id = saved["id"];
+    struct Case {
+        std::string set;  // SQL assignments on the defect row
+        std::string key;
+        json expected;
+    };
+    const std::vector<Case> defects = {
+        {"risk_level = 'Critical'", "risk_level", "medium"},
+        {"risk_level = 'critical'", "risk_level", "critical"},
+        {"status = ''", "status", "open"},
+        {"source = 'manual_x'", "source", "manual"},
+        {"links_json = '[]'", "links", json::object()},
+        {"links_json = '{\"a\":1}'", "links", json::object()},
+        {"links_json = 'not json'", "links", json::object()},
+        {"links_json = '{\"a\":\"x\",\"a\":\"y\"}'", "links", json::object({{"a", "y"}})},
+        {"links_json = ' {\"a\":\"x\"} '", "links", json::object({{"a", "x"}})},
+        {"notes = NULL", "notes", nullptr},
+    };
+    for (const auto& c : defects) {
+        exec("UPDATE aft_defects SET " + c.set + " WHERE id = ?1", id);
+        json listed = ok("aft_list_defects", {{"matterId", matter_id_}});
+        ASSERT_EQ(listed.size(), 1u) << c.set;
+        EXPECT_EQ(listed[0][c.key], c.expected) << c.set;
+    }
+    json item = detail()["investigation_items"][0];
+    const std::vector<Case> items = {
+        {"status = 'complete'", "status", "pending"},
+        {"status = 'blocked'", "status", "pending"},
+        {"risk_level = 'medium'", "risk_level", "medium"},
+        {"risk_level = 'LOW'", "risk_level", "medium"},
+        {"linked_defect_ids_json = '[\"a\", 1]'", "linked_defect_ids", json::array()},
+        {"linked_defect_ids_json = '  [\"a\"]  '", "linked_defect_ids", json::array({"a"})},
+        {"linked_defect_ids_json = '[\"a\"] x'", "linked_defect_ids", json::array()},
+    };
+    for (const auto& c : items) {
+        exec("UPDATE aft_investigation_items SET " + c.set + " WHERE id = ?1", item["id"].get<std::string>());
+        json listed = ok("aft_list_investigation_items", {{"matterId", matter_id_}});
+        bool found = false;
+        for (const auto& i : listed)
+            if (i["id"] == item["id"]) {
+                found = true;
+                EXPECT_EQ(i[c.key], c.expected) << c.set;
+            }
+        EXPECT_TRUE(found) << c.set;
+    }
+    json r = save_resolution(resolution(saved, "indemnity", "T", "B"));
+    exec("UPDATE aft_resolutions SET resolution_type = 'Indemnity', status = 'pushed' WHERE id = ?1",
+         r["id"].get<std::string>());
+    json pack = ok("aft_get_resolution_pack", {{"defectId", id}});
+    ASSERT_EQ(pack["resolutions"].size(), 1u);
+    EXPECT_EQ(pack["resolutions"][0]["resolution_type"], "requisition");
+    EXPECT_EQ(pack["resolutions"][0]["status"], "pushed");
+    json lib = ok("aft_list_common_library", json::object());
+    ASSERT_FALSE(lib.empty());
+    const std::string lib_id = lib[0]["id"];
+    exec("UPDATE aft_common_library SET is_system = 2, defect_keys_json = '[\"k\", 2]' WHERE id = ?1", lib_id);
+    const json relisted = ok("aft_list_common_library", json::object());
+    for (const auto& e : relisted)
+        if (e["id"] == lib_id) {
+            EXPECT_EQ(e["is_system"], true);
+            EXPECT_EQ(e["defect_keys"], json::array());
+        }
+    exec("UPDATE aft_common_library SET sort_order = 3000000000 WHERE id = ?1", lib_id);
+    EXPECT_NE(fail("aft_list_common_library", json::object()).find("Database error: "), std::string::npos);
+    // A time that does not read is the time of reading, never an error.
+    exec("UPDATE aft_defects SET created_at = 'soon', updated_at = '' WHERE id = ?1", id);
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const auto recent = [&](const json& time) {
+        auto t = tb::db::parse_rfc3339(time.get<std::string>());
+        return t && *t >= before;
+    };
+    const json timed = ok("aft_list_defects", {{"matterId", matter_id_}});
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_TRUE(recent(timed[0]["created_at"])) << timed[0]["created_at"];
+    EXPECT_TRUE(recent(timed[0]["updated_at"])) << timed[0]["updated_at"];
+}
+
+}  // namespace
+}  // namespace tbtest
