@@ -300,6 +300,11 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     await workspace.getByRole('button', { name: 'Export ZIP package' }).waitFor()
     await noAxeFailures('the export tab')
+    // The seven documents, each named and typed as the tab lists them.
+    const listed = (await workspace.getByTestId('it-export-document').allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').replace(/ Export$/, '').trim())
+    const expected = ['CAT Summary PDF', 'CAT Summary DOCX', 'CAT Return Schedule PDF', 'IT38 CAT Return Mapping (stub) XLSX',
+      'Grant Application Support PDF', 'Executor Letter PDF', 'CAT Breakdown XLSX']
+    if (JSON.stringify(listed) !== JSON.stringify(expected)) throw new Error(`the documents read ${JSON.stringify(listed)}`)
     const [path] = await writtenBy(page, 'it_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP package' }).click())
     await h.toast('Exported package to Inheritance_Tax_Export.zip').waitFor()
     if (!path.endsWith('Inheritance_Tax_Export.zip')) throw new Error(`exported ${path}`)

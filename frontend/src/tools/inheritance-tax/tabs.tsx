@@ -256,7 +256,7 @@ export function ExportTab() {
         <CardHeader><CardTitle className="text-base">Individual documents</CardTitle></CardHeader>
         <CardContent className="grid gap-2 sm:grid-cols-2">
           {exportDocuments.map((doc) => (
-            <div key={doc.id} className="flex items-center justify-between gap-2 rounded-md border p-2 text-sm">
+            <div key={doc.id} className="flex items-center justify-between gap-2 rounded-md border p-2 text-sm" data-testid="it-export-document">
               <span>{doc.label} <Badge variant="outline">{doc.extension.toUpperCase()}</Badge></span>
               <Button size="sm" variant="outline" aria-label={`Export ${doc.label} (${doc.extension.toUpperCase()})`} disabled={busy === doc.id} onClick={() => void run(doc.id, () => itApi.exportDocument(matterId, doc.id), 'Exported to ')}>
                 <FileText aria-hidden /> {busy === doc.id ? 'Exporting…' : 'Export'}
