@@ -11,6 +11,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
 import { TOOL_ID } from './model'
@@ -39,8 +40,10 @@ export function SettingsForm() {
   const save = async () => {
     setSaving(true)
     try {
-      const saved = await trbApi.saveSettings(value)
-      setValue(saved)
+      const sent = value
+      const saved = await trbApi.saveSettings(sent)
+      // Typed while the save ran: kept, and sent by the next save.
+      setValue(answerUnlessEdited<TrbSettings | null>(sent, saved))
       queryClient.setQueryData(tbKeys.settings, saved)
       // The threshold flags every WIP figure and the restriction decides whose
       // matters they cover: what was read under the old settings is read again.

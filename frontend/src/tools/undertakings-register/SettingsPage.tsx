@@ -9,6 +9,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrSettings } from './api'
 import { TOOL_ID } from './model'
@@ -19,7 +20,8 @@ export default function SettingsPage() {
   const stored = useQuery({ queryKey: ['undertakings-register-settings'], queryFn: urApi.getSettings })
   const [s, setS] = useState<UrSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data) setS(stored.data) }, [stored.data])
+  // The form starts from the first copy read; after that only its own save's answer replaces it.
+  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
 
   if (stored.isLoading) return <p className="p-4 text-sm text-muted-foreground">Loading undertakings settings…</p>
   if (stored.error || !s) return <p className="p-4 text-sm text-red-700">Failed to load settings</p>
@@ -27,8 +29,11 @@ export default function SettingsPage() {
   async function save() {
     setSaving(true)
     try {
-      const saved = await urApi.saveSettings(s!)
+      const sent = s!
+      const saved = await urApi.saveSettings(sent)
       queryClient.setQueryData(['undertakings-register-settings'], saved)
+      // Typed while the save ran: kept, and sent by the next save.
+      setS(answerUnlessEdited<UrSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       failToast('Failed to save settings', err)
