@@ -12,6 +12,7 @@ import { Field, Input, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readSinceOpening } from '../../lib/readOnOpening'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
 import { TOOL_ID } from './model'
@@ -28,13 +29,14 @@ export default function SettingsPage() {
 
 export function SettingsForm() {
   const queryClient = useQueryClient()
-  const stored = useTbSettings()
+  const stored = useTbSettings({ fresh: true })
   // The form edits one copy of the record and "Save settings" sends it whole.
   const [value, setValue] = useState<TrbSettings | null>(null)
   const [saving, setSaving] = useState(false)
+  const opened = readSinceOpening(stored)
   useEffect(() => {
-    if (stored.data) setValue((v) => v ?? stored.data)
-  }, [stored.data])
+    if (opened) setValue((v) => v ?? opened)
+  }, [opened])
   if (!value) return <p className="text-sm text-muted-foreground">Loading…</p>
   const set = (patch: Partial<TrbSettings>) => setValue((v) => (v ? { ...v, ...patch } : v))
   const save = async () => {
