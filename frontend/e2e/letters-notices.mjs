@@ -14,7 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls, typeWhileSaveAnswers, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'letters-notices'
@@ -286,13 +286,7 @@ await h.main(async () => {
     const text = settings.getByLabel('Disclaimer text')
     const save = settings.getByRole('button', { name: 'Save settings' })
     await h.dismissToasts()
-    await text.fill('Checked by the supervising solicitor.')
-    await withAnswerHeld(page, 'lng_save_settings', async ({ asked, release }) => {
-      await save.click()
-      await waitFor(() => asked() === 1, 'the save to be sent')
-      await text.fill('Checked by the supervising solicitor before it issues.')
-      await release()
-    })
+    await typeWhileSaveAnswers(page, 'lng_save_settings', { field: text, save, sent: 'Checked by the supervising solicitor.', typed: 'Checked by the supervising solicitor before it issues.' })
     await h.toast('Settings saved').waitFor()
     await save.waitFor()
     const shown = await text.inputValue()
