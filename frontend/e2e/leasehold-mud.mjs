@@ -370,5 +370,29 @@ await h.main(async () => {
     return true
   })
 
+  // The form sends its whole record: opened again on a copy cached from the
+  // visit before, it would send back what another window has changed since.
+  await h.check('the settings page opened again shows what another window stored meanwhile, and its save keeps it', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('lmud-settings')
+    const box = s.getByLabel('Disclaimer text')
+    await box.waitFor()
+    await h.goto(`/tools/${TOOL}`)
+    await s.waitFor({ state: 'detached' })
+    const now = (await h.invoke('lmud_get_settings')).value
+    const elsewhere = await h.invoke('lmud_save_settings', { settings: { ...now, disclaimer_text: 'Wording stored from the other window.', default_mode: 'full_mud' } })
+    if (!elsewhere.ok) throw new Error(elsewhere.error)
+    await h.goto(`/${TOOL}/settings`)
+    let seen = ''
+    await waitFor(async () => (seen = await box.inputValue()) === 'Wording stored from the other window.', () => `the other window's wording shown (shown: ${JSON.stringify(seen)})`)
+    await s.getByLabel('Default workspace mode').selectOption('leasehold')
+    await h.dismissToasts()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const saved = (await h.invoke('lmud_get_settings')).value
+    if (saved.disclaimer_text !== 'Wording stored from the other window.' || saved.default_mode !== 'leasehold') throw new Error(JSON.stringify(saved))
+    return true
+  })
+
   h.recordPageErrors()
 })

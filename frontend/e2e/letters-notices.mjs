@@ -14,7 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls, typeWhileSaveAnswers, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'letters-notices'
@@ -275,6 +275,25 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     const s = (await h.invoke('lng_get_settings')).value
     if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.restrict_archive_by_profile !== before.restrict_archive_by_profile || s.default_mode !== before.default_mode || s.default_letterhead_mode !== before.default_letterhead_mode) throw new Error(JSON.stringify(s))
+    return true
+  })
+
+  // On a slow machine the save's answer may come after the user has gone on
+  // typing: it must not put back the text they have just replaced.
+  await h.check('a disclaimer typed while the settings save is answering stays on the form and saves next', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const settings = page.getByTestId('lng-settings')
+    const text = settings.getByLabel('Disclaimer text')
+    const save = settings.getByRole('button', { name: 'Save settings' })
+    await h.dismissToasts()
+    await typeWhileSaveAnswers(page, 'lng_save_settings', { field: text, save, sent: 'Checked by the supervising solicitor.', typed: 'Checked by the supervising solicitor before it issues.' })
+    await h.toast('Settings saved').waitFor()
+    await save.waitFor()
+    const shown = await text.inputValue()
+    if (shown !== 'Checked by the supervising solicitor before it issues.') throw new Error(`the disclaimer holds ${JSON.stringify(shown)}`)
+    await h.dismissToasts()
+    await save.click()
+    await waitFor(async () => (await h.invoke('lng_get_settings')).value?.disclaimer_text === 'Checked by the supervising solicitor before it issues.', 'the newer disclaimer to be stored')
     return true
   })
 

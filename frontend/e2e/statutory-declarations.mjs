@@ -16,7 +16,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
+import { Harness, typeWhileSaveAnswers, waitFor } from './support/harness.mjs'
 
 const h = new Harness('statutory-declarations', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'statutory-declarations'
@@ -132,13 +132,7 @@ await h.main(async () => {
     const form = workspace.getByTestId('sda-execution').filter({ has: notes })
     const save = form.getByRole('button', { name: 'Save execution details' })
     await h.dismissToasts()
-    await notes.fill('First note.')
-    await withAnswerHeld(page, 'sda_save_execution', async ({ asked, release }) => {
-      await save.click()
-      await waitFor(() => asked() === 1, 'the save to be sent')
-      await notes.fill('Second note, typed meanwhile.')
-      await release()
-    })
+    await typeWhileSaveAnswers(page, 'sda_save_execution', { field: notes, save, sent: 'First note.', typed: 'Second note, typed meanwhile.' })
     await h.toast('Execution details saved').waitFor()
     await waitFor(() => save.isEnabled(), 'the save to end')
     const shown = await notes.inputValue()

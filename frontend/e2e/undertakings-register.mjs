@@ -11,7 +11,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
+import { Harness, pageAtRest, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
@@ -373,6 +373,43 @@ await h.main(async () => {
     if (parties.acting_for !== 'Purchaser') throw new Error(`acting for "${parties.acting_for}" after the next save`)
     const shown = await overview.getByLabel('Acting for', { exact: true }).inputValue()
     if (shown !== 'Purchaser') throw new Error(`acting for shown as "${shown}"`)
+    return true
+  })
+
+  await h.check('an edit still waiting when the workspace turns to another matter is stored on its own matter, and the next matter shows and keeps its own', async () => {
+    const made = []
+    for (const [title, reference] of [['Sale of 2 Quay Street', 'UR-4'], ['Purchase of 5 Mill Lane', 'UR-5']]) {
+      const m = await h.invoke('create_matter', { input: { title, reference, client_name: 'Aoife Nolan', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL } })
+      if (!m.ok) throw new Error(m.error)
+      made.push(m.value.id)
+    }
+    const [typedOn, turnedTo] = made
+    const detail = async (id) => (await h.invoke('ur_get_detail', { matterId: id })).value
+    const d = await detail(turnedTo)
+    const seeded = await h.invoke('ur_save_detail', { detail: { ...d, parties: { ...d.parties, vendor_solicitor: 'Daly Solicitors' } } })
+    if (!seeded.ok) throw new Error(seeded.error)
+    const vendor = workspace.getByTestId('ur-overview').getByLabel('Vendor solicitor', { exact: true })
+    // The matter turned to was open before, so the matter page keeps the workspace and only its matter changes.
+    await h.goto(`/matters/${turnedTo}/overview?tool=${TOOL}`)
+    await waitFor(async () => (await vendor.inputValue()) === 'Daly Solicitors', 'the second matter\'s vendor solicitor shown')
+    await h.goto(`/matters/${typedOn}/overview?tool=${TOOL}`)
+    await waitFor(async () => (await vendor.inputValue()) === '', 'the first matter\'s empty vendor solicitor shown')
+    // Typed and turned away within the pause before the save: the page's clock is held meanwhile.
+    await whilePageClockHeld(page, async () => {
+      await vendor.fill('Quinn & Co')
+      await h.goto(`/matters/${turnedTo}/overview?tool=${TOOL}`)
+    })
+    await waitFor(async () => (await detail(typedOn))?.parties?.vendor_solicitor === 'Quinn & Co', 'the edit to be stored on the matter it was typed on')
+    let seen = ''
+    await waitFor(async () => (seen = await vendor.inputValue()) === 'Daly Solicitors', () => `the second matter's own vendor solicitor shown (shown: "${seen}")`)
+    await pageAtRest(page)
+    const turned = (await detail(turnedTo)).parties.vendor_solicitor
+    if (turned !== 'Daly Solicitors') throw new Error(`the second matter's vendor solicitor stored as "${turned}"`)
+    // Its next edit is its own, saved to it.
+    await vendor.fill('Daly & Partners')
+    await waitFor(async () => (await detail(turnedTo))?.parties?.vendor_solicitor === 'Daly & Partners', 'the second matter\'s edit to be stored on it')
+    const first = (await detail(typedOn)).parties.vendor_solicitor
+    if (first !== 'Quinn & Co') throw new Error(`the first matter's vendor solicitor stored as "${first}" after the second's save`)
     return true
   })
 

@@ -138,6 +138,22 @@ export async function withAnswerHeld(page, command, check) {
 }
 
 /**
+ * A form's save whose answer comes after the user has gone on typing: fills
+ * `field` with `sent`, clicks `save`, and while that save's `command` is held
+ * fills `typed`; then lets the answer go. The caller checks that `typed`
+ * stays on the form and that the next save stores it.
+ */
+export async function typeWhileSaveAnswers(page, command, { field, save, sent, typed }) {
+  await field.fill(sent)
+  await withAnswerHeld(page, command, async ({ asked, release }) => {
+    await save.click()
+    await waitFor(() => asked() === 1, 'the save to be sent')
+    await field.fill(typed)
+    await release()
+  })
+}
+
+/**
  * The back-end calls a page makes, in the order it makes them: `sent` holds
  * { name, body } (a plugin call is named "plugin:<plugin>|<command>").
  * `settled()` resolves once every call the page made before it is in `sent`

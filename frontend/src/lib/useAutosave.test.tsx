@@ -16,8 +16,8 @@ interface Doc {
 
 type Hook = ReturnType<typeof useAutosave<Doc>>
 let hook: Hook
-function Probe({ save, source, onError }: { save: (d: Doc) => Promise<Doc | void>; source?: Doc | null; onError?: (e: unknown) => void }) {
-  hook = useAutosave(save, { delayMs: 800, source, onError })
+function Probe({ save, source, onError, documentKey }: { save: (d: Doc) => Promise<Doc | void>; source?: Doc | null; onError?: (e: unknown) => void; documentKey?: string }) {
+  hook = useAutosave(save, { delayMs: 800, source, onError, documentKey })
   return null
 }
 
@@ -183,5 +183,27 @@ describe('useAutosave', () => {
     expect(onError).toHaveBeenCalledWith('Database error: disk full')
     expect(toastError).not.toHaveBeenCalled()
     expect(hook.status).toBe('error')
+  })
+
+  it('saves an edit waiting when the page turns to another document through that document\'s save, and shows the next one', async () => {
+    const first = deferredSaves()
+    const second = deferredSaves()
+    act(() => root.render(<Probe save={first.save} documentKey="m1" source={doc('', 'm1-stored')} />))
+    typeNotes('typed on the first')
+    // The next document's copy is at hand at once (cached).
+    act(() => root.render(<Probe save={second.save} documentKey="m2" source={doc('the second as stored', 'm2-stored')} />))
+    await act(() => vi.advanceTimersByTimeAsync(0))
+    expect(first.save).toHaveBeenCalledWith(doc('typed on the first', 'm1-stored'), doc('', 'm1-stored'))
+    expect(hook.value).toEqual(doc('the second as stored', 'm2-stored'))
+    expect(hook.status).toBe('idle')
+    // The first document's answer is its own: it does not reach the screen.
+    await act(async () => first.pending[0].resolve(doc('typed on the first', 'm1-saved')))
+    expect(hook.value).toEqual(doc('the second as stored', 'm2-stored'))
+    await act(() => vi.advanceTimersByTimeAsync(2000))
+    expect(second.save).not.toHaveBeenCalled()
+    typeNotes('typed on the second')
+    await act(() => vi.advanceTimersByTimeAsync(800))
+    expect(second.save).toHaveBeenCalledWith(doc('typed on the second', 'm2-stored'), doc('the second as stored', 'm2-stored'))
+    expect(first.save).toHaveBeenCalledTimes(1)
   })
 })

@@ -1,7 +1,7 @@
 // The one autosave of the page: a document on screen (the settings, the
 // branding, an intake, any tool's per-matter record) kept in step with the
 // back end while the user types.
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
 import { errorText } from './errorText'
 
@@ -36,6 +36,35 @@ export interface AutosaveOptions<T> {
   delayMs?: number
   /** Called with a save's failure (by default a toast with its text). */
   onError?: (err: unknown) => void
+  /**
+   * Which document is held (one matter's, say), for a page that turns to
+   * another without closing. See `useAutosave`.
+   */
+  documentKey?: string
+}
+
+type Save<T> = (value: T, edited: T | null) => Promise<T | void>
+
+// One document's copy and saves. A page that turns to another document
+// starts a new one; the one left keeps its save, so what was typed on it and
+// not yet saved goes to the document it was typed on.
+interface Held<T> {
+  key: string | undefined
+  save: Save<T>
+  latest: T | null
+  // The stored copy as text, to tell a real edit from none.
+  stored: string | null
+  // The stored copies (as text) the last saves replaced.
+  replaced: string[]
+  // Counts edits and loads: an answer is taken only if none came after its save began.
+  revision: number
+  everSaved: boolean
+  timer: ReturnType<typeof setTimeout> | null
+  queue: Promise<unknown>
+}
+
+function held<T>(key: string | undefined, save: Save<T>): Held<T> {
+  return { key, save, latest: null, stored: null, replaced: [], revision: 0, everSaved: false, timer: null, queue: Promise.resolve() }
 }
 
 /**
@@ -52,25 +81,26 @@ export interface AutosaveOptions<T> {
  *   It is also given the stored copy the sent one was edited from (the last
  *   one loaded or saved), so a save can tell the page's edits from what it
  *   merely read.
+ * - When `documentKey` changes (the page turned to another matter), an edit
+ *   still waiting is saved at once through the `save` the page gave while it
+ *   showed that document: a save that names its matter would otherwise store
+ *   it on the next one, and any save would have its answer shown as the next
+ *   document. The hook then holds nothing until the next document's copy is
+ *   loaded; the answers of the left document's saves no longer reach the screen.
  */
-export function useAutosave<T>(save: (value: T, edited: T | null) => Promise<T | void>, { source, delayMs = 800, onError = reportSaveFailure }: AutosaveOptions<T> = {}) {
+export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError = reportSaveFailure, documentKey }: AutosaveOptions<T> = {}) {
   const [value, setValue] = useState<T | null>(null)
   const [status, setStatus] = useState<SaveStatus>('idle')
   // When the last save went through (none yet: the copy is as it was opened).
   const [savedAt, setSavedAt] = useState<Date | null>(null)
-  const everSaved = useRef(false)
-  const latest = useRef<T | null>(null)
-  // The stored copy as text, to tell a real edit from none.
-  const stored = useRef<string | null>(null)
-  // The stored copies (as text) the page's last saves replaced.
-  const replaced = useRef<string[]>([])
-  // Counts edits and loads: an answer is taken only if none came after its save began.
-  const revision = useRef(0)
+  // The document the three above are of: until the turn to another is taken
+  // in, nothing of the one left is shown for it.
+  const [shownKey, setShownKey] = useState(documentKey)
+  const doc = useRef<Held<T>>(held(documentKey, save))
+  if (doc.current.key === documentKey) doc.current.save = save
+  const offered = useRef(save)
+  offered.current = save
   const statusRef = useRef<SaveStatus>('idle')
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
-  const queue = useRef<Promise<unknown>>(Promise.resolve())
-  const saveRef = useRef(save)
-  saveRef.current = save
   const errorRef = useRef(onError)
   errorRef.current = onError
 
@@ -80,79 +110,98 @@ export function useAutosave<T>(save: (value: T, edited: T | null) => Promise<T |
   }, [])
 
   // Nothing waits to be saved: "saved" once a save has gone through, else still idle.
-  const settled = useCallback(() => mark(everSaved.current ? 'saved' : 'idle'), [mark])
+  const settled = useCallback(() => mark(doc.current.everSaved ? 'saved' : 'idle'), [mark])
 
   const load = useCallback((v: T) => {
-    latest.current = v
-    stored.current = JSON.stringify(v)
-    replaced.current = replaced.current.filter((t) => t !== stored.current)
-    revision.current += 1
+    const d = doc.current
+    d.latest = v
+    d.stored = JSON.stringify(v)
+    d.replaced = d.replaced.filter((t) => t !== d.stored)
+    d.revision += 1
     setValue(v)
     settled()
   }, [settled])
 
-  const send = useCallback(async (next: T | undefined, onlyIfChanged: boolean): Promise<T | null> => {
-    if (timer.current) clearTimeout(timer.current)
-    timer.current = null
+  const send = useCallback(async (d: Held<T>, next: T | undefined, onlyIfChanged: boolean): Promise<T | null> => {
+    const shown = () => doc.current === d
+    if (d.timer) clearTimeout(d.timer)
+    d.timer = null
     if (next !== undefined) {
-      latest.current = next
-      revision.current += 1
-      setValue(next)
+      d.latest = next
+      d.revision += 1
+      if (shown()) setValue(next)
     }
-    const sending = latest.current
+    const sending = d.latest
     if (sending === null) return null
-    const startedAt = revision.current
-    if (onlyIfChanged && JSON.stringify(sending) === stored.current) {
-      settled()
+    const startedAt = d.revision
+    if (onlyIfChanged && JSON.stringify(sending) === d.stored) {
+      if (shown()) settled()
       return sending
     }
-    mark('saving')
-    const turn = queue.current.then(() => saveRef.current(sending, stored.current === null ? null : (JSON.parse(stored.current) as T)))
-    queue.current = turn.catch(() => undefined)
+    if (shown()) mark('saving')
+    const turn = d.queue.then(() => d.save(sending, d.stored === null ? null : (JSON.parse(d.stored) as T)))
+    d.queue = turn.catch(() => undefined)
     try {
       const answer = await turn
       const saved = (answer ?? sending) as T
       const savedText = JSON.stringify(saved)
-      if (stored.current !== null && stored.current !== savedText) replaced.current = [...replaced.current.slice(1 - KEPT_REPLACED), stored.current]
-      replaced.current = replaced.current.filter((t) => t !== savedText)
-      stored.current = savedText
-      everSaved.current = true
-      setSavedAt(new Date())
-      if (revision.current === startedAt) {
-        latest.current = saved
-        setValue(saved)
-        mark('saved')
+      if (d.stored !== null && d.stored !== savedText) d.replaced = [...d.replaced.slice(1 - KEPT_REPLACED), d.stored]
+      d.replaced = d.replaced.filter((t) => t !== savedText)
+      d.stored = savedText
+      d.everSaved = true
+      if (shown()) setSavedAt(new Date())
+      if (d.revision === startedAt) {
+        d.latest = saved
+        if (shown()) {
+          setValue(saved)
+          mark('saved')
+        }
       }
       return saved
     } catch (err) {
-      if (revision.current === startedAt) mark('error')
+      if (d.revision === startedAt && shown()) mark('error')
       errorRef.current(err)
       return null
     }
   }, [mark, settled])
 
-  const saveNow = useCallback((next?: T) => send(next, false), [send])
+  const saveNow = useCallback((next?: T) => send(doc.current, next, false), [send])
 
   const edit = useCallback((update: (v: T) => T) => {
-    const current = latest.current
+    const d = doc.current
+    const current = d.latest
     if (current === null) return
     const next = update(current)
-    latest.current = next
-    revision.current += 1
+    d.latest = next
+    d.revision += 1
     setValue(next)
     mark('pending')
-    if (timer.current) clearTimeout(timer.current)
-    timer.current = setTimeout(() => { void send(undefined, true) }, delayMs)
+    if (d.timer) clearTimeout(d.timer)
+    d.timer = setTimeout(() => { void send(d, undefined, true) }, delayMs)
   }, [send, delayMs, mark])
+
+  // Before anything of the next document is drawn or loaded: the edit waiting
+  // on the one left goes out through its own save, and the next starts empty.
+  useLayoutEffect(() => {
+    const left = doc.current
+    if (left.key === documentKey) return
+    doc.current = held(documentKey, offered.current)
+    if (left.timer) void send(left, undefined, true)
+    setValue(null)
+    setSavedAt(null)
+    mark('idle')
+    setShownKey(documentKey)
+  }, [documentKey, send, mark])
 
   useEffect(() => {
     if (source === undefined || source === null) return
-    if (replaced.current.includes(JSON.stringify(source))) return
-    if (latest.current === null || statusRef.current === 'saved' || statusRef.current === 'idle') load(source)
-  }, [source, load])
+    const d = doc.current
+    if (d.replaced.includes(JSON.stringify(source))) return
+    if (d.latest === null || statusRef.current === 'saved' || statusRef.current === 'idle') load(source)
+  }, [source, load, documentKey])
 
   useEffect(() => {
-    const flush = () => { if (timer.current) void send(undefined, true) }
+    const flush = () => { if (doc.current.timer) void send(doc.current, undefined, true) }
     const onHide = () => { if (document.visibilityState === 'hidden') flush() }
     document.addEventListener('visibilitychange', onHide)
     window.addEventListener('pagehide', flush)
@@ -163,5 +212,6 @@ export function useAutosave<T>(save: (value: T, edited: T | null) => Promise<T |
     }
   }, [send])
 
-  return { value, status, savedAt, load, edit, saveNow }
+  const current = shownKey === documentKey
+  return { value: current ? value : null, status: current ? status : 'idle', savedAt: current ? savedAt : null, load, edit, saveNow }
 }

@@ -14,13 +14,15 @@ import type { DefectRegisterKit } from './kit'
 import { Disclaimer, useRegisterSettings } from './parts'
 import type { RegisterSettings } from './types'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readSinceOpening } from '../../lib/readOnOpening'
 
 export function RegisterSettingsPage({ kit, title }: { kit: DefectRegisterKit; title: string }) {
   const queryClient = useQueryClient()
-  const stored = useRegisterSettings(kit)
+  const stored = useRegisterSettings(kit, { fresh: true })
   const [s, setS] = useState<RegisterSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
+  const opened = readSinceOpening(stored)
+  useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
   if (!s) return <p className="p-4 text-sm text-muted-foreground">{stored.error ? 'Failed to load settings' : 'Loading…'}</p>
 
   async function save() {

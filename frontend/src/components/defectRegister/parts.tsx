@@ -8,13 +8,15 @@ import { Field, Select } from '../ui/input'
 import type { DefectRegisterKit } from './kit'
 import { riskBadgeClass, riskLabel, riskOf } from './rules'
 import type { DetectionResult, RegisterDefect, RiskLevel } from './types'
+import { readEachOpening } from '../../lib/readOnOpening'
 
 export function RiskBadge({ risk }: { risk: RiskLevel }) {
   return <span className={`inline-flex items-center rounded px-2 py-0.5 text-xs font-medium ${riskBadgeClass[riskOf(risk)]}`}>{riskLabel(risk)}</span>
 }
 
-export function useRegisterSettings(kit: DefectRegisterKit) {
-  return useQuery({ queryKey: [`${kit.mark}-settings`], queryFn: kit.api.getSettings })
+/** The kit's settings; `fresh`: read again each time the page opens (the settings form). */
+export function useRegisterSettings(kit: DefectRegisterKit, { fresh = false }: { fresh?: boolean } = {}) {
+  return useQuery({ queryKey: [`${kit.mark}-settings`], queryFn: kit.api.getSettings, ...(fresh ? readEachOpening : {}) })
 }
 
 export function Disclaimer({ kit, text }: { kit: DefectRegisterKit; text?: string | null }) {

@@ -14,15 +14,17 @@ import type { WdMode, WdSettings } from './records'
 import { modeOptions } from './model'
 import type { DraftingTool } from './DraftContext'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 
 export const settingsKey = (toolId: string) => [toolId, 'settings']
 
 export default function DraftSettingsPage({ tool }: { tool: DraftingTool }) {
   const queryClient = useQueryClient()
-  const stored = useQuery({ queryKey: settingsKey(tool.id), queryFn: tool.api.getSettings })
+  const stored = useQuery({ queryKey: settingsKey(tool.id), queryFn: tool.api.getSettings, ...readEachOpening })
   const [s, setS] = useState<WdSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
+  const opened = readSinceOpening(stored)
+  useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
   if (stored.error && !s) return <p role="alert" className="p-4 text-sm">{String(stored.error)}</p>
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 

@@ -4,7 +4,7 @@
 // screen and the next save carries it; nor does the next page opened on the
 // document while the workspace's save on closing still travels.
 import { QueryClient, QueryClientProvider, useQueryClient } from '@tanstack/react-query'
-import { act, createElement, useEffect, useState } from 'react'
+import { act, createElement, useEffect, useMemo, useState } from 'react'
 import type { Root } from 'react-dom/client'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/testReads'
@@ -191,5 +191,54 @@ describe('the workspace opened again after the document was stored elsewhere', (
     await act(async () => saves[0].store())
     await saved
     expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB' })
+  })
+})
+
+describe('an edit still waiting when the workspace turns to another matter', () => {
+  it('is saved to the matter it was typed on, and the next matter shows and saves its own note', async () => {
+    // Each matter's note, saved through a save bound to the matter the
+    // workspace shows (as a tool's save that names its matter is); each save
+    // is held until the test stores it.
+    const notes: Record<string, Note> = { m1: { notes: '', lender: '', version: 1 }, m2: { notes: 'Vendor in Cork', lender: 'BOI', version: 1 } }
+    const sentTo: { matterId: string; sent: Note; store: () => void }[] = []
+    const readOf = (matterId: string) => () => reads.hold({ ...notes[matterId] })
+    const saveTo = (matterId: string) => (sent: Note) => new Promise<Note>((resolve) => {
+      sentTo.push({ matterId, sent, store: () => { notes[matterId] = { ...sent, version: notes[matterId].version + 1 }; resolve(notes[matterId]) } })
+    })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const page: { doc?: StoredDocument<Note>; turn?: (matterId: string) => void } = {}
+    // Every copy the workspace offered while it showed the second matter.
+    const shownOnM2: (Note | null)[] = []
+    function Workspace() {
+      const [matterId, turn] = useState('m1')
+      page.turn = turn
+      const doc = useStoredDocument<Note>({ queryKey: ['test-note', matterId], read: useMemo(() => readOf(matterId), [matterId]), save: useMemo(() => saveTo(matterId), [matterId]) })
+      page.doc = doc
+      if (matterId === 'm2') shownOnM2.push(doc.value)
+      return null
+    }
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Workspace))))
+    await answerReads()
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
+    // Turned before the pause ends: the edit goes out at once, to its own matter.
+    await act(async () => page.turn!('m2'))
+    await settle()
+    expect(sentTo.map((s) => [s.matterId, s.sent.notes])).toEqual([['m1', 'Completion moved to Friday']])
+    await answerReads()
+    expect(page.doc!.value).toEqual({ notes: 'Vendor in Cork', lender: 'BOI', version: 1 })
+    // The first matter's save answering now changes nothing on screen.
+    await act(async () => sentTo[0].store())
+    await settle()
+    expect(page.doc!.value).toEqual({ notes: 'Vendor in Cork', lender: 'BOI', version: 1 })
+    expect(client.getQueryData(['test-note', 'm1'])).toMatchObject({ notes: 'Completion moved to Friday', version: 2 })
+    expect(shownOnM2.filter((n) => n !== null && n.notes !== 'Vendor in Cork')).toEqual([])
+    // The next edit is the second matter's note with it, saved to that matter.
+    await act(async () => page.doc!.edit((n) => ({ ...n, lender: 'AIB' })))
+    const saved = page.doc!.saveNow()
+    await settle()
+    expect(sentTo.slice(1).map((s) => [s.matterId, s.sent])).toEqual([['m2', { notes: 'Vendor in Cork', lender: 'AIB', version: 1 }]])
+    await act(async () => sentTo[1].store())
+    await saved
+    expect(notes).toEqual({ m1: { notes: 'Completion moved to Friday', lender: '', version: 2 }, m2: { notes: 'Vendor in Cork', lender: 'AIB', version: 2 } })
   })
 })

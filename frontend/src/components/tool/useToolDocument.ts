@@ -167,7 +167,9 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   // A failed read leaves the copy from before in the cache: it is no source.
   const current = opened && !(stored.isError && stored.errorUpdatedAt >= stored.dataUpdatedAt)
   const saveAndCache = useCallback((d: D) => saveToolDocument(queryClient, key, d, save), [queryClient, key, save])
-  const autosave = useAutosave(saveAndCache, { source: current ? stored.data : undefined, delayMs, onError })
+  // Keyed by the document: an edit waiting when the workspace turns to
+  // another matter is saved to the matter it was typed on, never the next.
+  const autosave = useAutosave(saveAndCache, { source: current ? stored.data : undefined, delayMs, onError, documentKey: keyText })
   const { status, savedAt, load, edit, saveNow } = autosave
   // Turned to another matter: its copy is not shown until read.
   const value = opened ? autosave.value : null

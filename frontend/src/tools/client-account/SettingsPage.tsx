@@ -12,6 +12,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { caApi, type CaSettings } from './api'
 import { settingsKey as key } from './panels'
 import { TOOL_ID, defaultCaDisclaimer, overdueDaysFromText, rateFromText, wholeFromText } from './model'
@@ -45,24 +46,25 @@ function settingsToSave(s: CaSettings, n: Numbers): CaSettings {
 }
 
 export default function SettingsPage() {
-  const stored = useQuery({ queryKey: key, queryFn: caApi.getSettings })
+  const stored = useQuery({ queryKey: key, queryFn: caApi.getSettings, ...readEachOpening })
   const queryClient = useQueryClient()
   const [s, setS] = useState<CaSettings | null>(null)
   const [n, setN] = useState<Numbers>({ vat: '', interest: '', tolerance: '', overdue: '' })
   const [saving, setSaving] = useState(false)
+  const opened = readSinceOpening(stored)
   useEffect(() => {
-    if (stored.data && !s) {
-      setS(stored.data)
-      setN(numbersOf(stored.data))
+    if (opened && !s) {
+      setS(opened)
+      setN(numbersOf(opened))
     }
-  }, [stored.data, s])
+  }, [opened, s])
   // The page says why in its body too; the toast is every failure's one place.
   useEffect(() => {
     if (stored.error) toast.error(errorText(stored.error, 'Failed to load settings'))
   }, [stored.error])
 
-  if (stored.isLoading) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
-  if (stored.error || !s) return <p role="alert" className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load settings')}</p>
+  if (stored.error && !s) return <p role="alert" className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load settings')}</p>
+  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
 
   async function save() {
     setSaving(true)

@@ -12,15 +12,17 @@ import { lmudApi, type LmudMode, type LmudSettings } from './api'
 import { BUILTIN_DISCLAIMER, modes } from './model'
 import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 
 export const settingsKey = ['leasehold-mud', 'settings']
 
 export default function SettingsPage() {
   const queryClient = useQueryClient()
-  const stored = useQuery({ queryKey: settingsKey, queryFn: lmudApi.getSettings })
+  const stored = useQuery({ queryKey: settingsKey, queryFn: lmudApi.getSettings, ...readEachOpening })
   const [s, setS] = useState<LmudSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
+  const opened = readSinceOpening(stored)
+  useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 
   async function save() {

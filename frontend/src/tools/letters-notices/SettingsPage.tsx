@@ -10,6 +10,7 @@ import { Switch } from '../../components/ui/switch'
 import { lettersApi, type LngSettings } from './api'
 import { LettersDisclaimer } from './parts'
 import { failToast } from '../../lib/failToast'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 
 export default function SettingsPage() {
   const [settings, setSettings] = useState<LngSettings | null>(null)
@@ -31,7 +32,10 @@ export default function SettingsPage() {
     if (!settings) return
     setSaving(true)
     try {
-      setSettings(await lettersApi.saveSettings(settings))
+      const sent = settings
+      const saved = await lettersApi.saveSettings(sent)
+      // Typed while the save ran: kept, and sent by the next save.
+      setSettings(answerUnlessEdited<LngSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       failToast('Save failed', err)

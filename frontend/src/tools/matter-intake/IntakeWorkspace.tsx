@@ -51,7 +51,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
     staleTime: Infinity,
   })
   const save = useCallback((d: IntakeDetail) => saveToolDocument(queryClient, intakeKeys.detail(matterId), d, intake.saveDetail), [queryClient, matterId])
-  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data ?? undefined })
+  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data ?? undefined, documentKey: matterId })
   const matter = useMatter(matterId).data
   const evaluation = useIntakeEvaluation(detail).data ?? null
 

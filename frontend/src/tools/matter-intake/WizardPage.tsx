@@ -39,7 +39,7 @@ export default function WizardPage() {
     queryClient.setQueryData(intakeKeys.draft(draftId), saved)
     return saved
   }, [queryClient, draftId])
-  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: stored.data })
+  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: stored.data, documentKey: draftId })
   const templates = templatesQuery.data ?? noTemplates
   const loading = !stored.data || templatesQuery.isPending
   const [dupAck, setDupAck] = useState(false)

@@ -13,6 +13,7 @@ import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useSession } from '../../providers/ProfileProvider'
 import { sdaApi, SETTINGS_QUERY_KEY, type SdaSettings } from './api'
 import { AFFIDAVIT_JURAT } from './rules'
@@ -20,10 +21,11 @@ import { AFFIDAVIT_JURAT } from './rules'
 export default function SettingsPage() {
   const session = useSession()
   const queryClient = useQueryClient()
-  const stored = useQuery({ queryKey: SETTINGS_QUERY_KEY, queryFn: sdaApi.getSettings })
+  const stored = useQuery({ queryKey: SETTINGS_QUERY_KEY, queryFn: sdaApi.getSettings, ...readEachOpening })
   const [s, setS] = useState<SdaSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
+  const opened = readSinceOpening(stored)
+  useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
 
   if (stored.error) return <p className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load')}</p>
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>

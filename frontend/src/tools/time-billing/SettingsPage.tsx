@@ -11,6 +11,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readSinceOpening } from '../../lib/readOnOpening'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
 import { TOOL_ID } from './model'
@@ -27,20 +29,23 @@ export default function SettingsPage() {
 
 export function SettingsForm() {
   const queryClient = useQueryClient()
-  const stored = useTbSettings()
+  const stored = useTbSettings({ fresh: true })
   // The form edits one copy of the record and "Save settings" sends it whole.
   const [value, setValue] = useState<TrbSettings | null>(null)
   const [saving, setSaving] = useState(false)
+  const opened = readSinceOpening(stored)
   useEffect(() => {
-    if (stored.data) setValue((v) => v ?? stored.data)
-  }, [stored.data])
+    if (opened) setValue((v) => v ?? opened)
+  }, [opened])
   if (!value) return <p className="text-sm text-muted-foreground">Loading…</p>
   const set = (patch: Partial<TrbSettings>) => setValue((v) => (v ? { ...v, ...patch } : v))
   const save = async () => {
     setSaving(true)
     try {
-      const saved = await trbApi.saveSettings(value)
-      setValue(saved)
+      const sent = value
+      const saved = await trbApi.saveSettings(sent)
+      // Typed while the save ran: kept, and sent by the next save.
+      setValue(answerUnlessEdited<TrbSettings | null>(sent, saved))
       queryClient.setQueryData(tbKeys.settings, saved)
       // The threshold flags every WIP figure and the restriction decides whose
       // matters they cover: what was read under the old settings is read again.

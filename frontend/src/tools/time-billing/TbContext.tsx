@@ -8,6 +8,7 @@ import { useSession } from '../../providers/ProfileProvider'
 import { trbApi, type StaffMember, type TrbMatterDetail, type TrbSettings } from './api'
 import { TOOL_ID } from './model'
 import { reasonToast } from '../../lib/failToast'
+import { readEachOpening } from '../../lib/readOnOpening'
 
 // A failed autosave says the back end's reason, as every failure here does.
 const saveFailed = (err: unknown) => reasonToast('Save failed', err)
@@ -38,8 +39,9 @@ export const tbKeys = {
   dashboard: ['time-billing-dashboard'] as const,
 }
 
-export function useTbSettings() {
-  return useQuery({ queryKey: tbKeys.settings, queryFn: trbApi.getSettings })
+/** The billing settings; `fresh`: read again each time the page opens (the settings form). */
+export function useTbSettings({ fresh = false }: { fresh?: boolean } = {}) {
+  return useQuery({ queryKey: tbKeys.settings, queryFn: trbApi.getSettings, ...(fresh ? readEachOpening : {}) })
 }
 
 export function useTbStaff() {

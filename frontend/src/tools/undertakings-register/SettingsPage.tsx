@@ -9,6 +9,8 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
+import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrSettings } from './api'
 import { TOOL_ID } from './model'
@@ -16,19 +18,24 @@ import { TOOL_ID } from './model'
 export default function SettingsPage() {
   const session = useSession()
   const queryClient = useQueryClient()
-  const stored = useQuery({ queryKey: ['undertakings-register-settings'], queryFn: urApi.getSettings })
+  const stored = useQuery({ queryKey: ['undertakings-register-settings'], queryFn: urApi.getSettings, ...readEachOpening })
   const [s, setS] = useState<UrSettings | null>(null)
   const [saving, setSaving] = useState(false)
-  useEffect(() => { if (stored.data) setS(stored.data) }, [stored.data])
+  // The form starts from the copy read on opening; after that only its own save's answer replaces it.
+  const opened = readSinceOpening(stored)
+  useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
 
-  if (stored.isLoading) return <p className="p-4 text-sm text-muted-foreground">Loading undertakings settings…</p>
-  if (stored.error || !s) return <p className="p-4 text-sm text-red-700">Failed to load settings</p>
+  if (stored.error && !s) return <p className="p-4 text-sm text-red-700">Failed to load settings</p>
+  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading undertakings settings…</p>
 
   async function save() {
     setSaving(true)
     try {
-      const saved = await urApi.saveSettings(s!)
+      const sent = s!
+      const saved = await urApi.saveSettings(sent)
       queryClient.setQueryData(['undertakings-register-settings'], saved)
+      // Typed while the save ran: kept, and sent by the next save.
+      setS(answerUnlessEdited<UrSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
       failToast('Failed to save settings', err)
