@@ -5,7 +5,7 @@
 // the master loads the demonstration pack there and reads what it made, the
 // banner above every page (in the phone layout too) points back to the tab, the prompts can be turned
 // off and on, the tour's main button reads "Loading…" while the files are
-// refreshed, and the reset archives the demonstration matters (real ones
+// refreshed, coming back to the tab reads its status afresh, and the reset archives the demonstration matters (real ones
 // stay). Each step checks the back end's own status. Ends with
 // `N passed, N failed`.
 //
@@ -174,6 +174,22 @@ await h.main(async () => {
     await waitFor(async () => (await h.invoke('get_settings')).value?.demo?.hide_demo_ui === true, 'the choice to be stored')
     await prompts.click()
     await page.getByTestId('demo-banner').waitFor()
+    return true
+  })
+
+  await h.check('coming back to the tab reads the status afresh, however recent the last read', async () => {
+    const first = (await status())?.matters?.[0]
+    if (!first) throw new Error(`status ${JSON.stringify(await status())}`)
+    // A read just made, so the page's last answer is still fresh on return.
+    await panel.getByRole('button', { name: 'Refresh status' }).click()
+    await panel.getByTestId('demo-data-status').filter({ hasText: '11 demonstration matters loaded' }).waitFor()
+    await page.getByRole('tab', { name: 'Appearance' }).click()
+    await panel.waitFor({ state: 'detached' })
+    // Renamed behind the page's back, as another window would.
+    const renamed = await h.invoke('update_matter', { input: { id: first.matter_id, title: `${first.title} (renamed)` } })
+    if (!renamed.ok) throw new Error(renamed.error)
+    await page.getByRole('tab', { name: 'Demo Data' }).click()
+    await panel.getByTestId('demo-matters').filter({ hasText: `${first.title} (renamed)` }).waitFor()
     return true
   })
 

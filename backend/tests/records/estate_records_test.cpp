@@ -2,7 +2,7 @@
 // text by their own key tables: the optional members none when absent or
 // null, the first missing required key named in declaration order, a number
 // and a text each refused in the other's place, an unknown key skipped, a key
-// given twice refused even after a null, and the array forms of 6, 6 and 3.
+// given twice refused even after a null, and the array forms of 6, 6, 3 and the will's 5.
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +30,8 @@ TEST(EstateRecords, AnAssetAnEstimateAndAnIntestacyShareReadByTheirOwnKeyTables)
     const auto asset = read_as<AssetEntry>;
     const auto estimate = read_as<CatEstimate>;
     const auto share = read_as<IntestacyShare>;
+    // The will's comparison row carries the taker's class and the fraction too.
+    const auto will_share = read_as<tb::drafting::IntestacyShare>;
     struct Case {
         std::function<std::string(const std::string&)> read;
         std::string text;
@@ -59,6 +61,11 @@ TEST(EstateRecords, AnAssetAnEstimateAndAnIntestacyShareReadByTheirOwnKeyTables)
         {share, R"j({"beneficiary_label":"Children (per stirpes)"})j", "missing field `share_pct`"},
         {share, R"(["Spouse",66.67])", "invalid length 2, expected struct IntestacyShare with 3 elements"},
         {share, R"({"beneficiary_label":"Spouse","share_pct":150,"notes":null})", "ok"},
+        {will_share, R"(["Spouse / civil partner","spouse","2/3",66.67,null])", "ok"},
+        {will_share, R"(["Spouse / civil partner","spouse","2/3",66.67])",
+         "invalid length 4, expected struct IntestacyShare with 5 elements"},
+        {will_share, R"({"beneficiary_label":"Spouse","relationship":"spouse","share_fraction":"2/3","share_percent":null})",
+         "invalid type: null, expected f64"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -6,9 +6,14 @@ import { showcaseGetStatus, showcaseLoadPack, showcaseReset, type RealFirmInFold
 import { useRefreshMatterLists } from './matterQueries'
 import { queryKeys } from './queryKeys'
 
-/** The showcase status; a failed read counts as no demonstration files. */
-export function useShowcaseStatus() {
-  return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: showcaseGetStatus, retry: false })
+/**
+ * The showcase status; a failed read counts as no demonstration files.
+ * `readOnOpen`: read afresh each time the caller is shown, however recent
+ * the last answer (the Demo Data tab, whose count a user may have just
+ * changed from another page or window).
+ */
+export function useShowcaseStatus(readOnOpen = false) {
+  return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: showcaseGetStatus, retry: false, refetchOnMount: readOnOpen ? 'always' : true })
 }
 
 /** True once the status reports demonstration matters; false until then and on a failed read. */

@@ -50,7 +50,7 @@ export function removedText(n: number): string {
 }
 
 export function DemoDataTab() {
-  const status = useShowcaseStatus()
+  const status = useShowcaseStatus(true)
   const { ask, question } = useDemoLoadQuestion()
   const load = useLoadShowcasePack(ask)
   const reset = useResetShowcase()
