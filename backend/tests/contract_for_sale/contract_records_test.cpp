@@ -2,6 +2,8 @@
 // which text, and the one written form.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "modules/contract_for_sale/records/command_results.hpp"
@@ -230,4 +232,61 @@ TEST(ContractRecords, ApportionmentEntriesReadAndWriteByTheirOwnRules) {
     EXPECT_EQ(tb::json::to_text(read.value()), R"({"id":"a","description":"Rates","amount":null,"paidBy":"the bank"})");
     EXPECT_EQ(tb::json::to_text(tb::json::from_value<Apportionment>(json::array({"a", "", 99.5, "vendor"})).value()),
               R"({"id":"a","description":"","amount":99.5,"paidBy":"vendor"})");
+}
+
+// The lease, planning and energy-rating particulars hold what they are given:
+// every field optional, none written as null and empty text kept apart from it,
+// amounts with a fraction, keys that name no field dropped.
+TEST(ContractRecords, LeasePlanningAndEnergyRatingDetailsHoldWhatTheyAreGiven) {
+    using nlohmann::json;
+    using namespace tb::cfs;
+    auto lease = [](const json& v) {
+        auto r = tb::json::from_value<LeaseholdDetails>(v);
+        return r.ok() ? tb::json::to_text(r.value()) : "error: " + r.error().detail();
+    };
+    struct Case {
+        json value;
+        const char* written;
+    } leases[] = {
+        {json::object(),
+         R"({"leaseDate":null,"lessorName":null,"termOfLease":null,"groundRentAmount":null,"groundRentFrequency":null,"unexpiredTerm":null})"},
+        {{{"lessorName", ""}},
+         R"({"leaseDate":null,"lessorName":"","termOfLease":null,"groundRentAmount":null,"groundRentFrequency":null,"unexpiredTerm":null})"},
+        {{{"groundRentAmount", 250}, {"groundRentFrequency", "monthly"}, {"leaseDate", "1 May 1990"}, {"termOfLease", "  999 years"}},
+         R"({"leaseDate":"1 May 1990","lessorName":null,"termOfLease":"  999 years","groundRentAmount":250.0,"groundRentFrequency":"monthly","unexpiredTerm":null})"},
+        {json::array({nullptr, "Lessor Ltd", nullptr, 150.5, "annual", "950 years"}),
+         R"({"leaseDate":null,"lessorName":"Lessor Ltd","termOfLease":null,"groundRentAmount":150.5,"groundRentFrequency":"annual","unexpiredTerm":"950 years"})"},
+        {{{"groundRentAmount", -10}}, R"({"leaseDate":null,"lessorName":null,"termOfLease":null,"groundRentAmount":-10.0,"groundRentFrequency":null,"unexpiredTerm":null})"},
+        {{{"groundRentAmount", 0}}, R"({"leaseDate":null,"lessorName":null,"termOfLease":null,"groundRentAmount":0.0,"groundRentFrequency":null,"unexpiredTerm":null})"},
+        {{{"groundRentAmount", "250"}}, R"(error: invalid type: string "250", expected f64)"},
+        {json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "error: invalid length 7, expected fewer elements in array"},
+    };
+    for (const auto& c : leases) EXPECT_EQ(lease(c.value), c.written) << c.value.dump();
+
+    LeaseholdDetails infinite;
+    infinite.ground_rent_amount = std::numeric_limits<double>::infinity();
+    EXPECT_NE(tb::json::to_text(infinite).find(R"("groundRentAmount":null)"), std::string::npos);
+
+    auto ber = tb::json::from_value<BerDetails>(json{{"rating", "B2"}, {"notes", "dropped"}});
+    ASSERT_TRUE(ber.ok());
+    EXPECT_EQ(tb::json::to_text(ber.value()), R"({"rating":"B2","berNumber":null,"dateOfIssue":null,"assessor":null})");
+    EXPECT_EQ(value_error<BerDetails>(json{{"rating", 2}}), "invalid type: integer `2`, expected a string");
+    EXPECT_EQ(value_error<BerDetails>(json::array({nullptr, nullptr, nullptr, nullptr})), "<read>");
+    EXPECT_EQ(value_error<PlanningDetails>(json::array({nullptr, nullptr, nullptr})), "<read>");
+    EXPECT_EQ(value_error<PlanningDetails>(json::array()), "invalid length 0, expected struct PlanningDetails with 3 elements");
+    auto twice = tb::json::from_text<PlanningDetails>(R"({"planningPermissionRef":"a","planningPermissionRef":"b"})");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_NE(twice.error().detail().find("duplicate field `planningPermissionRef`"), std::string::npos);
+
+    // Inside the property: null and an absent key are none; anything else must be the record.
+    json property = valid_payload()["property"];
+    property["ber"] = nullptr;
+    auto read = tb::json::from_value<PropertyDetails>(property);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_FALSE(read.value().ber || read.value().planning || read.value().leasehold);
+    property["ber"] = "B2";
+    EXPECT_EQ(value_error<PropertyDetails>(property), R"(invalid type: string "B2", expected struct BerDetails)");
+    property["ber"] = 5;
+    EXPECT_EQ(value_error<PropertyDetails>(property), "invalid type: integer `5`, expected struct BerDetails");
 }
