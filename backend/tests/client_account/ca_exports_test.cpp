@@ -293,12 +293,19 @@ TEST_F(CaExports, TheLedgerStatementNamesTheClientAndItsBalanceUnderOneDisclaime
         }
         EXPECT_EQ(has(pdf, "OUR STATEMENT"), !c.client_and_balance) << pdf;
     }
-    // The other documents say it once too.
-    for (const std::string type : {"voucher_pdf", "voucher_docx", "reconciliation_report_pdf", "trust_summary_pdf",
-                                   "law_society_report"}) {
-        const std::string bytes = read_bytes(export_doc(type, id)["path"].get<std::string>());
-        const std::string text = type.ends_with("docx") ? docx_text(bytes) : pdf_text(bytes);
-        EXPECT_EQ(occurrences(text, "record-keeping"), 1u) << type << "\n" << text;
+    // The other template documents say it once too. The regulator's report
+    // is laid out by the program, not a firm's template: the disclaimer stands
+    // in small print above its closing line and leads that line as well, so
+    // the line reads whole wherever the report is cut.
+    struct Said {
+        std::string type;
+        std::size_t times;
+    };
+    for (const Said& s : std::vector<Said>{{"voucher_pdf", 1}, {"voucher_docx", 1}, {"reconciliation_report_pdf", 1},
+                                          {"trust_summary_pdf", 1}, {"law_society_report", 2}}) {
+        const std::string bytes = read_bytes(export_doc(s.type, id)["path"].get<std::string>());
+        const std::string text = s.type.ends_with("docx") ? docx_text(bytes) : pdf_text(bytes);
+        EXPECT_EQ(occurrences(text, "record-keeping"), s.times) << s.type << "\n" << text;
     }
 }
 

@@ -365,6 +365,13 @@ TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
     EXPECT_TRUE(ok("cfs_get_contract_template_path").is_null());
     const std::string sample_path = ok("cfs_export_sample_contract_template", {{"outputPath", (out_ / "sample.docx").string()}});
     EXPECT_EQ(sample_path, (out_ / "sample.docx").string());
+    // The path comes back as sent while it names the file written; a name
+    // already taken is never replaced and the numbered file is answered.
+    const std::string dotted = out_.string() + "/./sample.docx";
+    EXPECT_EQ(ok("cfs_export_sample_contract_template", {{"outputPath", dotted}}), (out_ / "sample (2).docx").string());
+    const std::string fresh = out_.string() + "/./fresh.docx";
+    EXPECT_EQ(ok("cfs_export_sample_contract_template", {{"outputPath", fresh}}), fresh);
+    EXPECT_TRUE(std::filesystem::exists(out_ / "fresh.docx"));
     const std::string sample = slurp(sample_path);
     const std::string sample_xml = document_xml(sample);
     for (const char* key : {"{{FIRM_NAME}}", "{{SELLER_NAMES}}", "{{SPECIAL_CONDITIONS}}", "{{TEMPLATE_NOTICE}}",

@@ -518,8 +518,10 @@ Result<std::string> write_regulator_report_pdf(const CaExportContext& in) {
     else flow.push_back(table({3, 3, 2, 2}, dormant_rows(in), true));
     flow.push_back(para(""));
     flow.push_back(para(""));
+    // The report is the program's own layout, not a firm's template: the
+    // disclaimer in small print, then the closing line that leads with it.
     flow.push_back(para(in.settings.disclaimer_text, 8));
-    flow.push_back(para(closing_line(in, false), 8));
+    flow.push_back(para(closing_line(in), 8));
     return finish_pdf("Law Society Client Account Report", std::move(flow));
 }
 

@@ -80,6 +80,12 @@ Result<std::string> cfs_export_sample_contract_template(AppState& state, std::st
     const files::OutputGuard guard =
         export_path_needs_folder(output_path) ? files::OutputGuard{} : files::callers_guard(places);
     TB_TRY(fs::path written, files::write_new_file(guard, fs::path(wanted), bytes));
+    // The caller's own text comes back when it names the file written, so a
+    // caller matching on the path it sent finds it; a numbered name or a
+    // file placed in the export folder is answered as written.
+    if (!export_path_needs_folder(output_path) &&
+        fs::path(output_path).lexically_normal() == written.lexically_normal())
+        return output_path;
     return files::path_text(written);
 }
 
