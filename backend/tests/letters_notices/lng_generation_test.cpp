@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -448,6 +449,43 @@ TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {
               "Validation error: Export file is missing on disk. Regenerate the letter.");
     auto page = ok("lng_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("file_closure")}});
     EXPECT_NE(page["html"].get<std::string>().find("Kesterby &amp; Partners"), std::string::npos);
+    EXPECT_EQ(page["html"], ok("lng_preview_letter", {{"matterId", "m1"},
+                                                     {"templateId", template_id("file_closure")},
+                                                     {"draftHtml", nullptr}})["html"]);
+}
+
+// The package walks the letters newest first, each letter's Word document
+// before its PDF; a name another letter's file already took is prefixed by
+// the letter's place in the list, so no entry hides another.
+TEST_F(LngGeneration, ThePackageHoldsTheNewestLetterFirstWordBeforePdfAndTheManifestLast) {
+    auto older = generate("file_closure");
+    auto newer = generate("general_chase");
+    const std::string newer_docx = fs::path(newer["output_docx_path"].get<std::string>()).filename().string();
+    const std::string newer_pdf = fs::path(newer["output_pdf_path"].get<std::string>()).filename().string();
+    const std::string older_pdf = fs::path(older["output_pdf_path"].get<std::string>()).filename().string();
+    const fs::path same_name = dir_.path() / "elsewhere" / newer_docx;
+    fs::create_directories(same_name.parent_path());
+    std::ofstream(same_name, std::ios::binary) << "older";
+    exec("UPDATE lng_generated_letters SET output_docx_path = ?1, created_at = '2026-03-05T09:00:00Z' WHERE id = ?2",
+         same_name.string(), older["id"].get<std::string>());
+    exec("UPDATE lng_generated_letters SET created_at = '2026-03-05T10:00:00Z' WHERE id = ?1",
+         newer["id"].get<std::string>());
+
+    const json listed = {newer_docx, newer_pdf, "2_" + newer_docx, older_pdf};
+    const json first = ok("lng_export_bundle", {{"matterId", "m1"}});
+    const json again = ok("lng_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again["path"], (matter_folder() / "Letters_Export.zip").string());
+    json files = listed;
+    files.push_back("manifest.json");
+    EXPECT_EQ(again["files"], files);
+    const std::string zip = read_bytes(again["path"].get<std::string>());
+    EXPECT_EQ(json(zip_names(zip)), files);
+    auto entries = zip_entries(zip);
+    EXPECT_EQ(entries["2_" + newer_docx], "older");
+    EXPECT_EQ(entries["manifest.json"],
+              json({{"catalog_version", "2026.1"}, {"files", listed}, {"matter_id", "m1"}, {"tool", "letters-notices"}})
+                  .dump());
 }
 
 }  // namespace

@@ -306,6 +306,8 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
               R"("discretionary_trust_trustees":[],"life_interest_enabled":true})",
          "missing field `remainder_beneficiaries`"},
         {'t', "[false,[],[],false,null,[],null]", "invalid length 7, expected struct TrustConfig with 8 elements"},
+        {'t', R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":[],"remainder_beneficiaries":[]})",
+         "missing field `discretionary_trust_trustees`"},
         {'g', R"({"ID":"g1","description":"Watch","beneficiary_name":"A","fails_if_predeceases":true})",
          "missing field `id`"},
         {'g', R"({"id":"g1","description":"W","beneficiary_name":"A","fails_if_predeceases":true,"notes":null,"notes":"x"})",
