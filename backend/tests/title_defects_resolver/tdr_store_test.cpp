@@ -290,6 +290,69 @@ TEST_F(Tdr, ADefectAndAResolutionReadInTheirArrayFormsAndAsTheirKeysSay) {
     EXPECT_EQ(ok("tdr_save_resolution", {{"resolution", r}})["status"], "accepted");
 }
 
+// A resolution keeps the defect, matter and creation time of its first save,
+// whatever a later save sends; a deleted one, or one sent under another
+// defect, is refused and its row left as it was. The pack lists the live
+// ones newest first; the library answers every live entry, a key list that
+// does not read as none.
+TEST_F(Tdr, AResolutionKeepsWhatItsFirstSaveFixedAndTheLibraryReadsEveryLiveEntry) {
+    json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    json other = save_defect(defect(matter_id_, "defect_judgment_lrm"));
+    json first = ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "R", "Body")}});
+    EXPECT_EQ(first["id"].get<std::string>().size(), 36u);
+    EXPECT_NE(first["created_at"], "2026-01-01T10:00:00Z");
+    json chosen = resolution(d, "indemnity", "Chosen", "B");
+    chosen["id"] = "res-chosen";
+    EXPECT_EQ(ok("tdr_save_resolution", {{"resolution", chosen}})["id"], "res-chosen");
+
+    json again = first;
+    again["resolution_type"] = "insurance";
+    again["title"] = "Cover";
+    again["library_entry_id"] = "lib-1";
+    again["created_at"] = "2020-01-01T00:00:00Z";
+    again["updated_at"] = "2020-01-01T00:00:00Z";
+    json resaved = ok("tdr_save_resolution", {{"resolution", again}});
+    EXPECT_EQ(resaved["created_at"], first["created_at"]);
+    EXPECT_NE(resaved["updated_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(resaved["resolution_type"], "insurance");
+    EXPECT_EQ(resaved["library_entry_id"], "lib-1");
+
+    const std::string rows = "SELECT group_concat(id || defect_id || title || coalesce(deleted_at, '-'), ';') FROM "
+                             "(SELECT * FROM tdr_resolutions ORDER BY id)";
+    json moved = resaved;
+    moved["defect_id"] = other["id"];
+    moved["title"] = "Moved";
+    exec("UPDATE tdr_resolutions SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = 'res-chosen'");
+    chosen["title"] = "Back again";
+    const std::string before = text(rows);
+    for (const json& refused : {moved, chosen}) {
+        EXPECT_NE(fail("tdr_save_resolution", {{"resolution", refused}}).find("Resolution not found after save"),
+                  std::string::npos);
+        EXPECT_EQ(text(rows), before) << refused["title"];
+    }
+
+    exec("UPDATE tdr_resolutions SET created_at = '2026-01-01T00:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
+    json later = ok("tdr_save_resolution", {{"resolution", resolution(d, "retention", "Later", "B")}});
+    const json pack = ok("tdr_get_resolution_pack", {{"defectId", d["id"]}});
+    json listed = json::array();
+    for (const auto& r : pack["resolutions"]) listed.push_back(r["id"]);
+    EXPECT_EQ(listed, json({later["id"], first["id"]}));
+
+    exec("INSERT INTO tdr_common_library (id, library_key, category, title, defect_keys_json, sort_order, is_system, "
+         "created_at, updated_at, deleted_at) VALUES "
+         "('own-b', 'own', 'general', 'B own', '[1,2]', -5, 0, 't', 't', NULL), "
+         "('own-a', 'own', 'general', 'A own', 'not json', -5, 0, 't', 't', NULL), "
+         "('gone', 'gone', 'general', 'Gone', '[]', -9, 0, 't', 't', '2026-01-01T00:00:00Z')");
+    json library = ok("tdr_list_common_library", json::object());
+    ASSERT_GE(library.size(), 2u);
+    EXPECT_EQ(library[0]["id"], "own-a");
+    EXPECT_EQ(library[1]["id"], "own-b");
+    EXPECT_EQ(library[0]["is_system"], false);
+    EXPECT_EQ(library[0]["defect_keys"], json::array());
+    EXPECT_EQ(library[1]["defect_keys"], json::array());
+    for (const auto& e : library) EXPECT_NE(e["id"], "gone");
+}
+
 TEST_F(Tdr, AnIdOfAnotherMattersRowIsRefusedBeforeAnythingIsWritten) {
     std::string other = new_matter("Other matter", "KB-0002");
     json theirs = save_defect(defect(other, "defect_flood_risk"));

@@ -185,13 +185,34 @@ TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {
     d["testator"]["full_name"] = "Seán Byrne";
     save(d);
     json v = save_version(d, "Good");
-    json broken = d;
-    broken.erase("draft_versions");
-    exec("UPDATE wd_draft_versions SET snapshot_json = ?1", broken.dump());
+    // A generated document listed in the snapshot is read whole: one that
+    // lacks its merged text spoils the snapshot like a missing key of the will.
+    const json listed = {{"id", "g1"}, {"matter_id", matter_id_}, {"template_id", "t1"}, {"template_version", 1},
+                         {"category", "simple_will"}, {"title", "Will"}, {"status", "generated"},
+                         {"merged_text", "Signature"}, {"signature_placeholder", true}, {"review_status", "draft"},
+                         {"created_at", "2026-03-01T10:00:00Z"}, {"updated_at", "2026-03-01T10:00:00Z"}};
+    json unversioned = d;
+    unversioned.erase("draft_versions");
+    json untexted = d;
+    untexted["recent_documents"] = json::array({listed});
+    untexted["recent_documents"][0].erase("merged_text");
     const std::string before = text("SELECT data_json FROM wd_matter_meta");
-    const std::string error = fail("wd_restore_draft_version", {{"versionId", v["id"]}});
-    EXPECT_EQ(error.rfind("The saved version does not read: missing field `draft_versions` at line 1 column ", 0), 0u) << error;
-    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), before);
+    for (const auto& [broken, missing] : {std::pair{unversioned, "draft_versions"}, std::pair{untexted, "merged_text"}}) {
+        exec("UPDATE wd_draft_versions SET snapshot_json = ?1", broken.dump());
+        const std::string error = fail("wd_restore_draft_version", {{"versionId", v["id"]}});
+        EXPECT_EQ(error.rfind("The saved version does not read: missing field `" + std::string(missing) +
+                                  "` at line 1 column ", 0),
+                  0u)
+            << error;
+        EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), before);
+    }
+
+    // Read whole, and kept nowhere: the answer lists the matter's own documents.
+    json whole = d;
+    whole["recent_documents"] = json::array({listed});
+    exec("UPDATE wd_draft_versions SET snapshot_json = ?1", whole.dump());
+    EXPECT_EQ(ok("wd_restore_draft_version", {{"versionId", v["id"]}})["recent_documents"], json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents"), 0);
 }
 
 TEST_F(WdVersions, AmountsThatAreNotNumbersAreRefusedBeforeAnythingIsStored) {
