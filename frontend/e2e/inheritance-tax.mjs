@@ -302,7 +302,7 @@ await h.main(async () => {
     await noAxeFailures('the export tab')
     // The seven documents, each named and typed as the tab lists them.
     const listed = (await workspace.getByTestId('it-export-document').allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').replace(/ Export$/, '').trim())
-    const expected = ['CAT Summary PDF', 'CAT Summary DOCX', 'CAT Return Schedule PDF', 'IT38 CAT Return Mapping (stub) XLSX',
+    const expected = ['CAT Summary PDF', 'CAT Summary DOCX', 'CAT Return Schedule PDF', 'IT38 CAT Return Mapping XLSX',
       'Grant Application Support PDF', 'Executor Letter PDF', 'CAT Breakdown XLSX']
     if (JSON.stringify(listed) !== JSON.stringify(expected)) throw new Error(`the documents read ${JSON.stringify(listed)}`)
     const [path] = await writtenBy(page, 'it_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP package' }).click())

@@ -71,7 +71,7 @@ export const exportDocuments: ReadonlyArray<{ id: string; label: string; extensi
   { id: 'cat_summary_pdf', label: 'CAT Summary', extension: 'pdf' },
   { id: 'cat_summary_docx', label: 'CAT Summary', extension: 'docx' },
   { id: 'it15_style_pdf', label: 'CAT Return Schedule', extension: 'pdf' },
-  { id: 'it38_mapping_xlsx', label: 'IT38 CAT Return Mapping (stub)', extension: 'xlsx' },
+  { id: 'it38_mapping_xlsx', label: 'IT38 CAT Return Mapping', extension: 'xlsx' },
   { id: 'grant_support_pdf', label: 'Grant Application Support', extension: 'pdf' },
   { id: 'executor_letter_pdf', label: 'Executor Letter', extension: 'pdf' },
   { id: 'breakdown_xlsx', label: 'CAT Breakdown', extension: 'xlsx' },
