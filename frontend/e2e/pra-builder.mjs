@@ -182,8 +182,8 @@ await h.main(async () => {
     await preview.getByText('Transferee: Aoife Murphy').waitFor()
     await preview.getByText('Folios: DN12345F').waitFor()
     await preview.getByText('Consideration: €350000.00').waitFor()
-    // The title block's line: the reference, the status and the day of the last change.
-    await preview.getByText(/^KB-0042 · [A-Z][A-Za-z ]+ · \d{1,2} [A-Z][a-z]{2} \d{4}$/).waitFor()
+    // The title block's line: "Ref:" and the reference, the status and the day of the last change.
+    await preview.getByText(/^Ref: KB-0042 · [A-Z][A-Za-z ]+ · \d{1,2} [A-Z][a-z]{2} \d{4}$/).waitFor()
     return true
   })
 

@@ -282,7 +282,8 @@ TEST_F(LmudDocuments, BuiltInScheduleTakesItsFiguresFromTheApportionment) {
           std::string("Payable by: Purchaser"), row, std::string("EUR 236.71"), std::string("EUR 963.29"),
           std::string("EUR 72.00"), std::string("EUR 293.00"), std::string("Net adjustment due on completion: EUR 947.58")})
         EXPECT_TRUE(contains(text, expected)) << expected << "\n" << text;
-    EXPECT_FALSE(contains(text, "Sinking fund")) << text;
+    // The sinking fund has no merge value: its row stands with blank cells for the solicitor to fill.
+    EXPECT_TRUE(contains(text, "|Sinking fund contribution |    |    |    |")) << text;
     EXPECT_FALSE(contains(text, "{{")) << text;
 }
 

@@ -9,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "leasehold_mud/lmud_fixture.hpp"
+#include "modules/leasehold_mud/db/seeds.hpp"
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
@@ -286,6 +287,53 @@ TEST_F(LmudLibrary, AStoredDocumentReadsBackFromWhatItsRowHolds) {
             EXPECT_EQ(created, c.created_read);
         else
             EXPECT_GE(created, before);
+    }
+}
+
+// The apportionment schedule's table has its four outgoings, the sinking fund
+// last, each placeholder padded to the longest of its column. A row seeded
+// with the three-row table it first shipped with takes the current text at
+// the next start; a row the firm edited keeps its own.
+TEST_F(LmudLibrary, TheScheduleTableHasFourOutgoingsAndAnUntouchedOlderTextTakesThem) {
+    const std::string id = template_id("closing_mud_apportionment");
+    const std::string current = ok("lmud_get_template", {{"templateId", id}})["body_template"];
+    const std::string rule = "|" + std::string(26, '-') + "|" + std::string(20, '-') + "|" + std::string(20, '-') +
+                             "|" + std::string(20, '-') + "|";
+    const std::string sinking =
+        "|Sinking fund contribution | {{sinking_fund_annual}}   | {{sinking_fund_vendor}}   | "
+        "{{sinking_fund_purchaser}}   |";
+    const std::string table = "| Charge item              | Annual amount      | Vendor share       | Purchaser share    |\n" +
+                              rule + "\n" +
+                              "|Service charge            | {{service_charge_annual}} | {{service_charge_vendor}} | "
+                              "{{service_charge_purchaser}} |\n"
+                              "|Building insurance        | {{insurance_annual}}      | {{insurance_vendor}}      | "
+                              "{{insurance_purchaser}}      |\n"
+                              "|Management company fee    | {{management_fee_annual}} | {{management_fee_vendor}} | "
+                              "{{management_fee_purchaser}} |\n" +
+                              sinking + "\n\nNet adjustment due on completion: {{net_apportionment}}";
+    EXPECT_NE(current.find(table), std::string::npos) << current;
+
+    std::string first_shipped = current;
+    first_shipped.erase(first_shipped.find("\n" + sinking), sinking.size() + 1);
+    struct Case {
+        const char* what;
+        std::string stored, after_start, status;
+    };
+    const Case cases[] = {
+        {"the text first shipped", first_shipped, current, "default"},
+        {"the firm's own text", first_shipped + "\nOur note.", first_shipped + "\nOur note.", "firm_text"},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE lmud_templates SET body_template = ?1 WHERE id = ?2", c.stored, id);
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            auto seeded = tb::leasehold::seed_defaults(db.value().conn());
+            ASSERT_TRUE(seeded.ok()) << seeded.error().message();
+        }
+        json t = ok("lmud_get_template", {{"templateId", id}});
+        EXPECT_EQ(t["body_template"], c.after_start) << c.what;
+        EXPECT_EQ(t["customisation_status"], c.status) << c.what;
     }
 }
 

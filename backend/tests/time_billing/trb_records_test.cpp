@@ -150,6 +150,21 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          "Disbursement with 14 elements"},
         {"trb_list_time_entries", with(list_args, "filter", {{"billable_only", "yes"}}),
          "invalid args `filter` for command `trb_list_time_entries`: invalid type: string \"yes\", expected a boolean"},
+        // The invoice draft needs both id lists, empty or not; its array form is nine long.
+        {"trb_generate_invoice",
+         {{"input", {{"matter_id", purchase_}, {"invoice_type", "interim"}, {"narrative_mode", "detailed"},
+                     {"time_entry_ids", json::array()}}}},
+         "invalid args `input` for command `trb_generate_invoice`: missing field `disbursement_ids`"},
+        {"trb_generate_invoice",
+         {{"input", json::array({purchase_, "interim", "detailed", nullptr, nullptr, json::array(), json::array(),
+                                 nullptr})}},
+         "invalid args `input` for command `trb_generate_invoice`: invalid length 8, expected struct "
+         "InvoiceDraftInput with 9 elements"},
+        {"trb_search_archive", with(list_args, "filter", 5),
+         "invalid args `filter` for command `trb_search_archive`: invalid type: integer `5`, expected struct "
+         "ArchiveFilter"},
+        {"trb_search_archive", with(list_args, "filter", {{"search", 5}}),
+         "invalid args `filter` for command `trb_search_archive`: invalid type: integer `5`, expected a string"},
         {"trb_list_time_entries", without(list_args, "viewerIsMaster"),
          "invalid args `viewerIsMaster` for command `trb_list_time_entries`: command trb_list_time_entries missing "
          "required key viewerIsMaster"},

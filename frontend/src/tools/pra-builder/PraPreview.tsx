@@ -38,7 +38,7 @@ export default function PraPreview({ detail }: { detail: MatterDetail }) {
           <p className="text-sm uppercase tracking-wide">Property Registration Authority</p>
           <h3 className="text-lg font-semibold">{first ? formLabel(first.form_type) : m.title}</h3>
           {first?.lr17_category ? <p>Category: {categoryLabel(first.lr17_category)}</p> : null}
-          <p className="text-sm">{[m.reference || null, statusLabel(m.status), shortDate(m.updated_at)].filter(Boolean).join(' · ')}</p>
+          <p className="text-sm">{[m.reference ? `Ref: ${m.reference}` : null, statusLabel(m.status), shortDate(m.updated_at)].filter(Boolean).join(' · ')}</p>
           {m.client_name ? <p>Client: {m.client_name}{m.client_reference ? ` (${m.client_reference})` : ''}</p> : null}
         </header>
         {solicitor.length ? (

@@ -39,7 +39,19 @@ Result<void> seed_defaults(db::Connection& c) {
                                 {{"category", "custom_blank"}, {"doc_kind", "letter"}, {"is_active", 0}}));
     // Rows an earlier build seeded without their texts get them, with the
     // category, kind and matter types that came with the texts.
-    return fill_missing_texts(c, "lmud_templates", catalogue::leasehold);
+    TB_TRY_VOID(fill_missing_texts(c, "lmud_templates", catalogue::leasehold));
+    // A built-in text that has grown since it was seeded reaches the rows
+    // still holding the old text word for word; a row the firm edited keeps
+    // its own text and reads as customised.
+    for (const auto& [key, former] : lmud_superseded_builtin_bodies()) {
+        const auto* t = find_lmud_builtin_template(key);
+        if (!t) continue;
+        TB_TRY_VOID(c.execute("UPDATE lmud_templates SET body_template = ?1, detected_placeholders_json = ?2 "
+                              "WHERE template_key = ?3 AND is_system = 1 AND source_type = 'builtin_text' "
+                              "AND body_template = ?4",
+                              t->body, json::to_text(lmud_text_placeholders(t->body)), key, former));
+    }
+    return {};
 }
 
 }  // namespace tb::leasehold

@@ -83,19 +83,24 @@ std::string cell(const std::string& s, std::size_t width) {
     return out + " ";
 }
 
-// The outgoings the apportionment calculates; each cell's placeholder is
-// filled from the matter's apportionment (no sinking fund row: nothing the
-// matter holds apportions it).
-std::string apportionment_table() {
+// The outgoings a closing apportions. The matter's apportionment fills the
+// first three; the sinking fund's cells have no merge value and come out
+// blank and listed for review, so the solicitor fills them where the
+// development's agent apportions the contribution. `with_sinking_fund` false
+// gives the table as first shipped, which an untouched seeded row may hold.
+std::string apportionment_table(bool with_sinking_fund) {
     struct Row {
         const char *item, *annual, *vendor, *purchaser;
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"Service charge", "{{service_charge_annual}}", "{{service_charge_vendor}}", "{{service_charge_purchaser}}"},
         {"Building insurance", "{{insurance_annual}}", "{{insurance_vendor}}", "{{insurance_purchaser}}"},
         {"Management company fee", "{{management_fee_annual}}", "{{management_fee_vendor}}",
          "{{management_fee_purchaser}}"},
     };
+    if (with_sinking_fund)
+        rows.push_back({"Sinking fund contribution", "{{sinking_fund_annual}}", "{{sinking_fund_vendor}}",
+                        "{{sinking_fund_purchaser}}"});
     std::size_t w_annual = 0, w_vendor = 0, w_purchaser = 0;
     for (const auto& r : rows) {
         w_annual = std::max(w_annual, std::string(r.annual).size());
@@ -123,6 +128,17 @@ std::string apportionment_table() {
 
 const std::vector<std::string> kSales = {"residential_purchase", "residential_sale", "purchase_and_sale"};
 const std::vector<std::string> kPurchases = {"residential_purchase", "purchase_and_sale"};
+
+std::string apportionment_schedule_body(bool with_sinking_fund) {
+    return schedule("APPORTIONMENT SCHEDULE \xE2\x80\x94 SERVICE CHARGE, INSURANCE & MANAGEMENT FEES",
+                    join_lines({"Year end: {{service_charge_year_end}}", "Completion date: {{completion_date}}",
+                                "Days in period: {{apportionment_days}}",
+                                "Vendor days: {{vendor_days}} | Purchaser days: {{purchaser_days}}", kBlank,
+                                apportionment_table(with_sinking_fund), kBlank,
+                                "Net adjustment due on completion: {{net_apportionment}}",
+                                "Payable by: {{apportionment_payable_by}}", kBlank,
+                                "Notes: {{apportionment_notes}}"}));
+}
 
 std::vector<LmudBuiltinTemplate> build_catalogue() {
     using C = LmudTemplateCategory;
@@ -176,13 +192,7 @@ std::vector<LmudBuiltinTemplate> build_catalogue() {
     out.push_back(
         {"closing_mud_apportionment", "Closing apportionment schedule \xE2\x80\x94 MUD charges",
          C::closing_mud_apportionment, K::schedule, kPurchases,
-         schedule("APPORTIONMENT SCHEDULE \xE2\x80\x94 SERVICE CHARGE, INSURANCE & MANAGEMENT FEES",
-                  join_lines({"Year end: {{service_charge_year_end}}", "Completion date: {{completion_date}}",
-                              "Days in period: {{apportionment_days}}",
-                              "Vendor days: {{vendor_days}} | Purchaser days: {{purchaser_days}}", kBlank,
-                              apportionment_table(), kBlank,
-                              "Net adjustment due on completion: {{net_apportionment}}",
-                              "Payable by: {{apportionment_payable_by}}", kBlank, "Notes: {{apportionment_notes}}"}))});
+         apportionment_schedule_body(true)});
     out.push_back(
         {"deed_of_assignment", "Deed of assignment \xE2\x80\x94 leasehold interest", C::deed_of_assignment, K::deed,
          kSales,
@@ -374,6 +384,10 @@ const LmudBuiltinTemplate* find_lmud_builtin_template(std::string_view key) {
     for (const auto& t : lmud_builtin_templates())
         if (t.key == key) return &t;
     return nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> lmud_superseded_builtin_bodies() {
+    return {{"closing_mud_apportionment", apportionment_schedule_body(false)}};
 }
 
 LmudTemplate lmud_template_from_builtin(const LmudBuiltinTemplate& e, std::int32_t sort_order) {

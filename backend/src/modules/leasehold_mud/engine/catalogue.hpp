@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "modules/leasehold_mud/records/records.hpp"
@@ -23,6 +24,10 @@ struct LmudBuiltinTemplate {
 // In catalogue order; the position is the seeded sort order.
 const std::vector<LmudBuiltinTemplate>& lmud_builtin_templates();
 const LmudBuiltinTemplate* find_lmud_builtin_template(std::string_view key);
+
+// Built-in texts shipped before the current ones, by key: a seeded row that
+// still holds one exactly was never edited and takes the current text.
+std::vector<std::pair<std::string, std::string>> lmud_superseded_builtin_bodies();
 
 // A fresh system template of the entry at `sort_order`.
 LmudTemplate lmud_template_from_builtin(const LmudBuiltinTemplate& entry, std::int32_t sort_order);
