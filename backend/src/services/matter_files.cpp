@@ -15,6 +15,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::files {
 
@@ -117,8 +118,17 @@ Result<void> file_generated_document_announced(db::Connection& c, const fs::path
 
 // ---- the documents archive ------------------------------------------------------
 
-Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::path& data_dir,
-                                                const std::string& matter_id) {
+namespace {
+
+// What the archive is made of: where it goes and its entries, the files
+// named only (they are read while it is written).
+struct DocumentsArchive {
+    fs::path target;
+    std::vector<docgen::ZipDiskEntry> entries;
+};
+
+Result<DocumentsArchive> gather_documents_archive(db::Connection& c, const fs::path& data_dir,
+                                                  const std::string& matter_id) {
     TB_TRY(auto docs, repo::list_matter_file_rows(c, matter_id));
     if (docs.empty()) return AppError::validation("No documents to download");
 
@@ -168,7 +178,10 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
     json::write_value(listing.data, manifest);
     listing.from_file = false;
     entries.push_back(std::move(listing));
+    return DocumentsArchive{std::move(target), std::move(entries)};
+}
 
+Result<std::string> write_documents_archive(const DocumentsArchive& archive) {
     // Written under a working name of this process beside the archive, and
     // put in its place whole: a kill meanwhile leaves the archive as the last
     // export left it, and a working file the start's sweep of the matters'
@@ -177,11 +190,26 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
     docgen::ZipWriteOptions options;
     options.deflate_level = 0;
     options.unix_mode_0644 = false;
-    TB_TRY(StagedFile staged, StagedFile::write_by(target, [&](const fs::path& working) {
-               return docgen::write_zip_file(working, entries, options);
+    TB_TRY(StagedFile staged, StagedFile::write_by(archive.target, [&](const fs::path& working) {
+               return docgen::write_zip_file(working, archive.entries, options);
            }));
     TB_TRY_VOID(staged.place());
-    return path_text(target);
+    return path_text(archive.target);
+}
+
+}  // namespace
+
+// The rows are read on a reader; the files are read and the archive written
+// after it, with no connection held, so a large matter's archive holds up no
+// save.
+Result<std::string> export_matter_documents_zip(AppState& state, const std::string& matter_id) {
+    std::optional<DocumentsArchive> archive;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto gathered, gather_documents_archive(reader.conn(), state.data_dir(), matter_id));
+        archive.emplace(std::move(gathered));
+    }
+    return write_documents_archive(*archive);
 }
 
 }  // namespace tb::files
