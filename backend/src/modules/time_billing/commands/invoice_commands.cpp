@@ -204,9 +204,8 @@ Result<TrbDashboardStats> trb_get_dashboard_stats(AppState& state, Opt, bool) {
 }
 
 // The document with the hub's fee estimate applied to the arrangement (a
-// change is saved and announced).
-// Opening stores only the hub's fee estimate, when it differs from the
-// arrangement's fixed fee; any other open is answered from a reader.
+// change is saved and announced). That is the one thing an opening stores,
+// so an estimate the arrangement already holds is answered from a reader.
 Result<TrbMatterDetail> trb_get_detail(AppState& state, std::string matter_id) {
     const auto open = [&](db::Connection& c) -> Result<std::pair<TrbMatterDetail, matter::Matter>> {
         TB_TRY(MatterScope scope, scope_of(state, c));
