@@ -2,8 +2,8 @@
 // making sure it exists, mirroring every record now, backups into the vault
 // or the default backups folder, and the start-up health check. The backups
 // and the copies of "mirror now" are made with the writer free (see
-// data_safety::backup_now and mirror_all_records), and the status is read on
-// a reader; the others hold the database lock for their whole run.
+// data_safety::backup_now and mirror_all_records); the status, the default
+// backups folder and the health check are read on a reader.
 #include <filesystem>
 
 #include "base/file_names.hpp"
@@ -49,13 +49,15 @@ Result<BackupResult> backup_create(AppState& state, std::optional<std::string> o
 }
 
 Result<std::string> backup_get_default_dir(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto settings, repo::read_settings(db.conn()));
     return files::path_text(data_safety::default_backup_dir(settings));
 }
 
+// It reads the database and probes the export folder with a file of its
+// own; it stores nothing, so it waits behind no save.
 Result<HealthReport> app_health_check(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return data_safety::run_health_check(db.conn());
 }
 

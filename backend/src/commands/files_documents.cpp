@@ -71,8 +71,7 @@ Result<void> delete_matter_file(AppState& st, std::string id) {
 }
 
 Result<std::string> export_documents_zip(AppState& st, std::string matter_id) {
-    TB_TRY(auto db, st.lock_db());
-    return export_matter_documents_zip(db.conn(), st.data_dir(), matter_id);
+    return export_matter_documents_zip(st, matter_id);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::files {
 
@@ -117,8 +118,23 @@ Result<void> file_generated_document_announced(db::Connection& c, const fs::path
 
 // ---- the documents archive ------------------------------------------------------
 
-Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::path& data_dir,
-                                                const std::string& matter_id) {
+namespace {
+
+// What the archive is made of: where it goes and its entries, the files
+// named only (they are read while it is written).
+struct DocumentsArchive {
+    fs::path target;
+    std::vector<docgen::ZipDiskEntry> entries;
+};
+
+// Whether a document's stored copy is `path`.
+Result<bool> copy_named(db::Connection& c, const fs::path& path) {
+    TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", path_text(path)));
+    return used > 0;
+}
+
+Result<DocumentsArchive> gather_documents_archive(db::Connection& c, const fs::path& data_dir,
+                                                  const std::string& matter_id) {
     TB_TRY(auto docs, repo::list_matter_file_rows(c, matter_id));
     if (docs.empty()) return AppError::validation("No documents to download");
 
@@ -136,8 +152,8 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
     fs::path target;
     for (int n = 1;; ++n) {
         target = folder / numbered_file_name(base, n);
-        TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", path_text(target)));
-        if (used == 0) break;
+        TB_TRY(bool used, copy_named(c, target));
+        if (!used) break;
     }
 
     std::set<std::string> names{"manifest.json"};
@@ -168,20 +184,54 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
     json::write_value(listing.data, manifest);
     listing.from_file = false;
     entries.push_back(std::move(listing));
+    return DocumentsArchive{std::move(target), std::move(entries)};
+}
 
-    // Written under a working name of this process beside the archive, and
-    // put in its place whole: a kill meanwhile leaves the archive as the last
-    // export left it, and a working file the start's sweep of the matters'
-    // folders removes (the recovery of unfiled documents passes it over), so
-    // nothing part-written is ever taken for a stray document.
+// Written under a working name of this process beside the archive, to be
+// put in its place whole: a kill meanwhile leaves the archive as the last
+// export left it, and a working file the start's sweep of the matters'
+// folders removes (the recovery of unfiled documents passes it over), so
+// nothing part-written is ever taken for a stray document.
+Result<StagedFile> write_documents_archive(const DocumentsArchive& archive) {
     docgen::ZipWriteOptions options;
     options.deflate_level = 0;
     options.unix_mode_0644 = false;
-    TB_TRY(StagedFile staged, StagedFile::write_by(target, [&](const fs::path& working) {
-               return docgen::write_zip_file(working, entries, options);
-           }));
-    TB_TRY_VOID(staged.place());
-    return path_text(target);
+    return StagedFile::write_by(archive.target, [&](const fs::path& working) {
+        return docgen::write_zip_file(working, archive.entries, options);
+    });
+}
+
+// How many times an archive whose name a document took while it was written
+// is made again under the next free name.
+constexpr int kArchiveAttempts = 3;
+
+}  // namespace
+
+// The rows are read on a reader; the files are read and the archive written
+// after it, with no connection held, so a large matter's archive holds up no
+// save. A document filed meanwhile under the archive's very name keeps its
+// copy: the archive is made again under the next name.
+Result<std::string> export_matter_documents_zip(AppState& state, const std::string& matter_id) {
+    for (int attempt = 1;; ++attempt) {
+        std::optional<DocumentsArchive> archive;
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(auto gathered, gather_documents_archive(reader.conn(), state.data_dir(), matter_id));
+            archive.emplace(std::move(gathered));
+        }
+        TB_TRY(StagedFile staged, write_documents_archive(*archive));
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(bool taken, copy_named(reader.conn(), archive->target));
+            if (taken) {
+                if (attempt < kArchiveAttempts) continue;
+                return AppError::other("A document took the archive's name while it was written; nothing was "
+                                       "replaced. Download all again.");
+            }
+        }
+        TB_TRY_VOID(staged.place());
+        return path_text(archive->target);
+    }
 }
 
 }  // namespace tb::files

@@ -14,6 +14,7 @@
 #include "repositories/sqlite/matter_files.hpp"
 
 namespace tb {
+class AppState;
 class SyncEventSink;
 }
 
@@ -61,7 +62,8 @@ Result<void> file_generated_document_announced(db::Connection& c, const std::fil
 // stored copy of each current document that still exists there, then
 // "manifest.json" (matter_id, file_count, exported_at). Answers its path.
 // "Validation error: No documents to download" when the matter has none.
-Result<std::string> export_matter_documents_zip(db::Connection& c, const std::filesystem::path& data_dir,
-                                                const std::string& matter_id);
+// Unlike the filings above it takes no connection: the rows are read on a
+// reader of its own, and the archive is written with no connection held.
+Result<std::string> export_matter_documents_zip(AppState& state, const std::string& matter_id);
 
 }  // namespace tb::files

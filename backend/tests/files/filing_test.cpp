@@ -12,6 +12,7 @@
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/prepared_copies.hpp"
 #include "services/data_safety/folders.hpp"
+#include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
 #include "support/held_point.hpp"
 
@@ -327,6 +328,33 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
     // Exporting again replaces the archive; the documents are untouched.
     ok("export_matter_documents_zip", {{"matterId", "m1"}});
     EXPECT_EQ(read(deed["file_path"].get<std::string>()), "deed bytes");
+}
+
+// The archive is written with the writer free: a document is filed while
+// it is written, and one filed under the archive's very name keeps its own
+// copy, the archive taking the next name.
+TEST_F(Filing, ADocumentFiledWhileTheArchiveIsWrittenKeepsItsCopy) {
+    exec("UPDATE matters SET reference = 'QS/4' WHERE id = 'm1'");
+    upload("m1", write_src("Deed.pdf", "deed bytes"));
+    const std::string name = "QS_4_Purchase_of_4_Quay_St_documents.zip";
+    HeldPoint held(tb::docgen::kZipEntryFromDiskHold);
+    auto archive = std::async(std::launch::async, [&] { return call("export_matter_documents_zip", {{"matterId", "m1"}}); });
+    ASSERT_TRUE(held.wait_reached());
+    const json clash = upload("m1", write_src(name, "a document of that name"));
+    held.release();
+    const tb::Answer made = archive.get();
+    EXPECT_EQ(held.log(), "reached\nreleased\n");  // the filing did not wait for the archive
+    ASSERT_TRUE(made.ok) << made.error_text();
+    ASSERT_EQ(fs::path(clash["file_path"].get<std::string>()), files_dir("m1") / name);
+    EXPECT_EQ(read(files_dir("m1") / name), "a document of that name");
+    const std::string path = json::parse(made.json).get<std::string>();
+    EXPECT_NE(fs::path(path), files_dir("m1") / name);
+    EXPECT_EQ(fs::path(path).parent_path(), files_dir("m1"));
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+    ASSERT_NE(za, nullptr);
+    EXPECT_GE(zip_name_locate(za, "Deed.pdf", 0), 0);
+    EXPECT_GE(zip_name_locate(za, name.c_str(), 0), 0);  // the document filed meanwhile is in it
+    zip_close(za);
 }
 
 }  // namespace

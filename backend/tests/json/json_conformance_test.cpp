@@ -5,6 +5,7 @@
 
 #include "json/describe.hpp"
 #include "json/json.hpp"
+#include "json/stored_enum.hpp"
 #include "json/siphash.hpp"
 
 namespace conf {
@@ -314,6 +315,14 @@ TEST(JsonConformance, EnumForms) {
               "unknown variant `Mid`, expected one of `small`, `medium`, `mid`, `large`");
     EXPECT_EQ(json::from_text<conf::Grade>(R"("huge")").error().detail(),
               "unknown variant `huge`, expected one of `small`, `medium`, `mid`, `large` at line 1 column 6");
+    // A stored column is read leniently, by the own names alone: an alias,
+    // another letter case or an unknown text is the fallback (the first
+    // variant unless one is given), never a failed read.
+    for (const auto& [text, read] : std::vector<std::pair<std::string, conf::Grade>>{
+             {"large", conf::Grade::large}, {"mid", conf::Grade::small}, {"Medium", conf::Grade::small}, {"", conf::Grade::small}})
+        EXPECT_EQ(json::stored_enum<conf::Grade>(text), read) << text;
+    EXPECT_EQ(json::stored_enum("mid", conf::Grade::large), conf::Grade::large);
+    EXPECT_EQ(json::stored_enum("medium", conf::Grade::large), conf::Grade::medium);
 }
 
 TEST(JsonConformance, FlattenCamelCaseAndSkip) {

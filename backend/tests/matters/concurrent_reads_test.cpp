@@ -1,14 +1,19 @@
 // Reads are answered while the writer is busy: a command that only reads runs
 // on a connection of its own and sees the last committed state, never the
 // writer's work in progress, and never waits for the writer to finish.
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
 #include <string>
 #include <tuple>
 
+#include "base/file_names.hpp"
 #include "matters/matters_fixture.hpp"
+#include "records/matter/matter.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
+#include "support/docx_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -67,6 +72,14 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
         ok("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", "note.txt"}}},
                                   {"content", {{"file_name", "note.txt"}, {"content_base64", "aGVsbG8="}}}})["id"];
     const std::string duty_id = ok("firm_compliance_list")[0]["id"];
+    const std::string firm_template =
+        ok("ft_upload_template", {{"fileName", "letter.docx"},
+                                  {"contentBase64", tb::files::base64_encode(docx_of({"Dear {{client_name}},"}))},
+                                  {"displayName", "Letter"},
+                                  {"toolScope", nullptr},
+                                  {"ownerProfileId", nullptr},
+                                  {"approvedByProfileId", nullptr},
+                                  {"effectiveDate", nullptr}})["template"]["id"];
 
     begin_long_write(id);
 
@@ -92,6 +105,10 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
         {"firm_compliance_get", {{"id", duty_id}}},
         {"pipeline_get_conveyancing", json::object()},
         {"showcase_get_status", json::object()},
+        {"backup_get_default_dir", json::object()},
+        {"app_health_check", json::object()},
+        {"ft_generate_preview", {{"input", {{"template_id", firm_template}, {"matter_id", id}}}}},
+        {"export_matter_documents_zip", {{"matterId", id}}},
     };
     ASSERT_NO_FATAL_FAILURE(expect_answered(reads));
     EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Before the write");
@@ -113,7 +130,7 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     // Each tool's document exists before the write starts, and has taken in
     // what the hub had for it: opening it again changes nothing.
     for (const char* open : {"sdd_get_detail", "cs_get_detail", "sd_get_detail", "ur_get_detail", "rot_get_detail",
-                             "pra_get_detail", "cfs_get_matter"})
+                             "pra_get_detail", "cfs_get_matter", "it_get_detail", "trb_get_detail", "ca_get_detail"})
         ok(open, {{"matterId", id}});
     const json preview = {{"input", {{"form_id", "of-eng-001"}, {"matter_id", id}}}};
     ok("of_generate_preview", preview);
@@ -287,8 +304,62 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"sda_list_audit_log", {{"matterId", id}}},
         {"sda_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
         {"sda_get_execution", {{"declarationId", "no-such-declaration"}}},
+        {"cs_get_detail", {{"matterId", id}}},
+        {"it_get_detail", {{"matterId", id}}},
+        {"trb_get_detail", {{"matterId", id}}},
+        {"ca_get_detail", {{"matterId", id}}},
+        {"ca_get_preview_html", {{"matterId", id}}},
     });
     end_long_write("ROLLBACK");
+}
+
+// An opening that finds something to store (what the hub adds, the account's
+// first row) takes the writer and reads again there. When another opening
+// stored it meanwhile, it stores nothing more: the matter is marked changed
+// once, and both answer what was stored.
+TEST_F(ConcurrentReads, AFirstOpeningStoresNothingAnotherOpeningStoredMeanwhile) {
+    sign_in_master();
+    struct Case {
+        std::string command;
+        std::string answered;  // the member both openings answer alike
+    };
+    const std::vector<Case> cases = {
+        {"cs_get_detail", "/parties"},
+        {"it_get_detail", "/deceased"},
+        {"trb_get_detail", "/billing"},
+        {"ca_get_detail", "/meta"},
+        {"ca_get_preview_html", "/html"},
+    };
+    for (const auto& c : cases) {
+        const std::string id =
+            create({{"title", "Opened twice " + c.command}, {"client_name", "Aoife Byrne"},
+                    {"profile_id", "profile-master"}, {"matter_type", "residential_purchase"}})["id"];
+        tb::matter::CaseProfile profile;
+        profile.fee_estimate_eur = 1500.0;
+        exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), id);
+        const json args = {{"matterId", id}};
+        const auto version = [&] { return count("SELECT sync_version FROM matters WHERE id = '" + id + "'"); };
+        const auto before = version();
+
+        // The second opening runs, whole, while the first waits between its
+        // reader and the writer.
+        std::atomic<bool> started{false};
+        std::future<tb::Answer> other;
+        tb::hold_points::HoldAt hold(tb::kReadFoundStoreHold, [&] {
+            if (started.exchange(true)) return;
+            other = std::async(std::launch::async, [&] { return call(c.command, args); });
+            other.wait();
+        });
+        const tb::Answer first = call(c.command, args);
+        ASSERT_TRUE(started) << c.command << " found nothing to store";
+        const tb::Answer second = other.get();
+        ASSERT_TRUE(first.ok) << c.command << ": " << first.error_text();
+        ASSERT_TRUE(second.ok) << c.command << ": " << second.error_text();
+        EXPECT_EQ(version(), before + 1) << c.command;
+        EXPECT_EQ(json::parse(first.json).at(json::json_pointer(c.answered)),
+                  json::parse(second.json).at(json::json_pointer(c.answered)))
+            << c.command;
+    }
 }
 
 TEST_F(ConcurrentReads, ReadersRefuseToWrite) {

@@ -4,7 +4,7 @@
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/defect_register/rows_impl.hpp"
-#include "services/defect_register/stored_enum.hpp"
+#include "json/stored_enum.hpp"
 
 namespace tb::defect_register {
 
@@ -58,7 +58,7 @@ Result<MetaRow> write_meta_row(db::Connection& c, const Tables& t, const std::st
 }
 
 InvestigationStatus meta_status(const std::string& stored) {
-    return stored_enum(stored, InvestigationStatus::not_started);
+    return json::stored_enum(stored, InvestigationStatus::not_started);
 }
 
 }  // namespace tb::defect_register

@@ -24,7 +24,7 @@
 #include "services/defect_register/commit.hpp"
 #include "services/defect_register/document_parts.hpp"
 #include "services/defect_register/document_records.hpp"
-#include "services/defect_register/stored_enum.hpp"
+#include "json/stored_enum.hpp"
 #include "services/document_events.hpp"
 #include "services/export_steps.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
@@ -271,7 +271,7 @@ struct TemplateCommands {
         TB_TRY(auto file, Work::library().read_upload(content_base64, state.data_dir()));
         return in_write(state, [&](db::Connection& c) -> Result<Upload> {
             TB_TRY(auto up, Work::library().upload(c, state.data_dir(), file, title,
-                                                   stored_enum(category, TemplateCategory::investigation)));
+                                                   json::stored_enum(category, TemplateCategory::investigation)));
             return Upload{std::move(up.template_), std::move(up.detected)};
         });
     }

@@ -21,7 +21,7 @@
 #include "services/defect_register/generation_impl.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/defect_register/report_files.hpp"
-#include "services/defect_register/stored_enum.hpp"
+#include "json/stored_enum.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/export_zip.hpp"
@@ -71,7 +71,7 @@ auto DocumentWork<P>::documents() -> const Documents& {
         .log_area = P.log_area,
         .documents_table = table("generated_documents"),
         .category =
-            [](const std::string& stored) { return stored_enum(stored, TemplateCategory::investigation); },
+            [](const std::string& stored) { return json::stored_enum(stored, TemplateCategory::investigation); },
         .signature = tool_templates::SignatureFlag::none,
         .list_limit = 20,
         .restrict_archive = tool_templates::restricted_by_settings(P.settings),

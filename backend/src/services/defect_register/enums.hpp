@@ -2,7 +2,7 @@
 // The closed value sets of a defect register. Each value has one lower-case
 // text, used alike in JSON and in the register's columns. JSON arguments are
 // read strictly (an unknown text is refused); stored texts are read
-// leniently (stored_enum.hpp): anything but an exact text gives the set's
+// leniently (json/stored_enum.hpp): anything but an exact text gives the set's
 // fallback.
 #include "json/json.hpp"
 

@@ -20,6 +20,7 @@
 #include "db/row_readers.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
+#include "json/stored_enum.hpp"
 #include "services/defect_register/stored_enum.hpp"
 #include "services/defect_register/tables.hpp"
 
@@ -138,9 +139,9 @@ Result<Item> read_item_row(const db::Row& r) {
     TB_TRY(i.section, db::col_text(r, 3));
     TB_TRY(i.title, db::col_text(r, 4));
     TB_TRY(std::string status, db::col_text(r, 5));
-    i.status = defect_register::stored_enum(status, Status::pending);
+    i.status = json::stored_enum(status, Status::pending);
     TB_TRY(std::string risk, db::col_text(r, 6));
-    i.risk_level = defect_register::stored_enum(risk, Risk::medium);
+    i.risk_level = json::stored_enum(risk, Risk::medium);
     TB_TRY(i.notes, db::col_opt_text(r, 7));
     TB_TRY(std::string linked, db::col_text(r, 8));
     i.linked_defect_ids = detail::parse_or_empty<std::vector<std::string>>(linked);
@@ -241,7 +242,7 @@ Result<Defect> read_defect_row(const db::Row& r) {
     TB_TRY(d.title, db::col_text(r, 3));
     TB_TRY(d.description, db::col_text(r, 4));
     TB_TRY(std::string risk, db::col_text(r, 5));
-    d.risk_level = defect_register::stored_enum(risk, Risk::medium);
+    d.risk_level = json::stored_enum(risk, Risk::medium);
     TB_TRY(std::string status, db::col_text(r, 6));
     d.status = parse_defect_status(status);
     TB_TRY(std::string source, db::col_text(r, 7));

@@ -11,6 +11,7 @@
 #include "db/row_readers.hpp"
 #include "db/taken_values.hpp"
 #include "json/siphash.hpp"
+#include "json/stored_enum.hpp"
 #include "records/templates/library_records.hpp"
 #include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -19,15 +20,6 @@
 namespace tb::tool_templates {
 
 namespace detail {
-
-// The value of an enumeration whose text is exactly `text`, else `fallback`.
-template <class E>
-E lenient_enum(std::string_view text, E fallback = E{}) {
-    const auto& m = json::enum_meta<E>();
-    for (std::size_t i = 0; i < m.count; ++i)
-        if (m.names[i] == text) return static_cast<E>(i);
-    return fallback;
-}
 
 // Binds values to ?1, ?2, ... of a statement one at a time, so the columns a
 // tool's table has can vary.
@@ -92,10 +84,10 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(std::string category, db::col_text(r, i++));
     // A stored category the tool does not know is the tool's general one
     // (general practice, general leasehold...), not whichever comes first.
-    t.category = detail::lenient_enum<Category>(category, templates::default_category_of<Tool>());
+    t.category = json::stored_enum<Category>(category, templates::default_category_of<Tool>());
     if constexpr (!Tool::kind_key.empty()) {
         TB_TRY(std::string kind, db::col_text(r, i++));
-        t.kind = detail::lenient_enum<typename Tool::Kind>(kind);
+        t.kind = json::stored_enum<typename Tool::Kind>(kind);
     }
     TB_TRY(t.title, db::col_text(r, i++));
     TB_TRY(std::string source, db::col_text(r, i++));

@@ -2,9 +2,9 @@
 // and words. The draft is stored first: the documents are merged from it.
 import { useMemo } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
-import { GenerateTab as DocumentGenerateTab, type GenerateTabProps } from '../tool/documents'
+import { GenerateTab as DocumentGenerateTab, sentDraft, type GenerateTabProps } from '../tool/documents'
 import type { GeneratedDocument } from './records'
-import { categories, customBlankStart, generatedKey, sentDraft, useFavourite, useMatterFields, useWdTemplates } from './documents'
+import { categories, customBlankStart, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
 import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 

@@ -53,9 +53,6 @@ export function useEditorClient() {
   return { updateTemplateBody: api.updateTemplateBody, savePlaceholderMap: api.savePlaceholderMap, listPlaceholderCatalog: api.listPlaceholderCatalog }
 }
 
-/** An editor left empty sends no draft: the template's own text is used. */
-export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
-
 /** The once-off editor's first text; the separation tool starts from the will drafter's too. */
 export const customBlankStart = [
   '<p><strong>WILL / ESTATE PLANNING DOCUMENT</strong></p>', '<p><br></p>', '<p>Re: {{testator_name}}</p>',

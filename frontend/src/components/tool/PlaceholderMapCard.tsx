@@ -4,7 +4,8 @@ import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Select } from '../ui/input'
 import { failToast } from '../../lib/failToast'
-import { templatePlaceholders, type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
+import { type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
+import { mapperTokens } from './templates/rules'
 
 /** Maps each placeholder of a firm template to a field of the case file. */
 export function PlaceholderMapCard({ template, fields, onSave }: { template: ToolTemplate; fields: TemplateField[]; onSave: (map: PlaceholderMap) => Promise<unknown> }) {
@@ -13,7 +14,7 @@ export function PlaceholderMapCard({ template, fields, onSave }: { template: Too
   // Another template shown: its own stored mapping, not the unsaved one.
   useEffect(() => setMap({ ...(template.placeholder_map ?? {}) }), [template.id]) // eslint-disable-line react-hooks/exhaustive-deps
 
-  const placeholders = templatePlaceholders(template)
+  const placeholders = mapperTokens(template)
   if (!placeholders.length) return null
 
   async function save() {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { isToolTabActive, placeholdersFromBody, saveStatusLabel, templateSourceLabel, timedSaveStatusLabel, toolTabTarget } from './toolPage'
+import { isToolTabActive, saveStatusLabel, templateSourceLabel, timedSaveStatusLabel, toolTabTarget } from './toolPage'
+import { placeholdersFromBody } from './templates/rules'
 
 describe('shared tool-page rules', () => {
   it('labels save states', () => {

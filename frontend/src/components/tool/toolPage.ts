@@ -70,11 +70,6 @@ export function templateSourceLabel(sourceType: string | null | undefined, isCus
 /** A placeholder found in a template, as the back end detects it. */
 export type DetectedPlaceholder = records.DetectedPlaceholder
 
-/** Double-brace and square-bracket tokens of a body, in order of appearance. */
-export function placeholdersFromBody(body: string): DetectedPlaceholder[] {
-  return [...(body ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({ raw_token: m[0], normalised_key: m[0], mapped_field_key: null, confidence: 50 }))
-}
-
 /** What a placeholder is filled from, as the template's map stores it. */
 export type PlaceholderMapEntry = records.PlaceholderMapping
 
@@ -113,9 +108,3 @@ export function fileBaseName(path: string | null | undefined): string {
 }
 
 export { dataUrlBase64 } from '../../lib/fileChooser'
-
-/** The placeholders a mapping card lists: the detected ones, else those found in the body. */
-export function templatePlaceholders(template: Pick<ToolTemplate, 'detected_placeholders' | 'body_template'>): DetectedPlaceholder[] {
-  if (template.detected_placeholders?.length) return template.detected_placeholders
-  return placeholdersFromBody(template.body_template ?? '')
-}

@@ -1,9 +1,9 @@
 // The leasehold Generate tab: the shared one, given the leasehold commands
 // and words. An editor left empty sends no draft (the template's own text).
-import { GenerateTab as DocumentGenerateTab, type GenerateTabProps } from '../../components/tool/documents'
+import { GenerateTab as DocumentGenerateTab, sentDraft, type GenerateTabProps } from '../../components/tool/documents'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type GeneratedDocument } from './api'
-import { categories, CUSTOM_BLANK_START, sentDraft, useFavourite, useLmudTemplates, useMatterFields } from './documents'
+import { categories, CUSTOM_BLANK_START, useFavourite, useLmudTemplates, useMatterFields } from './documents'
 import { DocumentExportButtons } from './exportButtons'
 import { TOOL_ID } from './model'
 import type { TabProps } from './tabs'

@@ -47,9 +47,6 @@ export const editorClient = {
   listPlaceholderCatalog: lmudApi.listPlaceholderCatalog,
 }
 
-/** An editor left empty sends no draft. */
-export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
-
 export const CUSTOM_BLANK_START = [
   '<p><strong>LEASEHOLD / MUD DOCUMENT</strong></p>', '<p><br></p>', '<p>Re: {{property_address}}</p>',
   '<p>Development: {{development_name}}</p>', '<p>Unit: {{unit_number}}</p>', '<p><br></p>', '<p>{{document_body}}</p>',

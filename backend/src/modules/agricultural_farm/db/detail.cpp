@@ -87,7 +87,7 @@ Result<std::vector<TemplateRow>> list_templates(db::Connection& c) {
             TB_TRY(t.template_key, db::col_text(r, 1));
             TB_TRY(t.title, db::col_text(r, 2));
             TB_TRY(std::string category, db::col_text(r, 3));
-            t.category = defect_register::stored_enum(category, TemplateCategory::investigation);
+            t.category = json::stored_enum(category, TemplateCategory::investigation);
             return t;
         });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The closed value sets of the farm tool: the defect register's, with the
 // checklist's mode under the tool's own name. Stored texts are read
-// leniently (services/defect_register/stored_enum.hpp).
+// leniently (json/stored_enum.hpp).
 #include "services/defect_register/enum_names.hpp"
 
 namespace tb::farm {

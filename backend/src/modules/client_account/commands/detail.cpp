@@ -10,20 +10,30 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::client_account {
 namespace {
 
 // Opening the account records what the other tools newly expect; the matter
 // is stamped and its document announced only when something was added, all
-// in one transaction.
+// in one transaction. An account opened before with nothing new to record is
+// answered from a reader.
 Result<CaMatterDetail> ca_get_detail(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaMatterDetail> {
-        TB_TRY(CaSyncResult synced, sync_expected_entries(c, matter_id));
-        if (synced.suggested > 0) TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
-        return load_ca_detail(c, matter_id);
-    });
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<CaMatterDetail>> {
+            TB_TRY(bool unseen, expected_entries_unseen(c, matter_id));
+            TB_TRY(bool opened, ca_meta_stored(c, matter_id));
+            if (unseen || !opened) return std::optional<CaMatterDetail>{};
+            TB_TRY(CaMatterDetail d, load_ca_detail(c, matter_id));
+            return std::optional(std::move(d));
+        },
+        [&](db::Connection& c) -> Result<CaMatterDetail> {
+            TB_TRY(CaSyncResult synced, sync_expected_entries(c, matter_id));
+            if (synced.suggested > 0) TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
+            return load_ca_detail(c, matter_id);
+        });
 }
 
 Result<CaMatterDetail> ca_save_detail(AppState& state, CaMatterDetail detail) {

@@ -30,6 +30,7 @@
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 #include "services/session.hpp"
 
 namespace tb::client_account {
@@ -197,12 +198,22 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, c
     return {};
 }
 
+// Only the account's first opening stores (its meta row): once it is
+// opened the preview reads on a reader.
 Result<CaPreview> ca_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaPreview> {
+    const auto preview = [&](db::Connection& c) -> Result<CaPreview> {
         TB_TRY(Source s, load_source(c, state, matter_id));
         return render_ca_preview(s.in);
-    });
+    };
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<CaPreview>> {
+            TB_TRY(bool opened, ca_meta_stored(c, matter_id));
+            if (!opened) return std::optional<CaPreview>{};
+            TB_TRY(CaPreview p, preview(c));
+            return std::optional(std::move(p));
+        },
+        preview);
 }
 
 // The documents are made and written with the writer free (export_in_steps).

@@ -28,6 +28,18 @@ Result<std::optional<std::string>> live_key_row(db::Connection& c, const std::st
                          matter_id, key);
 }
 
+// Whether the ledger has not seen `key`: no live row holds it, and no
+// suggestion of it was removed by the user.
+Result<bool> key_unseen(db::Connection& c, const std::string& matter_id, const std::string& key) {
+    TB_TRY(auto live, live_key_row(c, matter_id, key));
+    if (live) return false;
+    TB_TRY(std::int64_t dismissed,
+           c.scalar_int("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = ?1 AND source_key = ?2 AND "
+                        "deleted_at IS NOT NULL AND source_type = 'suggested'",
+                        matter_id, key));
+    return dismissed == 0;
+}
+
 }  // namespace
 
 Result<std::vector<CaSuggestion>> suggest_for_matter(db::Connection& c, const std::string& matter_id) {
@@ -49,13 +61,8 @@ Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string&
     TB_TRY(std::string account, default_client_bank_account(c));
     const std::string now = db::now_rfc3339();
     for (const auto& e : entries) {
-        TB_TRY(auto live, live_key_row(c, matter_id, e.source_key));
-        if (live) continue;
-        TB_TRY(std::int64_t dismissed,
-               c.scalar_int("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = ?1 AND source_key = ?2 AND "
-                            "deleted_at IS NOT NULL AND source_type = 'suggested'",
-                            matter_id, e.source_key));
-        if (dismissed > 0) continue;
+        TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
+        if (!unseen) continue;
         Transaction t;
         t.id = db::new_uuid_v4();
         t.matter_id = matter_id;
@@ -76,6 +83,16 @@ Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string&
         ++out.suggested;
     }
     return out;
+}
+
+Result<bool> expected_entries_unseen(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::vector<CaSuggestion> entries, suggest_for_matter(c, matter_id));
+    TB_TRY_VOID(default_client_bank_account(c));
+    for (const auto& e : entries) {
+        TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
+        if (unseen) return true;
+    }
+    return false;
 }
 
 Result<std::vector<Transaction>> accept_suggestions(db::Connection& c, const std::string& matter_id,

@@ -24,6 +24,9 @@ Result<std::vector<CaSuggestion>> suggest_for_matter(db::Connection& c, const st
 // by the user, holds the key). With no live bank account: Database "Query
 // returned no rows", nothing stored.
 Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string& matter_id);
+// Whether sync_expected_entries would store anything now, with its refusals;
+// nothing is written.
+Result<bool> expected_entries_unseen(db::Connection& c, const std::string& matter_id);
 
 // Each key's live suggestion becomes a manual pending row, audited "accept";
 // answers the live rows of the keys in key order (already manual ones too);

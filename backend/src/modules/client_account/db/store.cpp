@@ -395,11 +395,18 @@ Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::s
 
 // ---- the matter's document -------------------------------------------------------------------
 
+Result<bool> ca_meta_stored(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM ca_matter_meta WHERE matter_id = ?1", matter_id));
+    return rows > 0;
+}
+
 Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
-    TB_TRY_VOID(c.execute("INSERT INTO ca_matter_meta (matter_id, mode, created_at, updated_at) VALUES (?1, 'quick', "
-                          "?2, ?2) ON CONFLICT(matter_id) DO NOTHING",
-                          matter_id, db::now_rfc3339()));
+    TB_TRY(bool stored, ca_meta_stored(c, matter_id));
+    if (!stored)
+        TB_TRY_VOID(c.execute("INSERT INTO ca_matter_meta (matter_id, mode, created_at, updated_at) VALUES (?1, "
+                              "'quick', ?2, ?2) ON CONFLICT(matter_id) DO NOTHING",
+                              matter_id, db::now_rfc3339()));
     return read_ca_detail(c, matter_id);
 }
 

@@ -74,8 +74,11 @@ Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::s
 
 // ---- the matter's document -------------------------------------------------------------------
 // Reads the matter (NotFound when it is not live), creates its meta row when
-// missing, and builds the document.
+// missing, and builds the document. Once the row exists it writes nothing,
+// so it also reads on a reader.
 Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matter_id);
+// Whether the matter's meta row exists (its account was opened before).
+Result<bool> ca_meta_stored(db::Connection& c, const std::string& matter_id);
 // The same without writing (on a reader): a missing meta row reads as the
 // one the first opening writes.
 Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matter_id);

@@ -7,6 +7,7 @@
 #include "modules/closing_statement/db/seeds.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/clock.hpp"
+#include "modules/closing_statement/engine/hub_autofill.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/sample_data.hpp"
 #include "modules/closing_statement/engine/warnings.hpp"
@@ -17,6 +18,7 @@
 #include "services/export_places.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 #include "json/read_as.hpp"
 
 namespace tb::closing {
@@ -48,18 +50,26 @@ Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id,
     return store_statement(c, sink, d);
 }
 
+// The hub's facts fill what the statement lacks; only then is anything
+// written, so an open the hub adds nothing to is answered from a reader.
 Result<CsDetail> cs_get_detail(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsDetail> {
-        TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
-        // The hub's facts fill what the statement lacks; only then is anything written.
-        TB_TRY(int filled, autofill_closing_statement_detail(c, matter_id, d));
-        if (filled > 0) {
-            TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(d),
-                                                    state.sync_events()));
-        }
-        return refresh_cs_detail(std::move(d), cs_today());
-    });
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<CsDetail>> {
+            TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_closing_statement(d, m) > 0) return std::optional<CsDetail>{};
+            return std::optional(refresh_cs_detail(std::move(d), cs_today()));
+        },
+        [&](db::Connection& c) -> Result<CsDetail> {
+            TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
+            TB_TRY(int filled, autofill_closing_statement_detail(c, matter_id, d));
+            if (filled > 0) {
+                TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(d),
+                                                        state.sync_events()));
+            }
+            return refresh_cs_detail(std::move(d), cs_today());
+        });
 }
 
 namespace {

@@ -14,7 +14,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
-#include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::cfs {
 namespace {
@@ -22,20 +22,20 @@ namespace {
 // An open that stores nothing (the contract exists and the hub adds nothing
 // to it) is answered from a reader; otherwise the writer reads it all again.
 Result<CfsMatterResponse> cfs_get_matter(AppState& state, std::string matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(auto loaded, read_contract_data(r.conn(), matter_id));
-        if (loaded) {
-            TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-            if (apply_hub_to_contract_for_sale(loaded->data, m) == 0) return std::move(*loaded);
-        }
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CfsMatterResponse> {
-        TB_TRY(CfsMatterResponse loaded, load_contract_data(c, matter_id, state.sync_events()));
-        TB_TRY_VOID(autofill_contract_for_sale_detail(c, matter_id, loaded, state.sync_events()));
-        return loaded;
-    });
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<CfsMatterResponse>> {
+            TB_TRY(auto loaded, read_contract_data(c, matter_id));
+            if (!loaded) return std::optional<CfsMatterResponse>{};
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_contract_for_sale(loaded->data, m) > 0) return std::optional<CfsMatterResponse>{};
+            return loaded;
+        },
+        [&](db::Connection& c) -> Result<CfsMatterResponse> {
+            TB_TRY(CfsMatterResponse loaded, load_contract_data(c, matter_id, state.sync_events()));
+            TB_TRY_VOID(autofill_contract_for_sale_detail(c, matter_id, loaded, state.sync_events()));
+            return loaded;
+        });
 }
 
 Result<CfsMatterResponse> cfs_save_matter(AppState& state, std::string matter_id, MatterPayload data,
@@ -73,15 +73,9 @@ std::int32_t cfs_compute_completion(MatterPayload data) { return compute_complet
 // The stored contract, read on a reader; only a first load, which stores
 // the contract, takes the writer. The documents are then built without either.
 Result<CfsMatterResponse> load_for_documents(AppState& state, const std::string& matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(auto loaded, read_contract_data(r.conn(), matter_id));
-        if (loaded) return std::move(*loaded);
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
-        return load_contract_data(c, matter_id, state.sync_events());
-    });
+    return read_unless_storing(
+        state, [&](db::Connection& c) { return read_contract_data(c, matter_id); },
+        [&](db::Connection& c) { return load_contract_data(c, matter_id, state.sync_events()); });
 }
 
 Result<CfsPreview> cfs_get_contract_preview(AppState& state, std::string matter_id) {

@@ -18,6 +18,7 @@
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::inheritance {
 namespace {
@@ -31,21 +32,39 @@ Result<void> announce(db::Connection& c, AppState& state, const InheritanceTaxDe
     return record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), state.sync_events());
 }
 
+// The one way a read stores: the hub had a fact the document lacked. An
+// open the hub adds nothing to is answered from a reader.
 Result<InheritanceTaxDetail> it_get_detail(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
+    struct Opened {
+        InheritanceTaxDetail d;
+        int filled = 0;
+    };
+    const auto open = [&](db::Connection& c) -> Result<Opened> {
         TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
         TB_TRY(bool stored, it_detail_stored(c, matter_id));
         TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        // The one way a read stores: the hub had a fact the document lacked.
-        if (apply_hub_to_inheritance_tax(d, m, stored) > 0) {
+        const int filled = apply_hub_to_inheritance_tax(d, m, stored);
+        return Opened{std::move(d), filled};
+    };
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<InheritanceTaxDetail>> {
+            TB_TRY(Opened o, open(c));
+            if (o.filled > 0) return std::optional<InheritanceTaxDetail>{};
+            calculate_estate(o.d);
+            return std::optional(std::move(o.d));
+        },
+        [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
+            TB_TRY(Opened o, open(c));
+            InheritanceTaxDetail& d = o.d;
+            if (o.filled > 0) {
+                calculate_estate(d);
+                TB_TRY(d, save_it_detail(c, d));
+                TB_TRY_VOID(announce(c, state, d));
+            }
             calculate_estate(d);
-            TB_TRY(d, save_it_detail(c, d));
-            TB_TRY_VOID(announce(c, state, d));
-        }
-        calculate_estate(d);
-        return d;
-    });
+            return std::move(d);
+        });
 }
 
 Result<InheritanceTaxDetail> it_save_detail(AppState& state, InheritanceTaxDetail detail) {

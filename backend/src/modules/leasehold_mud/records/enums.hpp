@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "json/json.hpp"
+#include "json/stored_enum.hpp"
 
 namespace tb::leasehold {
 
@@ -48,13 +49,7 @@ TB_JSON_ENUM(ExecutionStepStatus)
 
 // The lenient stored-text reader: the value whose text equals `text` byte for
 // byte, else `fallback`.
-template <json::Enum E>
-E stored_enum(std::string_view text, E fallback) {
-    const auto& m = json::enum_meta<E>();
-    for (std::size_t i = 0; i < m.count; ++i)
-        if (m.names[i] == text) return static_cast<E>(i);
-    return fallback;
-}
+using json::stored_enum;
 
 // A category argument or column: any text outside the names is general correspondence.
 inline LmudTemplateCategory category_from_text(std::string_view text) {

@@ -13,7 +13,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/deadline_sync.hpp"
 #include "services/exports_folder.hpp"
-#include "services/read_db.hpp"
+#include "services/read_first.hpp"
 #include "repositories/sqlite/matters.hpp"
 
 namespace tb::pra {
@@ -28,22 +28,22 @@ Result<void> after_change(db::Connection& c, AppState& state, const MatterDetail
 // An open that fills nothing from the hub is answered from a reader; one
 // that fills takes the writer and reads everything again there.
 Result<MatterDetail> pra_get_detail(AppState& state, std::string matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(bool stored, pra_meta_stored(r.conn(), matter_id));
-        if (stored) {
-            TB_TRY(MatterDetail d, load_pra_detail(r.conn(), matter_id));
-            TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-            if (apply_hub_to_pra_builder(d, m) == 0) return d;
-        }
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterDetail> {
-        TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
-        TB_TRY(int filled, autofill_pra_builder_detail(c, matter_id, d));
-        if (filled > 0) TB_TRY_VOID(after_change(c, state, d));
-        return d;
-    });
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<MatterDetail>> {
+            TB_TRY(bool stored, pra_meta_stored(c, matter_id));
+            if (!stored) return std::optional<MatterDetail>{};
+            TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_pra_builder(d, m) > 0) return std::optional<MatterDetail>{};
+            return std::optional(std::move(d));
+        },
+        [&](db::Connection& c) -> Result<MatterDetail> {
+            TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
+            TB_TRY(int filled, autofill_pra_builder_detail(c, matter_id, d));
+            if (filled > 0) TB_TRY_VOID(after_change(c, state, d));
+            return d;
+        });
 }
 
 Result<MatterDetail> pra_save_detail(AppState& state, MatterDetail detail) {
@@ -74,13 +74,15 @@ Result<std::string> pra_get_export_folder(AppState& state, std::string matter_id
         TB_TRY(auto folder, pra_exports_dir(state.data_dir(), firm.export_folder_path, matter_id, d.matter.title));
         return folder.string();
     };
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(bool stored, pra_meta_stored(r.conn(), matter_id));
-        if (stored) return folder_of(r.conn());
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), folder_of);
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<std::string>> {
+            TB_TRY(bool stored, pra_meta_stored(c, matter_id));
+            if (!stored) return std::optional<std::string>{};
+            TB_TRY(std::string folder, folder_of(c));
+            return std::optional(std::move(folder));
+        },
+        folder_of);
 }
 
 }  // namespace

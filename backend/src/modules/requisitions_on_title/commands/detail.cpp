@@ -16,6 +16,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 #include "json/read_as.hpp"
 
 namespace tb::rot {
@@ -24,19 +25,20 @@ namespace {
 // An open that fills nothing from the hub is answered from a reader; one
 // that fills takes the writer and reads everything again there.
 Result<RotMatterDetail> rot_get_detail(AppState& state, std::string matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(RotMatterDetail d, load_rot_detail(r.conn(), matter_id));
-        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-        if (apply_hub_to_requisitions_on_title(d, m) == 0) return d;
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
-        TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
-        TB_TRY(int filled, autofill_requisitions_on_title_detail(c, matter_id, d));
-        if (filled > 0) TB_TRY_VOID(announce_rot_detail(c, state, d));
-        return d;
-    });
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<RotMatterDetail>> {
+            TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_requisitions_on_title(d, m) > 0) return std::optional<RotMatterDetail>{};
+            return std::optional(std::move(d));
+        },
+        [&](db::Connection& c) -> Result<RotMatterDetail> {
+            TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+            TB_TRY(int filled, autofill_requisitions_on_title_detail(c, matter_id, d));
+            if (filled > 0) TB_TRY_VOID(announce_rot_detail(c, state, d));
+            return d;
+        });
 }
 
 Result<RotMatterDetail> rot_save_detail(AppState& state, RotMatterDetail detail) {

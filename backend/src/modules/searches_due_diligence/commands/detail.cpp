@@ -14,6 +14,7 @@
 #include "modules/searches_due_diligence/engine/hub_autofill.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -25,23 +26,22 @@ namespace {
 // from a reader, and only an open that fills takes the writer, where it
 // reads everything again.
 Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(SddDetail d, load_sdd_detail(r.conn(), matter_id));
-        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-        if (apply_hub_to_searches_due_diligence(d, m) == 0) {
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<SddDetail>> {
+            TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_searches_due_diligence(d, m) > 0) return std::optional<SddDetail>{};
+            normalise_sdd_detail(d, sdd_now());
+            return std::optional(std::move(d));
+        },
+        [&](db::Connection& c) -> Result<SddDetail> {
+            TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
+            TB_TRY(int filled, autofill_searches_due_diligence_detail(c, matter_id, d));
+            if (filled > 0) TB_TRY_VOID(announce_sdd_document(c, state, d));
             normalise_sdd_detail(d, sdd_now());
             return d;
-        }
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
-        TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
-        TB_TRY(int filled, autofill_searches_due_diligence_detail(c, matter_id, d));
-        if (filled > 0) TB_TRY_VOID(announce_sdd_document(c, state, d));
-        normalise_sdd_detail(d, sdd_now());
-        return d;
-    });
+        });
 }
 
 Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {

@@ -17,7 +17,7 @@
 #include "services/data_safety/record_change.hpp"
 #include "modules/stamp_duty/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::stamp_duty {
 namespace {
@@ -34,26 +34,25 @@ Result<void> announce(db::Connection& c, AppState& state, const StampDutyDetail&
 // An open that fills nothing from the hub is answered from a reader; one
 // that fills takes the writer and reads everything again there.
 Result<StampDutyDetail> sd_get_detail(AppState& state, std::string matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(StampDutyDetail d, load_sd_matter_data(r.conn(), matter_id));
-        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-        if (apply_hub_to_stamp_duty(d, m) == 0) {
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<StampDutyDetail>> {
+            TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_stamp_duty(d, m) > 0) return std::optional<StampDutyDetail>{};
+            recalculate_scenarios(d);
+            d.updated_at = utc_now();
+            return std::optional(std::move(d));
+        },
+        [&](db::Connection& c) -> Result<StampDutyDetail> {
+            TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
+            // The one way a read stores: the hub had a fact the document lacked.
+            TB_TRY(int filled, autofill_stamp_duty_detail(c, matter_id, d));
+            if (filled > 0) TB_TRY_VOID(announce(c, state, d));
             recalculate_scenarios(d);
             d.updated_at = utc_now();
             return d;
-        }
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {
-        TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
-        // The one way a read stores: the hub had a fact the document lacked.
-        TB_TRY(int filled, autofill_stamp_duty_detail(c, matter_id, d));
-        if (filled > 0) TB_TRY_VOID(announce(c, state, d));
-        recalculate_scenarios(d);
-        d.updated_at = utc_now();
-        return d;
-    });
+        });
 }
 
 Result<StampDutyDetail> sd_save_detail(AppState& state, StampDutyDetail detail) {

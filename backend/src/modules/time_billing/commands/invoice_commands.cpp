@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/long_work/write_pieces.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::billing {
 namespace {
@@ -202,18 +204,30 @@ Result<TrbDashboardStats> trb_get_dashboard_stats(AppState& state, Opt, bool) {
 }
 
 // The document with the hub's fee estimate applied to the arrangement (a
-// change is saved and announced).
+// change is saved and announced). That is the one thing an opening stores,
+// so an estimate the arrangement already holds is answered from a reader.
 Result<TrbMatterDetail> trb_get_detail(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
+    const auto open = [&](db::Connection& c) -> Result<std::pair<TrbMatterDetail, matter::Matter>> {
         TB_TRY(MatterScope scope, scope_of(state, c));
         TB_TRY_VOID(require_in_scope(c, scope, matter_id));
         TB_TRY(TrbMatterDetail d, load_matter_billing_context(c, matter_id));
         TB_TRY(auto matter, repo::read_matter(c, matter_id));
-        TB_TRY(bool wrote, apply_hub_fee_estimate(c, matter, d.billing));
-        if (wrote) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
-        return d;
-    });
+        return std::pair{std::move(d), std::move(matter)};
+    };
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<TrbMatterDetail>> {
+            TB_TRY(auto opened, open(c));
+            if (hub_fee_estimate_change(opened.second, opened.first.billing)) return std::optional<TrbMatterDetail>{};
+            return std::optional(std::move(opened.first));
+        },
+        [&](db::Connection& c) -> Result<TrbMatterDetail> {
+            TB_TRY(auto opened, open(c));
+            auto& [d, matter] = opened;
+            TB_TRY(bool wrote, apply_hub_fee_estimate(c, matter, d.billing));
+            if (wrote) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
+            return std::move(d);
+        });
 }
 
 }  // namespace

@@ -7,16 +7,22 @@
 
 namespace tb::billing {
 
-Result<bool> apply_hub_fee_estimate(db::Connection& c, const matter::Matter& m, MatterBillingConfig& billing) {
+std::optional<std::int64_t> hub_fee_estimate_change(const matter::Matter& m, const MatterBillingConfig& billing) {
     const auto estimate = m.case_profile.fee_estimate_eur;
-    if (!estimate || !(*estimate > 0.0)) return false;
+    if (!estimate || !(*estimate > 0.0)) return std::nullopt;
     const double v = std::round(*estimate * 100.0);
     const std::int64_t cents = v >= 9223372036854775808.0 ? std::numeric_limits<std::int64_t>::max()
                                                            : static_cast<std::int64_t>(v);
-    if (billing.fixed_fee_cents == cents) return false;
+    if (billing.fixed_fee_cents == cents) return std::nullopt;
+    return cents;
+}
+
+Result<bool> apply_hub_fee_estimate(db::Connection& c, const matter::Matter& m, MatterBillingConfig& billing) {
+    const auto cents = hub_fee_estimate_change(m, billing);
+    if (!cents) return false;
     MatterBillingConfig changed = billing;
     changed.matter_id = m.id;
-    changed.fixed_fee_cents = cents;
+    changed.fixed_fee_cents = *cents;
     TB_TRY(billing, save_matter_billing(c, changed));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/json.hpp"
+#include "json/stored_enum.hpp"
 
 namespace tb::billing {
 
@@ -33,17 +34,9 @@ inline Result<std::optional<double>> col_opt_real(const db::Row& r, int i) {
 
 // The variant whose own name the text is (aliases do not count), else the first.
 template <json::Enum E>
-E stored_enum(std::string_view text) {
-    const auto& m = json::enum_meta<E>();
-    for (std::size_t k = 0; k < m.count; ++k)
-        if (m.names[k] == text) return static_cast<E>(k);
-    return static_cast<E>(0);
-}
-
-template <json::Enum E>
 Result<E> col_enum(const db::Row& r, int i) {
     TB_TRY(std::string_view t, db::col_text_view(r, i));
-    return stored_enum<E>(t);
+    return json::stored_enum<E>(t);
 }
 
 }  // namespace tb::billing

@@ -4,7 +4,7 @@
 // arguments are read strictly (an unknown text is refused); stored texts are
 // read leniently: anything but an exact text gives the set's fallback.
 #include "services/defect_register/enum_names.hpp"
-#include "services/defect_register/stored_enum.hpp"
+#include "json/stored_enum.hpp"
 
 namespace tb::title {
 
@@ -12,6 +12,6 @@ TB_DEFECT_REGISTER_ENUM_NAMES
 using TdrMode = defect_register::Mode;
 
 using defect_register::is_open;
-using defect_register::stored_enum;
+using json::stored_enum;
 
 }  // namespace tb::title

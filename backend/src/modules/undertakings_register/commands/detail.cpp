@@ -11,6 +11,7 @@
 #include "modules/undertakings_register/engine/status.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
+#include "services/read_first.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -18,19 +19,20 @@ namespace {
 // An open that fills nothing from the hub is answered from a reader; one
 // that fills takes the writer and reads everything again there.
 Result<UrMatterDetail> ur_get_detail(AppState& state, std::string matter_id) {
-    {
-        TB_TRY(auto r, read_db(state));
-        TB_TRY(UrMatterDetail d, load_ur_detail(r.conn(), matter_id));
-        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
-        if (apply_hub_to_undertakings_register(d, m) == 0) return d;
-    }
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrMatterDetail> {
-        TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
-        TB_TRY(int filled, autofill_undertakings_register_detail(c, matter_id, d));
-        if (filled > 0) TB_TRY_VOID(announce_ur_detail(c, state, matter_id));
-        return d;
-    });
+    return read_unless_storing(
+        state,
+        [&](db::Connection& c) -> Result<std::optional<UrMatterDetail>> {
+            TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+            if (apply_hub_to_undertakings_register(d, m) > 0) return std::optional<UrMatterDetail>{};
+            return std::optional(std::move(d));
+        },
+        [&](db::Connection& c) -> Result<UrMatterDetail> {
+            TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
+            TB_TRY(int filled, autofill_undertakings_register_detail(c, matter_id, d));
+            if (filled > 0) TB_TRY_VOID(announce_ur_detail(c, state, matter_id));
+            return d;
+        });
 }
 
 Result<UrMatterDetail> ur_save_detail(AppState& state, UrMatterDetail detail) {

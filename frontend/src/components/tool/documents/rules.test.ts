@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import {
-  appendFieldToken, combinedSaveStatus, draftOfBody, emptyDrafts, fieldGroups, fieldOptionLabel, readDrafts, templateDraft,
-  withoutTemplateDraft, withTemplateDraft,
+  appendFieldToken, combinedSaveStatus, draftOfBody, emptyDrafts, fieldGroups, fieldOptionLabel, readDrafts, sentDraft,
+  templateDraft, withoutTemplateDraft, withTemplateDraft,
 } from './rules'
 import { archiveExcerptText } from './ArchiveExcerpt'
 
@@ -49,6 +49,13 @@ describe('the drafts of a Generate tab', () => {
     [{ template_id: 't1', templates: { t1: '<p>x</p>', t2: 7 }, custom: { html: '<p>y</p>' } }, { template_id: 't1', templates: { t1: '<p>x</p>' }, custom: { title: '', html: '<p>y</p>' } }],
     [{ template_id: 3, custom: { title: 'T' } }, { template_id: null, templates: {}, custom: null }],
   ])('reads stored drafts %j', (stored, read) => expect(readDrafts(stored)).toEqual(read))
+
+  it.each([
+    ['', null],
+    ['<br>', null],
+    ['<p><br></p>', '<p><br></p>'],
+    ['<p>Dear client</p>', '<p>Dear client</p>'],
+  ])('an editor holding %j sends %j', (html, sent) => expect(sentDraft(html)).toBe(sent))
 })
 
 describe('two save states read as one', () => {

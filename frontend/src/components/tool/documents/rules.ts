@@ -90,6 +90,9 @@ export function withoutTemplateDraft(drafts: GenerateDrafts, templateId: string)
   return { ...drafts, templates }
 }
 
+/** The draft a preview or Generate sends: none for an editor left empty, so the template's own text is used. */
+export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
+
 const statusWeight: Record<SaveStatus, number> = { idle: 0, saved: 1, pending: 2, saving: 3, error: 4 }
 
 /** Two documents' save states as the page shows one: a failure first, then a save under way, then a waiting edit. */

@@ -57,18 +57,26 @@ export function splitLibrary<T extends LibraryTemplate>(templates: readonly T[],
 }
 
 /**
- * The tokens a mapper lists: those the back end detected, else the
- * double-brace and square-bracket texts of the body in order of appearance,
- * each unmapped at confidence 50.
+ * The double-brace and square-bracket texts of a body in order of
+ * appearance, each unmapped at confidence 50 (an empty "{{}}" or "[]" names
+ * no field).
  */
-export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 'body_template'>): TokenEntry[] {
-  if (t.detected_placeholders && t.detected_placeholders.length > 0) return t.detected_placeholders
-  return [...(t.body_template ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({
+export function placeholdersFromBody(body: string | null | undefined): TokenEntry[] {
+  return [...(body ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({
     raw_token: m[0],
     normalised_key: m[0],
     mapped_field_key: null,
     confidence: 50,
   }))
+}
+
+/**
+ * The tokens a mapper lists, on every screen that maps a template: those the
+ * back end detected, else those found in the body.
+ */
+export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 'body_template'>): TokenEntry[] {
+  if (t.detected_placeholders && t.detected_placeholders.length > 0) return t.detected_placeholders
+  return placeholdersFromBody(t.body_template)
 }
 
 /**
