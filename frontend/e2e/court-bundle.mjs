@@ -261,6 +261,13 @@ await h.main(async () => {
     await waitFor(async () => (await rect())[0]?.reason === 'Medical details', 'the area to be stored', 10_000)
     const r = (await rect())[0]
     if (![r.x, r.y, r.w, r.h].every((v) => v >= 0 && v <= 1) || r.x + r.w > 1 || r.y + r.h > 1 || r.w >= 1) throw new Error(`area ${JSON.stringify(r)} is not inside the page`)
+    // The page field holds the stored page index: 0 is the first page, and
+    // what is typed there is the index stored.
+    const pageField = editor.getByLabel('Page', { exact: true })
+    if (r.page_index !== 0 || (await pageField.inputValue()) !== '0' || (await pageField.getAttribute('min')) !== '0') throw new Error(`page field ${await pageField.inputValue()} for index ${r.page_index}`)
+    await pageField.fill('2')
+    await waitFor(async () => (await rect())[0].page_index === 2, 'the typed page index to be stored', 10_000)
+    if ((await pageField.inputValue()) !== '2') throw new Error(`page field reads ${await pageField.inputValue()}`)
     await editor.getByLabel('W', { exact: true }).fill('2')
     await editor.getByTestId('cb-rect-problem').filter({ hasText: 'fraction of the page' }).waitFor()
     await h.toast('Save failed').waitFor()

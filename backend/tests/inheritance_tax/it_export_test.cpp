@@ -116,6 +116,9 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
     json grant = ok("it_export_document", {{"matterId", id}, {"exportType", "grant_support_pdf"}});
     EXPECT_EQ(grant["files"], json::array({"Grant_Application_Support.pdf"}));
     EXPECT_EQ(fail("it_export_zip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    // The matter is looked up before the key is read.
+    EXPECT_EQ(fail("it_export_document", {{"matterId", "nope"}, {"exportType", "CAT_SUMMARY"}}),
+              "Not found: Matter not found: nope");
 }
 
 // The package is made with the writer free: held once it is written, a save

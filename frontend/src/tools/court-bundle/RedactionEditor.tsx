@@ -1,5 +1,5 @@
-// The areas of the selected document to black out, each on one page, as
-// fractions of the page (0 to 1). A value off the page is shown as a problem
+// The areas of the selected document to black out, each on one page (its
+// index as stored, 0 for the first), as fractions of the page (0 to 1). A value off the page is shown as a problem
 // at once; the back end refuses to store it.
 import { Plus, Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
@@ -35,8 +35,8 @@ export default function RedactionEditor({ item, onChange }: { item: BundleItem; 
               </div>
               <div className="grid grid-cols-3 gap-2 sm:grid-cols-6">
                 <Field id={`${id}-page`} label="Page">
-                  <Input id={`${id}-page`} type="number" min={1} max={item.page_count ?? undefined} value={r.page_index + 1}
-                    onChange={(e) => set(i, { page_index: Math.max(0, Math.round(num(e.target.value)) - 1) })} />
+                  <Input id={`${id}-page`} type="number" min={0} max={item.page_count !== null ? Math.max(0, item.page_count - 1) : undefined} value={r.page_index}
+                    onChange={(e) => set(i, { page_index: Math.max(0, Math.round(num(e.target.value))) })} />
                 </Field>
                 {(['x', 'y', 'w', 'h'] as const).map((k) => (
                   <Field key={k} id={`${id}-${k}`} label={k.toUpperCase()}>
@@ -51,7 +51,7 @@ export default function RedactionEditor({ item, onChange }: { item: BundleItem; 
             </fieldset>
           )
         })}
-        <p className="text-xs text-muted-foreground">X and W are fractions of the page's width, Y and H of its height measured from the bottom.</p>
+        <p className="text-xs text-muted-foreground">Page 0 is the document's first page. X and W are fractions of the page's width, Y and H of its height measured from the bottom.</p>
       </CardContent>
     </Card>
   )

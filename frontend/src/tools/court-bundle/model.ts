@@ -168,7 +168,7 @@ export const newRedaction = (): RedactionRect => ({ page_index: 0, x: 0.1, y: 0.
 /** Why an area cannot be saved, or null: fractions 0..1 inside the page, a page the document has. */
 export function redactionProblem(r: RedactionRect, pageCount: number | null): string | null {
   const fraction = (v: number) => Number.isFinite(v) && v >= 0 && v <= 1
-  if (!Number.isInteger(r.page_index) || r.page_index < 0) return 'The page must be a whole number from 1'
+  if (!Number.isInteger(r.page_index) || r.page_index < 0) return 'The page must be a whole number from 0'
   if (pageCount !== null && r.page_index >= pageCount) return `The document has ${pageCount} ${pageCount === 1 ? 'page' : 'pages'}`
   if (![r.x, r.y, r.w, r.h].every(fraction)) return 'Each value is a fraction of the page, from 0 to 1'
   if (r.w <= 0 || r.h <= 0) return 'The width and height must be above 0'

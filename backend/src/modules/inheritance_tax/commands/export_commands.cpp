@@ -124,8 +124,10 @@ Result<std::string> mapping_workbook(const Loaded& l) {
 
 Result<templates::ExportResult> it_export_document(AppState& state, std::string matter_id, std::string export_type) {
     const auto kind = export_kind(export_type);
-    if (!kind) return AppError::validation("Unknown export type: " + export_type);
     return export_written(state, matter_id, [&](const Loaded& l) -> Result<WrittenExport> {
+        // The matter is looked up first: an unknown key for a matter that is
+        // gone answers that the matter is not found.
+        if (!kind) return AppError::validation("Unknown export type: " + export_type);
         const CatCalculationResult& calc = *l.detail.calculation;
         if (kind->needs_clean_calculation && !calc.can_export)
             return AppError::validation("Resolve calculation errors before exporting CAT documents");
