@@ -230,5 +230,40 @@ await h.main(async () => {
     return true
   })
 
+  await h.check("the lender panel's choices wait for its read, and a matter without a pack is marked in amber", async () => {
+    const bare = await h.invoke('create_matter', { input: { title: 'Purchase of 2 Birch Lane', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!bare.ok) throw new Error(bare.error)
+    const attach = await h.invoke('attach_matter_tool', { input: { matter_id: bare.value.id, tool_id: TOOL } })
+    if (!attach.ok) throw new Error(attach.error)
+    let release
+    const held = new Promise((r) => { release = r })
+    const route = '**/invoke/rot_lender_status'
+    await page.route(route, async (r) => { await held; await r.continue() })
+    const panel = page.getByTestId('rot-lender-panel')
+    try {
+      await h.goto(`/matters/${bare.value.id}`)
+      await panel.waitFor()
+      const problems = []
+      if (await panel.getByLabel('Lender bank').isEnabled()) problems.push('the bank choice is open before the status is read')
+      if (await panel.getByRole('button', { name: 'Sync from hub' }).isEnabled()) problems.push('"Sync from hub" is open before the status is read')
+      if (problems.length) throw new Error(problems.join('; '))
+    } finally {
+      release()
+    }
+    await waitFor(async () => panel.getByLabel('Lender bank').isEnabled(), 'the bank choice to open once read')
+    await page.unroute(route)
+    const none = panel.getByText('No lender pack applied', { exact: true })
+    await none.waitFor()
+    // The drawn colour as red, green and blue, whatever notation the style sheet uses.
+    const [r, g, b, colour] = await none.evaluate((e) => {
+      const ctx = document.createElement('canvas').getContext('2d')
+      ctx.fillStyle = getComputedStyle(e).color
+      ctx.fillRect(0, 0, 1, 1)
+      return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3), getComputedStyle(e).color]
+    })
+    if (!(r > g && g > b && r - b > 60)) throw new Error(`"No lender pack applied" is drawn in ${colour}, not amber`)
+    return true
+  })
+
   h.recordPageErrors()
 })

@@ -3,6 +3,8 @@
 // versions, the practice register and the hub autofill.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -371,6 +373,58 @@ TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
     made["title"] = "Keys and alarm codes";
     EXPECT_EQ(fail("ur_upsert_template", {{"template", made}}), "Not found: Template not found after save");
     EXPECT_EQ(text(row_sql), before);
+}
+
+// A linked file keeps the path it was picked from, or, filed among the
+// matter's documents, points at that copy; a delete only unlinks it.
+TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks) {
+    EXPECT_EQ(ok("ur_list_attachments", {{"matterId", matter_id_}}), json::array());
+    EXPECT_EQ(ok("ur_list_attachments", {{"matterId", "no-such-matter"}}), json::array());
+    const std::filesystem::path letter = outside_.path() / "Undertaking letter.pdf";
+    std::ofstream(letter) << "%PDF-1.4 undertaking";
+    const std::string source = letter.string();
+    const std::string beyond = (outside_.path() / "..").string();
+    struct Case {
+        std::string source;
+        bool archive;
+        std::string file_name;
+    };
+    for (const Case& c : {Case{source, false, "Undertaking letter.pdf"}, Case{beyond, false, "attachment"},
+                          Case{source, true, "Undertaking letter.pdf"}}) {
+        SCOPED_TRACE(c.source + (c.archive ? " filed" : " linked"));
+        const std::int64_t version = matter_version();
+        json a = ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", c.source},
+                                       {"archiveToDocumentRoom", c.archive}, {"notes", "From the vendor"}});
+        EXPECT_EQ(a["file_name"], c.file_name);
+        EXPECT_EQ(a["undertaking_id"], nullptr);
+        EXPECT_EQ(a["notes"], "From the vendor");
+        EXPECT_GT(matter_version(), version) << "the matter is marked changed";
+        if (!c.archive) {
+            EXPECT_EQ(a["file_path"], c.source);
+            EXPECT_EQ(a["matter_file_id"], nullptr);
+            continue;
+        }
+        const std::string doc = a["matter_file_id"].get<std::string>();
+        EXPECT_EQ(a["file_path"], text("SELECT file_path FROM matter_files WHERE id = '" + doc + "'"));
+        EXPECT_NE(a["file_path"], c.source) << "the copy in the matter's files, not the picked file";
+        EXPECT_EQ(text("SELECT category || '/' || direction FROM matter_files WHERE id = '" + doc + "'"),
+                  "undertakings/inbound");
+        json list = ok("ur_list_attachments", {{"matterId", matter_id_}});
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(list[0], a) << "newest first, as answered";
+        EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", a["id"]}}), nullptr);
+        EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", "no-such-row"}}), nullptr);
+        list = ok("ur_list_attachments", {{"matterId", matter_id_}});
+        EXPECT_EQ(list.size(), 2u);
+        for (const json& left : list) EXPECT_NE(left["id"], a["id"]);
+        EXPECT_EQ(text("SELECT sync_version FROM ur_attachments WHERE id = '" + a["id"].get<std::string>() + "'"), "2");
+        bool still_filed = false;
+        for (const json& f : ok("list_matter_files", {{"matterId", matter_id_}})) still_filed |= f["id"] == doc;
+        EXPECT_TRUE(still_filed) << "the filed document stays among the matter's documents";
+    }
+    EXPECT_EQ(fail("ur_attach_file", {{"matterId", "no-such-matter"}, {"sourcePath", source},
+                                      {"archiveToDocumentRoom", false}}),
+              "Not found: Matter not found: no-such-matter");
 }
 
 TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {

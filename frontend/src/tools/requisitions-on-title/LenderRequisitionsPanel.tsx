@@ -5,6 +5,7 @@ import { RefreshCw } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { matterApplyHubAutofill } from '../../api/matters'
 import { useMatter } from '../../lib/matterQueries'
+import { isCompletionMatterType } from '../../lib/matters'
 import type { HubPanelProps } from '../../lib/toolDefinition'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -12,15 +13,17 @@ import { Label, Select } from '../../components/ui/input'
 import { rotApi, rotLenderStatus, type RotLenderBank, type RotLenderStatus } from './api'
 import { TOOL_ID } from './model'
 
-const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale']
-
 export default function LenderRequisitionsPanel({ matterId, matterType, attached: rotAttached }: HubPanelProps) {
-  const shown = rotAttached && lenderPanelMatterTypes.includes(matterType)
+  const shown = rotAttached && isCompletionMatterType(matterType)
   const hubLender = useMatter(matterId).data?.case_profile?.lender ?? null
   const [banks, setBanks] = useState<RotLenderBank[]>([])
   const [status, setStatus] = useState<RotLenderStatus | null>(null)
   const [busy, setBusy] = useState(false)
+  // Until the bank list and the matter's status have been read, a choice
+  // would be made against a list the panel has not seen.
+  const [loading, setLoading] = useState(true)
   const load = useCallback(async () => {
+    setLoading(true)
     try {
       const [b, s] = await Promise.all([rotApi.listLenderBanks(), rotLenderStatus(matterId)])
       setBanks(b)
@@ -28,6 +31,8 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
     } catch {
       setBanks([])
       setStatus(null)
+    } finally {
+      setLoading(false)
     }
   }, [matterId])
   useEffect(() => { if (shown) void load() }, [shown, load])
@@ -46,6 +51,7 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
     }
   }
   const count = status?.lender_item_count ?? 0
+  const locked = busy || loading
   return (
     <section aria-labelledby="rot-lender-h" data-testid="rot-lender-panel" className="space-y-3 rounded-lg border p-4">
       <div className="flex items-start justify-between gap-2">
@@ -53,21 +59,23 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
           <h2 id="rot-lender-h" className="font-semibold">Lender ROT templates</h2>
           <p className="text-sm text-muted-foreground">Per-bank requisition pack from Case Hub lender{hubLender ? ` (${hubLender})` : ''}.</p>
         </div>
-        <Button size="icon" variant="ghost" aria-label="Refresh lender templates" onClick={() => void load()}><RefreshCw aria-hidden="true" className="size-4" /></Button>
+        <Button size="icon" variant="ghost" aria-label="Refresh lender templates" disabled={locked} onClick={() => void load()}><RefreshCw aria-hidden="true" className="size-4" /></Button>
       </div>
       <div className="flex flex-wrap gap-2">
         {status?.lender_name && <Badge variant="secondary">{status.lender_name}</Badge>}
-        <Badge variant="outline">{count > 0 ? `${count} lender requisitions` : 'No lender pack applied'}</Badge>
+        {count > 0
+          ? <Badge variant="outline">{count} lender requisitions</Badge>
+          : <Badge variant="outline" className="border-amber-600 bg-amber-50 text-amber-900">No lender pack applied</Badge>}
       </div>
       <div className="flex flex-col gap-2 sm:flex-row sm:items-end">
         <div className="flex-1 space-y-1">
           <Label htmlFor="rot-hub-lender">Lender bank</Label>
-          <Select id="rot-hub-lender" disabled={busy} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id)) }}>
+          <Select id="rot-hub-lender" disabled={locked} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id)) }}>
             <option value="">Select lender bank…</option>
             {banks.map((b) => <option key={b.id} value={b.id}>{b.name} ({b.item_count} items)</option>)}
           </Select>
         </div>
-        <Button variant="outline" disabled={busy} onClick={() => void act(() => matterApplyHubAutofill(matterId))}>Sync from hub</Button>
+        <Button variant="outline" disabled={locked} onClick={() => void act(() => matterApplyHubAutofill(matterId))}>Sync from hub</Button>
         <Link className="text-sm text-primary hover:underline" to={`/matters/${matterId}/overview?tool=${TOOL_ID}`}>Open ROT →</Link>
       </div>
     </section>
