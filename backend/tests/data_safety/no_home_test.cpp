@@ -1,11 +1,12 @@
 // With neither HOME nor USERPROFILE known, the default folders (the vault,
 // the export folder and their backups) have no place: the program starts,
 // saves stand, and every backup, export and sync run that would write into
-// a default folder refuses in words, never making it under the folder the
-// program was started from.
+// a default folder refuses in words, never making it (nor the key that seals
+// sign-in tokens) under the folder the program was started from.
 #include <unistd.h>
 
 #include "data_safety_fixture.hpp"
+#include "repositories/sqlite/settings_secrets.hpp"
 
 namespace {
 
@@ -80,6 +81,12 @@ TEST_F(NoHomeFolder, EveryDefaultFolderRefusesItsUseAndNothingLandsWhereTheProgr
     const json health = ok("app_health_check");
     ASSERT_EQ(health["issues"].size(), 1u) << health.dump();
     EXPECT_EQ(health["issues"][0]["message"], kNoExports.substr(std::string("Validation error: ").size()));
+    // Nor is the key that seals sign-in tokens made there.
+    const auto sealed = tb::repo::secrets::protect("a sign-in token");
+    ASSERT_FALSE(sealed.ok());
+    EXPECT_EQ(sealed.error().message(),
+              "Validation error: The sign-in key has no folder: no home folder is known (HOME is not set to a full "
+              "path)");
 
     EXPECT_EQ(names_in(started_in_), std::vector<std::string>{});
 }
