@@ -27,10 +27,10 @@ using matter::MatterFile;
 // "exports". A path from a caller is copied only from inside one of them, so
 // the command cannot be used to lift any other file into a matter.
 bool is_export_file(const settings::AppSettings& s, const fs::path& data_dir, const fs::path& source) {
-    const fs::path roots[] = {exports::usable_exports_folder(s, data_dir), fs::path(exports::documents_folder()),
-                              data_dir / "exports"};
+    const std::optional<fs::path> roots[] = {exports::usable_exports_folder(s, data_dir),
+                                             exports::default_exports_folder(), data_dir / "exports"};
     for (const auto& root : roots)
-        if (path_is_inside(root, source)) return true;
+        if (root && path_is_inside(*root, source)) return true;
     return false;
 }
 

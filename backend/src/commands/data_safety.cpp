@@ -51,7 +51,8 @@ Result<BackupResult> backup_create(AppState& state, std::optional<std::string> o
 Result<std::string> backup_get_default_dir(AppState& state) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(auto settings, repo::read_settings(db.conn()));
-    return files::path_text(data_safety::default_backup_dir(settings));
+    TB_TRY(const auto dir, data_safety::default_backup_dir(settings, state.data_dir()));
+    return files::path_text(dir);
 }
 
 // It reads the database and probes the export folder with a file of its

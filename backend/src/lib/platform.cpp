@@ -3,6 +3,7 @@
 #include "base/child_descriptors.hpp"
 #include "base/crypto.hpp"
 #include "base/file_names.hpp"
+#include "base/home_folder.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,11 +31,7 @@ fs::path resolve_data_dir(const std::optional<std::string>& explicit_dir) {
     return user_profile_dir() / ".local" / "share" / "tollbrae";
 }
 
-fs::path user_profile_dir() {
-    if (const char* u = std::getenv("USERPROFILE"); u && *u) return fs::path(u);
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
-    return fs::path("/tmp");
-}
+fs::path user_profile_dir() { return files::home_folder().value_or(fs::path("/tmp")); }
 
 namespace {
 // Starts a helper program detached, without a shell, so no argument is ever
@@ -162,6 +159,8 @@ bool is_deep_link(const std::string& arg) { return arg.rfind("tollbrae://", 0) =
 void register_url_scheme(const fs::path& program) {
     try {
         const char* xdg = std::getenv("XDG_DATA_HOME");
+        // No folder of the user's to register in: nothing is written elsewhere.
+        if (!(xdg && *xdg) && !files::home_folder()) return;
         fs::path apps = (xdg && *xdg ? fs::path(xdg) : user_profile_dir() / ".local" / "share") / "applications";
         fs::create_directories(apps);
         fs::path desktop = apps / "tollbrae-url-handler.desktop";

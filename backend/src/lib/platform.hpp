@@ -16,7 +16,7 @@ namespace tb::platform {
 
 // --data-dir, else $TOLLBRAE_DATA_DIR, else $XDG_DATA_HOME/tollbrae, else ~/.local/share/tollbrae.
 std::filesystem::path resolve_data_dir(const std::optional<std::string>& explicit_dir);
-// The user's profile folder: USERPROFILE, else HOME.
+// The user's profile folder: USERPROFILE, else HOME (a full path), else /tmp.
 std::filesystem::path user_profile_dir();
 
 // Opens a URL with the system's handler; only http, https, mailto and tel are allowed.

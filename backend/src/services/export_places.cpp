@@ -22,7 +22,8 @@ constexpr std::string_view kChangeToolFolder = ". Choose another export folder i
 // (which passes wherever the profile folder puts it) excepted.
 folders::Judged beside(const settings::AppSettings& s, const fs::path& data_dir, std::string_view then,
                        folders::Relative relative = folders::Relative::as_the_setting_says) {
-    return {{data_safety::program_folders(s, data_dir)}, default_exports_folder(), std::string(then), relative};
+    return {{data_safety::program_folders(s, data_dir)}, default_exports_folder().value_or(fs::path()),
+            std::string(then), relative};
 }
 
 // The folder a save keeps, once the rule passes it: made with its parents
@@ -76,7 +77,9 @@ Result<fs::path> checked_exports_folder(const settings::AppSettings& s, const fs
     TB_TRY(const auto folder,
            folders::folder_in_use(folders::Setting::export_folder, firms ? s.export_.folder_path : own, data_dir,
                                   beside(s, data_dir, firms ? kChangeFirmFolder : kChangeToolFolder, relative)));
-    return folder ? *folder : default_exports_folder();
+    if (folder) return *folder;
+    if (auto fallback = default_exports_folder()) return *fallback;
+    return no_default_exports_folder();
 }
 
 Result<fs::path> checked_document_folder(const templates::DocSettingsBase& d, const fs::path& data_dir) {

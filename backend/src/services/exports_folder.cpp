@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/home_folder.hpp"
 #include "base/registry.hpp"
 #include "base/text_fold.hpp"
 #include "db/row_readers.hpp"
@@ -31,10 +32,18 @@ Result<std::string> resolve_default_exports_path(AppState& state) {
     TB_TRY(const auto firms, folders::folder_in_use(folders::Setting::export_folder, s.export_.folder_path,
                                                     state.data_dir(),
                                                     {{}, {}, ". Choose another export folder in Settings."}));
-    if (!firms) return documents_folder();
+    if (!firms) {
+        if (auto made = documents_folder()) return *made;
+        return no_default_exports_folder();
+    }
     std::error_code ec;
     fs::create_directories(*firms, ec);  // an unusable folder is reported by the export that writes into it
     return files::path_text(*firms);
+}
+
+AppError no_default_exports_folder() {
+    return AppError::validation(std::string(folders::label(folders::Setting::export_folder)) +
+                                std::string(files::kNoHomeFolder) + ". Choose an export folder in Settings.");
 }
 
 namespace {
@@ -89,7 +98,8 @@ std::optional<std::string> folder_setting(db::Connection& c, std::string_view sq
 }
 
 std::vector<fs::path> export_folders(db::Connection& c, const settings::AppSettings& s) {
-    std::vector<fs::path> out{usable_exports_folder(s)};
+    std::vector<fs::path> out;
+    if (auto folder = usable_exports_folder(s)) out.push_back(*folder);
     for (ToolFolderReader read : tool_folders().all()) {
         if (!read) continue;
         // A relative choice stands for a folder already listed: the default

@@ -30,6 +30,10 @@ namespace tb::exports {
 // with this function.
 Result<std::string> resolve_default_exports_path(AppState& state);
 
+// The refusal of a use of the default export folder when there is none (no
+// home folder is known): Validation, saying where to choose a folder.
+AppError no_default_exports_folder();
+
 // How a tool words the Io error of a folder it cannot make (each has kept
 // its words since it was first written; the reason is the system's).
 enum class FolderRefusal {

@@ -39,7 +39,7 @@ HandedFolders handed_folders(AppState& state) {
     const auto settings = repo::read_settings_or_default(db.value().conn());
     for (fs::path& folder : exports::export_folders(db.value().conn(), settings)) out.roots.push_back(std::move(folder));
     out.own = data_safety::program_folders(settings, state.data_dir());
-    out.vault = data_safety::vault_root(settings.data_safety);
+    out.vault = data_safety::vault_root(settings.data_safety).value_or(fs::path());
     return out;
 }
 

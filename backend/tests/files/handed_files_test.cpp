@@ -134,9 +134,9 @@ TEST_F(HandedFiles, EveryToolsOwnExportFolderIsKeptOutOfTheProgramsPlaces) {
                       "Validation error: Export folder cannot be used: " + folder.string() + why);
             EXPECT_EQ(ok(save.get)[save.field], before) << folder;
         }
-        settings[save.field] = tb::exports::default_exports_folder().string();
+        settings[save.field] = tb::exports::default_exports_folder().value().string();
         ok(save.name, {{"settings", settings}});
-        EXPECT_EQ(ok(save.get)[save.field], tb::exports::default_exports_folder().string());
+        EXPECT_EQ(ok(save.get)[save.field], tb::exports::default_exports_folder().value().string());
         const fs::path mine = outside_.path() / save.name;
         settings = ok(save.get);
         settings[save.field] = mine.string();
@@ -206,7 +206,7 @@ TEST_F(HandedFiles, OnlyTheProgramsDocumentsAndTheUsersExportsAreHandedOver) {
     set_folders("", vault);
     exec("UPDATE dd_settings SET default_exports_path = ?1 WHERE id = 'default'", " " + diary.string() + " ");
     exec("UPDATE ur_settings SET export_folder_path = ?1 WHERE id = 'default'", register_folder.string());
-    const fs::path defaults = tb::exports::usable_exports_folder(tb::settings::AppSettings{});
+    const fs::path defaults = tb::exports::usable_exports_folder(tb::settings::AppSettings{}).value();
 
     const fs::path doc = put(data / "matters" / "m1" / "deed.pdf", "%PDF deed");
     const fs::path ics = put(diary / "Quay_St_calendar.ics", "BEGIN:VCALENDAR");

@@ -45,7 +45,7 @@ TEST(TemplateRecords, DocSettingsFromTheFirmBrandingAndToolFolder) {
     // Neither folder set (the tool's only blanks): the user's documents folder.
     app.export_.folder_path = std::nullopt;
     d = build_doc_settings(app, branding, ToolSettings{" \t "});
-    EXPECT_EQ(d.output_folder, tb::files::path_text(tb::exports::default_exports_folder()));
+    EXPECT_EQ(d.output_folder, tb::files::path_text(tb::exports::default_exports_folder().value()));
     std::filesystem::remove_all(tmp);
     std::filesystem::remove_all(firm_folder);
 }

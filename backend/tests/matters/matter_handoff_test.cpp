@@ -140,7 +140,7 @@ TEST_F(MatterHandoff, AnExportedMatterIsCreatedInAnotherInstallationThenUpdated)
     for (char& ch : ref_in_name)
         if (ch == '/') ch = '-';
     // The export folder every tool uses, not the data folder's own files.
-    EXPECT_EQ(fs::path(path).parent_path(), fs::path(tb::exports::documents_folder()));
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(tb::exports::documents_folder().value()));
     EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("handoff-" + ref_in_name + "-[0-9]{14}\\.zip")))
         << path;
     EXPECT_EQ(names_of(path), (std::vector<std::string>{"handoff-manifest.json", "firm.json", "matter.json",

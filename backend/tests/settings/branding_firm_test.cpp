@@ -401,7 +401,7 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 
     tb::settings::AppSettings doc;
     doc.export_.folder_path = "   ";
-    EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
+    EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()).value(), (dir_.path() / "own").string());
     // A relative folder stands for "exports" in the data folder: nothing is
     // made beside wherever the program was started.
     doc.export_.folder_path = "relative-tb-exports/out";
@@ -415,7 +415,7 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
 
     // With the settings folder unset, a tool's own folder, else the default.
     doc.export_.folder_path = std::nullopt;
-    EXPECT_EQ(tb::exports::exports_folder(doc, "  "), expected.string());
+    EXPECT_EQ(tb::exports::exports_folder(doc, "  ").value(), expected.string());
     const fs::path abs_own = dir_.path() / "tool own";
     auto own = tb::exports::service_exports_folder(doc, data(), abs_own.string());
     ASSERT_TRUE(own.ok());

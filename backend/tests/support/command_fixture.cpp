@@ -34,7 +34,8 @@ json CommandFixture::vault_copy(const std::string& entity_type, const std::strin
     std::filesystem::path root;
     {
         auto db = state_->lock_db();
-        root = tb::data_safety::vault_root(tb::repo::read_settings_or_default(db.value().conn()).data_safety);
+        root = tb::data_safety::vault_root(tb::repo::read_settings_or_default(db.value().conn()).data_safety)
+                   .value_or(std::filesystem::path());
     }
     auto text = tb::files::read_file_whole(root / "Current" / entity_type / (entity_id + ".json"));
     if (!text.ok()) return json();

@@ -73,7 +73,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
     // With no folder chosen anywhere, the file goes to the export folder every
     // tool uses, never into the data folder's own files.
-    EXPECT_EQ(fs::path(path).parent_path().parent_path(), fs::path(tb::exports::documents_folder()));
+    EXPECT_EQ(fs::path(path).parent_path().parent_path(), fs::path(tb::exports::documents_folder().value()));
     EXPECT_FALSE(fs::exists(dir_.path() / "exports"));
 
     const json docx = ok("trb_export_invoice", {{"invoiceId", id}, {"format", "docx"}, {"outputPath", nullptr}});

@@ -81,7 +81,7 @@ TEST_F(TrbSignedOut, TheExportsAreRefusedForTheSameReason) {
     const auto exported = [] {
         std::set<std::string> files;
         std::error_code ec;
-        for (std::filesystem::recursive_directory_iterator it(tb::exports::documents_folder(), ec), end; !ec && it != end;
+        for (std::filesystem::recursive_directory_iterator it(tb::exports::documents_folder().value(), ec), end; !ec && it != end;
              it.increment(ec))
             files.insert(it->path().string());
         return files;

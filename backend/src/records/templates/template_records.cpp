@@ -30,7 +30,8 @@ DocSettingsBase build_doc_settings_base(const settings::AppSettings& app, const 
     d.email = f.email;
     d.primary_color = branding.primary_color;
     d.letterhead_footer = branding.letterhead_footer;
-    d.output_folder = files::path_text(exports::usable_exports_folder(app, tool_default_exports_path));
+    if (auto folder = exports::usable_exports_folder(app, tool_default_exports_path))
+        d.output_folder = files::path_text(*folder);
     d.folder_settings.export_ = app.export_;
     d.folder_settings.data_safety = app.data_safety;
     d.own_folder = tool_default_exports_path;

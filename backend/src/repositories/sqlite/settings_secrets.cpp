@@ -18,12 +18,15 @@ namespace {
 constexpr std::string_view kPrefix = "tbp1:";
 constexpr std::size_t kKeyLen = 32, kNonceLen = 12, kTagLen = 16;
 
-std::filesystem::path key_file() {
+// None without a configuration folder or a full home path: the key is never
+// made relative to wherever the program was started.
+std::optional<std::filesystem::path> key_file() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path base;
     if (xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".config";
-    else base = ".";
+    else if (const char* home = std::getenv("HOME"); home && *home && std::filesystem::path(home).is_absolute())
+        base = std::filesystem::path(home) / ".config";
+    else return std::nullopt;
     return base / "tollbrae" / "token.key";
 }
 
@@ -41,7 +44,13 @@ std::optional<std::string> read_key(const std::filesystem::path& file) {
 // The key, created with owner-only permissions when `create` and missing.
 Result<std::optional<std::string>> load_key(bool create) {
     std::lock_guard lk(key_mutex);
-    auto file = key_file();
+    const auto where = key_file();
+    if (!where) {
+        if (!create) return std::optional<std::string>{};
+        return AppError::validation("The sign-in key has no folder: no home folder is known (HOME is not set to a "
+                                    "full path)");
+    }
+    const std::filesystem::path& file = *where;
     if (auto it = key_cache.find(file.string()); it != key_cache.end()) return std::optional<std::string>(it->second);
     if (auto k = read_key(file)) {
         key_cache[file.string()] = *k;

@@ -387,23 +387,30 @@ fs::path recorded_data_dir(db::Connection& conn) {
     return fs::path(".");
 }
 
-fs::path default_backup_dir(const settings::AppSettings& settings) {
-    if (settings.data_safety.enabled) return vault_root(settings.data_safety) / "Backups";
-    return fs::path(exports::exports_folder(settings)) / "Backups";
+Result<fs::path> default_backup_dir(const settings::AppSettings& settings, const fs::path& data_dir) {
+    if (settings.data_safety.enabled) {
+        if (auto vault = vault_root(settings.data_safety)) return *vault / "Backups";
+        // No vault has a place: its refusal says why.
+        TB_TRY_VOID(usable_vault_root(settings, data_dir));
+        return AppError::other("The data safety folder has no place");
+    }
+    if (auto folder = exports::exports_folder(settings)) return fs::path(*folder) / "Backups";
+    return exports::no_default_exports_folder();
 }
 
 files::ProgramFolders program_folders(const settings::AppSettings& s, const fs::path& data_dir) {
-    const fs::path vault = vault_root(s.data_safety);
     files::ProgramFolders f;
     f.data_dir = data_dir;
-    f.private_folders = {vault / "Current",
-                         vault / "History",
-                         vault / "Backups",
-                         exports::usable_exports_folder(s) / "Backups",
-                         data_dir / "backup-work",
-                         data_dir / "uploads"};
-    f.own_files = {vault / std::string(kSaveLogName), vault / std::string(kReadmeName)};
-    f.export_folder = exports::usable_exports_folder(s);
+    // A folder with no place (no home folder known) holds nothing of ours.
+    if (const auto vault = vault_root(s.data_safety)) {
+        f.private_folders = {*vault / "Current", *vault / "History", *vault / "Backups"};
+        f.own_files = {*vault / std::string(kSaveLogName), *vault / std::string(kReadmeName)};
+    }
+    const auto exports_folder = exports::usable_exports_folder(s);
+    if (exports_folder) f.private_folders.push_back(*exports_folder / "Backups");
+    f.private_folders.push_back(data_dir / "backup-work");
+    f.private_folders.push_back(data_dir / "uploads");
+    f.export_folder = exports_folder.value_or(fs::path());
     return f;
 }
 
@@ -440,7 +447,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
         // A vault the rule refuses (one an older build stored) is refused
         // here too, never written to.
         if (settings.data_safety.enabled) TB_TRY_VOID(usable_vault_root(settings, data_dir));
-        const fs::path dir = default_backup_dir(settings);
+        TB_TRY(const fs::path dir, default_backup_dir(settings, data_dir));
         TB_TRY_VOID(files::create_private_dirs(dir));
         archive = dir / default_name;
     }
@@ -705,7 +712,8 @@ BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::pat
     // writing (those of a build that kept no note among them).
     const settings::AppSettings settings = repo::read_settings_or_default(conn);
     // Only a vault the rule passes is looked into.
-    std::vector<fs::path> folders{exports::usable_exports_folder(settings) / "Backups"};
+    std::vector<fs::path> folders;
+    if (auto exports_folder = exports::usable_exports_folder(settings)) folders.push_back(*exports_folder / "Backups");
     if (auto vault = usable_vault_root(settings, recorded_data_dir(conn)); vault.ok())
         folders.push_back(vault.value() / "Backups");
     for (const auto& folder : folders) {

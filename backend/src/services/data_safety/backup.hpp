@@ -52,8 +52,10 @@ TB_JSON_RECORD(BackupManifest)
 inline constexpr const char* kBackupFolders[] = {"matters", "branding", "portal_uploads", "portal_signed",
                                                  "templates"};
 
-// The vault's "Backups" with data safety on, else the export folder's "Backups".
-fs::path default_backup_dir(const settings::AppSettings& settings);
+// The vault's "Backups" with data safety on, else the export folder's "Backups"
+// (made). Refused in words when that folder has no place: no folder set and
+// no home folder known (never a folder relative to the working folder).
+Result<fs::path> default_backup_dir(const settings::AppSettings& settings, const fs::path& data_dir);
 
 // The application data folder of the database `conn` is open on: as recorded
 // at start-up, else the database file's folder, else ".".

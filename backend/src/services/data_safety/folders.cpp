@@ -3,6 +3,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "base/home_folder.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/folder_rule.hpp"
@@ -14,16 +15,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kChangeVault = ". Choose another data safety folder in Settings → Firm Details → Data safety.";
+constexpr std::string_view kChooseVault = ". Choose a data safety folder in Settings → Firm Details → Data safety.";
 constexpr std::string_view kChangeSync = ". Choose another sync folder in Settings → Cloud Sync.";
 
 // The vault's default folder: where it stands when none is set, which
-// passes wherever the profile folder puts it.
-fs::path default_vault() { return vault_root(settings::DataSafetySettings{}); }
+// passes wherever the profile folder puts it; none without a home folder.
+std::optional<fs::path> default_vault() { return vault_root(settings::DataSafetySettings{}); }
 
 }  // namespace
 
 Result<fs::path> usable_vault_root(const settings::AppSettings& s, const fs::path& data_dir) {
-    if (!folders::setting_text(s.data_safety.folder_path)) return default_vault();
+    if (!folders::setting_text(s.data_safety.folder_path)) {
+        if (auto folder = default_vault()) return *folder;
+        // Never "Documents/Tollbrae" in whatever folder the program was
+        // started from: a save stands and reports this as the vault's failure.
+        return AppError::validation(std::string(folders::label(folders::Setting::vault)) +
+                                    std::string(files::kNoHomeFolder) + std::string(kChooseVault));
+    }
     // Every save's vault copy passes here, under the writer: the verdict of
     // the last folder judged is kept, for as long as nothing it was judged
     // beside has changed.
@@ -34,8 +42,10 @@ Result<fs::path> usable_vault_root(const settings::AppSettings& s, const fs::pat
     std::lock_guard lock(mutex);
     if (last && last->first == key) return last->second;
     auto judged = folders::folder_in_use(folders::Setting::vault, s.data_safety.folder_path, data_dir,
-                                         {{program_folders(s, data_dir)}, default_vault(), std::string(kChangeVault)});
-    Result<fs::path> root = judged.ok() ? Result<fs::path>(judged.value().value_or(default_vault()))
+                                         {{program_folders(s, data_dir)}, default_vault().value_or(fs::path()),
+                                          std::string(kChangeVault)});
+    // A folder set is always named when the rule passes it.
+    Result<fs::path> root = judged.ok() ? Result<fs::path>(judged.value().value_or(fs::path()))
                                         : Result<fs::path>(judged.error());
     last.emplace(std::move(key), root);
     return root;
@@ -68,7 +78,7 @@ Result<void> keep_safety_folders(settings::AppSettings& incoming, const settings
         return {};
     };
     TB_TRY_VOID(keep(folders::Setting::vault, incoming.data_safety.folder_path, stored.data_safety.folder_path,
-                     default_vault()));
+                     default_vault().value_or(fs::path())));
     return keep(folders::Setting::sync, incoming.sync.folder_path, stored.sync.folder_path, {});
 }
 

@@ -20,7 +20,12 @@ TB_JSON_RECORD_IMPL(HealthReport, ::tb::json::RecordOptions(), TB_F(ok), TB_F(is
 namespace fs = std::filesystem;
 
 void check_export_folder(const settings::AppSettings& settings, std::vector<HealthIssue>& issues) {
-    const fs::path folder = exports::chosen_exports_folder(settings);
+    const auto chosen = exports::chosen_exports_folder(settings);
+    if (!chosen) {
+        issues.push_back({"export_path", "warning", exports::no_default_exports_folder().detail()});
+        return;
+    }
+    const fs::path folder = *chosen;
     const std::string shown = files::path_text(folder);
     if (!folder.is_absolute()) {
         issues.push_back({"export_path", "warning", "Export folder is not an absolute path: " + shown});

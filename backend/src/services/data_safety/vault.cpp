@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/home_folder.hpp"
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
 #include "base/private_files.hpp"
@@ -690,17 +691,15 @@ std::string history_safe_id(std::string_view id) {
     return out;
 }
 
-fs::path vault_root(const settings::DataSafetySettings& ds) {
+std::optional<fs::path> vault_root(const settings::DataSafetySettings& ds) {
     // Trimmed as every folder a setting keeps is (services/folder_rule.hpp).
     if (ds.folder_path) {
         const std::string_view t = text::trim_unicode_space(*ds.folder_path);
         if (!t.empty()) return fs::path(std::string(t));
     }
-    fs::path base;
-    if (const char* u = std::getenv("USERPROFILE"); u && *u) base = u;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = h;
-    else base = ".";
-    return base / "Documents" / "Tollbrae";
+    const auto home = files::home_folder();
+    if (!home) return std::nullopt;
+    return *home / "Documents" / "Tollbrae";
 }
 
 Result<fs::path> ensure_vault(const settings::AppSettings& s, const fs::path& data_dir) {
@@ -814,13 +813,18 @@ DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSet
     drain_vault_writes();  // the counts include the saves already answered
     const auto& ds = settings.data_safety;
     const auto usable = usable_vault_root(settings, recorded_data_dir(conn));
-    const fs::path root = usable.ok() ? usable.value() : vault_root(ds);
+    // A vault with no place (no folder set, no home folder known) shows no
+    // path: the page offers to choose one.
+    const std::optional<fs::path> shown = usable.ok() ? std::optional<fs::path>(usable.value()) : vault_root(ds);
+    const fs::path root = shown.value_or(fs::path());
     DataSafetyStatus s;
     s.enabled = ds.enabled;
-    s.vault_path = files::path_text(root);
     s.keep_versions = ds.keep_versions;
     s.auto_backup_hours = ds.auto_backup_hours;
-    s.save_log_path = files::path_text(root / kSaveLogName);
+    if (shown) {
+        s.vault_path = files::path_text(root);
+        s.save_log_path = files::path_text(root / kSaveLogName);
+    }
     s.last_save_at = db::get_app_meta(conn, "data_safety_last_save_at");
     s.last_backup_at = db::get_app_meta(conn, "data_safety_last_backup_at");
     s.last_backup_path = db::get_app_meta(conn, "data_safety_last_backup_path");

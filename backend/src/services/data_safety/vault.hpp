@@ -51,9 +51,10 @@ extern const std::string_view kSaveLogHeader;
 extern const std::string_view kReadmeText;
 
 // The configured folder (trimmed) when not blank, else "Documents/Tollbrae"
-// under USERPROFILE, else HOME, else ".". Not judged: what writes into the
-// vault takes usable_vault_root (services/data_safety/folders.hpp).
-fs::path vault_root(const settings::DataSafetySettings& ds);
+// under the home folder (files::home_folder); none when neither is known.
+// Not judged: what writes into the vault takes usable_vault_root
+// (services/data_safety/folders.hpp), which refuses a vault with no place.
+std::optional<fs::path> vault_root(const settings::DataSafetySettings& ds);
 // Creates the root with "Current", "History" and "Backups", the README and the
 // save log's header where they are missing; answers the root. The root is
 // usable_vault_root's (services/data_safety/folders.hpp): a folder the rule

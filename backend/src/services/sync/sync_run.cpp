@@ -21,6 +21,7 @@
 #include "db/app_meta.hpp"
 #include "db/matter_marks.hpp"
 #include "records/settings/exports_folder.hpp"
+#include "services/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/folders.hpp"
 #include "services/data_safety/remote_backup.hpp"
@@ -197,10 +198,13 @@ SyncStateEvent event_of(const SyncState& s) {
 Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings, const fs::path& data_dir,
                                              const fs::path& folder, const std::string& mark) {
     if (!settings.sync.auto_push_exports) return std::uint64_t{0};
-    const fs::path source = exports::usable_exports_folder(settings, data_dir);
+    // Without a home folder the default export folder has no place: the run
+    // says so rather than push what a folder under the working folder holds.
+    const auto source = exports::usable_exports_folder(settings, data_dir);
+    if (!source) return exports::no_default_exports_folder();
     std::error_code ec;
-    if (!fs::is_directory(source, ec)) return std::uint64_t{0};
-    return copy_missing(source, folder / "qbr-exports", mark);
+    if (!fs::is_directory(*source, ec)) return std::uint64_t{0};
+    return copy_missing(*source, folder / "qbr-exports", mark);
 }
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
@@ -212,7 +216,8 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     // What an earlier run of this installation left on its way.
     const std::string mark = installation_mark(state.data_dir());
     if (const std::size_t removed =
-            remove_stale_working_files(folder, mark, exports::usable_exports_folder(settings, state.data_dir())))
+            remove_stale_working_files(folder, mark,
+                                       exports::usable_exports_folder(settings, state.data_dir()).value_or(fs::path())))
         std::cerr << "[data_safety] the sync folder: removed " << removed << " working files an interrupted run left\n";
 
     // What goes out, read from a snapshot of the committed data, and judged

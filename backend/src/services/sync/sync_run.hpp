@@ -44,7 +44,8 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
 // `data_dir` use it) holds and the sync folder's "qbr-exports" lacks
 // (presence alone decides; a working file is no export), each under a
 // working name of this installation (`mark`, sync/working_files.hpp) until
-// it is whole; the number of files copied.
+// it is whole; the number of files copied. Refused when there is no export
+// folder to copy from (none set, no home folder known).
 Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings,
                                              const std::filesystem::path& data_dir,
                                              const std::filesystem::path& folder, const std::string& mark);
