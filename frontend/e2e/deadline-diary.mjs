@@ -219,7 +219,12 @@ await h.main(async () => {
 
   await h.check('the firm calendar syncs, shows vacation days and writes the firm file', async () => {
     const christmas = (await h.invoke('dd_get_settings')).value.court_vacation_days.find((d) => d.preset_key === 'christmas')
+    const listed = page.waitForRequest((r) => r.url().includes('/invoke/dd_list_diary'))
     await h.goto(`/tools/${TOOL}`)
+    // With no filter of the user's, the list asks with every key of the filter, its texts unset.
+    const sent = (await listed).postDataJSON().filter
+    const unset = { status: null, category: null, priority: null, source_type: null, due_before: null, due_after: null, search: null, matter_id: null, assigned_profile_id: null, include_completed: false }
+    if (JSON.stringify(sent) !== JSON.stringify(unset)) throw new Error(`the firm list asks with ${JSON.stringify(sent)}`)
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: 'Sync all' }).waitFor()
     // The Google merge card says what the file is and gives its three steps as written.

@@ -29,6 +29,12 @@ import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
 const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
+// No filter chosen yet: the list asks with every key of the filter, each text
+// unset, so what it asked for is plain in the request itself.
+const NO_FILTER: DiaryFilter = {
+  status: null, category: null, priority: null, source_type: null, due_before: null, due_after: null,
+  search: null, matter_id: null, assigned_profile_id: null, include_completed: false,
+}
 
 export default function DeadlineDiaryHub() {
   const { session, solicitorProfiles } = useProfile()
@@ -37,7 +43,7 @@ export default function DeadlineDiaryHub() {
   const navigate = useNavigate()
   const today = todayIso()
   const [selectedDate, setSelectedDate] = useState(today)
-  const [filter, setFilter] = useState<DiaryFilter>({ include_completed: false })
+  const [filter, setFilter] = useState<DiaryFilter>(NO_FILTER)
   const [syncing, setSyncing] = useState(true)
   const [exporting, setExporting] = useState(false)
   const [listsOpen, setListsOpen] = useState(false)
