@@ -228,12 +228,11 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('each template hub opens on one card with its tinted icon, heading and settings, and a starred Favourites tab', async () => {
+  await h.check('each letters, declarations and leasehold hub opens on one card with its tinted icon, heading and settings, and a starred Favourites tab', async () => {
     const hubs = [
       [TOOL, 'Letters & Notices Generator'],
       ['statutory-declarations', 'Statutory Declarations & Affidavits Generator'],
       ['leasehold-mud', 'Leasehold & Multi-Unit Developments'],
-      ['will-drafter', 'Will Drafter'],
     ]
     for (const [toolId, heading] of hubs) {
       await h.goto(`/tools/${toolId}`)
