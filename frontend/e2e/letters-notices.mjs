@@ -228,6 +228,26 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('each letters, declarations and leasehold hub opens on one card with its tinted icon, heading and settings, and a starred Favourites tab', async () => {
+    const hubs = [
+      [TOOL, 'Letters & Notices Generator'],
+      ['statutory-declarations', 'Statutory Declarations & Affidavits Generator'],
+      ['leasehold-mud', 'Leasehold & Multi-Unit Developments'],
+    ]
+    for (const [toolId, heading] of hubs) {
+      await h.goto(`/tools/${toolId}`)
+      const card = page.getByTestId('template-hub-header')
+      await card.getByRole('heading', { name: heading, exact: true }).waitFor()
+      await card.getByTestId('template-hub-icon').locator('svg').waitFor()
+      const tinted = await card.getByTestId('template-hub-icon').evaluate((el) => getComputedStyle(el).backgroundColor)
+      if (/^rgba\(0, 0, 0, 0\)$|transparent/.test(tinted)) throw new Error(`${toolId}: the icon stands on no tint`)
+      const href = await card.getByRole('link', { name: 'Settings' }).getAttribute('href')
+      if (href !== `#/${toolId}/settings`) throw new Error(`${toolId}: Settings goes to ${href}`)
+      await page.getByRole('tab', { name: 'Favourites' }).locator('svg').waitFor()
+    }
+    return true
+  })
+
   await h.check('the home page keeps its category filter while the other tabs are visited', async () => {
     await h.goto(`/tools/${TOOL}`)
     const home = page.getByTestId('lng-home')

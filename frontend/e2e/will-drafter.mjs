@@ -56,6 +56,10 @@ await h.main(async () => {
   await h.check('choosing a template on the tool page opens its editor; with no will case its footer asks for one', async () => {
     await h.goto(`/tools/${TOOL}`)
     await hubPage.getByText('Select a document type to upload your firm DOCX or edit the default text.').waitFor()
+    const head = hubPage.getByTestId('template-hub-header')
+    await head.getByRole('heading', { name: 'Will Drafter', exact: true }).waitFor()
+    const tint = await head.getByTestId('template-hub-icon').evaluate((el) => getComputedStyle(el).backgroundColor)
+    if (/^rgba\(0, 0, 0, 0\)$|transparent/.test(tint)) throw new Error('the hub icon stands on no tint')
     await hubPage.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
     const editor = hubPage.getByTestId('template-editor-panel')
     await editor.getByText('Codicil to existing will', { exact: true }).first().waitFor()

@@ -2,11 +2,9 @@
 // favourites), the merge-field guide, the archive search across the cases
 // the signed-in profile may see, and the cases that use the tool.
 import { useMemo, useState } from 'react'
-import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../tool/templates'
-import { Button } from '../ui/button'
+import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, TemplateHubHeader, useHubTemplateChoice } from '../tool/templates'
 import { Input } from '../ui/input'
 import { HubCaseCards } from '../tool/HubCaseList'
 import { TabBar } from '../ui/tabs'
@@ -55,7 +53,6 @@ export default function DraftHubPage({ tool }: { tool: DraftingTool }) {
 
 function Hub() {
   const tool = useDraftTool()
-  const navigate = useNavigate()
   const { query, key } = useWdTemplates()
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters, tool.id), [matters, tool.id])
@@ -72,16 +69,7 @@ function Hub() {
   )
   return (
     <div className="space-y-4 p-4" data-testid="wd-hub">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div className="flex gap-3">
-          <tool.icon aria-hidden="true" className="mt-1 size-8" />
-          <div>
-            <h1 className="text-2xl font-semibold">{tool.name}</h1>
-            <p className="text-sm text-muted-foreground">{tool.hubText}</p>
-          </div>
-        </div>
-        <Button variant="outline" onClick={() => navigate(`/${tool.id}/settings`)}>Settings</Button>
-      </div>
+      <TemplateHubHeader icon={tool.icon} heading={tool.name} description={tool.hubText} toolId={tool.id} />
       <DisclaimerBanner defaultText={tool.disclaimer} />
       <TabBar<HubTab>
         items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Cases' }]}

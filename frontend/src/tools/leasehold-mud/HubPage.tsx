@@ -2,11 +2,9 @@
 // favourites) with the editor, the placeholder guide, the archive search
 // across cases and the cases that use the tool.
 import { useMemo, useState } from 'react'
-import { useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Building2, Star } from 'lucide-react'
-import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, useHubTemplateChoice } from '../../components/tool/templates'
-import { Button } from '../../components/ui/button'
+import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, TemplateHubHeader, useHubTemplateChoice } from '../../components/tool/templates'
 import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
@@ -42,7 +40,6 @@ function Archive() {
 }
 
 export default function HubPage() {
-  const navigate = useNavigate()
   const { query, key } = useLmudTemplates()
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters), [matters])
@@ -58,16 +55,7 @@ export default function HubPage() {
   )
   return (
     <div className="space-y-4 p-4" data-testid="lmud-hub">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div className="flex gap-3">
-          <Building2 aria-hidden="true" className="mt-1 size-8" />
-          <div>
-            <h1 className="text-2xl font-semibold">Leasehold & Multi-Unit Developments</h1>
-            <p className="text-sm text-muted-foreground">Manage leasehold and multi-unit development conveyancing — checklists, compliance, calculators, and document generation from firm templates.</p>
-          </div>
-        </div>
-        <Button variant="outline" onClick={() => navigate(`/${TOOL_ID}/settings`)}>Settings</Button>
-      </div>
+      <TemplateHubHeader icon={Building2} heading="Leasehold & Multi-Unit Developments" description="Manage leasehold and multi-unit development conveyancing — checklists, compliance, calculators, and document generation from firm templates." toolId={TOOL_ID} />
       <DisclaimerBanner defaultText={BUILTIN_DISCLAIMER} />
       <TabBar<HubTab>
         items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Matters' }]}

@@ -7,6 +7,7 @@ import { Mail, Star } from 'lucide-react'
 import { DateDisplay } from '../../components/tool/templates/DateDisplay'
 import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates/HubTemplateChoice'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
+import { TemplateHubHeader } from '../../components/tool/templates/TemplateHubHeader'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
@@ -58,18 +59,9 @@ export default function HomePage() {
 
   return (
     <div className="space-y-4 p-4" data-testid="lng-home">
-      <div className="flex flex-wrap items-start justify-between gap-2">
-        <div className="flex items-start gap-3">
-          <Mail aria-hidden="true" className="mt-1 size-6" />
-          <div>
-            <h1 className="text-2xl font-semibold">Letters &amp; Notices Generator</h1>
-            <p className="text-sm text-muted-foreground">Customise firm letter types, auto-populate case data, and export DOCX and PDF.</p>
-          </div>
-        </div>
-        <Link className={outlineLinkClass} to={`/${LETTERS_TOOL_ID}/settings`}>Settings</Link>
-      </div>
+      <TemplateHubHeader icon={Mail} heading="Letters & Notices Generator" description="Customise firm letter types, auto-populate case data, and export DOCX and PDF." toolId={LETTERS_TOOL_ID} />
       <LettersDisclaimer />
-      <div className="flex flex-wrap items-center justify-between gap-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950/40 dark:text-amber-100">
+      <div className="flex flex-wrap items-center justify-between gap-2 rounded-md border bg-muted p-3 text-sm">
         <p>Firm DOCX templates (upload, map placeholders, generate Word/PDF) live in the Document Hub on each client file.</p>
         <Link className={outlineLinkClass} to={targetCase ? `/matters/${targetCase}?tab=documents&documentsTab=templates` : '/matters'}>Open firm templates</Link>
       </div>

@@ -3,9 +3,8 @@
 // matters and the cases the tool is attached to.
 import { useMemo, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
-import { Link } from 'react-router-dom'
-import { HubTemplateLibrary, useHubTemplateChoice } from '../../components/tool/templates'
-import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { ScrollText, Star } from 'lucide-react'
+import { HubTemplateLibrary, TemplateHubHeader, useHubTemplateChoice } from '../../components/tool/templates'
 import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
@@ -17,9 +16,9 @@ import { dateTimeText, declarationCategories, declarationWords, TOOL_ID, TOOL_NA
 import { useTemplateLibrary } from './queries'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
-const hubTabs: { id: HubTab; label: string }[] = [
+const hubTabs: { id: HubTab; label: string; icon?: typeof Star }[] = [
   { id: 'library', label: 'Template library' },
-  { id: 'favourites', label: 'Favourites' },
+  { id: 'favourites', label: 'Favourites', icon: Star },
   { id: 'guide', label: 'Guide' },
   { id: 'archive', label: 'Archive' },
   { id: 'matters', label: 'Matters' },
@@ -50,13 +49,7 @@ export default function HubPage() {
 
   return (
     <div className="space-y-4 p-6" data-testid="sda-hub">
-      <div className="flex flex-wrap items-start justify-between gap-3">
-        <div>
-          <h1 className="text-2xl font-semibold">Statutory Declarations &amp; Affidavits Generator</h1>
-          <p className="text-sm text-muted-foreground">Customise firm declaration and affidavit templates, auto-populate case data, and export DOCX and PDF.</p>
-        </div>
-        <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
-      </div>
+      <TemplateHubHeader icon={ScrollText} heading="Statutory Declarations & Affidavits Generator" description="Customise firm declaration and affidavit templates, auto-populate case data, and export DOCX and PDF." toolId={TOOL_ID} />
       <DisclaimerBanner />
       <TabBar items={hubTabs} active={tab} onSelect={setTab} label={TOOL_NAME} idPrefix="sda-hub" />
       {tab === 'library' && (
