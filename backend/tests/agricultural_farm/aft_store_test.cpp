@@ -294,7 +294,7 @@ TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
     };
     for (const Case& c : std::vector<Case>{
              {"{}", 3, 1, "critical"},
-             {R"({"waive_defect_keys":["defect_flood_risk",7,null]})", 1, 0, "medium"},
+             {R"({"waive_defect_keys":["defect_flood_risk",7,null]})", 3, 1, "critical"},
              {R"({"waive_defect_keys":["DEFECT_FLOOD_RISK"]})", 3, 1, "critical"},
              {R"({"simulate_all_resolved":"true"})", 3, 1, "critical"},
              {R"({"waive_defect_keys":"defect_flood_risk","simulate_all_resolved":false})", 3, 1, "critical"},

@@ -58,7 +58,7 @@ TEST_F(Documents, TheClosingStatementPdfCarriesItsLinesAndTotals) {
                              "Balance due on completion \xE2\x82\xAC" "57837.60",
                              "Figures rounded to 2 decimal places. Rules version: 2026.1"})
         EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
-    for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
+    for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSerif"), std::string::npos) << f;
 
     // Logged with its manifest and filed among the matter's documents.
     EXPECT_EQ(text("SELECT manifest_json FROM cs_exports"),
@@ -97,8 +97,8 @@ TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
           "[Purchaser cash] " + bars(9) + arrow + " [Balance on completion] \xE2\x82\xAC" "57837.60",
           std::string("Net balance due on completion: \xE2\x82\xAC" "57837.60")})
         EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
-    // Every glyph came from Liberation Sans itself: no stand-in font was needed.
-    for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
+    // Every glyph came from the Times twin itself: no stand-in font was needed.
+    for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSerif"), std::string::npos) << f;
 }
 
 // The package is made with the writer free: held once it is written, a save

@@ -1,8 +1,8 @@
 #pragma once
 // The closing statement's documents, built in memory from a calculated
 // statement: the professional closing statement, the client summary, the
-// apportionment breakdown and the funds flow diagram as PDF (embedded
-// Liberation Sans, so "€", "─" and "►" print), the first three as DOCX, and
+// apportionment breakdown and the funds flow diagram as PDF (set in Times
+// through the embedded Liberation Serif, so "€", "─" and "►" print), the first three as DOCX, and
 // the HTML preview. Nothing here touches the database or the disk.
 #include <optional>
 #include <string>

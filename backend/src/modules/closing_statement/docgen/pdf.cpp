@@ -1,4 +1,4 @@
-// The four PDF documents. Every one opens with the same header: the firm's
+// The four PDF documents, set in Times. Every one opens with the same header: the firm's
 // name, its first address line, the title, the matter reference and the tool's
 // disclaimer.
 #include "modules/closing_statement/docgen/documents.hpp"
@@ -27,6 +27,9 @@ Doc start(const CsDocumentContext& ctx, std::string title) {
     Doc doc;
     doc.report.title = title;
     doc.report.margin_mm = 14;
+    // Set in Times, through the embedded serif twin: the funds flow's columns
+    // are spaced for Times' widths, and "€", "─" and "►" still print.
+    doc.report.typeface = docgen::PdfTypeface::serif;
     doc.heading(ctx.firm_name, 14);
     if (!ctx.address_line1.empty()) doc.plain(ctx.address_line1);
     doc.blank();
