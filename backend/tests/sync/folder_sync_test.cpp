@@ -347,6 +347,16 @@ TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
     EXPECT_EQ(found["onedrive_root"], (profile / "OneDrive").string());
     EXPECT_EQ(found["default_sync_folder"], (profile / "OneDrive" / "Tollbrae").string());
     EXPECT_EQ(found["source"], "profile_scan");
+
+    // A folder named in bytes that are not UTF-8 could only be answered with
+    // those bytes replaced, a path naming no folder: it is passed over.
+    const fs::path unreadable = profile / "OneDrive\xff";
+    fs::create_directories(unreadable);
+    fs::remove(profile / "OneDrive");
+    ::setenv("OneDrive", unreadable.c_str(), 1);
+    found = ok("detect_onedrive_sync_folder");
+    EXPECT_EQ(found["onedrive_root"], (profile / "OneDrive - Firm").string());
+    EXPECT_EQ(found["source"], "profile_scan");
 }
 
 }  // namespace
