@@ -116,6 +116,7 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
     EXPECT_NE(m1.find("Second"), std::string::npos);
     EXPECT_LT(m1.find("\"id\""), m1.find("\"title\""));  // the payload's keys in byte order
     EXPECT_EQ(m1.substr(0, 21), "{\n  \"entity_id\": \"m1\"");
+    EXPECT_EQ(m1.back(), '}');  // no line ending after the closing brace
     EXPECT_EQ(json::parse(read(folder_ / "qbr-data/matter/m2.json"))["payload"], nullptr);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT processed_at) FROM sync_outbox WHERE id IN ('e1', 'e2')"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed'"), 3);
@@ -335,6 +336,27 @@ TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
     ::setenv("HOME", (dir_.path() / "shared").c_str(), 1);  // no OneDrive folder in it
     EXPECT_EQ(ok("detect_onedrive_sync_folder"),
               json({{"onedrive_root", nullptr}, {"default_sync_folder", nullptr}, {"source", nullptr}}));
+
+    // In the profile folder the plain "OneDrive" sorts before every longer
+    // name, and a file of such a name is no candidate.
+    const fs::path profile = dir_.path() / "shared";
+    fs::create_directories(profile / "OneDrive - Firm");
+    fs::create_directories(profile / "OneDrive");
+    std::ofstream(profile / "OneDrive!") << "not a folder";
+    found = ok("detect_onedrive_sync_folder");
+    EXPECT_EQ(found["onedrive_root"], (profile / "OneDrive").string());
+    EXPECT_EQ(found["default_sync_folder"], (profile / "OneDrive" / "Tollbrae").string());
+    EXPECT_EQ(found["source"], "profile_scan");
+
+    // A folder named in bytes that are not UTF-8 could only be answered with
+    // those bytes replaced, a path naming no folder: it is passed over.
+    const fs::path unreadable = profile / "OneDrive\xff";
+    fs::create_directories(unreadable);
+    fs::remove(profile / "OneDrive");
+    ::setenv("OneDrive", unreadable.c_str(), 1);
+    found = ok("detect_onedrive_sync_folder");
+    EXPECT_EQ(found["onedrive_root"], (profile / "OneDrive - Firm").string());
+    EXPECT_EQ(found["source"], "profile_scan");
 }
 
 }  // namespace

@@ -207,6 +207,31 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     EXPECT_EQ(applied["defects"][0]["sdd_finding_id"], "f1");
     EXPECT_EQ(applied["meta"]["investigation_status"], "in_progress");
     EXPECT_EQ(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}})["defects"].size(), 1u);
+
+    // Applying only adds: an item that has left "pending" keeps its status, a
+    // status word the register has no name for leaves the item pending, and an
+    // investigation already past "in_progress" is not moved back.
+    json detail = ok("tdr_get_detail", {{"matterId", matter_id_}});
+    detail["meta"]["investigation_status"] = "under_review";
+    ok("tdr_save_detail", {{"detail", detail}});
+    auto checklist = [&](const json& items) {
+        json import = searches;
+        import["findings"] = json::array();
+        import["checklist_items"] = json::array();
+        for (const auto& [key, status] : items.items())
+            import["checklist_items"].push_back({{"item_key", key}, {"title", "T"}, {"status", status}, {"section", "s"}});
+        json d = ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", import}});
+        std::map<std::string, std::string> statuses;
+        for (const auto& i : d["investigation_items"]) statuses[i["item_key"]] = i["status"];
+        EXPECT_EQ(d["meta"]["investigation_status"], "under_review");
+        return statuses;
+    };
+    EXPECT_EQ(checklist({{"reg_folio_match", "clear"}})["reg_folio_match"], "clear");
+    auto after = checklist({{"reg_folio_match", "issue_found"}, {"plan_permission_status", "in_progress"},
+                            {"reg_pending_apps", "raised"}});
+    EXPECT_EQ(after["reg_folio_match"], "clear");
+    EXPECT_EQ(after["plan_permission_status"], "in_progress");
+    EXPECT_EQ(after["reg_pending_apps"], "pending");
 }
 
 // The import a card sends back is read by its record's rules before anything

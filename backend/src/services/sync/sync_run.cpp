@@ -17,6 +17,7 @@
 #include "base/file_names.hpp"
 #include "base/files_replacing.hpp"
 #include "base/long_work.hpp"
+#include "base/utf8.hpp"
 #include "base/private_files.hpp"
 #include "db/app_meta.hpp"
 #include "db/matter_marks.hpp"
@@ -321,6 +322,9 @@ OneDriveSyncFolder detect_onedrive_folder() {
         const char* v = std::getenv(name);
         if (!v) return std::nullopt;
         std::string s = v;
+        // A folder whose name is not UTF-8 could only be answered with its
+        // bad bytes replaced: a path that names no folder, proposed to set-up.
+        if (!utf8::is_valid(s)) return std::nullopt;
         const char* ws = " \t\r\n\f\v";
         auto a = s.find_first_not_of(ws);
         if (a == std::string::npos) return std::nullopt;
@@ -349,7 +353,8 @@ OneDriveSyncFolder detect_onedrive_folder() {
     for (; it != end; it.increment(ec)) {
         if (ec) return {};
         std::error_code kind;
-        if (it->is_directory(kind) && it->path().filename().string().starts_with("OneDrive"))
+        if (it->is_directory(kind) && utf8::is_valid(it->path().string()) &&
+            it->path().filename().string().starts_with("OneDrive"))
             candidates.push_back(it->path());
     }
     std::sort(candidates.begin(), candidates.end());
