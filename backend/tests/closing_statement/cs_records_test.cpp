@@ -340,6 +340,45 @@ TEST(CsRecords, AMortgageRedemptionReadsByItsOwnRules) {
               "invalid length 2, expected struct MortgageCalculation with 3 elements");
 }
 
+// A checklist item read from an argument and from stored text alike: its
+// notes optional, its status by name or as a one-key object, its array form
+// of all five values.
+TEST(CsRecords, AChecklistItemReadsByItsOwnRules) {
+    const std::string item = R"({"key":"keys","label":"Keys arranged","status":"pending","required":true)";
+    const std::string statuses = "expected one of `pending`, `complete`, `na`, `overridden`";
+    const std::pair<std::string, std::string> cases[] = {
+        {item + "}", "<read>"},
+        {R"(["keys","Keys arranged","pending",true,null])", "<read>"},
+        {item + R"(,"notes":null,"extra":[1]})", "<read>"},
+        {R"({"key":"keys","label":"Keys arranged","status":"done","required":true})", "unknown variant `done`, " + statuses},
+        {R"({"key":"keys","label":"Keys arranged","status":"Complete","required":true})",
+         "unknown variant `Complete`, " + statuses},
+        {R"({"key":"keys","label":"Keys arranged","status":{"na":null,"complete":null},"required":true})",
+         "invalid value: map, expected map with a single key"},
+        {R"({"key":"keys","label":"Keys arranged","status":"pending","required":"true"})",
+         "invalid type: string \"true\", expected a boolean"},
+        {R"(["keys","Keys arranged","pending",true])", "invalid length 4, expected struct ChecklistItem with 5 elements"},
+        {R"({"label":"Keys arranged","required":true})", "missing field `key`"},
+        {R"({"key":"keys","label":"Keys arranged","notes":"x"})", "missing field `status`"},
+    };
+    for (const auto& [text, want] : cases) {
+        EXPECT_EQ(value_error<ChecklistItem>(json::parse(text)), want) << text;
+        // The stored text is read or refused alike (its parser words a few
+        // refusals its own way).
+        EXPECT_EQ(text_error<ChecklistItem>(text) == "<read>", want == "<read>") << text;
+    }
+    const ChecklistItem expected{"keys", "Keys arranged", ChecklistStatus::pending, true, std::nullopt};
+    EXPECT_EQ(*tj::from_value<ChecklistItem>(json::parse(R"(["keys","Keys arranged","pending",true,null])")), expected);
+    EXPECT_EQ(tj::to_text(*tj::from_text<ChecklistItem>(item + "}")),
+              R"({"key":"keys","label":"Keys arranged","status":"pending","required":true,"notes":null})");
+    auto na = tj::from_text<ChecklistItem>(R"({"key":"mortgage","label":"M","status":{"na":null},"required":false})");
+    ASSERT_TRUE(na.ok());
+    EXPECT_EQ(na->status, ChecklistStatus::na);
+    auto empty = tj::from_text<std::vector<ChecklistItem>>("[]");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty->empty());
+}
+
 // The firm's settings and a statement's stamp duty block: which keys they
 // need, their array forms, and the forms of their values.
 TEST(CsRecords, TheSettingsAndTheStampDutyBlockReadByTheirOwnRules) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "json/json.hpp"
 #include "modules/inheritance_tax/records/detail.hpp"
@@ -83,6 +84,106 @@ TEST(EstateRecords, AnAssetAnEstimateAndAnIntestacyShareReadByTheirOwnKeyTables)
     auto pct = tb::json::from_text<IntestacyShare>(R"({"beneficiary_label":"Spouse","share_pct":150})");
     ASSERT_TRUE(pct.ok());
     EXPECT_EQ(pct.value().share_pct, 150.0);  // no range is tested
+}
+
+// Who inherits and what the calculation gave, read from an argument and from
+// stored text by the same rules: optional members none when absent or null,
+// the group by name or as a one-key object, the array forms by their sizes.
+TEST(EstateRecords, ABeneficiaryAResultAWarningAndAScenarioReadByTheirOwnRules) {
+    namespace ti = tb::inheritance;
+    using nlohmann::json;
+    auto both = [](auto tag) {
+        using R = decltype(tag);
+        return [](const std::string& text) {
+            auto v = tb::json::from_value<R>(json::parse(text));
+            const std::string from_value = v.ok() ? std::string("ok") : v.error().detail();
+            auto t = tb::json::from_text<R>(text);
+            const std::string from_text = t.ok() ? std::string("ok") : t.error().detail();
+            // The stored text is read or refused alike; its own parser words
+            // a few refusals its own way and adds the position.
+            return (from_text == "ok") == (from_value == "ok") ? from_value : from_value + " | " + from_text;
+        };
+    };
+    const auto person = both(ti::Beneficiary{});
+    const auto result = both(ti::BeneficiaryCatResult{});
+    const auto calculation = both(ti::CatCalculationResult{});
+    const auto scenario = both(ti::Scenario{});
+    const auto share = both(ti::IntestacyShare{});
+    const std::string seven =
+        R"("id":"b1","full_name":"Niamh","relationship":"daughter","group":"group_a","is_minor":false,"reliefs":[],"relief_answers":{})";
+    auto b = [&](const std::string& more) { return "{" + seven + more + "}"; };
+    const std::string a_result = R"(["b1","Niamh","group_a",1,0,[],1,1,0,0,0])";
+    const std::string five = R"(1,0,[],[],true)";
+    struct Case {
+        std::function<std::string(const std::string&)> read;
+        std::string text;
+        std::string error;  // "ok": read
+    };
+    const std::vector<Case> cases = {
+        {person, b(""), "ok"},
+        {person, b(R"(,"residue_pct":50,"specific_legacy":null,"x":1)"), "ok"},
+        {person, b(R"(,"residue_pct":"50")"), "invalid type: string \"50\", expected f64"},
+        {person, R"({"id":"b1","full_name":"","relationship":"","group":"group_a","is_minor":false,"reliefs":[],"relief_answers":null})",
+         "invalid type: null, expected struct ReliefAnswers"},
+        {person, R"({"id":"b1","full_name":"","relationship":"","group":"group_a","is_minor":false,"relief_answers":{}})",
+         "missing field `reliefs`"},
+        {person, R"({"id":"b1","full_name":"","relationship":"","group":"group_a","reliefs":[],"relief_answers":{}})",
+         "missing field `is_minor`"},
+        {person, R"({"id":"b1","full_name":"","relationship":"","group":"Group A","is_minor":false,"reliefs":[],"relief_answers":{}})",
+         "unknown variant `Group A`, expected one of `group_a`, `group_b`, `group_c`"},
+        {person, R"({"id":"b1","full_name":"","relationship":"","group":{"group_b":null},"is_minor":false,"reliefs":[],"relief_answers":{}})", "ok"},
+        {person, R"({"id":"b1","full_name":"","relationship":"","group":{"group_a":null,"group_b":null},"is_minor":false,"reliefs":[],"relief_answers":{}})",
+         "invalid value: map, expected map with a single key"},
+        {person, R"(["b1","","","group_a",null,null,false,null,[]])", "invalid length 9, expected struct Beneficiary with 10 elements"},
+        {result, a_result, "ok"},
+        {result, R"({"beneficiary_id":"b1","beneficiary_name":"N","group":"group_a","gross_benefit":1,"prior_gifts":0,"reliefs":[],"taxable_benefit":1,"threshold_used":0,"effective_rate_pct":0})",
+         "missing field `threshold`"},
+        {calculation, "[" + five + R"(,"2026.1"])", "ok"},
+        {calculation, "[" + five + "]", "invalid length 5, expected struct CatCalculationResult with 6 elements"},
+        {calculation, "[" + five + R"(,"2026.1",1])", "invalid length 7, expected fewer elements in array"},
+        {calculation, R"({"gross_estate":1,"total_cat":0,"beneficiary_results":[],"warnings":[5],"can_export":true,"rules_version":"2026.1"})",
+         "invalid type: integer `5`, expected struct CalculationWarning"},
+        {calculation, R"({"gross_estate":1,"total_cat":0,"beneficiary_results":[],"warnings":[["info","x","m"]],"can_export":true,"rules_version":"2026.1"})",
+         "invalid length 3, expected struct CalculationWarning with 4 elements"},
+        {calculation, R"({"gross_estate":1,"total_cat":0,"beneficiary_results":[],"warnings":[["fatal","x","m","p"]],"can_export":true,"rules_version":"2026.1"})",
+         "unknown variant `fatal`, expected one of `info`, `warning`, `error`"},
+        {scenario, R"({"id":"s","name":"Primary","is_primary":true})", "ok"},
+        {scenario, R"({"id":"s","name":"Primary","is_primary":true,"notes":null,"result":null})", "ok"},
+        {scenario, R"(["s","Primary",true,null])", "invalid length 4, expected struct Scenario with 5 elements"},
+        {scenario, R"({"id":"s","name":"Primary","is_primary":true,"result":[1,0,[],[],true]})",
+         "invalid length 5, expected struct CatCalculationResult with 6 elements"},
+        {share, R"({"beneficiary_label":"Spouse","share_pct":33})", "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.read(c.text), c.error);
+    }
+
+    auto plain = tb::json::from_text<ti::Beneficiary>(b(""));
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(tb::json::to_text(*plain),
+              R"({"id":"b1","full_name":"Niamh","relationship":"daughter","group":"group_a","residue_pct":null,)"
+              R"("specific_legacy":null,"is_minor":false,"pps_number":null,"reliefs":[],"relief_answers":)" +
+                  tb::json::to_text(ti::ReliefAnswers{}) + "}");
+    auto half = tb::json::from_value<ti::Beneficiary>(json::parse(b(R"(,"residue_pct":50)")));
+    ASSERT_TRUE(half.ok());
+    EXPECT_EQ(half->residue_pct, 50.0);
+    auto b_group = tb::json::from_text<ti::Beneficiary>(b("").replace(b("").find("\"group_a\""), 9, R"({"group_b":null})"));
+    ASSERT_TRUE(b_group.ok()) << b_group.error().detail();
+    EXPECT_EQ(b_group->group, ti::RelationshipGroup::group_b);
+    auto third = tb::json::from_text<ti::IntestacyShare>(R"({"beneficiary_label":"Spouse","share_pct":33})");
+    ASSERT_TRUE(third.ok());
+    EXPECT_EQ(third->share_pct, 33.0);
+    EXPECT_FALSE(third->notes.has_value());
+
+    // Two warnings of one kind come back as they were given.
+    const std::string twice =
+        R"({"gross_estate":1.0,"total_cat":0.0,"beneficiary_results":[],"warnings":[)"
+        R"({"severity":"warning","code":"minor","message":"A","plain_language":"a"},)"
+        R"({"severity":"warning","code":"minor","message":"B","plain_language":"b"}],"can_export":true,"rules_version":"2026.1"})";
+    auto kept = tb::json::from_text<ti::CatCalculationResult>(twice);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(tb::json::to_text(*kept), twice);
 }
 
 // The separation and will documents' own five-member intestacy line, an
