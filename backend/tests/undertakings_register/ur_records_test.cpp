@@ -294,7 +294,9 @@ TEST(UrRecords, TheMatterDocumentAndItsStoredFormReadByTheirOwnRules) {
         if (std::string(c.expected).starts_with("duplicate")) continue;
         auto v = json::from_value<UrMatterDetail>(nlohmann::json::parse(c.input));
         ASSERT_EQ(v.ok(), *c.expected == '\0') << c.input;
-        if (!v.ok()) EXPECT_NE(v.error().message().find(c.expected), std::string::npos) << v.error().message();
+        if (!v.ok()) {
+            EXPECT_NE(v.error().message().find(c.expected), std::string::npos) << v.error().message();
+        }
     }
 
     // Defaults, the empty note and the times to the nanosecond survive a round trip.
