@@ -39,6 +39,34 @@ std::string positional(const std::string& object) {
     return values.dump();
 }
 
+// Each input read from stored text and from a parsed value: it reads, or both
+// fail with the piece of error given (a parsed value cannot hold a repeated
+// key, its last value wins, so a duplicate is checked from text alone).
+struct ReadCase {
+    std::string input;
+    const char* expected;  // "" when it reads; else a piece of the error
+};
+
+template <class T>
+void expect_reads(const std::vector<ReadCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto r = json::from_text<T>(c.input);
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(r.ok()) << r.error().message();
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_NE(r.error().message().find(c.expected), std::string::npos) << r.error().message();
+        }
+        if (std::string(c.expected).starts_with("duplicate")) continue;
+        auto v = json::from_value<T>(nlohmann::json::parse(c.input));
+        ASSERT_EQ(v.ok(), *c.expected == '\0');
+        if (!v.ok()) {
+            EXPECT_NE(v.error().message().find(c.expected), std::string::npos) << v.error().message();
+        }
+    }
+}
+
 TEST(UrRecords, EachRecordReadsFromAnObjectAndRefusesTheSameValuesAsAnArray) {
     UrTemplate t;
     t.id = "seed_x";
@@ -188,10 +216,7 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
         for (const auto& [k, v] : changes) o[k] = v;
         return o.dump();
     };
-    const struct {
-        std::string input;
-        const char* expected;  // "" when it reads; else a piece of the error
-    } cases[] = {
+    expect_reads<Undertaking>({
         {with({}, {"title"}), "missing field `title`"},
         {with({}, {"title", "category"}), "missing field `title`"},
         {with({}, {"created_at"}), "missing field `created_at`"},
@@ -207,21 +232,7 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
         {with({{"due_date", "soon"}, {"extra", {{"a", {1, 2}}}}}, {"reference_code"}), ""},
         {with({{"chase_required", "no"}}, {"id"}), "invalid type: string \"no\", expected a boolean"},
         {with({{"status", "active"}}).insert(1, R"("status":"draft",)"), "duplicate field `status`"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        auto r = json::from_text<Undertaking>(c.input);
-        if (*c.expected == '\0') {
-            EXPECT_TRUE(r.ok()) << r.error().message();
-        } else {
-            ASSERT_FALSE(r.ok());
-            EXPECT_NE(r.error().message().find(c.expected), std::string::npos) << r.error().message();
-        }
-        // A parsed value cannot hold a repeated key: its last value wins.
-        if (std::string(c.expected).starts_with("duplicate")) continue;
-        auto v = json::from_value<Undertaking>(nlohmann::json::parse(c.input));
-        EXPECT_EQ(v.ok(), *c.expected == '\0');
-    }
+    });
 
     auto odd = json::from_text<Undertaking>(
         with({{"due_date", "soon"}, {"extra", {{"a", {1, 2}}}}, {"created_at", "2026-03-01T10:00:00.1234567+01:00"},
@@ -260,10 +271,7 @@ TEST(UrRecords, TheMatterDocumentAndItsStoredFormReadByTheirOwnRules) {
     auto meta = [](std::function<void(nlohmann::ordered_json&)> edit) {
         return Edit([edit](nlohmann::ordered_json& o) { edit(o["meta"]); });
     };
-    const struct {
-        std::string input;
-        const char* expected;  // "" when it reads; else a piece of the error
-    } cases[] = {
+    const std::vector<ReadCase> cases = {
         {edited([](auto& o) { o.erase("undertakings"); }), "missing field `undertakings`"},
         {edited([](auto& o) { o.erase("meta"); o.erase("parties"); }), "missing field `meta`"},
         {edited([](auto& o) { o.erase("created_at"); }), "missing field `created_at`"},
@@ -281,23 +289,7 @@ TEST(UrRecords, TheMatterDocumentAndItsStoredFormReadByTheirOwnRules) {
         {"[]", "expected struct UrMatterDetail"},
         {edited([](auto&) {}).insert(1, R"("matter_id":"m2",)"), "duplicate field `matter_id`"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        auto r = json::from_text<UrMatterDetail>(c.input);
-        if (*c.expected == '\0') {
-            EXPECT_TRUE(r.ok()) << r.error().message();
-        } else {
-            ASSERT_FALSE(r.ok());
-            EXPECT_NE(r.error().message().find(c.expected), std::string::npos) << r.error().message();
-        }
-        // A parsed value cannot hold a repeated key: its last value wins.
-        if (std::string(c.expected).starts_with("duplicate")) continue;
-        auto v = json::from_value<UrMatterDetail>(nlohmann::json::parse(c.input));
-        ASSERT_EQ(v.ok(), *c.expected == '\0') << c.input;
-        if (!v.ok()) {
-            EXPECT_NE(v.error().message().find(c.expected), std::string::npos) << v.error().message();
-        }
-    }
+    expect_reads<UrMatterDetail>(cases);
 
     // Defaults, the empty note and the times to the nanosecond survive a round trip.
     auto bare = json::from_text<UrMatterDetail>(edited(meta([](auto& m) {
