@@ -1,6 +1,7 @@
 // Expected entries: what the hub and the other tools publish, recorded as
 // suggestions that count for nothing until the user accepts them.
 #include "client_account/ca_fixture.hpp"
+#include "db/app_meta.hpp"
 
 namespace tbtest {
 namespace {
@@ -118,12 +119,17 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
 TEST_F(CaExpected, SyncAcceptAndDismiss) {
     hub(matter_id_, 1500.00, "2026-01-15");
     closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    const std::string day_before = tb::db::now_rfc3339().substr(0, 10);
     json first = sync(matter_id_);
+    const std::string day_after = tb::db::now_rfc3339().substr(0, 10);
     EXPECT_EQ(first["suggested"], 2);
     EXPECT_EQ(first["sources"], json::array({"case_hub", "closing-statement"}));
     json again = sync(matter_id_);
     EXPECT_EQ(again["suggested"], 0);
     EXPECT_EQ(again["sources"], first["sources"]);
+    // A changed sum in the source never reaches the row already stored under its key.
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 30000.00}}}});
+    EXPECT_EQ(sync(matter_id_)["suggested"], 0);
 
     // Expected money is not held money: no balance, flag, light or figure.
     json d = detail();
@@ -144,6 +150,9 @@ TEST_F(CaExpected, SyncAcceptAndDismiss) {
     EXPECT_EQ(deposit["source_type"], "suggested");
     EXPECT_EQ(deposit["notes"], "Closing statement deposit");
     EXPECT_EQ(deposit["description"], "Deposit paid");
+    // The deposit carries no date of its own: it is stored under the day of the sync.
+    EXPECT_TRUE(deposit["transaction_date"] == day_before || deposit["transaction_date"] == day_after)
+        << deposit["transaction_date"];
     EXPECT_EQ(fail("ca_update_transaction", {{"transaction", deposit}}),
               "Validation error: Accept suggested transaction before editing");
 

@@ -76,6 +76,12 @@ TEST(OfficialFormsAcroForm, FillsFieldsThatReadBackWithQpdf) {
     QPDF q;
     q.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
     EXPECT_TRUE(q.getRoot().getKey("/AcroForm").getKey("/NeedAppearances").getBoolValue());
+
+    // A form with fields is filled by field: nothing is stamped on its pages.
+    auto official = fill_official_pdf("LR_17_3", form, matter_fields());
+    ASSERT_TRUE(official.ok()) << official.error().message();
+    EXPECT_EQ(field_values(official.value())["Text_7_NameOfFirm"], "Kesterby & Partners");
+    EXPECT_EQ(all_stream_data(official.value()).find("(DN12345F) Tj"), std::string::npos);
 }
 
 // Irish names print: the value is a proper PDF text string and the field's
@@ -110,6 +116,10 @@ TEST(OfficialFormsAcroForm, CheckBoxesTakeTheirOwnOnStateAndNothingMatchedIsRefu
     EXPECT_EQ(none.error().message(),
               "Validation error: No AcroForm fields were filled \xE2\x80\x94 check the PDF has widgets and matter data "
               "is present.");
+    // The form's own fill failing is the answer: the form is not stamped instead.
+    auto official = fill_official_pdf("LR_17_3", acroform_pdf({"Some_Other_Field"}), matter_fields());
+    ASSERT_FALSE(official.ok());
+    EXPECT_EQ(official.error().message(), none.error().message());
     EXPECT_FALSE(fill_acroform(acroform_pdf(kLr17Fields), {}).ok());
     EXPECT_FALSE(pdf_has_acroform_fields("not a pdf"));
     EXPECT_FALSE(fill_acroform("not a pdf", matter_fields()).ok());

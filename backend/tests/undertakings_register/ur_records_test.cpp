@@ -39,6 +39,34 @@ std::string positional(const std::string& object) {
     return values.dump();
 }
 
+// Each input read from stored text and from a parsed value: it reads, or both
+// fail with the piece of error given (a parsed value cannot hold a repeated
+// key, its last value wins, so a duplicate is checked from text alone).
+struct ReadCase {
+    std::string input;
+    const char* expected;  // "" when it reads; else a piece of the error
+};
+
+template <class T>
+void expect_reads(const std::vector<ReadCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto r = json::from_text<T>(c.input);
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(r.ok()) << r.error().message();
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_NE(r.error().message().find(c.expected), std::string::npos) << r.error().message();
+        }
+        if (std::string(c.expected).starts_with("duplicate")) continue;
+        auto v = json::from_value<T>(nlohmann::json::parse(c.input));
+        ASSERT_EQ(v.ok(), *c.expected == '\0');
+        if (!v.ok()) {
+            EXPECT_NE(v.error().message().find(c.expected), std::string::npos) << v.error().message();
+        }
+    }
+}
+
 TEST(UrRecords, EachRecordReadsFromAnObjectAndRefusesTheSameValuesAsAnArray) {
     UrTemplate t;
     t.id = "seed_x";
@@ -188,10 +216,7 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
         for (const auto& [k, v] : changes) o[k] = v;
         return o.dump();
     };
-    const struct {
-        std::string input;
-        const char* expected;  // "" when it reads; else a piece of the error
-    } cases[] = {
+    expect_reads<Undertaking>({
         {with({}, {"title"}), "missing field `title`"},
         {with({}, {"title", "category"}), "missing field `title`"},
         {with({}, {"created_at"}), "missing field `created_at`"},
@@ -207,21 +232,7 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
         {with({{"due_date", "soon"}, {"extra", {{"a", {1, 2}}}}}, {"reference_code"}), ""},
         {with({{"chase_required", "no"}}, {"id"}), "invalid type: string \"no\", expected a boolean"},
         {with({{"status", "active"}}).insert(1, R"("status":"draft",)"), "duplicate field `status`"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        auto r = json::from_text<Undertaking>(c.input);
-        if (*c.expected == '\0') {
-            EXPECT_TRUE(r.ok()) << r.error().message();
-        } else {
-            ASSERT_FALSE(r.ok());
-            EXPECT_NE(r.error().message().find(c.expected), std::string::npos) << r.error().message();
-        }
-        // A parsed value cannot hold a repeated key: its last value wins.
-        if (std::string(c.expected).starts_with("duplicate")) continue;
-        auto v = json::from_value<Undertaking>(nlohmann::json::parse(c.input));
-        EXPECT_EQ(v.ok(), *c.expected == '\0');
-    }
+    });
 
     auto odd = json::from_text<Undertaking>(
         with({{"due_date", "soon"}, {"extra", {{"a", {1, 2}}}}, {"created_at", "2026-03-01T10:00:00.1234567+01:00"},
@@ -243,6 +254,86 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
     for (const auto& [k, v] : whole.items()) expected_keys.push_back(k);
     EXPECT_EQ(keys, expected_keys);
     EXPECT_EQ(keys.size(), 23u);
+}
+
+// The matter document, its meta block and its stored form: optional keys take
+// their defaults, the first missing required key is named in the record's own
+// order, a key the record does not know is dropped, and the written text keeps
+// every key in its place (notes null, the empty text kept as written).
+TEST(UrRecords, TheMatterDocumentAndItsStoredFormReadByTheirOwnRules) {
+    const nlohmann::ordered_json whole = nlohmann::ordered_json::parse(json::to_text(new_ur_detail("m1")));
+    using Edit = std::function<void(nlohmann::ordered_json&)>;
+    auto edited = [&](const Edit& edit) {
+        nlohmann::ordered_json o = whole;
+        edit(o);
+        return o.dump();
+    };
+    auto meta = [](std::function<void(nlohmann::ordered_json&)> edit) {
+        return Edit([edit](nlohmann::ordered_json& o) { edit(o["meta"]); });
+    };
+    const std::vector<ReadCase> cases = {
+        {edited([](auto& o) { o.erase("undertakings"); }), "missing field `undertakings`"},
+        {edited([](auto& o) { o.erase("meta"); o.erase("parties"); }), "missing field `meta`"},
+        {edited([](auto& o) { o.erase("created_at"); }), "missing field `created_at`"},
+        {edited([](auto& o) { o["undertakings_count"] = 3; o["evaluation"] = {{"a", {1, nullptr}}}; }), ""},
+        {edited([](auto& o) { o["schema_version"] = 7; }), ""},
+        {edited([](auto& o) { o["schema_version"] = 1.0; }), "invalid type"},
+        {edited([](auto& o) { o["schema_version"] = "1"; }), "invalid type"},
+        {edited([](auto& o) { o["schema_version"] = 2147483648LL; }), "invalid value"},
+        {edited(meta([](auto& m) { m.erase("notes"); m.erase("simple_view"); })), ""},
+        {edited(meta([](auto& m) { m["simple_view"] = nullptr; })), "invalid type: null"},
+        {edited(meta([](auto& m) { m.erase("catalog_version"); })), "missing field `catalog_version`"},
+        {edited(meta([](auto& m) { m["catalog_version"] = nullptr; })), "invalid type: null"},
+        {edited(meta([](auto& m) { m.erase("mode"); m.erase("status"); })), "missing field `mode`"},
+        {edited(meta([](auto& m) { m["status"] = "Active"; })), "unknown variant `Active`"},
+        {"[]", "expected struct UrMatterDetail"},
+        {edited([](auto&) {}).insert(1, R"("matter_id":"m2",)"), "duplicate field `matter_id`"},
+    };
+    expect_reads<UrMatterDetail>(cases);
+
+    // Defaults, the empty note and the times to the nanosecond survive a round trip.
+    auto bare = json::from_text<UrMatterDetail>(edited(meta([](auto& m) {
+        m.erase("notes");
+        m.erase("simple_view");
+    })));
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(bare.value().meta.notes, std::nullopt);
+    EXPECT_FALSE(bare.value().meta.simple_view);
+    auto empty_note = json::from_text<UrMatterDetail>(edited([](auto& o) {
+        o["meta"]["notes"] = "";
+        o["created_at"] = "2019-06-01T10:00:00.123456789+01:00";
+    }));
+    ASSERT_TRUE(empty_note.ok());
+    const std::string written = json::to_text(empty_note.value());
+    EXPECT_NE(written.find(R"("notes":"")"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"("created_at":"2019-06-01T09:00:00.123456789Z")"), std::string::npos) << written;
+    auto again = json::from_text<UrMatterDetail>(written);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), empty_note.value());
+    auto extra = json::from_text<UrMatterDetail>(cases[3].input);
+    ASSERT_TRUE(extra.ok());
+    EXPECT_EQ(json::to_text(extra.value()).find("undertakings_count"), std::string::npos);
+
+    // The stored form: one compact line, its keys and the meta keys in place;
+    // a list kept beside them by an older row is ignored.
+    UrStoredMatterData stored;
+    stored.meta = new_ur_detail("m1").meta;
+    EXPECT_EQ(json::to_text(stored).rfind(
+                  R"({"schema_version":1,"meta":{"mode":"quick","status":"draft","deadlines":{"contract_date":null,)"
+                  R"("completion_date":null,"undertaking_review_date":null},"notes":null,"catalog_version":"2026.1",)"
+                  R"("simple_view":false},"property":{)",
+                  0),
+              0u)
+        << json::to_text(stored);
+    nlohmann::ordered_json row = nlohmann::ordered_json::parse(json::to_text(stored));
+    row["undertakings"] = nlohmann::ordered_json::array({{{"id", "u1"}}});
+    EXPECT_TRUE(json::from_text<UrStoredMatterData>(row.dump()).ok());
+    row.erase("parties");
+    EXPECT_NE(json::from_text<UrStoredMatterData>(row.dump()).error().message().find("missing field `parties`"),
+              std::string::npos);
+    EXPECT_NE(json::from_text<UrStoredMatterData>(R"({"schema_version":1})").error().message().find(
+                  "missing field `meta`"),
+              std::string::npos);
 }
 
 }  // namespace
