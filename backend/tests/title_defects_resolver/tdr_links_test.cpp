@@ -1,6 +1,7 @@
 // The title defects resolver's links with the other tools: pushes into the
 // requisitions checklist, the undertakings register and the contract,
 // detection from search findings, the context import and scenarios.
+#include <functional>
 #include <map>
 
 #include "services/defect_register/records.hpp"
@@ -115,6 +116,45 @@ TEST_F(TdrLinks, ASpecialConditionIsAddedToTheContractAsOneOfItsOwn) {
     ok("tdr_push_special_condition", {{"matterId", other}, {"resolutionId", r2["id"]}});
     std::string stored = text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale' AND matter_id = '" + other + "'");
     EXPECT_EQ(json::parse(stored)["data"]["specialConditions"]["selected"][0]["title"], "Consent");
+}
+
+// A page that names another matter never carries this matter's remedy into
+// that matter's contract: the condition joins the resolution's own sale, by
+// either command, and the other contract is left as it was.
+TEST_F(TdrLinks, ASpecialConditionGoesIntoTheResolutionsOwnContract) {
+    json d = save_defect(defect(matter_id_, "defect_restrictive_covenant"));
+    std::string other = new_matter("Elsewhere", "KB-0009");
+    ok("cfs_load_sample_data", {{"matterId", matter_id_}});
+    ok("cfs_load_sample_data", {{"matterId", other}});
+    auto contract = [&](const std::string& m) {
+        return text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale' AND matter_id = '" + m +
+                    "'");
+    };
+    const std::string untouched = contract(other);
+    struct Case {
+        const char* how;
+        std::function<json(const std::string&)> push;
+    };
+    const std::vector<Case> cases = {
+        {"tdr_push_special_condition",
+         [&](const std::string& id) {
+             return ok("tdr_push_special_condition", {{"matterId", other}, {"resolutionId", id}});
+         }},
+        {"tdr_execute_push",
+         [&](const std::string& id) {
+             return ok("tdr_execute_push", {{"matterId", other}, {"actionId", "push_sc_" + id}});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "special_condition", c.how, "The Vendor shall...")}});
+        const std::string id = r["id"];
+        EXPECT_EQ(c.push(id)["reference"], id);
+        json selected = json::parse(contract(matter_id_))["data"]["specialConditions"]["selected"];
+        EXPECT_EQ(selected.back()["title"], c.how);
+        EXPECT_EQ(contract(other), untouched);
+        EXPECT_EQ(text("SELECT status FROM tdr_resolutions WHERE id = '" + id + "'"), "pushed");
+    }
 }
 
 TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {

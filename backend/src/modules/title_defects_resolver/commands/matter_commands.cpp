@@ -21,8 +21,8 @@ Result<std::vector<TdrPushAction>> tdr_list_push_actions(AppState& state, std::s
 }
 
 // Every push announces this tool's record of the matter it changed: for a
-// defect raised or an undertaking drafted, the defect's or the resolution's
-// own matter, whichever matter the page named.
+// defect raised, an undertaking drafted or a condition added, the defect's
+// or the resolution's own matter, whichever matter the page named.
 struct TdrPushes {
     static Result<Pushed> to_rot(db::Connection& c, AppState&, const std::string&, const std::string& defect_id) {
         TB_TRY(TdrPushResult r, tdr_push_defect_to_rot(c, defect_id));
@@ -35,10 +35,11 @@ struct TdrPushes {
         TB_TRY(std::string owner, resolution_matter(c, resolution_id));
         return Pushed{std::move(r), owner};
     }
-    static Result<Pushed> special_condition(db::Connection& c, AppState&, const std::string& matter_id,
+    static Result<Pushed> special_condition(db::Connection& c, AppState&, const std::string&,
                                             const std::string& resolution_id) {
-        TB_TRY(TdrPushResult r, tdr_push_resolution_condition(c, matter_id, resolution_id));
-        return Pushed{std::move(r), matter_id};
+        TB_TRY(TdrPushResult r, tdr_push_resolution_condition(c, resolution_id));
+        TB_TRY(std::string owner, resolution_matter(c, resolution_id));
+        return Pushed{std::move(r), owner};
     }
     static constexpr auto& announce = announce_tdr_change;
 };
@@ -55,6 +56,7 @@ Result<TdrPushResult> tdr_sync_to_rot(AppState& state, std::string matter_id) {
 Result<TdrPushResult> tdr_execute_push(AppState& state, std::string matter_id, std::string action_id) {
     if (action_id.starts_with("push_rot_")) return Pushes::push_to_rot(state, matter_id, action_id.substr(9));
     if (action_id.starts_with("push_und_")) return Pushes::push_undertaking(state, matter_id, action_id.substr(9));
+    if (action_id.starts_with("push_sc_")) return Pushes::push_special_condition(state, matter_id, action_id.substr(8));
     return in_write(state, [&](db::Connection& c) -> Result<TdrPushResult> {
         TB_TRY(TdrPushResult r, tdr_run_push_action(c, matter_id, action_id));
         TB_TRY_VOID(announce_tdr_change(c, state, matter_id));

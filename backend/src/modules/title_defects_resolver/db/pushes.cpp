@@ -127,10 +127,12 @@ Result<TdrPushResult> tdr_push_resolution_undertaking(db::Connection& c, const s
     return pushed(kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register");
 }
 
-Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
-                                                    const std::string& resolution_id) {
+Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& resolution_id) {
     TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
-    TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text, std::string(kToolId)}, no_page_events()));
+    // Like the undertaking, the condition goes into the resolution's own
+    // matter's contract: another matter's remedy never enters this sale.
+    TB_TRY_VOID(
+        published::add_contract_condition(c, r.matter_id, {r.title, r.body_text, std::string(kToolId)}, no_page_events()));
     TB_TRY_VOID(
         defect_register::mark_resolution_pushed(c, kTables, resolution_id, kContractToolId, std::nullopt));
     return pushed(kContractToolId, resolution_id, "Special condition added to Contract for Sale data");
@@ -139,7 +141,7 @@ Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std
 Result<TdrPushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id) {
     if (action_id == "sync_all_rot") return tdr_sync_rot(c, matter_id);
     if (action_id.starts_with("push_rot_")) return tdr_push_defect_to_rot(c, action_id.substr(9));
-    if (action_id.starts_with("push_sc_")) return tdr_push_resolution_condition(c, matter_id, action_id.substr(8));
+    if (action_id.starts_with("push_sc_")) return tdr_push_resolution_condition(c, action_id.substr(8));
     if (action_id.starts_with("push_und_")) return tdr_push_resolution_undertaking(c, action_id.substr(9));
     return AppError::validation("Unknown push action: " + text::shown_value(action_id));
 }

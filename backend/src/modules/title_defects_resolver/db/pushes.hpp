@@ -26,8 +26,8 @@ Result<std::vector<TdrPushAction>> list_tdr_push_actions(db::Connection& c, cons
 Result<TdrPushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id);
 Result<TdrPushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id);
 Result<TdrPushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id);
-Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
-                                                    const std::string& resolution_id);
+// Both resolution pushes write into the resolution's own matter.
+Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& resolution_id);
 Result<TdrPushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id);
 
 }  // namespace tb::title
