@@ -27,10 +27,12 @@ public:
     HeldPoint& operator=(const HeldPoint&) = delete;
 
     // Waits until the work holds at the point (a state); false when it did
-    // not within two minutes.
+    // not within ten minutes. The bound only ends a run whose work never
+    // comes: a large import on a loaded machine can take minutes to reach
+    // its point, and a tighter bound failed such runs while nothing was wrong.
     bool wait_reached() {
         std::unique_lock lk(m_);
-        return cv_.wait_for(lk, std::chrono::minutes(2), [&] { return reached_; });
+        return cv_.wait_for(lk, std::chrono::minutes(10), [&] { return reached_; });
     }
     void release() {
         {
