@@ -3,6 +3,7 @@
 
 #include "db/seed.hpp"
 #include "modules/matter_intake/db/directory.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
 #include "intake/intake_fixture.hpp"
 
 namespace tbtest {
@@ -217,9 +218,12 @@ TEST_F(Drafts, TheClientDirectoryIsEachProfilesOwnAndMatchesNamesWhateverTheirCa
     EXPECT_FALSE(tb::intake::find_intake_client(c, "p2", alex[0].id).value().has_value());
 }
 
+// The stored rows are the built-in catalogue, the one finalising reads,
+// field for field and in its order.
 TEST_F(Drafts, TemplatesListInCatalogueOrder) {
     json t = ok("intake_list_templates");
     ASSERT_EQ(t.size(), 11u);
+    EXPECT_EQ(t, tb::json::to_value(tb::intake::intake_template_catalogue()));
     EXPECT_EQ(t[0]["id"], "residential_purchase");
     EXPECT_EQ(t[3]["matter_type"], "remortgage_transfer");
     EXPECT_EQ(t[10]["conditional_packs"], json::array());

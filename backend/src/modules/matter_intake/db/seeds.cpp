@@ -2,6 +2,8 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
+#include "json/json.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
 
 namespace tb::intake {
 
@@ -23,32 +25,15 @@ Result<void> seed_defaults(db::Connection& c) {
                  {"updated_at", now}}));
     TB_TRY(bool no_templates, no_rows(c, "SELECT COUNT(*) FROM intake_templates"));
     if (!no_templates) return {};
+    // The stored rows are the built-in catalogue written out, so the list the
+    // start screen offers and the one finalising reads cannot drift apart.
     std::vector<Cols> rows;
-    auto add = [&](int order, const char* id, const char* label, const char* type, const char* primary, const char* mode,
-                   std::string tools, std::string packs) {
-        rows.push_back(Cols{{"id", id}, {"label", label}, {"matter_type", type}, {"primary_tool_id", primary},
-                            {"mode_default", mode}, {"default_tool_ids_json", std::move(tools)},
-                            {"conditional_packs_json", std::move(packs)}, {"sort_order", order}});
-    };
-    add(10, "residential_purchase", "Residential Purchase", "residential_purchase", "contract-for-sale", "quick",
-        json_array({"contract-for-sale", "requisitions-on-title", "searches-due-diligence", "stamp-duty", "closing-statement", "matter-intake"}), json_array({"conveyancing"}));
-    add(20, "residential_sale", "Residential Sale", "residential_sale", "contract-for-sale", "quick",
-        json_array({"contract-for-sale", "matter-intake"}), json_array({"conveyancing"}));
-    add(30, "purchase_and_sale", "Purchase & Sale", "purchase_and_sale", "contract-for-sale", "quick",
-        json_array({"contract-for-sale", "requisitions-on-title", "searches-due-diligence", "stamp-duty", "closing-statement", "matter-intake"}), json_array({"conveyancing"}));
-    add(40, "remortgage", "Remortgage / Transfer", "remortgage_transfer", "pra-builder", "quick",
-        json_array({"pra-builder", "stamp-duty", "closing-statement", "matter-intake"}), json_array({"conveyancing"}));
-    add(50, "probate_estate_sale", "Probate Estate Sale", "probate_estate_sale", "contract-for-sale", "full",
-        json_array({"contract-for-sale", "requisitions-on-title", "searches-due-diligence", "closing-statement", "pra-builder", "matter-intake"}), json_array({"conveyancing", "probate"}));
-    add(60, "probate_administration", "Probate Administration", "probate_administration", "pra-builder", "full",
-        json_array({"pra-builder", "closing-statement", "matter-intake"}), json_array({"probate"}));
-    add(70, "will_estate_planning", "Will / Estate Planning", "will_estate_planning", "pra-builder", "full",
-        json_array({"pra-builder", "matter-intake"}), json_array({"estate_planning"}));
-    add(80, "litigation", "Litigation (General)", "litigation_general", "matter-intake", "full", json_array({"matter-intake"}), json_array({"litigation"}));
-    add(90, "commercial_property", "Commercial Property", "commercial_property", "contract-for-sale", "full",
-        json_array({"contract-for-sale", "searches-due-diligence", "stamp-duty", "closing-statement", "matter-intake"}), json_array({"conveyancing", "commercial"}));
-    add(100, "family_law", "Family Law", "family_law", "matter-intake", "full", json_array({"matter-intake"}), json_array({"family"}));
-    add(110, "other", "Other Matter", "other", "matter-intake", "quick", json_array({"matter-intake"}), "[]");
+    for (const auto& t : intake_template_catalogue())
+        rows.push_back(Cols{{"id", t.id}, {"label", t.label}, {"matter_type", json::enum_name(t.matter_type)},
+                            {"primary_tool_id", t.primary_tool_id}, {"mode_default", json::enum_name(t.mode_default)},
+                            {"default_tool_ids_json", json::to_text(t.default_tool_ids)},
+                            {"conditional_packs_json", json::to_text(t.conditional_packs)},
+                            {"sort_order", t.sort_order}});
     return insert_all(c, "intake_templates", rows, now, false);
 }
 
