@@ -71,6 +71,19 @@ await h.main(async () => {
     return true
   })
 
+  // A register that cannot be read says why, as every failure on the page does.
+  await h.check('a register that fails to load shows the reason under the tab', async () => {
+    const reason = 'The register is held by an import that is still running.'
+    await page.route('**/invoke/ur_list_register', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await page.reload()
+      await register.getByText(reason).waitFor()
+    } finally {
+      await page.unroute('**/invoke/ur_list_register')
+    }
+    return true
+  })
+
   await h.check('the cases are counted, searched and each can be duplicated, exported or deleted', async () => {
     await h.goto(`/tools/${TOOL}`)
     await register.waitFor()
