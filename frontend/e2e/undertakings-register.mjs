@@ -77,7 +77,8 @@ await h.main(async () => {
     await page.route('**/invoke/ur_list_register', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     try {
       await page.reload()
-      await register.getByText(reason).waitFor()
+      // The line under the tab itself, not the failure toast that also carries the reason.
+      await register.locator('p.text-red-700', { hasText: reason }).waitFor()
     } finally {
       await page.unroute('**/invoke/ur_list_register')
     }
