@@ -71,6 +71,20 @@ await h.main(async () => {
     return true
   })
 
+  // A register that cannot be read says why, as every failure on the page does.
+  await h.check('a register that fails to load shows the reason under the tab', async () => {
+    const reason = 'The register is held by an import that is still running.'
+    await page.route('**/invoke/ur_list_register', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await page.reload()
+      // The line under the tab itself, not the failure toast that also carries the reason.
+      await register.locator('p.text-red-700', { hasText: reason }).waitFor()
+    } finally {
+      await page.unroute('**/invoke/ur_list_register')
+    }
+    return true
+  })
+
   await h.check('the cases are counted, searched and each can be duplicated, exported or deleted', async () => {
     await h.goto(`/tools/${TOOL}`)
     await register.waitFor()

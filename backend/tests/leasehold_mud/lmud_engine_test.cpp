@@ -894,5 +894,40 @@ TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
     }
 }
 
+// The settings record the settings page sends back whole: only its folder may
+// be missing or null, texts are kept as sent, and the time is held in UTC.
+TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {
+    const std::string tail = R"("disclaimer_text":"D","default_closing_checklist_json":"not json",)"
+                             R"("default_letterhead_mode":"firm","permissions_json":"{}",)";
+    const std::string head = R"("default_mode":"full_mud","restrict_archive_by_profile":true,)"
+                             R"("auto_attach_to_new_matters":false,)";
+    const std::string written = "{" + head + R"("default_exports_path":null,)" + tail +
+                                R"("updated_at":"2026-03-01T09:30:00Z"})";
+    const auto with = [&](const std::string& flag) {
+        return R"({"default_mode":"leasehold","restrict_archive_by_profile":)" + flag +
+               R"(,"auto_attach_to_new_matters":false,)" + tail + R"("updated_at":"2026-03-01T09:30:00Z"})";
+    };
+    const std::vector<std::pair<std::string, ReadCase>> cases = {
+        {"{" + head + tail + R"("updated_at":"2026-03-01T10:30:00+01:00","other":[1]})", {nullptr, written.c_str()}},
+        {R"(["full_mud",true,false,null,"D","not json","firm","{}","2026-03-01T09:30:00Z"])", {nullptr, written.c_str()}},
+        {R"(["full_mud",true,false,null,"D","not json","firm","{}"])",
+         {"invalid length 8, expected struct LmudSettings with 9 elements"}},
+        {with("1"), {"expected a boolean"}},
+        {with("\"true\""), {"expected a boolean"}},
+        {with("null"), {"expected a boolean"}},
+        {R"({"default_closing_checklist_json":[]})", {"invalid type: sequence, expected a string"}},
+        {std::string("{") + R"("restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)" + tail.substr(0, tail.size() - 1) + "}",
+         {"missing field `default_mode`"}},
+        {"{" + head + tail + R"("updated_at":7})", {"expected an RFC 3339 formatted date and time string"}},
+        {"{" + head + tail + R"("updated_at":"1 March"})", {""}},
+        {"true", {"expected struct LmudSettings"}},
+    };
+    expect_reads<LmudSettings>(cases);
+    const std::string ten = R"(["full_mud",true,false,null,"D","c","firm","{}","2026-03-01T09:30:00Z",1])";
+    EXPECT_NE(tb::json::from_value<LmudSettings>(nlohmann::json::parse(ten)).error().detail().find(
+                  "invalid length 10, expected fewer elements in array"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -5,11 +5,18 @@ import { Button } from '../../components/ui/button'
 import type { Undertaking } from './api'
 import { directionLabel, statusLabel, trafficLight, type Light } from './model'
 
-const lightClass: Record<Light, string> = { green: 'bg-green-600', amber: 'bg-amber-500', red: 'bg-red-600' }
+const lightClass: Record<Light, string> = { green: 'bg-emerald-500', amber: 'bg-amber-500', red: 'bg-red-600' }
+
+// A status reads by its colour at a glance; one the register does not know keeps a plain badge.
+const statusClass: Record<string, string> = {
+  draft: 'bg-muted text-muted-foreground', active: 'bg-blue-100 text-blue-800', pending_fulfilment: 'bg-amber-100 text-amber-800',
+  fulfilled: 'bg-emerald-100 text-emerald-800', breached: 'bg-red-100 text-red-800', discharged: 'bg-slate-100 text-slate-800',
+  waived: 'bg-slate-100 text-slate-800', expired: 'bg-orange-100 text-orange-800',
+}
 
 export function TrafficLightDot({ u }: { u: Undertaking }) {
   const light = trafficLight(u)
-  return <span role="img" aria-label={`Traffic light ${light}`} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
+  return <span role="img" aria-label={`Traffic light ${light}`} title={light} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
 }
 
 export interface ListRow {
@@ -29,10 +36,10 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
   return (
     <ul className="divide-y" data-testid="ur-list">
       {rows.map(({ u, matter }) => (
-        <li key={u.id} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
+        <li key={`${u.matter_id}-${u.id}`} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
           <TrafficLightDot u={u} />
-          <span className="rounded border px-1.5 text-xs" data-testid="ur-status">{statusLabel(u.status)}</span>
-          <span className="text-xs text-muted-foreground">{directionLabel(u.direction)}</span>
+          <span className={`rounded border px-1.5 text-xs ${statusClass[u.status] ?? ''}`} data-testid="ur-status">{statusLabel(u.status)}</span>
+          <span className="text-xs uppercase text-muted-foreground">{directionLabel(u.direction)}</span>
           {register && u.chase_required && <span className="rounded bg-red-100 px-1.5 text-xs text-red-800">Chase</span>}
           <button type="button" className="flex-1 text-left font-medium hover:underline" onClick={() => onOpen(u)}>
             {u.title || 'Untitled undertaking'}

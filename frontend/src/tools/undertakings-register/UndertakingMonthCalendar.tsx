@@ -12,9 +12,13 @@ export interface CalendarItem {
 }
 
 
-/** First and last day shown for a month ("yyyy-MM"), Monday to Sunday. */
+/**
+ * The 42 days shown for a month ("yyyy-MM"): six weeks from the Monday on or
+ * before its first day, so the grid keeps its height from month to month.
+ */
 export function monthWindow(month: string): { start: string; end: string; days: string[] } {
-  const days = monthGrid(month)
+  const [y, m, d] = monthGrid(month)[0].split('-').map(Number)
+  const days = Array.from({ length: 42 }, (_, k) => new Date(Date.UTC(y, m - 1, d + k)).toISOString().slice(0, 10))
   return { start: days[0], end: days[days.length - 1], days }
 }
 
@@ -38,7 +42,7 @@ export function UndertakingMonthCalendar({ events, month, onMonthChange, onEvent
       <div className="grid grid-cols-7 gap-1 text-xs">
         {['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d) => <div key={d} className="text-center font-medium">{d}</div>)}
         {days.map((day) => {
-          const here = events.filter((i) => i.date === day)
+          const here = events.filter((i) => i.date.slice(0, 10) === day)
           return (
             <div key={day} className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
               <div>{Number(day.slice(8))}</div>

@@ -5,6 +5,7 @@
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { Loader2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { SearchInput } from '../../components/common'
 import { HubCaseList } from '../../components/tool/HubCaseList'
@@ -13,6 +14,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
@@ -152,8 +154,8 @@ export default function UndertakingsHub() {
         <CardContent className="space-y-2">
           <TabBar items={[{ id: 'given', label: `Given (${given.data?.length ?? 0})` }, { id: 'received', label: `Received (${received.data?.length ?? 0})` }]}
             active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-reg-dir" />
-          {shown.isLoading ? <p className="text-sm text-muted-foreground">Loading register…</p>
-            : shown.error ? <p className="text-sm text-red-700">Failed to load register</p>
+          {shown.isLoading ? <p className="flex items-center gap-1 text-sm text-muted-foreground"><Loader2 aria-hidden="true" className="size-4 animate-spin" /> Loading register…</p>
+            : shown.error ? <p className="text-sm text-red-700">{errorText(shown.error, 'Failed to load register')}</p>
             : (
               <UndertakingList register
                 rows={(shown.data ?? []).map((r) => ({ u: r.undertaking, matter: `${r.matter_title}${r.matter_reference ? ` (${r.matter_reference})` : ''}` }))}
