@@ -156,7 +156,9 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a refused export shows the back end\'s reason', async () => {
+  // The tool's failure toasts are its own fixed words, whatever the command
+  // answered.
+  await h.check('a refused export shows "Export failed" alone', async () => {
     if (!fresh.ok) throw new Error(fresh.error)
     const id = fresh.value.id
     const d = (await h.invoke('sd_get_detail', { matterId: id })).value
@@ -167,7 +169,7 @@ await h.main(async () => {
     const toast = page.locator('[data-sonner-toast][data-type="error"]').first()
     await toast.waitFor()
     const text = await toast.innerText()
-    if (!text.includes('Export failed') || !text.includes('No primary calculation result')) throw new Error(text)
+    if (text.trim() !== 'Export failed') throw new Error(text)
     return true
   })
 

@@ -29,7 +29,7 @@ import { ReliefList } from './ReliefList'
 import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, VACANT_HOME_WORDS, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
-import { failToast } from '../../lib/failToast'
+import { failToast, fixedToast } from '../../lib/failToast'
 import { sourceToolName } from '../../lib/sourceToolName'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 
@@ -79,7 +79,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
       load(d)
       toast.success('Sample stamp duty calculation loaded')
     },
-    onError: (err) => failToast('Failed to load sample data', err),
+    onError: (err) => fixedToast('Failed to load sample data', err),
   })
   const exporting = useMutation({
     mutationFn: () => sd.exportZip(matterId),
@@ -87,7 +87,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
       toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path).catch((err) => failToast('Download failed', err))
     },
-    onError: (err) => failToast('Export failed', err),
+    onError: (err) => fixedToast('Export failed', err),
   })
 
   if (!detail || !view) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />
