@@ -203,6 +203,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a refused removal keeps its question open and the document listed', async () => {
+    await page.route('**/invoke/delete_matter_file', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    try {
+      await room.getByRole('button', { name: 'Remove survey-report' }).click()
+      const dialog = page.getByRole('dialog')
+      await dialog.getByRole('button', { name: 'Remove' }).click()
+      await h.toast('Remove failed').waitFor()
+      const open = await dialog.getByText('Remove document', { exact: true }).isVisible()
+      const listed = (await room.textContent())?.includes('survey-report') ?? false
+      if (open) {
+        await dialog.getByRole('button', { name: 'Cancel' }).click()
+        await dialog.waitFor({ state: 'detached' })
+      }
+      return { pass: open && listed, detail: `dialog open: ${open}, still listed: ${listed}` }
+    } finally {
+      await page.unroute('**/invoke/delete_matter_file')
+    }
+  })
+
   await h.step('removing a document takes it off the list', async () => {
     await room.getByRole('button', { name: 'Remove survey-report' }).click()
     await page.getByRole('dialog').getByRole('button', { name: 'Remove' }).click()

@@ -113,6 +113,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
   const [category, setCategory] = useState('all')
   const [grouped, setGrouped] = useState(true)
   const [removing, setRemoving] = useState<MatterFile | null>(null)
+  const [removingBusy, setRemovingBusy] = useState(false)
   const [previewing, setPreviewing] = useState<MatterFile | null>(null)
   const [busy, setBusy] = useState(false)
   const [expanded, setExpanded] = useState<Set<string>>(new Set())
@@ -184,16 +185,23 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
   async function remove() {
     const file = removing
     if (!file) return
+    setRemovingBusy(true)
     try {
       await deleteMatterFile(file.id)
-      forgetVersions()
-      setExpanded(new Set())
-      await onRefresh()
-      toast.success('Document removed')
     } catch (err) {
+      // A refused removal keeps its question open: the file is still there.
       failToast('Remove failed', err)
+      return
     } finally {
-      setRemoving(null)
+      setRemovingBusy(false)
+    }
+    setRemoving(null)
+    forgetVersions()
+    setExpanded(new Set())
+    try {
+      await onRefresh()
+    } finally {
+      toast.success('Document removed')
     }
   }
 
@@ -306,7 +314,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
       </CardContent>
       <ConfirmDialog open={removing !== null} onOpenChange={(o) => !o && setRemoving(null)} title="Remove document"
         description="The file will be removed from this case's document room (soft delete). Older versions may be restored as current."
-        confirmLabel="Remove" destructive onConfirm={() => void remove()} />
+        confirmLabel="Remove" destructive loading={removingBusy} onConfirm={() => void remove()} />
       <DocumentPreviewDialog file={previewing} onClose={() => setPreviewing(null)} />
     </Card>
   )
