@@ -43,7 +43,7 @@ Result<firm_templates::TemplateOutputSettings> template_output_settings(db::Conn
 
 // The body of a built-in letter and the placeholders the tokeniser finds in it.
 std::optional<db::BuiltinText> letter_text(std::string_view key) {
-    const BuiltinLetterTemplate* b = find_builtin_letter(key);
+    const BuiltinLetterTemplate* b = find_builtin_letter_template(key);
     if (!b) return std::nullopt;
     return db::BuiltinText{b->body, json::to_text(letters_context::letter_placeholder_records(b->body)), {}};
 }

@@ -16,7 +16,7 @@ Result<void> seed_defaults(db::Connection& c) {
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM lng_templates WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;
-        for (const auto& l : builtin_letters()) {
+        for (const auto& l : builtin_letter_templates()) {
             entries.push_back(Cols{{"template_key", std::string(l.template_key)},
                                    {"title", std::string(l.title)},
                                    {"category", std::string(l.category)},

@@ -30,7 +30,7 @@ const tool_templates::TemplateTableRegistration kTemplateTable{
 }  // namespace
 
 std::optional<LngTemplate> new_builtin_letter_template(std::string_view template_key, std::int32_t sort_order) {
-    const BuiltinLetterTemplate* b = find_builtin_letter(template_key);
+    const BuiltinLetterTemplate* b = find_builtin_letter_template(template_key);
     if (!b) return std::nullopt;
     LngTemplate t;
     t.id = db::new_uuid_v4();
@@ -82,7 +82,7 @@ const LngDocumentStore& lng_documents() {
 
 void apply_customisation_status(LngTemplate& t) {
     std::optional<std::string_view> builtin;
-    if (const BuiltinLetterTemplate* b = find_builtin_letter(t.template_key)) builtin = b->body;
+    if (const BuiltinLetterTemplate* b = find_builtin_letter_template(t.template_key)) builtin = b->body;
     tool_templates::apply_customisation(t, builtin, kOnceOffKey,
                                         t.source_type == templates::TemplateSourceType::uploaded_docx);
 }

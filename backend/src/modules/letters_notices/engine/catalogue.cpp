@@ -132,13 +132,13 @@ std::vector<BuiltinLetterTemplate> build() {
 
 }  // namespace
 
-const std::vector<BuiltinLetterTemplate>& builtin_letters() {
+const std::vector<BuiltinLetterTemplate>& builtin_letter_templates() {
     static const std::vector<BuiltinLetterTemplate> list = build();
     return list;
 }
 
-const BuiltinLetterTemplate* find_builtin_letter(std::string_view template_key) {
-    for (const auto& l : builtin_letters())
+const BuiltinLetterTemplate* find_builtin_letter_template(std::string_view template_key) {
+    for (const auto& l : builtin_letter_templates())
         if (l.template_key == template_key) return &l;
     return nullptr;
 }

@@ -16,9 +16,9 @@ struct BuiltinLetterTemplate {
     std::string body;
 };
 
-const std::vector<BuiltinLetterTemplate>& builtin_letters();
+const std::vector<BuiltinLetterTemplate>& builtin_letter_templates();
 // The entry of exactly that key; never the once-off slot.
-const BuiltinLetterTemplate* find_builtin_letter(std::string_view template_key);
+const BuiltinLetterTemplate* find_builtin_letter_template(std::string_view template_key);
 
 inline constexpr std::string_view kOnceOffKey = "once_off";
 inline constexpr std::string_view kToolId = "letters-notices";
