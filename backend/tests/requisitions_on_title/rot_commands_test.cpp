@@ -100,6 +100,34 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     EXPECT_EQ(fail("rot_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
+// A version holds the document as it opened at that moment, and a restore
+// writes it to the version's own matter whatever matter its text names: a
+// snapshot edited or copied across never lands on another file.
+TEST_F(Rot, ARestoreWritesTheVersionsOwnMatterWhateverItsSnapshotNames) {
+    const std::string other = new_matter("Sale of 9 Ash Grove", "KB-0002");
+    json d = detail();
+    d["property"]["address"] = "4 Elm Row, Dublin 4";
+    d["updated_at"] = "2099-01-01T00:00:00Z";
+    json saved = save(d);
+    EXPECT_LT(saved["updated_at"].get<std::string>(), "2099");
+    json v = ok("rot_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    EXPECT_EQ(v["label"], "");
+    EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>()), detail());
+
+    json elsewhere = json::parse(v["snapshot_json"].get<std::string>());
+    elsewhere["matter_id"] = other;
+    exec("UPDATE rot_versions SET snapshot_json = ?1 WHERE id = ?2", elsewhere.dump(), v["id"].get<std::string>());
+    json changed = detail();
+    changed["property"]["address"] = "";
+    save(changed);
+
+    json restored = ok("rot_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["matter_id"], matter_id_);
+    EXPECT_EQ(restored["property"]["address"], "4 Elm Row, Dublin 4");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = '" + other + "'"), 0);
+    EXPECT_EQ(detail(other)["property"]["address"], "");
+}
+
 TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndStaysBesideTheNextLendersPack) {
     json d = detail();
     d["meta"]["mortgage_lender"] = "allied irish banks";
