@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "intake/intake_fixture.hpp"
+#include "modules/matter_intake/docgen/documents.hpp"
 #include "support/pdf_text.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -290,6 +291,65 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     }
     s["updated_at"] = "2025-03-01";
     EXPECT_EQ(fail("intake_save_settings", {{"settings", s}}).rfind("invalid args `settings`", 0), 0u);
+}
+
+
+// The filling of a template, on values alone: each placeholder in turn (so a
+// value holding a later one has it filled too), and what stands for a value
+// the intake does not have.
+TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
+    using tb::intake::IntakeDetail;
+    const tb::intake::IntakeExportContext ctx{"Kilbride & Co", {}};
+    auto with = [](auto edit) {
+        IntakeDetail d;
+        edit(d);
+        return d;
+    };
+    const IntakeDetail bare{};
+    const IntakeDetail named = with([](IntakeDetail& d) {
+        d.clients.emplace_back().display_name = "Aoife of {{firm_name}}";
+        d.property.emplace().address = "";
+        d.fees.fee_estimate_eur = 2500.5;
+        d.fees.payment_terms = "Monthly";
+    });
+    struct Case {
+        const char* what;
+        const IntakeDetail& detail;
+        std::optional<std::string> reference;
+        std::string tmpl, want;
+    } cases[] = {
+        {"no clients, no reference", bare, std::nullopt, "Dear {{client_name}}, ref {{matter_reference}}",
+         "Dear Client, ref TBC"},
+        {"no property, no fee, no terms", bare, std::nullopt, "[{{property_address}}] {{fee_summary}} {{payment_terms}}",
+         "[\xE2\x80\x94] Our fee estimate is To be confirmed. As agreed"},
+        {"a client naming a later placeholder", named, "KC-1", "Dear {{client_name}}, ref {{matter_reference}}",
+         "Dear Aoife of Kilbride & Co, ref KC-1"},
+        {"an empty address, a fee in cents", named, "KC-1", "[{{property_address}}] {{fee_summary}} {{payment_terms}}",
+         "[] Our fee estimate is \xE2\x82\xAC" "2500.50. Monthly"},
+        {"other braces kept", named, "KC-1", "{{unknown}} {firm_name} {{ firm_name }} {{aml_risk_level}}",
+         "{{unknown}} {firm_name} {{ firm_name }} See risk assessment"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tb::intake::engagement_letter_placeholders(c.tmpl, c.detail, ctx, c.reference), c.want) << c.what;
+
+    // Lines: "\r\n" as "\n", no empty paragraph for a last line feed; the
+    // firm's paragraph straight before the first line.
+    tb::intake::IntakeExportContext lines = ctx;
+    lines.settings.terms_of_business_template = "One\r\n\r\nTwo\n";
+    auto docx = tb::intake::render_intake_docx(tb::intake::IntakeDocumentKind::terms_of_business, bare, lines, {});
+    ASSERT_TRUE(docx.ok());
+    const std::string xml = zip_entry(docx.value(), "word/document.xml");
+    std::vector<std::string> paragraphs;
+    for (auto at = xml.find("<w:p>"); at != std::string::npos; at = xml.find("<w:p>", at + 1)) {
+        const auto end = xml.find("</w:p>", at);
+        std::string shown;
+        for (auto t = xml.find("<w:t", at); t < end; t = xml.find("<w:t", t + 1)) {
+            const auto open = xml.find('>', t) + 1;
+            shown += xml.substr(open, xml.find("</w:t>", open) - open);
+        }
+        paragraphs.push_back(shown);
+    }
+    EXPECT_EQ(paragraphs, (std::vector<std::string>{"Kilbride &amp; Co", "One", "", "Two"}));
 }
 
 }  // namespace

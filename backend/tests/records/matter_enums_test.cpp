@@ -34,6 +34,13 @@ TEST(MatterEnums, FormsTable) {
         {"null", "invalid type: null, expected string or map", "expected value at line 1 column 1"},
         {"[]", "invalid type: sequence, expected string or map", "expected value at line 1 column 1"},
         {R"({"active":null)", "", "EOF while parsing an object at line 1 column 14"},
+        // What only the text reader meets: the object's own punctuation.
+        {R"({1:null})", "", "key must be a string at line 1 column 2"},
+        {R"({"active" null})", "", "expected `:` at line 1 column 11"},
+        {R"({"active":nil})", "", "expected ident at line 1 column 12"},
+        {R"({"active":null])", "", "expected value at line 1 column 14"},
+        {R"({"active":)", "", "EOF while parsing a value at line 1 column 10"},
+        {"", "", "EOF while parsing a value at line 1 column 0"},
     };
     auto show = [](const tb::Result<MatterStatus>& r) {
         return r.ok() ? "=" + std::string(tb::json::enum_name(*r)) : r.error().detail();

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { BundleSection, BundleWorkspaceDetail } from './api'
-import { defaultBundleMeta, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
+import { courtLevelLabel, defaultBundleMeta, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
 
 const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
 const sections = (): BundleSection[] => ['a', 'b', 'c', 'd', 'e'].map((k, i) => ({ key: k, label: k.toUpperCase(), required: false, sort_order: i * 10, items: k === 'b' ? [item('1'), item('2'), item('3')] : k === 'c' ? [item('x::y')] : [] }))
@@ -49,5 +49,15 @@ describe('redaction areas', () => {
     [{ page_index: 3 }, 3, 'The document has 3 pages'],
   ])('refuses %o on %s pages', (patch, pages, problem) => {
     expect(redactionProblem({ ...newRedaction(), ...patch }, pages)).toBe(problem)
+  })
+})
+
+describe('court levels', () => {
+  it('names the three levels and shows any other as it is stored', () => {
+    const cases: [string, string][] = [
+      ['high_court', 'High Court'], ['circuit_court', 'Circuit Court'], ['district_court', 'District Court'],
+      ['family_court', 'family_court'], ['High_Court', 'High_Court'], ['', ''],
+    ]
+    for (const [level, shown] of cases) expect(courtLevelLabel(level)).toBe(shown)
   })
 })

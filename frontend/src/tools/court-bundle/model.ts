@@ -38,9 +38,9 @@ export const statusOptions: { value: BundleStatus; label: string }[] = [
 ]
 
 const courtLevels: Record<string, string> = { high_court: 'High Court', circuit_court: 'Circuit Court', district_court: 'District Court' }
-/** "High Court" for high_court; a level the tool does not know, in words. */
+/** "High Court" for high_court; a level the tool does not know, as it is stored. */
 export function courtLevelLabel(level: string): string {
-  return courtLevels[level] ?? level.replace(/_/g, ' ')
+  return courtLevels[level] ?? level
 }
 
 /** An item's source type as its row shows it: "matter file" for matter_file. */
