@@ -65,6 +65,19 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"a null completed step", [](json& d) { d["meta"]["completed_steps"] = json::array({"a", nullptr}); }, "invalid type"},
         {"the document an array", [](json& d) { d = json::array({d}); }, "struct IntakeDetail"},
         {"the document a text", [](json& d) { d = "draft"; }, "struct IntakeDetail"},
+        {"an AML status in other case", [](json& d) { d["aml"]["items"][0]["status"] = "Complete"; },
+         "unknown variant `Complete`, expected one of `not_started`, `in_progress`, `complete`, `waived`, "
+         "`not_applicable`"},
+        {"an AML status as named", [](json& d) { d["aml"]["items"][0]["status"] = "complete"; }, nullptr},
+        {"PEP screening missing", [](json& d) { d["aml"].erase("pep_screening"); }, "missing field `pep_screening`"},
+        {"sanctions screening as text", [](json& d) { d["aml"]["sanctions_screening"] = "true"; }, "invalid type"},
+        {"AML items null", [](json& d) { d["aml"]["items"] = nullptr; }, "invalid type"},
+        {"AML items empty", [](json& d) { d["aml"]["items"] = json::array(); }, nullptr},
+        {"an AML item without its label", [](json& d) { d["aml"]["items"][1].erase("label"); }, "missing field `label`"},
+        {"an AML item's key a number", [](json& d) { d["aml"]["items"][1]["key"] = 7; }, "invalid type"},
+        {"a signature line without its party", [](json& d) { d["signatures"][0].erase("party_name"); },
+         "missing field `party_name`"},
+        {"a signature line's party null", [](json& d) { d["signatures"][0]["party_name"] = nullptr; }, "invalid type"},
     };
     for (const auto& c : cases) {
         json d = fresh();
@@ -77,6 +90,43 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
             EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
         }
     }
+}
+
+// A new document's checklist and signature line as stored; what a stored
+// block leaves out is written back as none, and a key of its own is dropped.
+TEST(IntakeRecords, TheAmlBlockAndSignatureLinesWriteEveryKeyInOrder) {
+    const std::string text = write_intake_detail(new_intake_document("d1", "p1", "residential_purchase"));
+    std::string items;
+    for (const auto& [key, label] : std::vector<std::pair<std::string, std::string>>{
+             {"id_verified", "Client ID verified"},
+             {"proof_of_address", "Proof of address obtained"},
+             {"source_of_funds", "Source of funds documented"},
+             {"beneficial_ownership", "Beneficial ownership (if company)"},
+             {"third_party_payer", "Third-party payer checked"}})
+        items += std::string(items.empty() ? "" : ",") + R"({"key":")" + key + R"(","label":")" + label +
+                 R"(","status":"not_started","notes":null})";
+    EXPECT_NE(text.find(R"("aml":{"items":[)" + items +
+                        R"(],"pep_screening":false,"sanctions_screening":false,"cdd_pathway":null})"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("signatures":[{"id":"client_sig","label":"Client signature","party_name":""}])"),
+              std::string::npos);
+
+    json d = fresh();
+    d["aml"] = {{"sanctions_screening", true},
+                {"items", json::array({{{"label", "A"}, {"key", "a"}, {"status", "waived"}, {"extra", 1}},
+                                       {{"key", "b"}, {"label", "B"}, {"status", "in_progress"}, {"notes", nullptr}}})},
+                {"pep_screening", false}};
+    d["signatures"] = json::array({{{"party_name", ""}, {"label", "Witness"}, {"id", "w"}}});
+    auto back = parse_intake_detail(d.dump());
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    const std::string again = write_intake_detail(back.value());
+    EXPECT_NE(again.find(R"("aml":{"items":[{"key":"a","label":"A","status":"waived","notes":null},)"
+                         R"({"key":"b","label":"B","status":"in_progress","notes":null}],"pep_screening":false,)"
+                         R"("sanctions_screening":true,"cdd_pathway":null})"),
+              std::string::npos)
+        << again;
+    EXPECT_NE(again.find(R"("signatures":[{"id":"w","label":"Witness","party_name":""}])"), std::string::npos);
 }
 
 // Stored text written by an older build, or by hand, may hold the keys in any
