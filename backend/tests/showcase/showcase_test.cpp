@@ -511,7 +511,14 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
          "'client_progress_update'");
     exec("UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = '" + payment_id + "'");
+    // A removed listing of a tool's template stays removed, though its
+    // template is put in place again.
+    exec("UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
+         "'section_150_notice'");
     json without = ok("showcase_load_pack");
+    EXPECT_EQ(text("SELECT deleted_at || '|' || sync_version FROM firm_templates WHERE template_key = "
+                   "'section_150_notice'"),
+              "2026-01-01T00:00:00+00:00|3");
     EXPECT_EQ(without["firm_templates_installed"], 28);
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE template_key = 'payment_instruction' AND deleted_at "
                     "IS NULL"),

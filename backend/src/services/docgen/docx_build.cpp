@@ -205,7 +205,7 @@ std::vector<DocxParagraph> build_letterhead_head(std::string_view title) {
     };
 }
 
-Result<std::string> build_demo_document_docx(std::string_view title, const std::vector<std::string>& lines) {
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines) {
     auto ps = build_letterhead_head(title);
     for (const auto& l : lines) ps.push_back(plain(l));
     ps.push_back(blank());

@@ -67,9 +67,9 @@ std::vector<DocxParagraph> build_letterhead_head(std::string_view title);
 // then the signature block, which names the solicitor and the firm) or a document (the lines, then "Prepared
 // by <firm> — {date}").
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines);
-Result<std::string> build_demo_document_docx(std::string_view title, const std::vector<std::string>& lines);
-// A document on the firm's own letterhead (its name, address and contact
-// line), headed by `title`, ending "Prepared by <firm> — {date}".
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines);
+// The same document on the firm's own letterhead (its name, address and
+// contact line), headed by `title`, ending "Prepared by <firm> — {date}".
 Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,
                                           const DocLetterhead& firm);
 Result<std::string> build_house_style_shell_docx();

@@ -256,7 +256,9 @@ std::optional<std::string> register_house_style_shell(db::Connection& c, AppStat
 }
 
 // One firm-template row the pack writes, keyed by its id: a second load
-// updates the same row and keeps its first approval.
+// updates the same row and keeps its first approval. A row the firm has
+// removed is updated but stays removed: a load never brings back what the
+// firm took out of its library.
 struct DemoLibraryRow {
     std::string id, tool_id, template_key, title, source_type, file_path, detected_json, map_json;
     std::int64_t version_number = 1;
@@ -274,7 +276,7 @@ Result<void> upsert_demo_library_row(db::Connection& c, const DemoLibraryRow& r)
         "placeholder_map_json = excluded.placeholder_map_json, version_number = excluded.version_number, "
         "approved_at = COALESCE(firm_templates.approved_at, excluded.approved_at), "
         "effective_date = COALESCE(firm_templates.effective_date, excluded.effective_date), "
-        "updated_at = excluded.updated_at, deleted_at = NULL, sync_version = firm_templates.sync_version + 1",
+        "updated_at = excluded.updated_at, sync_version = firm_templates.sync_version + 1",
         r.id, r.tool_id, r.template_key, r.title, r.id + ".docx", r.source_type, r.file_path, r.detected_json,
         r.map_json, static_cast<long long>(r.version_number), "showcase:" + r.tool_id + ":" + r.template_key,
         db::now_rfc3339(), r.created_at, r.updated_at));
@@ -325,7 +327,7 @@ Result<std::vector<std::optional<std::string>>> build_demo_firm_files(const Demo
             files.emplace_back();
             continue;
         }
-        auto bytes = e.letterhead ? docgen::build_demo_document_docx(e.title, e.lines)
+        auto bytes = e.letterhead ? docgen::build_letterhead_docx(e.title, e.lines)
                                   : docgen::build_demo_letter_docx(e.title, e.lines);
         if (!bytes.ok()) return AppError::other(bytes.error().message());
         files.emplace_back(std::move(bytes).value());
