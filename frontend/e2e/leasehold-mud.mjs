@@ -10,7 +10,8 @@
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
 // edits) and generated, custom blanks (a blank title stored as "Custom
-// document", a titled one offered under its safe file name), the ZIP; the tool
+// document", a titled one offered under its safe file name), the ZIP; a
+// refused action says its own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
 // matters; the settings page saves. Ends with `N passed, N failed`.
 //
@@ -298,6 +299,31 @@ await h.main(async () => {
     await h.toast(`ZIP saved to ${name}`).waitFor()
     await tab('History').click()
     await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
+    return true
+  })
+
+  // The leasehold screens give a failed action's own words: the reason the
+  // back end answered is not shown, and what was typed stays on the page.
+  await h.check('a refused ZIP, generation, text save and settings save each say their own words alone, and the typed settings stay', async () => {
+    await tab('Export').click()
+    await h.expectOwnWordsOnFailure('lmud_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click(), 'Export failed')
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('lmud-generate')
+    await gen.getByRole('tab', { name: 'From template' }).click()
+    await gen.getByRole('button', { name: /^Deed of covenant — purchaser to management company/ }).first().click()
+    await h.expectOwnWordsOnFailure('lmud_generate_document', () => gen.getByRole('button', { name: 'Generate document' }).click(), 'Generate failed')
+    await tab('Templates').click()
+    const library = workspace.getByTestId('lmud-templates')
+    await library.getByRole('button', { name: /^House rules acknowledgement letter/ }).first().click()
+    await h.expectOwnWordsOnFailure('lmud_update_template_body', () => library.getByRole('button', { name: 'Save text' }).click(), 'Save failed')
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('lmud-settings')
+    const box = s.getByLabel('Disclaimer text')
+    await box.fill('Wording kept after a refused save.')
+    await h.expectOwnWordsOnFailure('lmud_save_settings', () => s.getByRole('button', { name: 'Save settings' }).click(), 'Save failed')
+    await s.getByRole('button', { name: 'Save settings' }).waitFor()
+    const shown = await box.inputValue()
+    if (shown !== 'Wording kept after a refused save.') throw new Error(`the box holds ${JSON.stringify(shown)}`)
     return true
   })
 

@@ -16,7 +16,7 @@ import { DocumentExportButtons } from './exportButtons'
 import { capitalise, leaseholdWords, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
@@ -76,7 +76,7 @@ export function ExportTab({ matterId }: TabProps) {
       toast.success(writtenText('ZIP saved to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
-      failToast('Export failed', err)
+      fixedToast('Export failed', err)
     } finally {
       setBusy(false)
     }

@@ -9,8 +9,10 @@ import { TOOL_ID } from './model'
 import type { TabProps } from './tabs'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
-const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'> = {
+const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words' | 'failWording'> = {
   toolId: TOOL_ID,
+  // A failed preview or generation says its own words, never the back end's.
+  failWording: 'fixed',
   prefix: 'lmud',
   words: {
     noun: 'document',

@@ -10,7 +10,7 @@ import { Field, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { lmudApi, type LmudMode, type LmudSettings } from './api'
 import { BUILTIN_DISCLAIMER, modes } from './model'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 
@@ -34,7 +34,7 @@ export default function SettingsPage() {
       setS(answerUnlessEdited<LmudSettings | null>(sent, saved))
       toast.success('Settings saved')
     } catch (err) {
-      failToast('Save failed', err)
+      fixedToast('Save failed', err)
     } finally {
       setSaving(false)
     }

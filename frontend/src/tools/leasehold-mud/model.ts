@@ -24,6 +24,8 @@ export const leaseholdWords: TemplateToolWords = {
   typeNoun: 'document type',
   docNoun: 'document',
   textSaved: 'Declaration text saved',
+  // The leasehold screens give a failed action's own words, never the back end's.
+  failWording: 'fixed',
   guide: {
     customised: 'leasehold or MUD document template',
     select: ' and select a document type (e.g. deed of assignment, service charge certificate, MUD compliance).',

@@ -207,6 +207,7 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
                       template={selected}
                       availableFields={fields}
                       savePlaceholderMap={savePlaceholderMap}
+                      failWording={props.failWording}
                       onSaved={(t) => {
                         setAnswered((a) => ({ ...a, [t.id]: t }))
                         onTemplateSaved?.(t)

@@ -50,7 +50,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
       onUpdated(saved)
       toast.success(words.textSaved)
     } catch (err) {
-      toastFailure(err, 'Save failed')
+      toastFailure(err, 'Save failed', words.failWording)
     } finally {
       setSaving(false)
     }
@@ -76,7 +76,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         {uploaded ? (
           <>
             <PlaceholderGuide compact loadCatalog={client.listPlaceholderCatalog} toolId={toolId} words={words.guide} matterFields={availableFields.length > 0 ? availableFields : undefined} />
-            <TemplateMapper template={template} availableFields={availableFields} savePlaceholderMap={client.savePlaceholderMap} onSaved={onUpdated} />
+            <TemplateMapper template={template} availableFields={availableFields} savePlaceholderMap={client.savePlaceholderMap} onSaved={onUpdated} failWording={words.failWording} />
           </>
         ) : (
           <div className="space-y-2">

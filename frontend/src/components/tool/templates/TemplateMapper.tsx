@@ -6,6 +6,7 @@ import { toast } from 'sonner'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { Select } from '../../ui/input'
+import type { FailWording } from '../../../lib/failToast'
 import { toastFailure } from './failure'
 import { mapperTokens, type FieldEntry, type LibraryTemplate, type TokenMapping } from './rules'
 
@@ -15,9 +16,11 @@ export interface TemplateMapperProps<T extends LibraryTemplate> {
   /** Stores the map for the template and answers the stored template. */
   savePlaceholderMap: (templateId: string, map: Record<string, TokenMapping>) => Promise<T>
   onSaved: (template: T) => void
+  /** How a failed save is worded (by default "Save failed", the reason beneath). */
+  failWording?: FailWording
 }
 
-export function TemplateMapper<T extends LibraryTemplate>({ template, availableFields, savePlaceholderMap, onSaved }: TemplateMapperProps<T>) {
+export function TemplateMapper<T extends LibraryTemplate>({ template, availableFields, savePlaceholderMap, onSaved, failWording }: TemplateMapperProps<T>) {
   const [map, setMap] = useState<Record<string, TokenMapping>>(() => ({ ...(template.placeholder_map ?? {}) }))
   const [saving, setSaving] = useState(false)
   useEffect(() => setMap({ ...(template.placeholder_map ?? {}) }), [template.id, template.placeholder_map])
@@ -30,7 +33,7 @@ export function TemplateMapper<T extends LibraryTemplate>({ template, availableF
       onSaved(saved)
       toast.success('Placeholder map saved')
     } catch (err) {
-      toastFailure(err, 'Save failed')
+      toastFailure(err, 'Save failed', failWording)
     } finally {
       setSaving(false)
     }

@@ -1,6 +1,7 @@
 // What a template tool calls its documents on the screens it shares with the
 // other template tools (its hub, the template editor, the placeholder
 // guide). Each tool gives its own words; the shared screens name no tool.
+import type { FailWording } from '../../../lib/failToast'
 
 export interface TemplateToolWords {
   /** The tool as its messages name it ("Letters & Notices"). */
@@ -11,6 +12,8 @@ export interface TemplateToolWords {
   docNoun: string
   /** The toast after a template's text is saved. */
   textSaved: string
+  /** How a failed save of a template's text or map is worded (by default "Save failed", the reason beneath). */
+  failWording?: FailWording
   /** The placeholder guide's how-to. */
   guide: {
     /** What the firm customises ("letter type" in "Customise a letter type with your firm DOCX…"). */
