@@ -11,6 +11,7 @@
 
 #include "app/window.hpp"
 #include "base/embedded.hpp"
+#include "lib/link_clicks.hpp"
 #include "lib/platform.hpp"
 
 namespace tb {
@@ -19,14 +20,29 @@ namespace {
 
 GtkWindow* g_window = nullptr;
 
-// A link that targets a new window (target "_blank", or Ctrl/Shift-click) goes
-// to the system's browser when its scheme is one we allow, never into our window.
+// The page's own address up to its port: links to it stay in the window.
+std::string g_page_origin;
+
+// A link that targets a new window (target "_blank") goes to the system's
+// browser when its scheme is one we allow, never into a second window. A
+// link without a target clicked with Ctrl or Shift is asked for as an
+// ordinary navigation carrying its modifiers; followed, it would take the
+// window away from the program, so it goes to the system's browser too.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE;
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     WebKitURIRequest* req = webkit_navigation_action_get_request(action);
     std::string uri = webkit_uri_request_get_uri(req);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return FALSE;
+        const guint mods = webkit_navigation_action_get_modifiers(action);
+        const platform::LinkClick click{uri, webkit_navigation_action_get_mouse_button(action),
+                                        (mods & GDK_CONTROL_MASK) != 0, (mods & GDK_SHIFT_MASK) != 0,
+                                        (mods & GDK_MOD1_MASK) != 0, (mods & (GDK_META_MASK | GDK_SUPER_MASK)) != 0};
+        if (!platform::hands_link_to_system(click, g_page_origin)) return FALSE;
+    }
     if (platform::is_openable_url(uri)) (void)platform::open_url(uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -133,6 +149,7 @@ int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_t
     g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    g_page_origin = "http://127.0.0.1:" + std::to_string(server.port());
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
     platform::Dialogs::instance().set_provider(gtk_dialog_provider);

@@ -25,7 +25,15 @@ using tbtest::TempDir;
 
 namespace {
 
-std::string cell(const Row& r, int i) { return r.is_null(i) ? "\\N" : r.text(i); }
+// A line break inside a value (a default text of several lines) is written
+// "\\x0a", so each entry keeps to one line of the lists and reads apart from
+// a text holding a backslash and an "n".
+std::string cell(const Row& r, int i) {
+    if (r.is_null(i)) return "\\N";
+    std::string out;
+    for (char ch : r.text(i)) out += ch == '\n' ? std::string("\\x0a") : std::string(1, ch);
+    return out;
+}
 
 // The live schema in the expected lists' tab-separated form.
 std::set<std::string> live_schema(Connection& c) {
@@ -106,7 +114,7 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     ASSERT_TRUE(all.ok());
     ASSERT_EQ(versions->size(), all->size());
     EXPECT_EQ(versions->front(), "001_core");
-    EXPECT_EQ(versions->back(), "051_rtb_hap_source_url");
+    EXPECT_EQ(versions->back(), "052_ur_settings_line_breaks");
     EXPECT_EQ(std::count(versions->begin(), versions->end(), "002_x"), 0);
     auto applied = c->scalar_text("SELECT applied_at FROM schema_migrations WHERE version = '001_core'");
     ASSERT_TRUE(applied.ok() && *applied);

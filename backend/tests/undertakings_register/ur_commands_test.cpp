@@ -37,6 +37,38 @@ TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 1);
 }
 
+// A settings row written without its letter texts takes the columns' own
+// defaults: the letters the settings offer, line breaks and all. Building the
+// table again for those defaults copies the stored row as it was.
+TEST_F(UrCommands, TheLetterTextsDefaultToTheSettingsOwnLettersAndTheirChangeKeepsTheStoredRow) {
+    const json offered = ok("ur_get_settings");
+    const char* letters[] = {"register_export_template", "chase_letter_template", "fulfilment_letter_template",
+                             "discharge_letter_template", "cover_letter_template"};
+    exec("DELETE FROM ur_settings");
+    exec("INSERT INTO ur_settings (id, updated_at) VALUES ('default', '2026-03-02T09:00:00+00:00')");
+    for (const char* column : letters) {
+        const auto stored = text("SELECT " + std::string(column) + " FROM ur_settings WHERE id = ?1", "default");
+        ASSERT_TRUE(stored) << column;
+        EXPECT_EQ(*stored, offered[column].get<std::string>()) << column;
+        EXPECT_EQ(stored->find("\\n"), std::string::npos) << column;
+    }
+
+    exec("UPDATE ur_settings SET chase_letter_template = 'Dear Colleague,\\n\nPlease confirm.', "
+         "export_folder_path = '/srv/out', disclaimer_text = 'Ours', sync_version = 7");
+    const std::string row_sql = "SELECT quote(id) || quote(default_mode) || quote(restrict_register_by_profile) || "
+                                "quote(disclaimer_text) || quote(register_export_template) || quote(chase_letter_template) || "
+                                "quote(fulfilment_letter_template) || quote(discharge_letter_template) || "
+                                "quote(cover_letter_template) || quote(export_folder_path) || quote(updated_at) || "
+                                "quote(sync_version) FROM ur_settings";
+    const std::string before = text(row_sql);
+    exec("DELETE FROM schema_migrations WHERE version = '052_ur_settings_line_breaks'");
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations WHERE version = '052_ur_settings_line_breaks'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 1);
+    EXPECT_EQ(text(row_sql), before);
+    EXPECT_EQ(ok("ur_get_settings")["chase_letter_template"], "Dear Colleague,\\n\nPlease confirm.");
+}
+
 TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     const auto before = matter_version();
     json made = create(undertaking("Keys"));

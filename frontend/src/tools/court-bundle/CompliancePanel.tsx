@@ -10,18 +10,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { cn } from '../../lib/cn'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
 import { failToast } from './BundleContext'
-import { countIssuesBySeverity, severityBadge, severityLabels } from './model'
+import { countIssuesBySeverity, issuePlace, severityBadge, severityLabels } from './model'
 import { dateTimeIE } from '../../lib/dates'
-
-// Where an issue lies, in the words the builder shows: the section's label
-// and the document's title (never their keys or ids).
-function issuePlace(detail: BundleWorkspaceDetail, sectionKey: string | null | undefined, itemId: string | null | undefined): string {
-  const bundle = detail.bundles.find((b) => b.id === detail.active_bundle_id)
-  const section = bundle?.sections.find((s) => s.key === sectionKey)
-  const item = itemId ? bundle?.sections.flatMap((s) => s.items).find((it) => it.id === itemId) : undefined
-  const parts = [section ? `Section: ${section.label}` : '', item ? `Document: ${item.title}` : ''].filter(Boolean)
-  return parts.join(' · ')
-}
 
 export default function CompliancePanel({ matterId, detail, report, onReport }: {
   matterId: string

@@ -1,9 +1,14 @@
 import { describe, expect, it } from 'vitest'
 import type { BundleSection, BundleWorkspaceDetail } from './api'
-import { courtLevelLabel, defaultBundleMeta, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
+import { courtLevelLabel, defaultBundleMeta, issuePlace, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
 
 const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
 const sections = (): BundleSection[] => ['a', 'b', 'c', 'd', 'e'].map((k, i) => ({ key: k, label: k.toUpperCase(), required: false, sort_order: i * 10, items: k === 'b' ? [item('1'), item('2'), item('3')] : k === 'c' ? [item('x::y')] : [] }))
+
+const detail = (): BundleWorkspaceDetail => ({
+  matter_id: 'm', schema_version: 1, active_bundle_id: 'b1', meta: defaultBundleMeta(), compliance: null, index_rows: [], created_at: '', updated_at: '',
+  bundles: [{ id: 'b1', label: 'Main', template_id: 'book_of_pleadings', status: 'draft', version_label: 'v1', total_pages: null, estimated_sheets: null, sections: sections() }],
+})
 
 describe('reordering after a drag', () => {
   it('moves the third of five sections first and renumbers them all', () => {
@@ -24,10 +29,6 @@ describe('reordering after a drag', () => {
 })
 
 describe('moving a document to another section', () => {
-  const detail = (): BundleWorkspaceDetail => ({
-    matter_id: 'm', schema_version: 1, active_bundle_id: 'b1', meta: defaultBundleMeta(), compliance: null, index_rows: [], created_at: '', updated_at: '',
-    bundles: [{ id: 'b1', label: 'Main', template_id: 'book_of_pleadings', status: 'draft', version_label: 'v1', total_pages: null, estimated_sheets: null, sections: sections() }],
-  })
   const keys = (d: BundleWorkspaceDetail) => d.bundles[0].sections.map((s) => `${s.key}:${s.items.map((i) => i.id).join(',')}`)
   it('takes it out of its section and puts it last in the other', () => {
     expect(keys(moveItemToSection(detail(), 'b', '2', 'c'))).toEqual(['a:', 'b:1,3', 'c:x::y,2', 'd:', 'e:'])
@@ -35,6 +36,20 @@ describe('moving a document to another section', () => {
   it.each([['b', '9', 'c'], ['b', '1', 'b'], ['b', '1', 'nowhere'], ['z', '1', 'c']])('changes nothing for %s/%s to %s', (from, id, to) => {
     const d = detail()
     expect(moveItemToSection(d, from, id, to)).toBe(d)
+  })
+})
+
+describe('where an issue lies', () => {
+  it.each([
+    ['b', '2', 'Section: B · Document: 2'],
+    ['c', null, 'Section: C'],
+    [null, 'x::y', 'Document: x::y'],
+    // A required section the bundle never had, a document since removed.
+    ['affidavits', null, 'Section: affidavits'],
+    ['b', '5f0c2a9e-77aa-4c1b-9d3e-2b6a0e1f4c11', 'Section: B · Item: 5f0c2a9e…'],
+    [null, null, ''],
+  ])('section %s, item %s reads "%s"', (section, item, place) => {
+    expect(issuePlace(detail(), section, item)).toBe(place)
   })
 })
 

@@ -113,6 +113,22 @@ export function countIssuesBySeverity(r: ComplianceReport | null) {
   return { error: count('error'), warning: count('warning'), info: count('info') }
 }
 
+// Where an issue lies, in the words the builder shows: the section's label
+// and the document's title. A place the bundle no longer holds (a required
+// section never added, a document since removed) has no label or title to
+// show, so it is named by its key and the start of its id rather than
+// leaving the line blank.
+export function issuePlace(detail: BundleWorkspaceDetail, sectionKey: string | null | undefined, itemId: string | null | undefined): string {
+  const bundle = activeBundle(detail)
+  const section = sectionKey ? bundle?.sections.find((s) => s.key === sectionKey) : undefined
+  const item = itemId ? bundle?.sections.flatMap((s) => s.items).find((it) => it.id === itemId) : undefined
+  const parts = [
+    section ? `Section: ${section.label}` : sectionKey ? `Section: ${sectionKey}` : '',
+    item ? `Document: ${item.title}` : itemId ? `Item: ${itemId.slice(0, 8)}…` : '',
+  ].filter(Boolean)
+  return parts.join(' · ')
+}
+
 // ---- drag and drop -------------------------------------------------------------
 export const sectionDragId = (key: string) => `section-${key}`
 export const itemDragId = (sectionKey: string, itemId: string) => `item::${sectionKey}::${itemId}`

@@ -11,6 +11,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { useWideWindow } from '../../components/tool/templates/CollapsibleSection'
 import { TabBar } from '../../components/ui/tabs'
+import { fixedToast } from '../../lib/failToast'
 import {
   praApi, type Application, type ApplicationParty, type ApplicationWithParties, type ChecklistItem, type Folio,
   type FormType, type Lr17Category, type MatterDetail, type PraMatter, type PraMatterStatus, type Property,
@@ -51,7 +52,7 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
     } catch (err) {
       // The command's own reason is not shown here; a fault of the page
       // itself names itself.
-      toast.error(err instanceof Error && err.message.trim() ? err.message : 'Failed to load sample data')
+      fixedToast(err instanceof Error && err.message.trim() ? err.message : 'Failed to load sample data')
     } finally {
       setLoading(false)
     }
