@@ -11,6 +11,7 @@ import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/t
 import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+import { refreshToolDocuments } from '../../lib/toolDocumentQueries'
 import { readToolDocument, saveToolDocument, useStoredDocument, type StoredDocument } from './useToolDocument'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -76,6 +77,30 @@ describe('a tool document read again while it is saved', () => {
     await act(async () => saves[1].store())
     await second
     expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB', version: 4 })
+  })
+})
+
+describe('the workspace left open while an action beside it stores its document', () => {
+  // Stored meanwhile by the action (the demonstration pack loaded again).
+  const storedBeside = () => { storedNote = { ...storedNote, lender: 'BOI', version: 2 } }
+  it.each([
+    { typing: 'nothing typed', typed: null, shown: { notes: '', lender: 'BOI', version: 2 } },
+    { typing: 'an edit waiting', typed: 'Completion moved to Friday', shown: { notes: 'Completion moved to Friday', lender: '', version: 1 } },
+  ])('shows what the action stored when every tool document is read again, unless an edit waits ($typing)', async ({ typed, shown }) => {
+    const page = await mountNote()
+    if (typed !== null) await act(async () => page.doc.edit((n) => ({ ...n, notes: typed })))
+    storedBeside()
+    void refreshToolDocuments(page.client)
+    await answerReads()
+    expect(page.doc.value).toEqual(shown)
+    expect(saves).toHaveLength(0)
+    // What waits is still saved, as typed.
+    if (typed === null) return
+    const saved = page.doc.saveNow()
+    await settle()
+    expect(saves.map((s) => s.sent.notes)).toEqual([typed])
+    await act(async () => saves[0].store())
+    await saved
   })
 })
 
