@@ -11,7 +11,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/demo-data.mjs
 import { accessibilityFailures } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, pageAtRest, waitFor } from './support/harness.mjs'
 
 // Loading the pack generates documents through the office suite: a page wait allows for it.
 const h = new Harness('demo-data', { totalLimitMs: 400_000, pageLimitMs: 120_000 })
@@ -140,6 +140,34 @@ await h.main(async () => {
       await page.unroute('**/invoke/showcase_load_pack', hold).catch(() => {})
       for (const r of held) await r.continue().catch(() => {})
     }
+  })
+
+  await h.check('a contract workspace open under the tour shows the contract the refreshed demonstration files stored', async () => {
+    const loaded = await h.invoke('showcase_load_pack', { confirmRealFirm: true })
+    if (!loaded.ok) throw new Error(loaded.error)
+    const matterId = loaded.value.matters.find((m) => m.reference === 'DEMO-01')?.matter_id
+    const contract = async () => (await h.invoke('cfs_get_matter', { matterId })).value.data
+    const sample = (await contract()).property.address
+    // Changed since the pack stored it (another window's save).
+    const changed = await h.invoke('cfs_save_matter', { matterId, data: { ...(await contract()), property: { ...(await contract()).property, address: '1 Hand Edited Lane' } } })
+    if (!changed.ok) throw new Error(changed.error)
+    await page.evaluate(() => sessionStorage.setItem('qbr-demo-coach', JSON.stringify({ stepId: 'documents', dismissed: false, completed: ['load', 'meet', 'tools', 'tool_cfs', 'tool_rot', 'tool_sd'] })))
+    await h.goto(`/matters/${matterId}/form?tool=contract-for-sale`)
+    await page.getByRole('tab', { name: 'Property', exact: true }).click()
+    const address = page.getByLabel('Property address', { exact: true })
+    await waitFor(async () => (await address.inputValue()) === '1 Hand Edited Lane', 'the changed address shown')
+    const coach = page.locator('[data-testid="demo-coach"][data-variant="panel"][data-step="documents"]')
+    await coach.getByRole('button', { name: 'Refresh demo files' }).click()
+    const question = page.getByRole('dialog').getByRole('button', { name: 'Load demonstration data' })
+    await waitFor(async () => {
+      if (await question.count()) await question.click()
+      return (await contract()).property.address === sample
+    }, 'the refresh to store the sample contract again')
+    let seen = ''
+    await waitFor(async () => (seen = await address.inputValue()) === sample, () => `the stored address shown (shown: "${seen}")`)
+    await pageAtRest(page)
+    if ((await contract()).property.address !== sample) throw new Error('the workspace saved the address it showed before over the refreshed one')
+    return true
   })
 
   await h.check('the banner points to Settings → Demo Data', async () => {

@@ -390,29 +390,40 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('an edit still waiting when the workspace turns to another matter is stored on its own matter, and the next matter shows and keeps its own', async () => {
+  // Two undertakings matters (`madeFirst` is told the first's id once made),
+  // the second with its vendor solicitor stored, each opened once so the
+  // matter page keeps the workspace on a turn between them; the first is
+  // shown. Then "Quinn & Co" is typed on the first and the workspace turned
+  // to the second within the pause before the save (the page's clock held
+  // meanwhile).
+  const vendor = workspace.getByTestId('ur-overview').getByLabel('Vendor solicitor', { exact: true })
+  const urDetail = async (id) => (await h.invoke('ur_get_detail', { matterId: id })).value
+  const typeAndTurn = async (titles, madeFirst = () => {}) => {
     const made = []
-    for (const [title, reference] of [['Sale of 2 Quay Street', 'UR-4'], ['Purchase of 5 Mill Lane', 'UR-5']]) {
+    for (const [title, reference] of titles) {
       const m = await h.invoke('create_matter', { input: { title, reference, client_name: 'Aoife Nolan', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL } })
       if (!m.ok) throw new Error(m.error)
       made.push(m.value.id)
     }
     const [typedOn, turnedTo] = made
-    const detail = async (id) => (await h.invoke('ur_get_detail', { matterId: id })).value
-    const d = await detail(turnedTo)
+    madeFirst(typedOn)
+    const d = await urDetail(turnedTo)
     const seeded = await h.invoke('ur_save_detail', { detail: { ...d, parties: { ...d.parties, vendor_solicitor: 'Daly Solicitors' } } })
     if (!seeded.ok) throw new Error(seeded.error)
-    const vendor = workspace.getByTestId('ur-overview').getByLabel('Vendor solicitor', { exact: true })
-    // The matter turned to was open before, so the matter page keeps the workspace and only its matter changes.
     await h.goto(`/matters/${turnedTo}/overview?tool=${TOOL}`)
     await waitFor(async () => (await vendor.inputValue()) === 'Daly Solicitors', 'the second matter\'s vendor solicitor shown')
     await h.goto(`/matters/${typedOn}/overview?tool=${TOOL}`)
     await waitFor(async () => (await vendor.inputValue()) === '', 'the first matter\'s empty vendor solicitor shown')
-    // Typed and turned away within the pause before the save: the page's clock is held meanwhile.
     await whilePageClockHeld(page, async () => {
       await vendor.fill('Quinn & Co')
       await h.goto(`/matters/${turnedTo}/overview?tool=${TOOL}`)
     })
+    return { typedOn, turnedTo }
+  }
+
+  await h.check('an edit still waiting when the workspace turns to another matter is stored on its own matter, and the next matter shows and keeps its own', async () => {
+    const { typedOn, turnedTo } = await typeAndTurn([['Sale of 2 Quay Street', 'UR-4'], ['Purchase of 5 Mill Lane', 'UR-5']])
+    const detail = urDetail
     await waitFor(async () => (await detail(typedOn))?.parties?.vendor_solicitor === 'Quinn & Co', 'the edit to be stored on the matter it was typed on')
     let seen = ''
     await waitFor(async () => (seen = await vendor.inputValue()) === 'Daly Solicitors', () => `the second matter's own vendor solicitor shown (shown: "${seen}")`)
@@ -424,6 +435,37 @@ await h.main(async () => {
     await waitFor(async () => (await detail(turnedTo))?.parties?.vendor_solicitor === 'Daly & Partners', 'the second matter\'s edit to be stored on it')
     const first = (await detail(typedOn)).parties.vendor_solicitor
     if (first !== 'Quinn & Co') throw new Error(`the first matter's vendor solicitor stored as "${first}" after the second's save`)
+    return true
+  })
+
+  await h.check('an edit whose save fails after the workspace turned to another matter is shown again, unsaved, on its own matter, and its next save stores it there', async () => {
+    // The first matter's saves are refused while the workspace shows the second.
+    let typedOn = null
+    const refuseFirst = (route) => {
+      if (route.request().postDataJSON()?.detail?.matter_id === typedOn) return route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database is locked') })
+      return route.continue()
+    }
+    await page.route('**/invoke/ur_save_detail', refuseFirst)
+    let turnedTo
+    try {
+      ;({ turnedTo } = await typeAndTurn([['Sale of 9 Abbey Road', 'UR-6'], ['Purchase of 3 Ship Street', 'UR-7']], (first) => { typedOn = first }))
+      await h.toast('Save failed').waitFor()
+      await waitFor(async () => (await vendor.inputValue()) === 'Daly Solicitors', 'the second matter\'s own vendor solicitor shown')
+    } finally {
+      await page.unroute('**/invoke/ur_save_detail', refuseFirst)
+    }
+    const vendorOf = async (id) => (await urDetail(id)).parties.vendor_solicitor
+    const refused = await vendorOf(typedOn)
+    if (refused) throw new Error(`the refused edit was stored ("${refused}")`)
+    await h.goto(`/matters/${typedOn}/overview?tool=${TOOL}`)
+    let seen = ''
+    await waitFor(async () => (seen = await vendor.inputValue()) === 'Quinn & Co', () => `what was typed shown again on its matter (shown: "${seen}")`)
+    await workspace.getByRole('status').filter({ hasText: 'Save failed' }).waitFor()
+    await vendor.fill('Quinn & Co Solicitors')
+    await waitFor(async () => (await vendorOf(typedOn)) === 'Quinn & Co Solicitors', 'the next edit to be stored on the matter it was typed on')
+    await pageAtRest(page)
+    const second = await vendorOf(turnedTo)
+    if (second !== 'Daly Solicitors') throw new Error(`the second matter's vendor solicitor stored as "${second}"`)
     return true
   })
 

@@ -206,4 +206,37 @@ describe('useAutosave', () => {
     expect(second.save).toHaveBeenCalledWith(doc('typed on the second', 'm2-stored'), doc('the second as stored', 'm2-stored'))
     expect(first.save).toHaveBeenCalledTimes(1)
   })
+
+  // The save of the edit sent on the turn fails, before or after the page turns back.
+  it.each([
+    { fails: 'while the next document is shown', failsBeforeBack: true, shownBack: 'error' },
+    { fails: 'after the page turned back', failsBeforeBack: false, shownBack: 'saving' },
+  ])('keeps what was typed on a document whose save fails $fails, and sends it again through its own save only', async ({ failsBeforeBack, shownBack }) => {
+    const first = deferredSaves()
+    const second = deferredSaves()
+    const onError = vi.fn()
+    const showFirst = () => root.render(<Probe save={first.save} onError={onError} documentKey="m1" source={doc('', 'm1-stored')} />)
+    act(showFirst)
+    typeNotes('typed on the first')
+    act(() => root.render(<Probe save={second.save} onError={onError} documentKey="m2" source={doc('the second as stored', 'm2-stored')} />))
+    await act(() => vi.advanceTimersByTimeAsync(0))
+    expect(first.save).toHaveBeenCalledTimes(1)
+    if (failsBeforeBack) await act(async () => first.pending[0].reject('Database is locked'))
+    expect(hook.value).toEqual(doc('the second as stored', 'm2-stored'))
+    // Back on the first, its stored copy at hand: what was typed is shown, still unsaved.
+    act(showFirst)
+    expect(hook.value).toEqual(doc('typed on the first', 'm1-stored'))
+    expect(hook.status).toBe(shownBack)
+    if (!failsBeforeBack) await act(async () => first.pending[0].reject('Database is locked'))
+    expect(onError).toHaveBeenCalledWith('Database is locked')
+    expect(hook.status).toBe('error')
+    expect(hook.value).toEqual(doc('typed on the first', 'm1-stored'))
+    typeNotes('typed on the first, again')
+    await act(() => vi.advanceTimersByTimeAsync(800))
+    expect(first.save).toHaveBeenCalledTimes(2)
+    expect(first.save).toHaveBeenLastCalledWith(doc('typed on the first, again', 'm1-stored'), doc('', 'm1-stored'))
+    await act(async () => first.pending[1].resolve(doc('typed on the first, again', 'm1-saved')))
+    expect(hook.status).toBe('saved')
+    expect(second.save).not.toHaveBeenCalled()
+  })
 })

@@ -61,11 +61,18 @@ interface Held<T> {
   everSaved: boolean
   timer: ReturnType<typeof setTimeout> | null
   queue: Promise<unknown>
+  // Saves gone out and not answered yet.
+  out: number
+  // The last save of the copy now held failed: it is still to be stored.
+  failed: boolean
 }
 
 function held<T>(key: string | undefined, save: Save<T>): Held<T> {
-  return { key, save, latest: null, stored: null, replaced: [], revision: 0, everSaved: false, timer: null, queue: Promise.resolve() }
+  return { key, save, latest: null, stored: null, replaced: [], revision: 0, everSaved: false, timer: null, queue: Promise.resolve(), out: 0, failed: false }
 }
+
+// What was typed on a document left is still to be stored while its save travels or after it failed.
+const unsaved = <T>(d: Held<T>) => d.out > 0 || d.failed
 
 /**
  * Holds a document and saves it `delayMs` after the last edit.
@@ -87,6 +94,9 @@ function held<T>(key: string | undefined, save: Save<T>): Held<T> {
  *   it on the next one, and any save would have its answer shown as the next
  *   document. The hook then holds nothing until the next document's copy is
  *   loaded; the answers of the left document's saves no longer reach the screen.
+ *   Turned back to a document whose save failed (or still travels), the hook
+ *   shows what was typed on it again, as "error" (or "saving"), never its
+ *   stored copy; the next edit or `saveNow` sends it through that document's save.
  */
 export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError = reportSaveFailure, documentKey }: AutosaveOptions<T> = {}) {
   const [value, setValue] = useState<T | null>(null)
@@ -97,6 +107,8 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError =
   // in, nothing of the one left is shown for it.
   const [shownKey, setShownKey] = useState(documentKey)
   const doc = useRef<Held<T>>(held(documentKey, save))
+  // The documents left with what was typed on them still to be stored.
+  const leftUnsaved = useRef(new Map<string | undefined, Held<T>>())
   if (doc.current.key === documentKey) doc.current.save = save
   const offered = useRef(save)
   offered.current = save
@@ -118,6 +130,7 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError =
     d.stored = JSON.stringify(v)
     d.replaced = d.replaced.filter((t) => t !== d.stored)
     d.revision += 1
+    d.failed = false
     setValue(v)
     settled()
   }, [settled])
@@ -141,8 +154,11 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError =
     if (shown()) mark('saving')
     const turn = d.queue.then(() => d.save(sending, d.stored === null ? null : (JSON.parse(d.stored) as T)))
     d.queue = turn.catch(() => undefined)
+    d.out += 1
     try {
       const answer = await turn
+      d.out -= 1
+      d.failed = false
       const saved = (answer ?? sending) as T
       const savedText = JSON.stringify(saved)
       if (d.stored !== null && d.stored !== savedText) d.replaced = [...d.replaced.slice(1 - KEPT_REPLACED), d.stored]
@@ -159,7 +175,11 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError =
       }
       return saved
     } catch (err) {
-      if (d.revision === startedAt && shown()) mark('error')
+      d.out -= 1
+      if (d.revision === startedAt) {
+        d.failed = true
+        if (shown()) mark('error')
+      }
       errorRef.current(err)
       return null
     }
@@ -181,15 +201,25 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError =
   }, [send, delayMs, mark])
 
   // Before anything of the next document is drawn or loaded: the edit waiting
-  // on the one left goes out through its own save, and the next starts empty.
+  // on the one left goes out through its own save, and the next starts empty,
+  // unless what was typed on it is still to be stored (its save failed, or
+  // still travels): that copy is shown again as it was left, still marked
+  // unsaved, so the text typed is never lost to the stored copy and the next
+  // edit sends it, through this document's own save.
   useLayoutEffect(() => {
     const left = doc.current
     if (left.key === documentKey) return
-    doc.current = held(documentKey, offered.current)
+    const back = leftUnsaved.current.get(documentKey)
+    leftUnsaved.current.delete(documentKey)
+    const resumed = back !== undefined && unsaved(back) ? back : null
+    doc.current = resumed ?? held(documentKey, offered.current)
+    doc.current.save = offered.current
     if (left.timer) void send(left, undefined, true)
-    setValue(null)
+    for (const [key, d] of leftUnsaved.current) if (!unsaved(d)) leftUnsaved.current.delete(key)
+    if (unsaved(left)) leftUnsaved.current.set(left.key, left)
+    setValue(resumed?.latest ?? null)
     setSavedAt(null)
-    mark('idle')
+    mark(resumed === null ? 'idle' : resumed.out > 0 ? 'saving' : 'error')
     setShownKey(documentKey)
   }, [documentKey, send, mark])
 

@@ -5,6 +5,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { showcaseGetStatus, showcaseLoadPack, showcaseReset, type RealFirmInFolder, type ShowcaseLoadResult } from '../api/showcase'
 import { useRefreshMatterLists } from './matterQueries'
 import { queryKeys } from './queryKeys'
+import { refreshToolDocuments } from './toolDocumentQueries'
 
 /**
  * The showcase status; a failed read counts as no demonstration files.
@@ -65,6 +66,9 @@ function useRefreshAfterShowcase() {
       queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus }),
       queryClient.invalidateQueries({ queryKey: queryKeys.pipeline }),
       refreshMatterLists(),
+      // A reload stores the demonstration matters' tool documents again, one
+      // of them perhaps open in the workspace under the guide.
+      refreshToolDocuments(queryClient),
     ])
   }, [queryClient, refreshMatterLists])
 }

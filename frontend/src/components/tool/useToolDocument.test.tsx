@@ -11,6 +11,7 @@ import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/t
 import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+import { refreshToolDocuments } from '../../lib/toolDocumentQueries'
 import { readToolDocument, saveToolDocument, useStoredDocument, type StoredDocument } from './useToolDocument'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -76,6 +77,30 @@ describe('a tool document read again while it is saved', () => {
     await act(async () => saves[1].store())
     await second
     expect(storedNote).toMatchObject({ notes: 'Completion moved to Friday', lender: 'AIB', version: 4 })
+  })
+})
+
+describe('the workspace left open while an action beside it stores its document', () => {
+  // Stored meanwhile by the action (the demonstration pack loaded again).
+  const storedBeside = () => { storedNote = { ...storedNote, lender: 'BOI', version: 2 } }
+  it.each([
+    { typing: 'nothing typed', typed: null, shown: { notes: '', lender: 'BOI', version: 2 } },
+    { typing: 'an edit waiting', typed: 'Completion moved to Friday', shown: { notes: 'Completion moved to Friday', lender: '', version: 1 } },
+  ])('shows what the action stored when every tool document is read again, unless an edit waits ($typing)', async ({ typed, shown }) => {
+    const page = await mountNote()
+    if (typed !== null) await act(async () => page.doc.edit((n) => ({ ...n, notes: typed })))
+    storedBeside()
+    void refreshToolDocuments(page.client)
+    await answerReads()
+    expect(page.doc.value).toEqual(shown)
+    expect(saves).toHaveLength(0)
+    // What waits is still saved, as typed.
+    if (typed === null) return
+    const saved = page.doc.saveNow()
+    await settle()
+    expect(saves.map((s) => s.sent.notes)).toEqual([typed])
+    await act(async () => saves[0].store())
+    await saved
   })
 })
 
@@ -195,15 +220,16 @@ describe('the workspace opened again after the document was stored elsewhere', (
 })
 
 describe('an edit still waiting when the workspace turns to another matter', () => {
-  it('is saved to the matter it was typed on, and the next matter shows and saves its own note', async () => {
-    // Each matter's note, saved through a save bound to the matter the
-    // workspace shows (as a tool's save that names its matter is); each save
-    // is held until the test stores it.
+  // A workspace on the first matter's note that turns to the second. Each
+  // matter's note is saved through a save bound to the matter the workspace
+  // shows (as a tool's save that names its matter is); each save is held
+  // until the test stores or refuses it.
+  async function mountTurning() {
     const notes: Record<string, Note> = { m1: { notes: '', lender: '', version: 1 }, m2: { notes: 'Vendor in Cork', lender: 'BOI', version: 1 } }
-    const sentTo: { matterId: string; sent: Note; store: () => void }[] = []
+    const sentTo: { matterId: string; sent: Note; store: () => void; refuse: () => void }[] = []
     const readOf = (matterId: string) => () => reads.hold({ ...notes[matterId] })
-    const saveTo = (matterId: string) => (sent: Note) => new Promise<Note>((resolve) => {
-      sentTo.push({ matterId, sent, store: () => { notes[matterId] = { ...sent, version: notes[matterId].version + 1 }; resolve(notes[matterId]) } })
+    const saveTo = (matterId: string) => (sent: Note) => new Promise<Note>((resolve, reject) => {
+      sentTo.push({ matterId, sent, store: () => { notes[matterId] = { ...sent, version: notes[matterId].version + 1 }; resolve(notes[matterId]) }, refuse: () => reject('Database is locked') })
     })
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     const page: { doc?: StoredDocument<Note>; turn?: (matterId: string) => void } = {}
@@ -219,6 +245,11 @@ describe('an edit still waiting when the workspace turns to another matter', () 
     }
     await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Workspace))))
     await answerReads()
+    return { notes, sentTo, client, page, shownOnM2 }
+  }
+
+  it('is saved to the matter it was typed on, and the next matter shows and saves its own note', async () => {
+    const { notes, sentTo, client, page, shownOnM2 } = await mountTurning()
     await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
     // Turned before the pause ends: the edit goes out at once, to its own matter.
     await act(async () => page.turn!('m2'))
@@ -240,5 +271,30 @@ describe('an edit still waiting when the workspace turns to another matter', () 
     await act(async () => sentTo[1].store())
     await saved
     expect(notes).toEqual({ m1: { notes: 'Completion moved to Friday', lender: '', version: 2 }, m2: { notes: 'Vendor in Cork', lender: 'AIB', version: 2 } })
+  })
+
+  it('whose save fails is shown again, unsaved, when the workspace turns back, and its next save goes to its own matter', async () => {
+    const { notes, sentTo, page } = await mountTurning()
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
+    await act(async () => page.turn!('m2'))
+    await settle()
+    await answerReads()
+    await act(async () => sentTo[0].refuse())
+    await settle()
+    expect(page.doc!.value).toEqual({ notes: 'Vendor in Cork', lender: 'BOI', version: 1 })
+    // Back on the first matter, read again: the stored note is not what was typed.
+    await act(async () => page.turn!('m1'))
+    await settle()
+    await answerReads()
+    expect(page.doc!.value).toEqual({ notes: 'Completion moved to Friday', lender: '', version: 1 })
+    expect(page.doc!.status).toBe('error')
+    await act(async () => page.doc!.edit((n) => ({ ...n, lender: 'AIB' })))
+    const saved = page.doc!.saveNow()
+    await settle()
+    expect(sentTo.slice(1).map((s) => [s.matterId, s.sent])).toEqual([['m1', { notes: 'Completion moved to Friday', lender: 'AIB', version: 1 }]])
+    await act(async () => sentTo[1].store())
+    await saved
+    expect(page.doc!.status).toBe('saved')
+    expect(notes).toEqual({ m1: { notes: 'Completion moved to Friday', lender: 'AIB', version: 2 }, m2: { notes: 'Vendor in Cork', lender: 'BOI', version: 1 } })
   })
 })

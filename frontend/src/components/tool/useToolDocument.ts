@@ -22,6 +22,7 @@ import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { useMatter } from '../../lib/matterQueries'
+import { toolDocumentMeta } from '../../lib/toolDocumentQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import { fenceFor } from '../../lib/writeFence'
 
@@ -160,7 +161,7 @@ export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onEr
   const fenced = useCallback(() => readToolDocument(key, read), [key, read])
   // Never fresh once read, so the copy is read again on opening and on a
   // change of key; a return to the window or the network reads nothing.
-  const stored = useQuery({ queryKey: key, queryFn: fenced, enabled, staleTime: 0, refetchOnMount: 'always', refetchOnWindowFocus: false, refetchOnReconnect: false, retry: false })
+  const stored = useQuery({ queryKey: key, queryFn: fenced, enabled, meta: toolDocumentMeta, staleTime: 0, refetchOnMount: 'always', refetchOnWindowFocus: false, refetchOnReconnect: false, retry: false })
   const savingAtOpen = useMemo(() => lastSaves.has(keyText), [keyText])
   // Read or failed since the key was opened (a save's answer written to the cache counts: it is the stored copy).
   const opened = stored.isFetchedAfterMount || savingAtOpen
