@@ -274,6 +274,38 @@ TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
     EXPECT_EQ(many[0]["section_key"], "exhibits");
 }
 
+// A PDF is proposed whatever the disk holds; any other document only while
+// its file is there (an "Add" of a missing one could only fail). The
+// category is matched with the name.
+TEST_F(CbCommands, AnotherKindOfDocumentIsSuggestedOnlyWhileItsFileIsThere) {
+    auto upload = [&](const std::string& path, const std::string& category) {
+        return ok("upload_matter_file", {{"input", {{"matter_id", matter_id_}, {"source_path", path}, {"category", category}}}});
+    };
+    json letter = upload(write_file("scan001.pdf", "%PDF-1.4\n"), "correspondence");
+    json defence = upload(write_file("Defence draft.docx", "PK"), "general");
+    json notes = upload(write_file("notes.docx", "PK"), "general");
+    struct Case {
+        std::string file_name, section_key, match_reason;
+        double score;
+    };
+    auto expect = [&](const std::vector<Case>& want) {
+        json s = ok("bundle_suggest_documents", {{"matterId", matter_id_}});
+        ASSERT_EQ(s.size(), want.size()) << s.dump();
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(s[i]["file_name"], want[i].file_name);
+            EXPECT_EQ(s[i]["section_key"], want[i].section_key);
+            EXPECT_EQ(s[i]["match_reason"], want[i].match_reason);
+            EXPECT_EQ(s[i]["score"], want[i].score);
+        }
+    };
+    expect({{"Defence draft.docx", "defence", "Filename/category matches 'defence'", 0.85},
+            {"scan001.pdf", "correspondence", "Filename/category matches 'correspondence'", 0.7}});
+    std::filesystem::remove(defence["file_path"].get<std::string>());
+    std::filesystem::remove(letter["file_path"].get<std::string>());
+    expect({{"scan001.pdf", "correspondence", "Filename/category matches 'correspondence'", 0.7}});
+    EXPECT_EQ(notes["file_name"], "notes.docx");
+}
+
 TEST_F(CbCommands, RedactionAreasMustLieOnThePage) {
     const std::string three = write_pdf("Statement.pdf", 3);
     json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three}}});
