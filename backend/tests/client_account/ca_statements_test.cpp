@@ -141,10 +141,12 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");
     EXPECT_EQ(line_of(id, "description"), "Search fee|Deposit, Byrne");
 
-    json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n");
-    EXPECT_EQ(line_of(b["id"], "direction"), "debit|credit");
-    EXPECT_EQ(line_of(b["id"], "amount_cents"), "4510|1235");
-    EXPECT_EQ(line_of(b["id"], "coalesce(reference, '-')"), "-|F1");
+    // An empty reference cell is kept empty; a row short of the column has none.
+    json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n"
+                    "2024-03-07,Short,1.00\n");
+    EXPECT_EQ(line_of(b["id"], "direction"), "debit|credit|credit");
+    EXPECT_EQ(line_of(b["id"], "amount_cents"), "4510|1235|100");
+    EXPECT_EQ(line_of(b["id"], "coalesce(reference, '-')"), "|F1|-");
 
     const std::string head = "Date,Description,Amount\n2024-03-05,Opening,1.00\n";
     struct Case {

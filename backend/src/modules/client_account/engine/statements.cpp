@@ -205,8 +205,9 @@ Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, 
             return at_line(r.line, "the date \"" + l.line_date + "\" does not read as a date");
         l.description = cell(r.cells, m.description_col);
         if (*signed_amount == 0 && l.description.empty()) continue;
-        if (m.reference_col && *m.reference_col < r.cells.size() && !r.cells[*m.reference_col].empty())
-            l.reference = r.cells[*m.reference_col];
+        // A row that reaches the reference column keeps its cell, an empty
+        // one included (matching reads an empty reference as none).
+        if (m.reference_col && *m.reference_col < r.cells.size()) l.reference = r.cells[*m.reference_col];
         l.amount_cents = *signed_amount < 0 ? -*signed_amount : *signed_amount;
         l.direction = *signed_amount < 0 ? TransactionDirection::debit : TransactionDirection::credit;
         lines.push_back(std::move(l));
