@@ -4,7 +4,7 @@
 import { useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
-import { AlertOctagon, AlertTriangle, Info } from 'lucide-react'
+import { AlertTriangle, CircleAlert, Info } from 'lucide-react'
 import { DisclaimerBanner, displayDateTime } from '../../components/tool/templates'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -40,7 +40,7 @@ function Figure({ label, value }: { label: string; value: string | number }) {
 }
 
 function FlagRow({ flag, onMitigated }: { flag: RiskFlag; onMitigated: (v: boolean) => void }) {
-  const Icon = flag.severity === 'critical' || flag.severity === 'high' ? AlertOctagon : flag.severity === 'medium' ? AlertTriangle : Info
+  const Icon = flag.severity === 'critical' || flag.severity === 'high' ? CircleAlert : flag.severity === 'medium' ? AlertTriangle : Info
   return (
     <li className={cn('flex gap-3 rounded-md border p-3', severityStyle[flag.severity] ?? 'border-blue-300 bg-blue-50 text-blue-900', flag.mitigated && 'opacity-60')} data-testid={`lmud-risk-${flag.key}`}>
       <Icon aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
