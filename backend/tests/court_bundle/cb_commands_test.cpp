@@ -363,7 +363,7 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     EXPECT_EQ(std::stoll(text("SELECT sync_version FROM cb_matter_data")), row_version + 1);
     EXPECT_EQ(matter_version(), before + 1);
     EXPECT_EQ(ok("bundle_list_versions", {{"matterId", matter_id_}}).size(), 1u);
-    EXPECT_EQ(fail("bundle_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("bundle_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 
     const std::string bundle = restored["active_bundle_id"];
     json imported = ok("bundle_import_files",

@@ -247,8 +247,9 @@ Result<std::vector<BundleVersion>> list_bundle_versions(db::Connection& c, const
 }
 
 Result<BundleVersion> read_bundle_version(db::Connection& c, const std::string& version_id) {
-    return db::read_one<BundleVersion>(
-        c, "SELECT id, matter_id, label, snapshot_json, created_at FROM cb_versions WHERE id = ?1 AND deleted_at IS NULL",
+    return db::read_found<BundleVersion>(
+        c, "Version",
+        "SELECT id, matter_id, label, snapshot_json, created_at FROM cb_versions WHERE id = ?1 AND deleted_at IS NULL",
         read_version_row, version_id);
 }
 

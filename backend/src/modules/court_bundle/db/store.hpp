@@ -74,7 +74,7 @@ Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_i
 Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,
                                             const std::string& snapshot_json);
 Result<std::vector<BundleVersion>> list_bundle_versions(db::Connection& c, const std::string& matter_id);
-// The live version; none: "Database error: Query returned no rows".
+// The live version; none: "Not found: Version not found".
 Result<BundleVersion> read_bundle_version(db::Connection& c, const std::string& version_id);
 
 Result<BundleComment> insert_bundle_comment(db::Connection& c, const std::string& matter_id,
