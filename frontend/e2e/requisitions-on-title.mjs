@@ -189,6 +189,23 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
+  await h.check('the standard searches show their kind and linked requisitions in words, never as codes', async () => {
+    await tab('Searches').click()
+    const searches = workspace.getByTestId('rot-searches')
+    await searches.getByRole('button', { name: 'Add standard searches' }).click()
+    const planning = searches.getByTestId('rot-search').filter({ hasText: 'Planning search' })
+    await planning.getByTestId('rot-search-links').getByText('Please furnish copies of all planning permissions', { exact: false }).waitFor()
+    await saved()
+    await waitFor(async () => (await stored())?.search_results.length === 5, 'the five standard searches to be stored')
+    const folio = searches.getByTestId('rot-search').filter({ hasText: 'Land Registry / Folio search' })
+    await folio.getByText('Land registry', { exact: true }).waitFor()
+    await folio.getByTestId('rot-search-links').getByText('Title folio', { exact: true }).waitFor()
+    const shown = await searches.innerText()
+    const codes = shown.match(/\b[a-z]+(?:_[a-z]+)+\b/g)
+    if (codes) throw new Error(`the searches tab shows the codes ${codes.join(', ')}`)
+    return true
+  })
+
   await h.check("a failed action shows its own text alone, never the back end's reason", async () => {
     const reason = 'The matter is held by an import that is still running.'
     const actions = [

@@ -480,5 +480,27 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the matter\'s calendar holds only the weeks of its month, its dots medium; the register\'s rows have small dots', async () => {
+    // Still on the matter's calendar tab, on the current month.
+    const now = new Date()
+    const first = new Date(Date.UTC(now.getFullYear(), now.getMonth(), 1))
+    const last = new Date(Date.UTC(now.getFullYear(), now.getMonth() + 1, 0))
+    const lead = (first.getUTCDay() + 6) % 7
+    const tail = (7 - last.getUTCDay()) % 7
+    const weeks = (lead + last.getUTCDate() + tail) / 7
+    const calendar = workspace.getByTestId('ur-calendar')
+    let cells = 0
+    await waitFor(async () => (cells = await calendar.getByTestId('ur-calendar-day').count()) === weeks * 7, () => `${weeks * 7} day cells (${weeks} weeks) on the matter's calendar, not ${cells}`)
+    const width = async (dot) => (await dot.boundingBox())?.width
+    const inCalendar = await width(calendar.getByRole('button', { name: /Firm-dated undertaking/ }).getByRole('img', { name: /Traffic light/ }))
+    if (inCalendar !== 12) throw new Error(`the calendar's dot is ${inCalendar} px wide, not 12`)
+    await h.goto(`/tools/${TOOL}`)
+    const row = register.getByTestId('ur-row').first()
+    await row.waitFor()
+    const inRow = await width(row.getByRole('img', { name: /Traffic light/ }))
+    if (inRow !== 10) throw new Error(`the register row's dot is ${inRow} px wide, not 10`)
+    return true
+  })
+
   h.recordPageErrors()
 })

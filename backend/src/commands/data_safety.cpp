@@ -2,8 +2,8 @@
 // making sure it exists, mirroring every record now, backups into the vault
 // or the default backups folder, and the start-up health check. The backups
 // and the copies of "mirror now" are made with the writer free (see
-// data_safety::backup_now and mirror_all_records); the status, the default
-// backups folder and the health check are read on a reader.
+// data_safety::backup_now and mirror_all_records); the status, making the
+// vault, the default backups folder and the health check read on a reader.
 #include <filesystem>
 
 #include "base/file_names.hpp"
@@ -33,8 +33,10 @@ Result<DataSafetyStatus> data_safety_get_status(AppState& state) {
     return data_safety::data_safety_status(db.conn(), settings);
 }
 
+// It makes the vault's folders and stores no row, so it reads the settings
+// on a reader and waits behind no save.
 Result<std::string> data_safety_ensure_vault(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto settings, repo::read_settings(db.conn()));
     TB_TRY(auto root, data_safety::ensure_vault(settings, state.data_dir()));
     return files::path_text(root);

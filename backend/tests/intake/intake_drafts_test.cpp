@@ -32,6 +32,16 @@ TEST_F(Drafts, NewDraftHoldsTheBlankDocumentOfItsTemplate) {
               "in_progress");
 }
 
+// A draft names its kind of matter with the label and type of its built-in
+// template, the ones the start screen lists and finalising reads.
+TEST_F(Drafts, EveryTemplateGivesItsDraftTheTemplatesOwnLabelAndType) {
+    for (const auto& t : tb::intake::intake_template_catalogue()) {
+        const json scope = new_draft(t.id)["matter_scope"];
+        EXPECT_EQ(scope["category_label"], t.label) << t.id;
+        EXPECT_EQ(scope["matter_type"], json::parse(tb::json::to_text(t))["matter_type"]) << t.id;
+    }
+}
+
 TEST_F(Drafts, SavingThroughEveryStepKeepsTheDocumentAndDerivesTheConflictStatus) {
     json d = complete_intake();
     d["meta"]["completed_steps"] = json::array();

@@ -106,6 +106,7 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
         {"pipeline_get_conveyancing", json::object()},
         {"showcase_get_status", json::object()},
         {"backup_get_default_dir", json::object()},
+        {"data_safety_ensure_vault", json::object()},
         {"app_health_check", json::object()},
         {"ft_generate_preview", {{"input", {{"template_id", firm_template}, {"matter_id", id}}}}},
         {"export_matter_documents_zip", {{"matterId", id}}},

@@ -13,7 +13,7 @@ import { reminderRows, withSearchStatus } from '../tools/searches-due-diligence/
 import type { SddActionItem, SddDetail, SearchItem } from '../tools/searches-due-diligence/api'
 import { newGift } from '../tools/inheritance-tax/model'
 import type { InheritanceTaxDetail } from '../tools/inheritance-tax/api'
-import { isOverdue, markedBreached, newUndertaking, trafficLight } from '../tools/undertakings-register/model'
+import { isOverdue, markedBreached, newUndertaking, undertakingTrafficLight } from '../tools/undertakings-register/model'
 import { deadlineRiskLevel } from '../tools/deadline-diary/model'
 
 const search = { key: 's', visible: true, status: 'ordered', ordered_date: '2026-06-17', expected_turnaround_days: 14, received_date: null, reviewed_date: null } as SearchItem
@@ -29,7 +29,7 @@ const cases: [string, () => unknown, unknown][] = [
   ['a search reminder due yesterday', () => reminderRows([{ kind: 'ordered_no_date', search_key: 's', title: 's' } as SddActionItem], { searches: [search] } as SddDetail)[0].overdue, true],
   ['a new lifetime gift', () => newGift({ deceased: { full_name: 'Seán Ó Briain' } } as InheritanceTaxDetail).gift_date, '2026-07-02'],
   ['an undertaking due yesterday: overdue', () => isOverdue(dueYesterday), true],
-  ['an undertaking due yesterday: light', () => trafficLight(dueYesterday), 'red'],
+  ['an undertaking due yesterday: light', () => undertakingTrafficLight(dueYesterday), 'red'],
   ['an undertaking marked breached', () => markedBreached(dueYesterday).breach_date, '2026-07-02'],
   ['a deadline due yesterday', () => deadlineRiskLevel({ priority: 'normal', status: 'pending', due_date: '2026-07-01', risk_level: 'low' }), 'high'],
   ['the next key date', () => nextKeyDate({ contract_signed: '2026-07-01', completion: '2026-07-09' }), '2026-07-09'],

@@ -6,7 +6,7 @@ import { Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import type { RotSearchResult } from './api'
 import { Field } from './Cards'
-import { missingStandardSearches, searchStatuses } from './model'
+import { linkedItemLabel, missingStandardSearches, searchStatuses, searchTypeLabel } from './model'
 import { useRot } from './RotContext'
 
 export default function SearchesTab() {
@@ -41,8 +41,13 @@ export default function SearchesTab() {
               <Card key={s.id} data-testid="rot-search">
                 <CardHeader className="gap-1 p-4">
                   <CardTitle className="text-base">{s.title}</CardTitle>
-                  <p className="text-xs text-muted-foreground">{s.search_type}</p>
-                  <p className="flex flex-wrap gap-1">{s.linked_item_keys.map((k) => <Badge key={k} variant="outline">{k}</Badge>)}</p>
+                  <p className="text-xs text-muted-foreground">{searchTypeLabel(s.search_type)}</p>
+                  <p className="flex flex-wrap gap-1" data-testid="rot-search-links">
+                    {s.linked_item_keys.map((k) => {
+                      const text = detail.checklist_items.find((i) => i.key === k)?.text
+                      return <Badge key={k} variant="outline" title={text}>{linkedItemLabel(k, detail.checklist_items)}</Badge>
+                    })}
+                  </p>
                 </CardHeader>
                 <CardContent className="space-y-3 p-4 pt-0">
                   <Field id={`${id}-status`} label="Status">

@@ -5,8 +5,8 @@ vi.mock('../../api/bridge', () => ({ bridgeCore: Object.freeze({ invoke, transfo
 import { rotApi } from './api'
 import type { RotChecklistItem, RotSearchResult } from './api'
 import {
-  appendReply, blankDetail, builtInReplies, chaseNotes, customItem, groupBySection, groupReplies, missingStandardSearches,
-  rejoinderItem, rejoinderView, rotTab, sectionLabel, splitList, truncate,
+  appendReply, blankDetail, builtInReplies, chaseNotes, customItem, groupBySection, groupReplies, linkedItemLabel, missingStandardSearches,
+  rejoinderItem, rejoinderView, rotTab, searchTypeLabel, sectionLabel, splitList, truncate,
 } from './model'
 
 const item = (key: string, patch: Partial<RotChecklistItem> = {}): RotChecklistItem => ({
@@ -48,6 +48,25 @@ describe('requisitions workspace rules', () => {
     const existing = [{ id: 'x', search_type: 'land_registry' } as RotSearchResult]
     expect(missingStandardSearches(existing).map((s) => s.search_type)).toEqual(['planning_search', 'judgment_search', 'rates_search', 'management_search'])
     expect(missingStandardSearches([...existing, ...missingStandardSearches(existing)])).toEqual([])
+  })
+
+  // A search card names its kind and its linked requisitions in words, never by their codes.
+  it.each([
+    ['planning_permission', 'Please furnish copies of all planning permissions.'],
+    ['planning_enforcement', `${'Please confirm that no enforcement notice has been served or is '.slice(0, 60)}…`],
+    ['title_folio', 'Title folio'],
+    ['blank_text', 'Blank text'],
+  ])('a link to %s reads %j', (key, label) => {
+    const items = [
+      item('planning_permission', { text: 'Please furnish copies of all planning permissions.' }),
+      item('planning_enforcement', { text: 'Please confirm that no enforcement notice has been served or is threatened.' }),
+      item('blank_text', { text: '  ' }),
+    ]
+    expect(linkedItemLabel(key, items)).toBe(label)
+  })
+
+  it('names a search kind in words', () => {
+    expect(['land_registry', 'management_search', 'search'].map(searchTypeLabel)).toEqual(['Land registry', 'Management search', 'Search'])
   })
 
   it('inserts replies on a new line and qualifiers after a space', () => {

@@ -166,6 +166,18 @@ export function truncate(text: string, n = 80): string {
   return text.length > n ? `${text.slice(0, n)}…` : text
 }
 
+/** A search's kind in words: "planning_search" reads "Planning search". */
+export const searchTypeLabel = (type: string) => codeLabel(type)
+
+/**
+ * What a search's link to a requisition shows: the linked item's own words,
+ * cut short, or the key in words when the document does not hold that item.
+ */
+export function linkedItemLabel(key: string, items: Pick<RotChecklistItem, 'key' | 'text'>[]): string {
+  const text = items.find((i) => i.key === key)?.text.trim()
+  return text ? truncate(text, 60) : codeLabel(key)
+}
+
 /** The notes a chase is logged with: the item, the requisition and what the user typed. */
 export function chaseNotes(item: Pick<RotChecklistItem, 'key' | 'text'>, typed: string): string {
   return [`Item: ${item.key}`, `Requisition: ${item.text}`, typed.trim()].filter((l) => l !== '').join('\n')

@@ -13,11 +13,11 @@ export default function CalendarTab() {
   const { open } = useUrActions()
   const session = useSession()
   const [month, setMonth] = useState(todayIso().slice(0, 7))
-  const { start, end } = monthWindow(month)
+  const { first, last } = monthWindow(month, 'month')
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: !!session?.isMaster }
   const events = useQuery({
-    queryKey: ['undertakings-register-calendar', matterId, start, end],
-    queryFn: () => urApi.listCalendar({ start_date: start, end_date: end, status: null, include_reminders: true }, viewer),
+    queryKey: ['undertakings-register-calendar', matterId, first, last],
+    queryFn: () => urApi.listCalendar({ start_date: first, end_date: last, status: null, include_reminders: true }, viewer),
   })
   // The firm register's events of the month when it has any (the page says
   // so), else this matter's own due dates.
@@ -29,7 +29,7 @@ export default function CalendarTab() {
     <div className="space-y-2">
       <h2 className="text-xl font-semibold">Calendar</h2>
       <p className="text-sm text-muted-foreground">Due dates for undertakings on this matter{firm.length ? ' and firm register' : ''}.</p>
-      <UndertakingMonthCalendar month={month} onMonthChange={setMonth} events={items} onEventClick={open} />
+      <UndertakingMonthCalendar weeks="month" month={month} onMonthChange={setMonth} events={items} onEventClick={open} />
     </div>
   )
 }

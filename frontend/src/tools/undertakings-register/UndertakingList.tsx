@@ -3,7 +3,7 @@
 import { dateIE } from '../../lib/dates'
 import { Button } from '../../components/ui/button'
 import type { Undertaking } from './api'
-import { directionLabel, statusLabel, trafficLight, type Light } from './model'
+import { directionLabel, statusLabel, undertakingTrafficLight, type Light } from './model'
 
 const lightClass: Record<Light, string> = { green: 'bg-emerald-500', amber: 'bg-amber-500', red: 'bg-red-600' }
 
@@ -14,9 +14,12 @@ const statusClass: Record<string, string> = {
   waived: 'bg-slate-100 text-slate-800', expired: 'bg-orange-100 text-orange-800',
 }
 
-export function TrafficLightDot({ u }: { u: Undertaking }) {
-  const light = trafficLight(u)
-  return <span role="img" aria-label={`Traffic light ${light}`} title={light} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
+// Small in the lists' rows, medium on its own (the calendar, the entry form).
+const dotSize = { small: 'size-2.5', medium: 'size-3' } as const
+
+export function TrafficLightDot({ u, size = 'medium' }: { u: Undertaking; size?: keyof typeof dotSize }) {
+  const light = undertakingTrafficLight(u)
+  return <span role="img" aria-label={`Traffic light ${light}`} title={light} className={`inline-block shrink-0 rounded-full ${dotSize[size]} ${lightClass[light]}`} />
 }
 
 export interface ListRow {
@@ -37,7 +40,7 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
     <ul className="divide-y" data-testid="ur-list">
       {rows.map(({ u, matter }) => (
         <li key={`${u.matter_id}-${u.id}`} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
-          <TrafficLightDot u={u} />
+          <TrafficLightDot u={u} size="small" />
           <span className={`rounded border px-1.5 text-xs ${statusClass[u.status] ?? ''}`} data-testid="ur-status">{statusLabel(u.status)}</span>
           <span className="text-xs uppercase text-muted-foreground">{directionLabel(u.direction)}</span>
           {register && u.chase_required && <span className="rounded bg-red-100 px-1.5 text-xs text-red-800">Chase</span>}

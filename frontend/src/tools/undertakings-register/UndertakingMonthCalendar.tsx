@@ -13,13 +13,25 @@ export interface CalendarItem {
 
 
 /**
- * The 42 days shown for a month ("yyyy-MM"): six weeks from the Monday on or
- * before its first day, so the grid keeps its height from month to month.
+ * How many weeks a month grid holds: always six, so the firm calendar keeps
+ * its height from month to month, or only the weeks that hold the month (the
+ * Monday on or before its first day to the Sunday on or after its last), as
+ * the matter's calendar tab shows it.
  */
-export function monthWindow(month: string): { start: string; end: string; days: string[] } {
-  const [y, m, d] = monthGrid(month)[0].split('-').map(Number)
-  const days = Array.from({ length: 42 }, (_, k) => new Date(Date.UTC(y, m - 1, d + k)).toISOString().slice(0, 10))
-  return { start: days[0], end: days[days.length - 1], days }
+export type MonthWeeks = 'six' | 'month'
+
+/**
+ * The days shown for a month ("yyyy-MM") from the Monday on or before its
+ * first day, and the month's own first and last days (what the calendar
+ * asks the register for).
+ */
+export function monthWindow(month: string, weeks: MonthWeeks = 'six'): { start: string; end: string; days: string[]; first: string; last: string } {
+  const fitted = monthGrid(month)
+  const [y, m, d] = fitted[0].split('-').map(Number)
+  const days = weeks === 'month' ? fitted : Array.from({ length: 42 }, (_, k) => new Date(Date.UTC(y, m - 1, d + k)).toISOString().slice(0, 10))
+  const [my, mm] = month.split('-').map(Number)
+  const last = new Date(Date.UTC(my, mm, 0)).toISOString().slice(0, 10)
+  return { start: days[0], end: days[days.length - 1], days, first: `${month}-01`, last }
 }
 
 export function shiftMonth(month: string, by: number): string {
@@ -28,8 +40,8 @@ export function shiftMonth(month: string, by: number): string {
   return d.toISOString().slice(0, 7)
 }
 
-export function UndertakingMonthCalendar({ events, month, onMonthChange, onEventClick }: { events: CalendarItem[]; month: string; onMonthChange: (m: string) => void; onEventClick: (u: Undertaking) => void }) {
-  const { days } = monthWindow(month)
+export function UndertakingMonthCalendar({ events, month, onMonthChange, onEventClick, weeks = 'six' }: { events: CalendarItem[]; month: string; onMonthChange: (m: string) => void; onEventClick: (u: Undertaking) => void; weeks?: MonthWeeks }) {
+  const { days } = monthWindow(month, weeks)
   const today = todayIso()
   const [y, m] = month.split('-').map(Number)
   return (
@@ -44,7 +56,7 @@ export function UndertakingMonthCalendar({ events, month, onMonthChange, onEvent
         {days.map((day) => {
           const here = events.filter((i) => i.date.slice(0, 10) === day)
           return (
-            <div key={day} className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
+            <div key={day} data-testid="ur-calendar-day" className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
               <div>{Number(day.slice(8))}</div>
               {here.slice(0, 3).map((i, k) => (
                 <button key={k} type="button" title={`${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onEventClick(i.u)}>

@@ -52,8 +52,8 @@ export default function UndertakingsHub() {
   const shown = direction === 'given' ? given : received
   const window = monthWindow(month)
   const calendar = useQuery({
-    queryKey: ['undertakings-register-calendar', viewer, window.start, window.end],
-    queryFn: () => urApi.listCalendar({ start_date: window.start, end_date: window.end, status: null, include_reminders: true }, viewer),
+    queryKey: ['undertakings-register-calendar', viewer, window.first, window.last],
+    queryFn: () => urApi.listCalendar({ start_date: window.first, end_date: window.last, status: null, include_reminders: true }, viewer),
   })
 
   const refresh = () => queryClient.invalidateQueries({ predicate: (q) => String(q.queryKey[0]).startsWith('undertakings-register') })

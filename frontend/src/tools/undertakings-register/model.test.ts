@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { UrRegisterEntry } from './api'
 import { inDublinAt } from '../../test/dublinClock'
-import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, trafficLight } from './model'
+import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, undertakingTrafficLight } from './model'
 
 const today = '2026-03-01'
 
@@ -22,13 +22,13 @@ describe('traffic light', () => {
     ['draft, no date', 'draft', null, 'green'],
   ] as const)('%s', (_name, status, due, light) => {
     const u = { ...newUndertaking('m'), status, due_date: due }
-    expect(trafficLight(u, morning)).toBe(light)
+    expect(undertakingTrafficLight(u, morning)).toBe(light)
   })
 
   it('turns amber as soon as less than 8 whole days remain until the due day begins', () => {
     const u = { ...newUndertaking('m'), status: 'active' as const, due_date: '2026-03-10' }
-    expect(trafficLight(u, new Date(2026, 2, 2, 0, 0))).toBe('green')
-    expect(trafficLight(u, new Date(2026, 2, 2, 0, 1))).toBe('amber')
+    expect(undertakingTrafficLight(u, new Date(2026, 2, 2, 0, 0))).toBe('green')
+    expect(undertakingTrafficLight(u, new Date(2026, 2, 2, 0, 1))).toBe('amber')
   })
 })
 

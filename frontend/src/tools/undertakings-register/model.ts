@@ -103,7 +103,7 @@ export function fromTemplate(matterId: string, t: UrTemplate, counterparty: stri
 export type Light = 'green' | 'amber' | 'red'
 
 /** Red once past due (the user's day), amber while the start of the due day is at most 7 whole days away. */
-export function trafficLight(u: Undertaking, now: Date = new Date()): Light {
+export function undertakingTrafficLight(u: Undertaking, now: Date = new Date()): Light {
   if (u.status === 'fulfilled' || u.status === 'discharged') return 'green'
   if (u.status === 'breached') return 'red'
   if (!u.due_date || !['draft', 'active', 'pending_fulfilment'].includes(u.status)) return 'green'

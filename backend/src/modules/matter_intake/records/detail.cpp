@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
 
 namespace tb::intake {
 
@@ -112,26 +113,16 @@ std::vector<AmlItem> default_aml_checklist() {
             new_aml_item("third_party_payer", "Third-party payer checked")};
 }
 
+// The built-in templates' own labels and matter types, so a draft names its
+// kind of matter as the start screen and finalising do; an id of none of
+// them is an "other" matter.
 TemplateScope scope_for_template(std::string_view id) {
-    struct Row {
-        std::string_view id;
-        TemplateScope scope;
-    };
-    static constexpr Row rows[] = {
-        {"residential_purchase", {"Residential Purchase", MatterType::residential_purchase}},
-        {"residential_sale", {"Residential Sale", MatterType::residential_sale}},
-        {"purchase_and_sale", {"Purchase & Sale", MatterType::purchase_and_sale}},
-        {"remortgage", {"Remortgage / Transfer", MatterType::remortgage_transfer}},
-        {"probate_estate_sale", {"Probate Estate Sale", MatterType::probate_estate_sale}},
-        {"probate_administration", {"Probate Administration", MatterType::probate_administration}},
-        {"will_estate_planning", {"Will / Estate Planning", MatterType::will_estate_planning}},
-        {"litigation", {"Litigation (General)", MatterType::litigation_general}},
-        {"commercial_property", {"Commercial Property", MatterType::commercial_property}},
-        {"family_law", {"Family Law", MatterType::family_law}},
-    };
-    for (const auto& r : rows)
-        if (r.id == id) return r.scope;
-    return {"Other Matter", MatterType::other};
+    const IntakeTemplate* other = nullptr;
+    for (const auto& t : intake_template_catalogue()) {
+        if (t.id == id) return {t.label, t.matter_type};
+        if (t.matter_type == MatterType::other) other = &t;
+    }
+    return {other ? std::string_view(other->label) : std::string_view("Other Matter"), MatterType::other};
 }
 
 IntakeDetail new_intake_document(const std::string& draft_id, const std::string& profile_id,

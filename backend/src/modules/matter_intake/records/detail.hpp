@@ -208,8 +208,8 @@ std::string_view conflict_status_display(ConflictStatus s);
 AmlItem new_aml_item(std::string key, std::string label);
 std::vector<AmlItem> default_aml_checklist();
 
-// A template id's category label and matter type: an exact match on the
-// template ids, anything else is "Other Matter" / other.
+// A template id's category label and matter type, those of the built-in
+// template of that exact id; anything else is "Other Matter" / other.
 struct TemplateScope {
     std::string_view label;
     MatterType matter_type;
