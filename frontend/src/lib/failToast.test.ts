@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 const error = vi.fn()
 vi.mock('sonner', () => ({ toast: { error: (...args: unknown[]) => error(...args) } }))
 
+import { BackEndError } from './errorText'
 import { failToast, type FailWording } from './failToast'
 
 describe('failToast', () => {
@@ -19,6 +20,10 @@ describe('failToast', () => {
     ['reason wording without a reason: the title', '  ', 'reason', ['Save failed']],
     ['fixed wording: the title alone, the reason left out', 'Folder is not writable', 'fixed', ['Save failed']],
     ['fixed wording: an error object\'s message left out too', new Error('Disk full'), 'fixed', ['Save failed']],
+    ['command-fixed wording: a command\'s reason left out', 'Validation error: Title is required', 'commandFixed', ['Save failed']],
+    ['command-fixed wording: an error the page raised gives its own message alone', new Error('The file could not be read'), 'commandFixed', ['The file could not be read']],
+    ['command-fixed wording: an error object without a message gives the title', new Error('  '), 'commandFixed', ['Save failed']],
+    ['command-fixed wording: a served file\'s refusal is the back end\'s and left out', new BackEndError('File not found: a.docx'), 'commandFixed', ['Save failed']],
   ]
 
   it.each(cases)('%s', (_name, err, wording, expected) => {
