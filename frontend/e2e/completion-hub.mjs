@@ -48,6 +48,9 @@ await h.main(async () => {
   await h.check('the completion tab opens with its cards, the target line on the day and passes axe', async () => {
     await h.goto(`/matters/${id}?tab=completion`)
     await tab.waitFor()
+    // The tab reads "Completion" after its icon.
+    const strip = page.getByRole('tab', { name: 'Completion' })
+    if ((await strip.getByTestId('completion-tab-icon').count()) !== 1) throw new Error('the Completion tab has no icon')
     for (const title of ['Closing packs', 'Completion stages', 'Funds control', 'Certificate of title', 'Quick tool links']) {
       await tab.getByRole('heading', { name: title }).waitFor()
     }

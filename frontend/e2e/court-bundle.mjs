@@ -12,7 +12,9 @@
 // back; the Index section takes no document (the screen says so and offers
 // no upload, the back end refuses one sent), and three an older bundle left
 // there are named on the builder and by the check, stop the merged bundle,
-// and once moved are merged with every page; a version is saved and restored.
+// and once moved are merged with every page; a version is saved and restored;
+// every refused command is said in its action's fixed words alone and leaves
+// the workspace as it was, a refused save keeping what was typed.
 // Every screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -112,7 +114,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a workspace whose bundle cannot be read says "Failed to load matter", with the reason beneath', async () => {
+  await h.check('a workspace whose bundle cannot be read says "Failed to load matter" alone, not the back end\'s reason', async () => {
     const reason = 'A saved record could not be read: missing field `bundles` at line 1 column 2'
     await page.route('**/invoke/bundle_get_detail', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     try {
@@ -120,8 +122,9 @@ await h.main(async () => {
       await page.reload()
       await h.signInIfAsked()
       const failed = workspace.getByTestId('cb-load-failed')
-      await failed.getByText('Failed to load matter', { exact: true }).waitFor()
-      await failed.getByText(reason, { exact: true }).waitFor()
+      await failed.waitFor()
+      const shown = (await failed.innerText()).trim()
+      if (shown !== 'Failed to load matter') throw new Error(`the workspace reads "${shown}"`)
     } finally {
       await page.unroute('**/invoke/bundle_get_detail')
       await page.reload()
@@ -419,9 +422,13 @@ await h.main(async () => {
     const panel = workspace.getByTestId('cb-export')
     await panel.getByText('Export blocked').waitFor()
     if (!(await panel.locator('[data-testid="cb-export-tile"][data-type="bundle_pdf"]').getByRole('button').isDisabled())) throw new Error('the merged PDF can be exported')
+    // The package is refused by name; the screen says its own words for it.
+    const refused = await h.invoke('bundle_export_zip', { matterId })
+    if (refused.ok || !refused.error.includes('Documents in the Index section would be left out of the bundle: "Index of Pleadings", "Chronology", "Core Correspondence"')) throw new Error(`the package answered ${JSON.stringify(refused)}`)
     await h.dismissToasts()
     await panel.getByRole('button', { name: 'Export ZIP' }).click()
-    await page.locator('[data-sonner-toast]').filter({ hasText: 'Documents in the Index section would be left out of the bundle: "Index of Pleadings", "Chronology", "Core Correspondence"' }).first().waitFor()
+    const said = await h.toastWords('Export failed')
+    if (said.title !== 'Export failed' || said.description) throw new Error(`the refused package reads ${JSON.stringify(said)}`)
 
     // Moved on the builder, each to the Pleadings.
     await tab('Builder').click()
@@ -517,6 +524,89 @@ await h.main(async () => {
       const back = await h.invoke('bundle_save_detail', { detail: { ...before, updated_at: (await stored()).updated_at } })
       if (!back.ok) throw new Error(back.error)
     }
+    return true
+  })
+
+  // Every action's failure is said in its own fixed words, never the back
+  // end's reason, and leaves the workspace as it was (a failed save only
+  // marks the save as failed and keeps what was typed).
+  await h.check('a refused command shows its action\'s fixed words alone and changes nothing on screen', async () => {
+    const d = await stored()
+    const first = d.bundles[0].sections.find((s) => s.key === 'pleadings').items[0]
+    const noted = await h.invoke('bundle_add_comment', { matterId, bundleId: d.active_bundle_id, itemId: first.id, body: 'Confirm the filing date', profileId: null })
+    if (!noted.ok) throw new Error(noted.error)
+    // The save status stands beside the tab strip.
+    const status = () => workspace.getByRole('navigation', { name: 'Tool sections' }).locator('xpath=..').getByRole('status').allInnerTexts()
+    const comment = () => workspace.getByTestId('cb-comment').filter({ hasText: 'Confirm the filing date' })
+    const select = () => workspace.getByLabel('Template', { exact: true })
+    // What the workspace holds: the save status, the active bundle's template
+    // and documents on screen, and the stored bundle apart from its check
+    // (the background check may store a fresh report meanwhile).
+    const shown = async () => ({
+      status: await status(),
+      template: (await workspace.getByTestId('cb-builder').count()) ? await select().inputValue() : null,
+      rows: await workspace.getByTestId('cb-item').count(),
+      stored: JSON.stringify({ ...(await stored()), compliance: null, updated_at: null }),
+    })
+    // [tab, command, action, fixed words]
+    const actions = [
+      ['Overview', 'bundle_load_sample_data', () => workspace.getByRole('button', { name: 'Load sample', exact: true }).click(), 'Failed to load sample data'],
+      ['Builder', 'bundle_apply_template', () => select().selectOption({ label: 'Core Bundle' }), 'Failed to apply template'],
+      ['Builder', 'bundle_import_matter_files', () => pleadings().getByRole('button', { name: 'Add from document room to Pleadings' }).click(), 'Import failed'],
+      ['Builder', 'bundle_add_comment', async () => {
+        await pleadings().getByTestId('cb-item-details').first().click()
+        await workspace.getByTestId('cb-comments').getByLabel('Review comment').fill('Not to be kept')
+        await workspace.getByRole('button', { name: 'Add comment' }).click()
+      }, 'Failed to add comment'],
+      ['Builder', 'bundle_resolve_comment', async () => {
+        await pleadings().getByTestId('cb-item-details').first().click()
+        await comment().getByRole('button', { name: 'Resolve' }).click()
+      }, 'Failed to update comment'],
+      ['Compliance', 'bundle_evaluate_compliance', () => workspace.getByRole('button', { name: 'Run compliance check' }).click(), 'Compliance check failed'],
+      ['Export', 'bundle_export_document', () => workspace.getByRole('button', { name: 'Download Bundle Index (PDF)' }).click(), 'Export failed'],
+      ['Export', 'bundle_export_zip', () => workspace.getByRole('button', { name: 'Export ZIP' }).click(), 'Export failed'],
+      ['History', 'bundle_save_version', async () => {
+        await workspace.getByLabel('Version label').fill('Not to be kept')
+        await workspace.getByRole('button', { name: 'Save version' }).click()
+      }, 'Failed to save version'],
+      ['History', 'bundle_restore_version', () => workspace.getByTestId('cb-version').first().getByRole('button', { name: 'Restore' }).click(), 'Restore failed'],
+    ]
+    for (const [name, command, act, text] of actions) {
+      await tab(name).click()
+      await h.atRest()
+      const before = await shown()
+      await h.expectOwnWordsOnFailure(command, act, text)
+      const after = await shown()
+      if (JSON.stringify(after) !== JSON.stringify(before)) throw new Error(`${command} changed ${JSON.stringify(before)} into ${JSON.stringify(after)}`)
+    }
+    if (await comment().getByText('Resolved').count()) throw new Error('a refused resolve marked the comment resolved')
+
+    // A refused save: its words alone, the status says so, the typed text stays.
+    await tab('Overview').click()
+    const listType = workspace.getByLabel('List type')
+    const was = await listType.inputValue()
+    await h.expectOwnWordsOnFailure('bundle_save_detail', () => listType.fill('Not to be stored'), 'Save failed')
+    await waitFor(async () => (await status()).join() === 'Save failed', 'the save status to read "Save failed"')
+    if ((await listType.inputValue()) !== 'Not to be stored' || (await stored()).meta.list_type !== was) throw new Error('the refused save lost the typed text or stored it')
+    await listType.fill(was)
+    await waitFor(async () => (await status()).join() === 'All changes saved', 'the next change to be saved')
+
+    // The landing page's three actions.
+    await h.goto(`/tools/${TOOL}`)
+    const landing = page.getByTestId('cb-landing')
+    await h.expectOwnWordsOnFailure('bundle_list_templates', async () => {
+      await page.reload()
+      await h.signInIfAsked()
+    }, 'Failed to load bundle templates')
+    await page.reload()
+    await h.signInIfAsked()
+    await landing.getByTestId('cb-template-tile').first().waitFor()
+    await h.expectOwnWordsOnFailure('bundle_load_sample_data', () => landing.getByRole('button', { name: 'Load sample (DEMO-08)' }).click(), 'Failed to load sample data')
+    await h.expectOwnWordsOnFailure('create_matter', async () => {
+      await landing.getByLabel('Case title').fill('Not to be opened')
+      await landing.getByRole('button', { name: 'Open bundle workspace' }).click()
+    }, 'Failed to create bundle case')
+    await landing.getByLabel('Case title').fill('')
     return true
   })
 

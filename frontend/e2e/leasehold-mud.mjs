@@ -6,7 +6,8 @@
 // a matter with the tool, the property tab fills the unit, the lease term and the
 // apportionment are calculated, a compliance step's status reaches every
 // step of its key, a constitution is uploaded,
-// a risk flag is marked mitigated, execution steps and a query reply are
+// a high and a medium risk flag carry their own signs and colours, a risk
+// flag is marked mitigated, execution steps and a query reply are
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
 // edits) and generated, custom blanks (a blank title stored as "Custom
@@ -188,6 +189,25 @@ await h.main(async () => {
     await insurance.getByText('Insurance', { exact: true }).waitFor()
     await insurance.getByText('Confidence 75%', { exact: true }).waitFor()
     await card.getByText('Text preview', { exact: true }).waitFor()
+    return true
+  })
+
+  await h.check('a high risk flag carries the circled exclamation sign in orange, a medium one the warning triangle in amber', async () => {
+    // The sign is told by its drawing: a circle with the exclamation's two strokes, or the triangle's outline.
+    const marks = async (key) => {
+      const flag = workspace.getByTestId(`lmud-risk-${key}`)
+      await flag.waitFor()
+      return flag.evaluate((li) => ({
+        box: li.className,
+        sign: [...li.querySelector('svg').children].map((n) => n.tagName + (n.tagName === 'path' ? n.getAttribute('d').slice(0, 6) : '')).join(' '),
+      }))
+    }
+    const high = await marks('mud_act_unregistered')
+    const medium = await marks('sinking_fund')
+    if (high.sign !== 'circle line line') throw new Error(`the high flag's sign is drawn as ${high.sign}`)
+    if (!/\bborder-orange-300\b/.test(high.box)) throw new Error(`the high flag's box: ${high.box}`)
+    if (!medium.sign.startsWith('pathm21.73')) throw new Error(`the medium flag's sign is drawn as ${medium.sign}`)
+    if (!/\bborder-amber-300\b/.test(medium.box)) throw new Error(`the medium flag's box: ${medium.box}`)
     return true
   })
 

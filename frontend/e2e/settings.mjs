@@ -23,6 +23,29 @@ await h.main(async () => {
     return true
   })
 
+  // Other screens link to a tab, or to the office-suite card: the page follows
+  // the link while it is shown, and the card's link lands with the card at the
+  // top of the view.
+  await h.check('a link naming a tab opens that tab, an unknown one Firm Details, and the document production link scrolls to its card', async () => {
+    const wrong = []
+    const selectedTab = page.locator('[role="tab"][aria-selected="true"]')
+    for (const [route, tab] of [['/settings?tab=branding', 'Branding'], ['/settings?tab=nonsense', 'Firm Details'], ['/settings?section=document-production', 'Firm Details']]) {
+      await h.goto(route)
+      await page.waitForFunction((label) => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent?.trim() === label, tab, { timeout: 10_000 }).catch(() => {})
+      const label = (await selectedTab.innerText()).trim()
+      if (label !== tab) wrong.push(`${route} opened on "${label}"`)
+    }
+    const atTop = await page.waitForFunction(() => {
+      const card = document.getElementById('document-production')
+      return !!card && Math.abs(card.getBoundingClientRect().top) <= 2
+    }, null, { timeout: 10_000 }).then(() => true, () => false)
+    if (!atTop) wrong.push(`the document production card's top is at ${await page.locator('#document-production').evaluate((e) => Math.round(e.getBoundingClientRect().top))} px`)
+    await page.evaluate(() => window.scrollTo(0, 0))
+    await h.goto('/settings')
+    await page.locator('#firm_name').waitFor()
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   // The firm's own record and its tokens are said as they are: kept on this
   // computer, shared with no other, accepted by nothing; and a firm that has
   // not yet given its name is told so, not shown the demonstration firm's.

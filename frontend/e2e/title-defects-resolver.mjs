@@ -63,6 +63,19 @@ await h.main(async () => {
     return true
   })
 
+  // A matter with nothing to import answers only the core entry, the matter
+  // itself: the overview offers no card for it but says where facts come from.
+  await h.check('a matter with nothing linked shows no import card, only the note on where case data comes from', async () => {
+    const bare = await h.invoke('create_matter', { input: { title: 'Bare title file', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL] } })
+    if (!bare.ok) throw new Error(bare.error)
+    const sources = ((await h.invoke('tdr_get_matter_context', { matterId: bare.value.id })).value ?? []).map((x) => x.source_tool)
+    await h.goto(`/matters/${bare.value.id}/overview?tool=${TOOL}`)
+    const overview = page.getByTestId('tdr-workspace').getByTestId('tdr-overview')
+    await overview.getByText('No linked case data available. Import property, party and search findings from Contract for Sale, Searches & Due Diligence or Requisitions on Title when used on the same case.').waitFor()
+    const cards = await overview.getByTestId('tdr-context-entry').count()
+    return { pass: sources.join() === 'core' && cards === 0, detail: `the back end answers ${JSON.stringify(sources)}; ${cards} import card(s) shown` }
+  })
+
   // The main matter: full checklist (40 points), four defects of which two are closed.
   const settings = (await h.invoke('tdr_get_settings')).value
   await h.invoke('tdr_save_settings', { settings: { ...settings, default_mode: 'full' } })

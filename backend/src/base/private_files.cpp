@@ -62,6 +62,19 @@ Result<void> write_new_private_file(const fs::path& target, std::string_view byt
     return {};
 }
 
+int probe_folder_writable(const fs::path& folder, std::string_view probe_name) {
+    const fs::path probe = folder / std::string(probe_name);
+    std::error_code ec;
+    fs::remove(probe, ec);  // a link itself, not what it points to
+    if (ec) return ec.value();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno;
+    int err = write_whole(fd, "ok");
+    if (::close(fd) != 0 && err == 0) err = errno;
+    fs::remove(probe, ec);
+    return err;
+}
+
 namespace {
 std::atomic<int> g_flushed_together{0};
 // Files written meanwhile whose flush was left out.

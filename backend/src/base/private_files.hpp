@@ -24,6 +24,13 @@ Result<void> write_private_file_replacing(const std::filesystem::path& target, s
 // exists already, also as a link. A write that fails removes what it made.
 Result<void> write_new_private_file(const std::filesystem::path& target, std::string_view bytes);
 
+// Whether a file can be made in `folder`: creates `probe_name` there with
+// two bytes and removes it again. Whatever already lies under that name (a
+// probe a killed run left, or a link) is removed first, never written
+// through, so a link there cannot have its target overwritten. 0, or the
+// errno of the failure.
+int probe_folder_writable(const std::filesystem::path& folder, std::string_view probe_name);
+
 // The working name a replacing write gives the new content: `staged`, one of
 // this machine and process ("<target>.tb-staged-<machine>-<pid>-<n>.tb-part",
 // base/staged_file.hpp), which the start's sweep of the folders exports and

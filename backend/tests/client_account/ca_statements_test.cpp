@@ -64,6 +64,10 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
         {"Date,Description,Amount\r\n2024-03-01,\"Smith, J \"\"Jnr\"\"\",\"1,250.00\"\r\n\r\n",
          map_of(0, 1, 2), {"2024-03-01", "Smith, J \"Jnr\"", "1,250.00"}},
         {"  \n\n", kNoMap, {}},
+        // No-break and typographic spaces pad a cell as blanks do.
+        {"Date,Description,Amount\n\xC2\xA0" "2024-03-01\xC2\xA0,Rent\xE2\x80\x83,"
+         "\xE2\x80\xAF" "5.00\n\xC2\xA0\n",
+         map_of(0, 1, 2), {"2024-03-01", "Rent", "5.00"}},
     };
     for (const auto& k : cases) {
         json p = ok("ca_preview_csv_import", {{"content", k.content}});
@@ -141,10 +145,12 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");
     EXPECT_EQ(line_of(id, "description"), "Search fee|Deposit, Byrne");
 
-    json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n");
-    EXPECT_EQ(line_of(b["id"], "direction"), "debit|credit");
-    EXPECT_EQ(line_of(b["id"], "amount_cents"), "4510|1235");
-    EXPECT_EQ(line_of(b["id"], "coalesce(reference, '-')"), "-|F1");
+    // An empty reference cell is kept empty; a row short of the column has none.
+    json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n"
+                    "2024-03-07,Short,1.00\n");
+    EXPECT_EQ(line_of(b["id"], "direction"), "debit|credit|credit");
+    EXPECT_EQ(line_of(b["id"], "amount_cents"), "4510|1235|100");
+    EXPECT_EQ(line_of(b["id"], "coalesce(reference, '-')"), "|F1|-");
 
     const std::string head = "Date,Description,Amount\n2024-03-05,Opening,1.00\n";
     struct Case {
@@ -200,6 +206,10 @@ TEST_F(CaStatements, PdfStatementRows) {
     EXPECT_EQ(from_text["rows"], expected);
     EXPECT_EQ(from_text["headers"], json::array({"Date", "Description", "Amount"}));
     EXPECT_EQ(from_text["detected_columns"], map_of(0, 1, 2));
+    // Words of a page's text may be parted by no-break spaces.
+    const std::string spaced = "15/03/2024\xC2\xA0Rent\xC2\xA0received\xE2\x80\x83" "20.00\n";
+    EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", spaced}})["rows"],
+              json::array({json::array({"15/03/2024", "Rent received", "20.00"})}));
 
     // A real PDF goes through the PDF module, whatever form the page sends.
     auto module = tb::pdf_module::table();

@@ -332,6 +332,24 @@ TEST_F(CbCommands, RedactionAreasMustLieOnThePage) {
     EXPECT_NE(text("SELECT data_json FROM cb_matter_data").find(R"("x":0.0,"y":0.0,"w":1.0,"h":1.0)"), std::string::npos);
 }
 
+// A version keeps the workspace as the store loads it and writes nothing
+// else; its snapshot goes back into the version's own matter.
+TEST_F(CbCommands, AVersionSnapshotsTheLoadedWorkspaceAndRestoresIntoItsOwnMatter) {
+    EXPECT_EQ(fail("bundle_save_version", {{"matterId", "nope"}, {"label", "x"}}), "Not found: Matter not found: nope");
+    json v = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    EXPECT_EQ(v["label"], "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data"), 0);
+    json snap = json::parse(v["snapshot_json"].get<std::string>());
+    EXPECT_EQ(snap["bundles"][0]["label"], "Main bundle");
+    const std::string other = new_matter("Other", "KB-2", "other");
+    snap["matter_id"] = other;
+    exec("UPDATE cb_versions SET snapshot_json = ?1", snap.dump());
+    json restored = ok("bundle_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["matter_id"], matter_id_);
+    EXPECT_EQ(text("SELECT group_concat(matter_id) FROM cb_matter_data"), matter_id_);
+    EXPECT_EQ(ok("bundle_list_versions", {{"matterId", other}}), json::array());
+}
+
 TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     ok("bundle_save_detail", {{"detail", detail()}});
     json v = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "Before filing"}});

@@ -1,6 +1,7 @@
 // The data-safety vault through the commands that save records: the fresh
 // vault's files, current and history copies, pruning, deletes, the save log,
 // the record ids that may name vault files, and "Mirror all now".
+#include <functional>
 #include <future>
 
 #include "data_safety_fixture.hpp"
@@ -381,6 +382,33 @@ TEST_F(Vault, StatusReportsTheVault) {
     // A folder that cannot be written still gets an answer.
     set_setting("$.data_safety.folder_path", "/proc/tollbrae-vault");
     EXPECT_EQ(ok("data_safety_get_status")["vault_writable"], false);
+}
+
+// The probes that ask whether a folder takes a file never write through what
+// lies under their name: a link there is replaced, its target untouched.
+TEST_F(Vault, TheWriteProbesNeverWriteThroughALink) {
+    struct Case {
+        std::string command, setting, probe;
+        std::function<bool(const json&)> writable;
+    };
+    const Case cases[] = {
+        {"data_safety_get_status", "$.data_safety.folder_path", ".write-test",
+         [](const json& a) { return a["vault_writable"] == true; }},
+        {"app_health_check", "$.export.folder_path", ".qbr-health-probe",
+         [](const json& a) { return a == json::parse(R"({"ok":true,"issues":[]})"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path folder = dir_.path() / ("probed-" + c.command);
+        const fs::path kept = dir_.path() / ("kept-" + c.command + ".txt");
+        write_file(kept, "A client's notes\n");
+        fs::create_directories(folder);
+        fs::create_symlink(kept, folder / c.probe);
+        set_setting(c.setting, folder.string());
+        EXPECT_TRUE(c.writable(ok(c.command)));
+        EXPECT_EQ(read_file(kept), "A client's notes\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / c.probe)));
+    }
 }
 
 TEST_F(Vault, AVaultThatCannotBeWrittenNeverStopsTheSave) {

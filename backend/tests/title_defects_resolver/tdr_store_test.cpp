@@ -87,6 +87,30 @@ TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
     EXPECT_EQ(detail(other)["wip"]["total_investigation_items"], 40);
 }
 
+// The meta row's data document gives only the last generation time, and only
+// as a text; the catalogue version is always the tool's own.
+TEST_F(Tdr, TheMetaDataDocumentGivesOnlyAGenerationTimeWrittenAsText) {
+    detail();
+    const struct {
+        const char* stored;
+        json last_generated_at;
+    } cases[] = {
+        {R"({"catalog_version":"1999.9","last_generated_at":"2026-03-04T10:11:12Z"})", "2026-03-04T10:11:12Z"},
+        {R"({"last_generated_at":20260304})", nullptr},
+        {R"({"last_generated_at":null})", nullptr},
+        {R"({"catalog_version":"2026.1"})", nullptr},
+        {"not json", nullptr},
+        {R"(["2026-03-04T10:11:12Z"])", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("UPDATE tdr_matter_meta SET data_json = ?1", std::string(c.stored));
+        const json meta = detail()["meta"];
+        EXPECT_EQ(meta["last_generated_at"], c.last_generated_at);
+        EXPECT_EQ(meta["catalog_version"], "2026.1");
+    }
+}
+
 TEST_F(Tdr, ASoftDeletedMatterIsNotFoundAndNothingIsCreated) {
     exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", matter_id_);
     EXPECT_EQ(fail("tdr_get_detail", {{"matterId", matter_id_}}), "Not found: Matter not found: " + matter_id_);

@@ -5,20 +5,25 @@ import { BackEndError, errorText } from './errorText'
  * How a screen words a failed action. `titled`: the action's own text, with
  * the back end's reason beneath when there is one. `reason`: the back end's
  * reason as the toast's text, the action's text only when there is none.
- * `fixed`: the action's own text alone, whatever the reason. `commandFixed`:
- * the action's own text alone for a command's failure (the bridge rejects
- * with the back end's words as a plain string, a served file's refusal as a
- * BackEndError), while an error the screen raised itself (any other Error)
- * shows its own message, the only account of what went wrong in the page.
+ * `fixed`: the action's own text alone, whatever the reason. `fixed-own`: the
+ * action's own text alone when the back end refused (the bridge rejects with
+ * its words as a plain string, a served file's refusal as a BackEndError),
+ * but a failure the front end raised itself (any other error object) says its
+ * own message, since no fixed text could have foreseen it.
  */
-export type FailWording = 'titled' | 'reason' | 'fixed' | 'commandFixed'
+export type FailWording = 'titled' | 'reason' | 'fixed' | 'fixed-own'
+
+/**
+ * The words of a failure where the screen gives fixed words: the action's
+ * text for a back-end refusal, an error object's own message otherwise.
+ */
+export function fixedWords(text: string, err?: unknown): string {
+  return err instanceof Error && !(err instanceof BackEndError) ? errorText(err, text) : text
+}
 
 /** A failed action, worded as its screen words it (by default its fixed text, the reason beneath). */
 export function failToast(text: string, err?: unknown, wording: FailWording = 'titled') {
-  if (wording === 'commandFixed') {
-    toast.error(err instanceof Error && !(err instanceof BackEndError) && err.message.trim() ? err.message : text)
-    return
-  }
+  if (wording === 'fixed-own') { toast.error(fixedWords(text, err)); return }
   const reason = err === undefined || wording === 'fixed' ? text : errorText(err, text)
   if (reason === text || wording === 'reason') toast.error(reason)
   else toast.error(text, { description: reason })
@@ -27,8 +32,10 @@ export function failToast(text: string, err?: unknown, wording: FailWording = 't
 /** The failure toast bound to the `reason` wording, for screens that show the back end's words alone. */
 export const reasonToast = (text: string, err?: unknown) => failToast(text, err, 'reason')
 
-/** The failure toast bound to the `fixed` wording, for screens that show only their own text. */
-export const fixedToast = (text: string, err?: unknown) => failToast(text, err, 'fixed')
-
-/** The failure toast bound to the `commandFixed` wording, for screens that never show a command's reason. */
-export const commandFixedToast = (text: string, err?: unknown) => failToast(text, err, 'commandFixed')
+/**
+ * The failure toast bound to the `fixed` wording, for screens that show only
+ * their own text; with `ownErrors` the `fixed-own` wording, for screens whose
+ * front-end failures say their own message.
+ */
+export const fixedToast = (text: string, err?: unknown, options: { ownErrors?: boolean } = {}) =>
+  failToast(text, err, options.ownErrors ? 'fixed-own' : 'fixed')

@@ -1,13 +1,11 @@
 #include "services/data_safety/health.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "base/file_names.hpp"
+#include "base/private_files.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
@@ -37,24 +35,9 @@ void check_export_folder(const settings::AppSettings& settings, std::vector<Heal
         issues.push_back({"export_path", "error", "Cannot create export folder: " + shown});
         return;
     }
-    const fs::path probe = folder / ".qbr-health-probe";
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        issues.push_back(
-            {"export_path", "warning", "Export folder is not writable (" + shown + "): " + std::strerror(errno)});
-        return;
-    }
-    ssize_t n;
-    do n = ::write(fd, "ok", 2);
-    while (n < 0 && errno == EINTR);
-    const int err = n < 0 ? errno : (n != 2 ? EIO : 0);
-    ::close(fd);
-    fs::remove(probe, ec);
-    if (err) {
+    if (const int err = files::probe_folder_writable(folder, ".qbr-health-probe"))
         issues.push_back(
             {"export_path", "warning", "Export folder is not writable (" + shown + "): " + std::strerror(err)});
-        return;
-    }
 }
 
 HealthReport run_health_check(db::Connection& conn) {

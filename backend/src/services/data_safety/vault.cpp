@@ -835,17 +835,7 @@ DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSet
     if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec);
     ec.clear();
     if (auto made = files::create_private_dirs(root); !made.ok()) ec = std::make_error_code(std::errc::io_error);
-    if (!ec) {
-        const fs::path probe = root / ".write-test";
-        std::FILE* f = std::fopen(probe.c_str(), "wb");
-        if (f) {
-            bool wrote = std::fwrite("ok", 1, 2, f) == 2;
-            wrote = (std::fclose(f) == 0) && wrote;
-            std::error_code ignore;
-            fs::remove(probe, ignore);
-            s.vault_writable = wrote;
-        }
-    }
+    if (!ec) s.vault_writable = files::probe_folder_writable(root, ".write-test") == 0;
 
     std::uint64_t history = 0;
     if (count_files_recursive(root / "History", history).ok()) s.history_file_count = history;

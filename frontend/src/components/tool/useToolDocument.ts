@@ -223,6 +223,8 @@ export interface ToolDocument<D, E> {
   saveStatus: SaveStatus
   loading: boolean
   error: string | null
+  /** The failed read as it arrived (a back-end refusal's text, or an error object), for screens that word it themselves. */
+  loadError: unknown
   updateDetail: (change: (d: D) => D) => void
   /** Saves what was typed at once (before an action that reads the stored document). */
   saveNow: () => Promise<D | null>
@@ -264,8 +266,9 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     saveStatus: doc.status,
     loading: doc.loading,
     error,
+    loadError: doc.loadError,
     updateDetail: doc.edit,
     saveNow,
     refreshDetail,
-  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.edit, saveNow, refreshDetail])
+  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.loadError, doc.edit, saveNow, refreshDetail])
 }

@@ -1,6 +1,7 @@
 import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
+import { ClipboardCheck } from 'lucide-react'
 import { attachMatterTool, detachMatterTool, mattersApi, type MatterFile, type MatterHub, type MatterStatus } from '../../api/matters'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -163,6 +164,7 @@ export function MatterHubPage() {
           id: t,
           label: (
             <>
+              {t === 'completion' && <ClipboardCheck aria-hidden="true" data-testid="completion-tab-icon" className="size-4" />}
               {tabLabels[t]}
               {t === 'tools' && hub.attached_tools.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{hub.attached_tools.length}</span>}
               {t === 'documents' && files.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{files.length}</span>}

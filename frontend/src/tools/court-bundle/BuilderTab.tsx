@@ -17,7 +17,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Input, Select } from '../../components/ui/input'
 import { chooseFile, sentBytes } from '../../lib/fileChooser'
 import { courtBundleApi, type BundleItem, type BundleSection } from './api'
-import { bundleKeys, failToast, useBundle } from './BundleContext'
+import { actionFailed, bundleKeys, useBundle } from './BundleContext'
 import CommentsPanel from './CommentsPanel'
 import DocumentPreview from './DocumentPreview'
 import RedactionEditor from './RedactionEditor'
@@ -51,7 +51,7 @@ export default function BuilderTab() {
       const message = await work()
       if (message) await afterImport(message)
     } catch (err) {
-      failToast('Import failed', err)
+      actionFailed('Import failed', err)
     } finally {
       setBusy(false)
     }
@@ -89,7 +89,7 @@ export default function BuilderTab() {
       await refreshDetail()
       toast.success('Template applied')
     } catch (err) {
-      failToast('Failed to apply template', err)
+      actionFailed('Failed to apply template', err)
     }
   }
 

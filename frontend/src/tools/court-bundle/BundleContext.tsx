@@ -4,13 +4,18 @@
 // checked again in the background, so the stored report follows the bundle
 // without the user running the check; the screen shows the report it holds
 // and the one the user asks for, not this one.
+// A failed action says its own fixed words: the back end's refusal text is
+// never shown, only the message of a failure the front end raised itself.
 import { createContext, useContext, useMemo, type ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
 import { AUTOSAVE_MS } from './model'
 
-export { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
+
+/** A failed action in the tool's words: its fixed text, or the message of an error the screen itself raised. */
+export const actionFailed = (text: string, err?: unknown) => fixedToast(text, err, { ownErrors: true })
 
 export interface BundleState extends ToolDocument<BundleWorkspaceDetail, ComplianceReport> {
   actor: string | null
@@ -35,9 +40,11 @@ export const bundleKeys = {
   preview: (matterId: string) => ['court-bundle-preview', matterId] as const,
 }
 
+const saveFailed = (err: unknown) => actionFailed('Save failed', err)
+
 export function BundleProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const session = useSession()
-  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: courtBundleApi.getDetail, save: courtBundleApi.saveDetail, evaluate: courtBundleApi.evaluateCompliance, delayMs: AUTOSAVE_MS })
+  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: courtBundleApi.getDetail, save: courtBundleApi.saveDetail, evaluate: courtBundleApi.evaluateCompliance, delayMs: AUTOSAVE_MS, onError: saveFailed })
   const actor = session?.profileId ?? null
   const value = useMemo<BundleState>(() => ({ ...doc, actor }), [doc, actor])
   return <Ctx.Provider value={value}>{children}</Ctx.Provider>

@@ -11,7 +11,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import { courtBundleApi, type BundleExportType, type ComplianceReport } from './api'
-import { bundleKeys, failToast, useBundle } from './BundleContext'
+import { actionFailed, bundleKeys, useBundle } from './BundleContext'
 import CompliancePanel from './CompliancePanel'
 import IndexTable from './IndexTable'
 import { activeBundle, exportTypes } from './model'
@@ -92,7 +92,7 @@ export function ExportTab() {
       toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
-      failToast('Export failed', err)
+      actionFailed('Export failed', err)
     } finally {
       setExporting(null)
     }
@@ -104,7 +104,7 @@ export function ExportTab() {
       toast.success(writtenText('Exported bundle to ', r.path))
       await handOverExport(r.path)
     } catch (err) {
-      failToast('Export failed', err)
+      actionFailed('Export failed', err)
     } finally {
       setExporting(null)
     }

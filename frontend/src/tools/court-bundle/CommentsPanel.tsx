@@ -7,7 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Label, Textarea } from '../../components/ui/input'
 import { courtBundleApi } from './api'
-import { bundleKeys, failToast, useBundle } from './BundleContext'
+import { actionFailed, bundleKeys, useBundle } from './BundleContext'
 import { dateTime } from './model'
 
 export default function CommentsPanel({ itemId }: { itemId: string }) {
@@ -31,7 +31,7 @@ export default function CommentsPanel({ itemId }: { itemId: string }) {
       setBody('')
       toast.success('Comment added')
     } catch (err) {
-      failToast('Failed to add comment', err)
+      actionFailed('Failed to add comment', err)
     } finally {
       setAdding(false)
     }
@@ -43,7 +43,7 @@ export default function CommentsPanel({ itemId }: { itemId: string }) {
       await courtBundleApi.resolveComment(id, !resolved)
       await queryClient.invalidateQueries({ queryKey: key })
     } catch (err) {
-      failToast('Failed to update comment', err)
+      actionFailed('Failed to update comment', err)
     } finally {
       setUpdating(null)
     }

@@ -9,7 +9,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
-import { failToast } from './BundleContext'
+import { actionFailed } from './BundleContext'
 import { countIssuesBySeverity, issuePlace, severityBadge, severityLabels } from './model'
 import { dateTimeIE } from '../../lib/dates'
 
@@ -35,7 +35,7 @@ export default function CompliancePanel({ matterId, detail, report, onReport }: 
       onReport(r)
       toast.success(r.can_export ? 'Compliance check passed — ready to export' : 'Compliance issues found')
     } catch (err) {
-      failToast('Compliance check failed', err)
+      actionFailed('Compliance check failed', err)
     } finally {
       setBusy(false)
     }

@@ -8,10 +8,10 @@ import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
-import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleMode, type BundleTemplate } from './api'
+import { actionFailed } from './BundleContext'
 import { courtLevelLabel, TOOL_ID } from './model'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 
@@ -38,7 +38,7 @@ export default function CourtBundleHub() {
         setChosen((c) => c ?? list[0].id)
         setMode((m) => (chosen ? m : list[0].mode_default))
       }
-    }, (err) => failToast('Failed to load bundle templates', err))
+    }, (err) => actionFailed('Failed to load bundle templates', err))
     return () => { live = false }
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [])
@@ -62,7 +62,7 @@ export default function CourtBundleHub() {
       setTitle(''); setReference(''); setClient('')
       open(m.id)
     } catch (err) {
-      failToast('Failed to create bundle case', err)
+      actionFailed('Failed to create bundle case', err)
     } finally {
       setCreating(false)
     }
@@ -77,7 +77,7 @@ export default function CourtBundleHub() {
       toast.success(`Sample bundle loaded for ${sampleTarget.title}`)
       open(sampleTarget.id)
     } catch (err) {
-      failToast('Failed to load sample data', err)
+      actionFailed('Failed to load sample data', err)
     } finally {
       setLoadingSample(false)
     }
@@ -137,7 +137,7 @@ export default function CourtBundleHub() {
         <CardContent className="space-y-2">
           <HubCaseRows cases={cases} toolId={TOOL_ID} emptyText="No bundle cases yet." testId="cb-case"
             detail={(m) => <span className="ml-2 text-muted-foreground">{m.reference ?? ''}</span>}
-            onDuplicateFailed={(err) => failToast('Failed to duplicate case', err)} />
+            onDuplicateFailed={(err) => actionFailed('Failed to duplicate case', err)} />
         </CardContent>
       </Card>
     </div>

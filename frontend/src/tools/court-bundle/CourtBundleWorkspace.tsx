@@ -2,6 +2,7 @@
 // the tab the address names.
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import { fixedWords } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { BundleProvider, useBundle } from './BundleContext'
 import BuilderTab from './BuilderTab'
@@ -20,26 +21,23 @@ export default function CourtBundleWorkspace({ matterId }: WorkspaceProps) {
   )
 }
 
-const LOAD_FAILED = 'Failed to load matter'
-
-// A workspace that cannot be read says so in the tool's own words, with the
-// back end's reason beneath when it gave one.
-function LoadFailed({ reason }: { reason: string }) {
+// A workspace that cannot be read says so in the tool's own words, as its
+// failed actions do: the back end's refusal text is not shown.
+function LoadFailed({ failure }: { failure: unknown }) {
   return (
     <div role="alert" className="text-sm text-red-700" data-testid="cb-load-failed">
-      <p className="font-medium">{LOAD_FAILED}</p>
-      {reason !== LOAD_FAILED && <p>{reason}</p>}
+      <p className="font-medium">{fixedWords('Failed to load matter', failure)}</p>
     </div>
   )
 }
 
 function Frame() {
-  const { matterId, detail, loading, error, saveStatus } = useBundle()
+  const { matterId, detail, loading, error, loadError, saveStatus } = useBundle()
   const tab = useToolSection(matterId, sections)
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="cb-workspace">
       {loading ? <PageSkeleton />
-        : error ? <LoadFailed reason={error} />
+        : error ? <LoadFailed failure={loadError} />
         : !detail ? <p className="text-sm text-muted-foreground">Court Bundle matter not found.</p>
         : tab === 'builder' ? <BuilderTab />
         : tab === 'preview' ? <PreviewTab />

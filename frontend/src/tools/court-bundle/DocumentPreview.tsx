@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useState } from 'react'
 import { RefreshCw } from 'lucide-react'
 import { readFileAsDataUrl } from '../../api/files'
+import { fixedWords } from '../../lib/failToast'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import type { BundleItem } from './api'
@@ -10,14 +11,15 @@ import PdfPages from './PdfPages'
 
 export default function DocumentPreview({ item }: { item: BundleItem | null }) {
   const path = item?.file_path ?? null
-  const [state, setState] = useState<{ loading: boolean; url: string | null; failed: boolean }>({ loading: false, url: null, failed: false })
+  // `failed`: the words of a failed read (the fixed text, or the message of an error raised here).
+  const [state, setState] = useState<{ loading: boolean; url: string | null; failed: string | null }>({ loading: false, url: null, failed: null })
   const read = useCallback(async () => {
-    if (!path) { setState({ loading: false, url: null, failed: false }); return }
-    setState({ loading: true, url: null, failed: false })
+    if (!path) { setState({ loading: false, url: null, failed: null }); return }
+    setState({ loading: true, url: null, failed: null })
     try {
-      setState({ loading: false, url: await readFileAsDataUrl(path), failed: false })
-    } catch {
-      setState({ loading: false, url: null, failed: true })
+      setState({ loading: false, url: await readFileAsDataUrl(path), failed: null })
+    } catch (err) {
+      setState({ loading: false, url: null, failed: fixedWords('Failed to load preview', err) })
     }
   }, [path])
   useEffect(() => { void read() }, [read, item?.id])
@@ -36,7 +38,7 @@ export default function DocumentPreview({ item }: { item: BundleItem | null }) {
       </CardHeader>
       <CardContent>
         {state.loading ? <p className="text-sm text-muted-foreground">Loading preview…</p>
-          : state.failed ? <p className="text-sm text-red-700">Failed to load preview</p>
+          : state.failed ? <p className="text-sm text-red-700">{state.failed}</p>
           : !state.url ? <p className="text-sm text-muted-foreground">No file attached</p>
           : path && /\.pdf$/i.test(path) ? <PdfPages dataUrl={state.url} title={item.title} />
           : <p className="text-sm text-muted-foreground">Preview not available for this file type: {path}</p>}

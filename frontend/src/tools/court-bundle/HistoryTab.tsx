@@ -4,7 +4,7 @@ import { VersionHistory, type VersionHistorySetup } from '../../components/tool/
 import { courtBundleApi } from './api'
 import { bundleKeys, useBundle } from './BundleContext'
 
-const setup: VersionHistorySetup = { title: 'Version history', tabTestId: 'cb-history', testId: 'cb-version', description: 'Save snapshots before hearings and restore previous bundle states.', placeholder: 'e.g. Before hearing bundle' }
+const setup: VersionHistorySetup = { title: 'Version history', tabTestId: 'cb-history', testId: 'cb-version', description: 'Save snapshots before hearings and restore previous bundle states.', placeholder: 'e.g. Before hearing bundle', failWording: 'fixed-own' }
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useBundle()

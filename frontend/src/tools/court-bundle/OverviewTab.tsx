@@ -12,7 +12,7 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { courtBundleApi, type BundleMeta, type BundleMode, type BundleStatus } from './api'
-import { failToast, useBundle } from './BundleContext'
+import { actionFailed, useBundle } from './BundleContext'
 import IndexTable from './IndexTable'
 import { activeBundle, countBundleItems, countIssuesBySeverity, modeOptions, statusOptions, TOOL_ID, updateActiveBundle } from './model'
 
@@ -32,7 +32,7 @@ export default function OverviewTab() {
       await refreshDetail()
       toast.success('Sample bundle loaded')
     } catch (err) {
-      failToast('Failed to load sample data', err)
+      actionFailed('Failed to load sample data', err)
     } finally {
       setLoadingSample(false)
     }

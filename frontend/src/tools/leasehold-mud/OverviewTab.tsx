@@ -4,7 +4,7 @@
 import { useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
-import { AlertOctagon, AlertTriangle, Info } from 'lucide-react'
+import { AlertTriangle, CircleAlert, Info } from 'lucide-react'
 import { DisclaimerBanner, displayDateTime } from '../../components/tool/templates'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -16,7 +16,7 @@ import { lmudApi, type RiskFlag } from './api'
 import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, modeLabel, TOOL_ID } from './model'
 import type { TabProps } from './tabs'
 import { DocumentExportButtons } from './exportButtons'
-import { commandFixedToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { dateTimeIE } from '../../lib/dates'
 
 export const tabPath = (matterId: string, tab: string, template?: string) =>
@@ -40,7 +40,7 @@ function Figure({ label, value }: { label: string; value: string | number }) {
 }
 
 function FlagRow({ flag, onMitigated }: { flag: RiskFlag; onMitigated: (v: boolean) => void }) {
-  const Icon = flag.severity === 'critical' || flag.severity === 'high' ? AlertOctagon : flag.severity === 'medium' ? AlertTriangle : Info
+  const Icon = flag.severity === 'critical' || flag.severity === 'high' ? CircleAlert : flag.severity === 'medium' ? AlertTriangle : Info
   return (
     <li className={cn('flex gap-3 rounded-md border p-3', severityStyle[flag.severity] ?? 'border-blue-300 bg-blue-50 text-blue-900', flag.mitigated && 'opacity-60')} data-testid={`lmud-risk-${flag.key}`}>
       <Icon aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
@@ -74,7 +74,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
     try {
       file = await chooseFile(['docx', 'pdf', 'txt'])
     } catch (err) {
-      commandFixedToast('Upload failed', err)
+      fixedToast('Upload failed', err, { ownErrors: true })
       return
     }
     if (!file) return
@@ -84,7 +84,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
       await reload()
       toast.success(`Extracted ${answer.constitution.clauses.length} clause(s) from constitution`)
     } catch (err) {
-      commandFixedToast('Upload failed', err)
+      fixedToast('Upload failed', err, { ownErrors: true })
     } finally {
       setUploading(false)
     }
@@ -97,7 +97,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
       edit((d) => ({ ...d, risks }))
       toast.success('Risk flags updated')
     } catch (err) {
-      commandFixedToast('Could not recompute risks', err)
+      fixedToast('Could not recompute risks', err, { ownErrors: true })
     } finally {
       setRecomputing(false)
     }

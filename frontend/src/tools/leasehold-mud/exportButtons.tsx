@@ -8,5 +8,5 @@ import { lmudApi, type GeneratedDocument } from './api'
 const exportFile = (id: string, format: 'docx' | 'pdf', outputPath: string) => lmudApi.exportDocumentFile(id, format, outputPath)
 
 export function DocumentExportButtons({ document, compact }: { document: GeneratedDocument; compact?: boolean }) {
-  return <ExportButtons document={document} exportFile={exportFile} compact={compact} noun="document" failure="commandFixed" />
+  return <ExportButtons document={document} exportFile={exportFile} compact={compact} noun="document" failure="fixed-own" />
 }

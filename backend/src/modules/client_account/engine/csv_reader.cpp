@@ -2,15 +2,14 @@
 
 #include <csv.h>
 
+#include "base/text_trim.hpp"
+
 namespace tb::client_account {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+// Banks pad cells with no-break and typographic spaces as well as blanks.
+std::string_view trim(std::string_view s) { return text::trim_unicode_space(s); }
 
 struct Collector {
     std::vector<CsvRecord> records;

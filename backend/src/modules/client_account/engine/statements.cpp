@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::client_account {
 
@@ -13,11 +14,8 @@ bool contains(std::string_view s, std::string_view part) { return s.find(part) !
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+// Banks pad cells with no-break and typographic spaces as well as blanks.
+std::string_view trim(std::string_view s) { return text::trim_unicode_space(s); }
 
 std::optional<int> digits(std::string_view s) {
     if (s.empty() || s.size() > 4) return std::nullopt;
@@ -205,8 +203,9 @@ Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, 
             return at_line(r.line, "the date \"" + l.line_date + "\" does not read as a date");
         l.description = cell(r.cells, m.description_col);
         if (*signed_amount == 0 && l.description.empty()) continue;
-        if (m.reference_col && *m.reference_col < r.cells.size() && !r.cells[*m.reference_col].empty())
-            l.reference = r.cells[*m.reference_col];
+        // A row that reaches the reference column keeps its cell, an empty
+        // one included (matching reads an empty reference as none).
+        if (m.reference_col && *m.reference_col < r.cells.size()) l.reference = r.cells[*m.reference_col];
         l.amount_cents = *signed_amount < 0 ? -*signed_amount : *signed_amount;
         l.direction = *signed_amount < 0 ? TransactionDirection::debit : TransactionDirection::credit;
         lines.push_back(std::move(l));
@@ -226,14 +225,7 @@ CsvPreview pdf_text_preview(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(at, end - at);
         at = end + 1;
-        std::vector<std::string_view> tokens;
-        for (std::size_t i = 0; i < line.size();) {
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\f')) ++i;
-            std::size_t j = i;
-            while (j < line.size() && !(line[j] == ' ' || line[j] == '\t' || line[j] == '\r' || line[j] == '\f')) ++j;
-            if (j > i) tokens.push_back(line.substr(i, j - i));
-            i = j;
-        }
+        const std::vector<std::string> tokens = text::split_words(line);
         if (tokens.size() < 2 || !statement_day(tokens.front())) continue;
         auto amount = parse_statement_amount(tokens.back());
         if (!amount || *amount == 0) continue;

@@ -17,6 +17,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/merge_fields.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -137,30 +138,16 @@ RenderContext sda_render_context(db::Connection& c, const std::string& matter_id
     return v;
 }
 
-std::string sda_field_group(std::string_view key) {
-    auto has = [&](std::string_view part) { return key.find(part) != std::string_view::npos; };
-    if (key.starts_with("firm") || has("address") || key == "phone" || key == "email") return "Firm & branding";
-    if (has("undertaking")) return "Undertakings";
-    if (has("deadline")) return "Deadlines";
-    if (has("requisition")) return "Requisitions";
-    if (has("price") || has("deposit") || has("balance") || has("stamp") || has("loan")) return "Financial";
-    if (has("property") || has("seller") || has("buyer")) return "Property";
-    if (has("matter") || has("client")) return "Matter";
-    return "Other";
-}
-
 std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::string& matter_id) {
     auto s = repo::read_settings(c);
     if (!s.ok()) return {};
     auto b = repo::read_branding(c);
     if (!b.ok()) return {};
+    const RenderContext ctx = sda_render_context(c, matter_id, s.value(), b.value());
+    const std::vector<std::pair<std::string, std::string>> pairs(ctx.begin(), ctx.end());
     std::vector<FieldEntry> out;
-    for (const auto& [key, value] : sda_render_context(c, matter_id, s.value(), b.value())) {
-        std::string label = key;
-        for (char& ch : label)
-            if (ch == '_') ch = ' ';
-        out.push_back({key, std::move(label), value, "matter", sda_field_group(key)});
-    }
+    for (auto& f : docgen::classify_merge_fields(pairs))
+        out.push_back({std::move(f.key), std::move(f.label), std::move(f.value), std::move(f.source), std::move(f.group)});
     return out;
 }
 

@@ -33,11 +33,9 @@ using templates::PreviewResult;
 RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b,
                                  DeclarationKind kind = DeclarationKind::statutory);
-// One entry per context key with a label and a group; empty when the
-// settings or branding cannot be read.
+// One entry per context key, grouped by the shared merge-field rules the
+// letters' list uses; empty when the settings or branding cannot be read.
 std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::string& matter_id);
-// The group label a context key is listed under.
-std::string sda_field_group(std::string_view key);
 
 // ---- documents ----
 // settings, branding and the tool's settings; the first failing read is answered.

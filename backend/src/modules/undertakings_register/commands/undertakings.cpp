@@ -21,7 +21,7 @@ Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor 
     TB_TRY(u.id, db::id_for_save(u.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking stored, insert_undertaking(c, u, acting(state, actor)));
+        TB_TRY(Undertaking stored, create_undertaking(c, u, acting(state, actor)));
         TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
         return stored;
     });
@@ -39,14 +39,14 @@ Result<Undertaking> ur_update_undertaking(AppState& state, Undertaking u, Actor 
 Result<void> ur_delete_undertaking(AppState& state, std::string id, Actor actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY(std::string matter_id, soft_delete_undertaking(c, id, acting(state, actor)));
+        TB_TRY(std::string matter_id, delete_undertaking(c, id, acting(state, actor)));
         return commit_undertaking_change(c, state, matter_id);
     });
 }
 
 Result<Undertaking> ur_get_undertaking(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    return get_undertaking(db.conn(), id);
+    return read_undertaking(db.conn(), id);
 }
 
 Result<std::vector<Undertaking>> ur_list_for_matter(AppState& state, std::string matter_id) {
@@ -56,7 +56,7 @@ Result<std::vector<Undertaking>> ur_list_for_matter(AppState& state, std::string
 
 Result<UndertakingEvaluation> ur_evaluate_undertaking(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(Undertaking u, get_undertaking(db.conn(), id));
+    TB_TRY(Undertaking u, read_undertaking(db.conn(), id));
     return evaluate_undertaking(u);
 }
 

@@ -54,7 +54,7 @@ Result<UrMatterDetail> build_ur_sample_data(db::Connection& c, const std::string
         if (t.default_due_days) {
             TB_TRY(u.due_date, day_after_today(*t.default_due_days));
         }
-        TB_TRY_VOID(insert_undertaking(c, u, std::nullopt));
+        TB_TRY_VOID(create_undertaking(c, u, std::nullopt));
     }
     return load_ur_detail(c, matter_id);
 }
@@ -151,7 +151,7 @@ Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, cons
         u.source_ref = "vendor_undertakings";
         u.status = UndertakingStatus::active;
         u.sort_order = n++;
-        TB_TRY(Undertaking stored, insert_undertaking(c, u, actor));
+        TB_TRY(Undertaking stored, create_undertaking(c, u, actor));
         created.push_back(std::move(stored));
     }
     return created;
@@ -183,7 +183,7 @@ Result<std::vector<Undertaking>> import_rot_undertakings(db::Connection& c, cons
         u.status = UndertakingStatus::active;
         u.sort_order = position;
         TB_TRY(u.due_date, day_after_today(14));
-        TB_TRY(Undertaking stored, insert_undertaking(c, u, actor));
+        TB_TRY(Undertaking stored, create_undertaking(c, u, actor));
         created.push_back(std::move(stored));
     }
     return created;

@@ -178,7 +178,7 @@ Result<Undertaking> create_undertaking_from_template(db::Connection& c, const st
         TB_TRY(u.due_date, day_after_today(*t->default_due_days));
         TB_TRY(u.reminder_date, day_after_today(static_cast<long long>(*t->default_due_days) - 3));
     }
-    return insert_undertaking(c, u, actor);
+    return create_undertaking(c, u, actor);
 }
 
 }  // namespace tb::undertakings

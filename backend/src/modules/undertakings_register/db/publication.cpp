@@ -69,7 +69,7 @@ Result<std::string> draft_undertaking(db::Connection& c, const std::string& matt
     u.risk_level = RiskLevel::medium;
     u.source_tool = draft.source_tool;
     u.source_ref = draft.source_ref;
-    TB_TRY(Undertaking stored, insert_undertaking(c, u, std::nullopt));
+    TB_TRY(Undertaking stored, create_undertaking(c, u, std::nullopt));
     TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
     TB_TRY_VOID(record_tool_change(c, matter_id, kToolId, ur_document_of(matter_id), sink, json::to_text(stored)));
     return stored.id;

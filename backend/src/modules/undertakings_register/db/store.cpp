@@ -157,7 +157,7 @@ Result<Undertaking> read_undertaking_row(const db::Row& r) {
     return u;
 }
 
-Result<Undertaking> get_undertaking(db::Connection& c, const std::string& id) {
+Result<Undertaking> read_undertaking(db::Connection& c, const std::string& id) {
     return db::read_found<Undertaking>(
         c, "Undertaking",
         std::string("SELECT ") + kUndertakingColumns + " FROM ur_undertakings u WHERE u.id = ?1 AND u.deleted_at IS NULL",
@@ -172,7 +172,7 @@ Result<std::vector<Undertaking>> list_matter_undertakings(db::Connection& c, con
         read_undertaking_row, matter_id);
 }
 
-Result<Undertaking> insert_undertaking(db::Connection& c, const Undertaking& u,
+Result<Undertaking> create_undertaking(db::Connection& c, const Undertaking& u,
                                        const std::optional<std::string>& actor) {
     TB_TRY_VOID(repo::read_matter(c, u.matter_id));
     const std::string now = db::now_rfc3339();
@@ -187,23 +187,23 @@ Result<Undertaking> insert_undertaking(db::Connection& c, const Undertaking& u,
         u.fulfilled_date, u.breach_date, u.template_key, u.source_tool, u.source_ref, u.notes, u.chase_required,
         u.sort_order, now, now));
     TB_TRY_VOID(insert_audit(c, u.matter_id, u.id, "create", actor, audit_details("title", u.title)));
-    return get_undertaking(c, u.id);
+    return read_undertaking(c, u.id);
 }
 
 Result<Undertaking> update_undertaking(db::Connection& c, const Undertaking& u,
                                        const std::optional<std::string>& actor) {
-    TB_TRY(Undertaking stored, get_undertaking(c, u.id));
+    TB_TRY(Undertaking stored, read_undertaking(c, u.id));
     if (stored.matter_id != u.matter_id)
         return AppError::validation("Undertaking " + u.id + " belongs to another matter");
     TB_TRY_VOID(write_undertaking_columns(c, u, db::now_rfc3339(), false));
     TB_TRY_VOID(insert_audit(c, stored.matter_id, u.id, "update", actor,
                              audit_details("status", status_name(u.status))));
-    return get_undertaking(c, u.id);
+    return read_undertaking(c, u.id);
 }
 
-Result<std::string> soft_delete_undertaking(db::Connection& c, const std::string& id,
+Result<std::string> delete_undertaking(db::Connection& c, const std::string& id,
                                        const std::optional<std::string>& actor) {
-    TB_TRY(Undertaking stored, get_undertaking(c, id));
+    TB_TRY(Undertaking stored, read_undertaking(c, id));
     TB_TRY_VOID(c.execute(
         "UPDATE ur_undertakings SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
         db::now_rfc3339(), id));
@@ -346,7 +346,7 @@ Result<UrMatterDetail> restore_ur_version(db::Connection& c, const std::string& 
         if (row && row->matter_id != v.matter_id)
             return AppError::validation("Undertaking " + u.id + " belongs to another matter");
         if (!row) {
-            TB_TRY_VOID(insert_undertaking(c, u, std::nullopt));
+            TB_TRY_VOID(create_undertaking(c, u, std::nullopt));
         } else if (row->live) {
             TB_TRY_VOID(update_undertaking(c, u, std::nullopt));
         } else {

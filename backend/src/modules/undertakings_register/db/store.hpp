@@ -23,12 +23,12 @@ Result<Undertaking> read_undertaking_row(const db::Row& r);
 
 // ---- undertakings ----------------------------------------------------------------
 // The live row; none: "Not found: Undertaking not found".
-Result<Undertaking> get_undertaking(db::Connection& c, const std::string& id);
+Result<Undertaking> read_undertaking(db::Connection& c, const std::string& id);
 // Live rows of the matter by sort order, then creation time.
 Result<std::vector<Undertaking>> list_matter_undertakings(db::Connection& c, const std::string& matter_id);
 // Inserts the record (store times), audits "create" with the title, reads back.
 // A missing matter: NotFound "Matter not found: <id>".
-Result<Undertaking> insert_undertaking(db::Connection& c, const Undertaking& u,
+Result<Undertaking> create_undertaking(db::Connection& c, const Undertaking& u,
                                        const std::optional<std::string>& actor);
 // Writes the record over the live row of its id and matter (never moving it
 // to another matter), audits "update" with the status under the stored
@@ -37,7 +37,7 @@ Result<Undertaking> insert_undertaking(db::Connection& c, const Undertaking& u,
 Result<Undertaking> update_undertaking(db::Connection& c, const Undertaking& u,
                                        const std::optional<std::string>& actor);
 // Soft-deletes the live row and audits "delete"; answers its matter.
-Result<std::string> soft_delete_undertaking(db::Connection& c, const std::string& id,
+Result<std::string> delete_undertaking(db::Connection& c, const std::string& id,
                                        const std::optional<std::string>& actor);
 Result<std::vector<UrAuditEntry>> list_ur_audit_log(db::Connection& c, const std::string& matter_id);
 

@@ -34,10 +34,10 @@ export interface ExportButtonsProps {
   noun?: string
   /** How a failed save is told: `reason`, the back end's own words as the
    *  toast; `titled`, "Export failed" with those words beneath it;
-   *  `commandFixed`, each action's own text alone (an error the page raised
+   *  `fixed-own`, each action's own text alone (an error the page raised
    *  itself shows its message), for a failed open or reveal too. A missing
    *  office suite gives its install hint whichever. */
-  failure?: 'reason' | 'titled' | 'commandFixed'
+  failure?: 'reason' | 'titled' | 'fixed-own'
 }
 
 const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
@@ -70,7 +70,7 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       toast.success(writtenText('Saved to ', result.path))
     } catch (err) {
       if (failure === 'reason' || isLibreOfficeError(err)) showExportError(err, 'Export failed')
-      else toastFailure(err, 'Export failed', failure === 'commandFixed' ? 'commandFixed' : undefined)
+      else toastFailure(err, 'Export failed', failure === 'fixed-own' ? 'fixed-own' : undefined)
     } finally {
       setFormatBusy(format, false)
     }
@@ -87,7 +87,7 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       if (reveal) await revealFile(path, name)
       else await openFile(path, name)
     } catch (err) {
-      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file', failure === 'commandFixed' ? 'commandFixed' : undefined)
+      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file', failure === 'fixed-own' ? 'fixed-own' : undefined)
     }
   }
 

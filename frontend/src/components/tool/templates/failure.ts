@@ -4,11 +4,11 @@ import { failureToastText } from './rules'
 
 /**
  * An error toast for a failed action of a template component or screen;
- * `fixed` and `commandFixed` (see FailWording): the action's own text alone,
+ * `fixed` and `fixed-own` (see FailWording): the action's own text alone,
  * for tools whose screens never show the back end's words.
  */
 export function toastFailure(err: unknown, fallback: string, wording?: FailWording): void {
-  if (wording === 'fixed' || wording === 'commandFixed') {
+  if (wording === 'fixed' || wording === 'fixed-own') {
     failToast(fallback, err, wording)
     return
   }
