@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The firm compliance register lists the six default duties, adds one, marks
-// one done and deletes one; on a wide window it is one centred column.
+// one done and deletes one; on a wide window it is one centred column; a
+// refused command says the action's own words alone.
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('compliance', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
@@ -99,6 +100,25 @@ await h.main(async () => {
     }
     await row.getByText('PI insurance · due 31/05/2027').waitFor()
     return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+  // The register never shows the back end's reason: each refused command
+  // says the action's own words alone.
+  await h.check('a refused add, update, delete and load each say their own words alone', async () => {
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const row = rows.filter({ hasText: 'Accounts year-end / accountant pack' })
+    await row.waitFor()
+    const add = async () => {
+      await page.getByLabel('Title').fill('Refused duty')
+      await page.getByRole('button', { name: 'Add compliance item' }).click()
+    }
+    const cases = [
+      ['firm_compliance_upsert', add, 'Save failed'],
+      ['firm_compliance_upsert', () => row.getByRole('button', { name: 'Mark done' }).click(), 'Update failed'],
+      ['firm_compliance_delete', () => row.getByRole('button', { name: 'Delete' }).click(), 'Delete failed'],
+      ['firm_compliance_list', () => page.reload({ waitUntil: 'domcontentloaded' }), 'Failed to load compliance items'],
+    ]
+    for (const [command, act, text] of cases) await h.expectOwnWordsOnFailure(command, act, text)
+    return true
   })
   h.recordPageErrors()
 })

@@ -12,7 +12,8 @@
 // nothing. Then documents: a template previewed (one preview for two quick
 // edits) and generated, custom blanks (a blank title stored as "Custom
 // document", a titled one offered under its safe file name), the ZIP; a
-// refused action says its own words alone; the tool
+// refused action (a calculation, a recompute, an upload, an export) says its
+// own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
 // matters; the settings page saves. Ends with `N passed, N failed`.
 //
@@ -344,6 +345,25 @@ await h.main(async () => {
     await s.getByRole('button', { name: 'Save settings' }).waitFor()
     const shown = await box.inputValue()
     if (shown !== 'Wording kept after a refused save.') throw new Error(`the box holds ${JSON.stringify(shown)}`)
+    return true
+  })
+
+  await h.check('a refused calculation, recompute, upload and document export each say their own words alone', async () => {
+    await h.goto(`/matters/${matterId}/lease-review?tool=${TOOL}`)
+    await workspace.getByTestId('lmud-lease-review').waitFor()
+    await h.expectOwnWordsOnFailure('lmud_calculate_lease_term', () => workspace.getByRole('button', { name: 'Calculate', exact: true }).click(), 'Calculation failed')
+    await tab('Calculators').click()
+    await h.expectOwnWordsOnFailure('lmud_calculate_apportionment', () => workspace.getByRole('button', { name: 'Calculate apportionment' }).click(), 'Calculation failed')
+    await tab('Overview').click()
+    await h.expectOwnWordsOnFailure('lmud_recompute_risks', () => workspace.getByRole('button', { name: 'Recompute', exact: true }).click(), 'Could not recompute risks')
+    const file = path.join(h.workDir, 'constitution.txt')
+    await h.expectOwnWordsOnFailure('lmud_upload_constitution', () => h.chooseFiles(() => workspace.getByRole('button', { name: 'Replace file' }).click(), [file]), 'Upload failed')
+    // In a plain browser a document's Word file comes down from the bridge's file route.
+    await tab('Export').click()
+    const exported = workspace.getByTestId('lmud-export-doc').first()
+    for (const [button, text] of [['Save as Word document', 'Export failed'], ['Open Word document', 'Could not open file'], ['Show Word document in folder', 'Could not open folder']]) {
+      await h.expectOwnWordsOnFailure(/\/asset\?path=/, () => exported.getByRole('button', { name: button }).click(), text, 'File not found')
+    }
     return true
   })
 

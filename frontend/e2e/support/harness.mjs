@@ -672,11 +672,12 @@ export class Harness {
   /**
    * Runs `act` while `command` is refused with `reason`, and throws unless
    * the toast that follows reads the action's own `text` alone, with no
-   * reason beneath it.
+   * reason beneath it. `command` is a command's name, or a pattern of the
+   * address refused (a file the bridge serves).
    */
   async expectOwnWordsOnFailure(command, act, text, reason = 'The matter is held by an import that is still running.') {
     await this.dismissToasts()
-    const route = `**/invoke/${command}`
+    const route = typeof command === 'string' ? `**/invoke/${command}` : command
     await this.page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
     try {
       await act()

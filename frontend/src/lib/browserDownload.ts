@@ -6,6 +6,7 @@
 import { isInsideShell } from '../api/bridge'
 import { fileSrc } from '../api/documents'
 import { openerApi } from '../api/opener'
+import { BackEndError } from './errorText'
 import { saveBlob } from './saveBlob'
 import { writtenFileName } from './writtenFiles'
 
@@ -29,7 +30,7 @@ export async function downloadFile(path: string, fileName?: string): Promise<voi
       const body: unknown = await res.json()
       if (typeof body === 'string') said = body
     } catch { /* no readable reason: the status alone */ }
-    throw new Error(said ? `${said}: ${writtenFileName(path)}` : `Could not download ${writtenFileName(path)} (${res.status})`)
+    throw new BackEndError(said ? `${said}: ${writtenFileName(path)}` : `Could not download ${writtenFileName(path)} (${res.status})`)
   }
   saveBlob(await res.blob(), fileName ?? writtenFileName(path))
 }

@@ -4,6 +4,13 @@
 // reads the reason alone.
 const VALIDATION_PREFIX = /^\s*Validation error:\s*/
 
+/**
+ * An error holding the back end's own words that came by a path other than
+ * the command bridge (a file the bridge serves): screens that never show the
+ * back end's reason tell it by this from an error the page raised itself.
+ */
+export class BackEndError extends Error {}
+
 export function errorText(error: unknown, fallback: string): string {
   const text = error instanceof Error ? error.message : typeof error === 'string' ? error : ''
   const reason = text.replace(VALIDATION_PREFIX, '')

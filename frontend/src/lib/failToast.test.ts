@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 const error = vi.fn()
 vi.mock('sonner', () => ({ toast: { error: (...args: unknown[]) => error(...args) } }))
 
+import { BackEndError } from './errorText'
 import { failToast, fixedToast, type FailWording } from './failToast'
 
 describe('failToast', () => {
@@ -23,6 +24,9 @@ describe('failToast', () => {
     ['fixed-own wording: an error object says its own message alone', new Error('Disk full'), 'fixed-own', ['Disk full']],
     ['fixed-own wording: an error object without a message gives the title', new Error(''), 'fixed-own', ['Save failed']],
     ['fixed-own wording: nothing thrown, the title alone', undefined, 'fixed-own', ['Save failed']],
+    ['fixed-own wording: a command\'s validation refusal left out', 'Validation error: Title is required', 'fixed-own', ['Save failed']],
+    ['fixed-own wording: an error object with white space alone gives the title', new Error('  '), 'fixed-own', ['Save failed']],
+    ['fixed-own wording: a served file\'s refusal is the back end\'s and left out', new BackEndError('File not found: a.docx'), 'fixed-own', ['Save failed']],
   ]
 
   it.each(cases)('%s', (_name, err, wording, expected) => {

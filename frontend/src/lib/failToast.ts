@@ -1,14 +1,15 @@
 import { toast } from 'sonner'
-import { errorText } from './errorText'
+import { BackEndError, errorText } from './errorText'
 
 /**
  * How a screen words a failed action. `titled`: the action's own text, with
  * the back end's reason beneath when there is one. `reason`: the back end's
  * reason as the toast's text, the action's text only when there is none.
  * `fixed`: the action's own text alone, whatever the reason. `fixed-own`: the
- * action's own text alone when the back end refused (its plain text), but a
- * failure the front end raised itself (an error object) says its own message,
- * since no fixed text could have foreseen it.
+ * action's own text alone when the back end refused (the bridge rejects with
+ * its words as a plain string, a served file's refusal as a BackEndError),
+ * but a failure the front end raised itself (any other error object) says its
+ * own message, since no fixed text could have foreseen it.
  */
 export type FailWording = 'titled' | 'reason' | 'fixed' | 'fixed-own'
 
@@ -17,7 +18,7 @@ export type FailWording = 'titled' | 'reason' | 'fixed' | 'fixed-own'
  * text for a back-end refusal, an error object's own message otherwise.
  */
 export function fixedWords(text: string, err?: unknown): string {
-  return err instanceof Error ? errorText(err, text) : text
+  return err instanceof Error && !(err instanceof BackEndError) ? errorText(err, text) : text
 }
 
 /** A failed action, worded as its screen words it (by default its fixed text, the reason beneath). */

@@ -1,4 +1,5 @@
 // The firm compliance register: firm-wide recurring duties, not tied to a matter.
+// A failed command says the action's own words alone, never the back end's reason.
 import { dateIE } from '../../lib/dates'
 import { useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
@@ -10,7 +11,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 
 export const firmComplianceCategoryLabels: Record<string, string> = {
   practising_cert: 'Practising certificate',
@@ -35,7 +36,7 @@ export default function FirmComplianceRegister() {
   const [category, setCategory] = useState('other')
   const [due, setDue] = useState('')
   useEffect(() => {
-    if (register.error) failToast('Failed to load compliance items', register.error)
+    if (register.error) fixedToast('Failed to load compliance items', register.error)
   }, [register.error, register.errorUpdatedAt])
   const load = () => queryClient.invalidateQueries({ queryKey: registerKey })
 
@@ -53,7 +54,7 @@ export default function FirmComplianceRegister() {
       await load()
       toast.success('Item added')
     } catch (err) {
-      failToast('Save failed', err)
+      fixedToast('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -64,7 +65,7 @@ export default function FirmComplianceRegister() {
       await firmComplianceUpsert({ id: item.id, title: item.title, category: item.category, due_date: item.due_date, status, notes: item.notes, owner_profile_id: item.owner_profile_id })
       await load()
     } catch (err) {
-      failToast('Update failed', err)
+      fixedToast('Update failed', err)
     }
   }
 
@@ -74,7 +75,7 @@ export default function FirmComplianceRegister() {
       await load()
       toast.success('Removed')
     } catch (err) {
-      failToast('Delete failed', err)
+      fixedToast('Delete failed', err)
     }
   }
 

@@ -9,7 +9,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { lmudApi, type ApportionmentState, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
   directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, patchStepsByKey, queryStatuses,
@@ -196,7 +196,7 @@ export function LeaseReviewTab({ detail, edit }: TabProps) {
       edit((d) => (asked(d.lease_review) ? { ...d, lease_review: { ...d.lease_review, unexpired_term: answer.unexpired_term } } : d))
       toast.success('Unexpired term calculated')
     } catch (err) {
-      failToast('Calculation failed', err)
+      fixedToast('Calculation failed', err, { ownErrors: true })
     } finally {
       setBusy(false)
     }
@@ -267,7 +267,7 @@ export function CalculatorsTab({ detail, edit }: TabProps) {
       edit((d) => (asked(d.apportionment) ? { ...d, apportionment: { ...d.apportionment, lines: answer.lines, net_adjustment: answer.net_adjustment } } : d))
       toast.success('Apportionment calculated')
     } catch (err) {
-      failToast('Calculation failed', err)
+      fixedToast('Calculation failed', err, { ownErrors: true })
     } finally {
       setBusy(false)
     }

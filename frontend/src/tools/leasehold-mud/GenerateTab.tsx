@@ -12,7 +12,7 @@ import type { TabProps } from './tabs'
 const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words' | 'failWording'> = {
   toolId: TOOL_ID,
   // A failed preview or generation says its own words, never the back end's.
-  failWording: 'fixed',
+  failWording: 'fixed-own',
   prefix: 'lmud',
   words: {
     noun: 'document',

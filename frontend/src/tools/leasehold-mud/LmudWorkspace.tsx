@@ -14,7 +14,7 @@ import { GenerateTab } from './GenerateTab'
 import { OverviewTab } from './OverviewTab'
 import { completeDetail, tabLabels, TOOL_ID, workspaceTabs } from './model'
 import type { TabProps } from './tabs'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 
 const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 
@@ -55,7 +55,7 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
     try {
       await readAgain()
     } catch (err) {
-      failToast('Failed to load', err)
+      fixedToast('Failed to load', err, { ownErrors: true })
     }
   }, [readAgain])
 

@@ -16,7 +16,7 @@ import { lmudApi, type RiskFlag } from './api'
 import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, modeLabel, TOOL_ID } from './model'
 import type { TabProps } from './tabs'
 import { DocumentExportButtons } from './exportButtons'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { dateTimeIE } from '../../lib/dates'
 
 export const tabPath = (matterId: string, tab: string, template?: string) =>
@@ -74,7 +74,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
     try {
       file = await chooseFile(['docx', 'pdf', 'txt'])
     } catch (err) {
-      failToast('Upload failed', err)
+      fixedToast('Upload failed', err, { ownErrors: true })
       return
     }
     if (!file) return
@@ -84,7 +84,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
       await reload()
       toast.success(`Extracted ${answer.constitution.clauses.length} clause(s) from constitution`)
     } catch (err) {
-      failToast('Upload failed', err)
+      fixedToast('Upload failed', err, { ownErrors: true })
     } finally {
       setUploading(false)
     }
@@ -97,7 +97,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
       edit((d) => ({ ...d, risks }))
       toast.success('Risk flags updated')
     } catch (err) {
-      failToast('Could not recompute risks', err)
+      fixedToast('Could not recompute risks', err, { ownErrors: true })
     } finally {
       setRecomputing(false)
     }

@@ -25,7 +25,7 @@ export const leaseholdWords: TemplateToolWords = {
   docNoun: 'document',
   textSaved: 'Declaration text saved',
   // The leasehold screens give a failed action's own words, never the back end's.
-  failWording: 'fixed',
+  failWording: 'fixed-own',
   guide: {
     customised: 'leasehold or MUD document template',
     select: ' and select a document type (e.g. deed of assignment, service charge certificate, MUD compliance).',

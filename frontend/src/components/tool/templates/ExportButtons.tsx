@@ -33,9 +33,11 @@ export interface ExportButtonsProps {
    *  the file name of an untitled one and the words of a missing file. */
   noun?: string
   /** How a failed save is told: `reason`, the back end's own words as the
-   *  toast; `fixed`, "Export failed" with those words beneath it. A missing
-   *  office suite gives its install hint either way. */
-  failure?: 'reason' | 'fixed'
+   *  toast; `titled`, "Export failed" with those words beneath it;
+   *  `fixed-own`, each action's own text alone (an error the page raised
+   *  itself shows its message), for a failed open or reveal too. A missing
+   *  office suite gives its install hint whichever. */
+  failure?: 'reason' | 'titled' | 'fixed-own'
 }
 
 const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
@@ -67,8 +69,8 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       const result = await exportFile(doc.id, format, chosen)
       toast.success(writtenText('Saved to ', result.path))
     } catch (err) {
-      if (failure === 'fixed' && !isLibreOfficeError(err)) toastFailure(err, 'Export failed')
-      else showExportError(err, 'Export failed')
+      if (failure === 'reason' || isLibreOfficeError(err)) showExportError(err, 'Export failed')
+      else toastFailure(err, 'Export failed', failure === 'fixed-own' ? 'fixed-own' : undefined)
     } finally {
       setFormatBusy(format, false)
     }
@@ -85,7 +87,7 @@ export function ExportButtons({ document: doc, exportFile, compact = false, noun
       if (reveal) await revealFile(path, name)
       else await openFile(path, name)
     } catch (err) {
-      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file')
+      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file', failure === 'fixed-own' ? 'fixed-own' : undefined)
     }
   }
 
