@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the family law separation tool on a fresh data folder: it
 // is off until switched on in the settings' tools tab; a family law matter's
-// workspace opens with the tool's own tabs; the separation wizard refuses
+// workspace opens with the tool's own tabs; its warnings show their severity
+// in words and colour, and switching one to "Mitigated" takes it out of the
+// count; the separation wizard refuses
 // "Continue" without the applicant's name and moves on once name and address
 // are given; the family home is added under Property & assets and the
 // Calculators sum it; the Consent order tab writes the consent order as PDF
@@ -68,6 +70,33 @@ await h.main(async () => {
     await workspace.getByTestId('wd-overview').waitFor()
     await workspace.getByText('drafting separation agreements and consent orders', { exact: false }).first().waitFor()
     await noAxeFailures('the overview')
+    return true
+  })
+
+  await h.check('each warning shows its severity and colour, and "Mitigated" takes it out of the count', async () => {
+    const card = workspace.getByTestId('wd-warnings')
+    const counted = (n) => card.getByRole('heading', { name: new RegExp(`^Draft warnings\\s*${n}$`) })
+    const warnings = (await h.invoke('fls_get_detail', { matterId })).value.warnings
+    if (!warnings?.length) throw new Error('a fresh record raises no warnings')
+    const open = warnings.filter((w) => !w.mitigated).length
+    await counted(open).waitFor()
+    const colours = { critical: 'bg-red-50', error: 'bg-orange-50', warning: 'bg-amber-50', info: 'bg-blue-50' }
+    for (const w of warnings) {
+      const row = card.getByTestId('wd-warning').filter({ hasText: w.label })
+      await row.getByText(w.description, { exact: true }).waitFor()
+      const severity = w.severity[0].toUpperCase() + w.severity.slice(1)
+      await row.getByText(severity, { exact: true }).waitFor()
+      const classes = await row.getAttribute('class')
+      if (!classes.split(/\s+/).includes(colours[w.severity])) throw new Error(`${w.key} (${w.severity}) drawn as ${classes}`)
+    }
+    const first = warnings[0]
+    const row = card.getByTestId('wd-warning').filter({ hasText: first.label })
+    const toggle = row.getByRole('switch', { name: `Mitigated: ${first.label}` })
+    await toggle.click()
+    await counted(open - 1).waitFor()
+    if ((await toggle.getAttribute('aria-checked')) !== 'true') throw new Error('the switch does not show the warning mitigated')
+    await toggle.click()
+    await counted(open).waitFor()
     return true
   })
 
