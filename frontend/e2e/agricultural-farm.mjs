@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the farm tool on a fresh data folder: the workspace opens
 // saying nothing of saving and its overview links to Investigation and
-// Export; the user enters the holding's parcels and sees the validation
+// Export, names the matter's property under its heading and offers the
+// switch for detection on import; the user enters the holding's parcels and sees the validation
 // issues, types an entitlement and removes a parcel, works the checklist,
 // adds a defect (stored through its own save before the record's, found
 // again after a reload, its card saying when it was found as "31 Dec 2026")
@@ -72,6 +73,27 @@ await h.main(async () => {
     await overview.getByRole('link', { name: 'Export', exact: true }).click()
     await page.waitForURL((u) => u.hash === `#/matters/${matterId}/export?tool=${TOOL}`)
     await workspace.getByRole('link', { name: 'Export', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
+    return true
+  })
+
+  await h.check("the overview names the matter's property under its heading and its switch turns detection on import off and on", async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const overview = workspace.getByTestId('aft-overview')
+    await overview.getByText('No property address', { exact: true }).waitFor()
+    const m = (await h.invoke('get_matter', { id: matterId })).value
+    const placed = await h.invoke('update_matter', { input: { id: matterId, case_profile: { ...m.case_profile, property_address: 'Kilbride, Co. Wicklow', folios: ['WW1234F', 'WW5678F'] } } })
+    if (!placed.ok) throw new Error(placed.error)
+    await page.reload()
+    await h.signInIfAsked()
+    await overview.getByText('Kilbride, Co. Wicklow · WW1234F, WW5678F', { exact: true }).waitFor()
+    const toggle = overview.getByRole('switch', { name: 'Auto-detect on import' })
+    await toggle.and(page.locator('[aria-checked="true"]')).waitFor()
+    const stored = async () => (await h.invoke('aft_get_settings', {})).value?.auto_detect_enabled
+    await toggle.click()
+    await waitFor(async () => (await stored()) === false, 'the switch to store detection as off')
+    await toggle.and(page.locator('[aria-checked="false"]')).waitFor()
+    await toggle.click()
+    await waitFor(async () => (await stored()) === true, 'the switch to store detection as on again')
     return true
   })
 

@@ -1,7 +1,9 @@
 // The farm transaction at a glance: the register's overview with the farm's
-// heading, its counts and status words, and the holding's parcels and
-// entitlements under the matter's details.
+// heading over the matter's property, its counts and status words, detection
+// on import, and the holding's parcels and entitlements under the matter's
+// details.
 import { Tractor } from 'lucide-react'
+import { PropertyDetails, PropertyLine } from '../../components/defectRegister/matterProperty'
 import { RegisterOverviewTab } from '../../components/defectRegister/OverviewTab'
 import { CardContent } from '../../components/ui/card'
 import { EntitlementsPanel } from './EntitlementsPanel'
@@ -17,7 +19,12 @@ export function OverviewTab(props: TabProps) {
     <RegisterOverviewTab
       kit={farmKit}
       {...props}
-      heading={<h2 className="flex items-center gap-2 text-xl font-semibold"><Tractor aria-hidden="true" className="size-5" />Farm Transaction Overview</h2>}
+      heading={
+        <div>
+          <h2 className="flex items-center gap-2 text-xl font-semibold"><Tractor aria-hidden="true" className="size-5" />Farm Transaction Overview</h2>
+          <PropertyLine matterId={matterId} />
+        </div>
+      }
       detectLabel="Auto-detect farm risks"
       tiles={[
         ['Open defects', String(c.open), ''],
@@ -30,6 +37,7 @@ export function OverviewTab(props: TabProps) {
           {riskLevels.map(([r]) => <span key={r} className="flex items-center gap-1"><RiskBadge risk={r} /> {c.byRisk[r]}</span>)}
         </CardContent>
       }
+      details={<PropertyDetails kit={farmKit} matterId={matterId} />}
       panel={<EntitlementsPanel matterId={matterId} edit={edit} />}
     />
   )

@@ -1,42 +1,16 @@
 // The investigation at a glance: the register's overview with the tool's
 // heading (the matter's property and folios), its risk summary and what
 // needs action, and its own details (detection on import, the address).
-import { useQueryClient } from '@tanstack/react-query'
+import { PropertyDetails, PropertyLine } from '../../components/defectRegister/matterProperty'
 import { RegisterOverviewTab } from '../../components/defectRegister/OverviewTab'
-import { useRegisterSettings } from '../../components/defectRegister/parts'
 import { CardContent } from '../../components/ui/card'
-import { Switch } from '../../components/ui/switch'
-import { useMatter } from '../../lib/matterQueries'
-import { reasonToast } from '../../lib/failToast'
 import { tdrKit } from './kit'
 import { evaluate } from './rules'
 import type { TabProps } from './tabs'
 
-function AutoDetectSwitch() {
-  const queryClient = useQueryClient()
-  const settings = useRegisterSettings(tdrKit)
-  async function setAutoDetect(on: boolean) {
-    if (!settings.data) return
-    try {
-      queryClient.setQueryData(['tdr-settings'], await tdrKit.api.saveSettings({ ...settings.data, auto_detect_enabled: on }))
-    } catch (err) {
-      reasonToast('Save failed', err)
-    }
-  }
-  return (
-    <div className="flex items-center gap-2 text-sm">
-      <Switch checked={settings.data?.auto_detect_enabled ?? true} disabled={!settings.data} onCheckedChange={(v) => void setAutoDetect(v)} label="Auto-detect on import" />
-      <span>Auto-detect on import</span>
-    </div>
-  )
-}
-
 export function OverviewTab(props: TabProps) {
   const { matterId, detail } = props
-  const matter = useMatter(matterId).data
   const e = evaluate(detail)
-  const address = matter?.case_profile?.property_address
-  const folios = matter?.case_profile?.folios ?? []
   const critical = e.actions.filter((a) => a.severity === 'critical')
   return (
     <RegisterOverviewTab
@@ -45,7 +19,7 @@ export function OverviewTab(props: TabProps) {
       heading={
         <div>
           <h2 className="text-xl font-semibold">Title Defects &amp; Investigation</h2>
-          <p className="text-sm text-muted-foreground">{address || 'No property address'}{folios.length ? ` · ${folios.join(', ')}` : ''}</p>
+          <PropertyLine matterId={matterId} />
         </div>
       }
       detectLabel="Auto-detect defects"
@@ -67,10 +41,7 @@ export function OverviewTab(props: TabProps) {
           )}
         </CardContent>
       }
-      details={<>
-        <AutoDetectSwitch />
-        <p className="text-sm sm:col-span-2"><span className="text-muted-foreground">Property address</span> {address || '—'}</p>
-      </>}
+      details={<PropertyDetails kit={tdrKit} matterId={matterId} />}
     />
   )
 }
