@@ -259,6 +259,31 @@ await h.main(async () => {
     })
   })
 
+  await h.check('an audit trail or document list that cannot be read says why in a toast and never passes for an empty one', async () => {
+    const cases = [
+      { command: 'fls_list_audit_log', sub: 'history', empty: 'No audit entries yet.', reason: 'The audit trail could not be read: disk busy' },
+      { command: 'fls_list_generated', sub: 'export', empty: 'No documents generated for this case yet. Use the Generate tab first.', reason: 'The documents could not be read: disk busy' },
+    ]
+    for (const c of cases) {
+      const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(c.reason) })
+      await page.route(`**/invoke/${c.command}`, refuse)
+      try {
+        await h.goto(`/matters/${matterId}/${c.sub}?tool=${TOOL}`)
+        // A fresh page, so the read is not answered from what is already held.
+        await page.reload()
+        await h.toast(c.reason).waitFor()
+        if ((await workspace.getByText(c.empty, { exact: true }).count()) !== 0) throw new Error(`"${c.empty}" shown for a list that was not read`)
+      } finally {
+        await page.unroute(`**/invoke/${c.command}`, refuse)
+      }
+    }
+    // The checks after this one read the lists as stored.
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await page.reload()
+    await workspace.waitFor()
+    return true
+  })
+
   await h.check('the export tab has a card for each court form, a row per file with its extension, each downloading its file', async () => {
     await tab('Export').click()
     const cards = [

@@ -6,6 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Link, useSearchParams } from 'react-router-dom'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
+import { errorText } from '../../lib/errorText'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
@@ -163,6 +164,11 @@ export function ExportTab() {
   const loading = !docs.isError && (docs.isPending || docs.dataUpdatedAt < openedAt)
   const [busy, setBusy] = useState(false)
   const list = useMemo(() => docs.data ?? [], [docs.data])
+  // A list that could not be read is said so, never shown as no documents.
+  const unread = docs.isError && !docs.data
+  useEffect(() => {
+    if (docs.error) toast.error(errorText(docs.error, 'Failed to load documents'))
+  }, [docs.error])
   async function bundle() {
     setBusy(true)
     try {
@@ -190,7 +196,7 @@ export function ExportTab() {
             {tool.ExportExtras && <tool.ExportExtras matterId={matterId} />}
             <h2 className="text-xl font-semibold">Export documents</h2>
             <p className="text-sm text-muted-foreground">Export each document as Word or PDF separately, or download a ZIP of all generated files.</p>
-            {list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
+            {unread ? null : list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
               <Card key={g.id} data-testid="wd-export-doc">
                 <CardHeader><CardTitle className="text-base">{g.title}</CardTitle><p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p></CardHeader>
                 <CardContent><DocumentExportButtons document={g} /></CardContent>
@@ -209,5 +215,5 @@ export function AuditTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
   const log = useQuery({ queryKey: [tool.id, 'audit', matterId], queryFn: () => tool.api.listAuditLog(matterId) })
-  return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" />
+  return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" failed={log.error} />
 }

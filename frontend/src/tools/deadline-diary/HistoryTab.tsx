@@ -15,7 +15,7 @@ export default function HistoryTab() {
   const audit = useQuery({ queryKey: ddKeys.audit(matterId), queryFn: () => ddApi.listAuditLog(matterId) })
   return (
     <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
-      <AuditTrail entries={audit.data} testId="dd-audit" detail={(a) => (
+      <AuditTrail entries={audit.data} failed={audit.error} testId="dd-audit" detail={(a) => (
         a.deadline_id && deadlineTitle(a.deadline_id) && <span className="block text-xs">Deadline: {deadlineTitle(a.deadline_id)}</span>
       )} />
     </VersionHistory>

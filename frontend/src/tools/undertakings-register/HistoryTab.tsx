@@ -18,7 +18,7 @@ export default function HistoryTab() {
   const audit = useQuery({ queryKey: urKeys.audit(matterId), queryFn: () => urApi.listAuditLog(matterId) })
   return (
     <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
-      <AuditTrail entries={audit.data} testId="ur-audit" valueLabel={detailLabel} />
+      <AuditTrail entries={audit.data} failed={audit.error} testId="ur-audit" valueLabel={detailLabel} />
     </VersionHistory>
   )
 }

@@ -2,8 +2,10 @@
 // newest first as the tool answers it, each entry's action in words with its
 // time, its stored details in words (never as JSON), and what the tool adds
 // of the entry.
-import type { ReactNode } from 'react'
+import { useEffect, type ReactNode } from 'react'
+import { toast } from 'sonner'
 import { codeLabel } from '../../../lib/codeLabel'
+import { errorText } from '../../../lib/errorText'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { dateTimeIE } from '../../../lib/dates'
 
@@ -25,17 +27,23 @@ export interface AuditTrailProps<E extends AuditEntry> {
   detail?: (entry: E) => ReactNode
   /** The tool's own label for a stored value ("Fulfilled" for a status "fulfilled"), as its screens show it. */
   valueLabel?: ValueLabel
+  /** Why the trail could not be read, if it could not: said in a toast, and the card claims no empty trail. */
+  failed?: unknown
 }
 
 /** A tool's label for the value a details key holds, or nothing to show it in words of its own. */
 export type ValueLabel = (key: string, value: string) => string | undefined
 
-export default function AuditTrail<E extends AuditEntry>({ entries, testId, detail, valueLabel }: AuditTrailProps<E>) {
+export default function AuditTrail<E extends AuditEntry>({ entries, testId, detail, valueLabel, failed }: AuditTrailProps<E>) {
+  // A trail that could not be read would otherwise pass for an empty one.
+  useEffect(() => {
+    if (failed) toast.error(errorText(failed, 'Failed to load audit trail'))
+  }, [failed])
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {!entries?.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+        {failed && !entries?.length ? null : !entries?.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
           <ul className="divide-y" data-testid={testId}>
             {entries.map((a) => {
               const words = auditDetailsText(a.details_json, valueLabel)
