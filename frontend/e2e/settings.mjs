@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Settings: the master changes the firm name and the accent colour, has a
+// Settings: the master changes the firm name, the accent colour and the theme, has a
 // file that only calls itself a PNG refused in the back end's words, uploads
 // a logo and sees the letterhead preview, reloads and finds them kept, switches
 // a tool off and sees it leave the tools page; an export folder or a footer
@@ -106,6 +106,35 @@ await h.main(async () => {
     await page.getByRole('button', { name: 'Emerald', pressed: true }).waitFor()
     await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.accent_preset === 'emerald', 'the accent stored')
     return true
+  })
+
+  // The page paints with the theme it keeps locally before the settings
+  // arrive, then with the stored one; "System" follows the machine's choice.
+  await h.step('a chosen theme is applied, kept locally and stored; a stored one is applied on load; System follows the machine', async () => {
+    const painted = () => page.evaluate(() => ({ cls: document.documentElement.className, kept: localStorage.getItem('qbr-theme') }))
+    const paints = (theme, kept) => page.waitForFunction(([t, k]) => document.documentElement.classList.contains(t) && localStorage.getItem('qbr-theme') === k, [theme, kept], { timeout: 10_000 }).then(() => true, () => false)
+    const problems = []
+    const offered = await page.locator('#theme option').allInnerTexts()
+    if (offered.join('|') !== 'Light|Dark|System') problems.push(`themes offered ${offered.join('|')}`)
+    await page.locator('#theme').selectOption('dark')
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.theme === 'dark', 'the dark theme stored')
+    if (!(await paints('dark', 'dark'))) problems.push(`chosen dark painted ${JSON.stringify(await painted())}`)
+    const settings = (await h.invoke('get_settings', {})).value
+    const saved = await h.invoke('save_settings', { settings: { ...settings, appearance: { ...settings.appearance, theme: 'light' } } })
+    if (!saved.ok) throw new Error(`save_settings: ${saved.error}`)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await h.goto('/settings?tab=appearance')
+    await page.locator('#theme').waitFor()
+    if (!(await paints('light', 'light'))) problems.push(`stored light painted ${JSON.stringify(await painted())}`)
+    await page.locator('#theme').selectOption('system')
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.theme === 'system', 'the system theme stored')
+    await page.emulateMedia({ colorScheme: 'dark' })
+    if (!(await paints('dark', 'system'))) problems.push(`system with a dark machine painted ${JSON.stringify(await painted())}`)
+    await page.emulateMedia({ colorScheme: 'light' })
+    if (!(await paints('light', 'system'))) problems.push(`system with a light machine painted ${JSON.stringify(await painted())}`)
+    // The steps after this one start from Firm Details.
+    await h.goto('/settings')
+    return { pass: problems.length === 0, detail: problems.join(' | ') || 'dark, light, then the machine\'s' }
   })
 
   const logo = path.join(h.workDir, 'firm-logo.png')
