@@ -237,6 +237,21 @@ TEST_F(DiaryExports, WorkbookSheet) {
     EXPECT_EQ(cells.count("A2"), 0u);
 }
 
+// A cell holds at most 32,767 characters: one title past that refuses the
+// whole workbook with the library's reason, and no file or log row is left.
+TEST_F(DiaryExports, AnOverLongTitleRefusesTheWholeWorkbook) {
+    const std::string m = make_matter("Main St");
+    create(m, "Short one", {{"due_date", "2025-07-01"}});
+    create(m, std::string(32768, 'x'));
+    EXPECT_EQ(fail("dd_export_document", {{"matterId", m}, {"exportType", "diary_xlsx"}}),
+              "String exceeds Excel's limit of 32,767 characters.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), 0);
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(export_dir_, ec);
+         it != std::filesystem::recursive_directory_iterator(); ++it)
+        EXPECT_NE(it->path().filename(), "Deadline_Diary.xlsx") << it->path();
+}
+
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
 TEST_F(DiaryExports, ThePackageIsMadeWithTheWriterFree) {
