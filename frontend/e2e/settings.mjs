@@ -134,7 +134,8 @@ await h.main(async () => {
     if (!(await paints('light', 'system'))) problems.push(`system with a light machine painted ${JSON.stringify(await painted())}`)
     // The steps after this one start from Firm Details.
     await h.goto('/settings')
-    return { pass: problems.length === 0, detail: problems.join(' | ') || 'dark, light, then the machine\'s' }
+    if (problems.length > 0) throw new Error(problems.join(' | '))
+    return true
   })
 
   const logo = path.join(h.workDir, 'firm-logo.png')
