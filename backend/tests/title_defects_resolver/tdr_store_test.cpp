@@ -449,6 +449,38 @@ TEST_F(Tdr, AnItemWithoutAStoredIdIsSavedOntoTheMattersRowOfItsKey) {
     EXPECT_EQ(rows_of(matter_id_, "root_deed_chain"), 1);
 }
 
+// An item saved before the matter's checklist is first set up keeps its
+// work: the set-up that follows the save adds only the keys the matter does
+// not hold, so the checklist shows the item as saved.
+TEST_F(Tdr, AnItemSavedBeforeTheMattersFirstTouchIsItsRowOfThatKey) {
+    const json seeded = detail()["investigation_items"][0];
+    struct Case {
+        const char* command;
+        const char* argument;
+        const char* reference;
+    };
+    for (const Case& k : {Case{"tdr_save_investigation_item", "item", "KB-0002"},
+                          Case{"tdr_bulk_save_investigation_items", "items", "KB-0003"}}) {
+        const std::string fresh = new_matter("Sale of 9 Oak Lane", k.reference);
+        json sent = seeded;
+        sent["id"] = "";
+        sent["matter_id"] = fresh;
+        sent["status"] = "clear";
+        sent["notes"] = "Checked";
+        const json arg = std::string(k.argument) == "items" ? json::array({sent}) : sent;
+        ok(k.command, {{k.argument, arg}});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE matter_id = '" + fresh +
+                        "' AND item_key = '" + seeded["item_key"].get<std::string>() + "'"),
+                  1)
+            << k.command;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE matter_id = '" + fresh + "'"), 33)
+            << k.command;
+        const json shown = detail(fresh)["investigation_items"][0];
+        EXPECT_EQ(shown["status"], "clear") << k.command;
+        EXPECT_EQ(shown["notes"], "Checked") << k.command;
+    }
+}
+
 TEST_F(Tdr, ABulkSaveIsOneStep) {
     json items = detail()["investigation_items"];
     json batch = json::array({items[0], items[1], items[2]});

@@ -211,15 +211,20 @@ Result<Item> upsert_item(db::Connection& c, const Tables& t, const Item& item) {
     return AppError::other("Investigation item not found after save");
 }
 
-// Inserts a fresh checklist (pending, no notes, no links) as given.
+// Inserts a fresh checklist (pending, no notes, no links) as given, leaving
+// out each key the matter already holds a live row of: an item saved before
+// the matter's first touch keeps its work, and the matter still holds one
+// row per key (the checklist shows the first of a key).
 template <class Item>
 Result<void> insert_checklist(db::Connection& c, const Tables& t, const std::string& matter_id,
                               const std::vector<Item>& items, const std::string& now) {
+    const std::string table = t.table("investigation_items");
     for (const auto& item : items) {
-        TB_TRY_VOID(c.execute("INSERT INTO " + t.table("investigation_items") +
+        TB_TRY_VOID(c.execute("INSERT INTO " + table +
                                   " (id, matter_id, item_key, section, title, status, risk_level, notes, "
-                                  "linked_defect_ids_json, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, "
-                                  "?5, 'pending', ?6, NULL, '[]', ?7, ?8, ?8)",
+                                  "linked_defect_ids_json, sort_order, created_at, updated_at) SELECT ?1, ?2, ?3, ?4, "
+                                  "?5, 'pending', ?6, NULL, '[]', ?7, ?8, ?8 WHERE NOT EXISTS (SELECT 1 FROM " +
+                                  table + " WHERE matter_id = ?2 AND item_key = ?3 AND deleted_at IS NULL)",
                               db::new_uuid_v4(), matter_id, item.item_key, item.section, item.title,
                               std::string(json::enum_name(item.risk_level)), item.sort_order, now));
     }
