@@ -342,6 +342,29 @@ TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
     EXPECT_EQ(tb::docgen::pdf_page_count(read_bytes(r["pdf_path"].get<std::string>())).value(), 2);
 }
 
+// An LR Form 17 without fields (a flattened copy) carries the matter on its
+// own pages: no particulars page goes in front, the Word file is the
+// schedule and the report is the field plan.
+TEST_F(OfficialFormsCommands, AFlattenedLr17IsStampedWithoutAParticularsPage) {
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr17-001"}, {"file_name", "lr17.pdf"},
+                                     {"content_base64", tb::files::base64_encode(plain_pdf(2))}}}});
+    auto r = ok("of_export_document", export_input("of-lr17-001", "PDF"));
+    EXPECT_EQ(r["path"], r["pdf_path"]);
+    EXPECT_FALSE(r.contains("pdf_engine"));
+    EXPECT_EQ(r["fill_report"]["tier"], "acroform");
+    EXPECT_EQ(r["fill_report"],
+              ok("of_generate_preview", {{"input", {{"form_id", "of-lr17-001"}, {"matter_id", "m1"}}}})["fill_report"]);
+    const std::string pdf = read_bytes(r["pdf_path"].get<std::string>());
+    EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 2);
+    auto text = pdf_text(pdf);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->find("Matter particulars (autofill)"), std::string::npos) << *text;
+    EXPECT_NE(text->find("DN12345F"), std::string::npos) << *text;
+    EXPECT_EQ(docx_text(read_bytes(r["docx_path"].get<std::string>())).rfind("Autofill schedule \xE2\x80\x94 ", 0), 0u);
+    EXPECT_EQ(fs::path(r["docx_path"].get<std::string>()).filename().string().rfind("Letter_LR_Form_17___Transfer_", 0),
+              0u);
+}
+
 TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     state_->set_session(tb::Session{"profile-master", true});
     auto m = ok("create_matter", {{"input",

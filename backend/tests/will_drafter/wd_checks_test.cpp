@@ -171,6 +171,73 @@ TEST_F(WdChecks, SmallGiftExemptionAndPlanningSummary) {
               "during 1 years, and upon the determination of the life interest to hold the capital for Ann, Bob.");
 }
 
+// The trust clauses the planning screen previews, in their fixed order with a
+// blank line between them, and the exemption total written to the cent.
+TEST_F(WdChecks, TrustClausesAndTheExemptionTotalAsThePlanningScreenShowsThem) {
+    const std::string discretionary_empty =
+        "I DIRECT my Trustees to hold the Trust Fund upon discretionary trust for the benefit of  with full "
+        "discretionary powers of appointment and advancement. The Trustees appointed shall be .";
+    const std::string life_defaults =
+        "I GIVE my Trustees the sum/assets subject to this Will upon trust to pay the income to the life tenant "
+        "during the life of the life tenant, and upon the determination of the life interest to hold the capital "
+        "for .";
+    struct Case {
+        const char* what;
+        const char* trusts;
+        std::string preview;
+    };
+    const Case cases[] = {
+        {"both trusts without names", R"({"discretionary_trust_enabled":true,"life_interest_enabled":true})",
+         discretionary_empty + "\n\n" + life_defaults},
+        {"names, a tenant, a term and notes",
+         R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":["Ann","Bob"],
+             "discretionary_trust_trustees":["Cian"],"life_interest_enabled":true,"life_tenant_name":"Mary",
+             "remainder_beneficiaries":["Ann"],"trust_duration_years":10,"notes":" Review in 2030. "})",
+         "I DIRECT my Trustees to hold the Trust Fund upon discretionary trust for the benefit of Ann, Bob with full "
+         "discretionary powers of appointment and advancement. The Trustees appointed shall be Cian.\n\n"
+         "I GIVE my Trustees the sum/assets subject to this Will upon trust to pay the income to Mary during 10 "
+         "years, and upon the determination of the life interest to hold the capital for Ann.\n\n Review in 2030. "},
+        {"a tenant named by the empty text", R"({"life_interest_enabled":true,"life_tenant_name":""})",
+         "I GIVE my Trustees the sum/assets subject to this Will upon trust to pay the income to  during the life of "
+         "the life tenant, and upon the determination of the life interest to hold the capital for ."},
+        {"notes alone", R"({"notes":"Letter of wishes held on file."})", "Letter of wishes held on file."},
+        {"nothing chosen", R"({"notes":"   "})", "No trust provisions selected."},
+    };
+    for (const Case& c : cases) {
+        json d = base();
+        json trusts = {{"discretionary_trust_enabled", false}, {"discretionary_trust_beneficiaries", json::array()},
+                       {"discretionary_trust_trustees", json::array()}, {"life_interest_enabled", false},
+                       {"remainder_beneficiaries", json::array()}};
+        trusts.update(json::parse(c.trusts));
+        d["trusts"] = trusts;
+        EXPECT_EQ(ok("wd_get_planning_summary", {{"detail", d}})["trust_clauses_preview"], c.preview) << c.what;
+    }
+
+    struct Gifts {
+        const char* what;
+        const char* gifts;
+        double total;
+        json notes;
+    };
+    const Gifts totals[] = {
+        {"a fraction of a euro", R"([{"id":"1","recipient_name":"A","amount":1200.5,"uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":"B","amount":800,"uses_small_gift_exemption":true}])",
+         2000.5, {"Total small gift exemption applied: EUR 2000.50"}},
+        {"a negative amount brings the total to nothing",
+         R"([{"id":"1","recipient_name":"A","amount":1000,"uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":"B","amount":-1000,"uses_small_gift_exemption":true}])",
+         0.0, json::array()},
+        {"two gifts of the limit to one person", R"([{"id":"1","recipient_name":"A","amount":3000,"uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":"A","amount":3000,"uses_small_gift_exemption":true}])",
+         6000.0, {"Total small gift exemption applied: EUR 6000.00"}},
+    };
+    for (const Gifts& g : totals) {
+        json calc = ok("wd_calculate_gifts", {{"giftsList", json::parse(g.gifts)}});
+        EXPECT_EQ(calc["total_exemption_used"], g.total) << g.what;
+        EXPECT_EQ(calc["notes"], g.notes) << g.what;
+    }
+}
+
 TEST_F(WdChecks, TheTaxEstimateUsesTheThresholdInForceOnItsDate) {
     using std::chrono::day;
     using std::chrono::month;
