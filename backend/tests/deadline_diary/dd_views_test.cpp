@@ -249,5 +249,37 @@ TEST_F(DiaryViews, DashboardAndCriticalPath) {
     EXPECT_EQ(dash["reminders_due"], 2);  // each deadline due tomorrow keeps only its one-day reminder, dated today
 }
 
+// The counts at their edges: a postponement's day decides lateness, the week
+// runs from today to seven days on, and a deleted matter's deadline counts
+// only firm-wide; critical deadlines of one day come by their order, then title.
+TEST_F(DiaryViews, TheCountsAtTheirEdgesAndTheCriticalPathWithinADay) {
+    const std::string m = make_matter();
+    create(m, "Put off to yesterday", {{"due_date", in_days(30)}, {"status", "postponed"}, {"postponed_to", in_days(-1)}});
+    create(m, "Yesterday", {{"due_date", in_days(-1)}});
+    create(m, "In seven days", {{"due_date", in_days(7)}});
+    create(m, "In eight days", {{"due_date", in_days(8)}});
+    struct Critical {
+        const char* title;
+        int sort_order;
+    };
+    for (const Critical c : {Critical{"Beta", 2}, Critical{"Alpha", 2}, Critical{"Gamma", 1}})
+        create(m, c.title, {{"due_date", in_days(3)}, {"is_critical_path", true}, {"sort_order", c.sort_order}});
+    const json counts = json::parse(R"({"total":7,"pending":6,"completed":0,"postponed":1,"overdue":2,"due_today":0,)"
+                                    R"("due_this_week":4,"critical_path":3})");
+    EXPECT_EQ(ok("dd_get_diary_stats", viewer()), counts);
+    std::vector<std::string> path;
+    for (const auto& e : ok("dd_get_critical_path", with_viewer({{"matterId", m}}))) path.push_back(e["deadline"]["title"]);
+    EXPECT_EQ(path, (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
+
+    const json before = ok("dd_get_dashboard_stats", viewer());
+    const std::string gone = make_matter("Withdrawn purchase");
+    create(gone, "Loan offer expires", {{"due_date", in_days(60)}, {"risk_level", "high"}});
+    ok("delete_matter", {{"id", gone}});
+    const json after = ok("dd_get_dashboard_stats", viewer());
+    EXPECT_EQ(after["diary"], counts);
+    EXPECT_EQ(after["matters_with_deadlines"], before["matters_with_deadlines"].get<int>() + 1);
+    EXPECT_EQ(after["high_risk"], before["high_risk"].get<int>() + 1);
+}
+
 }  // namespace
 }  // namespace tbtest
