@@ -209,6 +209,14 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     std::size_t copies = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path() / "matters")) copies += e.is_regular_file();
     EXPECT_EQ(copies, 1u);
+    // A path with no name of its own cannot be filed, whatever it names.
+    for (const std::string& nameless : {(dir_.path() / "incoming").string() + "/", (dir_.path() / "gone").string() + "/"})
+        EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"},
+                                               {"paths", {other, nameless}}, {"archiveToDocumentRoom", true}}),
+                  "Validation error: Invalid source file name")
+            << nameless;
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files_before);
     // Not archived either: a bundle never holds a document with no file.
     EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {gone}}}),
               "Not found: File not found: " + gone);

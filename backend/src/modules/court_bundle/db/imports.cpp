@@ -125,6 +125,10 @@ Result<PickedFiles> pick_files(const files::ProgramFolders& folders, const Bundl
     for (std::size_t k = 0; k < paths.size(); ++k) {
         const std::string& path = paths[k];
         const std::string name = file_name_of(path);
+        // A file to be filed among the matter's documents needs a name of its
+        // own there: a path without one is refused as the matter's documents
+        // refuse it, before anything is opened.
+        if (archive && !files::plain_file_name(path)) return AppError::validation("Invalid source file name");
         // The file is opened and checked first; what is counted and filed is
         // read from the file checked.
         auto opened = files::CallerFile::open(folders, path);
