@@ -17,6 +17,7 @@
 #include "services/export_steps.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
 #include "support/zip_files.hpp"
 
 namespace tbtest {
@@ -183,6 +184,22 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
     court("consent_order_pdf");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator{}), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
+}
+
+// Both court PDFs print the tool's disclaimer as small print, 8 points to
+// the title's 12.
+TEST_F(FlsDocuments, TheCourtPdfsPrintTheirDisclaimerAtEightPoints) {
+    for (const auto& [type, title_word] : std::vector<std::pair<std::string, std::string>>{
+             {"consent_order_pdf", "Consent"}, {"mediation_referral_pdf", "Mediation"}}) {
+        SCOPED_TRACE(type);
+        const auto words = placed_words(read_bytes(court(type)["path"].get<std::string>()));
+        if (!words) GTEST_SKIP() << "no pdftotext";
+        ASSERT_FALSE(words->empty());
+        auto title = std::find_if(words->begin(), words->end(),
+                                  [&](const PlacedWord& w) { return w.text == title_word; });
+        ASSERT_NE(title, words->end());
+        EXPECT_NEAR(words->back().height() / title->height(), 8.0 / 12.0, 0.05) << words->back().text;
+    }
 }
 
 TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePackageEndsWithItsManifest) {
@@ -449,6 +466,62 @@ TEST(FlsAssetLines, EachAssetIsItsDescriptionAndItsValueToTheCent) {
     ASSERT_EQ(lines.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], cases[i].line) << cases[i].description;
     EXPECT_TRUE(tb::family_law::consent_order_asset_lines({}).empty());
+}
+
+// Who the order names and what it orders, chosen from the record and the
+// matter: the guardians' names joined however empty they are (the default
+// only when the join itself is empty), the spouse the record names over the
+// matter's opposing party even when it is an empty text, and the planning
+// notes over the stand-in even when empty. The referral names the same party.
+TEST(FlsCourtTexts, EachLineIsChosenFromTheRecordBeforeTheMatter) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> guardians;
+        std::optional<std::string> spouse, opposing, notes;
+        std::vector<std::string> order_lines, referral_lines;
+    };
+    const std::string joint = "Joint custody arrangements as agreed between the parties.";
+    const std::string periodic = "Periodic maintenance and spousal support as agreed between the parties.";
+    const std::vector<Case> cases = {
+        {"nothing given", {}, {}, {}, {}, {"\n[Respondent]\n", "\n" + joint + "\n", "\n" + periodic + "\n"},
+         {"Parties: Ann Roe and [Other party]\n", "Custody, maintenance, and property adjustment arising"}},
+        {"one unnamed guardian", {""}, {}, {"Tom Roe"}, {}, {"\n" + joint + "\n", "\nTom Roe\nRespondent\n"},
+         {"Parties: Ann Roe and Tom Roe\n"}},
+        {"two unnamed guardians", {"", ""}, {}, {}, {}, {"\nGuardians / carers: , \n"}, {}},
+        {"two guardians", {"Mary Roe", "Seán Óg Roe"}, {}, {}, {}, {"\nGuardians / carers: Mary Roe, Seán Óg Roe\n"}, {}},
+        {"empty spouse over the opposing party", {}, {""}, {"Tom Roe"}, {""},
+         {"\xE2\x80\x94 AND \xE2\x80\x94\n\nRespondent\n", "2. MAINTENANCE\n\n"},
+         {"Parties: Ann Roe and \n", "The issues in dispute include:\n\n"}},
+        {"spouse named", {}, {"Pat Roe"}, {"Tom Roe"}, {"Weekly support of EUR 200"},
+         {"\nPat Roe\nRespondent\n", "2. MAINTENANCE\nWeekly support of EUR 200\n"},
+         {"Parties: Ann Roe and Pat Roe\n", "include:\nWeekly support of EUR 200\n"}},
+    };
+    tb::templates::DocSettingsBase firm;
+    firm.firm_name = "Byrne & Co";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tb::family_law::FlsMatterDetail d;
+        d.testator.full_name = "Ann Roe";
+        d.testator.spouse_name = c.spouse;
+        d.planning_notes = c.notes;
+        for (const auto& g : c.guardians) {
+            tb::drafting::GuardianEntry e;
+            e.full_name = g;
+            d.guardians.push_back(e);
+        }
+        tb::matter::Matter m;
+        m.title = "Roe v Roe";
+        m.case_profile.opposing_party = c.opposing;
+        const std::string order = tb::family_law::consent_order_text(d, m, firm, "01 January 2027");
+        const std::string referral = tb::family_law::mediation_referral_text(d, m, firm, "01 January 2027");
+        for (const auto& line : c.order_lines) EXPECT_TRUE(contains(order, line)) << line << "\n" << order;
+        for (const auto& line : c.referral_lines) EXPECT_TRUE(contains(referral, line)) << line << "\n" << referral;
+        EXPECT_TRUE(order.starts_with("IN THE FAMILY COURT\nCourt: Circuit Family Court\nMatter: Roe v Roe\n"
+                                      "Reference: [Reference]\nDate: 01 January 2027\n\nCONSENT ORDER\n"));
+        EXPECT_TRUE(order.ends_with("\nByrne & Co\nPrepared by Byrne & Co \xE2\x80\x94 educational draft only; review before "
+                                    "filing."));
+        EXPECT_TRUE(referral.ends_with("Yours faithfully,\n\n" + std::string(25, '_') + "\nByrne & Co"));
+    }
 }
 
 }  // namespace

@@ -117,7 +117,9 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
                                          ? consent_order_text(s.detail, s.matter, s.settings, date)
                                          : mediation_referral_text(s.detail, s.matter, s.settings, date);
             const auto head = docgen::letterhead_of(s.settings, s.settings.settings.disclaimer_text);
-            Result<std::string> bytes = s.chosen->pdf ? docgen::write_text_pdf(s.chosen->title, text, head)
+            // A court document's disclaimer is small print beneath the order,
+            // not a paragraph of it.
+            Result<std::string> bytes = s.chosen->pdf ? docgen::write_text_pdf(s.chosen->title, text, head, 8)
                                                       : docgen::build_text_docx(s.chosen->title, text, head);
             if (!bytes.ok()) return AppError::other(bytes.error().detail());
             const fs::path file = s.folder / s.chosen->file_name;
