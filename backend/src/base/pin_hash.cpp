@@ -1,7 +1,9 @@
 #include "base/pin_hash.hpp"
 
 #include "base/crypto.hpp"
+#include "base/uuid_text.hpp"
 
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -41,7 +43,12 @@ Result<std::string> random_hex(std::size_t bytes) {
     return to_hex(b.data(), b.size());
 }
 
-Result<std::string> new_salt() { return random_hex(16); }
+Result<std::string> new_salt() {
+    std::array<unsigned char, 16> b{};
+    if (!crypto::random_bytes(b.data(), b.size()))
+        return AppError::other("The secure random source is not available");
+    return uuid_text::v4_from_bytes(b);
+}
 
 Result<std::string> hash_secret(std::string_view secret, std::string_view salt, int iterations) {
     unsigned char out[32];

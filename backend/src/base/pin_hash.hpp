@@ -1,8 +1,8 @@
 #pragma once
 // Slow salted hashes for the master PIN and the firm's access tokens.
 //
-// Secrets are stored only as PBKDF2-HMAC-SHA256 with a random 16-byte salt:
-//   salt   32 lower-case hex digits
+// Secrets are stored only as PBKDF2-HMAC-SHA256 with a random salt:
+//   salt   a version-4 UUID from the secure source, as its 36-character text
 //   hash   "pbkdf2-sha256$<iterations>$<64 lower-case hex digits>"
 // Older databases hold a single pass of SHA-256 over salt + secret as bare
 // 64 hex digits; those still verify, and `Check::needs_rehash` tells the
@@ -17,7 +17,8 @@ namespace tb::pin_hash {
 inline constexpr int kIterations = 600000;
 inline constexpr std::string_view kScheme = "pbkdf2-sha256";
 
-// A fresh random salt from the operating system's secure source.
+// A fresh random salt (a version-4 UUID's text) from the operating system's
+// secure source; fails rather than fall back.
 Result<std::string> new_salt();
 // Random bytes as lower-case hex (the secure source; fails rather than fall back).
 Result<std::string> random_hex(std::size_t bytes);

@@ -1,6 +1,7 @@
 #include "db/app_meta.hpp"
 
 #include "base/crypto.hpp"
+#include "base/uuid_text.hpp"
 
 #include <array>
 #include <cstdio>
@@ -114,17 +115,7 @@ std::string new_uuid_v4() {
         std::random_device rd;
         for (auto& x : b) x = static_cast<unsigned char>(rd());
     }
-    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-        out += hex[b[i] >> 4];
-        out += hex[b[i] & 0x0f];
-    }
-    return out;
+    return uuid_text::v4_from_bytes(b);
 }
 
 std::optional<std::string> get_app_meta(Connection& c, std::string_view key) {

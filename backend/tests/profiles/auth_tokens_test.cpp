@@ -29,7 +29,8 @@ TEST_F(AuthTokens, IssuedOnceListedWithoutSecretsAndRevokedOnce) {
 
     auto stored = text("SELECT token_hash FROM firm_auth_tokens WHERE id = ?1", id);
     ASSERT_TRUE(stored);
-    EXPECT_TRUE(std::regex_match(*stored, std::regex(R"([0-9a-f]{32}:pbkdf2-sha256\$600000\$[0-9a-f]{64})")))
+    EXPECT_TRUE(std::regex_match(*stored, std::regex(
+                    R"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}:pbkdf2-sha256\$600000\$[0-9a-f]{64})")))
         << *stored;
     EXPECT_EQ(stored->find(plain.substr(4)), std::string::npos);
     EXPECT_TRUE(tb::repo::token_matches(plain, *stored));

@@ -72,7 +72,9 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
     auto salt = column("pin_salt");
     auto hash = column("pin_hash");
     ASSERT_TRUE(salt && hash);
-    EXPECT_TRUE(std::regex_match(*salt, std::regex("[0-9a-f]{32}"))) << *salt;
+    // The salt is a version-4 UUID's text, hyphens at 9, 14, 19 and 24.
+    EXPECT_TRUE(std::regex_match(*salt, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << *salt;
     EXPECT_TRUE(std::regex_match(*hash, std::regex(R"(pbkdf2-sha256\$600000\$[0-9a-f]{64})"))) << *hash;
     // The digest is the PIN's slow hash under its salt (a search for "0012"
     // in it would fail now and then: random hex holds any four digits by chance).

@@ -86,6 +86,21 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// The start page's recent entries: the five newest by day, those of one day
+// the latest made first (whatever order they were saved in).
+TEST_F(TrbWip, RecentEntriesAreTheFiveNewestByDayThenByWhenMade) {
+    const std::vector<std::pair<std::string, std::string>> days{
+        {"d1", "2026-03-01"}, {"d2", "2026-03-02"}, {"d3", "2026-03-03"},       {"d4", "2026-03-04"},
+        {"d5", "2026-03-05"}, {"made-last", "2026-03-09"}, {"made-first", "2026-03-09"}};
+    for (const auto& [id, day] : days) add(id, purchase_, 100, 6, {{"entry_date", day}});
+    exec("UPDATE trb_time_entries SET created_at = '2026-03-09T08:00:00Z' WHERE id = 'made-first'");
+    exec("UPDATE trb_time_entries SET created_at = '2026-03-09T17:00:00Z' WHERE id = 'made-last'");
+    const json recent = dashboard()["recent_entries"];
+    std::vector<std::string> ids;
+    for (const auto& e : recent) ids.push_back(e["id"].get<std::string>());
+    EXPECT_EQ(ids, (std::vector<std::string>{"made-last", "made-first", "d5", "d4", "d3"}));
+}
+
 TEST_F(TrbWip, AStoredDayThatDoesNotReadLeavesTheOldestDayUnknownAndTheSumsStand) {
     add("a", sale_, 700, 30);
     for (const char* day : {"X'00FF'", "CAST(X'FF' AS TEXT)"}) {
