@@ -95,7 +95,7 @@ Result<ProfitabilityReport> trb_profitability_report(db::Connection& c, const st
         ProfitabilityRow p;
         p.matter_id = b.matter_id;
         p.matter_title = b.matter_title;
-        TB_TRY(p.matter_reference, c.scalar_text("SELECT reference FROM matters WHERE id = ?1", b.matter_id));
+        // The report row carries no reference: the screen names each matter by its title.
         p.fees_billed_cents = b.fees_cents;
         p.disbursements_cents = b.disbursements_cents;
         TB_TRY(p.fees_wip_cents,
