@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Profiles: the master adds a profile, changes the PIN, archives a profile,
 // and creates an API token that is shown exactly once.
-import { Harness, MASTER_PIN } from './support/harness.mjs'
+import { Harness, MASTER_PIN, waitFor } from './support/harness.mjs'
 
 const h = new Harness('profiles', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -19,6 +19,29 @@ await h.main(async () => {
     await dialog.getByRole('button', { name: 'Create' }).click()
     await h.toast('Profile created').waitFor()
     await page.getByTestId('profile-row').filter({ hasText: '@front-desk' }).waitFor()
+    return true
+  })
+
+  await h.step('an e-mail emptied in the edit dialog is cleared, the phone kept', async () => {
+    const row = page.getByTestId('profile-row').filter({ hasText: '@front-desk' })
+    const dialog = page.getByRole('dialog')
+    const edit = async (fields) => {
+      await row.getByRole('button', { name: 'Edit' }).click()
+      for (const [label, value] of Object.entries(fields)) await dialog.getByLabel(label).fill(value)
+      await dialog.getByRole('button', { name: 'Save' }).click()
+      await h.toast('Profile updated').waitFor()
+      await dialog.waitFor({ state: 'hidden' })
+    }
+    const stored = async () => ((await h.invoke('list_profiles')).value ?? []).find((p) => p.name === 'front-desk')
+    await edit({ Email: 'desk@kilbride.ie', Phone: '01 555 0100' })
+    await waitFor(async () => (await stored())?.email === 'desk@kilbride.ie', 'the e-mail stored')
+    await edit({ Email: '' })
+    const after = await stored()
+    if (after?.email !== null || after?.phone !== '01 555 0100') throw new Error(`stored ${JSON.stringify({ email: after?.email, phone: after?.phone })}`)
+    await row.getByRole('button', { name: 'Edit' }).click()
+    await waitFor(async () => (await dialog.getByLabel('Email').inputValue()) === '' && (await dialog.getByLabel('Phone').inputValue()) === '01 555 0100', 'the dialog showing the cleared e-mail and the kept phone')
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'hidden' })
     return true
   })
 

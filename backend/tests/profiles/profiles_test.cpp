@@ -110,6 +110,17 @@ TEST_F(Profiles, UpdateReplacesOnlyGivenFieldsAndRaisesTheVersion) {
     }
     EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})["name"], "ann");
     EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})["sync_version"], 3);
+    // A field sent blank is the user clearing it: cleared, the other kept.
+    const json stored = {{"email", "a@x.ie"}, {"phone", "2"}};
+    for (const auto& [key, other] : {std::pair{"email", "phone"}, std::pair{"phone", "email"}}) {
+        for (const char* blank : {"", "  "}) {
+            ok("update_profile", {{"input", {{"id", p["id"]}, {"email", stored["email"]}, {"phone", stored["phone"]}}}});
+            u = ok("update_profile", {{"input", {{"id", p["id"]}, {key, blank}}}});
+            EXPECT_EQ(u[key], nullptr) << key << " \"" << blank << "\"";
+            EXPECT_EQ(u[other], stored[other]) << key;
+            EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})[key], nullptr) << key;
+        }
+    }
 }
 
 TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {

@@ -87,8 +87,13 @@ Result<Profile> update_profile_record(db::Connection& c, const profiles::UpdateP
     if (input.display_name) TB_TRY_VOID(text::check_name_text("Display name", *input.display_name));
     if (input.name) p.name = *input.name;
     if (input.display_name) p.display_name = *input.display_name;
-    if (input.email) p.email = input.email;
-    if (input.phone) p.phone = input.phone;
+    // A field left out (null) keeps what is stored; one sent blank is the
+    // user clearing it, so it is cleared rather than kept behind a success.
+    auto cleared_or = [](const std::string& sent) {
+        return profiles::trim_unicode(sent).empty() ? std::nullopt : std::optional<std::string>(sent);
+    };
+    if (input.email) p.email = cleared_or(*input.email);
+    if (input.phone) p.phone = cleared_or(*input.phone);
     if (input.signature_block) p.signature_block = *input.signature_block;
     // One of the two may be left empty, as before; a profile with neither
     // could not be told apart or chosen at sign-in.

@@ -87,11 +87,13 @@ export function ProfilesManager() {
     }
   }
 
+  // An emptied e-mail or phone goes out blank, which clears it: null would
+  // keep the stored one behind "Profile updated".
   async function save() {
     if (!editing) return
     setBusy(true)
     try {
-      await updateProfile({ id: editing.id, name: form.name.trim(), display_name: form.displayName.trim(), email: form.email.trim() || null, phone: form.phone.trim() || null, signature_block: form.signature })
+      await updateProfile({ id: editing.id, name: form.name.trim(), display_name: form.displayName.trim(), email: form.email.trim(), phone: form.phone.trim(), signature_block: form.signature })
       await refreshProfiles()
       setEditing(null)
       setForm(emptyForm)
