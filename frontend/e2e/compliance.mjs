@@ -120,5 +120,20 @@ await h.main(async () => {
     for (const [command, act, text] of cases) await h.expectOwnWordsOnFailure(command, act, text)
     return true
   })
+  await h.check('a register that fails to load says so in its card, never that it has no items', async () => {
+    const route = '**/invoke/firm_compliance_list'
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database is locked') }))
+    const card = page.getByTestId('fc-register')
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await card.getByText('Failed to load compliance items', { exact: true }).waitFor()
+      if (await card.getByText('No items yet.').count()) throw new Error('the card also says "No items yet."')
+    } finally {
+      await page.unroute(route)
+    }
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await rows.first().waitFor()
+    return true
+  })
   h.recordPageErrors()
 })

@@ -502,5 +502,29 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a traffic light\'s hover text names the light in words, not its code', async () => {
+    const all = (await stored()).undertakings
+    const others = all.filter((x) => x.title !== 'Firm-dated undertaking')
+    // Each on the Given tab, the register's first.
+    const cases = [
+      ['Firm-dated undertaking', all.find((x) => x.title === 'Firm-dated undertaking'), 'Amber'],
+      ['Breached for the light', { ...others[0], status: 'breached' }, 'Red'],
+      ['Fulfilled for the light', { ...others[1], status: 'fulfilled' }, 'Green'],
+    ]
+    for (const [title, u] of cases) {
+      const saved = await h.invoke('ur_update_undertaking', { undertaking: { ...u, title, direction: 'given' }, actorProfileId: me?.profileId })
+      if (!saved.ok) throw new Error(saved.error)
+    }
+    await h.goto(`/tools/${TOOL}`)
+    await page.reload()  // the register as just changed, not as the page last read it
+    await register.getByTestId('ur-row').first().waitFor()
+    for (const [title, , label] of cases) {
+      const dot = register.getByTestId('ur-row').filter({ hasText: title }).getByRole('img', { name: /Traffic light/ })
+      let shown = null
+      await waitFor(async () => (shown = await dot.getAttribute('title', { timeout: 2000 }).catch((e) => e.message.split('\n')[0])) === label, () => `the light of "${title}" to read "${label}" on hover (it reads ${JSON.stringify(shown)})`)
+    }
+    return true
+  })
+
   h.recordPageErrors()
 })

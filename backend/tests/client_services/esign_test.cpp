@@ -68,6 +68,29 @@ TEST_F(Esign, ASignedDocumentEndsWithItsCertificatePage) {
               "Not found: Signature request not found or already signed");
 }
 
+// The certificate page has no margins, yet every line is on it: the heading
+// starts at the page's top left corner, its letters below the top edge.
+TEST_F(Esign, TheCertificateStartsAtThePagesCornerWithEveryLineOnThePage) {
+    const auto png = tb::branding::base64_decode(kPngBase64);
+    ASSERT_TRUE(png.ok());
+    const auto pdf = tb::client_services::esign_certificate_pdf("Aoife Brennan", "Contract for sale", "drawn", png.value());
+    ASSERT_TRUE(pdf.ok()) << pdf.error().detail();
+    const auto words = placed_words(pdf.value());
+    if (!words) GTEST_SKIP() << "no pdftotext";
+    ASSERT_FALSE(words->empty());
+    const PlacedWord& heading = words->front();
+    EXPECT_EQ(heading.text, "Electronic");
+    EXPECT_NEAR(heading.x, 0, 2) << "left margin";
+    EXPECT_NEAR(heading.y, 0, 2) << "top margin";
+    constexpr double kA4Width = 595.28, kA4Height = 841.89;  // points
+    for (const auto& w : *words) {
+        EXPECT_GE(w.x, 0) << w.text;
+        EXPECT_GE(w.y, 0) << w.text;
+        EXPECT_LE(w.x_max, kA4Width) << w.text;
+        EXPECT_LE(w.y_max, kA4Height) << w.text;
+    }
+}
+
 TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeepsNone) {
     const std::string id = matter();
     const std::string doc = document(id, "Contract.pdf", three_pages(), "Contract.pdf");

@@ -235,6 +235,36 @@ TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
               "invalid args `settings` for command `sdd_save_settings`: missing field `updated_at`");
 }
 
+// A settings row written without its letter texts takes the columns' own
+// defaults: the letters the settings offer, line breaks and all. A stored
+// letter still at its old default ("\n" as two characters) takes its breaks
+// at the next start; a letter the user changed, and the rest of the row, stay.
+TEST_F(SddStore, TheLetterTextsDefaultToTheSettingsOwnLettersAndStoredOldDefaultsTakeTheirBreaks) {
+    const json offered = ok("sdd_get_settings");
+    exec("DELETE FROM sdd_settings");
+    exec("INSERT INTO sdd_settings (id, updated_at) VALUES ('default', '2026-03-02T09:00:00+00:00')");
+    const json fresh = ok("sdd_get_settings");
+    for (const char* letter : {"status_certificate_template", "cover_note_template", "chase_letter_template"})
+        EXPECT_EQ(fresh[letter], offered[letter]) << letter;
+
+    // The row as stored before: two letters at their old defaults, one the user's own.
+    exec("UPDATE sdd_settings SET status_certificate_template = replace(status_certificate_template, char(10), '\\n'), "
+         "cover_note_template = replace(cover_note_template, char(10), '\\n'), "
+         "chase_letter_template = 'Dear Colleague,\\n\nPlease send the searches.', "
+         "export_folder_path = '/srv/out', default_reminder_days = 21, sync_version = 7");
+    ASSERT_NE(text("SELECT cover_note_template FROM sdd_settings").find("\\n"), std::string::npos);
+    exec("DELETE FROM schema_migrations WHERE version = '053_sdd_settings_line_breaks'");
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations WHERE version = '053_sdd_settings_line_breaks'"), 1);
+    const json migrated = ok("sdd_get_settings");
+    EXPECT_EQ(migrated["status_certificate_template"], offered["status_certificate_template"]);
+    EXPECT_EQ(migrated["cover_note_template"], offered["cover_note_template"]);
+    EXPECT_EQ(migrated["chase_letter_template"], "Dear Colleague,\\n\nPlease send the searches.");
+    EXPECT_EQ(text("SELECT quote(export_folder_path) || quote(default_reminder_days) || quote(sync_version) || "
+                   "quote(updated_at) FROM sdd_settings"),
+              "'/srv/out'217'2026-03-02T09:00:00+00:00'");
+}
+
 TEST_F(SddStore, CommonIssuesLibrary) {
     json list = ok("sdd_list_common_issues");
     ASSERT_EQ(list.size(), 15u);

@@ -118,6 +118,7 @@ Result<std::string> esign_certificate_pdf(const std::string& signer_name, const 
     TB_TRY_VOID(docgen::load_pdf_font());
     docgen::PdfReport r;
     r.title = "Electronic signature certificate";
+    r.margin_mm = 0;  // the page is the certificate alone: no margins, header or footer
     auto line = [&](std::string text, double size = 11, bool bold = false) {
         docgen::PdfParagraph p;
         p.text = std::move(text);

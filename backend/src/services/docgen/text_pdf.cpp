@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kCairoLibrary = "libcairo.so.2";
 constexpr const char* kFreeTypeLibrary = "libfreetype.so.6";
 #define TB_CAIRO_FUNCTIONS(X) \
-    X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_face_destroy) X(cairo_font_face_set_user_data) \
+    X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_extents) X(cairo_font_face_destroy) X(cairo_font_face_set_user_data) \
     X(cairo_font_face_status) X(cairo_ft_font_face_create_for_ft_face) \
     X(cairo_image_surface_create) X(cairo_image_surface_create_from_png_stream) \
     X(cairo_image_surface_get_height) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_move_to) \
@@ -318,6 +318,7 @@ private:
                 auto lines = wrap(p, width());
                 if (lines.empty()) y_ += lh;
                 for (const auto& line : lines) {
+                    clear_top_edge(p.size_pt, lh, extent(line, p.size_pt).ascent);
                     draw_line(line, line_x(p, line, space_w), space_w, p.size_pt, lh);
                     y_ += lh;
                 }
@@ -365,7 +366,9 @@ private:
         }
         double space_w = measure({&face_of(p), " "}, p.size_pt);
         for (const auto& line : lines) {
-            need(lh);
+            const Extent e = extent(line, p.size_pt);
+            need(lh, p.size_pt, e.descent);
+            clear_top_edge(p.size_pt, lh, e.ascent);
             draw_line(line, line_x(p, line, space_w), space_w, p.size_pt, lh);
             y_ += lh;
         }
@@ -401,12 +404,28 @@ private:
             if (cells.empty()) continue;
             const double height = lh * static_cast<double>(slots);
             if (y_ + height > bottom() && y_ > top_ && height <= bottom() - top_) new_page();
+            // How far a slot's cell lines rise above its top and reach below
+            // it, so that no letter leaves the page at a narrow margin.
+            auto slot_reach = [&](std::size_t k) {
+                Extent e;
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    if (k >= cells[c].size()) continue;
+                    const Extent ce = extent(cells[c][k], row[c].size_pt);
+                    const double at = baseline(0, row[c].size_pt, lh);
+                    e.ascent = std::max(e.ascent, ce.ascent - at);
+                    e.descent = std::max(e.descent, at + ce.descent);
+                }
+                return e;
+            };
+            y_ = std::max(y_, slot_reach(0).ascent);
             double part_top = y_;  // where the row's part on this page starts
             if (t.ruled) rule(margin_, y_, right, y_);
             for (std::size_t k = 0; k < slots; ++k) {
-                if (y_ + lh > bottom() && y_ > top_) {
+                const Extent reach = slot_reach(k);
+                if ((y_ + lh > bottom() || y_ + reach.descent > kPageH) && y_ > top_) {
                     if (t.ruled) cell_walls(xs, right, part_top, y_);
                     new_page();
+                    y_ = std::max(y_, reach.ascent);
                     part_top = y_;
                 }
                 for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -443,8 +462,39 @@ private:
         ++page_;
         start_page();
     }
-    void need(double lh) {
-        if (y_ + lh > bottom() && y_ > top_) new_page();
+    void need(double lh, double size = 0, double descent = 0) {
+        const bool below_edge = size > 0 && baseline(y_, size, lh) + descent > kPageH;
+        if ((y_ + lh > bottom() || below_edge) && y_ > top_) new_page();
+    }
+
+    // Where a line's baseline stands when its line starts at `y`.
+    static double baseline(double y, double size, double lh) { return y + (lh - size) / 2 + size * 0.8; }
+
+    // How far the faces a line is drawn in rise above its baseline and fall
+    // below it, in points.
+    struct Extent {
+        double ascent = 0, descent = 0;
+    };
+    Extent extent(const Line& line, double size) const {
+        Extent e;
+        for (const auto& word : line.words)
+            for (const auto& s : word) {
+                cairo_set_font_face(cr_, s.face->cairo);
+                cairo_set_font_size(cr_, size);
+                cairo_font_extents_t fe;
+                cairo_font_extents(cr_, &fe);
+                e.ascent = std::max(e.ascent, fe.ascent);
+                e.descent = std::max(e.descent, fe.descent);
+            }
+        return e;
+    }
+
+    // With a narrow top margin (none at all, say) the baseline's place within
+    // the line height would put the tallest letters above the page's edge:
+    // the line moves down until its ascent clears it, and the flow with it.
+    void clear_top_edge(double size, double lh, double ascent) {
+        const double over = ascent - baseline(y_, size, lh);
+        if (over > 0) y_ += over;
     }
     void advance(double lh) {
         need(lh);
@@ -547,7 +597,7 @@ private:
     }
 
     void draw_line(const Line& line, double x, double space_w, double size, double lh) {
-        double baseline = y_ + (lh - size) / 2 + size * 0.8;
+        const double baseline_y = baseline(y_, size, lh);
         x += line.indent;
         for (size_t k = 0; k < line.words.size(); ++k) {
             if (k) x += space_w;
@@ -555,7 +605,7 @@ private:
             for (const auto& s : line.words[k]) {
                 cairo_set_font_face(cr_, s.face->cairo);
                 cairo_set_font_size(cr_, size);
-                cairo_move_to(cr_, wx, baseline);
+                cairo_move_to(cr_, wx, baseline_y);
                 cairo_show_text(cr_, s.text.c_str());
                 cairo_text_extents_t ext;
                 cairo_text_extents(cr_, s.text.c_str(), &ext);

@@ -60,7 +60,9 @@ struct PdfTable {
 struct PdfReport {
     std::string title;  // document metadata
     std::vector<PdfParagraph> flow;
-    double margin_mm = 10;  // on all four sides of the A4 page
+    // On all four sides of the A4 page. Any margin, none included, keeps every
+    // line's letters on the page.
+    double margin_mm = 10;
     // Baseline to baseline of a line at single spacing, in font sizes: 1.2 as
     // word processors set it; 1.0 puts the lines one font size apart.
     double single_line = 1.2;

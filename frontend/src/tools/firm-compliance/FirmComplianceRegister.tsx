@@ -105,7 +105,10 @@ export default function FirmComplianceRegister() {
       <Card>
         <CardHeader><CardTitle className="text-lg">Register</CardTitle></CardHeader>
         <CardContent>
-          {loading ? <p className="text-sm text-muted-foreground">Loading…</p> : items.length === 0 ? <p className="text-sm text-muted-foreground">No items yet.</p> : (
+          {loading ? <p className="text-sm text-muted-foreground">Loading…</p> : items.length === 0 ? (
+            // A register that did not load is not an empty one.
+            register.error ? <p className="text-sm text-red-700" data-testid="compliance-load-failed">Failed to load compliance items</p> : <p className="text-sm text-muted-foreground">No items yet.</p>
+          ) : (
             <ul className="space-y-2">
               {items.map((item) => (
                 <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-md border p-3" data-testid="compliance-row">

@@ -3,7 +3,7 @@
 import { dateIE } from '../../lib/dates'
 import { Button } from '../../components/ui/button'
 import type { Undertaking } from './api'
-import { directionLabel, statusLabel, undertakingTrafficLight, type Light } from './model'
+import { directionLabel, lightLabel, statusLabel, undertakingTrafficLight, type Light } from './model'
 
 const lightClass: Record<Light, string> = { green: 'bg-emerald-500', amber: 'bg-amber-500', red: 'bg-red-600' }
 
@@ -19,7 +19,7 @@ const dotSize = { small: 'size-2.5', medium: 'size-3' } as const
 
 export function TrafficLightDot({ u, size = 'medium' }: { u: Undertaking; size?: keyof typeof dotSize }) {
   const light = undertakingTrafficLight(u)
-  return <span role="img" aria-label={`Traffic light ${light}`} title={light} className={`inline-block shrink-0 rounded-full ${dotSize[size]} ${lightClass[light]}`} />
+  return <span role="img" aria-label={`Traffic light ${lightLabel[light]}`} title={lightLabel[light]} className={`inline-block shrink-0 rounded-full ${dotSize[size]} ${lightClass[light]}`} />
 }
 
 export interface ListRow {

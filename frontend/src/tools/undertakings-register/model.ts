@@ -102,6 +102,9 @@ export function fromTemplate(matterId: string, t: UrTemplate, counterparty: stri
 
 export type Light = 'green' | 'amber' | 'red'
 
+/** A light as the screen names it in words. */
+export const lightLabel: Record<Light, string> = { green: 'Green', amber: 'Amber', red: 'Red' }
+
 /** Red once past due (the user's day), amber while the start of the due day is at most 7 whole days away. */
 export function undertakingTrafficLight(u: Undertaking, now: Date = new Date()): Light {
   if (u.status === 'fulfilled' || u.status === 'discharged') return 'green'
