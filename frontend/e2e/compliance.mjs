@@ -120,7 +120,7 @@ await h.main(async () => {
     for (const [command, act, text] of cases) await h.expectOwnWordsOnFailure(command, act, text)
     return true
   })
-  await h.check('a register that fails to load says so in its card, never that it has no items', async () => {
+  await h.check('a register that fails to load says so in its card, never that it has no items or none open', async () => {
     const route = '**/invoke/firm_compliance_list'
     await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database is locked') }))
     const card = page.getByTestId('fc-register')
@@ -128,6 +128,7 @@ await h.main(async () => {
       await page.reload({ waitUntil: 'domcontentloaded' })
       await card.getByText('Failed to load compliance items', { exact: true }).waitFor()
       if (await card.getByText('No items yet.').count()) throw new Error('the card also says "No items yet."')
+      if (await page.getByTestId('compliance-open-count').count()) throw new Error(`the page still counts "${await page.getByTestId('compliance-open-count').innerText()}"`)
     } finally {
       await page.unroute(route)
     }
