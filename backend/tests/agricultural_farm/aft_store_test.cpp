@@ -278,8 +278,8 @@ TEST_F(Aft, ScenariosRateTheRegister) {
 
 // Which defects a scenario leaves open: a waived key takes every defect of
 // that key out, a defect already waived or resolved never counts, an
-// escalated one does, and a flag written as text is no flag. Each run stores
-// the very result it answers.
+// escalated one does, a key that is no text is passed over, and a flag
+// written as text is no flag. Each run stores the very result it answers.
 TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
     save_defect(defect(matter_id_, "defect_flood_risk", "open", "medium"));
     save_defect(defect(matter_id_, "defect_flood_risk", "investigating", "critical"));
@@ -294,7 +294,7 @@ TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
     };
     for (const Case& c : std::vector<Case>{
              {"{}", 3, 1, "critical"},
-             {R"({"waive_defect_keys":["defect_flood_risk",7,null]})", 3, 1, "critical"},
+             {R"({"waive_defect_keys":["defect_flood_risk",7,null]})", 1, 0, "medium"},
              {R"({"waive_defect_keys":["DEFECT_FLOOD_RISK"]})", 3, 1, "critical"},
              {R"({"simulate_all_resolved":"true"})", 3, 1, "critical"},
              {R"({"waive_defect_keys":"defect_flood_risk","simulate_all_resolved":false})", 3, 1, "critical"},

@@ -52,9 +52,6 @@ struct RegisterRules {
     bool scenario_save_announces = false;
     // The versions of a matter that does not exist are refused.
     bool versions_check_matter = false;
-    // A scenario's waived keys count only when every one is a text: a list
-    // that mixes in anything else waives nothing (else the texts in it count).
-    bool waived_keys_all_texts = false;
 };
 
 template <class Tool, class Binding>

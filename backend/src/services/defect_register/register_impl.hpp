@@ -215,7 +215,7 @@ TB_REGISTER auto Register<T, B>::run_scenario(db::Connection& c, const std::stri
     -> Result<ScenarioResult> {
     TB_TRY(Scenario s, get_scenario<Scenario>(c, tables(), scenario_id));
     TB_TRY(auto defects, list_defects(c, s.matter_id));
-    auto r = defect_register::run_scenario<ScenarioResult>(s, defects, B::rules.waived_keys_all_texts);
+    auto r = defect_register::run_scenario<ScenarioResult>(s, defects);
     TB_TRY_VOID(store_scenario_result(c, tables(), scenario_id, json::to_text(r)));
     return r;
 }

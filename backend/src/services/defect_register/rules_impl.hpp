@@ -227,11 +227,11 @@ std::vector<Entry> suggested_library_entries(const std::vector<Entry>& library, 
 
 // ---- scenarios
 // The input names `simulate_all_resolved` (true counts every defect as
-// closed) and `waive_defect_keys` (defects of those keys count as closed);
-// anything else in it, or input that does not parse, changes nothing. With
-// `all_texts`, a key list holding anything but texts waives nothing.
+// closed) and `waive_defect_keys` (defects of those keys count as closed; an
+// element that is no text is passed over); anything else in it, or input that
+// does not parse, changes nothing.
 template <class Result, class Scenario, class Defect>
-Result run_scenario(const Scenario& scenario, const std::vector<Defect>& defects, bool all_texts) {
+Result run_scenario(const Scenario& scenario, const std::vector<Defect>& defects) {
     using Risk = decltype(Defect{}.risk_level);
     bool all_resolved = false;
     std::set<std::string> waived;
@@ -240,13 +240,9 @@ Result run_scenario(const Scenario& scenario, const std::vector<Defect>& defects
         auto sim = input.find("simulate_all_resolved");
         all_resolved = sim != input.end() && sim->is_boolean() && sim->template get<bool>();
         auto keys = input.find("waive_defect_keys");
-        if (keys != input.end() && keys->is_array()) {
-            const bool usable =
-                !all_texts || std::all_of(keys->begin(), keys->end(), [](const auto& k) { return k.is_string(); });
-            if (usable)
-                for (const auto& k : *keys)
-                    if (k.is_string()) waived.insert(k.template get<std::string>());
-        }
+        if (keys != input.end() && keys->is_array())
+            for (const auto& k : *keys)
+                if (k.is_string()) waived.insert(k.template get<std::string>());
     }
     Result r;
     r.scenario_id = scenario.id;

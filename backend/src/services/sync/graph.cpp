@@ -333,7 +333,7 @@ Result<std::vector<DriveItem>> list_children(const Endpoints& e, const std::stri
     return items;
 }
 
-Result<std::uint64_t> download_folder(const Endpoints& e, const std::string& token, const fs::path& local) {
+Result<std::uint64_t> download_drive_folder(const Endpoints& e, const std::string& token, const fs::path& local) {
     std::uint64_t n = 0;
     std::vector<std::pair<std::string, fs::path>> stack{{kRemotePath, local}};
     std::error_code ec;
@@ -365,8 +365,8 @@ Result<std::uint64_t> download_folder(const Endpoints& e, const std::string& tok
     return n;
 }
 
-Result<void> upload(const Endpoints& e, const std::string& token, const std::string& item_path,
-                    const fs::path& file) {
+Result<void> upload_drive_file(const Endpoints& e, const std::string& token, const std::string& item_path,
+                              const fs::path& file) {
     TB_TRY(std::string bytes, files::read_file_whole(file));
     http::SendRequest r;
     r.method = "PUT";
@@ -527,7 +527,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     const fs::path data = root / kDataFolder;
     GraphSyncResult out;
     // What the drive holds comes first, so that nothing here overwrites a newer copy there.
-    TB_TRY(out.files_downloaded, download_folder(e, token, data));
+    TB_TRY(out.files_downloaded, download_drive_folder(e, token, data));
 
     const std::string mirrored_at = db::now_rfc3339();
     std::vector<ChangeFile> changes;
@@ -556,7 +556,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
                 break;
             }
             const std::string item = std::string(kRemotePath) + "/" + change.entity_type + "/" + change.entity_id + ".json";
-            auto sent = upload(e, token, item, written.value());
+            auto sent = upload_drive_file(e, token, item, written.value());
             if (!sent.ok()) {
                 failure = sent.error();
                 break;

@@ -103,13 +103,11 @@ struct AftBinding {
     // Whatever is saved for a matter (a checklist item, a defect, a scenario)
     // first sets up the matter's farm record; a saved scenario is not
     // announced; a resolution cures a live defect; the versions of a matter
-    // that does not exist are refused; a scenario's key list with anything
-    // but texts in it waives nothing.
+    // that does not exist are refused.
     static constexpr defect_register::RegisterRules rules{.resolution_needs_live_defect = true,
                                                           .item_checks_matter_first = true,
                                                           .scenario_sets_up_matter = true,
-                                                          .versions_check_matter = true,
-                                                          .waived_keys_all_texts = true};
+                                                          .versions_check_matter = true};
     // A defect is written as it is.
     static Result<void> prepare_defect(db::Connection&, FarmTrans&) { return {}; }
     static void after_defect_stored(db::Connection&, const FarmTrans&) {}
