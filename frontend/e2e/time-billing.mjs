@@ -15,7 +15,8 @@
 // set on the workspace's Settings tab. The firm hub has its four tabs (WIP by
 // matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
 // and the workspace's tab strip keeps one row that scrolls sideways, the open
-// tab in view, every tab reached by Tab.
+// tab in view, every tab reached by Tab. A timer running on one matter holds
+// back Start on another, and a blank billing disclaimer gives the tool's own notice.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
