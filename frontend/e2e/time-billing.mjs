@@ -15,7 +15,8 @@
 // set on the workspace's Settings tab. The firm hub has its four tabs (WIP by
 // matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
 // and the workspace's tab strip keeps one row that scrolls sideways, the open
-// tab in view, every tab reached by Tab.
+// tab in view, every tab reached by Tab. A timer running on one matter holds
+// back Start on another, and a blank billing disclaimer gives the tool's own notice.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -796,6 +797,47 @@ await h.main(async () => {
     await h.toast('Timer stopped — time entry saved').waitFor()
     await h.goto(`/tools/${TOOL}`)
     await timers.filter({ hasText: /^0$/ }).waitFor()
+    return true
+  })
+
+  await h.check('with a timer running on one matter, another matter\'s timer warns and cannot start, and the first shows Stop', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Sale of 4 Quay Street', profile_id: me?.profileId, matter_type: 'residential_sale', tool_ids: [TOOL], primary_tool_id: TOOL } })
+    if (!other.ok) throw new Error(`create_matter: ${other.error}`)
+    const fee = ((await h.invoke('trb_list_staff', {})).value ?? []).find((s) => s.is_active)
+    const started = await h.invoke('trb_start_timer', { input: { profile_id: me?.profileId, matter_id: matterId, staff_id: fee?.id, description_draft: 'Reading the title', category_draft: 'research' } })
+    if (!started.ok) throw new Error(`trb_start_timer: ${started.error}`)
+    try {
+      await h.goto(`/matters/${other.value.id}/timer?tool=${TOOL}`)
+      await workspace.getByText('A timer is running on another matter. Stop it before starting here.').waitFor()
+      if (!(await workspace.getByRole('button', { name: 'Start' }).isDisabled())) throw new Error('Start can be pressed on the other matter')
+      await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
+      const stop = workspace.getByRole('button', { name: 'Stop' })
+      await stop.waitFor()
+      if (await stop.isDisabled()) throw new Error('Stop cannot be pressed on the timer\'s own matter')
+      if ((await workspace.getByText('A timer is running on another matter.', { exact: false }).count()) !== 0) throw new Error('the timer\'s own matter warns of another')
+      await waitFor(async () => (await workspace.getByLabel('Description (saved when you stop)').inputValue()) === 'Reading the title', 'the running timer\'s draft to fill the form')
+    } finally {
+      await h.invoke('trb_stop_timer', { input: { profile_id: me?.profileId, description: 'Reading the title', category: 'research', actor_profile_id: me?.profileId } })
+    }
+    return true
+  })
+
+  await h.check('with the billing settings\' disclaimer blank, the overview shows the tool\'s own notice, not the firm\'s general one', async () => {
+    const was = (await h.invoke('trb_get_settings', {})).value
+    const blank = await h.invoke('trb_save_settings', { settings: { ...was, disclaimer_text: '' } })
+    if (!blank.ok) throw new Error(`trb_save_settings: ${blank.error}`)
+    try {
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      // Read afresh: the settings the page holds are those from before.
+      await page.reload()
+      await h.signInIfAsked()
+      await workspace.getByRole('heading', { name: 'Billing overview' }).waitFor()
+      const stored = (await h.invoke('trb_get_settings', {})).value
+      if (stored.disclaimer_text !== '') throw new Error(`the blank disclaimer is stored as ${JSON.stringify(stored.disclaimer_text)}`)
+      await page.getByTestId('legal-disclaimer-full').filter({ hasText: 'This tool assists with time recording and billing only.' }).waitFor()
+    } finally {
+      await h.invoke('trb_save_settings', { settings: was })
+    }
     return true
   })
 

@@ -11,7 +11,7 @@ import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { trbApi, type BillingReport, type ProfitabilityReport, type TimeReport } from './api'
 import { todayIso } from '../../lib/dates'
-import { formatMinutes, money } from './model'
+import { formatMinutes, money, trbDisclaimer } from './model'
 import { useTb } from './TbContext'
 
 /** A report run on request: its answer, whether it is running, and why it failed. */
@@ -179,7 +179,7 @@ export function GuideTab() {
   const { settings } = useTb()
   return (
     <div className="space-y-4" data-testid="trb-guide">
-      <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
+      <LegalDisclaimer text={trbDisclaimer(settings)} />
       <div>
         <h2 className="text-xl font-semibold">How to use Time Recording &amp; Billing</h2>
         <p className="text-sm text-muted-foreground">A practical workflow for Irish solicitor practices.</p>

@@ -15,7 +15,7 @@ import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readSinceOpening } from '../../lib/readOnOpening'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
-import { TOOL_ID } from './model'
+import { TOOL_ID, trbDisclaimer } from './model'
 import { tbKeys, useTbSettings } from './TbContext'
 
 export default function SettingsPage() {
@@ -63,7 +63,7 @@ export function SettingsForm() {
   }
   return (
     <div className="space-y-4">
-      <LegalDisclaimer text={value.disclaimer_text || undefined} />
+      <LegalDisclaimer text={trbDisclaimer(value)} />
       <Card>
         <CardHeader><CardTitle>Time Recording &amp; Billing settings</CardTitle></CardHeader>
         <CardContent className="space-y-4">

@@ -13,7 +13,7 @@ import { dateTimeIE } from '../../lib/dates'
 import { reasonToast } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { trbApi } from './api'
-import { TOOL_ID, formatDate, formatMinutes, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
+import { TOOL_ID, formatDate, formatMinutes, invoiceStatusLabel, modelLabel, money, trbDisclaimer, workspaceTabs, type WorkspaceTab } from './model'
 import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
@@ -73,7 +73,7 @@ function OverviewTab() {
   const recent = [...detail.time_entries].sort((a, b) => b.entry_date.localeCompare(a.entry_date)).slice(0, 5)
   return (
     <>
-      <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
+      <LegalDisclaimer text={trbDisclaimer(settings)} />
       <div className="flex flex-wrap items-end justify-between gap-2">
         <div>
           <h2 className="text-xl font-semibold">Billing overview</h2>

@@ -18,7 +18,7 @@ import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import type { Matter } from '../../api/matters'
 import { trbApi } from './api'
-import { formatDate, formatMinutes, money, TOOL_ID } from './model'
+import { formatDate, formatMinutes, money, TOOL_ID, trbDisclaimer } from './model'
 import ArchiveCard from './ArchiveCard'
 import ReportsCard from './ReportsCard'
 import { WipBadge } from './WipCard'
@@ -29,9 +29,6 @@ import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 /** The hub lists the first dozen matters by work in progress; the reports hold the rest. */
 export const HUB_WIP_ROWS = 12
-
-const TRB_NOTICE =
-  'This tool assists with time recording and billing only. All figures, invoices and fee notes must be reviewed by a qualified solicitor and verified against your practice accounting records. Generated content does not constitute tax or accounting advice.'
 
 const hubTabs = [
   { id: 'wip', label: 'WIP by matter' },
@@ -107,7 +104,7 @@ export default function TimeBillingHub() {
     }
   }
   const overThreshold = (wip.data ?? []).filter((w) => w.over_threshold).length
-  const notice = settings?.disclaimer_text || TRB_NOTICE
+  const notice = trbDisclaimer(settings)
   return (
     <div className="space-y-4 p-4" data-testid="trb-hub">
       <LegalDisclaimer text={notice} />

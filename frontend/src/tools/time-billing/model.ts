@@ -7,6 +7,18 @@ import type { Invoice, InvoiceStatus, RateRule, StaffMember, StaffRole, TimeEntr
 
 export const TOOL_ID = 'time-billing'
 
+/**
+ * The tool's own notice: the firm's wording from the billing settings, else
+ * the built-in one (never the firm's general disclaimer, which speaks of no
+ * figures or fee notes), also while the settings are read.
+ */
+export const TRB_DISCLAIMER =
+  'This tool assists with time recording and billing only. All figures, invoices and fee notes must be reviewed by a qualified solicitor and verified against your practice accounting records. Generated content does not constitute tax or accounting advice.'
+export function trbDisclaimer(settings: { disclaimer_text?: string | null } | null | undefined): string {
+  const own = settings?.disclaimer_text ?? ''
+  return own.trim() ? own : TRB_DISCLAIMER
+}
+
 export const workspaceTabs = [
   { id: 'overview', label: 'Overview' },
   { id: 'timer', label: 'Timer' },
