@@ -14,6 +14,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/caller_file.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/session.hpp"
 
 namespace tb::files {
 
@@ -39,6 +40,7 @@ Result<MatterFile> archive_matter_export_file(AppState& st, repo::ArchiveMatterF
     // name, taken as given or refused (never shortened to its last part).
     auto plain = plain_file_name(input.file_name);
     if (!plain || *plain != input.file_name) return AppError::validation("Invalid file name: " + input.file_name);
+    TB_TRY(input.profile_id, session::recorded_actor(st, input.profile_id));
     TB_TRY(auto db, st.lock_db());
     TB_TRY(auto settings, repo::read_settings(db.conn()));
     std::error_code ec;

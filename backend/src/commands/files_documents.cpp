@@ -15,6 +15,7 @@
 #include "services/chosen_file.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::files {
 
@@ -35,9 +36,11 @@ Result<std::vector<MatterFile>> list_matter_file_versions(AppState& st, std::str
 
 // The new row, its activity entry and its outbox row commit together; when
 // anything fails the stored copy goes too. `content`, when given, is the
-// file itself and `input.source_path` is not read.
+// file itself and `input.source_path` is not read. The uploader stored is
+// the signed-in profile, settled before anything is written.
 Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput input,
                                       std::optional<repo::UploadedFileContent> content) {
+    TB_TRY(input.profile_id, session::recorded_actor(st, input.profile_id));
     ReceivedUpload received;
     if (content) {
         TB_TRY(input.source_path, received.write(st.data_dir(), *content));

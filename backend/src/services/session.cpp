@@ -5,6 +5,11 @@
 
 namespace tb::session {
 
+namespace {
+constexpr const char* kNobodySignedIn = "Nobody is signed in. Choose a profile first.";
+constexpr const char* kAnotherProfile = "Signed in as a different profile.";
+}  // namespace
+
 void sign_in_master(AppState& state, std::string master_profile_id) {
     state.set_session(Session{std::move(master_profile_id), true});
 }
@@ -29,10 +34,17 @@ Result<void> require_master_to_change_archive_restriction(const AppState& state,
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master) {
     Session s = state.session();
-    if (!s.profile_id) return AppError::validation("Nobody is signed in. Choose a profile first.");
+    if (!s.profile_id) return AppError::validation(kNobodySignedIn);
     if (viewer_is_master) return require_master(state, "view every profile's work");
     if (s.is_master || !viewer_profile_id || *viewer_profile_id == *s.profile_id) return {};
-    return AppError::validation("Signed in as a different profile.");
+    return AppError::validation(kAnotherProfile);
+}
+
+Result<std::optional<std::string>> recorded_actor(const AppState& state, const std::optional<std::string>& given) {
+    const Session s = state.session();
+    if (!s.profile_id) return std::optional<std::string>{};
+    if (given && *given != *s.profile_id) return AppError::validation(kAnotherProfile);
+    return s.profile_id;
 }
 
 std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed) {

@@ -42,6 +42,15 @@ Result<void> require_master_to_change_archive_restriction(const AppState& state,
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master);
 
+// Who a filed document (and its activity line) is put down to, from the
+// profile a request names: the session's own, since the page sends it and
+// any other caller of the bridge could name a colleague.
+//   signed in, nothing named or itself named  the signed-in profile
+//   signed in, another id named               Validation "Signed in as a different profile."
+//   nobody signed in (the command line)       no one: a name that cannot be
+//                                             checked is not stored as the actor
+Result<std::optional<std::string>> recorded_actor(const AppState& state, const std::optional<std::string>& given);
+
 // The profile a change is recorded against: the one signed in, whatever a
 // request names; the named one only while nobody is signed in (the command
 // line and the tests' set-up), so an audit line never credits someone else.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "files/files_fixture.hpp"
+#include "services/session.hpp"
 
 namespace tbtest {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 class MatterDocuments : public FilesFixture {};
 
 TEST_F(MatterDocuments, UploadVersionsListAndDelete) {
+    tb::session::sign_in_profile(*state_, "profile-master");  // the uploader is whoever is signed in
     auto v1 = upload("m1", write_src("Contract.pdf", "v1 bytes"), {{"profile_id", "profile-master"}});
     EXPECT_EQ(v1["file_name"], "Contract.pdf");
     EXPECT_EQ(v1["file_path"], (files_dir("m1") / "Contract.pdf").string());

@@ -156,5 +156,19 @@ TEST_F(TrbLibrary, TheAuditLogFollowsTheInvoice) {
     EXPECT_EQ(ok("trb_list_audit_log", {{"matterId", sale_}}).size(), 0u);
 }
 
+// A removal is put down to the profile signed in: one naming a colleague is
+// refused and leaves the invoice; one naming nobody is the session's.
+TEST_F(TrbLibrary, AnInvoiceRemovalIsPutDownToTheProfileSignedIn) {
+    save_entry(entry("a", purchase_, master_staff_, 60, 25000, 25000));
+    const json inv = generate(purchase_, {"a"});
+    state_->set_session(tb::Session{"profile-master", true});
+    EXPECT_EQ(fail("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", "profile-velmor"}}),
+              "Validation error: Signed in as a different profile.");
+    EXPECT_EQ(ok("trb_get_invoice", {{"invoiceId", inv["id"]}})["id"], inv["id"]);
+    ok("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(text("SELECT actor_profile_id FROM trb_audit_log WHERE action = ?1", std::string("invoice_deleted")),
+              "profile-master");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -9,6 +9,7 @@
 #include "modules/court_bundle/engine/output.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::court_bundle {
 namespace {
@@ -31,9 +32,11 @@ Result<BundleWorkspaceDetail> with_items(const WorkspaceReading& r, const std::s
 // All or nothing: when any path fails, the transaction takes back every row
 // and the copies already filed into the matter's folder are removed, as are
 // those made ahead and never filed. A file the user picked is only read.
+// What is filed is put down to the signed-in profile.
 Result<BundleWorkspaceDetail> bundle_import_files(AppState& state, std::string matter_id, std::string section_key,
                                                   std::vector<std::string> paths, std::optional<bool> archive,
-                                                  std::optional<std::string> profile_id) {
+                                                  std::optional<std::string> named_profile) {
+    TB_TRY(const std::optional<std::string> profile_id, session::recorded_actor(state, named_profile));
     std::optional<PickedFiles> picked;
     std::vector<matter::MatterFile> filed;
     const files::ProgramFolders folders = files::program_folders(state);

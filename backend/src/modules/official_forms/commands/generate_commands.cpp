@@ -20,6 +20,7 @@
 #include "services/long_work/prepared_document.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::official_forms {
 namespace {
@@ -103,6 +104,8 @@ Result<OfExportResult> store_export(db::Connection& c, AppState& state, const Of
 // at the most); its files replace the earlier export's only once it is
 // stored, so one that is not stored leaves them as they were.
 Result<OfExportResult> of_export_document(AppState& state, OfExportDocumentInput input) {
+    // The filed documents are put down to the signed-in profile.
+    TB_TRY(input.profile_id, session::recorded_actor(state, input.profile_id));
     // The form's own errors ("Form <id> not found") come first, as they always have.
     TB_TRY_VOID(ensure_form_file(state, input.form_id));
     return long_work::generate_outside_writer(

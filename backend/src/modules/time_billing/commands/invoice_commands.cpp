@@ -148,7 +148,9 @@ Result<std::vector<Invoice>> trb_generate_invoices(AppState& state, std::vector<
     return out;
 }
 
-Result<void> trb_delete_invoice(AppState& state, std::string id, Opt actor) {
+// The removal is put down to the signed-in profile, never to one a request names.
+Result<void> trb_delete_invoice(AppState& state, std::string id, Opt named_actor) {
+    TB_TRY(const Opt actor, session::recorded_actor(state, named_actor));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         auto before = read_invoice(c, id);

@@ -38,7 +38,8 @@ Result<std::vector<UrAuditEntry>> ur_list_audit_log(AppState& state, std::string
 }
 
 Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std::string source_path,
-                                    Opt undertaking_id, Opt notes, bool archive, Opt profile_id) {
+                                    Opt undertaking_id, Opt notes, bool archive, Opt named_profile) {
+    TB_TRY(const Opt profile_id, session::recorded_actor(state, named_profile));
     // The caller's file is checked before anything is done with it; one
     // filed among the matter's documents is copied from the file checked.
     const files::ProgramFolders folders = files::program_folders(state);
@@ -52,7 +53,7 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
         TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, read_from, undertaking_id, notes,
-                                                 archive, session::acting_profile(state, profile_id)));
+                                                 archive, profile_id));
         return a;
     });
 }
