@@ -9,7 +9,8 @@
 // version; then, in full mode, rent the vendor received is credited to the
 // purchaser. On a second purchase the stamp duty its workspace shows (opened
 // and left as it was) is offered for import with that figure, and the
-// client summary prints it once imported. Each step checks the back end too.
+// client summary prints it once imported; the imported figure reads as linked
+// until the solicitor types one. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
@@ -171,12 +172,14 @@ await h.main(async () => {
     return line?.calculation?.direction === 'seller_owes_buyer' && line.calculation.net_adjustment === 750 && line.calculation.purchaser_days === 15
   })
 
+  // The second purchase, whose stamp duty comes from its own workspace.
+  let other
   await h.step('the stamp duty its workspace shows is offered with that figure, and the client summary prints it once imported', async () => {
     const made = await h.invoke('create_matter', {
       input: { title: 'Purchase of 9 Elm Park', client_name: 'Seán Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'closing-statement', tool_ids: ['closing-statement', 'stamp-duty'] },
     })
     if (!made.ok) throw new Error(made.error)
-    const other = made.value.id
+    other = made.value.id
     const priced = await h.invoke('update_matter', { input: { id: other, case_profile: { ...made.value.case_profile, property_address: '9 Elm Park, Dublin 4', purchase_price: 485000 } } })
     if (!priced.ok) throw new Error(priced.error)
     // The workspace opened and left as it is: it shows the duty on the case's price.
@@ -209,6 +212,20 @@ await h.main(async () => {
     const plain = shown.replace(/,/g, '')
     if (!printed.includes(`Stamp duty: ${plain}`)) throw new Error(`Client_Summary.pdf prints ${(/Stamp duty: \S+/.exec(printed) ?? ['no stamp duty'])[0]}, the workspace showed ${shown}`)
     return { pass: true, detail: `${shown} shown, offered and printed` }
+  })
+
+  await h.step('the imported figure reads as linked until the solicitor types one of their own', async () => {
+    await h.goto(`/matters/${other}/overview?tool=closing-statement`)
+    await tab('Statement')
+    const field = page.getByLabel('Stamp duty (€)')
+    const linked = page.getByText('Linked from Stamp Duty tool', { exact: true })
+    await linked.waitFor()
+    await field.fill('5100')
+    await linked.waitFor({ state: 'detached' })
+    await saved()
+    const d = (await h.invoke('cs_get_detail', { matterId: other })).value
+    const s = d?.stamp_duty
+    return { pass: s?.amount === 5100 && s.source === 'manual' && s.manual_override === true, detail: JSON.stringify(s) }
   })
 
   h.recordPageErrors()
