@@ -178,6 +178,10 @@ TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
     d["findings"] = json::array({{{"id", "f1"}, {"search_key", "planning_search"}, {"title", "<Extension>"},
                                   {"description", "Owner's \"notes\""}, {"risk", "red"}, {"status", "resolved"},
                                   {"created_at", "2026-01-01T00:00:00.000Z"}}});
+    // Every finding has its row, in list order, with nothing between rows.
+    for (const char* risk : {"amber", "green"})
+        d["findings"].push_back({{"id", risk}, {"search_key", "planning_search"}, {"title", risk}, {"description", ""},
+                                 {"risk", risk}, {"status", "waived"}, {"created_at", "2026-01-01T00:00:00.000Z"}});
     save(d);
     json e = ok("sdd_evaluate", {{"matterId", id}});
     EXPECT_EQ(e["progress"]["total_visible"], 15);
@@ -190,7 +194,9 @@ TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
     EXPECT_EQ(html.rfind("<div class=\"sdd-preview\">\n<h1>Searches &amp; Due Diligence Summary</h1>\n", 0), 0u);
     EXPECT_NE(html.find("<p><strong>Matter ref:</strong> \xE2\x80\x94</p>"), std::string::npos);
     EXPECT_NE(html.find("<td>D\xC3\xBAn Laoghaire &amp; Rathdown</td>"), std::string::npos);
-    EXPECT_NE(html.find("<tr><td>&lt;Extension&gt;</td><td>Owner's &quot;notes&quot;</td><td>Red</td></tr>"),
+    EXPECT_NE(html.find("<tr><td>&lt;Extension&gt;</td><td>Owner's &quot;notes&quot;</td><td>Red</td></tr>"
+                        "<tr><td>amber</td><td></td><td>Amber</td></tr><tr><td>green</td><td></td><td>Green</td></tr>"
+                        "</tbody>"),
               std::string::npos);
     EXPECT_NE(html.find("Flood Risk"), std::string::npos);
     EXPECT_EQ(html.find("Radon"), std::string::npos);  // hidden searches are left out

@@ -263,6 +263,19 @@ TEST_F(UrExports, ThePreviewOfABareRegisterKeepsEveryPartInItsPlace) {
                                "<td>Critical</td></tr></table>"),
               std::string::npos)
         << html;
+
+    // An address of spaces is shown as it stands while the evaluation still
+    // warns that none is set; a due date that is no date shows as stored.
+    json d = detail(bare);
+    d["property"]["address"] = "   ";
+    ok("ur_save_detail", {{"detail", d}});
+    exec("UPDATE ur_undertakings SET due_date = 'after probate' WHERE matter_id = ?1", bare);
+    html = ok("ur_get_preview_html", {{"matterId", bare}})["html"];
+    EXPECT_NE(html.find("</strong><br/>   </p>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<li>Property address is not set \xE2\x80\x94 register exports may be incomplete.</li>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td>after probate</td><td>Received</td>"), std::string::npos) << html;
 }
 
 }  // namespace
