@@ -91,6 +91,38 @@ TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
     EXPECT_EQ(map["version_number"], 3);
 }
 
+// Detection reads the template's Word file while it can be read, its text
+// when the file is gone, and nothing from a file that is not a Word file;
+// it stores nothing.
+TEST_F(LmudLibrary, DetectionReadsTheWordFileTheTextWhenTheFileIsGoneAndStoresNothing) {
+    json up = ok("lmud_upload_docx_template", {{"fileName", "x.docx"},
+                                               {"contentBase64", b64(docx_of({"Unit {{unit_number}}"}))},
+                                               {"title", "Firm letter"}, {"category", "general_leasehold"}});
+    const std::string id = up["template"]["id"];
+    const std::filesystem::path file = up["template"]["file_path"].get<std::string>();
+    exec("UPDATE lmud_templates SET body_template = ?1 WHERE id = ?2", std::string("For {{lessee_name}}"), id);
+    const std::string stored = text("SELECT detected_placeholders_json FROM lmud_templates WHERE id = '" + id + "'");
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: the file removed
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"the Word file", docx_of({"Unit {{unit_number}}"}), {"{{unit_number}}"}},
+        {"the file gone", std::nullopt, {"{{lessee_name}}"}},
+        {"not a Word file", std::string("plain words"), {}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        if (c.file) std::ofstream(file, std::ios::binary) << *c.file;
+        std::vector<std::string> tokens;
+        for (const auto& d : ok("lmud_detect_placeholders", {{"templateId", id}}))
+            tokens.push_back(d["raw_token"].get<std::string>());
+        EXPECT_EQ(tokens, c.tokens) << c.name;
+    }
+    EXPECT_EQ(text("SELECT detected_placeholders_json FROM lmud_templates WHERE id = '" + id + "'"), stored);
+}
+
 TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
     json up = ok("lmud_upload_docx_template", {{"fileName", "x.docx"},
                                                {"contentBase64", b64(docx_of({"Unit {{unit_number}}"}))},

@@ -136,6 +136,31 @@ TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
     EXPECT_NE(text.find("| Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos);
 }
 
+// The register table PDF: the firm and the matter line, a header row, then
+// one row per undertaking in its stored order (the status by its name, "—"
+// for a due date it lacks, the risk in lower case); no heading line is
+// printed, the document's title names the register.
+TEST_F(UrExports, TheTablePdfHoldsOneRowPerUndertakingUnderItsHeader) {
+    exec("UPDATE ur_undertakings SET due_date = NULL WHERE title = 'Rates clearance'");
+    const std::string pdf = slurp(export_doc("register_table_pdf")["path"].get<std::string>());
+    EXPECT_EQ(pdf_title(pdf), "Undertakings Register");
+    const std::string shown = pdf_text(pdf);
+    EXPECT_EQ(shown.find("Undertakings Register"), std::string::npos) << shown;
+    // Each line in this order.
+    const char* lines[] = {"Kilbride & Co",
+                           "Smith / Jones: Sale (KB-0001)",
+                           "Title Status Due Risk",
+                           "Vacant possession on completion active \xE2\x80\x94 high",
+                           "Rates clearance active \xE2\x80\x94 medium",
+                           "| Catalog 2026.1 | Kilbride & Co, Main St"};
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        const auto found = shown.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " after " << at << " in\n" << shown;
+        if (found != std::string::npos) at = found;
+    }
+}
+
 // A letter prints every line of its template, a field with no value left
 // empty where it stands, in the PDF and in the Word file alike.
 TEST_F(UrExports, ALetterPrintsEveryLineWithItsEmptyFieldsLeftEmpty) {
