@@ -442,6 +442,32 @@ TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     EXPECT_EQ(c["matter"]["description"], "Remortgage registration \xE2\x80\x94 charge over registered title.");
 }
 
+// A property whose address is blank is no registration yet: the sample
+// replaces it, and the matter's own reference (none here) replaces the one
+// the user typed; a matter without a client takes the sample transferee.
+TEST_F(PraDetailCommands, SampleReplacesAPropertyWithABlankAddressAndTakesTheMattersReference) {
+    json d = detail();
+    d["properties"] = {property("p1", matter_id_, "  ", 0, {folio("f1", "p1", "KK1", 0)})};
+    d["matter"]["client_reference"] = "Typed by the user";
+    save(d);
+    exec("UPDATE matters SET reference = NULL, client_name = NULL WHERE id = ?1", matter_id_);
+
+    json s = ok("pra_load_sample_data", {{"matterId", matter_id_}});
+    ASSERT_EQ(s["properties"].size(), 1u);
+    EXPECT_NE(s["properties"][0]["property"]["id"], "p1");
+    EXPECT_EQ(s["properties"][0]["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
+    EXPECT_EQ(s["properties"][0]["folios"][0]["folio_number"], "DN12345F");
+    EXPECT_TRUE(s["matter"]["client_reference"].is_null());
+    EXPECT_EQ(s["matter"]["description"], "Residential purchase \xE2\x80\x94 transfer of registered title.");
+    const json& parties = s["applications"][0]["parties"];
+    ASSERT_EQ(parties.size(), 2u);
+    EXPECT_EQ(parties[1]["party_type"], "transferee");
+    EXPECT_EQ(parties[1]["name"], "Declan & Maeve Quinlan");
+    EXPECT_EQ(parties[1]["address_line1"], "8 Pembroke Road, Dublin 4");
+    EXPECT_EQ(parties[1]["county"], "Dublin");
+    EXPECT_EQ(parties[1]["sort_order"], 1);
+}
+
 // The sample's folio and consideration as the case profile gives them: the
 // folio trimmed and in capitals with a leading "DUB" read as "DN", the price
 // to the whole euro with a tie to the even one.

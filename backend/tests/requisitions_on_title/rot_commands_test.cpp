@@ -5,6 +5,7 @@
 
 #include "db/app_meta.hpp"
 #include "services/app_state.hpp"
+#include "services/published/context.hpp"
 
 namespace tbtest {
 namespace {
@@ -288,6 +289,16 @@ TEST_F(Rot, StoredRowsReadByTheStoresOwnRules) {
     EXPECT_EQ(d["search_results"][0]["linked_item_keys"], json({"folio_copy"}));
     EXPECT_EQ(d["search_results"][1]["linked_item_keys"], json::array());
     EXPECT_EQ(d["search_results"][1]["status"], "asked again");
+    {
+        // The searches other tools import come in the same order.
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto offer = tb::published::offered(tb::published::recorded_searches(db.value().conn(), matter_id_));
+        ASSERT_TRUE(offer.has_value());
+        ASSERT_EQ(offer->facts.size(), 2u);
+        EXPECT_EQ(offer->facts[0].title, "First");
+        EXPECT_EQ(offer->facts[1].title, "Second");
+    }
 
     d["search_results"] = json::array();
     EXPECT_EQ(save(d)["search_results"].size(), 2u);

@@ -525,5 +525,46 @@ TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {
     EXPECT_NE(fail("wd_suggest_documents", {{"matterId", purchase}}).find("invalid utf-8 sequence"), std::string::npos);
 }
 
+// A purchase matter's will by its stored mode text (read exactly) and its
+// recorded trusts: each mode's own reasons, a trust schedule only when its
+// trust is recorded.
+TEST_F(WdDocuments, SuggestionsByTheStoredModeTextAndTheRecordedTrusts) {
+    using Got = std::vector<std::tuple<std::string, int, std::string>>;
+    const std::string codicil = "Codicil for amendments to existing will";
+    struct Case {
+        const char* mode;
+        bool discretionary;
+        Got want;
+    };
+    const Case cases[] = {
+        {"mirror", false,
+         {{"mirror_will_a", 95, "Mirror wills \xE2\x80\x94 testator A"},
+          {"mirror_will_b", 94, "Mirror wills \xE2\x80\x94 testator B"},
+          {"letter_of_advice", 88, "Letter of advice for mirror wills"},
+          {"codicil", 60, codicil}}},
+        {"Mirror", false,
+         {{"simple_will", 95, "Simple will for single testator"},
+          {"letter_of_advice", 85, "Letter of advice"},
+          {"codicil", 60, codicil}}},
+        {"simple", true,
+         {{"simple_will", 95, "Simple will for single testator"},
+          {"letter_of_advice", 85, "Letter of advice"},
+          {"discretionary_trust_schedule", 84, "Discretionary trust provisions recorded"},
+          {"codicil", 60, codicil}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string id = new_matter(std::string("Purchase, ") + c.mode, "", "residential_purchase");
+        json d = detail(id);
+        d["trusts"]["discretionary_trust_enabled"] = c.discretionary;
+        save(d);
+        exec("UPDATE wd_matter_meta SET mode = ?1 WHERE matter_id = ?2", std::string(c.mode), id);
+        Got got;
+        for (const auto& e : ok("wd_suggest_documents", {{"matterId", id}}))
+            got.emplace_back(e["template_key"], e["priority"], e["reason"]);
+        EXPECT_EQ(got, c.want);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

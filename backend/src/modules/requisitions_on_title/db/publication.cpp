@@ -90,12 +90,13 @@ Result<std::optional<published::RequisitionFacts>> publish_requisitions(db::Conn
                                                                           requisition_facts_of);
 }
 
+// In the order the requisitions list them: by position, then as recorded.
 Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_searches(db::Connection& c,
                                                                                          const std::string& matter_id) {
     std::vector<published::RecordedSearch> out;
     auto done = c.query(
         "SELECT search_type, title, status, ordered_date, received_date, result_summary, notes "
-        "FROM rot_search_results WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order",
+        "FROM rot_search_results WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order, created_at",
         [&](const db::Row& r) {
             for (int i = 0; i < 3; ++i)
                 if (!is_text(r, i)) return;
