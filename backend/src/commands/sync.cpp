@@ -102,7 +102,7 @@ Result<MatterMirrorDrift> get_matter_mirror_drift(AppState& state, std::string m
     TB_TRY(const auto folder, data_safety::usable_sync_folder(s, state.data_dir()));
     if (!s.cloud_sync_enabled) d.recommendation = "Cloud sync is disabled.";
     else if (!folder) d.recommendation = "Set a sync folder in Settings → Sync.";
-    else return sync::compute_drift(db.conn(), *folder, matter_id);
+    else return sync::compute_mirror_drift(db.conn(), *folder, matter_id);
     return d;
 }
 

@@ -360,7 +360,7 @@ TEST_F(LmudLibrary, TheScheduleTableHasFourOutgoingsAndAnUntouchedOlderTextTakes
         {
             auto db = state_->lock_db();
             ASSERT_TRUE(db.ok());
-            auto seeded = tb::leasehold::seed_defaults(db.value().conn());
+            auto seeded = tb::leasehold::seed_lmud_settings(db.value().conn());
             ASSERT_TRUE(seeded.ok()) << seeded.error().message();
         }
         json t = ok("lmud_get_template", {{"templateId", id}});

@@ -44,7 +44,7 @@ TB_TOOL_PLUGIN(leasehold_mud) {
         .registry_order = 100,
         .sample_order = 60,
         .seed_order = 150,
-        .seed = seed_defaults,
+        .seed = seed_lmud_settings,
         .text_catalogues = {{std::string(db::catalogue::leasehold), builtin_template_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .export_folder = [](db::Connection& c) {

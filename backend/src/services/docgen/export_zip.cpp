@@ -1,10 +1,27 @@
 #include "services/docgen/export_zip.hpp"
 
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::docgen {
+
+namespace {
+
+// The ZIP writer stores an entry's time as the local clock reads it; this is
+// the moment whose local reading is the UTC clock's reading at `utc`, so a
+// package shows the UTC time it was made whatever zone made it.
+std::time_t local_reading_of_utc(std::time_t utc) {
+    std::tm fields{};
+    gmtime_r(&utc, &fields);
+    fields.tm_isdst = -1;  // the local zone decides whether summer time applies
+    const std::time_t local = std::mktime(&fields);
+    return local == static_cast<std::time_t>(-1) ? utc : local;
+}
+
+}  // namespace
 
 std::string build_export_manifest(std::string_view matter_id, std::string_view tool,
                                   const std::vector<std::string>& files, ManifestVersion version) {
@@ -37,8 +54,9 @@ Result<std::string> build_export_zip(const ExportEntries& entries, std::string_v
         all.push_back({name, data});
     }
     all.push_back({"manifest.json", std::string(manifest)});
-    // Level 0 asks the writer for its default Deflate level.
-    return write_zip(all, ZipWriteOptions{0, false, 0});
+    // Level 0 asks the writer for its default Deflate level; every entry
+    // carries the one moment the package was made, in UTC.
+    return write_zip(all, ZipWriteOptions{0, false, local_reading_of_utc(std::time(nullptr))});
 }
 
 }  // namespace tb::docgen

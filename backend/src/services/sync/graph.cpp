@@ -204,7 +204,7 @@ std::optional<db::Timestamp> later_by(db::Timestamp from, std::uint64_t lifetime
     return from + std::chrono::seconds(static_cast<std::chrono::seconds::rep>(lifetime_seconds));
 }
 
-Result<GraphTokens> build_tokens(const TokenResponse& t, std::optional<std::string> email) {
+Result<GraphTokens> build_graph_tokens(const TokenResponse& t, std::optional<std::string> email) {
     const std::string access = t.access_token.value_or("");
     if (text::trim_ascii_space(access).empty()) return AppError::other("Token response missing access_token");
     GraphTokens g;
@@ -219,7 +219,7 @@ Result<GraphTokens> build_tokens(const TokenResponse& t, std::optional<std::stri
     return g;
 }
 
-Result<std::string> read_profile(const Endpoints& e, const std::string& token) {
+Result<std::string> read_graph_profile(const Endpoints& e, const std::string& token) {
     auto r = http::get(graph_get(e.api + "/v1.0/me", token, kSignInLimit));
     if (!r.ok()) return AppError::other("Graph profile request failed: " + r.error().message());
     if (!ok_status(r.value().status)) return AppError::other("Failed to read Microsoft account profile");
@@ -440,10 +440,10 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
     }
     std::optional<std::string> email;
     if (t.access_token) {
-        auto p = read_profile(e, *t.access_token);
+        auto p = read_graph_profile(e, *t.access_token);
         if (p.ok()) email = p.value();
     }
-    TB_TRY(auto tokens, build_tokens(t, email));
+    TB_TRY(auto tokens, build_graph_tokens(t, email));
     TB_TRY_VOID(store_tokens(state, tokens, true));
     forget();
     return DeviceLoginPollResult{"success", email, std::nullopt};
@@ -483,7 +483,7 @@ Result<GraphStatus> disconnect(AppState& state) {
     return st;
 }
 
-Result<GraphTokens> fresh_tokens(AppState& state, const AppSettings& s) {
+Result<GraphTokens> ensure_fresh_graph_tokens(AppState& state, const AppSettings& s) {
     const GraphTokens& t = *s.sync.graph_tokens;
     if (!t.expires_at) return t;
     auto at = db::parse_rfc3339(*t.expires_at);
@@ -500,7 +500,7 @@ Result<GraphTokens> fresh_tokens(AppState& state, const AppSettings& s) {
         return AppError::other("Microsoft token refresh failed: " + body_start(r.value().body));
     auto answer = json::from_text<TokenResponse>(r.value().body);
     if (!answer.ok()) return AppError::other("Invalid refresh response: " + answer.error().detail());
-    TB_TRY(auto renewed, build_tokens(answer.value(), t.account_email));
+    TB_TRY(auto renewed, build_graph_tokens(answer.value(), t.account_email));
     TB_TRY_VOID(store_tokens(state, renewed, false));
     return renewed;
 }
@@ -520,7 +520,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
             return {};
         }));
     }
-    TB_TRY(auto tokens, fresh_tokens(state, s));
+    TB_TRY(auto tokens, ensure_fresh_graph_tokens(state, s));
     const std::string& token = tokens.access_token;
 
     const fs::path root = state.data_dir() / "graph-sync";

@@ -70,7 +70,7 @@ Result<GraphStatus> disconnect(AppState& state);
 
 // The tokens to use: the stored ones, or renewed (and stored) when 300
 // seconds or less remain.
-Result<settings::GraphTokens> fresh_tokens(AppState& state, const settings::AppSettings& s);
+Result<settings::GraphTokens> ensure_fresh_graph_tokens(AppState& state, const settings::AppSettings& s);
 
 // One OneDrive run: download the drive folder into the staging folder
 // ("graph-sync" in the data folder), then send this installation's pending

@@ -150,7 +150,7 @@ fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id
     return root / kDataFolder / "matter" / (matter_id + ".json");
 }
 
-Result<std::optional<MatterSyncStamp>> matter_stamp(db::Connection& c, const std::string& matter_id) {
+Result<std::optional<MatterSyncStamp>> get_matter_sync_stamp(db::Connection& c, const std::string& matter_id) {
     return c.query_opt<MatterSyncStamp>(
         "SELECT updated_at, sync_version, deleted_at FROM matters WHERE id = ?1",
         [](const db::Row& r) {
@@ -225,7 +225,7 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
         auto& f = out[i];
         const auto& e = entries[latest[i]];
         if (f.is_matter() && text::lower_ascii(f.operation) == "delete") {
-            TB_TRY(f.local, matter_stamp(c, f.entity_id));
+            TB_TRY(f.local, get_matter_sync_stamp(c, f.entity_id));
         } else if (f.is_matter() && live.count(f.entity_id)) {
             f.whole = true;
             whole.push_back(i);
@@ -879,9 +879,9 @@ Result<ImportCounts> apply_snapshots_in_batches(AppState& state, std::span<const
     return n;
 }
 
-Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root, const std::string& matter_id) {
+Result<MatterMirrorDrift> compute_mirror_drift(db::Connection& c, const fs::path& root, const std::string& matter_id) {
     MatterMirrorDrift d;
-    TB_TRY(auto local, matter_stamp(c, matter_id));
+    TB_TRY(auto local, get_matter_sync_stamp(c, matter_id));
     if (local) {
         d.local_updated_at = local->updated_at;
         d.local_sync_version = local->sync_version;
@@ -980,7 +980,7 @@ Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std:
                              SyncEventSink& sink) {
     // The matter is stamped here with the version it goes out with.
     const db::KeepingVersions keeping;
-    TB_TRY(auto local, matter_stamp(c, matter_id));
+    TB_TRY(auto local, get_matter_sync_stamp(c, matter_id));
     if (!local || local->deleted_at) return AppError::validation("The matter " + matter_id + " is not here to keep.");
     std::int64_t above = local->sync_version;
     const std::string now = db::now_rfc3339();
@@ -1029,7 +1029,7 @@ Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const 
     if (!h.ok() || !h.value().matter || h.value().matter_id != matter_id) return false;
     TB_TRY(const bool left_here, held_here(c, matter_id));
     if (left_here) return true;
-    TB_TRY(auto local, matter_stamp(c, matter_id));
+    TB_TRY(auto local, get_matter_sync_stamp(c, matter_id));
     return local && local->sync_version == h.value().matter->sync_version &&
            same_instant(local->updated_at, h.value().matter->updated_at);
 }
@@ -1056,7 +1056,7 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
     // Taken only while it stands as a change in the folder alone, unless chosen.
     auto still_taken = [&](db::Connection& c) -> Result<void> {
         if (chosen) return {};
-        TB_TRY(auto local, matter_stamp(c, m.id));
+        TB_TRY(auto local, get_matter_sync_stamp(c, m.id));
         TB_TRY(auto base, exchanged_copy(c, m.id));
         TB_TRY(const auto pending, matters_with_pending_changes(c, {m.id}));
         if (judge_snapshot(s, local, !pending.empty(), base) != Take::import)

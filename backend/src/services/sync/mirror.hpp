@@ -41,7 +41,7 @@ struct MatterSyncStamp {
     std::optional<std::string> deleted_at;
 };
 // Deleted rows are found too; no row gives nothing.
-Result<std::optional<MatterSyncStamp>> matter_stamp(db::Connection& c, const std::string& matter_id);
+Result<std::optional<MatterSyncStamp>> get_matter_sync_stamp(db::Connection& c, const std::string& matter_id);
 
 // Where the local row stands against the folder's copy of the matter.
 enum class Standing {
@@ -264,7 +264,7 @@ Result<void> take_streamed_snapshot(AppState& state, const MirrorSnapshot& s, bo
 Result<MirrorSnapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id);
 
 // How the local row and the destination's copy of one matter differ.
-Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root, const std::string& matter_id);
+Result<MatterMirrorDrift> compute_mirror_drift(db::Connection& c, const fs::path& root, const std::string& matter_id);
 
 // The snapshot file of one matter under a root.
 fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id);

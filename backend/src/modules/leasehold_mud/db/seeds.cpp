@@ -20,7 +20,7 @@ std::optional<db::BuiltinText> builtin_template_text(std::string_view key) {
                             {"matter_types_json", json::to_text(t->matter_types)}}};
 }
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_lmud_settings(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY_VOID(seed_settings_row(c, "lmud_settings", {}, now));
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM lmud_templates WHERE is_system = 1 AND deleted_at IS NULL"));

@@ -16,7 +16,7 @@ inline constexpr std::string_view leasehold = "leasehold";  // lmud_templates
 
 namespace tb::leasehold {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_lmud_settings(db::Connection& c);
 
 // The text of a built-in template with the placeholders it holds and the
 // columns that belong with it (category, kind, matter types); none for a key
