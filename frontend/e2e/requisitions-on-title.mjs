@@ -4,7 +4,8 @@
 // details and the vendor's solicitor, raises a requisition, records the
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
-// the ZIP bundle, and saves and restores a version; a failed action, and a
+// the ZIP bundle, and saves and restores a version; a document the back end
+// answers as nothing opens blank and is stored with the first edit; a failed action, and a
 // document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
@@ -234,6 +235,34 @@ await h.main(async () => {
       const words = (await shown.innerText()).trim()
       if (words !== 'Failed to load matter') throw new Error(`the workspace reads ${JSON.stringify(words)}`)
     } finally {
+      await page.unroute(route)
+    }
+    return true
+  })
+
+  await h.check('a document the back end answers as nothing opens as the blank document, stored with the first edit', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Purchase of 11 Oak Row', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!other.ok) throw new Error(other.error)
+    const route = '**/invoke/rot_get_detail'
+    const saves = []
+    const onRequest = (r) => { if (r.url().includes('/invoke/rot_save_detail')) saves.push(r.postDataJSON()) }
+    await page.route(route, (r) => r.fulfill({ status: 200, contentType: 'application/json', body: 'null' }))
+    page.on('request', onRequest)
+    try {
+      await h.goto(`/matters/${other.value.id}/overview?tool=${TOOL}`)
+      await workspace.getByTestId('rot-overview').waitFor()
+      const quick = workspace.getByRole('button', { name: 'Quick', exact: true })
+      if ((await quick.getAttribute('aria-pressed')) !== 'true') throw new Error('the blank document is not in quick mode')
+      const status = await workspace.getByLabel('Matter status').inputValue()
+      if (status !== 'draft') throw new Error(`the blank document's status reads ${status}`)
+      if (saves.length) throw new Error('the blank document was saved before any edit')
+      await workspace.getByLabel('Property type').fill('Apartment')
+      await saved()
+      const sent = saves.at(-1)?.detail
+      if (sent?.matter_id !== other.value.id || sent?.meta.mode !== 'quick' || sent?.property.property_type !== 'Apartment')
+        throw new Error(`the first save sent ${JSON.stringify(sent)}`)
+    } finally {
+      page.off('request', onRequest)
       await page.unroute(route)
     }
     return true

@@ -114,18 +114,34 @@ std::optional<ContractFields> read_contract(db::Connection& c, const std::string
     return k;
 }
 
+namespace {
+std::vector<docgen::RequisitionItem> summary_items(const std::vector<published::RequisitionItem>& items) {
+    std::vector<docgen::RequisitionItem> out;
+    for (const auto& i : items) out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised});
+    return out;
+}
+}  // namespace
+
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id) {
-    std::vector<docgen::RequisitionItem> out;
-    // A document that cannot be read offers no list at all (its keys stay
-    // out); one that is not there yet is an empty register.
+    // The checklist the requisitions workspace shows: a matter with no stored
+    // document yet has the new one, its standard list all pending. A
+    // document that cannot be read, or a matter that is gone, offers no list
+    // at all, so its keys stay out.
+    auto r = published::requisition_checklist(c, matter_id);
+    if (!r.ok()) return std::nullopt;
+    auto& offer = r.value();
+    if (!offer) return std::vector<docgen::RequisitionItem>{};
+    return summary_items(offer->facts.items);
+}
+
+std::optional<std::vector<docgen::RequisitionItem>> read_stored_requisition_items(db::Connection& c,
+                                                                                const std::string& matter_id) {
     auto r = published::requisitions(c, matter_id);
     if (!r.ok()) return std::nullopt;
     auto& offer = r.value();
-    if (!offer) return out;
-    for (const auto& i : offer->facts.items)
-        out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised});
-    return out;
+    if (!offer) return std::vector<docgen::RequisitionItem>{};
+    return summary_items(offer->facts.items);
 }
 
 std::optional<ClosingFigures> read_closing_figures(db::Connection& c, const std::string& matter_id) {

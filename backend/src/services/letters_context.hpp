@@ -40,10 +40,16 @@ struct ContractFields {
 };
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id);
 
-// The requisitions checklist, in stored order (no document: an empty list;
-// a document that cannot be read: none).
+// The requisitions checklist, in its order, as the tool loads it for the
+// merge fields (no stored document: the new document's list, all pending; a
+// document that cannot be read, or no such matter: none).
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id);
+// Only what a stored document holds (no document: an empty list; one that
+// cannot be read: none): the letter suggestions look for requisitions the
+// matter actually has in hand.
+std::optional<std::vector<docgen::RequisitionItem>> read_stored_requisition_items(db::Connection& c,
+                                                                                const std::string& matter_id);
 
 // The closing statement's figures (no document: no figures).
 struct ClosingFigures {

@@ -668,22 +668,26 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
 }
 
-// The requisitions and searches of the matter, as their tools publish them,
+// The requisitions and searches of the matter, as their tools load them,
 // give the same lists the letters get: the replies still awaited, each raised
-// requisition with its status in words, the searches still out; a matter
-// whose tools have no document yet gets each list empty, not left out.
+// requisition with its status in words, the searches still out. A matter
+// whose tools have no document yet gets the lists of their new documents:
+// every standard requisition awaiting its reply, none raised, no search out.
 TEST_F(LmudStore, TheRequisitionAndSearchListsAreTheLettersOwn) {
-    json none = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
-    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches", "requisitions_body"})
-        EXPECT_EQ(none.value(key, json("<left out>")), "") << key;
-    EXPECT_FALSE(ok("lmud_get_matter_fields", {{"matterId", "no-such-matter"}}).contains("outstanding_searches"));
+    json fresh = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    const std::string awaiting = requisitions_awaiting_replies(matter_id_);
+    EXPECT_NE(awaiting, "");
+    EXPECT_EQ(fresh.value("outstanding_replies", "<left out>"), awaiting);
+    for (const char* key : {"requisitions_summary", "outstanding_searches", "requisitions_body"})
+        EXPECT_EQ(fresh.value(key, json("<left out>")), "") << key;
+    json gone = ok("lmud_get_matter_fields", {{"matterId", "no-such-matter"}});
+    for (const char* key : {"outstanding_replies", "outstanding_searches"}) EXPECT_FALSE(gone.contains(key)) << key;
 
     const std::string t0 = "2026-01-05T09:00:00+00:00";
-    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
-         std::string(R"({"checklist_items":[{"text":"Title deeds","status":"pending","raised":true},)"
-                     R"({"text":"Planning","status":"answered","raised":true},{"text":"Rates","status":"raised","raised":false},)"
-                     R"({"text":"Roads","status":"na","raised":false}]})"),
-         t0);
+    store_requisitions(matter_id_, json::parse(R"([{"text":"Title deeds","status":"pending","raised":true},)"
+                                               R"({"text":"Planning","status":"answered","raised":true},)"
+                                               R"({"text":"Rates","status":"raised","raised":false},)"
+                                               R"({"text":"Roads","status":"na","raised":false}])"));
     exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
          std::string(R"({"searches":[{"title":"Planning search","status":"ordered"},{"title":"Judgments","status":"reviewed"},)"
                      R"({"title":"Bankruptcy","status":"issues_found"}]})"),

@@ -60,10 +60,9 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
          std::string(R"({"data":{"sellers":[{"fullName":"Ann Smith"},{"fullName":"Bo Smith"}],"buyers":[{"fullName":"Cy Ryan"}],)"
                      R"("property":{"address":"Main Street, Navan, Co Meath"},"transaction":{"purchasePrice":350000,"deposit":35000,"balanceDue":315000}}})"),
          t0);
-    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
-         std::string(R"({"checklist_items":[{"text":"Title deeds","status":"pending","raised":true},)"
-                     R"({"text":"Planning","status":"answered","raised":true},{"text":"Rates","status":"na","raised":false}]})"),
-         t0);
+    store_requisitions("m1", json::parse(R"([{"text":"Title deeds","status":"pending","raised":true},)"
+                                         R"({"text":"Planning","status":"answered","raised":true},)"
+                                         R"({"text":"Rates","status":"na","raised":false}])"));
     exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
          std::string(R"({"statement":{"balance_due":312000.5},"purchase":{"deposit_paid":0},)"
                      R"("mortgages":[{"lender":"Bank A","redemption_figure":120000},{"lender":"Bank B","redemption_figure":5}]})"),
@@ -137,7 +136,8 @@ TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
 
 // A tool whose stored document does not read offers nothing: its list keys
 // stay out (an unresolved placeholder, not an empty list), and every other
-// source still fills its own.
+// source still fills its own; a matter with no document yet has the lists of
+// a new one.
 TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
     matter("m3", "{}");
     for (const char* table : {"rot_matter_data", "sdd_matter_data"})
@@ -150,11 +150,15 @@ TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
     EXPECT_EQ(v["outstanding_undertakings"], "");
     EXPECT_EQ(v["matter_title"], "Smith & Sons / Sale");
 
-    // With no document at all each list is there, empty.
+    // With no document stored yet each list is there: the requisitions are
+    // those of a new document, every one awaiting its reply and none raised.
     matter("m4", "{}");
-    auto empty = context("m4");
-    for (const char* key : {"outstanding_replies", "requisitions_summary", "outstanding_searches"})
-        EXPECT_EQ(empty.at(key), "") << key;
+    auto fresh = context("m4");
+    const std::string awaiting = requisitions_awaiting_replies("m4");
+    EXPECT_NE(awaiting, "");
+    EXPECT_EQ(fresh.at("outstanding_replies"), awaiting);
+    for (const char* key : {"requisitions_summary", "outstanding_searches"}) EXPECT_EQ(fresh.at(key), "") << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = 'm4'"), 0);
 }
 
 TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {

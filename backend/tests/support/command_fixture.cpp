@@ -30,6 +30,36 @@ json CommandFixture::ok(const std::string& name, const json& args) {
     return a.ok ? json::parse(a.json) : json();
 }
 
+void CommandFixture::store_requisitions(const std::string& matter_id, const json& items) {
+    json d = ok("rot_get_detail", {{"matterId", matter_id}});
+    ASSERT_FALSE(d["checklist_items"].empty());
+    json& list = d["checklist_items"];
+    const json standard = list[0];
+    // The standard list stays (every load brings it back), set aside as N/A.
+    for (auto& item : list) {
+        item["status"] = "na";
+        item["raised"] = false;
+    }
+    int n = 0;
+    for (const auto& i : items) {
+        json item = standard;
+        // A key of the user's own, so the standard list leaves the text as given.
+        item["key"] = "custom_" + std::to_string(++n);
+        for (const char* k : {"text", "status", "raised"}) item[k] = i[k];
+        list.push_back(std::move(item));
+    }
+    ok("rot_save_detail", {{"detail", d}});
+}
+
+std::string CommandFixture::requisitions_awaiting_replies(const std::string& matter_id) {
+    json d = ok("rot_get_detail", {{"matterId", matter_id}});
+    std::string out;
+    for (const auto& i : d["checklist_items"])
+        if (i["status"] == "pending" || i["status"] == "raised")
+            out += (out.empty() ? "- " : "\n- ") + i["text"].get<std::string>();
+    return out;
+}
+
 json CommandFixture::vault_copy(const std::string& entity_type, const std::string& entity_id) {
     std::filesystem::path root;
     {

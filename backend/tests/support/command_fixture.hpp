@@ -50,6 +50,14 @@ protected:
     json ok(const std::string& name, const json& args = json::object());
     // The error text of a call that must fail.
     std::string fail(const std::string& name, const json& args = json::object());
+    // Stores the matter's requisitions document as the workspace saves it:
+    // the standard list marked N/A, then these items (each `text`, `status`,
+    // `raised`).
+    void store_requisitions(const std::string& matter_id, const json& items);
+    // The list of the matter's requisitions the tool shows as still awaiting
+    // a reply, one "- <text>" line each: what a new document holds when none
+    // is stored.
+    std::string requisitions_awaiting_replies(const std::string& matter_id);
     // Calls `name` on a thread of its own and holds it the first time it
     // reaches `point` (base/hold_points.hpp); while it is held, a save of
     // `matter_id`'s notes must be answered, which it can only be if the work

@@ -41,6 +41,7 @@ void register_context(std::string tool_id, const ContextReaders& r) {
     put(tool_id, r.contract);
     put(tool_id, r.land_registry);
     put(tool_id, r.requisitions);
+    put(tool_id, r.requisition_checklist);
     put(tool_id, r.recorded_searches);
     put(tool_id, r.searches);
     put(tool_id, r.closing);
@@ -58,6 +59,10 @@ Result<std::optional<Offer<RegistryFacts>>> land_registry(db::Connection& c, con
 }
 Result<std::optional<Offer<RequisitionFacts>>> requisitions(db::Connection& c, const std::string& matter_id) {
     return first_offer<RequisitionFacts>(c, matter_id);
+}
+Result<std::optional<Offer<RequisitionChecklist>>> requisition_checklist(db::Connection& c,
+                                                                         const std::string& matter_id) {
+    return first_offer<RequisitionChecklist>(c, matter_id);
 }
 Result<std::optional<Offer<std::vector<RecordedSearch>>>> recorded_searches(db::Connection& c,
                                                                              const std::string& matter_id) {

@@ -86,6 +86,14 @@ struct RequisitionFacts {
     std::vector<RequisitionItem> items;
 };
 
+// The checklist as the requisitions tool loads it for a live matter: the
+// stored document's items, or those of the new document (its standard list,
+// every item pending) when none is stored yet. A matter that does not exist,
+// or a stored document that does not read, is an error.
+struct RequisitionChecklist {
+    std::vector<RequisitionItem> items;
+};
+
 // A search whose result the requisitions recorded, in their order.
 struct RecordedSearch {
     std::string search_type, title, status;
@@ -161,6 +169,7 @@ struct ContextReaders {
     Reader<ContractFacts> contract;
     Reader<RegistryFacts> land_registry;
     Reader<RequisitionFacts> requisitions;
+    Reader<RequisitionChecklist> requisition_checklist;
     Reader<std::vector<RecordedSearch>> recorded_searches;
     Reader<SearchFacts> searches;
     Reader<StatementFacts> closing;
@@ -187,6 +196,8 @@ struct Offer {
 Result<std::optional<Offer<ContractFacts>>> contract(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<RegistryFacts>>> land_registry(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<RequisitionFacts>>> requisitions(db::Connection& c, const std::string& matter_id);
+Result<std::optional<Offer<RequisitionChecklist>>> requisition_checklist(db::Connection& c,
+                                                                         const std::string& matter_id);
 Result<std::optional<Offer<std::vector<RecordedSearch>>>> recorded_searches(db::Connection& c,
                                                                              const std::string& matter_id);
 Result<std::optional<Offer<SearchFacts>>> searches(db::Connection& c, const std::string& matter_id);

@@ -3,6 +3,7 @@
 import { useMemo, type ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import { rotApi, type RotEvaluation, type RotMatterDetail } from './api'
+import { blankDetail } from './model'
 
 // Its failures show each action's own text, never the back end's words.
 export { fixedToast } from '../../lib/failToast'
@@ -15,8 +16,12 @@ export const useRot = workspace.useWorkspace
 /** The query keys of the workspace. */
 export const rotKeys = toolDocumentKeys('rot')
 
+// A matter whose document the back end answers as nothing gets the blank
+// document to work on; it is stored with the first edit, not before.
+const readDetail = async (matterId: string): Promise<RotMatterDetail> => (await rotApi.getDetail(matterId)) ?? blankDetail(matterId)
+
 export function RotProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
-  const doc = useToolDocument({ keyRoot: 'rot', matterId, read: rotApi.getDetail, save: rotApi.saveDetail, evaluate: rotApi.evaluate })
+  const doc = useToolDocument({ keyRoot: 'rot', matterId, read: readDetail, save: rotApi.saveDetail, evaluate: rotApi.evaluate })
   // A document that cannot be read says so in the workspace's own words, as
   // its actions' failures do.
   const state = useMemo(() => (doc.error ? { ...doc, error: 'Failed to load matter' } : doc), [doc])

@@ -97,8 +97,9 @@ void from_contract(db::Connection& c, const std::string& matter_id, FieldValues&
     if (k.balance_due) v["balance_due"] = money(*k.balance_due);
 }
 
-// The lists are written for a live matter whose tool has no document yet
-// too, empty; only a document that does not read leaves them out.
+// The checklist as the requisitions tool loads it: a live matter with no
+// stored document has the new one; only a document that does not read (or
+// no matter) leaves the lists out.
 void from_requisitions(db::Connection& c, const std::string& matter_id, FieldValues& v) {
     auto items = letters_context::read_requisition_items(c, matter_id);
     if (!items) return;

@@ -101,7 +101,7 @@ Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, con
     if (auto d = letters_context::read_deadlines(c, matter_id))
         if (std::any_of(d->begin(), d->end(), [](const auto& x) { return docgen::deadline_is_overdue(x); }))
             push_suggestion(out, templates, "deadline_chase_client", "Overdue deadlines", 85);
-    if (auto r = letters_context::read_requisition_items(c, matter_id))
+    if (auto r = letters_context::read_stored_requisition_items(c, matter_id))
         if (std::any_of(r->begin(), r->end(), [](const auto& x) { return x.status != "answered" && x.status != "na"; }))
             push_suggestion(out, templates, "rejoinder_draft", "Outstanding requisition replies", 80);
     const std::string_view stage = json::enum_name(m.value().stage);

@@ -90,6 +90,15 @@ Result<std::optional<published::RequisitionFacts>> publish_requisitions(db::Conn
                                                                           requisition_facts_of);
 }
 
+Result<std::optional<published::RequisitionChecklist>> publish_requisition_checklist(db::Connection& c,
+                                                                                     const std::string& matter_id) {
+    TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+    published::RequisitionChecklist out;
+    for (const auto& i : d.checklist_items)
+        out.items.push_back({i.key, i.section, i.text, std::string(json::enum_name(i.status)), i.reply_text, i.raised});
+    return std::optional<published::RequisitionChecklist>(std::move(out));
+}
+
 // In the order the requisitions list them: by position, then as recorded.
 Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_searches(db::Connection& c,
                                                                                          const std::string& matter_id) {

@@ -18,6 +18,10 @@ namespace tb::rot {
 
 // From the stored document's text; a Serialization error when it is not JSON.
 Result<published::RequisitionFacts> requisition_facts_of(std::string_view stored_text);
+// The checklist as the workspace loads it (the new document's when none is
+// stored); the matter's or the document's read error otherwise.
+Result<std::optional<published::RequisitionChecklist>> publish_requisition_checklist(db::Connection& c,
+                                                                                     const std::string& matter_id);
 Result<std::optional<published::RequisitionFacts>> publish_requisitions(db::Connection& c,
                                                                         const std::string& matter_id);
 // The live recorded searches by sort order; rows holding values of another
