@@ -52,8 +52,8 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
 Result<std::optional<std::string>> recorded_actor(const AppState& state, const std::optional<std::string>& given);
 
 // The profile a change is recorded against: the one signed in, whatever a
-// request names; the named one only while nobody is signed in (the command
-// line and the tests' set-up), so an audit line never credits someone else.
+// request names; no one while nobody is signed in (the command line), since
+// a name nobody checked would let an audit line credit someone else.
 std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed);
 
 }  // namespace tb::session
