@@ -48,8 +48,8 @@ Result<std::optional<std::string>> recorded_actor(const AppState& state, const s
 }
 
 std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed) {
-    const Session s = state.session();
-    return s.profile_id ? s.profile_id : claimed;
+    (void)claimed;  // read, never trusted
+    return state.session().profile_id;
 }
 
 }  // namespace tb::session

@@ -42,9 +42,10 @@ Result<void> require_master_to_change_archive_restriction(const AppState& state,
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master);
 
-// Who a filed document (and its activity line) is put down to, from the
-// profile a request names: the session's own, since the page sends it and
-// any other caller of the bridge could name a colleague.
+// Who a filed or generated document (its audit line, its activity line and
+// its time entry) or an invoice is put down to, from the profile a request
+// names: the session's own, since the page sends it and any other caller of
+// the bridge could name a colleague.
 //   signed in, nothing named or itself named  the signed-in profile
 //   signed in, another id named               Validation "Signed in as a different profile."
 //   nobody signed in (the command line)       no one: a name that cannot be
@@ -52,8 +53,8 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
 Result<std::optional<std::string>> recorded_actor(const AppState& state, const std::optional<std::string>& given);
 
 // The profile a change is recorded against: the one signed in, whatever a
-// request names; the named one only while nobody is signed in (the command
-// line and the tests' set-up), so an audit line never credits someone else.
+// request names; no one while nobody is signed in (the command line), since
+// a name nobody checked would let an audit line credit someone else.
 std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed);
 
 }  // namespace tb::session

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "services/docgen/zip_io.hpp"
+#include "services/session.hpp"
 #include "support/command_fixture.hpp"
 
 namespace {
@@ -77,6 +78,7 @@ TEST_F(GeneratedStoreFixture, ARestrictedArchiveShowsNobodySignedInNothing) {
 
 TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFindsBoth) {
     archives_open_to_all();
+    tb::session::sign_in_profile(*state_, "profile-master");  // a document is put down to whoever is signed in
     struct Case {
         const char* prefix;
         const char* generate;

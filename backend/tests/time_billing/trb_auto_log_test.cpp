@@ -70,13 +70,18 @@ TEST_F(TrbAutoLog, ALetterLeavesOneAutomaticEntry) {
     EXPECT_TRUE(e["started_at"].is_null() && e["ended_at"].is_null());
     EXPECT_EQ(text("SELECT source FROM trb_time_entries"), "auto_tool");
 
-    // Without a profile the first active member by sort order records it; a
-    // profile with no member of its own records nothing.
+    // Without a profile (nobody signed in, whatever the request names) the
+    // first active member by sort order records it; a profile with no member
+    // of its own records nothing.
     clock_.advance(std::chrono::seconds{1});
-    letter(nullptr);
+    tb::session::sign_out(*state_);
+    letter();
+    tb::session::sign_in_master(*state_, "profile-master");
     EXPECT_EQ(automatic()[0]["staff_id"], master_staff_);
     EXPECT_TRUE(automatic()[0]["actor_profile_id"].is_null());
-    letter("profile-nobody");
+    tb::session::sign_in_profile(*state_, "profile-nobody");
+    letter(nullptr);
+    tb::session::sign_in_master(*state_, "profile-master");
     EXPECT_EQ(automatic().size(), 2u);
 }
 
@@ -170,6 +175,80 @@ TEST_F(TrbAutoLog, TheFirstEnabledRuleDecidesAndAFailedEntryLeavesTheLetter) {
     EXPECT_EQ(g["status"], "generated");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), letters + 1);
     EXPECT_EQ(automatic().size(), 2u);
+}
+
+// A generated document, its audit line and its automatic entry are put down
+// to the profile signed in, in a tool of its own and through the defect
+// registers' shared commands (one document and a batch): a request naming a
+// colleague is refused with nothing written, and with nobody signed in the
+// name it gives is stored as no one.
+TEST_F(TrbAutoLog, AGeneratedDocumentAndItsEntryArePutDownToTheProfileSignedIn) {
+    using Named = std::optional<std::string>;
+    const std::string tdr_template =
+        text("SELECT id FROM tdr_templates WHERE deleted_at IS NULL ORDER BY sort_order, template_key LIMIT 1");
+    const auto input = [](json in, const Named& profile) {
+        in["actor_profile_id"] = profile ? json(*profile) : json(nullptr);
+        return json{{"input", in}};
+    };
+    struct Command {
+        const char* name;
+        const char* prefix;     // "<prefix>_audit_log"
+        const char* documents;  // the tool's generated rows
+        json in;
+    };
+    const Command commands[] = {
+        {"lng_generate_letter", "lng", "lng_generated_letters",
+         {{"matter_id", purchase_},
+          {"template_id", text("SELECT id FROM lng_templates WHERE template_key = 'general_chase'")},
+          {"draft_html", nullptr}}},
+        {"tdr_generate_document", "tdr", "tdr_generated_documents",
+         {{"matter_id", purchase_}, {"template_id", tdr_template}, {"draft_html", nullptr}}},
+        {"tdr_batch_generate", "tdr", "tdr_generated_documents",
+         {{"matter_id", purchase_}, {"template_ids", {tdr_template}}}},
+    };
+    struct Case {
+        const char* what;
+        Named signed_in;
+        Named named;
+        Named stored;  // on the document, its audit line and its time entry
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another profile named", "profile-master", "profile-velmor", std::nullopt, true},
+        {"a profile that does not exist", "profile-master", "profile-nobody", std::nullopt, true},
+        {"nothing named", "profile-master", std::nullopt, "profile-master", false},
+        {"itself named", "profile-velmor", "profile-velmor", "profile-velmor", false},
+        {"nobody signed in", std::nullopt, "profile-master", std::nullopt, false},
+    };
+    const auto newest = [&](const std::string& table) {
+        return text("SELECT actor_profile_id FROM " + table + " WHERE matter_id = ?1 ORDER BY rowid DESC LIMIT 1",
+                    purchase_);
+    };
+    for (const Command& command : commands)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command.name) + ": " + c.what);
+            if (c.signed_in) tb::session::sign_in_profile(*state_, *c.signed_in);
+            else tb::session::sign_out(*state_);
+            const std::string audit = std::string(command.prefix) + "_audit_log";
+            const std::int64_t documents = count(std::string("SELECT COUNT(*) FROM ") + command.documents);
+            const std::int64_t lines = count("SELECT COUNT(*) FROM " + audit);
+            const std::int64_t entries = count("SELECT COUNT(*) FROM trb_time_entries");
+            const json args = input(command.in, c.named);
+            if (c.refused) {
+                EXPECT_EQ(fail(command.name, args), "Validation error: Signed in as a different profile.");
+                EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + command.documents), documents);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM " + audit), lines);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), entries);
+                continue;
+            }
+            ok(command.name, args);
+            ASSERT_EQ(count(std::string("SELECT COUNT(*) FROM ") + command.documents), documents + 1);
+            EXPECT_EQ(newest(command.documents), c.stored);
+            ASSERT_GT(count("SELECT COUNT(*) FROM " + audit), lines);
+            EXPECT_EQ(newest(audit), c.stored);
+            ASSERT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), entries + 1);
+            EXPECT_EQ(newest("trb_time_entries"), c.stored);
+        }
 }
 
 // Only generation leaves an automatic entry: the exports of the tools whose

@@ -170,5 +170,50 @@ TEST_F(TrbLibrary, AnInvoiceRemovalIsPutDownToTheProfileSignedIn) {
               "profile-master");
 }
 
+// An invoice generated, alone or in a run, and its audit line are put down
+// to the profile signed in: one naming a colleague is refused with no
+// invoice written, and with nobody signed in the name given is stored as no one.
+TEST_F(TrbLibrary, AGeneratedInvoiceIsPutDownToTheProfileSignedIn) {
+    using Named = std::optional<std::string>;
+    const auto draft = [&](const Named& actor) {
+        return json{{"matter_id", purchase_},     {"invoice_type", "standard"},
+                    {"narrative_mode", "detailed"}, {"time_entry_ids", json::array()},
+                    {"disbursement_ids", json::array()}, {"actor_profile_id", actor ? json(*actor) : json(nullptr)}};
+    };
+    struct Case {
+        const char* what;
+        Named signed_in, named, stored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another profile named", "profile-master", "profile-velmor", std::nullopt, true},
+        {"nothing named", "profile-master", std::nullopt, "profile-master", false},
+        {"nobody signed in", std::nullopt, "profile-master", std::nullopt, false},
+    };
+    exec("UPDATE trb_settings SET restrict_reports_by_profile = 0");  // so that nobody signed in may bill
+    for (const bool run : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(run ? "trb_generate_invoices: " : "trb_generate_invoice: ") + c.what);
+            if (c.signed_in) tb::session::sign_in_profile(*state_, *c.signed_in);
+            else tb::session::sign_out(*state_);
+            const std::int64_t invoices = count("SELECT COUNT(*) FROM trb_invoices");
+            const json args = run ? json{{"inputs", {draft(c.named)}}} : json{{"input", draft(c.named)}};
+            const char* command = run ? "trb_generate_invoices" : "trb_generate_invoice";
+            if (c.refused) {
+                EXPECT_EQ(fail(command, args), "Validation error: Signed in as a different profile.");
+                EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), invoices);
+                continue;
+            }
+            ok(command, args);
+            ASSERT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), invoices + 1);
+            EXPECT_EQ(text("SELECT actor_profile_id FROM trb_invoices WHERE matter_id = ?1 ORDER BY rowid DESC LIMIT 1",
+                           purchase_),
+                      c.stored);
+            EXPECT_EQ(text("SELECT actor_profile_id FROM trb_audit_log WHERE action = ?1 ORDER BY rowid DESC LIMIT 1",
+                           std::string("invoice_generated")),
+                      c.stored);
+        }
+}
+
 }  // namespace
 }  // namespace tbtest

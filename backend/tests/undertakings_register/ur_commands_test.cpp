@@ -70,6 +70,7 @@ TEST_F(UrCommands, TheLetterTextsDefaultToTheSettingsOwnLettersAndTheirChangeKee
 }
 
 TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
+    tb::session::sign_in_profile(*state_, "profile-master");  // the audit credits whoever is signed in
     const auto before = matter_version();
     json made = create(undertaking("Keys"));
     EXPECT_EQ(made["id"].get<std::string>().size(), 36u);
@@ -124,6 +125,11 @@ TEST_F(UrCommands, TheAuditNamesTheProfileSignedInNotTheOneARequestClaims) {
     ok("ur_delete_undertaking", {{"undertakingId", made["id"]}, {"actorProfileId", "someone-else"}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE actor_profile_id IS NOT 'profile-master'"), 0);
+    // With nobody signed in (the command line) the claim cannot be checked,
+    // so the change is credited to no one.
+    tb::session::sign_out(*state_);
+    ok("ur_create_undertaking", {{"undertaking", undertaking("Deeds")}, {"actorProfileId", "someone-else"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE actor_profile_id IS NULL"), 1);
 }
 
 TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {

@@ -30,6 +30,7 @@
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::defect_register {
@@ -78,8 +79,11 @@ struct DocumentCommands {
         });
     }
 
+    // The document, its audit line and its time entry are put down to the
+    // signed-in profile: a request naming a colleague is refused.
     // Made with the writer free; the writer is taken only to store it.
     static Result<Generated> generate_document(AppState& state, Input input) {
+        TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
         return long_work::generate_outside_writer(
             state, [&](db::Connection& reader) { return Work::prepare(reader, state, input); },
@@ -90,6 +94,7 @@ struct DocumentCommands {
     // store them all, in one short write (tool_templates/
     // batch_outside_writer.hpp), so a failure part-way keeps none of them.
     static Result<BatchResult> batch_generate(AppState& state, templates::BatchGenerateInput input) {
+        TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
         BatchResult out;
         out.job_id = db::new_uuid_v4();
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));

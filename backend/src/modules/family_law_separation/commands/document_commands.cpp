@@ -15,6 +15,7 @@
 #include "services/drafting/suggestions.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::family_law {
@@ -59,16 +60,20 @@ Result<templates::HtmlResult> fls_get_preview_html(AppState& state, std::string 
     return templates::HtmlResult{std::move(p.html)};
 }
 
+// The document, its audit line and its time entry are put down to the
+// signed-in profile: a request naming a colleague is refused.
 // Filing among the matter's documents and the time entry never fail a
 // document that was written. The document is made with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedDocument> fls_generate_document(AppState& state, GenerateDocumentInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_fls_document(reader, state, input); },
         [&](db::Connection& c, const FlsDocuments::Prepared& p) { return store_fls_document(c, state, p); });
 }
 
 Result<GeneratedDocument> fls_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
         TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
         return fls_docs().generate_custom_blank(c, state.data_dir(), d, input);
@@ -77,6 +82,7 @@ Result<GeneratedDocument> fls_generate_custom_blank(AppState& state, CustomBlank
 
 // Made with the writer free; the writer is taken only to store the batch.
 Result<FlsBatchResult> fls_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return fls_docs().run_batch(state, input);
 }
 

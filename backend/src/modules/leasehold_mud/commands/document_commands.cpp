@@ -13,6 +13,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::leasehold {
 
@@ -72,16 +73,20 @@ Result<templates::HtmlResult> lmud_get_preview_html(AppState& state, std::string
     return templates::HtmlResult{docgen::build_preview_page(p.merged_text, d.firm_name, tool.disclaimer_text)};
 }
 
+// The document, its audit line and its time entry are put down to the
+// signed-in profile: a request naming a colleague is refused.
 // Filing among the matter's documents and the time entry never fail a
 // document that was written. The document is made with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocumentInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_lmud(reader, state, input); },
         [&](db::Connection& c, const LmudPrepared& p) { return store_lmud(c, state, p); });
 }
 
 Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
         TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
         return generate_lmud_custom_blank(c, state.data_dir(), d, input);
@@ -90,6 +95,7 @@ Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlan
 
 // Made with the writer free; the writer is taken only to store the batch.
 Result<LmudBatchResult> lmud_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return run_lmud_batch(state, input);
 }
 

@@ -13,6 +13,7 @@
 #include "modules/letters_notices/commands/generation.hpp"
 #include "services/export_places.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb::letters {
 namespace {
@@ -65,15 +66,19 @@ Result<GeneratedLetter> store_letter(db::Connection& c, AppState& state, const P
 
 namespace {
 
+// The document, its audit line and its time entry are put down to the
+// signed-in profile: a request naming a colleague is refused.
 // The letter is merged, converted and written with the writer free; the
 // writer is taken only to store it.
 Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_letter(reader, state, input); },
         [&](db::Connection& c, const PreparedLetter& p) { return store_letter(c, state, p); });
 }
 
 Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
         TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
         TB_TRY(GeneratedLetter g, generate_lng_once_off(c, state.data_dir(), d, input));
@@ -86,6 +91,7 @@ Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput inpu
 // The letters are made with the writer free; the writer is taken only to
 // store them, all together.
 Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return batch_generate_lng_letters(state, input);
 }
 

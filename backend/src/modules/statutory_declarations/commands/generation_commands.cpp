@@ -18,6 +18,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
+#include "services/session.hpp"
 
 namespace tb::declarations {
 
@@ -80,8 +81,11 @@ Result<PreviewResult> sda_preview_custom_blank(AppState& state, std::string matt
     return in_read(state, [&](C& c) { return preview_sda_custom_blank(c, matter_id, draft_html); });
 }
 
+// The document, its audit line and its time entry are put down to the
+// signed-in profile: a request naming a colleague is refused.
 // Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDeclaration> sda_generate_declaration(AppState& state, GenerateDeclarationInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return long_work::generate_outside_writer(
         state, [&](C& reader) { return prepare_declaration(reader, state, input); },
         [&](C& c, const SdaPrepared& p) { return store_declaration(c, state, p); });
@@ -90,6 +94,7 @@ Result<GeneratedDeclaration> sda_generate_declaration(AppState& state, GenerateD
 // A custom blank is not a template's document: it is not filed among the
 // matter's documents, only timed.
 Result<GeneratedDeclaration> sda_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](C& c) -> Result<GeneratedDeclaration> {
         TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
         TB_TRY(GeneratedDeclaration g, generate_sda_custom_blank(c, state.data_dir(), d, input));
@@ -100,6 +105,7 @@ Result<GeneratedDeclaration> sda_generate_custom_blank(AppState& state, CustomBl
 
 // Made with the writer free; the writer is taken only to store the batch.
 Result<BatchGenerateResult> sda_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return run_sda_batch(state, input);
 }
 

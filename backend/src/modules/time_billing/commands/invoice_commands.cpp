@@ -77,7 +77,9 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
 }
 
 // The number, the counter, the invoice and its billed rows commit together.
+// The invoice and its audit line are put down to the signed-in profile.
 Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
         TB_TRY(MatterScope scope, scope_of(state, c));
@@ -107,6 +109,9 @@ constexpr std::chrono::microseconds kInvoicePiece{0};
 // removed meanwhile are refused, and the pieces written before that stay,
 // each invoice whole.
 Result<std::vector<Invoice>> trb_generate_invoices(AppState& state, std::vector<InvoiceDraftInput> inputs) {
+    for (auto& in : inputs) {
+        TB_TRY(in.actor_profile_id, session::recorded_actor(state, in.actor_profile_id));
+    }
     {
         TB_TRY(auto reader, read_db(state));
         db::Connection& c = reader.conn();

@@ -14,6 +14,7 @@
 #include "services/document_events.hpp"
 #include "services/long_work/prepared_document.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::wills {
@@ -84,14 +85,18 @@ Result<templates::HtmlResult> wd_get_preview_html(AppState& state, std::string m
     return templates::HtmlResult{std::move(p.html)};
 }
 
+// The document, its audit line and its time entry are put down to the
+// signed-in profile: a request naming a colleague is refused.
 // Made with the writer free; the writer is taken only to store it.
 Result<GeneratedDocument> wd_generate_document(AppState& state, GenerateDocumentInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return long_work::generate_outside_writer(
         state, [&](db::Connection& reader) { return prepare_will(reader, state, input); },
         [&](db::Connection& c, const WillPrepared& p) { return store_will(c, state, p); });
 }
 
 Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
         TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
         return generate_will_custom_blank(c, state.data_dir(), d, input);
@@ -100,6 +105,7 @@ Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankI
 
 // Made with the writer free; the writer is taken only to store the batch.
 Result<WdBatchResult> wd_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return run_will_batch(state, input);
 }
 
