@@ -583,6 +583,50 @@ TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertak
     EXPECT_EQ(detail()["meta"]["notes"], nullptr);
 }
 
+// A restore adds and overwrites what the snapshot holds, each undertaking
+// audited with no one acting; it never removes one, and a snapshot that does
+// not read changes nothing.
+TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoActor) {
+    json keys = create(undertaking("Keys"));
+    json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});
+    json changed = keys;
+    changed["title"] = "Keys, changed since";
+    ok("ur_update_undertaking", {{"undertaking", changed}});
+    json later = create(undertaking("Later"));
+    const std::string audit = "SELECT COUNT(*) FROM ur_audit_log";
+    const std::int64_t audited = count(audit);
+
+    json restored = ok("ur_restore_version", {{"versionId", v["id"]}});
+    std::map<std::string, std::string> titles;
+    for (const json& u : restored["undertakings"]) titles[u["id"].get<std::string>()] = u["title"].get<std::string>();
+    EXPECT_EQ(titles, (std::map<std::string, std::string>{{keys["id"].get<std::string>(), "Keys"},
+                                                          {later["id"].get<std::string>(), "Later"}}));
+    EXPECT_EQ(count(audit), audited + 1);
+    EXPECT_EQ(text("SELECT action || '/' || undertaking_id || '/' || COALESCE(actor_profile_id, 'none') FROM "
+                   "ur_audit_log ORDER BY rowid DESC LIMIT 1"),
+              "update/" + keys["id"].get<std::string>() + "/none");
+
+    // A snapshot without undertakings restores the document alone.
+    json bare = detail();
+    bare["undertakings"] = json::array();
+    bare["meta"]["notes"] = "From the bare snapshot";
+    json b = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Bare"}, {"snapshotJson", bare.dump()}});
+    const std::int64_t before_bare = count(audit);
+    restored = ok("ur_restore_version", {{"versionId", b["id"]}});
+    EXPECT_EQ(restored["meta"]["notes"], "From the bare snapshot");
+    EXPECT_EQ(restored["undertakings"].size(), 2u);
+    EXPECT_EQ(count(audit), before_bare);
+
+    // "{}" is no document: refused before anything is written.
+    exec("INSERT INTO ur_versions (id, matter_id, label, snapshot_json, created_at) VALUES ('v-empty', ?1, 'empty', "
+         "'{}', '2026-01-01T00:00:00+00:00')",
+         matter_id_);
+    const json as_was = detail();
+    EXPECT_NE(fail("ur_restore_version", {{"versionId", "v-empty"}}).find("does not read"), std::string::npos);
+    EXPECT_EQ(detail(), as_was);
+    EXPECT_EQ(count(audit), before_bare);
+}
+
 TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     const std::string solicitor = text("SELECT id FROM profiles WHERE is_master = 0 ORDER BY id LIMIT 1");
     const std::string mine = new_matter("Mine", "M-1", solicitor);
