@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/record_ids.hpp"
+#include "db/row_readers.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/leasehold_mud/commands/commit.hpp"
@@ -83,8 +84,16 @@ Result<LmudSettings> lmud_get_settings(AppState& state) {
 
 Result<LmudSettings> lmud_save_settings(AppState& state, LmudSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<LmudSettings> {
-        TB_TRY(LmudSettings stored, get_lmud_settings(c));
-        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
+        // A save puts back a missing row; the restriction it then changes is
+        // the one a new row starts with.
+        TB_TRY(std::int64_t rows,
+               db::read_single(c, "SELECT COUNT(*) FROM lmud_settings WHERE id = 'default'", db::col_int64));
+        bool stored_restriction = LmudSettings{}.restrict_archive_by_profile;
+        if (rows > 0) {
+            TB_TRY(LmudSettings stored, get_lmud_settings(c));
+            stored_restriction = stored.restrict_archive_by_profile;
+        }
+        TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored_restriction,
                                                                           settings.restrict_archive_by_profile));
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
