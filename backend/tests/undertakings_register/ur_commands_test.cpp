@@ -95,6 +95,62 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Not found: Undertaking not found");
 }
 
+// A chase is kept as sent and marks its matter once; the undertaking chased
+// stays as it was, with nothing in its audit trail. The log lists its live
+// rows newest first, a time that does not read as now.
+TEST_F(UrCommands, AChaseIsKeptAsSentListedNewestFirstAndLeavesTheUndertakingAlone) {
+    EXPECT_EQ(ok("ur_list_audit_log", {{"matterId", matter_id_}}), json::array());
+    json u = undertaking("Discharge of mortgage");
+    u["chase_required"] = true;
+    const json made = create(u);
+    const std::int64_t version = matter_version();
+    const json about_register = ok("ur_log_chase", {{"matterId", matter_id_}, {"chaseType", "phone"}});
+    EXPECT_EQ(matter_version(), version + 1);
+    const json chased = ok("ur_log_chase", {{"matterId", matter_id_},
+                                            {"undertakingId", made["id"]},
+                                            {"chaseType", "chase"},
+                                            {"notes", nullptr},
+                                            {"sentTo", "Vendor & Co"},
+                                            {"sentAt", "2026-03-01"}});
+    EXPECT_EQ(matter_version(), version + 2);
+    struct Want {
+        const json& entry;
+        json undertaking_id, chase_type, sent_to, sent_at;
+    };
+    for (const Want& w : {Want{about_register, nullptr, "phone", nullptr, nullptr},
+                          Want{chased, made["id"], "chase", "Vendor & Co", "2026-03-01"}}) {
+        const json& e = w.entry;
+        EXPECT_EQ(e["id"].get<std::string>().size(), 36u);
+        EXPECT_EQ(e["matter_id"], matter_id_);
+        EXPECT_EQ(e["undertaking_id"], w.undertaking_id);
+        EXPECT_EQ(e["chase_type"], w.chase_type);
+        EXPECT_EQ(e["notes"], nullptr);
+        EXPECT_EQ(e["sent_to"], w.sent_to);
+        EXPECT_EQ(e["sent_at"], w.sent_at);
+        EXPECT_EQ(e["created_at"].get<std::string>().back(), 'Z');
+    }
+    EXPECT_EQ(ok("ur_list_chase_log", {{"matterId", matter_id_}}), json::array({chased, about_register}));
+
+    const json after = ok("ur_get_undertaking", {{"undertakingId", made["id"]}});
+    EXPECT_EQ(after["chase_required"], true);
+    EXPECT_EQ(after["status"], made["status"]);
+    EXPECT_EQ(after["updated_at"], made["updated_at"]);
+    const json audit = ok("ur_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(audit.size(), 1u);
+    EXPECT_EQ(audit[0]["action"], "create");
+
+    exec("UPDATE ur_chase_log SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", chased["id"].get<std::string>());
+    exec("UPDATE ur_chase_log SET created_at = 'not a time' WHERE id = ?1", about_register["id"].get<std::string>());
+    const auto listed_from = std::chrono::system_clock::now();
+    const json left = ok("ur_list_chase_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["id"], about_register["id"]);
+    const auto read_as = tb::db::parse_rfc3339(left[0]["created_at"].get<std::string>());
+    ASSERT_TRUE(read_as.has_value());
+    EXPECT_GE(*read_as, listed_from);
+    EXPECT_EQ(ok("ur_list_chase_log", {{"matterId", "no-such-matter"}}), json::array());
+}
+
 // An id the caller chose stays; one already used, or one no longer live,
 // is refused with nothing written, and a matter with no undertakings (or no
 // such matter) lists none.
