@@ -3,8 +3,9 @@
 // step's card carries its own heading (the chips above keep the step names),
 // the conflicts card shows the screening's status as a badge beside its
 // heading and follows the boxes ticked, the longer answers are typed in text
-// areas, and a matter's intake overview names the conflict status with its
-// badge styled by the status.
+// areas, a matter's intake overview names the conflict status with its
+// badge styled by the status, and the overview opened again shows the intake
+// as stored since (a sample loaded from the hub), and edits that one.
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('intake-screens', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
@@ -49,11 +50,13 @@ await h.main(async () => {
     return { pass: /\bbg-destructive\b/.test(cls ?? '') && stored === 'confirmed', detail: `${cls} | stored ${stored}` }
   })
 
+  let matterId = null
   await h.step("a matter's intake overview names the conflict status beside its badge", async () => {
     const m = await h.invoke('create_matter', { input: { title: 'Sample intake file', client_name: 'Niamh Walsh', profile_id: session.profileId, matter_type: 'other', tool_ids: ['matter-intake'] } })
     if (!m.ok) throw new Error(m.error)
     const sample = await h.invoke('intake_load_sample_data', { matterId: m.value.id })
     if (!sample.ok) throw new Error(sample.error)
+    matterId = m.value.id
     await h.goto(`/matters/${m.value.id}/overview?tool=matter-intake`)
     const status = page.getByTestId('intake-overview-conflict')
     await status.filter({ hasText: 'Clear' }).waitFor()
@@ -61,6 +64,25 @@ await h.main(async () => {
     const cls = (await status.getAttribute('class')) ?? ''
     await waitFor(async () => (await page.getByTestId('intake-risk-card').count()) > 0, 'the risk card')
     return { pass: /^Conflict status:\s*Clear$/.test(line.trim()) && /\bbg-primary\b/.test(cls), detail: `${line.trim()} | ${cls}` }
+  })
+
+  await h.step('the overview opened again shows the sample loaded from the hub meanwhile, and an edit there keeps it', async () => {
+    const stored = async () => (await h.invoke('intake_get_detail', { matterId })).value
+    const notes = page.locator('#ws-intake-notes')
+    await notes.fill('Call the bank first')
+    await waitFor(async () => (await stored())?.notes === 'Call the bank first', 'the typed note stored')
+    await h.goto('/tools/matter-intake')
+    await page.getByRole('button', { name: 'Load sample on first case' }).click()
+    await h.toastWords('Sample intake data loaded')
+    const sample = await stored()
+    if (sample?.notes !== 'Sample intake data loaded for demonstration.') throw new Error(`the hub stored the notes "${sample?.notes}"`)
+    await h.goto(`/matters/${matterId}/overview?tool=matter-intake`)
+    let shown = ''
+    await waitFor(async () => (shown = await notes.inputValue()) === sample.notes, () => `the notes shown to be the sample's, not "${shown}"`)
+    await notes.fill('Sample checked')
+    await waitFor(async () => (await stored())?.notes === 'Sample checked', 'the edit stored')
+    const after = await stored()
+    return { pass: after.clients[0]?.id === sample.clients[0].id, detail: `the edit stored client ${after.clients[0]?.id}, the sample's is ${sample.clients[0].id}` }
   })
   h.recordPageErrors()
 })

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // The global style sheet as the screens meet it: the phone menu's width, the
 // compact density, the dark theme's colours, the inputs' text size either
-// side of 768 px and what a touch screen hides. Each is read from the
+// side of 768 px, a disabled field's dimmed label and what a touch screen
+// hides. Each is read from the
 // computed style of the real page, after it has come to rest.
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, invoke, waitFor } from './support/harness.mjs'
 
 const h = new Harness('style-sheet', { totalLimitMs: 180_000, pageLimitMs: 15_000, viewport: { width: 390, height: 800 } })
 
@@ -131,6 +132,31 @@ await h.main(async () => {
       // At rest it stands at its full size and opacity.
       await h.atRest()
       await expectStyle('the dialog at rest', dialog, { opacity: '1', scale: 'none' })
+    } finally {
+      await page.keyboard.press('Escape')
+      await dialog.waitFor({ state: 'hidden' })
+    }
+    return true
+  })
+
+  await h.step('a label dims to 70 % with its disabled control and comes back with it', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 })
+    const made = await invoke(page, 'create_client', { input: { display_name: 'Aoife Kelly' } })
+    if (!made.ok) throw new Error(`the client was not made: ${made.error}`)
+    await page.locator('main').getByRole('button', { name: 'New client' }).first().click()
+    const dialog = page.getByRole('dialog', { name: 'New client' })
+    await dialog.getByRole('button', { name: 'Next' }).click()
+    const nameLabel = dialog.locator('label', { hasText: /^Client name$/ })
+    const searchLabel = dialog.locator('label', { hasText: 'Search existing client' })
+    try {
+      await expectStyle('the label of an enabled field', nameLabel, { opacity: '1' })
+      await dialog.getByLabel('Search existing client').fill('Aoife')
+      await dialog.getByRole('button', { name: 'Aoife Kelly' }).click()
+      await waitFor(() => dialog.getByLabel('Client name').isDisabled(), 'the quick-add name to be disabled')
+      await expectStyle('the label of a disabled field', nameLabel, { opacity: '0.7' })
+      await expectStyle('the label of the search beside it', searchLabel, { opacity: '1' })
+      await dialog.getByRole('button', { name: 'Clear selection — add new instead' }).click()
+      await expectStyle('the label once its field is enabled again', nameLabel, { opacity: '1' })
     } finally {
       await page.keyboard.press('Escape')
       await dialog.waitFor({ state: 'hidden' })

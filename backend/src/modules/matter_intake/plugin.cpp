@@ -25,9 +25,8 @@ Result<autofill::HubContributionResult> give_to_hub(db::Connection& c, const std
 
 // A complete sample intake built from the matter's own facts.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(auto saved, save_intake_matter_data(c, sample_intake_for_matter(m)));
-    return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved.mirror), no_page_events());
+    TB_TRY_VOID(load_intake_sample_data(c, matter_id, no_page_events()));
+    return {};
 }
 
 }  // namespace

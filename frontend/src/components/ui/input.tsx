@@ -17,15 +17,20 @@ export const Select = forwardRef<HTMLSelectElement, SelectHTMLAttributes<HTMLSel
   return <select ref={ref} className={cn('h-10', field, 'py-0', className)} {...props} />
 })
 
+// A label dims with its control when the control is disabled: the control
+// placed straight after it, or held inside it.
+const dimmedWithControl = 'peer-disabled:opacity-70 [&:has(+:disabled)]:opacity-70 has-[:disabled]:opacity-70'
+
 export function Label({ className, ...props }: LabelHTMLAttributes<HTMLLabelElement>) {
-  return <label className={cn('text-sm font-medium leading-none peer-disabled:opacity-70', className)} {...props} />
+  return <label className={cn('text-sm font-medium leading-none', dimmedWithControl, className)} {...props} />
 }
 
 /** A labelled form field: the label above its control, tied to it by `id`. */
 export function Field({ id, label, children, className }: { id: string; label: ReactNode; children: ReactNode; className?: string }) {
   return (
-    <div className={cn('grid gap-1.5', className)}>
-      <Label htmlFor={id}>{label}</Label>
+    <div className={cn('group/field grid gap-1.5', className)}>
+      {/* The control may sit in a wrapper of its own (a date or money field). */}
+      <Label htmlFor={id} className="group-has-[:is(input,select,textarea):disabled]/field:opacity-70">{label}</Label>
       {children}
     </div>
   )

@@ -3,7 +3,7 @@
 // preview, their export and labelled snapshots of the intake.
 import { dateIE } from '../../lib/dates'
 import { useCallback, useEffect } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQuery } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { PageSkeleton } from '../../components/common'
@@ -11,7 +11,7 @@ import { VersionHistory, type VersionCommands } from '../../components/tool/docu
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner } from '../../components/tool/toolActions'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
-import { readToolDocument, saveToolDocument } from '../../components/tool/useToolDocument'
+import { useStoredDocument } from '../../components/tool/useToolDocument'
 import type { ToolTab } from '../../components/tool/toolPage'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -21,7 +21,7 @@ import { Label, Select, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { useMatter } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { useAutosave } from '../../lib/useAutosave'
+import { reportSaveFailure } from '../../lib/useAutosave'
 import { getToolData } from '../../api/toolData'
 import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
@@ -36,30 +36,28 @@ const NO_INTAKE = 'Matter intake data not found. This case may not have been ope
 
 export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, intakeWorkspaceTabs)
-  const queryClient = useQueryClient()
   const detailKey = intakeKeys.detail(matterId)
-  // The stored intake: read on opening; afterwards each save's copy is written into it
-  // as it goes out and its answer when it answers (the shared tool document's
-  // reads and saves, so the workspace opened again while its last save still
-  // travels starts from that save).
-  // Every saved intake leaves its copy among the matter's tool documents, so a
-  // matter without one has no intake yet (null), and is not asked for it.
-  const stored = useQuery<IntakeDetail | null>({
+  // The stored intake, read again each time the workspace opens (a sample
+  // loaded from the hub, the hub's finalise or a sync pull may have replaced
+  // it since), so an edit is never saved over a newer intake. Every saved
+  // intake leaves its copy among the matter's tool documents, so a matter
+  // without one has no intake yet (null), and is not asked for it.
+  const readStored = useCallback(async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null), [matterId])
+  const { value: detail, status, loadError: readError, absent, edit, replace } = useStoredDocument<IntakeDetail>({
     queryKey: detailKey,
-    queryFn: () => readToolDocument(detailKey, async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null)),
-    retry: false,
-    staleTime: Infinity,
+    read: readStored,
+    save: intake.saveDetail,
+    delayMs: 800,
+    onError: reportSaveFailure,
   })
-  const save = useCallback((d: IntakeDetail) => saveToolDocument(queryClient, intakeKeys.detail(matterId), d, intake.saveDetail), [queryClient, matterId])
-  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data ?? undefined, documentKey: matterId })
   const matter = useMatter(matterId).data
   const evaluation = useIntakeEvaluation(detail).data ?? null
 
-  const loadError = stored.error ? errorText(stored.error, 'Failed to load intake') : null
+  const loadError = readError ? errorText(readError, 'Failed to load intake') : null
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace">
-      {loadError || stored.data === null ? (
-        stored.data === null || /not.?found/i.test(loadError ?? '') ? (
+      {loadError || absent ? (
+        absent || /not.?found/i.test(loadError ?? '') ? (
           <div role="alert" className="grid justify-items-start gap-3 rounded-md border border-dashed p-6 text-sm" data-testid="intake-none">
             <p>{NO_INTAKE}</p>
             <Link to="/tools/matter-intake" className={outlineLinkClass}>Start an intake</Link>
@@ -72,7 +70,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
       ) : tab === 'export' ? (
         <ExportTab matterId={matterId} />
       ) : tab === 'history' ? (
-        <HistoryTab matterId={matterId} onRestored={(d) => { load(d); queryClient.setQueryData(detailKey, d) }} />
+        <HistoryTab matterId={matterId} onRestored={replace} />
       ) : (
         <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} />
       )}

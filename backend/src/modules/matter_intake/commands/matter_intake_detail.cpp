@@ -90,9 +90,8 @@ Result<IntakeDetail> intake_restore_version(AppState& state, std::string version
 
 Result<IntakeDetail> intake_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        return store_matter_intake(c, state, sample_intake_for_matter(m));
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return load_intake_sample_data(c, matter_id, state.sync_events());
     });
 }
 

@@ -1,8 +1,13 @@
 #include "modules/matter_intake/engine/sample_data.hpp"
 
 #include "db/app_meta.hpp"
+#include "json/json.hpp"
+#include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
+#include "modules/matter_intake/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 
 namespace tb::intake {
 
@@ -64,6 +69,13 @@ IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
     d.notes = "Sample intake data loaded for demonstration.";
     d.conflicts.status = derive_conflict_status(d.conflicts, d.meta.completed_steps);
     return d;
+}
+
+Result<IntakeDetail> load_intake_sample_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(auto saved, save_intake_matter_data(c, sample_intake_for_matter(m)));
+    TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(saved.mirror), sink));
+    return std::move(saved.detail);
 }
 
 }  // namespace tb::intake
