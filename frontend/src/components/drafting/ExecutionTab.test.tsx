@@ -4,8 +4,8 @@
 // screens address steps by key.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 import type { ExecutionChecklistItem, WillDraftDetail } from './records'
 import { completeDraft } from './model'
 
@@ -19,9 +19,7 @@ import ExecutionTab from './ExecutionTab'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
-let logged: ReturnType<typeof vi.spyOn>
-beforeEach(() => { logged = vi.spyOn(console, 'error').mockImplementation(() => {}) })
-afterEach(() => logged.mockRestore())
+const sameKeyWarnings = sameKeyWarningsEachTest()
 
 const step = (key: string, label: string): ExecutionChecklistItem =>
   ({ key, label, status: 'pending', responsible_party: null, completed_at: null, notes: null })
@@ -34,7 +32,7 @@ describe('ExecutionTab', () => {
     }
     redraw = () => root.render(<ExecutionTab />)
     await act(async () => redraw())
-    expect(logged.mock.calls.filter((c: unknown[]) => c.some((a: unknown) => String(a).includes('same key')))).toEqual([])
+    expect(sameKeyWarnings()).toEqual([])
     const rows = [...host.querySelectorAll('[data-testid="wd-execution-item"]')]
     expect(rows.map((r) => r.querySelector('label')?.textContent)).toEqual(['Will signed by testator', 'Will signed again', 'Copies provided'])
     const select = rows[1].querySelector('select') as HTMLSelectElement
