@@ -66,3 +66,14 @@ export function buttonNamed(label: string): HTMLButtonElement {
   if (!found) throw new Error(`no button "${label}" on the page`)
   return found
 }
+
+/**
+ * React's warnings of two children under one key, as logged during each test
+ * (the console's errors are held for the test and let go after it).
+ */
+export function sameKeyWarningsEachTest(): () => unknown[][] {
+  let logged: ReturnType<typeof vi.spyOn> | null = null
+  beforeEach(() => { logged = vi.spyOn(console, 'error').mockImplementation(() => {}) })
+  afterEach(() => { logged?.mockRestore(); logged = null })
+  return () => (logged?.mock.calls ?? []).filter((c: unknown[]) => c.some((a: unknown) => String(a).includes('same key')))
+}

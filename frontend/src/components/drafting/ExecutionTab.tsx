@@ -46,7 +46,8 @@ export default function ExecutionTab() {
         <CardContent className="space-y-3">
           {items.length === 0 && <p className="text-sm text-muted-foreground">No execution steps configured for this case.</p>}
           {items.map((item, i) => (
-            <div key={item.key} className="grid gap-3 rounded-md border p-3 md:grid-cols-4" data-testid="wd-execution-item">
+            // A stored list may hold one key twice; each step keeps a row of its own.
+            <div key={`${i}-${item.key}`} className="grid gap-3 rounded-md border p-3 md:grid-cols-4" data-testid="wd-execution-item">
               <Field id={`wd-exec-${i}-status`} label={item.label}>
                 <Select id={`wd-exec-${i}-status`} value={item.status} onChange={(e) => setStatus(item.key, e.target.value as ExecutionStepStatus)}>
                   {executionStatusOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}

@@ -5,8 +5,8 @@
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -20,9 +20,7 @@ import { OverviewTab } from './OverviewTab'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
-let logged: ReturnType<typeof vi.spyOn>
-beforeEach(() => { logged = vi.spyOn(console, 'error').mockImplementation(() => {}) })
-afterEach(() => logged.mockRestore())
+const sameKeyWarnings = sameKeyWarningsEachTest()
 
 const query = (text: string): QueryEntry => ({ id: 'q-dup', category: 'General', text, status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null })
 const flag = (label: string): RiskFlag => ({ key: 'k-dup', label, severity: 'high', description: label, mitigated: false, notes: null })
@@ -42,7 +40,6 @@ async function draw(Tab: typeof QueriesTab | typeof ChecklistTab | typeof Execut
   await act(async () => render())
   return () => current
 }
-const sameKeyWarnings = () => logged.mock.calls.filter((c: unknown[]) => c.some((a: unknown) => String(a).includes('same key')))
 // Every field has an id of its own, and each label names the field of its own row.
 function expectOwnIds(row: string) {
   const ids = [...host.querySelectorAll('[id]')].map((e) => e.id)
