@@ -113,7 +113,7 @@ Result<void> check_time_entry_row(const nlohmann::json& row) {
     return check_time_entry(e);
 }
 
-Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
+Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent, const std::optional<std::string>& at) {
     TimeEntry in = sent;
     TB_TRY(in.id, db::id_for_save(sent.id));
     TB_TRY_VOID(check_time_entry(in));
@@ -148,7 +148,7 @@ Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
     } else if (e.amount_cents == 0) {
         e.amount_cents = amount_for_minutes(e.hourly_rate_cents, e.duration_minutes);
     }
-    const std::string now = trb_now_text();
+    const std::string now = at ? *at : trb_now_text();
     const std::string source = stored_source(e.source);
     // An edit keeps the profile that caused the entry: the record sent back
     // carries it, but it is not the sender's to change.

@@ -26,8 +26,10 @@ struct MatterScope {
 // is written: an id whose row is deleted or belongs to another matter ("Not
 // found: Time entry"), a matter that is not live, a staff member newly named
 // who is not live ("Not found: Staff member"), a date that is no
-// "%Y-%m-%d" date and negative minutes.
-Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& entry);
+// "%Y-%m-%d" date and negative minutes. `at` is the save's moment (RFC
+// 3339) when the caller has dated the entry by it; else the store's now.
+Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& entry,
+                                  const std::optional<std::string>& at = std::nullopt);
 // What the save refuses of the entry itself, in its words: the date, the
 // minutes, the one-line texts.
 Result<void> check_time_entry(const TimeEntry& e);

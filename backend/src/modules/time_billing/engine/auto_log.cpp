@@ -52,7 +52,9 @@ Result<TimeEntry> write_auto_time_entry(db::Connection& c, const std::string& ma
     e.id = db::new_uuid_v4();
     e.matter_id = matter_id;
     e.staff_id = staff_id;
-    e.entry_date = trb_today();
+    // One moment dates the entry and stamps it, so the two agree at midnight.
+    const std::string now = trb_now_text();
+    e.entry_date = now.substr(0, 10);
     e.duration_minutes = minutes;
     e.description = description;
     e.category = category;
@@ -64,7 +66,7 @@ Result<TimeEntry> write_auto_time_entry(db::Connection& c, const std::string& ma
     e.source_tool_id = tool_id;
     e.source_action = action;
     e.actor_profile_id = actor_profile_id;
-    return save_time_entry(c, e);
+    return save_time_entry(c, e, now);
 }
 
 Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const std::string& matter_id,
