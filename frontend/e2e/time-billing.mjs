@@ -108,6 +108,20 @@ await h.main(async () => {
 
   await h.check('the time tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  await h.check('an entry edited on the Time tab is changed in place and stays its creator\'s', async () => {
+    const before = (await stored()).time_entries.find((x) => x.source === 'timer')
+    await workspace.getByRole('button', { name: 'Edit entry Call with the vendor\'s solicitor' }).click()
+    await workspace.getByLabel('Minutes').fill('12')
+    await workspace.getByRole('button', { name: 'Save entry' }).click()
+    await h.toast('Time entry saved').waitFor()
+    await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Call with the vendor\'s solicitor' }).getByRole('cell', { name: '12m', exact: true }).waitFor()
+    const d = await stored()
+    const after = d.time_entries.filter((x) => x.description === 'Call with the vendor\'s solicitor')
+    if (d.time_entries.length !== 2 || after.length !== 1 || after[0].id !== before.id || after[0].duration_minutes !== 12) throw new Error(JSON.stringify(d.time_entries))
+    if (after[0].actor_profile_id !== before.actor_profile_id || after[0].actor_profile_id !== me?.profileId) throw new Error(`put down to ${after[0].actor_profile_id}, created by ${before.actor_profile_id}`)
+    return true
+  })
+
   await h.check('the time table and the overview give an entry\'s day with its month in letters', async () => {
     const d = await stored()
     const e = d.time_entries.find((x) => x.description === 'Drafting contract')

@@ -339,6 +339,34 @@ TEST_F(MachineryAutoLog, AnEntryIsDatedByItsUtcDay) {
     tzset();
 }
 
+// The writer prices the minutes at the member's rate, rounding half away
+// from zero, and stores an entry even for no minutes.
+TEST_F(MachineryAutoLog, TheWriterPricesTheMinutesAtTheRateThatApplies) {
+    struct Case {
+        std::int32_t minutes;
+        std::int64_t rate, amount;
+    };
+    for (const Case& c : std::vector<Case>{{15, 20000, 5000}, {10, 10001, 1667}, {0, 20000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.minutes) + " at " + std::to_string(c.rate));
+        exec("UPDATE trb_staff_members SET default_hourly_rate_cents = " + std::to_string(c.rate));
+        auto db = state_->lock_db();
+        auto& conn = db.value().conn();
+        auto s = tb::billing::load_billing_settings(conn);
+        ASSERT_TRUE(s.ok());
+        auto r = tb::billing::write_auto_time_entry(conn, matter_id, "S", "will-drafter", "generate", c.minutes,
+                                                    "Will document generated", "wills", std::nullopt, s.value());
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(r.value().hourly_rate_cents, c.rate);
+        EXPECT_EQ(r.value().amount_cents, c.amount);
+        EXPECT_EQ(r.value().duration_minutes, c.minutes);
+        EXPECT_EQ(r.value().source, tb::billing::TimeEntrySource::auto_log);
+        EXPECT_FALSE(r.value().actor_profile_id);
+        auto stored = conn.scalar_int("SELECT amount_cents FROM trb_time_entries WHERE id = ?1", r.value().id);
+        ASSERT_TRUE(stored.ok());
+        EXPECT_EQ(stored.value(), c.amount);
+    }
+}
+
 TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
     EXPECT_EQ(rate(), 25000);  // settings default
     exec("UPDATE trb_staff_members SET default_hourly_rate_cents = 21000");

@@ -1,6 +1,7 @@
 // The billing document saved back, the seeded templates, the invoice archive
 // (its text, status and date conditions and the owner rule) and the audit
-// log of a matter's invoices, through the dispatcher.
+// log of a matter's invoices, and who each saved entry and invoice is put
+// down to, through the dispatcher.
 #include <gtest/gtest.h>
 
 #include "services/session.hpp"
@@ -213,6 +214,97 @@ TEST_F(TrbLibrary, AGeneratedInvoiceIsPutDownToTheProfileSignedIn) {
                            std::string("invoice_generated")),
                       c.stored);
         }
+}
+
+
+// Who caused a time entry or an invoice is the session's to say, not the
+// record's. A new one is put down to the profile signed in: naming a
+// colleague is refused with nothing written, and with nobody signed in it is
+// put down to no one. When the master later corrects the colleague's work,
+// sending the records back as the page does, the entry stays its creator's,
+// while the invoice, which names who last saved it, and its audit line name
+// the master.
+TEST_F(TrbLibrary, ASavedEntryOrInvoiceIsPutDownToTheSessionNotTheRecord) {
+    using Named = std::optional<std::string>;
+    const auto named = [](const Named& who) { return who ? json(*who) : json(nullptr); };
+    const auto invoice = [&](const std::string& id, const Named& actor) {
+        return json{{"id", id},
+                    {"matter_id", sale_},
+                    {"invoice_number", "OLD-" + id},
+                    {"invoice_type", "standard"},
+                    {"status", "draft"},
+                    {"net_fees_cents", 0},
+                    {"disbursements_cents", 0},
+                    {"vat_cents", 0},
+                    {"gross_cents", 0},
+                    {"narrative_mode", "detailed"},
+                    {"narrative_text", "Work as billed then"},
+                    {"time_entry_ids", json::array()},
+                    {"disbursement_ids", json::array()},
+                    {"actor_profile_id", named(actor)},
+                    {"created_at", "2019-05-01T10:00:00Z"},
+                    {"updated_at", "2019-05-01T10:00:00Z"}};
+    };
+    const auto last_audit = [&](const std::string& action) {
+        return text("SELECT actor_profile_id FROM trb_audit_log WHERE action = ?1 ORDER BY rowid DESC LIMIT 1", action);
+    };
+    struct Case {
+        const char* what;
+        Named signed_in, named, stored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"its own id named", "profile-velmor", "profile-velmor", "profile-velmor", false},
+        {"nothing named", "profile-velmor", std::nullopt, "profile-velmor", false},
+        {"another profile named", "profile-velmor", "profile-master", std::nullopt, true},
+        {"nobody signed in", std::nullopt, "profile-velmor", std::nullopt, false},
+    };
+    exec("UPDATE trb_settings SET restrict_reports_by_profile = 0");  // so that nobody signed in may bill
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.signed_in) tb::session::sign_in_profile(*state_, *c.signed_in);
+        else tb::session::sign_out(*state_);
+        const std::string id = "new-" + std::to_string(++n);
+        json e = entry(id, sale_, velmor_staff_);
+        e["actor_profile_id"] = named(c.named);
+        const json entry_args = {{"entry", e}, {"actorProfileId", named(c.named)}};
+        const json invoice_args = {{"invoice", invoice(id, c.named)}, {"actorProfileId", named(c.named)}};
+        if (c.refused) {
+            EXPECT_EQ(fail("trb_save_time_entry", entry_args), "Validation error: Signed in as a different profile.");
+            EXPECT_EQ(fail("trb_save_invoice", invoice_args), "Validation error: Signed in as a different profile.");
+            EXPECT_EQ(text("SELECT COUNT(*) FROM trb_time_entries WHERE id = ?1", id), "0");
+            EXPECT_EQ(text("SELECT COUNT(*) FROM trb_invoices WHERE id = ?1", id), "0");
+            continue;
+        }
+        EXPECT_EQ(ok("trb_save_time_entry", entry_args)["actor_profile_id"], named(c.stored));
+        EXPECT_EQ(ok("trb_save_invoice", invoice_args)["actor_profile_id"], named(c.stored));
+        EXPECT_EQ(text("SELECT actor_profile_id FROM trb_time_entries WHERE id = ?1", id), c.stored);
+        EXPECT_EQ(text("SELECT actor_profile_id FROM trb_invoices WHERE id = ?1", id), c.stored);
+        EXPECT_EQ(last_audit("invoice_created"), c.stored);
+    }
+
+    // The master corrects the colleague's entry and invoice; whatever the
+    // record sent names, the entry stays the colleague's.
+    tb::session::sign_in_master(*state_, "profile-master");
+    for (const Named& sent : {Named("profile-velmor"), Named("profile-master"), Named()}) {
+        SCOPED_TRACE(sent.value_or("none"));
+        json e = entry("new-1", sale_, velmor_staff_, 12, 25000, 5000);
+        e["description"] = "Corrected by the master";
+        e["actor_profile_id"] = named(sent);
+        const json saved = ok("trb_save_time_entry", {{"entry", e}, {"actorProfileId", "profile-master"}});
+        EXPECT_EQ(saved["description"], "Corrected by the master");
+        EXPECT_EQ(saved["actor_profile_id"], "profile-velmor");
+        EXPECT_EQ(text("SELECT actor_profile_id FROM trb_time_entries WHERE id = 'new-1'"), "profile-velmor");
+
+        json inv = ok("trb_get_invoice", {{"invoiceId", "new-1"}});
+        inv["narrative_text"] = "Corrected by the master";
+        inv["actor_profile_id"] = named(sent);
+        EXPECT_EQ(ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", "profile-master"}})["actor_profile_id"],
+                  "profile-master");
+        EXPECT_EQ(text("SELECT actor_profile_id FROM trb_invoices WHERE id = 'new-1'"), "profile-master");
+        EXPECT_EQ(last_audit("invoice_updated"), "profile-master");
+    }
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
 
 TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
     // The page's new entry (fourteen keys) answers all 21, the optional ones
-    // null, with the store's own times.
+    // null but the profile signed in, with the store's own times.
     auto saved = call("trb_save_time_entry", {{"entry", entry("e1", purchase_, master_staff_)}});
     ASSERT_TRUE(saved.ok) << saved.error_text();
     EXPECT_EQ(saved.json,
@@ -189,7 +189,8 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
                   "\",\"entry_date\":\"2026-03-05\",\"started_at\":null,\"ended_at\":null,\"duration_minutes\":6,"
                   "\"description\":\"\",\"category\":\"general\",\"subcategory\":null,\"billable\":true,"
                   "\"billed\":false,\"invoice_id\":null,\"hourly_rate_cents\":25000,\"amount_cents\":2500,"
-                  "\"source\":\"manual\",\"source_tool_id\":null,\"source_action\":null,\"actor_profile_id\":null,"
+                  "\"source\":\"manual\",\"source_tool_id\":null,\"source_action\":null,"
+                  "\"actor_profile_id\":\"profile-master\","
                   "\"created_at\":\"2026-03-05T10:00:00Z\",\"updated_at\":\"2026-03-05T10:00:00Z\"}");
     // The array form in declared order reads like the object; a source given
     // as a one-member object reads as that variant; unknown keys are skipped.

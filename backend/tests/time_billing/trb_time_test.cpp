@@ -103,6 +103,15 @@ TEST_F(TrbTime, ASecondStartReplacesTheFirstAndAStopNeedsATimer) {
     EXPECT_EQ(fail("trb_get_active_timer", {{"profileId", "profile-master"}}),
               "Validation error: Signed in as a different profile.");
     EXPECT_TRUE(ok("trb_get_active_timer", {{"profileId", "profile-velmor"}}).is_null());
+    // Its entry is put down to the profile signed in, never to one the stop names.
+    start(sale_, "profile-velmor", {{"staff_id", velmor_staff_}});
+    EXPECT_EQ(stop({{"profile_id", "profile-velmor"}, {"actor_profile_id", "profile-master"}}).error_text(),
+              "Validation error: Signed in as a different profile.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_active_timers"), 2);
+    const auto own = stop({{"profile_id", "profile-velmor"}});
+    ASSERT_TRUE(own.ok) << own.error_text();
+    EXPECT_EQ(json::parse(own.json)["actor_profile_id"], "profile-velmor");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 1);
     tb::session::sign_out(*state_);
     EXPECT_EQ(fail("trb_start_timer", {{"input", {{"profile_id", "profile-velmor"}, {"matter_id", sale_},
                                                   {"staff_id", velmor_staff_}}}}),

@@ -29,7 +29,7 @@ Result<void> log_generation(db::Connection& c, const documents::DocumentGenerate
 
 // The demonstration pack's matter gets the sample attendance.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto entry, insert_sample_time_entry(c, matter_id));
+    TB_TRY(auto entry, insert_sample_time_entries(c, matter_id));
     if (entry) TB_TRY_VOID(announce_billing_document(c, matter_id, no_page_events()));
     return {};
 }

@@ -49,15 +49,20 @@ Result<Invoice> trb_get_invoice(AppState& state, std::string invoice_id) {
     return inv;
 }
 
-// The actor argument is the page's; the record carries its own. An id no
-// invoice has held creates one as the record gives it; a deleted one's id is
-// not found.
+// An id no invoice has held creates one as the record gives it; a deleted
+// one's id is not found. The invoice keeps the profile that generated or
+// last saved it, and that is the session's to say: a new one is put down to
+// the profile signed in (one naming a colleague is refused), and a save of a
+// stored one to whoever is signed in now, whatever the record sent back
+// names (the master's correction of a colleague's invoice is the master's).
+// The `actorProfileId` argument is not stored.
 Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
         TB_TRY(MatterScope scope, scope_of(state, c));
         TB_TRY(bool held, invoice_id_held(c, invoice.id));
         if (!held) {
+            TB_TRY(invoice.actor_profile_id, session::recorded_actor(state, invoice.actor_profile_id));
             TB_TRY_VOID(require_in_scope(c, scope, invoice.matter_id));
             TB_TRY(Invoice created, create_saved_invoice(c, invoice));
             TB_TRY_VOID(add_trb_audit(c, created.matter_id, created.id, "invoice_created", created.actor_profile_id,
@@ -67,6 +72,7 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
         }
         TB_TRY(Invoice before, read_invoice(c, invoice.id));
         TB_TRY_VOID(require_row_in_scope(c, scope, before.matter_id, "Invoice"));
+        invoice.actor_profile_id = session::acting_profile(state, invoice.actor_profile_id);
         TB_TRY(Invoice saved, save_invoice(c, invoice));
         const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
         TB_TRY_VOID(add_trb_audit(c, saved.matter_id, saved.id, voided ? "invoice_voided" : "invoice_updated",

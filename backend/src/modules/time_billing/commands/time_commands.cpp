@@ -21,12 +21,20 @@ Result<std::vector<TimeEntry>> trb_list_time_entries(AppState& state, TimeEntryF
     return list_time_entries(db.conn(), filter, viewer_scope(state, settings));
 }
 
-// The entry keeps its own `actor_profile_id`; the argument is not stored.
+// Who caused an entry is the session's to say, not the request's: a new
+// entry is put down to the profile signed in (one naming a colleague is
+// refused), and an edit keeps the entry's creator whatever the page sends
+// back, so the master correcting a colleague's entry leaves it theirs. The
+// `actorProfileId` argument is not stored.
 // Writes follow the owner rule of the lists (session_scope.hpp); an entry
 // cannot change matter, so its own matter is the one to check.
 Result<TimeEntry> trb_save_time_entry(AppState& state, TimeEntry entry, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TimeEntry> {
+        TB_TRY(auto held, time_entry_held(c, entry.id));
+        if (!held) {
+            TB_TRY(entry.actor_profile_id, session::recorded_actor(state, entry.actor_profile_id));
+        }
         TB_TRY_VOID(require_in_scope(state, c, entry.matter_id));
         TB_TRY(TimeEntry saved, save_time_entry(c, entry));
         TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
@@ -60,9 +68,11 @@ Result<ActiveTimer> trb_start_timer(AppState& state, StartTimerInput input) {
     });
 }
 
-// The entry and the timer's removal commit together, or neither does.
+// The entry and the timer's removal commit together, or neither does. The
+// entry is put down to the profile signed in, as a typed one is.
 Result<TimeEntry> trb_stop_timer(AppState& state, StopTimerInput input) {
     TB_TRY_VOID(require_timer_owner(state, input.profile_id));
+    TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TimeEntry> {
         TB_TRY(TimeEntry saved, stop_timer(c, input));
@@ -77,7 +87,7 @@ Result<TrbMatterDetail> trb_load_sample_data(AppState& state, std::string matter
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
         TB_TRY_VOID(require_in_scope(state, c, matter_id));
-        TB_TRY(auto saved, insert_sample_time_entry(c, matter_id));
+        TB_TRY(auto saved, insert_sample_time_entries(c, matter_id));
         if (saved) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
         return load_matter_billing_context(c, matter_id);
     });

@@ -27,7 +27,7 @@ std::vector<std::string> id_list(std::string_view text) {
     return v.ok() ? std::move(v.value()) : std::vector<std::string>{};
 }
 
-Result<Invoice> map_invoice(const db::Row& r) {
+Result<Invoice> map_invoice_row(const db::Row& r) {
     Invoice i;
     TB_TRY(i.id, db::col_text(r, 0));
     TB_TRY(i.matter_id, db::col_text(r, 1));
@@ -227,7 +227,7 @@ Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in)
 
 Result<Invoice> read_invoice(db::Connection& c, const std::string& id) {
     TB_TRY(auto row, db::read_optional<Invoice>(
-                         c, std::string(kInvoiceColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_invoice, id));
+                         c, std::string(kInvoiceColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_invoice_row, id));
     if (!row) return AppError::not_found("Invoice");
     return std::move(*row);
 }
@@ -235,7 +235,7 @@ Result<Invoice> read_invoice(db::Connection& c, const std::string& id) {
 Result<std::vector<Invoice>> list_invoices(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<Invoice>(
         c, std::string(kInvoiceColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC, rowid DESC",
-        map_invoice, matter_id);
+        map_invoice_row, matter_id);
 }
 
 Result<Invoice> save_invoice(db::Connection& c, const Invoice& in) {

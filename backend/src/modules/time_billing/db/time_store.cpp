@@ -113,7 +113,7 @@ Result<void> check_time_entry_row(const nlohmann::json& row) {
     return check_time_entry(e);
 }
 
-Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
+Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent, const std::optional<std::string>& at) {
     TimeEntry in = sent;
     TB_TRY(in.id, db::id_for_save(sent.id));
     TB_TRY_VOID(check_time_entry(in));
@@ -148,17 +148,19 @@ Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
     } else if (e.amount_cents == 0) {
         e.amount_cents = amount_for_minutes(e.hourly_rate_cents, e.duration_minutes);
     }
-    const std::string now = trb_now_text();
+    const std::string now = at ? *at : trb_now_text();
     const std::string source = stored_source(e.source);
+    // An edit keeps the profile that caused the entry: the record sent back
+    // carries it, but it is not the sender's to change.
     if (stored) {
         TB_TRY_VOID(c.execute(
             "UPDATE trb_time_entries SET staff_id = ?1, entry_date = ?2, started_at = ?3, ended_at = ?4, "
             "duration_minutes = ?5, description = ?6, category = ?7, subcategory = ?8, billable = ?9, billed = ?10, "
             "invoice_id = ?11, hourly_rate_cents = ?12, amount_cents = ?13, source = ?14, source_tool_id = ?15, "
-            "source_action = ?16, actor_profile_id = ?17, updated_at = ?18 WHERE id = ?19",
+            "source_action = ?16, updated_at = ?17 WHERE id = ?18",
             e.staff_id, e.entry_date, e.started_at, e.ended_at, e.duration_minutes, e.description, e.category,
             e.subcategory, e.billable, e.billed, e.invoice_id, e.hourly_rate_cents, e.amount_cents, source,
-            e.source_tool_id, e.source_action, e.actor_profile_id, now, e.id));
+            e.source_tool_id, e.source_action, now, e.id));
     } else {
         TB_TRY_VOID(c.execute(
             "INSERT INTO trb_time_entries (id, matter_id, staff_id, entry_date, started_at, ended_at, "
@@ -221,6 +223,12 @@ Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::str
                                     map_entry, matter_id, json::to_text(ids));
 }
 
+Result<bool> time_entry_held(db::Connection& c, const std::string& id) {
+    if (id.empty()) return false;
+    TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_time_entries WHERE id = ?1", id));
+    return held > 0;
+}
+
 Result<std::optional<std::string>> time_entry_matter(db::Connection& c, const std::string& id) {
     return c.scalar_text("SELECT matter_id FROM trb_time_entries WHERE id = ?1 AND deleted_at IS NULL", id);
 }
@@ -240,11 +248,15 @@ Result<std::optional<ActiveTimer>> get_active_timer(db::Connection& c, const std
         map_timer, profile_id);
 }
 
+Result<int> delete_active_timer(db::Connection& c, const std::string& profile_id) {
+    return c.execute("DELETE FROM trb_active_timers WHERE profile_id = ?1", profile_id);
+}
+
 Result<ActiveTimer> start_timer(db::Connection& c, const StartTimerInput& in) {
     TB_TRY_VOID(repo::read_matter(c, in.matter_id));
     TB_TRY_VOID(require_live_staff(c, in.staff_id));
     const std::string now = trb_now_text();
-    TB_TRY_VOID(c.execute("DELETE FROM trb_active_timers WHERE profile_id = ?1", in.profile_id));
+    TB_TRY_VOID(delete_active_timer(c, in.profile_id));
     TB_TRY_VOID(c.execute(
         "INSERT INTO trb_active_timers (id, profile_id, matter_id, staff_id, started_at, description_draft, "
         "category_draft, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?5, ?5)",
@@ -279,11 +291,11 @@ Result<TimeEntry> stop_timer(db::Connection& c, const StopTimerInput& in) {
     e.source = TimeEntrySource::timer;
     e.actor_profile_id = in.actor_profile_id;
     TB_TRY(TimeEntry saved, save_time_entry(c, e));
-    TB_TRY_VOID(c.execute("DELETE FROM trb_active_timers WHERE profile_id = ?1", in.profile_id));
+    TB_TRY_VOID(delete_active_timer(c, in.profile_id));
     return saved;
 }
 
-Result<std::optional<TimeEntry>> insert_sample_time_entry(db::Connection& c, const std::string& matter_id) {
+Result<std::optional<TimeEntry>> insert_sample_time_entries(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto staff, list_trb_staff(c));
     if (staff.empty()) return std::optional<TimeEntry>{};
     TimeEntry e;

@@ -26,8 +26,10 @@ struct MatterScope {
 // is written: an id whose row is deleted or belongs to another matter ("Not
 // found: Time entry"), a matter that is not live, a staff member newly named
 // who is not live ("Not found: Staff member"), a date that is no
-// "%Y-%m-%d" date and negative minutes.
-Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& entry);
+// "%Y-%m-%d" date and negative minutes. `at` is the save's moment (RFC
+// 3339) when the caller has dated the entry by it; else the store's now.
+Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& entry,
+                                  const std::optional<std::string>& at = std::nullopt);
 // What the save refuses of the entry itself, in its words: the date, the
 // minutes, the one-line texts.
 Result<void> check_time_entry(const TimeEntry& e);
@@ -42,12 +44,16 @@ Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEn
 // gives its row once), oldest date first.
 Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::string& matter_id,
                                                const std::vector<std::string>& ids);
+// Whether a row, live or deleted, holds this id (an empty id names none).
+Result<bool> time_entry_held(db::Connection& c, const std::string& id);
 // The matter of the live entry with this id, none when there is no such entry.
 Result<std::optional<std::string>> time_entry_matter(db::Connection& c, const std::string& id);
 // Soft delete; answers the entry's matter, none when no row matched.
 Result<std::optional<std::string>> delete_time_entry(db::Connection& c, const std::string& id);
 
 Result<std::optional<ActiveTimer>> get_active_timer(db::Connection& c, const std::string& profile_id);
+// Removes the profile's timer outright; the rows removed (0 or 1).
+Result<int> delete_active_timer(db::Connection& c, const std::string& profile_id);
 // Replaces the profile's timer (the old one leaves no entry) with one started
 // now, for a live matter and staff member.
 Result<ActiveTimer> start_timer(db::Connection& c, const StartTimerInput& input);
@@ -60,6 +66,6 @@ Result<TimeEntry> stop_timer(db::Connection& c, const StopTimerInput& input);
 // The sample entry: "Initial attendance on client", 30 minutes of "meeting"
 // today by the first staff member at their own rate. None (nothing written)
 // when there is no staff member.
-Result<std::optional<TimeEntry>> insert_sample_time_entry(db::Connection& c, const std::string& matter_id);
+Result<std::optional<TimeEntry>> insert_sample_time_entries(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::billing

@@ -42,6 +42,33 @@ std::vector<AutoLogRule> effective_auto_log_rules(std::string_view text) {
     return std::move(read).value();
 }
 
+Result<TimeEntry> write_auto_time_entry(db::Connection& c, const std::string& matter_id, const std::string& staff_id,
+                                        const std::string& tool_id, const std::string& action, std::int32_t minutes,
+                                        const std::string& description, const std::string& category,
+                                        const std::optional<std::string>& actor_profile_id,
+                                        const TrbSettings& settings) {
+    TB_TRY(std::int64_t rate, resolve_hourly_rate(c, staff_id, matter_id, settings));
+    TimeEntry e;
+    e.id = db::new_uuid_v4();
+    e.matter_id = matter_id;
+    e.staff_id = staff_id;
+    // One moment dates the entry and stamps it, so the two agree at midnight.
+    const std::string now = trb_now_text();
+    e.entry_date = now.substr(0, 10);
+    e.duration_minutes = minutes;
+    e.description = description;
+    e.category = category;
+    e.billable = true;
+    e.billed = false;
+    e.hourly_rate_cents = rate;
+    e.amount_cents = amount_for_minutes(rate, minutes);
+    e.source = TimeEntrySource::auto_log;
+    e.source_tool_id = tool_id;
+    e.source_action = action;
+    e.actor_profile_id = actor_profile_id;
+    return save_time_entry(c, e, now);
+}
+
 Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const std::string& matter_id,
                                                      const std::string& tool_id, const std::string& action,
                                                      const std::optional<std::string>& actor_profile_id) {
@@ -64,24 +91,8 @@ Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const st
     text::replace_all(description, "{tool}", tool_id);
     text::replace_all(description, "{action}", action);
 
-    TB_TRY(std::int64_t rate, resolve_hourly_rate(c, *staff, matter_id, s));
-    TimeEntry e;
-    e.id = db::new_uuid_v4();
-    e.matter_id = matter_id;
-    e.staff_id = *staff;
-    e.entry_date = trb_today();
-    e.duration_minutes = rule->duration_minutes;
-    e.description = std::move(description);
-    e.category = rule->category;
-    e.billable = true;
-    e.billed = false;
-    e.hourly_rate_cents = rate;
-    e.amount_cents = amount_for_minutes(rate, rule->duration_minutes);
-    e.source = TimeEntrySource::auto_log;
-    e.source_tool_id = tool_id;
-    e.source_action = action;
-    e.actor_profile_id = actor_profile_id;
-    TB_TRY(TimeEntry saved, save_time_entry(c, e));
+    TB_TRY(TimeEntry saved, write_auto_time_entry(c, matter_id, *staff, tool_id, action, rule->duration_minutes,
+                                                  description, rule->category, actor_profile_id, s));
     return std::optional<TimeEntry>(std::move(saved));
 }
 

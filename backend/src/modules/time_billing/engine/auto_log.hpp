@@ -23,6 +23,15 @@ Result<std::vector<AutoLogRule>> read_auto_log_rules(std::string_view text);
 // the text does not read; otherwise the stored list ("[]": none).
 std::vector<AutoLogRule> effective_auto_log_rules(std::string_view text);
 
+// Stores an automatic entry of `minutes` for the staff member, priced at the
+// rate that applies to them on the matter and dated today (UTC). A rate that
+// cannot be resolved is the answer, with nothing written.
+Result<TimeEntry> write_auto_time_entry(db::Connection& c, const std::string& matter_id, const std::string& staff_id,
+                                        const std::string& tool_id, const std::string& action, std::int32_t minutes,
+                                        const std::string& description, const std::string& category,
+                                        const std::optional<std::string>& actor_profile_id,
+                                        const TrbSettings& settings);
+
 // Writes nothing (and answers none) unless the application settings switch
 // "time-billing" on, the tool's own settings have the tool and auto-logging
 // on, an enabled rule names exactly this tool and action, and a staff member
