@@ -136,6 +136,20 @@ TEST_F(Portal, AMatterWithAnEngagementLetterGetsItQueuedForSignature) {
     // A second link offers the same waiting letter, not another copy.
     link(with);
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + with + "'"), 1);
+
+    // A letter known by its notes alone is offered; one whose file has gone
+    // from the disk is not, and its link is made all the same.
+    const std::string by_notes = matter();
+    const std::string gone = matter();
+    exec("UPDATE matter_files SET notes = 'ENGAGEMENT' WHERE id = ?1",
+         document(by_notes, "Terms of business.pdf", "%PDF-1.4", "Terms_of_business.pdf"));
+    document(gone, "Engagement_letter.pdf", "%PDF-1.4", "Engagement_letter.pdf");
+    std::filesystem::remove(tb::repo::matter_files_dir(dir_.path(), gone) / "Engagement_letter.pdf");
+    json c = link(by_notes);
+    json d = link(gone);
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", c["plain_token"]}})["esign_documents"].size(), 1u);
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", d["plain_token"]}})["esign_documents"], json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + gone + "'"), 0);
 }
 
 TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {

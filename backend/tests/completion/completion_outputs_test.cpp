@@ -3,6 +3,7 @@
 #include <map>
 
 #include "completion/completion_fixture.hpp"
+#include "services/completion/outputs.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/pdf_text.hpp"
@@ -113,6 +114,40 @@ TEST_F(CompletionOutputs, ThePackTakesOnlyTheMattersOwnFilesAndKeepsTwoOfOneName
     EXPECT_EQ(bodies, (std::set<std::string>{"first survey", "second survey"}));
     EXPECT_EQ(entries[0].data.substr(0, entries[0].data.find('\n')), "Lender panel pack: AIB");
     EXPECT_EQ(fail("lender_pack_build", {{"matterId", "nope"}, {"panelId", "aib"}}), "Not found: Matter not found: nope");
+}
+
+// A matter with no reference and no client: the pack shows its title, a dash
+// for the client and no green stage; a stage with no automatic status of its
+// own is summarised with a dash in its place.
+TEST_F(CompletionOutputs, ThePackOfABareMatterPrintsItsTitleAndDashes) {
+    const std::string id = matter({{"reference", nullptr}});
+    exec("UPDATE matters SET reference = NULL, client_name = NULL WHERE id = '" + id + "'");
+    const std::string path = ok("lender_pack_build", {{"matterId", id}, {"panelId", "ebs"}});
+    EXPECT_EQ(fs::path(path).filename(), "lender_pack_ebs_12_Main_St_purchase.zip");
+    auto entries = tb::docgen::read_zip(read(path)).value();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0].data,
+              "Lender panel pack: EBS\nMatter: 12 Main St purchase\nClient: —\nFunds checks met: false\n"
+              "CoT complete: false\nStages green: 0\n");
+    EXPECT_NE(entries[1].data.find("Instructed: red (auto: red)\n"), std::string::npos) << entries[1].data;
+
+    tb::completion::CompletionOutput out;
+    out.matter_id = id;
+    out.matter_label = "QB/11";
+    out.name_part = "QB_11";
+    out.client_name = "Aoife Brennan";
+    out.folder = dir_.path() / "bare-pack";
+    out.dashboard.funds_all_met = true;
+    out.dashboard.stages = {{"contract", "Contract", "amber", "amber", std::nullopt, ""},
+                            {"handover", "Handover", "green", std::nullopt, "green", ""}};
+    auto built = tb::completion::build_lender_pack(out, dir_.path(), "a/b");
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    EXPECT_EQ(fs::path(built.value()).filename(), "lender_pack_a_b_QB_11.zip");
+    auto own = tb::docgen::read_zip(read(built.value())).value();
+    EXPECT_EQ(own[0].data,
+              "Lender panel pack: a/b\nMatter: QB/11\nClient: Aoife Brennan\nFunds checks met: true\n"
+              "CoT complete: false\nStages green: 1\n");
+    EXPECT_EQ(own[1].data, "Contract: amber (auto: amber)\nHandover: green (auto: —)\n");
 }
 
 // The checklist and the pack are drawn, zipped and written with the writer
