@@ -176,10 +176,7 @@ TEST(DbSeed, ALiveMatterWithoutAnOwnerGetsTheStaffProfileAndItsPrimaryTool) {
     }
     auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    struct Case {
-        const char* sql;
-        std::int64_t n;
-    } cases[] = {
+    const tbtest::CountCase cases[] = {
         {"SELECT COUNT(*) FROM matters WHERE id IN ('bare', 'has_tool') AND profile_id = 'profile-velmor'", 2},
         {"SELECT COUNT(*) FROM matters WHERE id = 'bare' AND sync_version = 7 AND updated_at = 'y'", 1},
         {"SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'bare' AND tool_id = 'court-bundle' "
@@ -191,7 +188,7 @@ TEST(DbSeed, ALiveMatterWithoutAnOwnerGetsTheStaffProfileAndItsPrimaryTool) {
         {"SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id IN ('owned', 'binned')", 0},
         {"SELECT COUNT(*) FROM matter_activity", 0},
     };
-    for (const auto& k : cases) EXPECT_EQ(count_rows(*c, k.sql), k.n) << k.sql;
+    tbtest::expect_counts(*c, cases);
 }
 TEST(DbSchema, InlineUniqueRulesAndChecks) {
     TempDir dir;
