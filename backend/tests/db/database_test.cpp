@@ -237,10 +237,7 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
     TempDir dir;
     auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    struct Case {
-        const char* sql;
-        std::int64_t n;
-    } cases[] = {
+    const tbtest::CountCase cases[] = {
         {"SELECT COUNT(*) FROM profiles", 2},
         {"SELECT COUNT(*) FROM settings", 1},
         {"SELECT COUNT(*) FROM firms WHERE id = 'firm-default' AND name = 'Kesterby & Partners Solicitors' AND slug = 'kesterby-partners'", 1},
@@ -294,7 +291,7 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
         {"SELECT COUNT(*) FROM pra_settings WHERE length(cover_letter_template) = 104", 1},
         {"SELECT COUNT(*) FROM pra_custom_templates WHERE length(CAST(content AS BLOB)) = 652", 1},
     };
-    for (const auto& k : cases) EXPECT_EQ(count_rows(*c, k.sql), k.n) << k.sql;
+    tbtest::expect_counts(*c, cases);
 
     auto json = c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
     ASSERT_TRUE(json.ok() && *json);

@@ -154,6 +154,42 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
     for (const auto& k : cases) EXPECT_EQ(count_rows(*c, k.sql), k.n) << k.sql;
 }
 
+
+// Every start gives each live matter without an owner the built-in staff
+// profile and its primary tool, quietly: no activity, no change mark. An
+// owned or archived matter is left as it is.
+TEST(DbSeed, ALiveMatterWithoutAnOwnerGetsTheStaffProfileAndItsPrimaryTool) {
+    TempDir dir;
+    {
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->exec_batch(
+                         "INSERT INTO matters (id, title, primary_tool_id, profile_id, deleted_at, sync_version, "
+                         "created_at, updated_at) VALUES "
+                         "('bare', 'T', 'court-bundle', NULL, NULL, 7, 'x', 'y'),"
+                         "('has_tool', 'T', 'stamp-duty', NULL, NULL, 1, 'x', 'y'),"
+                         "('owned', 'T', 'court-bundle', 'profile-master', NULL, 1, 'x', 'y'),"
+                         "('binned', 'T', 'court-bundle', NULL, 'z', 1, 'x', 'y');"
+                         "INSERT INTO matter_attached_tools (id, matter_id, tool_id, attached_at) VALUES "
+                         "('t1', 'has_tool', 'stamp-duty', 'x');")
+                        .ok());
+    }
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    const tbtest::CountCase cases[] = {
+        {"SELECT COUNT(*) FROM matters WHERE id IN ('bare', 'has_tool') AND profile_id = 'profile-velmor'", 2},
+        {"SELECT COUNT(*) FROM matters WHERE id = 'bare' AND sync_version = 7 AND updated_at = 'y'", 1},
+        {"SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'bare' AND tool_id = 'court-bundle' "
+         "AND detached_at IS NULL AND status_json = '{}' AND sync_version = 1",
+         1},
+        {"SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'has_tool'", 1},
+        {"SELECT COUNT(*) FROM matters WHERE id = 'owned' AND profile_id = 'profile-master'", 1},
+        {"SELECT COUNT(*) FROM matters WHERE id = 'binned' AND profile_id IS NULL", 1},
+        {"SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id IN ('owned', 'binned')", 0},
+        {"SELECT COUNT(*) FROM matter_activity", 0},
+    };
+    tbtest::expect_counts(*c, cases);
+}
 TEST(DbSchema, InlineUniqueRulesAndChecks) {
     TempDir dir;
     auto c = start_database(dir.path());

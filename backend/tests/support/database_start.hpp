@@ -3,6 +3,7 @@
 // seeded) in a folder, and counting queries against it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,18 @@ inline std::int64_t count_rows(tb::db::Connection& c, const std::string& sql) {
     auto r = tb::db::read_count(c, sql);
     EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message());
     return r.ok() ? *r : -1;
+}
+
+// A query answering one number, and the number the test expects of it.
+struct CountCase {
+    const char* sql;
+    std::int64_t n;
+};
+
+// Each case's count, checked against the file after start-up.
+template <std::size_t N>
+void expect_counts(tb::db::Connection& c, const CountCase (&cases)[N]) {
+    for (const auto& k : cases) EXPECT_EQ(count_rows(c, k.sql), k.n) << k.sql;
 }
 
 }  // namespace tbtest
