@@ -219,11 +219,16 @@ TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {
     const auto stored_files = std::distance(fs::directory_iterator(fs::path(copy).parent_path()), fs::directory_iterator());
     EXPECT_EQ(stored_files, 1);
 
+    // Newest first; a deleted one is gone from the list, and deleting it again still answers.
     json list = ok("sdd_list_attachments", {{"matterId", id}});
     ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], b["id"]);
+    EXPECT_EQ(list[1]["id"], a["id"]);
     ok("sdd_delete_attachment", {{"id", list[0]["id"]}});
     ok("sdd_delete_attachment", {{"id", list[0]["id"]}});
-    EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", id}}).size(), 1u);
+    const json left = ok("sdd_list_attachments", {{"matterId", id}});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["id"], a["id"]);
     EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", "nope"}}), json::array());
 }
 
