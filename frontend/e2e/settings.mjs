@@ -23,6 +23,23 @@ await h.main(async () => {
     return true
   })
 
+  // While the firm names no export folder, the field and the line under it
+  // name where exports go as the back end answers it (the user's own
+  // Documents/Tollbrae/Exports), not the words shown before the answer.
+  await h.check('with no export folder set, the field and "Default when empty" name the user\'s own Documents/Tollbrae/Exports', async () => {
+    const answer = (await h.invoke('get_default_exports_path', {})).value
+    const field = page.locator('#export_folder')
+    await field.waitFor()
+    const line = page.getByText(/^Default when empty: /)
+    await waitFor(async () => (await line.innerText()) === `Default when empty: ${answer}`, 'the line to name the folder answered')
+    const placeholder = await field.getAttribute('placeholder')
+    const problems = []
+    if (typeof answer !== 'string' || !path.isAbsolute(answer) || !answer.endsWith(path.join('Documents', 'Tollbrae', 'Exports'))) problems.push(`the back end answered ${JSON.stringify(answer)}`)
+    if (placeholder !== answer) problems.push(`the field's placeholder reads "${placeholder}"`)
+    if ((await field.inputValue()) !== '') problems.push(`the field holds "${await field.inputValue()}"`)
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   // Other screens link to a tab, or to the office-suite card: the page follows
   // the link while it is shown, and the card's link lands with the card at the
   // top of the view.

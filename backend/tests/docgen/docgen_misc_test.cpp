@@ -269,6 +269,104 @@ TEST(DocgenDocx, TextDocxHasLetterheadAndBodyLines) {
     EXPECT_EQ(entry(no_addr.value(), "word/document.xml").find("Tralee"), std::string::npos);
 }
 
+// Each paragraph as Word reads it back: one run, its text, size (half-points,
+// 0 for the document default), weight, slant and place, under one A4 section.
+TEST(DocgenDocx, EveryParagraphKeepsItsSizeWeightAndPlaceOnTheHousePage) {
+    struct Para {
+        std::string text;
+        int size = 0;
+        bool bold = false, italic = false, centred = false;
+        bool operator==(const Para&) const = default;
+    };
+    auto read_back = [](const std::string& docx, std::string* section) {
+        pugi::xml_document doc;
+        const auto xml = entry(docx, "word/document.xml");
+        EXPECT_EQ(doc.load_string(xml.c_str()).status, pugi::status_ok);
+        std::vector<Para> out;
+        auto body = doc.document_element().child("w:body");
+        for (auto p : body.children("w:p")) {
+            EXPECT_EQ(std::distance(p.children("w:r").begin(), p.children("w:r").end()), 1) << xml;
+            auto r = p.child("w:r");
+            auto props = r.child("w:rPr");
+            out.push_back({r.child("w:t").text().get(), props.child("w:sz").attribute("w:val").as_int(),
+                           bool(props.child("w:b")), bool(props.child("w:i")),
+                           std::string(p.child("w:pPr").child("w:jc").attribute("w:val").value()) == "center"});
+        }
+        // The page as its attributes give it, in their order.
+        section->clear();
+        for (auto part : body.child("w:sectPr").children())
+            for (auto a : part.attributes())
+                *section += std::string(part.name()) + "@" + a.name() + "=" + a.value() + " ";
+        return out;
+    };
+    const std::string kSection =
+        "w:pgSz@w:w=11906 w:pgSz@w:h=16838 w:pgMar@w:top=1985 w:pgMar@w:right=1701 w:pgMar@w:bottom=1701 "
+        "w:pgMar@w:left=1701 w:pgMar@w:header=851 w:pgMar@w:footer=992 w:pgMar@w:gutter=0 ";
+    const std::string dash = "\xE2\x80\x94";
+    const std::vector<Para> head = {
+        {"Kesterby & Partners Solicitors", 28, true, false, true},
+        {"14 Merrion Quay, Dublin 2, D02 KX47", 0, false, false, true},
+        {"Tel: +353 1 555 0142 | Email: office@kesterby.ie | DX: 109 Dublin", 0, false, false, true},
+        {""},
+        {"Firm template " + dash + " demonstration upload", 18, false, true, true},
+        {""},
+    };
+    auto headed = [&](const std::string& title, std::vector<Para> rest) {
+        std::vector<Para> all = head;
+        all.push_back({title, 26, true, false, true});
+        all.push_back({""});
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    };
+
+    DocLetterhead lh{"Ó Briain & Co", "", std::nullopt, "Tralee", "Kerry", "V92 X1Y2", "", "", "Not advice."};
+    struct Case {
+        const char* what;
+        tb::Result<std::string> docx;
+        std::vector<Para> paragraphs;
+    };
+    const Case cases[] = {
+        {"a text document of a firm with no first address line",
+         build_text_docx("Separation Agreement", "First line\n\nThird line\n", lh),
+         {{"Ó Briain & Co", 28, true, false, true},
+          {""},
+          {"Separation Agreement", 24, true},
+          {"First line"},
+          {""},
+          {"Third line"},
+          {""},
+          {"Not advice.", 0, false, true}}},
+        {"the house-style shell", build_house_style_shell_docx(),
+         headed("Letter", {{"{{date}}"},
+                           {""},
+                           {"Re: {{matter_reference}} " + dash + " {{property_address}}"},
+                           {""},
+                           {"{{letter_body}}"},
+                           {""},
+                           {"Yours faithfully,"},
+                           {""},
+                           {"{{solicitor_name}}"},
+                           {"Kesterby & Partners Solicitors"}})},
+        {"a demonstration letterhead document", build_letterhead_docx("Form B", {"Line A", "Line B"}),
+         headed("Form B", {{"Line A"}, {"Line B"}, {""}, {"Prepared by Kesterby & Partners Solicitors " + dash + " {date}"}})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.docx.ok()) << c.what;
+        std::string section;
+        const auto got = read_back(c.docx.value(), &section);
+        ASSERT_EQ(got.size(), c.paragraphs.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const auto& g = got[i];
+            const auto& w = c.paragraphs[i];
+            EXPECT_TRUE(g == w) << c.what << ", paragraph " << i << ": \"" << g.text << "\" size " << g.size << " bold "
+                                << g.bold << " italic " << g.italic << " centred " << g.centred << ", wanted \""
+                                << w.text << "\" size " << w.size << " bold " << w.bold << " italic " << w.italic
+                                << " centred " << w.centred;
+        }
+        EXPECT_EQ(section, kSection) << c.what;
+    }
+}
+
 TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     auto shell = build_house_style_shell_docx();
     ASSERT_TRUE(shell.ok());

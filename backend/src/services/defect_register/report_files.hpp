@@ -9,14 +9,14 @@
 #include "records/templates/template_records.hpp"
 #include "services/defect_register/enums.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/xlsx_book.hpp"
 
 namespace tb::defect_register {
 
 template <class ToolSettings>
 docgen::DocLetterhead letterhead_of(const templates::DocSettings<ToolSettings>& s) {
-    return {s.firm_name, s.address_line1, s.address_line2, s.city,  s.county,
-            s.eircode,   s.phone,         s.email,         s.settings.disclaimer_text};
+    return docgen::letterhead_of(s, s.settings.disclaimer_text);
 }
 
 // "Low", "Medium", "High", "Critical".
