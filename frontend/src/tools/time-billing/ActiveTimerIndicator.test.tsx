@@ -1,6 +1,7 @@
 // The running-timer chip in the app frame: it shows the signed-in profile's
 // running timer, and once a re-read of the timer fails it shows nothing
-// rather than a clock that may have been stopped elsewhere.
+// rather than a clock that may have been stopped elsewhere; a timer that
+// appears later counts from its own start, not from when the chip was drawn.
 import { act } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -40,7 +41,20 @@ describe('ActiveTimerIndicator', () => {
     expect(api.trbApi.getActiveTimer).toHaveBeenCalledWith('p1')
 
     await act(() => vi.advanceTimersByTimeAsync(30_000))
+    await act(() => vi.advanceTimersByTimeAsync(0))
     expect(api.trbApi.getActiveTimer).toHaveBeenCalledTimes(2)
     expect(chip()).toBeNull()
+  })
+
+  it('counts from the moment a timer started after the chip was first drawn', async () => {
+    api.trbApi.getActiveTimer.mockReset().mockResolvedValueOnce(null)
+      .mockImplementation(async () => ({ matter_id: 'm1', started_at: new Date(Date.now() - 65_000).toISOString() }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    act(() => root.render(<QueryClientProvider client={client}><MemoryRouter><ActiveTimerIndicator /></MemoryRouter></QueryClientProvider>))
+    await act(() => vi.advanceTimersByTimeAsync(0))
+    expect(chip()).toBeNull()
+    // The re-read's answer is drawn a moment after it arrives, well within the second.
+    await act(() => vi.advanceTimersByTimeAsync(30_010))
+    expect(chip()?.textContent).toContain('1:05')
   })
 })
