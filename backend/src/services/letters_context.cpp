@@ -201,8 +201,7 @@ FieldValues render_context(db::Connection& c, const std::string& matter_id, cons
         v["outstanding_replies"] = docgen::format_outstanding_replies(*items);
         // The summary names each status as a word: "pending" reads "Pending".
         auto shown = *items;
-        for (auto& i : shown)
-            if (!i.status.empty()) i.status[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(i.status[0])));
+        for (auto& i : shown) i.status = docgen::code_words(i.status);
         v["requisitions_summary"] = docgen::format_requisitions_summary(shown);
     }
     if (auto f = read_closing_figures(c, matter_id)) closing_fields(v, *f);

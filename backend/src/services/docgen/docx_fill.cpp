@@ -16,6 +16,7 @@
 #include "base/text_replace.hpp"
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
+#include "services/docgen/summary_lists.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::docgen {
@@ -622,23 +623,19 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
     auto mtime = std::time(nullptr);
     TB_TRY(auto entries, read_zip(template_docx));
 
-    std::vector<std::pair<std::string, std::string>> rows;  // label, value
-    std::unordered_set<std::string> listed;
-    auto label_of = [](std::string k) {
-        std::replace(k.begin(), k.end(), '_', ' ');
-        return k;
-    };
+    // The caller's fields first, in its order, then every other filled value
+    // (the shared particulars formatter), each value ready for a Word run.
+    std::vector<ParticularPair> rows;
+    std::vector<std::string> listed;
     for (const auto& k : preferred_keys) {
         auto it = values.find(k);
-        if (it == values.end() || it->second.empty() || listed.count(k)) continue;
-        rows.emplace_back(label_of(k), it->second);
-        listed.insert(k);
+        if (it == values.end() || it->second.empty() ||
+            std::find(listed.begin(), listed.end(), k) != listed.end())
+            continue;
+        for (auto& p : collect_particulars({{k, it->second}}, {})) rows.push_back(std::move(p));
+        listed.push_back(k);
     }
-    std::vector<std::pair<std::string, std::string>> rest;
-    for (const auto& [k, v] : values)
-        if (!v.empty() && !listed.count(k)) rest.emplace_back(label_of(k), v);
-    std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    rows.insert(rows.end(), rest.begin(), rest.end());
+    for (auto& p : collect_particulars({values.begin(), values.end()}, listed)) rows.push_back(std::move(p));
 
     std::string block =
         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"
@@ -648,7 +645,7 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
     for (const auto& [label, value] : rows) {
         // Labels come from keys, which are ours, but are escaped all the same.
         block += "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">" + escape_chardata(label) +
-                 ": </w:t></w:r><w:r><w:t xml:space=\"preserve\">" + escape_docx_value(value) + "</w:t></w:r></w:p>";
+                 ": </w:t></w:r><w:r><w:t xml:space=\"preserve\">" + value + "</w:t></w:r></w:p>";
     }
     block += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
 

@@ -1,7 +1,8 @@
 // The running timer in the app frame (under the brand in the sidebar, or in
 // the phone's top bar): while the signed-in profile's timer runs, its time
 // and a link back to the matter's timer. A timer left running shows even
-// after the tool is switched off, so it can be found and stopped.
+// after the tool is switched off, so it can be found and stopped. A re-read
+// that fails hides the chip: the last answer may name a timer stopped since.
 import { Link } from 'react-router-dom'
 import { Timer } from 'lucide-react'
 import { useSession } from '../../providers/ProfileProvider'
@@ -10,7 +11,8 @@ import { useActiveTimer, useNow } from './TimeTabs'
 
 export default function ActiveTimerIndicator() {
   const session = useSession()
-  const timer = useActiveTimer(session?.profileId ?? null).data ?? null
+  const read = useActiveTimer(session?.profileId ?? null)
+  const timer = read.isError ? null : (read.data ?? null)
   const now = useNow(!!timer)
   if (!timer) return null
   return (
