@@ -60,6 +60,17 @@ export interface DraftWords {
   exportIntro?: { heading: string; text: string }
 }
 
+/** What a drafting tool's own texts call the matter. */
+export type MatterWord = 'case' | 'matter'
+
+/** The workspace's texts that name the matter, in the tool's word for it. */
+export function matterTexts(word: MatterWord = 'case') {
+  return {
+    notFound: `${word.charAt(0).toUpperCase()}${word.slice(1)} not found.`,
+    noExecutionSteps: `No execution steps configured for this ${word}.`,
+  }
+}
+
 /** The Templates tab's line, which both drafting tools share. */
 export const templatesTabText = 'Customise will and estate planning document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.'
 

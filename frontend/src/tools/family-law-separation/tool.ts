@@ -69,4 +69,5 @@ export const familyLaw: DraftingTool = {
   // Addresses of the shared screens' own names still open them.
   tabAliases: { planning: 'planning', intestacy: 'intestacy', audit: 'audit' },
   words: familyLawWords,
+  matterWord: 'matter',
 }
