@@ -13,7 +13,8 @@
 // the export's court forms line); History is the audit trail; the export tab shows
 // only its loading line until the documents are read, then downloads each court
 // form's files and the ZIP package; the settings page asks for what its
-// settings record shows and saves the rest as read. Every screen is checked
+// settings record shows and saves the rest as read; the review step's
+// "Preview will" and "Generate documents" open those tabs. Every screen is checked
 // with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
@@ -357,6 +358,20 @@ await h.main(async () => {
     if (saved.default_mode !== 'mirror' || saved.default_exports_path !== '/srv/family-exports') throw new Error(`saved: ${saved.default_mode}, ${saved.default_exports_path}`)
     const shown = await mode.evaluate((el) => el.options[el.selectedIndex]?.text)
     if (shown !== 'Mirror wills') throw new Error(`the mode shows as ${shown}`)
+    return true
+  })
+
+  await h.check('the review step offers "Preview will" and "Generate documents", opening the Preview and Generate tabs', async () => {
+    const detail = await stored()
+    const saved = await h.invoke('fls_save_detail', { detail: { ...detail, wizard_state: { ...detail.wizard_state, current_step: 'review' } } })
+    if (!saved.ok) throw new Error(`storing the review step: ${saved.error}`)
+    await h.goto(`/matters/${matterId}/wizard?tool=${TOOL}`)
+    await workspace.getByText('Step 8 of 8').waitFor()
+    const links = [['Preview will', 'preview'], ['Generate documents', 'generate']]
+    for (const [name, to] of links) {
+      const href = await workspace.getByTestId('wd-wizard').getByRole('link', { name, exact: true }).getAttribute('href')
+      if (href !== `#/matters/${matterId}/${to}?tool=${TOOL}`) throw new Error(`"${name}" leads to ${href}`)
+    }
     return true
   })
 

@@ -18,7 +18,7 @@ import {
 import { ClauseList } from './ClauseList'
 import { ListField, RemoveButton } from './parts'
 import WarningsCard from './WarningsCard'
-import { useDraftTool, useDraftWords, useWd } from './DraftContext'
+import { useDraftTool, useWd } from './DraftContext'
 
 type Edit = (change: (d: WillDraftDetail) => WillDraftDetail) => void
 
@@ -356,7 +356,6 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
   const tool = useDraftTool()
-  const words = useDraftWords()
   const t = d.testator
   const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i] ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
   return (
@@ -372,7 +371,7 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
       </Section>
       <WarningsCard />
       <div className="flex flex-wrap gap-2">
-        <Link className={outlineLinkClass} to={`/matters/${matterId}/preview?tool=${tool.id}`}>{words.preview.link}</Link>
+        <Link className={outlineLinkClass} to={`/matters/${matterId}/preview?tool=${tool.id}`}>Preview will</Link>
         <Link className={outlineLinkClass} to={`/matters/${matterId}/generate?tool=${tool.id}`}>Generate documents</Link>
       </div>
     </div>

@@ -51,7 +51,7 @@ export interface DraftWords {
   planning: { heading: string; lines: readonly string[] }
   intestacy: { heading: string; lines: readonly string[] }
   /** The Preview tab; `frame` titles the live preview there and on the Generate tab. */
-  preview: { heading: string; text: string; link: string; frame: string }
+  preview: { heading: string; text: string; frame: string }
   /** What the Generate tab says of a firm Word template. */
   docxNote: string
   guide: { heading: string; text: string; workflow: readonly string[] }
@@ -77,7 +77,7 @@ export const templatesTabText = 'Customise will and estate planning document tem
 export const willWords: DraftWords = {
   planning: { heading: 'Estate planning', lines: ['Lifetime gifts, trust structures and CAT planning summary.'] },
   intestacy: { heading: 'Intestacy comparison', lines: ['Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.'] },
-  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', link: 'Preview will', frame: 'Letter preview' },
+  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', frame: 'Letter preview' },
   docxNote: 'This document uses your firm DOCX template. Case fields are merged when you generate.',
   archiveHeading: 'Case document archive',
   guide: {
