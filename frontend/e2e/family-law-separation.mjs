@@ -5,7 +5,8 @@
 // in words and colour, and switching one to "Mitigated" takes it out of the
 // count; the separation wizard refuses
 // "Continue" without the applicant's name and moves on once name and address
-// are given; the family home is added under Property & assets and the
+// are given; the family home is added under Property & assets (its notes
+// over two lines) and the
 // Calculators sum it; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
 // merges the record; the document tabs carry the tool's own headings and
@@ -130,6 +131,9 @@ await h.main(async () => {
     await workspace.getByLabel('Estimated value (€)').fill('350,000')
     await workspace.getByTestId('wd-assets-total').filter({ hasText: '€350,000.00' }).waitFor()
     await waitFor(async () => (await stored()).assets[0]?.estimated_value === 350000, 'the asset to be stored', 15_000)
+    // The notes take more than one line.
+    await workspace.getByLabel('Notes').fill('Held jointly.\nMortgage with AIB.')
+    await waitFor(async () => (await stored()).assets[0]?.notes === 'Held jointly.\nMortgage with AIB.', 'the two lines of notes to be stored', 15_000)
     await noAxeFailures('the assets tab')
     return true
   })
