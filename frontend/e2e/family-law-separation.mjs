@@ -14,8 +14,9 @@
 // the export's court forms line); History is the audit trail; the export tab shows
 // only its loading line until the documents are read, then downloads each court
 // form's files and the ZIP package; the settings page asks for what its
-// settings record shows and saves the rest as read; the review step's
-// "Preview will" and "Generate documents" open those tabs. Every screen is checked
+// settings record shows and saves the rest as read; a gift's description
+// takes two lines; the review step's "Preview will" and "Generate
+// documents" open those tabs. Every screen is checked
 // with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
@@ -365,12 +366,27 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the review step offers "Preview will" and "Generate documents", opening the Preview and Generate tabs', async () => {
+  // Opens the wizard afresh on a step stored behind the page.
+  const wizardAt = async (step, position) => {
     const detail = await stored()
-    const saved = await h.invoke('fls_save_detail', { detail: { ...detail, wizard_state: { ...detail.wizard_state, current_step: 'review' } } })
-    if (!saved.ok) throw new Error(`storing the review step: ${saved.error}`)
+    const saved = await h.invoke('fls_save_detail', { detail: { ...detail, wizard_state: { ...detail.wizard_state, current_step: step } } })
+    if (!saved.ok) throw new Error(`storing the ${step} step: ${saved.error}`)
     await h.goto(`/matters/${matterId}/wizard?tool=${TOOL}`)
-    await workspace.getByText('Step 8 of 8').waitFor()
+    await page.reload()
+    await workspace.getByText(`Step ${position} of 8`).waitFor()
+  }
+
+  await h.check('a specific gift\'s description takes more than one line', async () => {
+    await wizardAt('specific_gifts', 4)
+    await workspace.getByRole('button', { name: 'Add gift' }).click()
+    const text = 'My carriage clock\nand the painting of Achill in the hall'
+    await workspace.getByLabel('Description').fill(text)
+    await waitFor(async () => (await stored()).specific_gifts[0]?.description === text, 'the two lines to be stored', 15_000)
+    return true
+  })
+
+  await h.check('the review step offers "Preview will" and "Generate documents", opening the Preview and Generate tabs', async () => {
+    await wizardAt('review', 8)
     const links = [['Preview will', 'preview'], ['Generate documents', 'generate']]
     for (const [name, to] of links) {
       const href = await workspace.getByTestId('wd-wizard').getByRole('link', { name, exact: true }).getAttribute('href')

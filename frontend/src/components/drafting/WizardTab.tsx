@@ -256,7 +256,7 @@ function GiftsStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
             <p className="text-sm font-medium">Specific gift</p>
             <RemoveButton label={`Remove gift ${i + 1}`} onClick={() => edit((x) => ({ ...x, specific_gifts: x.specific_gifts.filter((y) => y.id !== g.id) }))} />
           </div>
-          <Text id={`wd-gift-${i}-description`} label="Description" value={g.description} placeholder="e.g. My gold watch, my shares in ABC Ltd" onChange={(v) => set(g.id, { description: v })} />
+          <Text id={`wd-gift-${i}-description`} label="Description" value={g.description} placeholder="e.g. My gold watch, my shares in ABC Ltd" area onChange={(v) => set(g.id, { description: v })} />
           <div className="grid gap-3 md:grid-cols-2">
             <Text id={`wd-gift-${i}-beneficiary`} label="Beneficiary" value={g.beneficiary_name} onChange={(v) => set(g.id, { beneficiary_name: v })} />
             <Text id={`wd-gift-${i}-address`} label="Beneficiary address" value={g.beneficiary_address ?? ''} onChange={(v) => set(g.id, { beneficiary_address: optionalText(v) })} />
