@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the farm tool's documents on a fresh data folder: the hub
 // loads the sample farm, a resolution option is pushed to the undertakings
-// register, the stamp duty row points to the case hub and sends nothing, a
+// register, the options generated stay while the workspace is open (over
+// another defect's choice and another tab) until generated for another
+// defect, the stamp duty row points to the case hub and sends nothing, a
 // what-if scenario runs, a document is generated, a firm Word
 // template is uploaded, mapped and generated from, the archive finds it, the
 // bundle is exported and the settings page's fields are changed; axe checks
@@ -99,6 +101,39 @@ await h.main(async () => {
     const undertakings = (await h.invoke('ur_get_detail', { matterId })).value?.undertakings ?? []
     const found = undertakings.find((u) => u.source_tool === TOOL)
     return { pass: !!found && found.title.length > 0 && title.length > 0, detail: JSON.stringify(undertakings.map((u) => [u.title, u.source_tool])) }
+  })
+
+  await h.check('the options generated for a defect stay while the workspace is open, until options are generated for another', async () => {
+    const resolver = workspace.getByTestId('aft-resolver')
+    const choose = (id) => resolver.getByLabel('Select defect').selectOption(id)
+    const none = resolver.getByText('No resolution packs yet. Generate recommendations for this defect.')
+    const options = resolver.getByTestId('aft-option')
+    const defects = (await stored()).defects
+    const way = defects.find((d) => d.defect_key === 'defect_right_of_way')
+    const other = defects.find((d) => d.id !== way.id)
+    await choose(way.id)
+    await options.first().waitFor()
+    const titles = await options.locator('p').first().allInnerTexts()
+    const held = async (where) => {
+      await choose(way.id)
+      await options.first().waitFor()
+      const now = await options.locator('p').first().allInnerTexts()
+      if (JSON.stringify(now) !== JSON.stringify(titles)) throw new Error(`${where}: the options read ${JSON.stringify(now)}, not ${JSON.stringify(titles)}`)
+    }
+    await choose(other.id)
+    await none.waitFor()
+    await held('after choosing another defect')
+    await tab('Scenarios').click()
+    await workspace.getByTestId('aft-scenarios').waitFor()
+    await tab('Resolver').click()
+    await held('after another tab')
+    await choose(other.id)
+    await h.dismissToasts()
+    await resolver.getByRole('button', { name: 'Generate options' }).click()
+    await h.toast('Resolution options generated').waitFor()
+    await choose(way.id)
+    await none.waitFor()
+    return true
   })
 
   await h.check('the resolver has no accessibility failures', () => axeOn('[data-testid="aft-resolver"]'))

@@ -5,7 +5,8 @@
 // in words and colour, and switching one to "Mitigated" takes it out of the
 // count; the separation wizard refuses
 // "Continue" without the applicant's name and moves on once name and address
-// are given; the family home is added under Property & assets and the
+// are given; the family home is added under Property & assets (its notes
+// over two lines) and the
 // Calculators sum it; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
 // merges the record; the document tabs carry the tool's own headings and
@@ -13,7 +14,9 @@
 // the export's court forms line); History is the audit trail; the export tab shows
 // only its loading line until the documents are read, then downloads each court
 // form's files and the ZIP package; the settings page asks for what its
-// settings record shows and saves the rest as read. Every screen is checked
+// settings record shows and saves the rest as read; a gift's description
+// takes two lines; the review step's "Preview will" and "Generate
+// documents" open those tabs. Every screen is checked
 // with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
@@ -129,6 +132,9 @@ await h.main(async () => {
     await workspace.getByLabel('Estimated value (€)').fill('350,000')
     await workspace.getByTestId('wd-assets-total').filter({ hasText: '€350,000.00' }).waitFor()
     await waitFor(async () => (await stored()).assets[0]?.estimated_value === 350000, 'the asset to be stored', 15_000)
+    // The notes take more than one line.
+    await workspace.getByLabel('Notes').fill('Held jointly.\nMortgage with AIB.')
+    await waitFor(async () => (await stored()).assets[0]?.notes === 'Held jointly.\nMortgage with AIB.', 'the two lines of notes to be stored', 15_000)
     await noAxeFailures('the assets tab')
     return true
   })
@@ -357,6 +363,35 @@ await h.main(async () => {
     if (saved.default_mode !== 'mirror' || saved.default_exports_path !== '/srv/family-exports') throw new Error(`saved: ${saved.default_mode}, ${saved.default_exports_path}`)
     const shown = await mode.evaluate((el) => el.options[el.selectedIndex]?.text)
     if (shown !== 'Mirror wills') throw new Error(`the mode shows as ${shown}`)
+    return true
+  })
+
+  // Opens the wizard afresh on a step stored behind the page.
+  const wizardAt = async (step, position) => {
+    const detail = await stored()
+    const saved = await h.invoke('fls_save_detail', { detail: { ...detail, wizard_state: { ...detail.wizard_state, current_step: step } } })
+    if (!saved.ok) throw new Error(`storing the ${step} step: ${saved.error}`)
+    await h.goto(`/matters/${matterId}/wizard?tool=${TOOL}`)
+    await page.reload()
+    await workspace.getByText(`Step ${position} of 8`).waitFor()
+  }
+
+  await h.check('a specific gift\'s description takes more than one line', async () => {
+    await wizardAt('specific_gifts', 4)
+    await workspace.getByRole('button', { name: 'Add gift' }).click()
+    const text = 'My carriage clock\nand the painting of Achill in the hall'
+    await workspace.getByLabel('Description').fill(text)
+    await waitFor(async () => (await stored()).specific_gifts[0]?.description === text, 'the two lines to be stored', 15_000)
+    return true
+  })
+
+  await h.check('the review step offers "Preview will" and "Generate documents", opening the Preview and Generate tabs', async () => {
+    await wizardAt('review', 8)
+    const links = [['Preview will', 'preview'], ['Generate documents', 'generate']]
+    for (const [name, to] of links) {
+      const href = await workspace.getByTestId('wd-wizard').getByRole('link', { name, exact: true }).getAttribute('href')
+      if (href !== `#/matters/${matterId}/${to}?tool=${TOOL}`) throw new Error(`"${name}" leads to ${href}`)
+    }
     return true
   })
 

@@ -37,25 +37,27 @@ export interface RegisterResolverProps<D extends RegisterDetail> extends Registe
   pushes: (state: ResolverState) => ReactNode
 }
 
-export function RegisterResolverTab<D extends RegisterDetail>({ kit, detail, intro, choosePrompt, rich, generateFailure, strategyLabel, cardActions, pushes }: RegisterResolverProps<D>) {
+export function RegisterResolverTab<D extends RegisterDetail>({ kit, detail, options, holdOptions, intro, choosePrompt, rich, generateFailure, strategyLabel, cardActions, pushes }: RegisterResolverProps<D>) {
   const [params] = useSearchParams()
   const initial = params.get('defect') ?? detail.defects.find(isOpen)?.id ?? detail.defects[0]?.id ?? ''
   const [chosen, setChosen] = useState(initial)
   const defect = detail.defects.find((d) => d.id === chosen) ?? null
-  const [pack, setPack] = useState<{ defectId: string; cards: OptionCard[] } | null>(null)
   const [generating, setGenerating] = useState(false)
-  const cards = pack && pack.defectId === chosen ? pack.cards : []
+  // The options shown are those generated for the chosen defect; choosing
+  // another defect keeps them until options are generated for it.
+  const cards = options && options.defectId === chosen ? options.cards : []
   const state: ResolverState = {
     defect,
     cards,
-    replaceCard: (card) => setPack((p) => (p ? { ...p, cards: p.cards.map((c) => (c.id === card.id ? card : c)) } : p)),
+    replaceCard: (card) => holdOptions((p) => (p ? { ...p, cards: p.cards.map((c) => (c.id === card.id ? card : c)) } : p)),
   }
 
   async function generate() {
     if (!defect) return
     setGenerating(true)
     try {
-      setPack({ defectId: defect.id, cards: optionCards(await kit.api.getResolutionPack(defect.id)) })
+      const cards = optionCards(await kit.api.getResolutionPack(defect.id))
+      holdOptions(() => ({ defectId: defect.id, cards }))
       toast.success('Resolution options generated')
     } catch (err) {
       kit.fail(generateFailure, err)
@@ -72,7 +74,7 @@ export function RegisterResolverTab<D extends RegisterDetail>({ kit, detail, int
         {intro && <p className="text-sm text-muted-foreground">{intro}</p>}
       </div>
       <Field id={id('resolver-defect')} label="Select defect">
-        <Select id={id('resolver-defect')} value={chosen} onChange={(e) => { setChosen(e.target.value); setPack(null) }}>
+        <Select id={id('resolver-defect')} value={chosen} onChange={(e) => setChosen(e.target.value)}>
           {choosePrompt ? <option value="">{choosePrompt}</option> : !detail.defects.length && <option value="">—</option>}
           {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
         </Select>

@@ -4,14 +4,14 @@
 // over the working copy, or only where no edit waits), how a failed read
 // reads, its own parts of the checklist and the defect register (which the
 // register draws), and the screens that are its own.
-import { useCallback, type ComponentType, type ReactNode } from 'react'
+import { useCallback, useState, type ComponentType, type ReactNode } from 'react'
 import { PageSkeleton } from '../common'
 import ToolWorkspaceFrame, { useToolSection } from '../tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../tool/toolPage'
 import { useStoredDocument, type StoredDocument } from '../tool/useToolDocument'
 import { RegisterDefectsTab, type DefectsParts } from './DefectsTab'
 import { RegisterInvestigationTab, type InvestigationParts } from './InvestigationTab'
-import type { DefectRegisterKit, RegisterTabProps } from './kit'
+import type { DefectRegisterKit, HeldOptions, RegisterTabProps } from './kit'
 import { tabLabels, workspaceTabs, type WorkspaceTab } from './rules'
 import type { RegisterDetail } from './types'
 
@@ -44,8 +44,11 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
   const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
   const { value: detail, status, edit } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
+  // The resolver's options outlive a visit to another tab, so the cards a
+  // user generated are there when they come back to compare or push them.
+  const [options, setOptions] = useState<HeldOptions | null>(null)
 
-  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, reload } : null
+  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, reload, options, holdOptions: setOptions } : null
   const problem = loadProblem(doc)
   let body: ReactNode
   if (problem) body = problem

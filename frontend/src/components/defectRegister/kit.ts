@@ -5,6 +5,7 @@
 // The screens are the same for every such tool; the words and panels that are
 // the tool's own come in as props.
 import type { RegisterApi } from './commands'
+import type { OptionCard } from './resolver'
 import type { StatusWords } from './statuses'
 import type { ArchiveEntry, ArchiveFilter, DefectStatus, InvestigationStatus, ItemStatus, RegisterDetail } from './types'
 
@@ -41,4 +42,13 @@ export interface RegisterTabProps<D extends RegisterDetail = RegisterDetail> {
   edit: (update: (d: D) => D) => void
   /** Reads the record again after the back end changed it. */
   reload: () => Promise<void>
+  /** The resolver's last options, kept while the workspace is open (they are never stored). */
+  options: HeldOptions | null
+  holdOptions: (update: (held: HeldOptions | null) => HeldOptions | null) => void
+}
+
+/** Resolution options generated for one defect; generating for another replaces them. */
+export interface HeldOptions {
+  defectId: string
+  cards: OptionCard[]
 }

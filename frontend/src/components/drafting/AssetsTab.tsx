@@ -2,7 +2,7 @@
 import { Trash2 } from 'lucide-react'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
-import { Field, Input, Select } from '../ui/input'
+import { Field, Input, Select, Textarea } from '../ui/input'
 import { MoneyField } from '../ui/moneyField'
 import type { AssetEntry } from './records'
 import { assetsTotal, assetTypeLabel, assetTypes, formatMoney, newId, optionalText } from './model'
@@ -51,7 +51,7 @@ export default function AssetsTab() {
               <Input id={`wd-asset-${i}-ownership`} value={a.ownership ?? ''} placeholder="e.g. Sole, joint tenants" onChange={(e) => set(a.id, { ownership: optionalText(e.target.value) })} />
             </Field>
             <Field id={`wd-asset-${i}-notes`} label="Notes" className="md:col-span-2">
-              <Input id={`wd-asset-${i}-notes`} value={a.notes ?? ''} onChange={(e) => set(a.id, { notes: optionalText(e.target.value) })} />
+              <Textarea id={`wd-asset-${i}-notes`} rows={2} value={a.notes ?? ''} onChange={(e) => set(a.id, { notes: optionalText(e.target.value) })} />
             </Field>
           </CardContent>
         </Card>

@@ -8,7 +8,7 @@ import type { TemplateToolWords } from '../tool/templates/words'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import type { DraftingApi, WillDraftDetail } from './records'
-import { AUTOSAVE_MS, completeDraft, willWords, type DraftScreen, type DraftTab, type DraftWords } from './model'
+import { AUTOSAVE_MS, completeDraft, willWords, type DraftScreen, type DraftTab, type DraftWords, type MatterWord } from './model'
 import { reasonToast } from '../../lib/failToast'
 
 // A failed autosave says the back end's reason, as every failure of a draft does.
@@ -43,6 +43,8 @@ export interface DraftingTool {
   words?: DraftWords
   /** What its intestacy screen offers below the comparison (the separation tool's court documents). */
   IntestacyExtras?: ComponentType<{ matterId: string }>
+  /** What its own texts call the matter: the will drafter's say "case" (the default), the separation tool's "matter". */
+  matterWord?: MatterWord
 }
 
 const ToolContext = createContext<DraftingTool | null>(null)

@@ -5,7 +5,8 @@ import { useLocation } from 'react-router-dom'
 import ToolWorkspaceFrame from '../tool/ToolWorkspaceFrame'
 import { toolSubPage } from '../../lib/matters'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { draftScreenFor, workspaceTabs } from './model'
+import { draftScreenFor, matterTexts, workspaceTabs } from './model'
+import { errorText } from '../../lib/errorText'
 import { DraftToolProvider, useDraftTool, WdProvider, useWd, type DraftingTool } from './DraftContext'
 import OverviewTab from './OverviewTab'
 import WizardTab from './WizardTab'
@@ -29,7 +30,7 @@ export default function DraftWorkspace({ matterId, tool }: WorkspaceProps & { to
 }
 
 function Frame() {
-  const { matterId, detail, loading, error, saveStatus } = useWd()
+  const { matterId, detail, loading, loadError, saveStatus } = useWd()
   const tool = useDraftTool()
   const tabs = tool.tabs ?? workspaceTabs
   const { pathname } = useLocation()
@@ -37,8 +38,8 @@ function Frame() {
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={tool.id} tabs={[...tabs]} saveStatus={saveStatus} testId="wd-workspace">
       {loading ? <PageSkeleton />
-        : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{error}</p>
-        : !detail ? <p className="text-sm text-muted-foreground">Case not found.</p>
+        : loadError ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(loadError, 'Failed to load')}</p>
+        : !detail ? <p className="text-sm text-muted-foreground">{matterTexts(tool.matterWord).notFound}</p>
         : screen === 'wizard' ? <WizardTab />
         : screen === 'assets' ? <AssetsTab />
         : screen === 'planning' ? <PlanningTab />

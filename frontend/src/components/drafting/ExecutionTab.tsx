@@ -5,8 +5,8 @@ import { Field, Input, Select } from '../ui/input'
 import { DateInput } from '../ui/dateInput'
 import type { ExecutionChecklistItem, ExecutionStepStatus } from './records'
 import { withExecutionStatus } from '../tool/executionStep'
-import { checklistComplete, executionStatusOptions, optionalText } from './model'
-import { useWd } from './DraftContext'
+import { checklistComplete, executionStatusOptions, matterTexts, optionalText } from './model'
+import { useDraftTool, useWd } from './DraftContext'
 
 const attestation = [
   'Testator must have testamentary capacity at the time of signing.',
@@ -18,6 +18,7 @@ const attestation = [
 
 export default function ExecutionTab() {
   const { detail, updateDetail } = useWd()
+  const tool = useDraftTool()
   if (!detail) return null
   const items = detail.execution_checklist
   const { done, percent } = checklistComplete(items)
@@ -44,7 +45,7 @@ export default function ExecutionTab() {
           </div>
         </CardHeader>
         <CardContent className="space-y-3">
-          {items.length === 0 && <p className="text-sm text-muted-foreground">No execution steps configured for this case.</p>}
+          {items.length === 0 && <p className="text-sm text-muted-foreground">{matterTexts(tool.matterWord).noExecutionSteps}</p>}
           {items.map((item, i) => (
             // A stored list may hold one key twice; each step keeps a row of its own.
             <div key={`${i}-${item.key}`} className="grid gap-3 rounded-md border p-3 md:grid-cols-4" data-testid="wd-execution-item">

@@ -18,7 +18,7 @@ import {
 import { ClauseList } from './ClauseList'
 import { ListField, RemoveButton } from './parts'
 import WarningsCard from './WarningsCard'
-import { useDraftTool, useDraftWords, useWd } from './DraftContext'
+import { useDraftTool, useWd } from './DraftContext'
 
 type Edit = (change: (d: WillDraftDetail) => WillDraftDetail) => void
 
@@ -256,7 +256,7 @@ function GiftsStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
             <p className="text-sm font-medium">Specific gift</p>
             <RemoveButton label={`Remove gift ${i + 1}`} onClick={() => edit((x) => ({ ...x, specific_gifts: x.specific_gifts.filter((y) => y.id !== g.id) }))} />
           </div>
-          <Text id={`wd-gift-${i}-description`} label="Description" value={g.description} placeholder="e.g. My gold watch, my shares in ABC Ltd" onChange={(v) => set(g.id, { description: v })} />
+          <Text id={`wd-gift-${i}-description`} label="Description" value={g.description} placeholder="e.g. My gold watch, my shares in ABC Ltd" area onChange={(v) => set(g.id, { description: v })} />
           <div className="grid gap-3 md:grid-cols-2">
             <Text id={`wd-gift-${i}-beneficiary`} label="Beneficiary" value={g.beneficiary_name} onChange={(v) => set(g.id, { beneficiary_name: v })} />
             <Text id={`wd-gift-${i}-address`} label="Beneficiary address" value={g.beneficiary_address ?? ''} onChange={(v) => set(g.id, { beneficiary_address: optionalText(v) })} />
@@ -356,7 +356,6 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
   const tool = useDraftTool()
-  const words = useDraftWords()
   const t = d.testator
   const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i] ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
   return (
@@ -372,7 +371,7 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
       </Section>
       <WarningsCard />
       <div className="flex flex-wrap gap-2">
-        <Link className={outlineLinkClass} to={`/matters/${matterId}/preview?tool=${tool.id}`}>{words.preview.link}</Link>
+        <Link className={outlineLinkClass} to={`/matters/${matterId}/preview?tool=${tool.id}`}>Preview will</Link>
         <Link className={outlineLinkClass} to={`/matters/${matterId}/generate?tool=${tool.id}`}>Generate documents</Link>
       </div>
     </div>

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, executorNamesLine, formatMoney, formatPercent,
-  maritalWords, modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSaveWord, wizardSteps,
+  maritalWords, matterTexts, modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSaveWord, wizardSteps,
 } from './model'
 
 const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
@@ -21,6 +21,13 @@ describe('will drafter rules', () => {
     expect(d.execution_checklist).toHaveLength(9)
     expect(d.execution_checklist[6].label).toBe('Will attested by two independent witnesses')
     expect(d.trusts.remainder_beneficiaries).toEqual([])
+  })
+
+  it.each([
+    [undefined, 'Case not found.', 'No execution steps configured for this case.'],
+    ['matter' as const, 'Matter not found.', 'No execution steps configured for this matter.'],
+  ])('names the matter in the tool\'s own word (%s)', (word, notFound, noExecutionSteps) => {
+    expect(matterTexts(word)).toEqual({ notFound, noExecutionSteps })
   })
 
   it('counts progress in whole percents, halves up', () => {

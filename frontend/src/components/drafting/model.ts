@@ -51,7 +51,7 @@ export interface DraftWords {
   planning: { heading: string; lines: readonly string[] }
   intestacy: { heading: string; lines: readonly string[] }
   /** The Preview tab; `frame` titles the live preview there and on the Generate tab. */
-  preview: { heading: string; text: string; link: string; frame: string }
+  preview: { heading: string; text: string; frame: string }
   /** What the Generate tab says of a firm Word template. */
   docxNote: string
   guide: { heading: string; text: string; workflow: readonly string[] }
@@ -60,13 +60,24 @@ export interface DraftWords {
   exportIntro?: { heading: string; text: string }
 }
 
+/** What a drafting tool's own texts call the matter. */
+export type MatterWord = 'case' | 'matter'
+
+/** The workspace's texts that name the matter, in the tool's word for it. */
+export function matterTexts(word: MatterWord = 'case') {
+  return {
+    notFound: `${word.charAt(0).toUpperCase()}${word.slice(1)} not found.`,
+    noExecutionSteps: `No execution steps configured for this ${word}.`,
+  }
+}
+
 /** The Templates tab's line, which both drafting tools share. */
 export const templatesTabText = 'Customise will and estate planning document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.'
 
 export const willWords: DraftWords = {
   planning: { heading: 'Estate planning', lines: ['Lifetime gifts, trust structures and CAT planning summary.'] },
   intestacy: { heading: 'Intestacy comparison', lines: ['Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.'] },
-  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', link: 'Preview will', frame: 'Letter preview' },
+  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', frame: 'Letter preview' },
   docxNote: 'This document uses your firm DOCX template. Case fields are merged when you generate.',
   archiveHeading: 'Case document archive',
   guide: {

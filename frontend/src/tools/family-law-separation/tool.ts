@@ -32,8 +32,8 @@ const familyLawWords: DraftWords = {
     ],
   },
   // The separation tool's document screens read as the will drafter's do,
-  // but for the preview frame, the Word note, the archive and the export tab.
-  preview: { ...willWords.preview, link: 'Preview document', frame: 'Document preview' },
+  // but for the preview frame's title, the Word note, the archive and the export tab.
+  preview: { ...willWords.preview, frame: 'Document preview' },
   docxNote: 'This document uses your firm DOCX template. Matter fields are merged when you generate.',
   guide: willWords.guide,
   archiveHeading: 'Matter document archive',
@@ -69,4 +69,5 @@ export const familyLaw: DraftingTool = {
   // Addresses of the shared screens' own names still open them.
   tabAliases: { planning: 'planning', intestacy: 'intestacy', audit: 'audit' },
   words: familyLawWords,
+  matterWord: 'matter',
 }
