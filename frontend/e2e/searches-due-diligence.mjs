@@ -159,7 +159,11 @@ await h.main(async () => {
     await ws.getByLabel('Search issues').fill('LIS')
     await ws.getByLabel('Link to search').selectOption('lis_pendens')
     await ws.getByRole('button', { name: 'Add Lis pendens registered' }).click()
-    await ws.getByTestId('sdd-finding').filter({ hasText: 'Lis pendens registered' }).waitFor()
+    const added = ws.getByTestId('sdd-finding').filter({ hasText: 'Lis pendens registered' })
+    await added.waitFor()
+    // The risk in words, as the choices beside it name it, not its stored code.
+    await added.getByTestId('sdd-risk-badge').filter({ hasText: /^Red$/ }).waitFor()
+    await ws.getByTestId('sdd-library-issue').first().getByTestId('sdd-risk-badge').filter({ hasText: /^Red$/ }).waitFor()
     await ws.getByText('All changes saved').waitFor()
     await waitFor(async () => {
       const f = (await stored())?.findings ?? []

@@ -5,7 +5,7 @@ import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import type { RiskLevel, SddDetail, SddEvaluation } from './api'
-import { countKind, plural, TOOL_ID } from './rules'
+import { countKind, label, plural, riskLabels, TOOL_ID } from './rules'
 
 export type Edit = (update: (d: SddDetail) => SddDetail) => void
 
@@ -15,7 +15,7 @@ export function tabHref(matterId: string, tab: string, toolId: string = TOOL_ID)
 
 export function RiskBadge({ risk }: { risk: RiskLevel }) {
   const tone = risk === 'red' ? 'bg-red-100 text-red-900 border-red-300' : risk === 'amber' ? 'bg-amber-100 text-amber-900 border-amber-300' : 'bg-green-100 text-green-900 border-green-300'
-  return <Badge variant="outline" className={tone}>{risk}</Badge>
+  return <Badge variant="outline" data-testid="sdd-risk-badge" className={tone}>{label(riskLabels, risk)}</Badge>
 }
 
 function Bar({ pct }: { pct: number }) {
