@@ -18,6 +18,7 @@ namespace {
 
 struct Register {
     std::string prefix, tool_id;
+    bool data_holds_meta_only;  // the meta's data document carries nothing of the tool's own
     friend void PrintTo(const Register& r, std::ostream* os) { *os << r.prefix; }
 };
 
@@ -74,6 +75,31 @@ TEST_P(RegisterDocuments, AGenerationKeepsTheMetaDataDocumentsOtherKeys) {
     EXPECT_EQ(time_entries(), 1);
     EXPECT_EQ(ok(command("get_detail"), {{"matterId", matter_id_}})["meta"]["last_generated_at"].is_null(), false);
     EXPECT_EQ(g["matter_id"], matter_id_);
+}
+
+// A data document that is no JSON object: the title register's holds only
+// the meta's keys, so a generation puts its time in a fresh one; the farm's
+// may hold its entitlements, so it stays as it was.
+TEST_P(RegisterDocuments, AGenerationOverDataThatIsNoObject) {
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    for (const std::string stored : {"not json", "[1]"}) {
+        SCOPED_TRACE(stored);
+        exec("UPDATE " + table("matter_meta") + " SET data_json = ?1 WHERE matter_id = ?2", stored, matter_id_);
+        ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
+                                            {"template_id", template_id("risk_advice_client")},
+                                            {"actor_profile_id", "profile-master"}}}});
+        const json last = ok(command("get_detail"), {{"matterId", matter_id_}})["meta"]["last_generated_at"];
+        if (GetParam().data_holds_meta_only) {
+            const json data = json::parse(meta_data());
+            ASSERT_TRUE(data.is_object());
+            EXPECT_EQ(data.size(), 1u);
+            EXPECT_TRUE(data["last_generated_at"].is_string());
+            EXPECT_EQ(last, data["last_generated_at"]);
+        } else {
+            EXPECT_EQ(meta_data(), stored);
+            EXPECT_TRUE(last.is_null());
+        }
+    }
 }
 
 // A batch's documents are made with the writer free: a save of the batch's
@@ -146,8 +172,8 @@ TEST_P(RegisterDocuments, AnExportThatCannotBeLoggedLeavesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,
-                         ::testing::Values(Register{"aft", "agricultural-farm"},
-                                           Register{"tdr", "title-defects-resolver"}));
+                         ::testing::Values(Register{"aft", "agricultural-farm", false},
+                                           Register{"tdr", "title-defects-resolver", true}));
 
 }  // namespace
 }  // namespace tbtest

@@ -106,6 +106,11 @@ struct DocumentParts {
     // `viewerIsMaster`), as the tool's page has always sent it: read so that
     // the call decodes, and passed over for the session's.
     bool archive_names_viewer = false;
+    // true: the meta's data document holds only the meta's own keys, so one
+    // that is no JSON object (which the next save replaces too) gives way to
+    // a generation's time; false: it may hold the tool's own work, and is
+    // left as it is.
+    bool data_holds_meta_only = false;
 };
 
 template <const auto& P>

@@ -175,9 +175,13 @@ auto DocumentWork<P>::store_rows(db::Connection& c, const Generated& g) -> Resul
            db::read_single(c, "SELECT data_json FROM " + meta + " WHERE matter_id = ?1", db::col_text, g.matter_id));
     nlohmann::json data = nlohmann::json::parse(stored, nullptr, false);
     if (!data.is_object()) {
-        std::fprintf(stderr, "[%s] stored data of matter %s is not a JSON object; the generation time is not kept\n",
-                     P.log_area, g.matter_id.c_str());
-        return documents().get(c, g.id);
+        if (!P.data_holds_meta_only) {
+            std::fprintf(stderr,
+                         "[%s] stored data of matter %s is not a JSON object; the generation time is not kept\n",
+                         P.log_area, g.matter_id.c_str());
+            return documents().get(c, g.id);
+        }
+        data = nlohmann::json::object();
     }
     data["last_generated_at"] =
         P.generated_at_as_answered ? json::format_date_time(db::stored_utc(g.created_at)) : g.created_at;

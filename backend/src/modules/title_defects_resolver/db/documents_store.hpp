@@ -36,7 +36,8 @@ std::optional<std::string_view> tdr_library_body(std::string_view library_key);
 
 // The title register's documents in its words: its files lead with "TDR_",
 // its exports are filed under "title_defects", the meta keeps a
-// generation's time as it is stored.
+// generation's time as it is stored, and its data document holds the meta's
+// keys alone.
 inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSettings, TdrPreviewPage>
     kTdrDocuments{"tdr",
                   kToolId,
@@ -53,7 +54,9 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   tdr_report,
                   builtin_template_record,
                   tdr_library_body,
-                  list_tdr_audit_log};
+                  list_tdr_audit_log,
+                  false,
+                  true};
 using TdrDocumentWork = defect_register::DocumentWork<kTdrDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a
