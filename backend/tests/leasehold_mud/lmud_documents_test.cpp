@@ -380,6 +380,11 @@ TEST_F(LmudDocuments, TheDocumentInputsReadByTheirOwnRules) {
             EXPECT_EQ(made(), before);
         }
     }
+    // The viewer is an argument of its own beside the filter, required as the
+    // drafting tools' archives require it.
+    EXPECT_EQ(fail("lmud_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}}),
+              "invalid args `viewerIsMaster` for command `lmud_search_archive`: "
+              "command lmud_search_archive missing required key viewerIsMaster");
 }
 
 // A batch's documents are made with the writer free: a save of the batch's

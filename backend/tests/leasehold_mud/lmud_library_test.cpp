@@ -250,21 +250,22 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
     EXPECT_EQ(hits[0]["document"]["matter_id"], matter_id_);
     EXPECT_EQ(hits[0]["document"]["signature_placeholder"], true);
     EXPECT_EQ(hits[0]["matter_title"], "Purchase of Apt 12 Riverside");
-    hits = ok("lmud_search_archive", {{"filter", {{"search", "house"}}}});
+    hits = ok("lmud_search_archive", {{"filter", {{"search", "house"}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
     ASSERT_EQ(hits.size(), 2u);
     for (const auto& h : hits) EXPECT_NE(h["document"]["matter_id"], other);
     tb::session::sign_in_master(*state_, "profile-master");
-    json all = ok("lmud_search_archive", {{"filter", json::object()}});
+    auto search = [&](const json& filter) {
+        return ok("lmud_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    };
+    json all = search(json::object());
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]["document"]["matter_id"], gone);
     EXPECT_EQ(all[0]["matter_title"], "Deleted purchase");
-    EXPECT_TRUE(ok("lmud_search_archive", {{"filter", {{"category", "nothing"}}}}).empty());
-    EXPECT_TRUE(ok("lmud_search_archive", {{"filter", {{"matter_id", ""}}}}).empty());
+    EXPECT_TRUE(search({{"category", "nothing"}}).empty());
+    EXPECT_TRUE(search({{"matter_id", ""}}).empty());
     // The leasehold archive carries the two dates without narrowing by them,
     // even a range no document falls in.
-    EXPECT_EQ(ok("lmud_search_archive",
-                 {{"filter", {{"date_from", "2030-01-01"}, {"date_to", "2000-01-01"}, {"search", ""}}}}),
-              all);
+    EXPECT_EQ(search({{"date_from", "2030-01-01"}, {"date_to", "2000-01-01"}, {"search", ""}}), all);
     EXPECT_EQ(ok("lmud_list_generated", {{"matterId", matter_id_}}).size(), 1u);
     EXPECT_EQ(detail()["recent_documents"].size(), 1u);
     EXPECT_EQ(ok("lmud_get_generated_document", {{"letterId", "doc-" + matter_id_}})["category"], "house_rules");

@@ -69,11 +69,11 @@ TEST_F(GeneratedStoreFixture, EveryReadAnswersAsTheEarlierBuildDid) {
 }
 
 TEST_F(GeneratedStoreFixture, ARestrictedArchiveShowsNobodySignedInNothing) {
-    // The viewer arguments two of the commands take are not trusted.
+    // The viewer arguments three of the commands take are not trusted.
     const json claimed{{"filter", json::object()}, {"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}};
-    for (const char* name : {"sda_search_archive", "lng_search_archive"}) EXPECT_EQ(ok(name, claimed), json::array());
-    for (const char* name : {"lmud_search_archive", "tdr_search_archive"})
-        EXPECT_EQ(ok(name, {{"filter", json::object()}}), json::array()) << name;
+    for (const char* name : {"sda_search_archive", "lng_search_archive", "lmud_search_archive"})
+        EXPECT_EQ(ok(name, claimed), json::array()) << name;
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
 }
 
 TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFindsBoth) {
@@ -116,7 +116,7 @@ TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFin
         input["actor_profile_id"] = "profile-master";
         const json fresh = ok(c.generate, {{"input", input}});
         json args{{"filter", {{"search", fresh["title"]}}}};
-        if (std::string(c.prefix) == "sda" || std::string(c.prefix) == "lng") {
+        if (std::string(c.prefix) != "tdr") {
             args["viewerProfileId"] = nullptr;
             args["viewerIsMaster"] = false;
         }

@@ -256,7 +256,7 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"lmud_list_available_fields", {{"matterId", id}}},
         {"lmud_list_generated", {{"matterId", id}}},
         {"lmud_list_audit_log", {{"matterId", id}}},
-        {"lmud_search_archive", {{"filter", json::object()}}},
+        {"lmud_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
         {"wd_list_draft_versions", {{"matterId", id}}},
         {"wd_suggest_documents", {{"matterId", id}}},
         {"wd_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},

@@ -21,7 +21,7 @@ function Archive() {
   const [archiveSearch, setArchiveSearch] = useState('')
   const hits = useQuery({
     queryKey: [TOOL_ID, 'archive', archiveSearch],
-    queryFn: () => lmudApi.searchArchive({ search: archiveSearch || null }),
+    queryFn: () => (session ? lmudApi.searchArchive({ search: archiveSearch || null }, session) : Promise.resolve([])),
     enabled: !!session,
   })
   return (

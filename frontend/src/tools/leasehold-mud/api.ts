@@ -101,7 +101,7 @@ const commands = {
   generateCustomBlank: command('lmud_generate_custom_blank', ['input']),
   batchGenerate: command('lmud_batch_generate', ['input']),
   listGenerated: command('lmud_list_generated', ['matterId']),
-  searchArchive: command('lmud_search_archive', ['filter']),
+  searchArchive: command('lmud_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
   listAuditLog: command('lmud_list_audit_log', ['matterId']),
   exportDocumentFile: command('lmud_export_document_file', ['letterId', 'format', 'outputPath']),
   exportBundle: command('lmud_export_bundle', ['matterId']),
@@ -139,8 +139,9 @@ export const lmudApi = {
   batchGenerate: (input: BatchGenerateInput): Promise<BatchResult> =>
     commands.batchGenerate({ input }),
   listGenerated: (matterId: string): Promise<GeneratedDocument[]> => commands.listGenerated({ matterId }),
-  /** The viewer is the signed-in profile, which the back end knows itself. */
-  searchArchive: (filter: ArchiveFilter): Promise<ArchiveHit[]> => commands.searchArchive({ filter }),
+  /** The viewer is sent as the page knows it; the back end reads it from its own session. */
+  searchArchive: (filter: ArchiveFilter, viewer: { profileId: string; isMaster: boolean }): Promise<ArchiveHit[]> =>
+    commands.searchArchive({ filter, viewerProfileId: viewer.profileId, viewerIsMaster: viewer.isMaster }),
   listAuditLog: (matterId: string): Promise<AuditEntry[]> => commands.listAuditLog({ matterId }),
   exportDocumentFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null): Promise<ExportResult> =>
     commands.exportDocumentFile({ letterId, format, outputPath }),

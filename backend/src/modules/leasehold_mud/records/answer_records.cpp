@@ -13,8 +13,6 @@ TB_JSON_RECORD_IMPL(LmudSettings, RecordOptions(), TB_F(default_mode), TB_F(rest
                     TB_F(updated_at))
 TB_JSON_RECORD_IMPL(LmudAuditLogEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_document_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
-TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),
-                    TB_F(date_to))
 TB_JSON_RECORD_IMPL(LmudFieldEntry, RecordOptions(), TB_F(key), TB_F(label), TB_F(value), TB_F(source), TB_F(group))
 TB_JSON_RECORD_IMPL(PushAcknowledgement, RecordOptions(), TB_F(success), TB_F(message))
 TB_JSON_RECORD_IMPL(LmudConstitutionUploadResult, RecordOptions(), TB_F(constitution), TB_F(detail))

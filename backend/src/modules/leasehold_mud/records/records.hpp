@@ -13,6 +13,7 @@
 #include "json/json.hpp"
 #include "modules/leasehold_mud/records/enums.hpp"
 #include "modules/leasehold_mud/records/templates.hpp"
+#include "records/drafting/draft_records.hpp"
 
 namespace tb::leasehold {
 
@@ -292,16 +293,9 @@ struct LmudAuditLogEntry {
 };
 TB_JSON_RECORD(LmudAuditLogEntry)
 
-// The archive search's filter; the workspace sends {} for none.
-struct ArchiveFilter {
-    std::optional<std::string> matter_id;
-    std::optional<std::string> category;
-    std::optional<std::string> search;
-    std::optional<std::string> date_from;
-    std::optional<std::string> date_to;
-    bool operator==(const ArchiveFilter&) const = default;
-};
-TB_JSON_RECORD(ArchiveFilter)
+// The archive search's filter, the drafting tools' own; the workspace sends
+// {} for none.
+using ArchiveFilter = drafting::ArchiveFilter;
 
 // One merge field of the catalogue, with the matter's value where asked.
 struct LmudFieldEntry {
