@@ -284,6 +284,11 @@ TEST_F(SdaMatter, RecordReadersGiveTheirExactErrors) {
     short_one.erase(short_one.end() - 1);
     json long_one = as_array;
     long_one.push_back(1);
+    // Ending just before the two defaulted fields: the first field still
+    // owed is `created_at`, at position 22.
+    json twenty(as_array.begin(), as_array.begin() + 20);
+    json unit_with_value = t;
+    unit_with_value["category"] = {{"bank_mortgage", 1}};
     json fraction = t;
     fraction["detected_placeholders"] = json::array({{{"raw_token", "{x}"}, {"normalised_key", "x"}, {"confidence", 0.5}}});
     json category = t;
@@ -299,6 +304,8 @@ TEST_F(SdaMatter, RecordReadersGiveTheirExactErrors) {
     for (const Case& c : std::initializer_list<Case>{
              {short_one, "invalid length 23, expected struct SdaTemplate with 24 elements"},
              {long_one, "invalid length 25, expected fewer elements in array"},
+             {twenty, "invalid length 22, expected struct SdaTemplate with 24 elements"},
+             {unit_with_value, "invalid type: integer `1`, expected unit"},
              {fraction, "invalid type: floating point `0.5`, expected i32"},
              {category,
               "unknown variant `Identity_Passport`, expected one of `identity_passport`, `pra_land_registry`, "
