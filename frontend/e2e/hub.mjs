@@ -135,6 +135,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('changing the status filter reads the list again: a file closed since shows under Closed', async () => {
+    await go('/matters')
+    await row(REF).waitFor()
+    await page.getByLabel('Status').selectOption('completed')
+    await row(REF).waitFor({ state: 'detached' })
+    await page.getByLabel('Status').selectOption('active')
+    await row('Quay Road').waitFor()
+    const closed = await invoke(page, 'update_matter', { input: { id: secondId, status: 'completed' } })
+    if (!closed.ok) throw new Error(closed.error)
+    await page.getByLabel('Status').selectOption('completed')
+    await row('Quay Road').waitFor()
+    await page.getByLabel('Status').selectOption('active')
+    await row('Quay Road').waitFor({ state: 'detached' })
+    const reopened = await invoke(page, 'update_matter', { input: { id: secondId, status: 'active' } })
+    if (!reopened.ok) throw new Error(reopened.error)
+    return true
+  })
+
   await h.check('hub tabs work by keyboard: arrows move between tabs, focus is visible', async () => {
     await go(`/matters/${matterId}`)
     const first = page.getByRole('tab', { name: 'File' })

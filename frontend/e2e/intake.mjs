@@ -87,7 +87,7 @@ await h.main(async () => {
   })
 
   let quickDraft = null
-  await h.check('the intake page lists the eleven templates and starts a quick draft', async () => {
+  await h.check('the intake page lists the eleven templates by label and primary tool name and starts a quick draft', async () => {
     await openIntakeHub()
     await page.getByText('This tool assists with matter intake').first().waitFor()
     const cards = page.getByTestId('intake-template')
@@ -95,6 +95,11 @@ await h.main(async () => {
     const labels = await cards.locator('span.font-medium').allTextContents()
     const expected = templates.map((t) => t.label)
     if (JSON.stringify(labels) !== JSON.stringify(expected)) throw new Error(`cards ${JSON.stringify(labels)}`)
+    // Each card names its primary tool as the sidebar does, never by its stored id.
+    const toolNames = { 'contract-for-sale': 'Contract for Sale', 'pra-builder': 'Land Registry Application Builder', 'matter-intake': 'Case Intake' }
+    const tools = await cards.locator('span.text-muted-foreground').allTextContents()
+    const expectedTools = templates.map((t) => `Primary tool: ${toolNames[t.primary_tool_id] ?? t.primary_tool_id}`)
+    if (JSON.stringify(tools) !== JSON.stringify(expectedTools)) throw new Error(`the cards' tool lines read ${JSON.stringify(tools)}`)
     await h.shot('intake-hub')
     await cards.filter({ hasText: 'Residential Purchase' }).click()
     if ((await page.getByRole('button', { name: 'Quick mode' }).getAttribute('aria-pressed')) !== 'true') throw new Error('quick mode not preselected')

@@ -129,6 +129,58 @@ TEST(IntakeRecords, TheAmlBlockAndSignatureLinesWriteEveryKeyInOrder) {
     EXPECT_NE(again.find(R"("signatures":[{"id":"w","label":"Witness","party_name":""}])"), std::string::npos);
 }
 
+// A client and a party as the wizard, the directory and finalising read them:
+// four (two) keys required, the optional texts none when missing or null, and
+// every key written back in its order, an extra key gone.
+TEST(IntakeRecords, ClientAndPartyBlocksReadByTheirRulesAndWriteEveryKey) {
+    const json client = {{"id", "c1"}, {"client_type", "individual"}, {"display_name", ""}, {"is_repeat_client", false}};
+    const json party = {{"role", "Vendor"}, {"name", "Sean Ryan"}};
+    struct Case {
+        const char* name;
+        std::function<void(json& c, json& p)> edit;
+        const char* error;  // nullptr: reads
+    } cases[] = {
+        {"only the required keys", [](json&, json&) {}, nullptr},
+        {"repeat client missing", [](json& c, json&) { c.erase("is_repeat_client"); }, "missing field `is_repeat_client`"},
+        {"repeat client null", [](json& c, json&) { c["is_repeat_client"] = nullptr; }, "invalid type"},
+        {"client type missing", [](json& c, json&) { c.erase("client_type"); }, "missing field `client_type`"},
+        {"client type joint", [](json& c, json&) { c["client_type"] = "joint"; }, nullptr},
+        {"client type Company", [](json& c, json&) { c["client_type"] = "Company"; },
+         "unknown variant `Company`, expected one of `individual`, `company`, `joint`"},
+        {"display name null", [](json& c, json&) { c["display_name"] = nullptr; }, "invalid type"},
+        {"email null", [](json& c, json&) { c["email"] = nullptr; }, nullptr},
+        {"email a number", [](json& c, json&) { c["email"] = 5; }, "invalid type"},
+        {"an extra client key", [](json& c, json&) { c["nickname"] = "Niamh"; }, nullptr},
+        {"party role missing", [](json&, json& p) { p.erase("role"); }, "missing field `role`"},
+        {"party firm a boolean", [](json&, json& p) { p["solicitor_firm"] = true; }, "invalid type"},
+    };
+    for (const auto& c : cases) {
+        json d = fresh();
+        json cl = client, pa = party;
+        c.edit(cl, pa);
+        d["clients"] = json::array({cl});
+        d["opposing_parties"] = json::array({pa});
+        auto r = parse_intake_detail(d.dump());
+        if (c.error) {
+            ASSERT_FALSE(r.ok()) << c.name;
+            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        const std::string out = write_intake_detail(r.value());
+        const std::string type = cl["client_type"];
+        EXPECT_NE(out.find(R"("clients":[{"id":"c1","client_type":")" + type +
+                           R"(","display_name":"","email":null,"phone":null,"address":null,"company_name":null,)"
+                           R"("company_number":null,"capacity":null,"is_repeat_client":false}],)"),
+                  std::string::npos)
+            << c.name << ": " << out;
+        EXPECT_NE(out.find(R"("opposing_parties":[{"name":"Sean Ryan","role":"Vendor","solicitor_firm":null,)"
+                           R"("contact_email":null,"contact_phone":null}],)"),
+                  std::string::npos)
+            << c.name << ": " << out;
+    }
+}
+
 // Stored text written by an older build, or by hand, may hold the keys in any
 // order; the one writer puts them back in theirs. The key dates are texts
 // kept as given: a missing key and null are both none.

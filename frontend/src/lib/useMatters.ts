@@ -30,6 +30,9 @@ export function useMatters(query: MatterListFilter = {}) {
     // Matters change on other screens (the hub, intake, the dialog): a list
     // that opens reads them again, showing the cached copy meanwhile.
     refetchOnMount: 'always',
+    // A change of filter reads the list again too: the copy held under the
+    // new filter may be from before a file was closed or archived elsewhere.
+    staleTime: 0,
   })
   const matters = list.data ?? noMatters
   const shownStatus = query.status

@@ -18,6 +18,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { IntakeDisclaimer } from './IntakeParts'
 import { intakeKeys, useIntakeTemplates } from './queries'
 import { dateTimeIE } from '../../lib/dates'
+import { toolName } from '../../lib/tools'
 
 const noTemplates: IntakeTemplate[] = []
 
@@ -137,7 +138,7 @@ export default function MatterIntakeHub() {
               className={cn('rounded-md border p-4 text-left text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', templateId === t.id ? 'border-primary bg-primary/5' : 'hover:bg-muted')}
             >
               <span className="block font-medium">{t.label}</span>
-              <span className="block text-muted-foreground">Primary tool: {t.primary_tool_id}</span>
+              <span className="block text-muted-foreground">Primary tool: {toolName(t.primary_tool_id, 'as-is')}</span>
             </button>
           ))}
         </div>
