@@ -1,9 +1,10 @@
 // The diary's rules against worked figures, today fixed at 2025-06-02:
-// derived risk, reminder dates, the court vacation presets and Easter, the
+// derived risk, reminder dates, the case diary's calendar rows, the court vacation presets and Easter, the
 // suggested dates and the sources' items.
 #include <gtest/gtest.h>
 
 #include "modules/deadline_diary/engine/calendar_dates.hpp"
+#include "modules/deadline_diary/engine/calendar_file.hpp"
 #include "modules/deadline_diary/engine/reminders.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "modules/deadline_diary/engine/suggestions.hpp"
@@ -306,6 +307,49 @@ TEST_F(DiaryEngine, HalfFilledDocumentsGiveTheirSourcesAndItems) {
         EXPECT_EQ(got, want) << stored.value_or("(none)");
         EXPECT_EQ(facts.listed, !want.empty()) << stored.value_or("(none)");
     }
+}
+
+// A matter's calendar rows: one per dated deadline in the document's order;
+// a postponed deadline is tentative yet keeps its due date; the property
+// address is the location once trimmed, none when only spaces.
+TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
+    auto dated = [](std::string id, std::string title, DeadlineStatus s, std::optional<std::string> due) {
+        Deadline d = deadline(DeadlinePriority::high, s, std::move(due));
+        d.id = std::move(id);
+        d.title = std::move(title);
+        d.category = "completion";
+        d.source_tool = "manual";
+        return d;
+    };
+    DdMatterDetail doc;
+    doc.property.address = "  12 Main St  ";
+    doc.deadlines = {dated("a", "Completion", DeadlineStatus::completed, "2025-07-01"),
+                     dated("b", "Undated", DeadlineStatus::pending, std::nullopt),
+                     dated("c", "Closing", DeadlineStatus::postponed, "2025-07-08")};
+    doc.deadlines[2].postponed_to = "2025-08-01";
+    doc.deadlines[2].due_time = "09:30";
+    const std::string label = calendar_matter_label("Main St", "R1");
+    const auto rows = collect_calendar_events(doc, label, "Main St", "R1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].uid, "a@tollbrae");
+    EXPECT_EQ(rows[0].summary, "Main St (R1) \xE2\x80\x94 Completion");
+    EXPECT_EQ(rows[0].description,
+              "Client file: Main St\nReference: R1\nPriority: high \xC2\xB7 Source: manual\nExported from Tollbrae");
+    EXPECT_EQ(rows[0].status, "CONFIRMED");
+    EXPECT_EQ(rows[0].location, "12 Main St");
+    EXPECT_EQ(rows[0].time, std::nullopt);
+    EXPECT_EQ(rows[1].uid, "c@tollbrae");
+    EXPECT_EQ(rows[1].status, "TENTATIVE");
+    EXPECT_EQ(rows[1].date, "2025-07-08");
+    EXPECT_EQ(rows[1].time, "09:30");
+    EXPECT_EQ(rows[1].kind, "due");
+    EXPECT_EQ(rows[1].categories, "completion");
+
+    doc.property.address = "   ";
+    EXPECT_EQ(collect_calendar_events(doc, "Main St", "Main St", std::nullopt)[0].location, std::nullopt);
+    doc.deadlines.erase(doc.deadlines.begin() + 2);
+    doc.deadlines.erase(doc.deadlines.begin());
+    EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
 }
 
 }  // namespace
