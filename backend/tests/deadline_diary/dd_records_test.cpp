@@ -70,6 +70,11 @@ TEST(DiaryRecords, DeadlineReadingCases) {
         {"priority object form", "priority", json{{"high", nullptr}}, false, "read"},
         {"title missing", "title", nullptr, true, "missing field `title`"},
         {"front-end label as source type", "source_type", "Auto-synced", false, "unknown variant"},
+        {"a link without its label", "tool_links_json", json::parse(R"([{"tool_id":"court-bundle"}])"), false,
+         "missing field `label`"},
+        {"a link of two values", "tool_links_json", json::parse(R"([["court-bundle","Court Bundle"]])"), false,
+         "struct ToolLink with 3 elements"},
+        {"an empty id", "id", "", false, "read"},
     };
     for (const auto& c : cases) {
         json v = full_deadline();
@@ -84,6 +89,39 @@ TEST(DiaryRecords, DeadlineReadingCases) {
     }());
     ASSERT_TRUE(links.ok());
     EXPECT_TRUE(links.value().tool_links_json.empty());
+
+    // The array form takes exactly the 28 values in key order; the links'
+    // fallback does not rescue a short array, since required keys follow.
+    const json object = full_deadline();
+    json values = json::array();
+    for (const char* key : {"id", "matter_id", "title", "description", "due_date", "due_time", "category", "priority",
+                            "status", "assigned_profile_id", "source_type", "source_tool", "source_ref", "source_key",
+                            "recurrence_rule_json", "recurrence_parent_id", "tool_links_json", "risk_level",
+                            "is_critical_path", "completed_at", "completed_by_profile_id", "postponed_to",
+                            "postpone_reason", "postponed_at", "visibility", "sort_order", "created_at", "updated_at"})
+        values.push_back(object.at(key));
+    auto as_array = from_value<Deadline>(values);
+    ASSERT_TRUE(as_array.ok()) << as_array.error().detail();
+    EXPECT_EQ(as_array.value(), from_value<Deadline>(object).value());
+    for (std::size_t n : {16u, 27u, 29u}) {
+        json v = values;
+        while (v.size() > n) v.erase(v.size() - 1);
+        while (v.size() < n) v.push_back(nullptr);
+        EXPECT_NE(read_error<Deadline>(v).find("invalid length"), std::string::npos) << n << ": " << read_error<Deadline>(v);
+    }
+
+    // An unknown key is skipped and not written back; in text a key given
+    // twice is refused by its name.
+    json extra = object;
+    extra["notes"] = json::parse(R"({"any":[1,"two"]})");
+    auto skipped = from_value<Deadline>(extra);
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_EQ(to_text(skipped.value()).find("notes"), std::string::npos);
+    std::string twice = object.dump();
+    twice.insert(1, R"("status":"completed",)");
+    auto dup = tb::json::from_text<Deadline>(twice);
+    ASSERT_FALSE(dup.ok());
+    EXPECT_NE(dup.error().detail().find("duplicate field `status`"), std::string::npos) << dup.error().detail();
 }
 
 TEST(DiaryRecords, FiltersAndTheirArrayForms) {
