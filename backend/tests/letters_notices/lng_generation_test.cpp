@@ -345,6 +345,36 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
     }
 }
 
+// Previews write nothing. A template preview heads a without-prejudice
+// letter; a once-off preview never does, lists the token that found no
+// value, and its page escapes what it prints while quotes stay as typed.
+// A database whose once-off slot is in the bin refuses once-off letters
+// alone: template letters still work.
+TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
+    const auto letters = [&] { return count("SELECT COUNT(*) FROM lng_generated_letters"); };
+    const json wp = ok("lng_preview_letter",
+                       {{"matterId", "m1"}, {"templateId", template_id("pre_action_letter")}, {"draftHtml", nullptr}});
+    EXPECT_EQ(wp["merged_text"].get<std::string>().rfind("WITHOUT PREJUDICE SAVE AS TO COSTS\n\n", 0), 0u);
+    const json once = ok("lng_preview_once_off",
+                         {{"matterId", "m1"},
+                          {"draftHtml", "<p>Dear {{client_name}} &amp; {{no_such_field}},</p><p>Re &lt;1&gt; \"q\"</p>"}});
+    const std::string merged = once["merged_text"];
+    EXPECT_EQ(merged.rfind("Dear Ann Smith & ", 0), 0u) << merged;
+    EXPECT_EQ(merged.find("WITHOUT PREJUDICE"), std::string::npos) << merged;
+    EXPECT_EQ(once["unresolved_placeholders"], json::array({"{{no_such_field}}"}));
+    const std::string html = once["html"];
+    for (const char* shown : {"Kesterby &amp; Partners", "Dear Ann Smith &amp; ", "Re &lt;1&gt; \"q\""})
+        EXPECT_NE(html.find(shown), std::string::npos) << shown << "\n" << html;
+    EXPECT_EQ(letters(), 0);
+
+    exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'once_off'");
+    EXPECT_EQ(fail("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(letters(), 0);
+    generate("file_closure");
+    EXPECT_EQ(letters(), 1);
+}
+
 // The archive's filters: a category is its stored text exactly, a matter id
 // any text, a search a LIKE over the title, the text and the matter's title
 // (empty: ignored), the day bounds read and not applied; a binned matter
