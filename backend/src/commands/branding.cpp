@@ -1,4 +1,7 @@
 // Commands of the firm's branding: get_branding, save_branding.
+#include <vector>
+
+#include "base/staged_file.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/branding.hpp"
@@ -30,7 +33,12 @@ Result<BrandingSettings> get_branding(AppState& state) {
 
 Result<BrandingSettings> save_branding(AppState& state, BrandingSettings incoming) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BrandingSettings> {
+    // The logo and letter shell are written under working names inside the
+    // transaction and put in place only once the row naming them has
+    // committed: a save that fails leaves the old files as the stored row
+    // names them.
+    std::vector<files::StagedFile> staged;
+    auto saved = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BrandingSettings> {
         // The settings are read first so that an unreadable document stops
         // the save before a logo file or the row is written.
         TB_TRY(auto s, repo::read_settings(c));
@@ -44,14 +52,19 @@ Result<BrandingSettings> save_branding(AppState& state, BrandingSettings incomin
         }
         // What is stored is checked, before a logo file or the row is written.
         TB_TRY_VOID(branding::check_branding(incoming));
-        TB_TRY(BrandingSettings b, branding::store_logo_file(state.data_dir(), std::move(incoming)));
-        TB_TRY(b, branding::store_letter_shell_file(state.data_dir(), std::move(b)));
-        TB_TRY(BrandingSettings stored, repo::write_branding(c, b));
+        TB_TRY(auto files, branding::stage_branding_files(state.data_dir(), std::move(incoming)));
+        TB_TRY(BrandingSettings stored, repo::write_branding(c, files.branding));
         BrandingSettings filled = repo::letterhead_placeholders(std::move(stored), s);
         TB_TRY_VOID(record_change(c, ChangeRecord{"branding", "default", "update", json::to_text_sorted(filled)},
                                   state.sync_events()));
+        staged = std::move(files.files);
         return filled;
     });
+    if (!saved.ok()) return saved;
+    // A rename in the same folder that still fails is answered: the row
+    // keeps the picture itself, but the file beside it is not the new one.
+    TB_TRY_VOID(branding::place_branding_files(staged));
+    return saved;
 }
 
 }  // namespace

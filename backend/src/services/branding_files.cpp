@@ -145,48 +145,48 @@ Result<DataUrl> decode_data_url(std::string_view url) {
     return DataUrl{std::string(header.substr(0, header.find(';'))), std::move(bytes).value()};
 }
 
-// Writes `bytes` as `name` in the branding folder; a failed write keeps the
-// file that was there.
-Result<fs::path> write_branding_file(const fs::path& data_dir, const std::string& name, std::string_view bytes) {
+// Stages `bytes` as `name` in the branding folder; the file there stays
+// whole until the staged one is placed.
+Result<files::StagedFile> stage_branding_file(const fs::path& data_dir, const std::string& name,
+                                              std::string_view bytes) {
     const fs::path folder = branding_folder(data_dir);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());
-    const fs::path file = folder / name;
-    TB_TRY_VOID(files::write_file_replacing(file, bytes));
-    return file;
+    return files::StagedFile::write(folder / name, bytes);
 }
 
 bool is_data_url(const std::optional<std::string>& text) { return text && text->size() > 4 && text->starts_with("data:"); }
 
 }  // namespace
 
-Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
-    TB_TRY(DataUrl d, decode_data_url(url));
-    // The bytes are the picture the URL names, whole, before any file is written.
-    TB_TRY_VOID(check_logo_bytes(d.mime, d.bytes));
-    TB_TRY(fs::path file, write_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
-    TB_TRY(std::string back, files::read_file_whole(file));
-    return LogoFile{file.string(), "data:" + d.mime + ";base64," + base64_encode(back)};
-}
-
-Result<settings::BrandingSettings> store_letter_shell_file(const fs::path& data_dir, settings::BrandingSettings b) {
-    if (!is_data_url(b.house_style_docx_path)) return b;
-    TB_TRY(DataUrl d, decode_data_url(*b.house_style_docx_path));
-    TB_TRY(fs::path file, write_branding_file(data_dir, "letter-shell.docx", d.bytes));
-    b.house_style_docx_path = file.string();
-    return b;
-}
-
-Result<settings::BrandingSettings> store_logo_file(const fs::path& data_dir, settings::BrandingSettings b) {
+Result<StagedBranding> stage_branding_files(const fs::path& data_dir, settings::BrandingSettings b) {
+    StagedBranding out;
     if (is_data_url(b.logo_data_url)) {
-        TB_TRY(LogoFile f, write_logo_file(data_dir, *b.logo_data_url));
-        b.logo_path = std::move(f.path);
-        b.logo_data_url = std::move(f.data_url);
-        return b;
+        TB_TRY(DataUrl d, decode_data_url(*b.logo_data_url));
+        // The bytes are the picture the URL names, whole, before any file is written.
+        TB_TRY_VOID(check_logo_bytes(d.mime, d.bytes));
+        TB_TRY(auto logo, stage_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
+        TB_TRY(std::string back, files::read_file_whole(logo.working()));
+        b.logo_path = logo.target().string();
+        b.logo_data_url = "data:" + d.mime + ";base64," + base64_encode(back);
+        out.files.push_back(std::move(logo));
+    } else {
+        b.logo_path = confine_logo_path(data_dir, b.logo_path);
     }
-    b.logo_path = confine_logo_path(data_dir, b.logo_path);
-    return b;
+    if (is_data_url(b.house_style_docx_path)) {
+        TB_TRY(DataUrl d, decode_data_url(*b.house_style_docx_path));
+        TB_TRY(auto shell, stage_branding_file(data_dir, "letter-shell.docx", d.bytes));
+        b.house_style_docx_path = shell.target().string();
+        out.files.push_back(std::move(shell));
+    }
+    out.branding = std::move(b);
+    return out;
+}
+
+Result<void> place_branding_files(std::vector<files::StagedFile>& staged) {
+    for (auto& f : staged) TB_TRY_VOID(f.place());
+    return {};
 }
 
 bool is_usable_logo(std::string_view url) {

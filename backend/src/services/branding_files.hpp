@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
+#include "base/staged_file.hpp"
 #include "records/settings/branding.hpp"
 
 namespace tb::branding {
@@ -35,30 +37,29 @@ std::filesystem::path branding_folder(const std::filesystem::path& data_dir);
 std::optional<std::string> confine_logo_path(const std::filesystem::path& data_dir,
                                              const std::optional<std::string>& path);
 
-struct LogoFile {
-    std::string path;      // the written file
-    std::string data_url;  // rebuilt from the bytes read back
+// The files a branding save writes, each under a working name beside its
+// final one, and the branding that names their final paths. They are put in
+// place only once the row naming them has committed; dropped unplaced, they
+// go and the files that were there stay as they were.
+struct StagedBranding {
+    settings::BrandingSettings branding;
+    std::vector<files::StagedFile> files;
 };
 
-// Decodes a data URL and writes it as the logo file. Validation "Invalid data
-// URL", "Invalid data URL format", "Invalid base64 in data URL: ...", and the
-// refusals of check_logo_bytes before anything is written; Io for the
-// folder, the write or the read-back.
-Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::string_view data_url);
+// When `logo_data_url` holds an uploaded data URL, decodes it (validation
+// "Invalid data URL", "Invalid data URL format", "Invalid base64 in data URL:
+// ...", and the refusals of check_logo_bytes, before anything is written),
+// stages it as "logo.<ext>" in the branding folder and points the branding
+// at it, the data URL rebuilt from the bytes read back; otherwise confines
+// `logo_path` to the branding folder. The house-style letter shell chosen in
+// a plain browser, which has no path to give, arrives as a data URL in
+// `house_style_docx_path`: it is staged as "letter-shell.docx" there and the
+// path takes the URL's place; a path is passed unchanged. Io for the folder,
+// the write or the read-back.
+Result<StagedBranding> stage_branding_files(const std::filesystem::path& data_dir, settings::BrandingSettings b);
 
-// When `logo_data_url` holds an uploaded data URL, writes the file and points
-// the branding at it; otherwise confines `logo_path` to the branding folder
-// and passes the rest unchanged.
-Result<settings::BrandingSettings> store_logo_file(const std::filesystem::path& data_dir,
-                                                   settings::BrandingSettings b);
-
-// The house-style letter shell chosen in a plain browser, which has no path
-// to give, arrives as a data URL in `house_style_docx_path`: it is written as
-// "letter-shell.docx" in the branding folder (replacing the previous one) and
-// the path takes the URL's place. A path is passed unchanged. Errors as for
-// the logo.
-Result<settings::BrandingSettings> store_letter_shell_file(const std::filesystem::path& data_dir,
-                                                           settings::BrandingSettings b);
+// Puts the staged files in place, in order; the first failure stops there.
+Result<void> place_branding_files(std::vector<files::StagedFile>& staged);
 
 // Whether `url` is a logo as check_branding and check_logo_bytes take one:
 // a stored logo that is not (kept by an older build) is answered as none.

@@ -47,8 +47,7 @@ Result<std::optional<std::string>> recorded_actor(const AppState& state, const s
     return s.profile_id;
 }
 
-std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed) {
-    (void)claimed;  // read, never trusted
+std::optional<std::string> acting_profile(const AppState& state) {
     return state.session().profile_id;
 }
 

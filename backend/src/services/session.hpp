@@ -53,8 +53,9 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
 Result<std::optional<std::string>> recorded_actor(const AppState& state, const std::optional<std::string>& given);
 
 // The profile a change is recorded against: the one signed in, whatever a
-// request names; no one while nobody is signed in (the command line), since
-// a name nobody checked would let an audit line credit someone else.
-std::optional<std::string> acting_profile(const AppState& state, const std::optional<std::string>& claimed);
+// request names (so no name is asked for); no one while nobody is signed in
+// (the command line), since a name nobody checked would let an audit line
+// credit someone else.
+std::optional<std::string> acting_profile(const AppState& state);
 
 }  // namespace tb::session

@@ -546,10 +546,11 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
 
     tb::settings::BrandingSettings plain;
     plain.logo_data_url = "/home/someone/logo.png";
-    auto kept = tb::branding::store_logo_file(data, plain);
+    auto kept = tb::branding::stage_branding_files(data, plain);
     ASSERT_TRUE(kept.ok());
-    EXPECT_EQ(kept.value().logo_data_url, plain.logo_data_url);
-    EXPECT_FALSE(kept.value().logo_path.has_value());
+    EXPECT_EQ(kept.value().branding.logo_data_url, plain.logo_data_url);
+    EXPECT_FALSE(kept.value().branding.logo_path.has_value());
+    EXPECT_TRUE(kept.value().files.empty());
 
     EXPECT_EQ(fail("save_branding", branding("data:image/png;base64,@@@")).substr(0, 46),
               "Validation error: Invalid base64 in data URL: ");

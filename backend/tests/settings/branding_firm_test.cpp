@@ -308,6 +308,34 @@ TEST_F(BrandingFirm, LetterShellSentAsBytesIsStoredUnderBranding) {
     EXPECT_EQ(ok("get_branding")["house_style_docx_path"], "/srv/firm/shell.docx");
 }
 
+// A save whose row is refused after its pictures were accepted keeps the
+// logo and letter shell the stored row names, and leaves no working file.
+TEST_F(BrandingFirm, ASaveThatFailsKeepsTheOldLogoAndLetterShell) {
+    const std::string old_png = tbtest::page_picture("png");
+    ASSERT_FALSE(old_png.empty());
+    const std::string new_png =
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5"
+        "ErkJggg==";
+    const std::string old_url = "data:image/png;base64," + tb::branding::base64_encode(old_png);
+    auto before = ok("save_branding", {{"branding", branding({{"logo_data_url", old_url},
+                                                              {"house_style_docx_path",
+                                                               "data:application/octet-stream;base64,UEsDBA=="}})}});
+    exec("CREATE TRIGGER refuse_branding BEFORE UPDATE ON branding BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+
+    EXPECT_EQ(fail("save_branding", {{"branding", branding({{"logo_data_url", new_png},
+                                                             {"house_style_docx_path",
+                                                              "data:application/octet-stream;base64,UEsFBg=="}})}}),
+              "Database error: refused by test");
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(data() / "branding" / "logo.png"), old_png);
+    EXPECT_EQ(read(data() / "branding" / "letter-shell.docx"), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(file_names_in(data() / "branding"), (std::set<std::string>{"letter-shell.docx", "logo.png"}));
+    EXPECT_EQ(ok("get_branding"), before);
+}
+
 TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {
     ok("save_branding", {{"branding", branding(json::object())}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);

@@ -92,6 +92,18 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     EXPECT_NE(sheet.find("<v>471.69</v>"), std::string::npos);
     EXPECT_NE(sheet.find("<v>85.89</v>"), std::string::npos);
     EXPECT_EQ(text("SELECT output_xlsx_path FROM trb_invoices WHERE id = ?1", id), xlsx["path"].get<std::string>());
+
+    // Each export's audit line names who exported it: the profile signed
+    // in, and no one while nobody is.
+    const auto exported_by = [&] {
+        return text("SELECT actor_profile_id FROM trb_audit_log WHERE action = 'invoice_exported' ORDER BY rowid DESC "
+                    "LIMIT 1");
+    };
+    EXPECT_EQ(exported_by(), "profile-master");
+    exec("UPDATE trb_settings SET restrict_reports_by_profile = 0");  // so that nobody signed in may export
+    tb::session::sign_out(*state_);
+    ok("trb_export_invoice", {{"invoiceId", id}, {"format", "pdf"}, {"outputPath", nullptr}});
+    EXPECT_EQ(exported_by(), "<null>");
 }
 
 // A folder the caller chose may hold the user's own files: none is replaced,

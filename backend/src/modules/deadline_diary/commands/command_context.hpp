@@ -16,9 +16,10 @@ inline Viewer session_viewer(const AppState& state) {
     return Viewer{s.profile_id, s.is_master && s.profile_id.has_value()};
 }
 
-// The signed-in profile acts; the named one only while nobody is signed in.
-inline std::optional<std::string> session_actor(const AppState& state, const std::optional<std::string>& claimed) {
-    return session::acting_profile(state, claimed);
+// The signed-in profile acts, whoever a request names; no one while nobody
+// is signed in.
+inline std::optional<std::string> session_actor(const AppState& state) {
+    return session::acting_profile(state);
 }
 
 }  // namespace tb::diary

@@ -24,10 +24,10 @@ Result<std::vector<Deadline>> dd_list_for_matter(AppState& state, std::string ma
     return list_dd_deadlines_for_matter(db.conn(), matter_id);
 }
 
-Result<Deadline> dd_create_deadline(AppState& state, Deadline deadline, std::optional<std::string> actor) {
+Result<Deadline> dd_create_deadline(AppState& state, Deadline deadline, std::optional<std::string> /*actor*/) {
     TB_TRY(deadline.id, db::id_for_save(deadline.id));
     deadline.risk_level = derive_deadline_risk(deadline);
-    const auto who = session_actor(state, actor);
+    const auto who = session_actor(state);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Deadline> {
         TB_TRY(Deadline stored, insert_dd_deadline(c, deadline, who));
@@ -35,9 +35,9 @@ Result<Deadline> dd_create_deadline(AppState& state, Deadline deadline, std::opt
     });
 }
 
-Result<Deadline> dd_update_deadline(AppState& state, Deadline deadline, std::optional<std::string> actor) {
+Result<Deadline> dd_update_deadline(AppState& state, Deadline deadline, std::optional<std::string> /*actor*/) {
     deadline.risk_level = derive_deadline_risk(deadline);
-    const auto who = session_actor(state, actor);
+    const auto who = session_actor(state);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Deadline> {
         TB_TRY(Deadline stored, update_dd_deadline(c, deadline, who, false));
@@ -45,8 +45,8 @@ Result<Deadline> dd_update_deadline(AppState& state, Deadline deadline, std::opt
     });
 }
 
-Result<void> dd_delete_deadline(AppState& state, std::string deadline_id, std::optional<std::string> actor) {
-    const auto who = session_actor(state, actor);
+Result<void> dd_delete_deadline(AppState& state, std::string deadline_id, std::optional<std::string> /*actor*/) {
+    const auto who = session_actor(state);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         // A deadline that is not there is refused in words before anything is written.
@@ -56,8 +56,8 @@ Result<void> dd_delete_deadline(AppState& state, std::string deadline_id, std::o
 }
 
 Result<Deadline> dd_postpone_deadline(AppState& state, std::string deadline_id, std::string postponed_to,
-                                      std::optional<std::string> reason, std::optional<std::string> actor) {
-    const auto who = session_actor(state, actor);
+                                      std::optional<std::string> reason, std::optional<std::string> /*actor*/) {
+    const auto who = session_actor(state);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Deadline> {
         TB_TRY(Deadline stored, postpone_dd_deadline(c, deadline_id, postponed_to, reason, who));

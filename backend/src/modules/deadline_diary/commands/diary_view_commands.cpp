@@ -61,8 +61,8 @@ Result<std::vector<DiaryReminder>> dd_list_reminders(AppState& state, std::optio
 }
 
 Result<void> dd_snooze_reminder(AppState& state, std::string reminder_id, std::string snoozed_until,
-                                std::optional<std::string> reason, std::optional<std::string> actor) {
-    const auto who = session_actor(state, actor);
+                                std::optional<std::string> reason, std::optional<std::string> /*actor*/) {
+    const auto who = session_actor(state);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return snooze_dd_reminder(c, reminder_id, snoozed_until, reason, who);

@@ -38,8 +38,8 @@ Result<std::vector<DeadlineSuggestion>> dd_suggest_for_matter(AppState& state, s
 
 Result<std::vector<Deadline>> dd_accept_suggestions(AppState& state, std::string matter_id,
                                                     std::vector<DeadlineSuggestion> suggestions,
-                                                    std::optional<std::string> actor) {
-    const auto who = session_actor(state, actor);
+                                                    std::optional<std::string> /*actor*/) {
+    const auto who = session_actor(state);
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<Deadline>> {
         TB_TRY(auto created, accept_dd_suggestions(c, matter_id, suggestions, who));

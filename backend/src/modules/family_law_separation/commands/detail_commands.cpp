@@ -60,9 +60,9 @@ Result<WizardState> fls_advance_wizard(AppState& state, std::string matter_id, F
 }
 
 Result<DraftVersion> fls_save_draft_version(AppState& state, std::string matter_id, std::string label,
-                                            FlsMatterDetail detail, std::optional<std::string> actor_profile_id) {
+                                            FlsMatterDetail detail, std::optional<std::string> /*actor_profile_id*/) {
     // The version is the signed-in profile's, whoever the page names.
-    const auto actor = session::acting_profile(state, actor_profile_id);
+    const auto actor = session::acting_profile(state);
     return in_write(state,
                     [&](db::Connection& c) { return fls_store().save_version(c, matter_id, label, detail, actor); });
 }

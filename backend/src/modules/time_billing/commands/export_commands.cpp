@@ -121,7 +121,7 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         if (format == "docx") updated.output_docx_path = path;
         if (format == "xlsx") updated.output_xlsx_path = path;
         TB_TRY_VOID(save_invoice(c, updated));
-        TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_exported", std::nullopt,
+        TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_exported", session::acting_profile(state),
                                   nlohmann::json({{"format", format}, {"path", path}}).dump()));
         TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
         return ExportResult{path, {path}};

@@ -72,7 +72,7 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
         }
         TB_TRY(Invoice before, read_invoice(c, invoice.id));
         TB_TRY_VOID(require_row_in_scope(c, scope, before.matter_id, "Invoice"));
-        invoice.actor_profile_id = session::acting_profile(state, invoice.actor_profile_id);
+        invoice.actor_profile_id = session::acting_profile(state);
         TB_TRY(Invoice saved, save_invoice(c, invoice));
         const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
         TB_TRY_VOID(add_trb_audit(c, saved.matter_id, saved.id, voided ? "invoice_voided" : "invoice_updated",

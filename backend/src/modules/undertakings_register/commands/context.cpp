@@ -13,11 +13,10 @@ namespace {
 using Import = Result<std::vector<Undertaking>> (*)(db::Connection&, const std::string&,
                                                     const std::optional<std::string>&);
 
-Result<std::vector<Undertaking>> run_import(AppState& state, const std::string& matter_id,
-                                            const std::optional<std::string>& actor, Import import) {
+Result<std::vector<Undertaking>> run_import(AppState& state, const std::string& matter_id, Import import) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<Undertaking>> {
-        TB_TRY(auto created, import(c, matter_id, session::acting_profile(state, actor)));
+        TB_TRY(auto created, import(c, matter_id, session::acting_profile(state)));
         if (created.empty()) TB_TRY_VOID(announce_ur_detail(c, state, matter_id));
         else TB_TRY_VOID(commit_undertaking_change(c, state, matter_id));
         return created;
@@ -30,13 +29,13 @@ Result<std::vector<UrMatterContext>> ur_get_matter_context(AppState& state, std:
 }
 
 Result<std::vector<Undertaking>> ur_import_cfs_context(AppState& state, std::string matter_id,
-                                                       std::optional<std::string> actor) {
-    return run_import(state, matter_id, actor, import_cfs_undertakings);
+                                                       std::optional<std::string> /*actor*/) {
+    return run_import(state, matter_id, import_cfs_undertakings);
 }
 
 Result<std::vector<Undertaking>> ur_import_rot_context(AppState& state, std::string matter_id,
-                                                       std::optional<std::string> actor) {
-    return run_import(state, matter_id, actor, import_rot_undertakings);
+                                                       std::optional<std::string> /*actor*/) {
+    return run_import(state, matter_id, import_rot_undertakings);
 }
 
 }  // namespace

@@ -48,10 +48,11 @@ Result<void> ur_delete_template(AppState& state, std::string id) {
 }
 
 Result<Undertaking> ur_apply_template(AppState& state, std::string matter_id, std::string template_id,
-                                      std::optional<std::string> actor) {
+                                      std::optional<std::string> /*actor*/) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking u, create_undertaking_from_template(c, matter_id, template_id, session::acting_profile(state, actor)));
+        TB_TRY(Undertaking u,
+               create_undertaking_from_template(c, matter_id, template_id, session::acting_profile(state)));
         TB_TRY_VOID(commit_undertaking_change(c, state, matter_id));
         return u;
     });

@@ -14,32 +14,32 @@ namespace {
 
 using Actor = std::optional<std::string>;
 
-// The audit line names the profile signed in, whoever the page names.
-Actor acting(const AppState& state, const Actor& claimed) { return session::acting_profile(state, claimed); }
+// The audit line names the profile signed in, whoever the page names: the
+// actor a command is sent is not read.
 
-Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor actor) {
+Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor) {
     TB_TRY(u.id, db::id_for_save(u.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking stored, create_undertaking(c, u, acting(state, actor)));
+        TB_TRY(Undertaking stored, create_undertaking(c, u, session::acting_profile(state)));
         TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
         return stored;
     });
 }
 
-Result<Undertaking> ur_update_undertaking(AppState& state, Undertaking u, Actor actor) {
+Result<Undertaking> ur_update_undertaking(AppState& state, Undertaking u, Actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking stored, update_undertaking(c, u, acting(state, actor)));
+        TB_TRY(Undertaking stored, update_undertaking(c, u, session::acting_profile(state)));
         TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
         return stored;
     });
 }
 
-Result<void> ur_delete_undertaking(AppState& state, std::string id, Actor actor) {
+Result<void> ur_delete_undertaking(AppState& state, std::string id, Actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY(std::string matter_id, delete_undertaking(c, id, acting(state, actor)));
+        TB_TRY(std::string matter_id, delete_undertaking(c, id, session::acting_profile(state)));
         return commit_undertaking_change(c, state, matter_id);
     });
 }

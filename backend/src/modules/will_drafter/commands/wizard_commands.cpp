@@ -35,9 +35,9 @@ Result<WizardState> wd_advance_wizard(AppState& state, std::string matter_id, Wi
 }
 
 Result<DraftVersion> wd_save_draft_version(AppState& state, std::string matter_id, std::string label,
-                                           WillDraftDetail detail, std::optional<std::string> actor_profile_id) {
+                                           WillDraftDetail detail, std::optional<std::string> /*actor_profile_id*/) {
     // The version is the signed-in profile's, whoever the page names.
-    const auto actor = session::acting_profile(state, actor_profile_id);
+    const auto actor = session::acting_profile(state);
     return in_write(state, [&](db::Connection& c) { return will_store().save_version(c, matter_id, label, detail, actor); });
 }
 
