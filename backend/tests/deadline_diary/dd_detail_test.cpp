@@ -251,6 +251,33 @@ TEST_F(DiaryDetail, TheSettingsRowIsMadeByTheFirstSaveAndStampedByEach) {
     }
 }
 
+// A new matter gets the diary by the settings as they read: no row is the
+// default (yes), and a row that does not read, in any column, attaches nothing.
+TEST_F(DiaryDetail, ANewMatterTakesTheDiaryByTheSettingsAsTheyRead) {
+    struct Case {
+        std::string sql;  // run on the settings before the matter is made
+        bool attached;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"DELETE FROM dd_settings", true},
+             {"UPDATE dd_settings SET auto_attach_to_new_matters = 2", true},
+             {"UPDATE dd_settings SET auto_attach_to_new_matters = 0", false},
+             {"UPDATE dd_settings SET restrict_diary_by_profile = 'yes'", false},
+         }) {
+        exec("DELETE FROM dd_settings");
+        ok("dd_save_settings", {{"settings", ok("dd_get_settings")}});
+        exec(c.sql);
+        json m = ok("create_matter", {{"input", {{"title", "Attach " + c.sql},
+                                                 {"profile_id", "profile-master"},
+                                                 {"matter_type", "residential_purchase"},
+                                                 {"tool_ids", {"stamp-duty"}}}}});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'deadline-diary' AND matter_id = '" +
+                        m["id"].get<std::string>() + "'"),
+                  c.attached ? 1 : 0)
+            << c.sql;
+    }
+}
+
 TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {
     ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2025}});
     json s = ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2026}});

@@ -7,6 +7,7 @@
 #include "modules/deadline_diary/db/publication.hpp"
 #include "modules/deadline_diary/db/sample.hpp"
 #include "modules/deadline_diary/db/seeds.hpp"
+#include "modules/deadline_diary/db/settings_store.hpp"
 #include "modules/deadline_diary/db/sync_store.hpp"
 #include "services/deadline_sync.hpp"
 #include "modules/deadline_diary/db/completion_facts.hpp"
@@ -18,12 +19,12 @@ namespace {
 
 using MT = matter::MatterType;
 
-// The diary joins every new matter unless its settings say otherwise; a
-// missing settings row (or switch) counts as yes, a failed read as no.
+// The diary joins every new matter unless its settings say otherwise. The
+// settings are read as every other reader reads them: no row is the default
+// record (yes), and a row that does not read attaches nothing.
 bool attaches_to_new_matters(db::Connection& c, matter::MatterType) {
-    auto r = db::read_single_opt(c, "SELECT auto_attach_to_new_matters FROM dd_settings WHERE id = 'default'",
-                                 db::col_opt_flag);
-    return r.ok() && (!r.value() || r.value()->value_or(true));
+    auto r = load_diary_settings(c);
+    return r.ok() && r.value().auto_attach_to_new_matters;
 }
 
 // The hub's pass: the address filled (and saved) when it differs, then the
