@@ -13,6 +13,8 @@ let current: WillDraftDetail
 let redraw = () => {}
 vi.mock('./DraftContext', () => ({
   useWd: () => ({ detail: current, updateDetail: (change: (d: WillDraftDetail) => WillDraftDetail) => { current = change(current); redraw() } }),
+  // The will drafter's own texts: it names no matter word of its own.
+  useDraftTool: () => ({}),
 }))
 import ExecutionTab from './ExecutionTab'
 
