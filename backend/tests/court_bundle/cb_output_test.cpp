@@ -151,6 +151,12 @@ TEST_F(CbOutput, ComplianceCases) {
          },
          {"exhibit_gap|warning|Exhibit sequence may have gap: expected Exhibit \xC2\x80, found Exhibit Z|\"exhibits\""},
          true},
+        {"a title of white space alone, no-break and em spaces included",
+         [this](const std::string& m) {
+             import({write_pdf("Affidavit.pdf", 1)}, m);
+             edit_items(m, [](json& items) { items[0]["title"] = " \xC2\xA0\t\xE2\x80\x83 "; });
+         },
+         {"missing_title|error|Document item missing title|\"pleadings\""}, false},
         {"a zero-page item", [this](const std::string& m) { import({write_pdf("Blank.pdf", 0)}, m); },
          {"zero_pages|error|PDF has no pages: Blank|\"pleadings\""}, false},
         {"a deleted file",

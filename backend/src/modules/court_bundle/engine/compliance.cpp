@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
@@ -18,12 +19,6 @@ ComplianceIssue issue(std::string code, ComplianceSeverity severity, std::string
                       std::optional<std::string> item_id = std::nullopt,
                       std::optional<std::string> section_key = std::nullopt) {
     return {std::move(code), severity, std::move(message), std::move(item_id), std::move(section_key)};
-}
-
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n\f\v");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n\f\v") - b + 1);
 }
 
 // The path's last component as the user named it; empty for a path ending
@@ -113,7 +108,8 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
     std::vector<std::string> labels;
     for (const auto& s : b->sections)
         for (const auto& item : s.items) {
-            if (trimmed(item.title).empty())
+            // A title of no-break or typographic spaces alone names nothing either.
+            if (text::is_blank_text(item.title))
                 r.issues.push_back(issue("missing_title", ComplianceSeverity::error, "Document item missing title",
                                          item.id, s.key));
             if (item.file_path) {
