@@ -336,6 +336,19 @@ bool page_text(std::string_view bytes, std::string* text, std::string* error) {
     return true;
 }
 
+// Appends one line as a text object of its own, placed at (x, y) whatever
+// came before it, and lowers the cursor by the line height. A page line is
+// one line: a value's own line breaks become spaces.
+void push_text_line(float x, float line_height, std::string& ops, std::string_view font, float size,
+                    std::string_view text, float& y) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (c == '\n' || c == '\r') c = ' ';
+    ops += "BT /" + std::string(font) + " " + number(size) + " Tf " + number(x) + " " + number(y) + " Td " +
+           literal(win_ansi(shown)) + " Tj ET\n";
+    y -= line_height;
+}
+
 bool text_page(const std::vector<TextLine>& lines, std::string* out, std::string* error) {
     constexpr float kLeft = 50;
     constexpr float kLineHeight = 16;
@@ -346,13 +359,7 @@ bool text_page(const std::vector<TextLine>& lines, std::string* out, std::string
         for (const auto& line : lines) {
             y -= line.gap_before;
             if (y < kBottom) break;
-            // A page line is one line: a value's own line breaks become spaces.
-            std::string text = line.text;
-            for (char& c : text)
-                if (c == '\n' || c == '\r') c = ' ';
-            ops += "BT /" + std::string(line.bold ? "F2" : "F1") + " " + number(line.size) + " Tf " + number(kLeft) +
-                   " " + number(y) + " Td " + literal(win_ansi(text)) + " Tj ET\n";
-            y -= kLineHeight;
+            push_text_line(kLeft, kLineHeight, ops, line.bold ? "F2" : "F1", line.size, line.text, y);
         }
         QPDF q;
         q.emptyPDF();

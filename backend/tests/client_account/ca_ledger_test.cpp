@@ -179,6 +179,33 @@ TEST_F(CaLedger, UnallocatedMoneyIsAllocated) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'update' AND matter_id = '" + matter_id_ + "'"), 1);
 }
 
+// How a row came about and what it is matched to belong to the row, not to
+// the form that edits it: an update that sends other values keeps the stored
+// ones (a statement line stays matched, a suggestion's key stays unique).
+TEST_F(CaLedger, AnUpdateKeepsWhereTheRowCameFromAndWhatItIsMatchedTo) {
+    json t = create(tx(1000));
+    const std::string where = " FROM ca_transactions WHERE id = '" + t["id"].get<std::string>() + "'";
+    exec("UPDATE ca_transactions SET source_type = 'import', source_tool = 'statement', source_ref = 'r1', "
+         "source_key = 'k1', reconciliation_id = 'rec1', bank_statement_line_id = 'line1', "
+         "matched_transaction_id = 'm1' WHERE id = ?1",
+         t["id"].get<std::string>());
+    const std::string stored =
+        "SELECT source_type || '|' || source_tool || '|' || source_ref || '|' || source_key || '|' || "
+        "reconciliation_id || '|' || bank_statement_line_id || '|' || matched_transaction_id || '|' || created_at";
+    const std::string before = text(stored + where);
+    t["source_type"] = "manual";
+    for (const char* key : {"source_tool", "source_ref", "source_key", "reconciliation_id", "bank_statement_line_id",
+                            "matched_transaction_id"})
+        t[key] = std::string("sent ") + key;
+    t["created_at"] = "2001-01-01T00:00:00Z";
+    t["description"] = "Edited";
+    json u = ok("ca_update_transaction", {{"transaction", t}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(u["description"], "Edited");
+    EXPECT_EQ(u["bank_statement_line_id"], "line1");
+    EXPECT_EQ(u["source_key"], "k1");
+    EXPECT_EQ(text(stored + where), before);
+}
+
 // A failing audit entry undoes the ledger row and the matter's stamp with it.
 TEST_F(CaLedger, RowAuditAndStampAreOneTransaction) {
     const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");

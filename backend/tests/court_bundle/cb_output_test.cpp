@@ -124,6 +124,18 @@ TEST_F(CbOutput, ComplianceCases) {
           "poor_filename|warning|Poor filename for court bundle: a.docx|\"pleadings\"",
           "file_unreadable|error|Document file is not a readable PDF: a.docx|\"pleadings\""},
          false},
+        {"a file name is the path's last name, past trailing separators and a \".\"",
+         [this](const std::string& m) {
+             import({write_pdf("Reply.pdf", 1), write_pdf("Scan7.pdf", 1)}, m);
+             edit_items(m, [](json& items) {
+                 items[0]["file_path"] = items[0]["file_path"].get<std::string>() + "/./";
+                 items[1]["file_path"] = items[1]["file_path"].get<std::string>() + "//";
+             });
+         },
+         {"file_not_found|error|Document file not found: Reply|\"pleadings\"",
+          "poor_filename|warning|Poor filename for court bundle: Scan7.pdf|\"pleadings\"",
+          "file_not_found|error|Document file not found: Scan7|\"pleadings\""},
+         false},
         {"an exhibit gap",
          [this](const std::string& m) {
              import({write_pdf("Affidavit.pdf", 1), write_pdf("Reply.pdf", 1)}, m);
@@ -151,6 +163,12 @@ TEST_F(CbOutput, ComplianceCases) {
          },
          {"exhibit_gap|warning|Exhibit sequence may have gap: expected Exhibit \xC2\x80, found Exhibit Z|\"exhibits\""},
          true},
+        {"a title of white space alone, no-break and em spaces included",
+         [this](const std::string& m) {
+             import({write_pdf("Affidavit.pdf", 1)}, m);
+             edit_items(m, [](json& items) { items[0]["title"] = " \xC2\xA0\t\xE2\x80\x83 "; });
+         },
+         {"missing_title|error|Document item missing title|\"pleadings\""}, false},
         {"a zero-page item", [this](const std::string& m) { import({write_pdf("Blank.pdf", 0)}, m); },
          {"zero_pages|error|PDF has no pages: Blank|\"pleadings\""}, false},
         {"a deleted file",

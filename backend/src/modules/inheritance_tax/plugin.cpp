@@ -58,7 +58,7 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .enabled_by_default = false,
         .sample_order = 100,
         .seed_order = 90,
-        .seed = seed_defaults,
+        .seed = seed_it_settings,
         .export_category = [](std::string_view) -> std::string { return "inheritance_tax"; },
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM it_settings WHERE id = 'default'");

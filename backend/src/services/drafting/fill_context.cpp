@@ -10,11 +10,11 @@ namespace tb::drafting {
 
 namespace {
 
-void put_if_present(FieldValues& v, const char* key, const std::string& value) {
+void insert_field_if_present(FieldValues& v, const char* key, const std::string& value) {
     if (!value.empty()) v[key] = value;
 }
-void put_if_present(FieldValues& v, const char* key, const std::optional<std::string>& value) {
-    if (value) put_if_present(v, key, *value);
+void insert_field_if_present(FieldValues& v, const char* key, const std::optional<std::string>& value) {
+    if (value) insert_field_if_present(v, key, *value);
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
@@ -46,12 +46,12 @@ std::string marital_text(MaritalStatus m) {
 
 }  // namespace
 
-std::string gift_lines(const std::vector<SpecificGift>& gifts) {
+std::string format_gift_lines(const std::vector<SpecificGift>& gifts) {
     return joined(each(gifts, [](const SpecificGift& g) { return "- " + g.description + " to " + g.beneficiary_name; }),
                   "\n");
 }
 
-std::string residuary_list(const ResiduaryClause& r) {
+std::string format_name_relationship_list(const ResiduaryClause& r) {
     std::vector<std::string> parts;
     for (std::size_t i = 0; i < r.primary_beneficiaries.size(); ++i) {
         std::string part = r.primary_beneficiaries[i];
@@ -62,16 +62,16 @@ std::string residuary_list(const ResiduaryClause& r) {
 }
 
 void add_payload_fields(FieldValues& v, const StoredPayload& p) {
-    put_if_present(v, "testator_name", p.testator.full_name);
-    put_if_present(v, "testator_address", p.testator.address);
-    put_if_present(v, "spouse_name", p.testator.spouse_name);
+    insert_field_if_present(v, "testator_name", p.testator.full_name);
+    insert_field_if_present(v, "testator_address", p.testator.address);
+    insert_field_if_present(v, "spouse_name", p.testator.spouse_name);
     v["marital_status"] = marital_text(p.marital_status);
     if (!p.executors.empty())
         v["executor_names"] = joined(each(p.executors, [](const ExecutorEntry& e) { return e.full_name; }), ", ");
     if (!p.guardians.empty())
         v["guardian_names"] = joined(each(p.guardians, [](const GuardianEntry& g) { return g.full_name; }), ", ");
-    if (!p.specific_gifts.empty()) v["specific_gifts_body"] = gift_lines(p.specific_gifts);
-    if (!p.residuary.primary_beneficiaries.empty()) v["residuary_clause"] = residuary_list(p.residuary);
+    if (!p.specific_gifts.empty()) v["specific_gifts_body"] = format_gift_lines(p.specific_gifts);
+    if (!p.residuary.primary_beneficiaries.empty()) v["residuary_clause"] = format_name_relationship_list(p.residuary);
     std::vector<std::string> wishes;
     for (const auto* w : {&p.funeral_wishes.burial_or_cremation, &p.funeral_wishes.location_preference,
                           &p.funeral_wishes.service_wishes})
@@ -83,13 +83,13 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p) {
     for (const auto& clause : p.additional_clauses)
         if (!text::is_blank_text(clause)) clauses.push_back(clause);
     if (!clauses.empty()) v["additional_clauses_body"] = joined(clauses, "\n");
-    put_if_present(v, "planning_notes", p.planning_notes);
+    insert_field_if_present(v, "planning_notes", p.planning_notes);
     v["trust_clauses_body"] = trust_clauses_text(p.trusts);
     const TrustConfig& t = p.trusts;
     if (!t.discretionary_trust_trustees.empty()) v["trustee_names"] = joined(t.discretionary_trust_trustees, ", ");
     if (!t.discretionary_trust_beneficiaries.empty())
         v["trust_beneficiaries"] = joined(t.discretionary_trust_beneficiaries, ", ");
-    put_if_present(v, "life_tenant_name", t.life_tenant_name);
+    insert_field_if_present(v, "life_tenant_name", t.life_tenant_name);
     if (!t.remainder_beneficiaries.empty()) v["remainder_beneficiaries"] = joined(t.remainder_beneficiaries, ", ");
     if (t.trust_duration_years) v["trust_duration"] = std::to_string(*t.trust_duration_years) + " years";
     if (!p.assets.empty())

@@ -25,9 +25,9 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
 void add_payload_fields(FieldValues& v, const StoredPayload& p);
 
 // "- <description> to <beneficiary>" per gift, one a line.
-std::string gift_lines(const std::vector<SpecificGift>& gifts);
+std::string format_gift_lines(const std::vector<SpecificGift>& gifts);
 // Every primary beneficiary in order, "<name> (<share>)" where a share
 // stands at its position, the bare name where none does; ", " between.
-std::string residuary_list(const ResiduaryClause& r);
+std::string format_name_relationship_list(const ResiduaryClause& r);
 
 }  // namespace tb::drafting

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 #include <set>
+#include <string_view>
 
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
@@ -20,19 +22,22 @@ ComplianceIssue issue(std::string code, ComplianceSeverity severity, std::string
     return {std::move(code), severity, std::move(message), std::move(item_id), std::move(section_key)};
 }
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n\f\v");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n\f\v") - b + 1);
-}
-
-// The path's last component as the user named it; empty for a path ending
-// in "..", ".", a separator, or nothing.
-std::string last_component(const std::string& path) {
-    const auto cut = path.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (name == "." || name == "..") return {};
-    return name;
+// The path's last component as the user named it: trailing separators and a
+// "." after a name leave that name ("Reply.pdf/." is Reply.pdf); empty for a
+// path ending in "..", for a lone "." and for a path of no name at all.
+std::string last_component(std::string_view path) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    for (;;) {
+        while (!path.empty() && separator(path.back())) path.remove_suffix(1);
+        const auto cut = path.find_last_of("/\\");
+        const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+        if (name == "." && cut != std::string_view::npos) {
+            path = path.substr(0, cut);
+            continue;
+        }
+        if (name == "." || name == "..") return {};
+        return std::string(name);
+    }
 }
 
 bool poor_name(const std::string& name) {
@@ -113,7 +118,8 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
     std::vector<std::string> labels;
     for (const auto& s : b->sections)
         for (const auto& item : s.items) {
-            if (trimmed(item.title).empty())
+            // A title of no-break or typographic spaces alone names nothing either.
+            if (text::is_blank_text(item.title))
                 r.issues.push_back(issue("missing_title", ComplianceSeverity::error, "Document item missing title",
                                          item.id, s.key));
             if (item.file_path) {

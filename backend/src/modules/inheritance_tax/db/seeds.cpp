@@ -1,21 +1,17 @@
 #include "modules/inheritance_tax/db/seeds.hpp"
 
-#include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/inheritance_tax/db/store.hpp"
 
 namespace tb::inheritance {
 
-using namespace db;
-using namespace db::seed;
-
-Result<void> seed_defaults(db::Connection& c) {
-    return seed_settings_row(
-        c, "it_settings",
-        Cols{{"default_mode", "quick"}, {"export_folder_path", nullptr},
-             {"disclaimer_text", "This tool assists with CAT and probate preparation only. Verify all calculations with Revenue and seek professional advice."},
-             {"executor_disclaimer_text", "This summary is for information only and does not constitute tax or legal advice."},
-             {"payment_reference_template", "{{matter_reference}} \xE2\x80\x94 CAT"}},
-        now_rfc3339());
+// The seed writes the same defaults a read answers while no row exists, so
+// the stored texts cannot drift from the answered ones.
+Result<void> seed_it_settings(db::Connection& c) {
+    TB_TRY(bool missing, db::seed::no_rows(c, "SELECT COUNT(*) FROM it_settings WHERE id = 'default'"));
+    if (!missing) return {};
+    TB_TRY_VOID(write_it_settings(c, default_it_settings()));
+    return {};
 }
 
 }  // namespace tb::inheritance

@@ -1,13 +1,13 @@
 #pragma once
-// The rows the tool needs from the first start: its settings row and its
-// built-in libraries, each written only when missing.
-#include <string_view>
-
+// The row the tool needs from the first start: its settings row, written
+// only when missing.
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 
 namespace tb::inheritance {
 
-Result<void> seed_defaults(db::Connection& c);
+// Stores the default settings when there is no settings row; an existing
+// row is never changed.
+Result<void> seed_it_settings(db::Connection& c);
 
 }  // namespace tb::inheritance
