@@ -306,6 +306,37 @@ TEST_F(Completion, AFailedRecomputationUndoesTheWholeCommand) {
               before);
 }
 
+// Rows already there are read as stored: the defaults only add what is
+// missing, a stage key the program does not know shows its key, and a flag
+// too wide for its column fails the read rather than passing for a tick.
+TEST_F(Completion, StoredRowsReadAsStoredAndTheDefaultsOnlyAddWhatIsMissing) {
+    const std::string id = matter();
+    dashboard(id);
+    exec("UPDATE completion_funds_checks SET label = 'Deposit held', note = 'with the agent' WHERE check_key = "
+         "'search_fees'");
+    exec("UPDATE cot_checklist_items SET label = 'Title checked', updated_at = '2026-01-01T00:00:00Z' "
+         "WHERE item_key = 'title_investigation'");
+    exec("DELETE FROM cot_checklist_items WHERE item_key = 'encumbrances'");
+    exec("INSERT INTO matter_completion_stages (matter_id, stage_key, status, note, updated_at) "
+         "VALUES (?1, 'valuation', 'amber', '', '2026-01-01T00:00:00Z')",
+         id);
+    const json d = dashboard(id);
+    EXPECT_EQ(check(d, "search_fees")["label"], "Deposit held");
+    EXPECT_EQ(check(d, "search_fees")["note"], "with the agent");
+    EXPECT_EQ(stage(d, "valuation")["label"], "valuation");
+    EXPECT_EQ(stage(d, "valuation")["status"], "amber");
+    ASSERT_EQ(d["cot_items"].size(), 7u);
+    EXPECT_EQ(d["cot_items"][0]["label"], "Title checked");
+    EXPECT_EQ(d["cot_items"][4]["item_key"], "encumbrances");  // made again in its place
+    EXPECT_EQ(d["cot_items"][4]["label"], "Encumbrances and rights noted");
+    EXPECT_EQ(text("SELECT updated_at FROM cot_checklist_items WHERE item_key = 'title_investigation'"),
+              "2026-01-01T00:00:00Z");
+
+    exec("UPDATE cot_checklist_items SET completed = 4294967296 WHERE item_key = 'rot_replies'");
+    EXPECT_EQ(fail("completion_get_dashboard", {{"matterId", id}}),
+              "Database error: Column completed out of range: 4294967296");
+}
+
 // A tool built later joins through its plugin: its facts and comparisons
 // reach the rules and the report with nothing in the core naming it.
 TEST_F(Completion, AToolRegisteredLaterJoinsTheRulesAndTheReport) {

@@ -106,6 +106,19 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
          "error: input contains invalid characters"},
         {"the severity's names", read_value<ComplianceIssue>, R"({"code":"x","severity":"critical","message":"m"})",
          "error: unknown variant `critical`, expected one of `error`, `warning`, `info`"},
+        {"a report's time may be left out, an error issue under can_export kept as read", read_text<ComplianceReport>,
+         R"({"can_export":true,"issues":[{"code":"other","severity":"error","message":"m","extra":[1]}],"x":1})",
+         R"({"can_export":true,"issues":[{"code":"other","severity":"error","message":"m","item_id":null,"section_key":null}],"checked_at":null})"},
+        {"an empty report names its first field", read_value<ComplianceReport>, "{}", "error: missing field `can_export`"},
+        {"an issue with only its message names its code", read_value<ComplianceIssue>, R"({"message":"m"})",
+         "error: missing field `code`"},
+        {"a report in array form", read_value<ComplianceReport>, R"([false,[],"2026-03-02T09:15:00+00:00"])",
+         R"({"can_export":false,"issues":[],"checked_at":"2026-03-02T09:15:00+00:00"})"},
+        {"a report array one short", read_value<ComplianceReport>, "[false,[]]",
+         "error: invalid length 2, expected struct ComplianceReport with 3 elements"},
+        {"a report's bad issue fails the report", read_value<ComplianceReport>,
+         R"({"can_export":true,"issues":[{"code":"x","severity":"Error","message":"m"}]})",
+         "error: unknown variant `Error`, expected one of `error`, `warning`, `info`"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
 }

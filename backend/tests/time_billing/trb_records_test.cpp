@@ -384,6 +384,31 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
 }
 
 
+// The minutes each generated document bills, one rule a line; the separation
+// tool has one rule per action.
+TEST(TrbRecordForms, TheBuiltInRulesAndTheMinutesTheyBill) {
+    std::vector<std::string> lines;
+    for (const auto& r : tb::billing::default_auto_log_rules())
+        lines.push_back(r.tool_id + " " + r.action + " " + std::to_string(r.duration_minutes) + " " + r.category +
+                        " " + r.description_template + (r.enabled ? "" : " (off)"));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "letters-notices generate 15 doc_generation Letter generated",
+                         "requisitions-on-title generate 20 conveyancing Requisitions document generated",
+                         "closing-statement generate 25 conveyancing Closing statement generated",
+                         "contract-for-sale generate 30 conveyancing Contract for sale generated",
+                         "statutory-declarations generate 15 doc_generation Statutory declaration generated",
+                         "will-drafter generate 45 wills Will document generated",
+                         "leasehold-mud generate 30 conveyancing Leasehold MUD generated",
+                         "court-bundle generate 40 court Court bundle generated",
+                         "inheritance-tax generate 25 probate Inheritance tax document generated",
+                         "pra-builder generate 20 conveyancing PRA application generated",
+                         "title-defects-resolver generate 25 conveyancing Title defects document generated",
+                         "agricultural-farm generate 30 conveyancing Farm transaction document generated",
+                         "family-law-separation generate 45 family Family law document generated",
+                         "family-law-separation wizard_complete 30 family Separation wizard completed",
+                     }));
+}
+
 TEST(TrbRecordForms, AnInvoiceReadsByItsOwnRules) {
     using namespace tb::billing;
     const std::vector<std::string> keys = {

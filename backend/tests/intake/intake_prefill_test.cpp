@@ -1,0 +1,163 @@
+// An intake's facts copied into tool documents that already hold entries:
+// what the user entered stays, except the completion date, the searches'
+// property flags and a commercial property's stamp duty class.
+#include "intake/intake_fixture.hpp"
+#include "json/json.hpp"
+#include "modules/closing_statement/db/store.hpp"
+#include "modules/matter_intake/engine/prefill.hpp"
+#include "modules/matter_intake/records/detail.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
+#include "modules/stamp_duty/db/store.hpp"
+
+namespace tbtest {
+namespace {
+
+class IntakePrefill : public IntakeFixture {
+protected:
+    std::string matter() {
+        json m = ok("create_matter", {{"input",
+                                       {{"title", "Prefill"},
+                                        {"reference", "PF/" + std::to_string(++matters_)},
+                                        {"client_name", "Aoife Brennan"},
+                                        {"profile_id", "profile-master"},
+                                        {"tool_ids", json::array({"matter-intake"})},
+                                        {"primary_tool_id", "matter-intake"}}}});
+        return m["id"];
+    }
+
+    // Loads a tool's document, lets the test change it as JSON, stores it.
+    template <class Doc, class Load, class Save, class Edit>
+    void enter(const std::string& matter_id, Load load, Save save, Edit edit) {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto doc = load(db.value().conn(), matter_id);
+        ASSERT_TRUE(doc.ok()) << doc.error().detail();
+        json j = json::parse(tb::json::to_text(doc.value()));
+        edit(j);
+        auto back = tb::json::from_text<Doc>(j.dump());
+        ASSERT_TRUE(back.ok()) << back.error().detail();
+        auto saved = save(db.value().conn(), std::move(back.value()));
+        ASSERT_TRUE(saved.ok()) << saved.error().detail();
+    }
+
+    json run(const std::string& matter_id, const json& intake) {
+        auto detail = tb::intake::parse_intake_detail(intake.dump());
+        EXPECT_TRUE(detail.ok()) << detail.error().detail();
+        auto db = state_->lock_db();
+        const std::vector<std::string> tools{"searches-due-diligence", "requisitions-on-title", "stamp-duty",
+                                             "closing-statement", "matter-intake"};
+        auto manifest = tb::intake::prefill_tools_from_intake(db.value().conn(), detail.value(), matter_id, tools,
+                                                              [](std::string_view, const std::string&) {
+                                                                  return tb::Result<void>{};
+                                                              });
+        return json::parse(tb::json::to_text(manifest));
+    }
+
+    json stored(const std::string& sql, const std::string& matter_id) {
+        return json::parse(text(sql + " WHERE matter_id = '" + matter_id + "'"));
+    }
+
+    int matters_ = 0;
+};
+
+// The stamp duty document's primary scenario, as stored.
+json primary(const json& sd) {
+    for (const auto& s : sd["scenarios"])
+        if (s["is_primary"] == true) return s;
+    return nullptr;
+}
+
+TEST_F(IntakePrefill, EnteredValuesStayAndTheIntakeOnlyFillsWhatIsEmpty) {
+    using namespace tb;
+    json intake = complete_intake();
+    intake["clients"].push_back({{"id", "c2"}, {"client_type", "individual"}, {"display_name", "Seán Brennan"},
+                                 {"is_repeat_client", false}});
+    intake["property"]["county"] = nullptr;
+    intake["property"]["is_commercial"] = false;
+
+    const std::string kept = matter();
+    enter<sdd::SddDetail>(kept, sdd::load_sdd_detail, sdd::save_sdd_detail, [](json& d) {
+        d["property"]["address"] = "";
+        d["property"]["folios"] = {"DN5"};
+        d["property"]["is_commercial"] = true;
+        d["parties"]["purchaser_names"] = {"Niamh Walsh"};
+        d["meta"]["deadlines"]["completion_date"] = "2026-02-01";
+    });
+    enter<stamp_duty::StampDutyDetail>(kept, stamp_duty::load_sd_matter_data, stamp_duty::save_sd_matter_data,
+                                       [](json& d) {
+                                           for (auto& s : d["scenarios"])
+                                               if (s["is_primary"] == true) s["input"]["consideration"] = 250000;
+                                       });
+    enter<closing::CsDetail>(kept, closing::load_cs_detail, closing::save_cs_detail, [](json& d) {
+        d["meta"]["property_address"] = "";
+        d["meta"]["completion_date"] = "2026-02-01";
+        d["purchase"]["price"] = 410000;
+    });
+
+    const json manifest = run(kept, intake);
+    ASSERT_EQ(manifest.size(), 4u);
+    for (const auto& entry : manifest) EXPECT_EQ(entry["status"], "ok") << entry.dump();
+
+    const json sdd = stored("SELECT data_json FROM sdd_matter_data", kept);
+    EXPECT_EQ(sdd["property"]["address"], "12 Quay Street, Galway");  // an empty text is empty
+    EXPECT_EQ(sdd["property"]["folios"], json::array({"DN5"}));
+    EXPECT_EQ(sdd["property"]["is_commercial"], false);  // the flags follow the intake
+    EXPECT_EQ(sdd["parties"]["purchaser_names"], json::array({"Niamh Walsh"}));
+    EXPECT_EQ(sdd["meta"]["deadlines"]["completion_date"], "2026-03-01");
+
+    const json rot = stored("SELECT data_json FROM rot_matter_data", kept);
+    EXPECT_EQ(rot["property"]["folios"],
+              json::parse(R"([{"folio_number":"GY1234F","county":null},{"folio_number":"GY99","county":null}])"));
+
+    const json sd = stored("SELECT data_json FROM sd_matter_data", kept);
+    EXPECT_EQ(primary(sd)["input"]["consideration"], 250000.0);
+
+    const json cs = stored("SELECT data_json FROM cs_matter_data", kept);
+    EXPECT_EQ(cs["meta"]["property_address"], "");  // only none is replaced
+    EXPECT_EQ(cs["meta"]["completion_date"], "2026-03-01");
+    EXPECT_EQ(cs["purchase"]["price"], 410000.0);
+
+    // Two clients fill an empty purchaser list in order; a commercial
+    // property without a price sets the class and leaves the consideration.
+    json commercial = complete_intake();
+    commercial["clients"].push_back({{"id", "c2"}, {"client_type", "individual"}, {"display_name", "Seán Brennan"},
+                                     {"is_repeat_client", false}});
+    commercial["property"]["purchase_price_eur"] = nullptr;
+    commercial["property"]["is_commercial"] = true;
+    const std::string fresh = matter();
+    run(fresh, commercial);
+    EXPECT_EQ(stored("SELECT data_json FROM sdd_matter_data", fresh)["parties"]["purchaser_names"],
+              json::array({"Aoife Brennan", "Seán Brennan"}));
+    const json fresh_primary = primary(stored("SELECT data_json FROM sd_matter_data", fresh));
+    EXPECT_EQ(fresh_primary["input"]["property_class"], "non_residential");
+    EXPECT_EQ(fresh_primary["input"]["consideration"], 0.0);
+
+    // A price of 0 leaves a closing statement at 0; no primary scenario leaves
+    // the stamp duty document as it was, and still reads "ok".
+    json free = complete_intake();
+    free["property"]["purchase_price_eur"] = 0;
+    const std::string none = matter();
+    enter<stamp_duty::StampDutyDetail>(none, stamp_duty::load_sd_matter_data, stamp_duty::save_sd_matter_data,
+                                       [](json& d) {
+                                           for (auto& s : d["scenarios"]) s["is_primary"] = false;
+                                       });
+    const json before = stored("SELECT data_json FROM sd_matter_data", none)["scenarios"];
+    const json m = run(none, free);
+    EXPECT_EQ(m[2], json::parse(R"({"tool_id":"stamp-duty","fields_prefilled":["input.consideration","input.property_class"],"status":"ok"})"));
+    EXPECT_EQ(stored("SELECT data_json FROM sd_matter_data", none)["scenarios"], before);
+    EXPECT_EQ(stored("SELECT data_json FROM cs_matter_data", none)["purchase"]["price"], 0.0);
+
+    // A matter that cannot be read: every tool is an error with no fields,
+    // the walk goes on, and nothing is stored for it.
+    const json lost = run("4d1c2b7e-9a3f-4e6b-8c5d-0f1e2d3c4b5a", intake);
+    ASSERT_EQ(lost.size(), 4u);
+    for (const auto& entry : lost) {
+        EXPECT_EQ(entry["status"], "error") << entry.dump();
+        EXPECT_EQ(entry["fields_prefilled"], json::array()) << entry.dump();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data WHERE matter_id = '4d1c2b7e-9a3f-4e6b-8c5d-0f1e2d3c4b5a'"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest
