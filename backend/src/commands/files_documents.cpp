@@ -74,7 +74,7 @@ Result<void> delete_matter_file(AppState& st, std::string id) {
 }
 
 Result<std::string> export_documents_zip(AppState& st, std::string matter_id) {
-    return export_matter_documents_zip(st, matter_id);
+    return write_matter_documents_zip(st, matter_id);
 }
 
 }  // namespace

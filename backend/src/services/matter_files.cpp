@@ -211,7 +211,7 @@ constexpr int kArchiveAttempts = 3;
 // after it, with no connection held, so a large matter's archive holds up no
 // save. A document filed meanwhile under the archive's very name keeps its
 // copy: the archive is made again under the next name.
-Result<std::string> export_matter_documents_zip(AppState& state, const std::string& matter_id) {
+Result<std::string> write_matter_documents_zip(AppState& state, const std::string& matter_id) {
     for (int attempt = 1;; ++attempt) {
         std::optional<DocumentsArchive> archive;
         {

@@ -64,6 +64,6 @@ Result<void> file_generated_document_announced(db::Connection& c, const std::fil
 // "Validation error: No documents to download" when the matter has none.
 // Unlike the filings above it takes no connection: the rows are read on a
 // reader of its own, and the archive is written with no connection held.
-Result<std::string> export_matter_documents_zip(AppState& state, const std::string& matter_id);
+Result<std::string> write_matter_documents_zip(AppState& state, const std::string& matter_id);
 
 }  // namespace tb::files

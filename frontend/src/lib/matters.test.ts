@@ -51,6 +51,7 @@ describe('export file name and paths', () => {
     [{ reference: null, title: '  Sale: 12 Main St?  ' }, 'matter-Sale-12-Main-St.zip'],
     [{ reference: '///', title: 'x' }, 'matter-case.zip'],
     [{ reference: '', title: 'x' }, 'matter-case.zip'],
+    [{ reference: `${'a'.repeat(79)}\u{1F3E0}b`, title: 'x' }, `matter-${'a'.repeat(79)}\u{1F3E0}.zip`],
   ])('%j gives %s', (matter, name) => {
     expect(matterExportFileName(matter)).toBe(name)
   })

@@ -194,7 +194,8 @@ export function matterExportFileName(matter: Pick<Matter, 'reference' | 'title'>
   let s = base.replace(/[/\\?%*:|"<>]/g, '-').replace(/\s+/g, '-').replace(/-+/g, '-')
   if (s.startsWith('-')) s = s.slice(1)
   if (s.endsWith('-')) s = s.slice(0, -1)
-  s = s.slice(0, 80)
+  // Eighty characters, not UTF-16 units: a cut never leaves half of one.
+  s = Array.from(s).slice(0, 80).join('')
   return `matter-${s || 'case'}.zip`
 }
 

@@ -232,6 +232,25 @@ Result<RequestPlan> plan_request(db::Connection& c, const fs::path& data_dir, co
     return plan;
 }
 
+// Files the written letter among the matter's documents, as the request's
+// correspondence.
+Result<repo::MatterFile> file_payment_request_pdf(db::Connection& c, const fs::path& data_dir,
+                                                  const std::string& matter_id, const fs::path& pdf_path,
+                                                  const std::string& request_id,
+                                                  const std::optional<std::string>& profile_id) {
+    repo::ArchiveMatterFileFromExportInput file;
+    file.matter_id = matter_id;
+    file.source_path = pdf_path.string();
+    file.file_name = pdf_path.filename().string();
+    file.category = "correspondence";
+    file.source_tool = "payment-request";
+    file.source_export_id = "payment_request:" + request_id;
+    file.direction = "outbound";
+    file.notes = "Payment instruction letter";
+    file.profile_id = profile_id;
+    return repo::register_export_file(c, data_dir, file);
+}
+
 // The letter as written, with its copy made ahead for the matter's
 // documents; the file goes unless the request is stored.
 struct MadeLetter {
@@ -241,7 +260,7 @@ struct MadeLetter {
     std::optional<firm_templates::PreparedFirmExport> firm;  // the firm's own letter, filed with the request
 };
 
-Result<MadeLetter> make_letter(AppState& state, const PaymentRequestCreateInput& in, const RequestPlan& plan) {
+Result<MadeLetter> payment_request_pdf(AppState& state, const PaymentRequestCreateInput& in, const RequestPlan& plan) {
     std::error_code ec;
     fs::create_directories(plan.folder, ec);
     if (ec) return AppError::io(ec.message());
@@ -314,17 +333,7 @@ Result<PaymentRequestCreated> store_request(db::Connection& c, const fs::path& d
                               "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', ?9, ?9)",
                               req.id, req.matter_id, req.purpose, req.amount_cents, req.description,
                               req.payment_reference, req.pdf_path, req.ca_transaction_id, req.created_at));
-        repo::ArchiveMatterFileFromExportInput file;
-        file.matter_id = m.id;
-        file.source_path = *req.pdf_path;
-        file.file_name = made.path.filename().string();
-        file.category = "correspondence";
-        file.source_tool = "payment-request";
-        file.source_export_id = "payment_request:" + req.id;
-        file.direction = "outbound";
-        file.notes = "Payment instruction letter";
-        file.profile_id = in.profile_id;
-        TB_TRY(filed, repo::register_export_file(c, data_dir, file));
+        TB_TRY(filed, file_payment_request_pdf(c, data_dir, m.id, made.path, req.id, in.profile_id));
         return {};
     }();
     if (!rest.ok()) {
@@ -341,7 +350,7 @@ Result<PaymentRequestCreated> store_request(db::Connection& c, const fs::path& d
 Result<PaymentRequestCreated> create_payment_request(AppState& state, const PaymentRequestCreateInput& in) {
     return export_in_steps(
         state, [&](db::Connection& c) { return plan_request(c, state.data_dir(), in); },
-        [&](const RequestPlan& plan) { return make_letter(state, in, plan); },
+        [&](const RequestPlan& plan) { return payment_request_pdf(state, in, plan); },
         [&](db::Connection& c, const RequestPlan& plan, const MadeLetter& made) {
             return store_request(c, state.data_dir(), in, plan, made);
         });

@@ -591,14 +591,19 @@ Result<std::optional<RealFirmInFolder>> real_firm_in_folder(db::Connection& c) {
     return std::optional<RealFirmInFolder>(std::move(firm));
 }
 
+Result<std::int64_t> count_firm_template_files(db::Connection& c, const std::string& matter_id) {
+    return c.scalar_int(
+        "SELECT COUNT(*) FROM matter_files\n         WHERE matter_id = ?1 AND deleted_at IS NULL AND is_current = 1\n"
+        "         AND notes LIKE 'firm_template:%'",
+        matter_id);
+}
+
 Result<ShowcaseStatus> read_showcase_status(db::Connection& c) {
     TB_TRY(auto ids, demo_matter_ids(c));
     ShowcaseStatus status;
     for (const auto& id : ids) {
         TB_TRY(Matter m, repo::read_matter(c, id));
-        TB_TRY(auto filed, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL "
-                                        "AND is_current = 1 AND notes LIKE 'firm_template:%'",
-                                        id));
+        TB_TRY(auto filed, count_firm_template_files(c, id));
         status.firm_documents_archived += static_cast<std::uint64_t>(filed);
         if (!status.demo_primary_matter_id && m.reference == kPrimaryReference) status.demo_primary_matter_id = m.id;
         status.matters.push_back(report_line(m.reference.value_or(""), m));

@@ -52,6 +52,10 @@ inline constexpr const char* kSampleMadeHold = "showcase.sample_made";
 
 Result<ShowcaseStatus> read_showcase_status(db::Connection& c);
 
+// How many of the matter's current, live files are the pack's documents
+// (their notes begin "firm_template:").
+Result<std::int64_t> count_firm_template_files(db::Connection& c, const std::string& matter_id);
+
 // Archives every demonstration matter (activity "case_archived"); clients,
 // tool data and files stay. Answers how many were archived.
 Result<std::uint64_t> archive_demo_matters(db::Connection& c, AppState& state);
