@@ -423,9 +423,10 @@ TEST_F(BrandingFirm, MembersKeepTheirFirstRoleAndStayListedWhenTheirProfileIsArc
                       "VALUES (?1, ?2, ?3, ?4, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')";
     exec(add, "profile-aoife", "aoife", "Aoife Daly", 1);
     exec(add, "profile-brian", "brian", "Brian Keane", 0);
+    exec(add, "profile-dara", "dara", "Dara Byrne", 0);
     ok("get_firm_overview");
-    // Made master after becoming a member, then archived.
-    exec("UPDATE profiles SET is_master = 1, deleted_at = '2026-02-01T00:00:00Z' WHERE id = 'profile-brian'");
+    exec("UPDATE profiles SET is_master = 1 WHERE id = 'profile-brian'");
+    exec("UPDATE profiles SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = 'profile-dara'");
     exec(add, "profile-ciara", "ciara", "Ciara Walsh", 0);
     const json first = ok("get_firm_overview");
     std::vector<std::pair<std::string, std::string>> got;
@@ -435,9 +436,10 @@ TEST_F(BrandingFirm, MembersKeepTheirFirstRoleAndStayListedWhenTheirProfileIsArc
                                                                       {"Brian Keane", "solicitor"},
                                                                       {"Master", "master"},
                                                                       {"Ciara Walsh", "solicitor"},
+                                                                      {"Dara Byrne", "solicitor"},
                                                                       {"Niamh Brennan", "solicitor"}}));
     EXPECT_EQ(ok("get_firm_overview"), first);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members"), 6);
 }
 
 TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
