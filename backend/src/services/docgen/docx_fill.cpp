@@ -656,6 +656,8 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
 
     for (auto& e : entries) {
         if (e.name != "word/document.xml") continue;
+        // Read as text, as the fill reads its parts: a stray byte becomes U+FFFD.
+        e.data = utf8::sanitize(e.data);
         size_t pos = e.data.find("<w:body>");
         if (pos != std::string::npos) e.data.insert(pos + 8, block);
     }
