@@ -416,4 +416,42 @@ TEST(DbSeed, TheFormsCatalogueHoldsItsSixteenFormsAsSeeded) {
     }
 }
 
+// What fills each form's placeholders: most from the field of their own name
+// with nothing in its place when that field is empty; the few below from
+// another field of the matter, or with a word of their own to print instead.
+TEST(DbSeed, EachFormsPlaceholdersAreFilledFromTheirOwnFieldsAndFallbacks) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    const std::map<std::string, std::vector<std::string>> other_than_own = {
+        {"CA24", {"{{deceased_name}} <- matter_title"}},
+        {"CIVIL_BILL", {"{{defendant_name}} <- vendor_name or \"TBC\""}},
+        {"LR_FORM_3", {"{{lender_name}} <- lender or \"TBC\""}},
+        {"LR_FORM_2", {"{{lender_name}} <- lender"}},
+        {"IT38", {"{{deceased_name}} <- matter_title"}},
+        {"OATH_EXECUTOR", {"{{deceased_name}} <- matter_title"}},
+        {"PROBATE_FORM1", {"{{deceased_name}} <- matter_title"}},
+        {"RTB_TERMINATION", {"{{vendor_name}} <- vendor_name or \"Tenant TBC\""}},
+    };
+    auto forms = c->query_all<std::pair<std::string, std::string>>(
+        "SELECT short_code, placeholder_map_json FROM official_forms ORDER BY rowid",
+        [](const Row& r) { return std::pair{r.text(0), r.text(1)}; });
+    ASSERT_TRUE(forms.ok());
+    ASSERT_FALSE(forms->empty());
+    for (const auto& [code, map_text] : *forms) {
+        std::vector<std::string> unusual;
+        const auto map = nlohmann::ordered_json::parse(map_text);
+        for (const auto& [token, m] : map.items()) {
+            const std::string own = token.substr(2, token.size() - 4);
+            const std::string field = m.value("field_key", "");
+            const std::string fallback = m.value("fallback", "");
+            EXPECT_EQ(m.value("format", "?"), "") << code << " " << token;
+            if (field != own || !fallback.empty())
+                unusual.push_back(token + " <- " + field + (fallback.empty() ? "" : " or \"" + fallback + "\""));
+        }
+        const auto want = other_than_own.find(code);
+        EXPECT_EQ(unusual, want == other_than_own.end() ? std::vector<std::string>{} : want->second) << code;
+    }
+}
+
 }  // namespace

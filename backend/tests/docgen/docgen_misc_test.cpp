@@ -94,6 +94,15 @@ TEST(DocgenRender, SnapshotHeadingAndPreview) {
     EXPECT_NE(page.find("<div>&lt;script&gt;\"x\"&lt;/script&gt;</div>"), std::string::npos);
     EXPECT_NE(page.find("<div class=\"header\">H&amp;M</div>"), std::string::npos);
     EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 8);
+    // A line wholly in bold marks: escaped as written, or bold without its marks.
+    const std::string marked_body = "**A & B**\nplain **x**\n****";
+    for (const auto& [marked, shown] :
+         {std::pair{MarkedLines::as_written, "<div>**A &amp; B**\nplain **x**\n****</div>"},
+          std::pair{MarkedLines::shown_bold, "<div><strong>A &amp; B</strong>\nplain **x**\n****</div>"}}) {
+        const std::string p = build_preview_page(marked_body, "H", "F", marked);
+        EXPECT_NE(p.find(shown), std::string::npos) << p;
+        EXPECT_EQ(std::count(p.begin(), p.end(), '\n'), 10) << p;
+    }
     EXPECT_EQ(xml_escape("<a href='x'>&\""), "&lt;a href=&apos;x&apos;&gt;&amp;&quot;");
     EXPECT_EQ(html_escape("'\""), "&#39;&quot;");
 }

@@ -145,8 +145,10 @@ TEST(DocgenFill, UnreadableTemplateIsAnArchiveError) {
 
 TEST(DocgenFill, ParticularsBlockGoesAfterBodyStart) {
     std::map<std::string, std::string> values = {
-        {"client_name", "Áine & Co"}, {"zeta_field", "z"}, {"alpha_field", "a"}, {"lender", ""}, {"{{x}}", ""}};
-    auto r = fill_docx_template_with_particulars(make_docx("<w:p><w:r><w:t>{{client_name}}</w:t></w:r></w:p>"),
+        {"client_name", "Áine & Co"}, {"zeta_field", "z"}, {"alpha_field", "a"}, {"lender", ""}, {"{{x}}", ""},
+        // Keys sort "address_line1" first; their labels put "address line 2" first.
+        {"address_line1", "Main Street"}, {"address_line_2", "Ennis"}};
+    auto r = fill_docx_template_with_particulars(make_docx("<w:p><w:r><w:t>{{client_name}} \xff</w:t></w:r></w:p>"),
                                                  "Form 17", values, {"lender", "client_name"});
     ASSERT_TRUE(r.ok());
     auto xml = entry(r.value(), "word/document.xml");
@@ -159,8 +161,13 @@ TEST(DocgenFill, ParticularsBlockGoesAfterBodyStart) {
     EXPECT_LT(heading, client);
     EXPECT_LT(client, alpha);
     EXPECT_LT(alpha, zeta);
+    auto line2 = xml.find("address line 2: "), line1 = xml.find("address line1: ");
+    ASSERT_NE(line1, std::string::npos);
+    EXPECT_LT(client, line2);
+    EXPECT_LT(line2, line1);
+    EXPECT_LT(line1, alpha);
     EXPECT_EQ(xml.find("lender:"), std::string::npos);
-    EXPECT_NE(xml.find("<w:t>{{client_name}}</w:t>"), std::string::npos);  // nothing replaced
+    EXPECT_NE(xml.find("<w:t>{{client_name}} \xEF\xBF\xBD</w:t>"), std::string::npos);  // nothing replaced
     EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
 }
 

@@ -159,6 +159,28 @@ TEST_F(ItCommands, TwoNewBeneficiariesAreTaxedEachOnTheirOwnShare) {
     negative["lifetime_gifts"][0]["value"] = -5.0;
     EXPECT_EQ(fail("it_save_detail", {{"detail", negative}}), "Validation error: Gift value must not be negative");
     EXPECT_EQ(stored(id)["lifetime_gifts"][0]["value"], 100000.0);
+
+    // A figure near the largest number a double holds would make the totals
+    // no number: it is refused as the bad figure it is, and nothing is saved.
+    const json before = stored(id);
+    struct Huge {
+        json::json_pointer at;
+        std::string label;
+    };
+    for (const Huge& h : {Huge{json::json_pointer("/assets/0/value"), "Asset value"},
+                          Huge{json::json_pointer("/lifetime_gifts/0/value"), "Gift value"},
+                          Huge{json::json_pointer("/beneficiaries/0/residue_pct"), "Residue share"},
+                          Huge{json::json_pointer("/beneficiaries/1/specific_legacy"), "Specific legacy"}}) {
+        json huge = gifted;
+        huge[h.at] = 1.7e308;
+        EXPECT_EQ(fail("it_save_detail", {{"detail", huge}}),
+                  "Validation error: " + h.label + " must be at most 1,000,000,000,000")
+            << h.label;
+    }
+    EXPECT_EQ(stored(id), before);
+    json largest = gifted;
+    largest["assets"][0]["value"] = 1e12;
+    EXPECT_EQ(save_detail(largest)["calculation"]["gross_estate"], 1e12);
 }
 
 TEST_F(ItCommands, TheSampleKeepsABegunEstateAsAVersionFirst) {

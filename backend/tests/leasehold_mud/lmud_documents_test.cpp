@@ -130,6 +130,10 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
     // end trimmed, as a draft's lines are); entities are decoded once.
     EXPECT_EQ(blank["merged_text"], "4 &");
     EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
+    // The page's body is only escaped: a line in bold marks shows its marks.
+    ok("lmud_update_template_body", {{"templateId", id}, {"body", "**Unit & {{unit_number}}**\nA"}});
+    const json marked = ok("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", id}});
+    EXPECT_NE(marked["html"].get<std::string>().find("<div>**Unit &amp; 4**\nA</div>"), std::string::npos) << marked;
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
               "Not found: Template not found");

@@ -357,13 +357,16 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
     EXPECT_EQ(wp["merged_text"].get<std::string>().rfind("WITHOUT PREJUDICE SAVE AS TO COSTS\n\n", 0), 0u);
     const json once = ok("lng_preview_once_off",
                          {{"matterId", "m1"},
-                          {"draftHtml", "<p>Dear {{client_name}} &amp; {{no_such_field}},</p><p>Re &lt;1&gt; \"q\"</p>"}});
+                          {"draftHtml", "<p>Dear {{client_name}} &amp; {{no_such_field}},</p><p>Re &lt;1&gt; \"q\"</p>"
+                                        "<p><strong>Closing</strong></p>"}});
     const std::string merged = once["merged_text"];
     EXPECT_EQ(merged.rfind("Dear Ann Smith & ", 0), 0u) << merged;
     EXPECT_EQ(merged.find("WITHOUT PREJUDICE"), std::string::npos) << merged;
     EXPECT_EQ(once["unresolved_placeholders"], json::array({"{{no_such_field}}"}));
     const std::string html = once["html"];
-    for (const char* shown : {"Kesterby &amp; Partners", "Dear Ann Smith &amp; ", "Re &lt;1&gt; \"q\""})
+    EXPECT_EQ(html.find("<strong>"), std::string::npos) << html;
+    // The body is only escaped: a bold line keeps its marks and gains no tags.
+    for (const char* shown : {"Kesterby &amp; Partners", "Dear Ann Smith &amp; ", "Re &lt;1&gt; \"q\"\n**Closing**</div>"})
         EXPECT_NE(html.find(shown), std::string::npos) << shown << "\n" << html;
     EXPECT_EQ(letters(), 0);
 

@@ -503,3 +503,30 @@ TEST_F(OfficialFormsCommands, TheEngagementLetterOfferedForSignatureReadsAsTheMa
     const std::string signed_words = words_of(read_bytes(signed_copy["signed_file_path"].get<std::string>()));
     EXPECT_NE(signed_words.find("Property: 9 Strand Road, Bray"), std::string::npos) << signed_words;
 }
+
+// A damaged detected-placeholder column never stops the form from being read:
+// the form comes back whole with no detected placeholders, and a list that is
+// bad in one element is dropped whole rather than cut short.
+TEST_F(OfficialFormsCommands, ADamagedDetectedPlaceholderColumnReadsAsAnEmptyList) {
+    const json before = ok("of_get_form", {{"id", "of-ca24-001"}});
+    ASSERT_FALSE(before["detected_placeholders"].empty());
+    std::string five_good_then_bad = "[";
+    for (int i = 0; i < 10; ++i) {
+        if (i) five_good_then_bad += ",";
+        five_good_then_bad += i == 4 ? R"({"raw_token":"{{e}}","normalised_key":"e","confidence":90.0})"
+                                     : R"({"raw_token":"{{a}}","normalised_key":"a","confidence":90})";
+    }
+    five_good_then_bad += "]";
+    for (const std::string& stored : {five_good_then_bad, std::string("not json"), std::string("[] x")}) {
+        SCOPED_TRACE(stored);
+        exec("UPDATE official_forms SET detected_placeholders_json = ?1 WHERE id = 'of-ca24-001'", stored);
+        json after = ok("of_get_form", {{"id", "of-ca24-001"}});
+        EXPECT_EQ(after["detected_placeholders"], json::array());
+        after["detected_placeholders"] = before["detected_placeholders"];
+        EXPECT_EQ(after, before);
+        for (const auto& f : ok("of_list_forms", {{"category", nullptr}}))
+            if (f["id"] == "of-ca24-001") {
+                EXPECT_EQ(f["detected_placeholders"], json::array());
+            }
+    }
+}

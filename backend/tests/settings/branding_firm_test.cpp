@@ -415,6 +415,33 @@ TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
     EXPECT_EQ(ok("get_firm_overview")["members"][0]["role"], "solicitor");
 }
 
+// A member keeps the role it was first given; masters come first, then by
+// name, and an archived profile stays a member.
+TEST_F(BrandingFirm, MembersKeepTheirFirstRoleAndStayListedWhenTheirProfileIsArchived) {
+    ok("get_firm_overview");
+    const char* add = "INSERT INTO profiles (id, name, display_name, is_master, created_at, updated_at) "
+                      "VALUES (?1, ?2, ?3, ?4, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')";
+    exec(add, "profile-aoife", "aoife", "Aoife Daly", 1);
+    exec(add, "profile-brian", "brian", "Brian Keane", 0);
+    exec(add, "profile-dara", "dara", "Dara Byrne", 0);
+    ok("get_firm_overview");
+    exec("UPDATE profiles SET is_master = 1 WHERE id = 'profile-brian'");
+    exec("UPDATE profiles SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = 'profile-dara'");
+    exec(add, "profile-ciara", "ciara", "Ciara Walsh", 0);
+    const json first = ok("get_firm_overview");
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& m : first["members"]) got.emplace_back(m["profile_display_name"], m["role"]);
+    // Sorted by whether the profile is master now, then by name.
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"Aoife Daly", "master"},
+                                                                      {"Brian Keane", "solicitor"},
+                                                                      {"Master", "master"},
+                                                                      {"Ciara Walsh", "solicitor"},
+                                                                      {"Dara Byrne", "solicitor"},
+                                                                      {"Niamh Brennan", "solicitor"}}));
+    EXPECT_EQ(ok("get_firm_overview"), first);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members"), 6);
+}
+
 TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     const fs::path expected = home_ / "Documents" / "Tollbrae" / "Exports";
     EXPECT_EQ(ok("get_default_exports_path"), expected.string());

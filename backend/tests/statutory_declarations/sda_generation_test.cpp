@@ -357,8 +357,12 @@ TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
     json plain = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}});
     EXPECT_EQ(plain["merged_text"].get<std::string>().rfind("STATUTORY DECLARATION", 0), 0u);
     EXPECT_EQ(ok("sda_get_preview_html", {{"matterId", sale_}, {"templateId", tid}})["html"], plain["html"]);
-    json blank = ok("sda_preview_custom_blank", {{"matterId", sale_}, {"draftHtml", "<p>I, {{client_name}}</p><p>say</p>"}});
-    EXPECT_EQ(blank["merged_text"], "I, Siobhán Ó Briain\nsay");
+    json blank = ok("sda_preview_custom_blank",
+                    {{"matterId", sale_}, {"draftHtml", "<p><b>NOTE</b></p><p>I, {{client_name}}</p><p>say</p>"}});
+    EXPECT_EQ(blank["merged_text"], "**NOTE**\nI, Siobhán Ó Briain\nsay");
+    // The page's body is the merged text escaped, the bold line's marks and all.
+    EXPECT_NE(blank["html"].get<std::string>().find("<div>**NOTE**\nI, Siobhán Ó Briain\nsay</div>"), std::string::npos)
+        << blank["html"];
     EXPECT_NE(fail("sda_preview_custom_blank", {{"matterId", sale_}}).find("draftHtml"), std::string::npos);
 }
 

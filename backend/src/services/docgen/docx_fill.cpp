@@ -635,7 +635,12 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
         for (auto& p : collect_particulars({{k, it->second}}, {})) rows.push_back(std::move(p));
         listed.push_back(k);
     }
-    for (auto& p : collect_particulars({values.begin(), values.end()}, listed)) rows.push_back(std::move(p));
+    // The rest read in the order of their printed labels: "address line 2"
+    // before "address line1", as the reader sees them, not as the keys sort.
+    auto rest = collect_particulars({values.begin(), values.end()}, listed);
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const ParticularPair& a, const ParticularPair& b) { return a.label < b.label; });
+    for (auto& p : rest) rows.push_back(std::move(p));
 
     std::string block =
         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"
@@ -651,6 +656,8 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
 
     for (auto& e : entries) {
         if (e.name != "word/document.xml") continue;
+        // Read as text, as the fill reads its parts: a stray byte becomes U+FFFD.
+        e.data = utf8::sanitize(e.data);
         size_t pos = e.data.find("<w:body>");
         if (pos != std::string::npos) e.data.insert(pos + 8, block);
     }

@@ -82,7 +82,8 @@ std::string without_prejudice_heading(std::string_view template_key, std::string
     return std::string(body);
 }
 
-std::string build_preview_page(std::string_view body, std::string_view header, std::string_view footer) {
+std::string build_preview_page(std::string_view body, std::string_view header, std::string_view footer,
+                               MarkedLines marked) {
     std::string out;
     out += "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n";
     out += "body { font-family: Georgia, serif; margin: 2rem; white-space: pre-wrap; line-height: 1.6; }\n";
@@ -91,8 +92,9 @@ std::string build_preview_page(std::string_view body, std::string_view header, s
     out += "</style></head><body>\n";
     out += "<div class=\"header\">" + escape_html_text(header) + "</div>\n";
     out += "<div>";
+    if (marked == MarkedLines::as_written) out += escape_html_text(body);
     // A bold line shows bold, without its marks; every line break stays.
-    for (std::size_t start = 0; start <= body.size();) {
+    for (std::size_t start = 0; marked == MarkedLines::shown_bold && start <= body.size();) {
         const std::size_t e = body.find('\n', start);
         std::string line(body.substr(start, (e == std::string_view::npos ? body.size() : e) - start));
         const bool bold = take_bold_marks(line);

@@ -58,7 +58,13 @@ std::string compute_field_snapshot_hash(const ValueMap& values);
 // "pre_action_wp" letters open with "WITHOUT PREJUDICE SAVE AS TO COSTS".
 std::string without_prejudice_heading(std::string_view template_key, std::string_view body);
 
+// How the preview page shows a body line written wholly in bold marks
+// ("**Heading**"): as written, escaped like any other text, or bold without
+// its marks, for the tools whose own texts write their headings that way.
+enum class MarkedLines { as_written, shown_bold };
+
 // The nine-line preview page; header, body and footer are escaped.
-std::string build_preview_page(std::string_view body, std::string_view header, std::string_view footer);
+std::string build_preview_page(std::string_view body, std::string_view header, std::string_view footer,
+                               MarkedLines marked = MarkedLines::as_written);
 
 }  // namespace tb::docgen

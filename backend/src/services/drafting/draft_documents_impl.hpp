@@ -159,7 +159,8 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview(
     // The footer is the tool's disclaimer as its settings hold it now.
     TB_TRY(DraftSettings tool, tool_settings(c));
     return templates::PreviewResult{
-        docgen::build_preview_page(merged.text, m.settings.firm.firm_name, tool.disclaimer_text),
+        docgen::build_preview_page(merged.text, m.settings.firm.firm_name, tool.disclaimer_text,
+                                   docgen::MarkedLines::shown_bold),
         std::move(merged.text), std::move(merged.unresolved)};
 }
 
@@ -171,7 +172,8 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview_custo
     auto merged = render({}, m.fields, {}, draft_html);
     std::string text = std::move(merged.text);
     TB_TRY(DraftSettings tool, tool_settings(c));
-    return templates::PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text),
+    return templates::PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text,
+                                                               docgen::MarkedLines::shown_bold),
                                     std::move(text), std::move(merged.unresolved)};
 }
 

@@ -8,6 +8,26 @@
 
 namespace tb::inheritance {
 
+namespace {
+
+// Every figure is added into totals and shares; a figure near the largest
+// number a double holds makes them no number at all, which the saved estate
+// cannot keep. No estate comes near this bound.
+constexpr double kLargestFigure = 1e12;
+
+Result<void> check_figure(std::string_view label, double value) {
+    TB_TRY_VOID(text::check_not_negative(label, value));
+    if (value > kLargestFigure)
+        return AppError::validation(std::string(label) + " must be at most " + text::with_thousands(static_cast<std::size_t>(kLargestFigure)));
+    return {};
+}
+
+Result<void> check_figure(std::string_view label, const std::optional<double>& value) {
+    return value ? check_figure(label, *value) : Result<void>{};
+}
+
+}  // namespace
+
 Result<void> prepare_estate_for_save(InheritanceTaxDetail& d) {
     // Ids first: two new beneficiaries are two people, each with their own
     // share and their own earlier gifts.
@@ -16,16 +36,16 @@ Result<void> prepare_estate_for_save(InheritanceTaxDetail& d) {
     TB_TRY_VOID(db::ids_for_save(d.lifetime_gifts));
     TB_TRY_VOID(db::ids_for_save(d.scenarios));
     for (auto& b : d.beneficiaries) {
-        TB_TRY_VOID(text::check_not_negative("Residue share", b.residue_pct));
-        TB_TRY_VOID(text::check_not_negative("Specific legacy", b.specific_legacy));
+        TB_TRY_VOID(check_figure("Residue share", b.residue_pct));
+        TB_TRY_VOID(check_figure("Specific legacy", b.specific_legacy));
     }
     for (auto& a : d.assets) {
         db::empty_reference_is_none(a.beneficiary_id);
-        TB_TRY_VOID(text::check_not_negative("Asset value", a.value));
+        TB_TRY_VOID(check_figure("Asset value", a.value));
     }
     for (auto& g : d.lifetime_gifts) {
         db::empty_reference_is_none(g.beneficiary_id);
-        TB_TRY_VOID(text::check_not_negative("Gift value", g.value));
+        TB_TRY_VOID(check_figure("Gift value", g.value));
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/drafting/library_rules.hpp"
 #include "services/read_db.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 
@@ -47,10 +48,7 @@ Result<bool> lmud_toggle_favourite(AppState& state, std::string profile_id, std:
 Result<LmudTemplate> lmud_update_template_body(AppState& state, std::string template_id, std::string body) {
     return in_write(state, [&](db::Connection& c) -> Result<LmudTemplate> {
         TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
-        if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot edit the once-off letter slot");
-        if (t.source_type == templates::TemplateSourceType::uploaded_docx)
-            return AppError::validation(
-                "This letter type uses a firm DOCX template. Restore default or replace the DOCX file.");
+        TB_TRY_VOID(drafting::check_body_edit(t, kCustomBlankKey));
         return lmud_library().update_body(c, state.data_dir(), template_id, body);
     });
 }
@@ -67,7 +65,7 @@ Result<std::vector<TemplateVersion>> lmud_list_template_versions(AppState& state
 Result<LmudTemplate> lmud_restore_template_default(AppState& state, std::string template_id) {
     return in_write(state, [&](db::Connection& c) -> Result<LmudTemplate> {
         TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
-        if (!t.is_system) return AppError::validation("Only built-in letter types can be restored");
+        TB_TRY_VOID(drafting::check_restore(t));
         return lmud_library().restore_default(c, state.data_dir(), template_id);
     });
 }
@@ -89,7 +87,7 @@ Result<LmudTemplateUploadResult> lmud_replace_template_docx(AppState& state, std
     TB_TRY(auto file, lmud_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<LmudTemplateUploadResult> {
         TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
-        if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot replace the once-off letter slot");
+        TB_TRY_VOID(drafting::check_replacement(t, kCustomBlankKey));
         TB_TRY(auto up, lmud_library().replace(c, state.data_dir(), template_id, file));
         return LmudTemplateUploadResult{std::move(up.template_), std::move(up.detected)};
     });

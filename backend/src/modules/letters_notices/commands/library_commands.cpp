@@ -87,7 +87,7 @@ Result<bool> lng_toggle_favourite(AppState& state, std::string profile_id, std::
 Result<LngTemplate> lng_restore_template_default(AppState& state, std::string id) {
     return in_write(state, [&](db::Connection& c) -> Result<LngTemplate> {
         TB_TRY(LngTemplate t, get_lng_template(c, id));
-        if (!t.is_system) return AppError::validation("Only built-in letter types can be restored");
+        TB_TRY_VOID(drafting::check_restore(t));
         if (t.template_key == "once_off") return AppError::validation("Once-off slot cannot be restored");
         TB_TRY(LngTemplate stored, lng_library().restore_default(c, state.data_dir(), id));
         apply_customisation_status(stored);

@@ -1,5 +1,5 @@
 // The tool's template library: the shared library over the "sda_" tables,
-// with the declarations' own refusals, the customisation status every
+// with the drafting tools' refusals, the customisation status every
 // answer carries, and the matter-type defaults.
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
+#include "services/drafting/library_rules.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
@@ -130,10 +131,7 @@ Result<SdaTemplate> save_sda_placeholder_map(db::Connection& c, const std::strin
 Result<SdaTemplate> update_sda_template_body(db::Connection& c, const std::filesystem::path& data_dir,
                                              const std::string& id, const std::string& body) {
     TB_TRY(SdaTemplate t, sda_library().get(c, id));
-    if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot edit the once-off letter slot");
-    if (t.source_type == templates::TemplateSourceType::uploaded_docx)
-        return AppError::validation(
-            "This letter type uses a firm DOCX template. Restore default or replace the DOCX file.");
+    TB_TRY_VOID(drafting::check_body_edit(t, kCustomBlankKey));
     return customised(sda_library().update_body(c, data_dir, id, body));
 }
 
@@ -146,14 +144,14 @@ Result<TemplateUploadResult> upload_sda_docx_template(db::Connection& c, const s
 Result<TemplateUploadResult> replace_sda_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
                                                        const std::string& id, const tool_templates::WordUpload& file) {
     TB_TRY(SdaTemplate t, sda_library().get(c, id));
-    if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot replace the once-off letter slot");
+    TB_TRY_VOID(drafting::check_replacement(t, kCustomBlankKey));
     return as_upload(sda_library().replace(c, data_dir, id, file));
 }
 
 Result<SdaTemplate> restore_sda_template_default(db::Connection& c, const std::filesystem::path& data_dir,
                                                  const std::string& id) {
     TB_TRY(SdaTemplate t, sda_library().get(c, id));
-    if (!t.is_system) return AppError::validation("Only built-in letter types can be restored");
+    TB_TRY_VOID(drafting::check_restore(t));
     return customised(sda_library().restore_default(c, data_dir, id));
 }
 
