@@ -236,6 +236,29 @@ await h.main(async () => {
       return true
     })
 
+    await h.step('a form named in the address by its code in lower case is picked, the search cleared and the guided row shown; a name matching nothing changes nothing', async () => {
+      const search = panel.getByLabel('Search forms')
+      const title = card.getByRole('heading').first()
+      await search.fill('affidavit')
+      await panel.getByTestId('official-form-item').filter({ hasText: 'General Affidavit (demo layout)' }).first().click()
+      await title.filter({ hasText: 'General Affidavit (demo layout)' }).waitFor()
+      await h.goto(`/matters/${id}?tab=forms&form=lr_form_3`)
+      await title.filter({ hasText: 'LR Form 3 — First registration (solicitor certification)' }).waitFor()
+      const guided = panel.getByText('Guided demo picked this form.', { exact: false })
+      await guided.waitFor()
+      const row = await guided.innerText()
+      if (!row.includes('Guided demo picked this form. Click Fetch & autofill, check the fill report, then Export Word or PDF.')) throw new Error(row)
+      if ((await search.inputValue()) !== '') throw new Error(`the search still reads "${await search.inputValue()}"`)
+      await h.goto(`/matters/${id}?tab=forms&form=no-such-form`)
+      // A search shown afterwards: by then the address has been read.
+      await search.fill('solicitor certification')
+      await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 3 — First registration' }).first().waitFor()
+      const still = await title.innerText()
+      if (still !== 'LR Form 3 — First registration (solicitor certification)') throw new Error(`the card shows ${still}`)
+      await search.fill('')
+      return true
+    })
+
     h.recordPageErrors()
   } finally {
     publisher.server.close()
