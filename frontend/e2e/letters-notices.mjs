@@ -206,6 +206,8 @@ await h.main(async () => {
     await h.goto(`/tools/${TOOL}`)
     const home = page.getByTestId('lng-home')
     await home.getByRole('heading', { name: 'Letters & Notices Generator' }).waitFor()
+    // With no case chosen, the firm templates link opens the tool's first case's templates.
+    await waitFor(async () => (await home.getByRole('link', { name: 'Open firm templates' }).getAttribute('href')) === `#/matters/${matterId}?tab=documents&documentsTab=templates`, 'the firm templates link to name the case')
     await home.getByRole('button', { name: 'Add Client progress update to favourites' }).click()
     await home.getByRole('button', { name: 'Remove Client progress update from favourites' }).waitFor()
     await home.getByRole('tab', { name: 'Favourites' }).click()

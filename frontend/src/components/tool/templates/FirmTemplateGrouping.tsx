@@ -3,7 +3,7 @@
 // its own, those stand in a highlighted box and the built-in ones fold away
 // under one entry; otherwise the two sections simply follow each other.
 import { useState, type ReactNode } from 'react'
-import { ChevronDown, ChevronRight } from 'lucide-react'
+import { ChevronDown, ChevronRight, Sparkles } from 'lucide-react'
 
 export interface FirmTemplateGroupingProps {
   demoActive: boolean
@@ -26,7 +26,10 @@ export function FirmTemplateGrouping({ demoActive, firmCount, builtinCount, firm
   return (
     <>
       <section className="space-y-2 rounded-md border border-amber-300 bg-amber-50 p-2 dark:bg-amber-950/40">
-        <h4 className="text-sm font-semibold text-amber-900 dark:text-amber-100">Kesterby firm DOCX ({firmCount})</h4>
+        <h4 className="flex items-center gap-1 text-sm font-semibold text-amber-900 dark:text-amber-100">
+          <Sparkles aria-hidden="true" className="size-4" data-testid="firm-box-icon" />
+          Kesterby firm DOCX ({firmCount})
+        </h4>
         {firmSection}
       </section>
       {builtinCount > 0 && (

@@ -71,6 +71,8 @@ describe('TemplateLibraryList', () => {
     act(() => root.render(<TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={vi.fn()} categoryFilter={null} />))
     await flush()
     for (const h of headings) expect(text()).toContain(h)
+    // The firm's box is headed by its sparkles mark.
+    expect(host.querySelector('h4 [data-testid="firm-box-icon"]') !== null).toBe(headings.length > 0)
     if (!headings.length) expect(text()).not.toContain('Kesterby firm DOCX')
     const rows = [...host.querySelectorAll('[data-testid="template-row"]')].map((r) => r.textContent ?? '')
     expect(rows.map((r) => r.match(/Title \w/)?.[0])).toEqual(visible)
