@@ -163,6 +163,44 @@ TEST(ContractRecords, StoredDocumentReadsEitherOrderAndPlacesItsFaults) {
     EXPECT_NE(twice.error().message().find("duplicate field `workflowStatus` at line 1 column "), std::string::npos);
 }
 
+TEST(ContractRecords, StoredDocumentFaultsComeInTheirOrder) {
+    const std::string payload = tb::json::to_text(tb::json::from_value<MatterPayload>(valid_payload()).value());
+    json fields = json::array();
+    for (const char* k : {"sellers", "buyers", "property", "transaction", "solicitors", "specialConditions",
+                          "searches", "optional"})
+        fields.push_back(valid_payload()[k]);
+    json nine = fields;
+    nine.push_back(nullptr);
+    std::string deep = std::string(130, '[') + std::string(130, ']');
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fault;  // empty: the text reads
+    } cases[] = {
+        {"array form", R"(["active",)" + fields.dump() + "]", ""},
+        {"array form of one", R"(["active"])", "invalid length 1, expected struct CfsStoredData with 2 elements"},
+        {"payload of nine in stored text", R"(["active",)" + nine.dump() + "]", "trailing characters"},
+        {"a bare text", R"("draft")", "invalid type: string \"draft\", expected struct CfsStoredData"},
+        {"an empty object", "{}", "missing field `workflowStatus`"},
+        {"status alone", R"({"workflowStatus":"draft"})", "missing field `data`"},
+        {"data twice", R"({"workflowStatus":"draft","data":)" + payload + R"(,"data":)" + payload + "}",
+         "duplicate field `data`"},
+        {"something after the record", R"({"workflowStatus":"draft","data":)" + payload + "} x", "trailing characters"},
+        {"nested too deep", R"({"workflowStatus":"draft","x":)" + deep + R"(,"data":)" + payload + "}",
+         "recursion limit exceeded"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_cfs_stored_data(c.text);
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(r.ok()) << c.what << ": " << r.error().message();
+            continue;
+        }
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error().message().find(std::string(c.fault) + " at line 1 column "), std::string::npos)
+            << c.what << ": " << r.error().message();
+    }
+}
+
 TEST(ContractRecords, DefaultPayloadIsANewContract) {
     MatterPayload a = default_matter_payload(), b = default_matter_payload();
     EXPECT_NE(a.sellers[0].id, b.sellers[0].id);
