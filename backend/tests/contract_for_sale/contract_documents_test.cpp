@@ -346,7 +346,7 @@ TEST(CfsLetterhead, ValuesAndElementsOfBothRenderers) {
         EXPECT_EQ(name.text, "Solicitor Firm");
         EXPECT_TRUE(name.bold && name.centred);
         EXPECT_EQ(pdf.flow.back().text, "");
-        const auto docx = docx_letterhead_paragraphs(lh);
+        const auto docx = render_docx_letterhead(lh);
         ASSERT_EQ(docx.size(), c.docx_picture ? 4u : 3u) << c.logo.value_or("none");
         EXPECT_EQ(docx.front().picture != nullptr, c.docx_picture);
         const auto& docx_name = docx[c.docx_picture ? 1 : 0];
@@ -358,7 +358,7 @@ TEST(CfsLetterhead, ValuesAndElementsOfBothRenderers) {
     tb::docgen::PdfReport none;
     render_pdf_letterhead(none, lh);
     EXPECT_TRUE(none.flow.empty());
-    EXPECT_TRUE(docx_letterhead_paragraphs(lh).empty());
+    EXPECT_TRUE(render_docx_letterhead(lh).empty());
 }
 
 TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {

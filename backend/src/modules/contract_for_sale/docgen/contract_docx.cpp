@@ -55,7 +55,7 @@ Result<std::string> contract_docx(const MatterPayload& d, const CfsLetterhead& l
     const auto& p = d.property;
     const auto& t = d.transaction;
     auto money = [&](const std::optional<double>& a) { return format_contract_money(a, t.currency); };
-    std::vector<DocxParagraph> out = docx_letterhead_paragraphs(lh);
+    std::vector<DocxParagraph> out = render_docx_letterhead(lh);
     out.push_back({"CONTRACT FOR SALE", 32, true, false, true});
     out.push_back({std::string(kDraftNotice), 0, false, true});
     text(out, "Template version: " + std::string(kTemplateVersion));

@@ -65,7 +65,7 @@ void render_pdf_letterhead(docgen::PdfReport& report, const CfsLetterhead& lh) {
     add_gap(report, 1);
 }
 
-std::vector<docgen::DocxParagraph> docx_letterhead_paragraphs(const CfsLetterhead& lh) {
+std::vector<docgen::DocxParagraph> render_docx_letterhead(const CfsLetterhead& lh) {
     std::vector<docgen::DocxParagraph> out;
     if (!lh.enabled) return out;
     if (auto logo = logo_of(lh)) {

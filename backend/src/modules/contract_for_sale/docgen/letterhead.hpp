@@ -37,7 +37,7 @@ void render_pdf_letterhead(docgen::PdfReport& report, const CfsLetterhead& lh);
 // The letterhead paragraphs a Word document begins with (none when not
 // enabled): the logo at its natural size, the name (14 pt bold), the
 // address and the contact line, centred, then an empty paragraph.
-std::vector<docgen::DocxParagraph> docx_letterhead_paragraphs(const CfsLetterhead& lh);
+std::vector<docgen::DocxParagraph> render_docx_letterhead(const CfsLetterhead& lh);
 
 // A gap of `lines` line heights of 12 pt text.
 void add_gap(docgen::PdfReport& report, int lines);

@@ -43,7 +43,7 @@ Result<std::string> searches_summary_pdf(const MatterPayload& d, const CfsLetter
 }
 
 Result<std::string> searches_summary_docx(const MatterPayload& d, const CfsLetterhead& lh) {
-    std::vector<DocxParagraph> out = docx_letterhead_paragraphs(lh);
+    std::vector<DocxParagraph> out = render_docx_letterhead(lh);
     out.push_back({"SEARCHES & REQUISITIONS SUMMARY", 28, true});
     out.push_back({"Matter: " + d.property.address});
     const auto pending = collect_pending_searches(d.searches);
@@ -87,7 +87,7 @@ Result<std::string> requisitions_letter_pdf(const MatterPayload& d, const CfsLet
 
 Result<std::string> requisitions_letter_docx(const MatterPayload& d, const CfsLetterhead& lh,
                                              const std::string& today) {
-    std::vector<DocxParagraph> out = docx_letterhead_paragraphs(lh);
+    std::vector<DocxParagraph> out = render_docx_letterhead(lh);
     out.push_back({"Date: " + today});
     out.push_back({"To: " + d.solicitors.vendor.firm_name});
     out.push_back({re_line(d)});
