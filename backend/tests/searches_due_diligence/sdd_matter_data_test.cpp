@@ -81,6 +81,42 @@ TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {
     EXPECT_EQ(search(d, "agricultural_entitlements")["status"], "not_required");
 }
 
+// The matter's own facts where it has them; the residential sample replaces
+// every earlier finding with its one, the agricultural one keeps them.
+TEST_F(SddMatterData, TheSampleTakesTheMattersFactsAndOnlyTheResidentialOneReplacesFindings) {
+    struct Case {
+        const char* address;
+        const char* mode;
+        const char* county;
+        json folios;
+        json purchasers;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {"4 Main Street, Tullamore", "quick", "Offaly", {"F1"}, {"Niamh Kelly"}, {"Planning permission conditions"}},
+        {"Hill Farm, Navan, Co. Meath", "full", "Dublin", {"OY98765F"}, {"Liffey Homes Ltd"}, {"Earlier finding"}},
+    };
+    for (const auto& c : cases) {
+        const std::string id = new_matter();
+        update_matter(id, {{"client_name", "Niamh Kelly"},
+                           {"case_profile", {{"property_address", c.address}, {"folios", {"F1", "F2", "F3"}}}}});
+        json d = detail(id);
+        d["property"]["address"] = "";
+        d["findings"] = json::array({{{"id", "f-old"}, {"search_key", "planning_search"}, {"title", "Earlier finding"},
+                                      {"description", "d"}, {"risk", "red"}, {"status", "open"},
+                                      {"created_at", "2026-01-01T00:00:00Z"}}});
+        save(d);
+        json s = ok("sdd_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(s["meta"]["mode"], c.mode) << c.address;
+        EXPECT_EQ(s["property"]["address"], c.address);
+        EXPECT_EQ(s["property"]["county"], c.county) << c.address;
+        EXPECT_EQ(s["property"]["folios"], c.folios) << c.address;
+        EXPECT_EQ(s["parties"]["purchaser_names"], c.purchasers) << c.address;
+        std::vector<std::string> titles;
+        for (const auto& f : s["findings"]) titles.push_back(f["title"]);
+        EXPECT_EQ(titles, c.findings) << c.address;
+    }
+}
+
 TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     const std::string id = new_matter();
     exec("UPDATE matters SET client_name = 'Ciara Doyle', reference = 'KB-7' WHERE id = ?1", id);
