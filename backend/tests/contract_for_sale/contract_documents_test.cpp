@@ -209,6 +209,33 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
     EXPECT_NE(named.find("Registered owner(s): Aoife Brennan\n"), std::string::npos) << named;
 }
 
+// The lease's particulars print only for a tenure of exactly "leasehold";
+// the energy-rating section, when there is one, takes the number 7. (The
+// text reader drops the particulars' indent.)
+TEST_F(ContractDocuments, TheContractPdfPrintsTheLeaseAndTheEnergyRatingWhereTheyApply) {
+    struct Case {
+        const char* tenure;
+        bool ber;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"leasehold", true,
+         {"Leasehold particulars:\nLessor: Quay Estates Ltd\nGround rent: EUR 250\n",
+          "7. BER CERTIFICATE\nBER Rating: B2\n", "8. SOLICITORS"},
+         {"Term: ", "BER Number: "}},
+        {"Leasehold", false, {"8. SOLICITORS"}, {"Leasehold particulars:", "Lessor:", "7. BER CERTIFICATE"}},
+    };
+    for (const auto& c : cases) {
+        json d = get(matter_)["data"];
+        d["property"]["tenure"] = c.tenure;
+        d["property"]["leasehold"] = {{"lessorName", "Quay Estates Ltd"}, {"groundRentAmount", 250}};
+        d["property"]["ber"] = c.ber ? json{{"rating", "B2"}} : json(nullptr);
+        save(matter_, d);
+        const std::string text = pdf_text(slurp(export_to("contract_pdf", out_.string(), std::string(c.tenure) + ".pdf", false)), dir_.path());
+        for (const auto& line : c.present) EXPECT_NE(text.find(line), std::string::npos) << c.tenure << ": " << line << "\n" << text;
+        for (const auto& line : c.absent) EXPECT_EQ(text.find(line), std::string::npos) << c.tenure << ": " << line;
+    }
+}
+
 TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstandingItems) {
     const std::string summary = pdf_text(slurp(export_to("searches_pdf", out_.string())), dir_.path());
     for (const char* expected : {"SEARCHES & REQUISITIONS SUMMARY", "Outstanding: 14", "Complete: 1",
