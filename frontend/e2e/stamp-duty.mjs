@@ -7,7 +7,8 @@
 // opens a file whose stored calculation claims the vacant-home "relief" (no
 // exemption: the standard duty stands, and the screens say the grant does
 // not change stamp duty), then uses the quick calculator, whose input
-// survives a reload and a reset gives the default back, whose rates follow
+// survives a reload (a draft left by an earlier calculator opening over the
+// default input) and a reset gives the default back, whose rates follow
 // the deed's execution date (a date before the rates held answered in
 // words), whose consanguinity relief follows the deed's execution date and
 // reads its farming condition, whose young trained farmer relief stops at
@@ -211,6 +212,20 @@ await h.main(async () => {
 
   const calc = page.getByTestId('sd-standalone')
   const calcTotal = calc.getByTestId('sd-total-duty')
+  // A draft an earlier calculator left in this browser lacks the keys added
+  // since (here the reliefs and the new-home switches): the page opens on it,
+  // over the default input, rather than failing to draw.
+  await h.check('a draft left by an earlier calculator opens over the default input', async () => {
+    await page.evaluate(() => localStorage.setItem('sd-standalone-draft', JSON.stringify({ property_class: 'residential', consideration: 300000, is_gift: false })))
+    await h.goto('/stamp-duty/calculator')
+    await calc.getByRole('heading', { name: 'Quick Stamp Duty Calculator' }).waitFor()
+    await calcTotal.filter({ hasText: /^€3,000\.00$/ }).waitFor()
+    await calc.getByTestId('sd-relief-list').locator('[data-relief="partition"]').waitFor()
+    const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    if (draft?.consideration !== 300000 || !Array.isArray(draft?.reliefs) || draft?.new_home !== false) throw new Error(JSON.stringify(draft))
+    return true
+  })
+
   await h.check('the quick calculator calculates and keeps its input over a reload', async () => {
     await h.goto('/stamp-duty/calculator')
     await calc.getByRole('heading', { name: 'Quick Stamp Duty Calculator' }).waitFor()

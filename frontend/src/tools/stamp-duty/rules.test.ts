@@ -166,4 +166,17 @@ describe('the quick calculator draft', () => {
     expect(readDraft('[1]')).toBeNull()
     expect(readDraft(null)).toBeNull()
   })
+
+  // A draft left by an earlier calculator (without the keys added since) or
+  // altered by hand opens over the default input, never with a list or an
+  // answer missing that the page and the back end need.
+  it.each([
+    ['keys an older calculator never wrote', { consideration: 325000 }, { consideration: 325000 }],
+    ['values of the wrong kind', { consideration: '325000', is_gift: 'yes', reliefs: 'partition', relief_answers: [true], market_value: true }, {}],
+    ['an unknown class or relief', { property_class: 'castle', reliefs: ['partition', 'moon', 3] }, { reliefs: ['partition'] }],
+    ['part of the answers', { is_gift: true, market_value: 90000, relief_answers: { under_35: true, lease_years: 10, nonsense: 1 } },
+      { is_gift: true, market_value: 90000, relief_answers: { ...noReliefAnswers(), under_35: true, lease_years: 10 } }],
+  ])('reads %s over the default input', (_what, stored, kept) => {
+    expect(readDraft(JSON.stringify(stored))).toEqual({ ...defaultInput(), ...kept })
+  })
 })

@@ -322,13 +322,44 @@ export function importContext(d: StampDutyDetail, c: StampDutyContextSource, id:
   return next
 }
 
-/** The standalone calculator's stored draft, or null when it does not parse. */
+const isRecord = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v)
+
+// A stored value is kept where it has the default's kind (where the default
+// is none: none or a number, or for an answer also a yes or no); anything
+// else gives way to the default.
+function sameKind(value: unknown, fallback: unknown, answer = false): boolean {
+  if (fallback === null) return value === null || typeof value === 'number' || (answer && typeof value === 'boolean')
+  return typeof value === typeof fallback && value !== null && !Array.isArray(value)
+}
+
+/**
+ * The standalone calculator's stored draft, or null when it does not parse.
+ * The draft is only this browser's copy (written by an earlier version of the
+ * calculator, or by hand), so it is read over the default input: a key it
+ * lacks, or holds in the wrong kind, takes the default, and the page never
+ * opens on an input it cannot show or the back end would refuse.
+ */
 export function readDraft(text: string | null): CalculationInput | null {
   if (!text) return null
+  let v: unknown
   try {
-    const v = JSON.parse(text)
-    return v && typeof v === 'object' && !Array.isArray(v) ? (v as CalculationInput) : null
+    v = JSON.parse(text)
   } catch {
     return null
   }
+  if (!isRecord(v)) return null
+  const base = defaultInput()
+  const out: Record<string, unknown> = { ...base }
+  for (const [key, fallback] of Object.entries(base)) {
+    if (key === 'reliefs' || key === 'relief_answers') continue
+    if (key in v && sameKind(v[key], fallback)) out[key] = v[key]
+  }
+  if (!propertyClassOptions.some((o) => o.value === out.property_class)) out.property_class = base.property_class
+  const known = new Set(reliefCatalogue.map((r) => r.id as string))
+  out.reliefs = Array.isArray(v.reliefs) ? v.reliefs.filter((r): r is ReliefCode => typeof r === 'string' && known.has(r)) : []
+  const answers: Record<string, unknown> = { ...base.relief_answers }
+  const stored = isRecord(v.relief_answers) ? v.relief_answers : {}
+  for (const key of Object.keys(answers)) if (key in stored && sameKind(stored[key], null, true)) answers[key] = stored[key]
+  out.relief_answers = answers
+  return out as unknown as CalculationInput
 }
