@@ -35,9 +35,12 @@ Result<void> step_settings(Connection& c) {
 // The firm name of the stored settings document. A document that does not
 // read names no firm (the defaults stand in); a table whose rows are all
 // under other ids has no settings the program could use, and the start stops
-// there rather than run on settings it cannot save.
+// there rather than run on settings it cannot save. The document is read
+// strictly as text, as every later read of it is: one stored as a blob or as
+// text that is no UTF-8 stops the start with the reader's error, naming the
+// column, where no screen could read the settings afterwards.
 Result<std::string> stored_firm_name(Connection& c) {
-    TB_TRY(auto text, c.scalar_text("SELECT data_json FROM settings WHERE id = 'default'"));
+    TB_TRY(auto text, read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", col_text));
     if (!text)
         return AppError::database("Query returned no rows: the settings table holds no 'default' row, so "
                                   "Tollbrae cannot start");

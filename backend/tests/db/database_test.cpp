@@ -417,6 +417,31 @@ TEST(DbSeed, ASettingsTableWithoutItsDefaultRowStopsTheStart) {
     EXPECT_EQ(get_app_meta(*c, "onboarding_complete"), "0");
 }
 
+// The settings document is read as the text it must be: one stored as a blob
+// (or as text that is no UTF-8) stops the start with the reader's own error
+// naming the column, rather than starting on settings no screen can read.
+TEST(DbSeed, ASettingsDocumentThatIsNoTextStopsTheStart) {
+    struct Case {
+        const char* stored;
+        const char* error;
+    } cases[] = {
+        {"x'7b7d'", "Database error: Invalid column type Blob at index: 0, name: data_json"},
+        {"CAST(x'7bff7d' AS TEXT)", "Database error: Conversion error from type Text at index: 0, invalid utf-8 sequence"},
+    };
+    for (const auto& k : cases) {
+        TempDir dir;
+        { ASSERT_TRUE(start_database(dir.path())); }
+        {
+            auto c = Connection::open(dir.path() / "tollbrae.db");
+            ASSERT_TRUE(c.ok());
+            ASSERT_TRUE((*c)->exec_batch(std::string("UPDATE settings SET data_json = ") + k.stored).ok()) << k.stored;
+        }
+        auto failed = tb::db::setup_database(dir.path());
+        ASSERT_FALSE(failed.ok()) << k.stored;
+        EXPECT_EQ(failed.error().message(), k.error);
+    }
+}
+
 // A tool's step that fails stops the start with the database's own error;
 // the tools seeded before it keep their rows and those after it do not run.
 TEST(DbSeed, AToolsFailingStepStopsTheStartWithTheDatabasesError) {

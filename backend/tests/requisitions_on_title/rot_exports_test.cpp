@@ -83,5 +83,29 @@ TEST_F(RotExports, AFailedPackageLeavesNoPartialFileAndNoLogRow) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports"), 0);
 }
 
+// The firm's export folder comes first, the requisitions settings' own only
+// when the firm names none; the matter's folder is named by its title, a
+// title of punctuation alone giving one "_" for each of its characters.
+TEST_F(RotExports, TheFirmsFolderComesFirstThenTheToolsOwn) {
+    const std::string own = (outside_.path() / "requisitions-own").string();
+    json settings = ok("rot_get_settings");
+    settings["export_folder_path"] = own;
+    ok("rot_save_settings", {{"settings", settings}});
+    const std::string bare = new_matter("!?. &", "KB-0002");
+    struct Case {
+        const char* firm_folder;  // the firm's setting, as stored
+        std::string base;         // the folder the export lands under
+    } cases[] = {{"'__firm__'", export_dir_}, {"''", own}, {"'   '", own}};
+    for (const auto& k : cases) {
+        std::string firm = k.firm_folder;
+        if (firm == "'__firm__'") firm = "'" + export_dir_ + "'";
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', " + firm + ") WHERE id = 'default'");
+        json r = ok("rot_export_document", {{"matterId", bare}, {"exportType", "checklist_pdf"}});
+        EXPECT_EQ(fs::path(r["path"].get<std::string>()),
+                  fs::path(k.base) / ("requisitions-on-title_" + std::string(5, '_') + "_" + bare) / "Checklist.pdf")
+            << k.firm_folder;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -31,12 +31,40 @@
 namespace tb::rot {
 namespace {
 
+// What every export of the tool is made with: the firm's details and the
+// requisitions settings the letters print, and the base folder the matter's
+// export folder lies in.
+struct RotExportContext {
+    RotLetterContext letter;
+    std::filesystem::path base_folder;
+};
+
+// The application settings, the branding and the requisitions settings, read
+// in that order through the connection the export holds; the first failure
+// is the export's.
+Result<RotExportContext> load_rot_export_context(db::Connection& c, AppState& state) {
+    RotExportContext ctx;
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY_VOID(repo::read_branding(c));
+    TB_TRY(RotSettings rs, read_rot_settings(c));
+    ctx.letter.firm_name = app.firm.firm_name;
+    ctx.letter.address_line1 = app.firm.address_line1;
+    if (!app.firm.address_line2.empty()) ctx.letter.address_line2 = app.firm.address_line2;
+    ctx.letter.disclaimer_text = rs.disclaimer_text;
+    ctx.letter.rejoinder_prefix = rs.rejoinder_prefix;
+    ctx.letter.chase_template = rs.chase_template;
+    ctx.letter.cover_letter_template = rs.cover_letter_template;
+    ctx.letter.today = docgen::document_day_words();
+    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), rs.export_folder_path));
+    ctx.base_folder = base;
+    return ctx;
+}
+
 // Everything a document of the matter is written from, read in the export's
 // first step.
 struct ExportSource {
     RotMatterDetail detail;
-    RotLetterContext ctx;
-    std::filesystem::path base_folder;
+    RotExportContext ctx;
     std::string title;
     Reference reference;
     ChaseLog chase_log;
@@ -45,19 +73,7 @@ struct ExportSource {
 Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
     ExportSource s;
     TB_TRY(s.detail, load_rot_detail(c, matter_id));
-    TB_TRY(auto app, repo::read_settings(c));
-    TB_TRY_VOID(repo::read_branding(c));
-    TB_TRY(RotSettings rs, read_rot_settings(c));
-    s.ctx.firm_name = app.firm.firm_name;
-    s.ctx.address_line1 = app.firm.address_line1;
-    if (!app.firm.address_line2.empty()) s.ctx.address_line2 = app.firm.address_line2;
-    s.ctx.disclaimer_text = rs.disclaimer_text;
-    s.ctx.rejoinder_prefix = rs.rejoinder_prefix;
-    s.ctx.chase_template = rs.chase_template;
-    s.ctx.cover_letter_template = rs.cover_letter_template;
-    s.ctx.today = docgen::document_day_words();
-    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), rs.export_folder_path));
-    s.base_folder = base;
+    TB_TRY(s.ctx, load_rot_export_context(c, state));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     TB_TRY(s.chase_log, list_rot_chase_log(c, matter_id));
@@ -71,7 +87,7 @@ std::string compact(const nlohmann::ordered_json& v) {
 }
 
 Result<std::string> write_document(const RotExportType& t, const ExportSource& s) {
-    auto bytes = t.write(s.detail, s.ctx, s.chase_log, s.reference);
+    auto bytes = t.write(s.detail, s.ctx.letter, s.chase_log, s.reference);
     if (!bytes.ok()) return AppError::other(bytes.error().message());
     return bytes;
 }
@@ -94,7 +110,7 @@ Result<args::ExportResult> rot_export_document(AppState& state, std::string matt
         const RotExportType* type = find_rot_export_type(export_type);
         if (!type) return AppError::validation("Unknown export type: " + export_type);
         TB_TRY(std::string bytes, write_document(*type, s));
-        TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.base_folder.string(), matter_id, s.title));
+        TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.ctx.base_folder.string(), matter_id, s.title));
         const std::string file_name = type->file_name;
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, bytes));
@@ -116,7 +132,7 @@ Result<args::ExportResult> rot_export_zip(AppState& state, std::string matter_id
             {"catalog_version", s.detail.meta.catalog_version}, {"files", files}, {"matter_id", matter_id}};
         const std::string manifest_text = compact(manifest);
         TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest_text));
-        TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.base_folder.string(), matter_id, s.title));
+        TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.ctx.base_folder.string(), matter_id, s.title));
         // Named by the matter as the user knows it: the package leaves the
         // program (downloaded, mailed), where an id says nothing.
         const std::string file_name =

@@ -48,15 +48,18 @@ Result<ExportSource> load_source(db::Connection& c, const std::string& matter_id
     return s;
 }
 
+// The file `file_name` in the matter's folder,
 // "searches-due-diligence_<first 40 characters of the title>_<matter id>"
-// under the export folder; every character of the title that is no letter or
-// digit becomes "_", so the title can never lead out of the folder.
-Result<fs::path> matter_export_folder(AppState& state, const ExportSource& s) {
+// under the export folder, which is made when missing; every character of
+// the title that is no letter or digit becomes "_", so the title can never
+// lead out of the folder.
+Result<fs::path> sdd_export_file_path(AppState& state, const ExportSource& s, const std::string& file_name) {
     TB_TRY(std::string base, exports::service_exports_folder(s.ctx.app_settings, state.data_dir(), s.ctx.tool_folder));
     const fs::path folder = fs::path(base) / (std::string(kToolId) + "_" + text::replace_non_alphanumeric(s.title, '_', 40) +
                                               "_" + s.detail.matter_id);
     if (!files::path_is_inside(base, folder)) return AppError::validation("Invalid export folder for this matter");
-    return exports::made_folder(folder, exports::FolderRefusal::reason);
+    TB_TRY(fs::path made, exports::made_folder(folder, exports::FolderRefusal::reason));
+    return made / file_name;
 }
 
 // Logs the export, then files it; a filing failure never fails the export.
@@ -99,9 +102,8 @@ Result<args::ExportResult> sdd_export_document(AppState& state, std::string matt
                     "searches ordered before writing a chase letter.");
             auto bytes = type->build(s.detail, s.ctx.inputs, s.reference);
             if (!bytes.ok()) return AppError::other(bytes.error().message());
-            TB_TRY(fs::path folder, matter_export_folder(state, s));
             const std::string file_name(type->file_name);
-            const fs::path path = folder / file_name;
+            TB_TRY(const fs::path path, sdd_export_file_path(state, s, file_name));
             TB_TRY_VOID(files::write_file_replacing(path, bytes.value()));
             return WrittenExport{path, export_type, file_name, sdd_document_manifest(s.detail, export_type, file_name),
                                  {file_name}};
@@ -118,9 +120,8 @@ Result<args::ExportResult> sdd_export_zip(AppState& state, std::string matter_id
     return export_written(state, matter_id, read, [&](const ExportSource& s) -> Result<WrittenExport> {
         TB_TRY(SddPackage package, build_sdd_package(s.detail, s.ctx.inputs, s.reference, s.attachments,
                                                      include_attachments, folders));
-        TB_TRY(fs::path folder, matter_export_folder(state, s));
         const std::string file_name(kPackageFileName);
-        const fs::path path = folder / file_name;
+        TB_TRY(const fs::path path, sdd_export_file_path(state, s, file_name));
         TB_TRY_VOID(files::write_file_replacing(path, package.zip));
         return WrittenExport{path, "zip", file_name, package.manifest, {file_name}};
     });
