@@ -75,6 +75,9 @@ TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
         {"2005/01/01", "999"}, {"1 January 2005", "999"}, {"2005-02-30", "999"}, {std::nullopt, "999"},
         {"2005-01-01", "0"},   {"2005-01-01", "-5"},         {"2005-01-01", "25.5"}, {"2005-01-01", ""},
         {"2005-01-01", " 25"}, {"2005-01-01", "25 years"},   {"2005-01-01", std::nullopt},
+        // An expiry past any calendar writes nothing: taking the grant as the
+        // expiry would call a 40,000-year lease expired, a short lease.
+        {"2005-01-01", "40000"},
     };
     for (const auto& [date, term] : untouched) {
         auto out = calculate_lease_term(lease(date, term), day(2026, 1, 1));
