@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
@@ -74,6 +75,9 @@ TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
         {"2005/01/01", "999"}, {"1 January 2005", "999"}, {"2005-02-30", "999"}, {std::nullopt, "999"},
         {"2005-01-01", "0"},   {"2005-01-01", "-5"},         {"2005-01-01", "25.5"}, {"2005-01-01", ""},
         {"2005-01-01", " 25"}, {"2005-01-01", "25 years"},   {"2005-01-01", std::nullopt},
+        // An expiry past any calendar writes nothing: taking the grant as the
+        // expiry would call a 40,000-year lease expired, a short lease.
+        {"2005-01-01", "40000"},
     };
     for (const auto& [date, term] : untouched) {
         auto out = calculate_lease_term(lease(date, term), day(2026, 1, 1));
@@ -318,6 +322,16 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_EQ(find_lmud_builtin_template("sinking_fund_cert"), nullptr);
     EXPECT_EQ(find_lmud_builtin_template("custom_blank"), nullptr);
     EXPECT_NE(find_lmud_builtin_template("sinking_fund_certificate"), nullptr);
+    // A record made from an entry is a fresh built-in, made now.
+    const std::string before = tb::db::now_rfc3339();
+    const LmudTemplate made = lmud_template_from_builtin(all[2], 2);
+    EXPECT_EQ(made.template_key, "closing_mud_apportionment");
+    EXPECT_EQ(made.sort_order, 2);
+    EXPECT_EQ(made.body_template, all[2].body);
+    EXPECT_TRUE(made.is_system && made.is_active && !made.is_favourite && !made.is_customised);
+    EXPECT_EQ(made.customisation_status, "default");
+    EXPECT_GE(made.created_at, before);
+    EXPECT_EQ(made.updated_at, made.created_at);
     // A name, lower-cased with its spaces as "_", gives its field key; the
     // client is the matter's client. The insurer, the policy, the shares,
     // the arrears, the sinking fund and the management company's address
@@ -927,6 +941,75 @@ TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {
     EXPECT_NE(tb::json::from_value<LmudSettings>(nlohmann::json::parse(ten)).error().detail().find(
                   "invalid length 10, expected fewer elements in array"),
               std::string::npos);
+}
+
+// How one generated document was executed, as the execution save reads it:
+// the two free-text times optional, every other text required (the notes
+// too, which a checklist step may leave null), the status by its exact
+// lower-case name, the two instants held in UTC; as an object or as its
+// sixteen values.
+TEST(LmudReaders, TheExecutionRecordReadsByItsRecordsRules) {
+    const auto record = [](const std::string& status, const std::string& notes) {
+        return R"({"id":"x","generated_document_id":"d","executing_party_name":"Aoife Byrne",)"
+               R"("executing_party_address":"Dublin","counterpart_party_name":"Quay OMC","signed_place":"Galway",)"
+               R"("witness_name":"W","witness_address":"WA","witness_occupation":"Clerk","authorised_signatory":"S",)"
+               R"("notes":)" + notes + R"(,"status":)" + status +
+               R"(,"created_at":"2026-12-18T10:00:00.120+01:00","updated_at":"2026-12-18T09:00:00Z","page":[1]})";
+    };
+    const std::string written =
+        R"({"id":"x","generated_document_id":"d","executing_party_name":"Aoife Byrne",)"
+        R"("executing_party_address":"Dublin","counterpart_party_name":"Quay OMC","signed_at":null,)"
+        R"("signed_place":"Galway","witness_name":"W","witness_address":"WA","witness_occupation":"Clerk",)"
+        R"("authorised_signatory":"S","document_executed_at":null,"notes":"","status":"signed",)"
+        R"("created_at":"2026-12-18T09:00:00.120Z","updated_at":"2026-12-18T09:00:00Z"})";
+    const std::string values =
+        R"("x","d","Aoife Byrne","Dublin","Quay OMC",null,"Galway","W","WA","Clerk","S",null,"","signed",)"
+        R"("2026-12-18T09:00:00.120Z","2026-12-18T09:00:00Z")";
+    const std::string completed =
+        "unknown variant `completed`, expected one of `pending`, `signed`, `witnessed`, `registered`, `complete`";
+    const std::vector<std::pair<std::string, ReadCase>> cases = {
+        {record(R"("signed")", R"("")"), {nullptr, written.c_str()}},
+        {record(R"({"signed":null})", R"("")"), {nullptr, written.c_str()}},
+        {"[" + values + "]", {nullptr, written.c_str()}},
+        {"{}", {"missing field `id`"}},
+        {record(R"("signed")", "null"), {"invalid type: null, expected a string"}},
+        {record(R"("completed")", R"("")"), {completed.c_str()}},
+        {record(R"("Pending")", R"("")"), {"unknown variant `Pending`"}},
+        {R"(["x","d","Aoife Byrne","Dublin","Quay OMC",null,"Galway","W","WA","Clerk","S",null,"","signed",)"
+         R"("2026-12-18T09:00:00Z"])",
+         {"invalid length 15, expected struct ExecutionRecord with 16 elements"}},
+        {"\"x\"", {"expected struct ExecutionRecord"}},
+    };
+    expect_reads<ExecutionRecord>(cases);
+    // The execution save reads its record from the parsed argument, where a
+    // status of another type is named as such.
+    EXPECT_NE(tb::json::from_value<ExecutionRecord>(nlohmann::json::parse(record("3", R"("")")))
+                  .error()
+                  .detail()
+                  .find("invalid type: integer `3`, expected string or map"),
+              std::string::npos);
+    std::string dated = record(R"("complete")", R"("")");
+    dated.replace(dated.find("2026-12-18T10:00:00.120+01:00"), 29, "2026-12-18");
+    EXPECT_FALSE(tb::json::from_text<ExecutionRecord>(dated).ok());
+    EXPECT_NE(tb::json::from_value<ExecutionRecord>(nlohmann::json::parse("[" + values + ",null]"))
+                  .error()
+                  .detail()
+                  .find("invalid length 17, expected fewer elements in array"),
+              std::string::npos);
+
+    // A step of the closing execution checklist: its own three statuses, its
+    // notes optional.
+    const std::vector<std::pair<std::string, ReadCase>> steps = {
+        {R"(["keys","Keys delivered","na",null,"2026-12-18",null])",
+         {nullptr,
+          R"({"key":"keys","label":"Keys delivered","status":"na","responsible_party":null,)"
+          R"("completed_at":"2026-12-18","notes":null})"}},
+        {R"({"key":"keys","label":"Keys delivered","status":"pending","notes":null})", {nullptr}},
+        {R"({"key":"keys","label":"Keys delivered","status":"in_progress"})",
+         {"unknown variant `in_progress`, expected one of `pending`, `complete`, `na`"}},
+        {R"({"key":"keys","label":"Keys delivered"})", {"missing field `status`"}},
+    };
+    expect_reads<ExecutionChecklistItem>(steps);
 }
 
 }  // namespace

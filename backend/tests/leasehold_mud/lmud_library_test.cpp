@@ -91,6 +91,48 @@ TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
     EXPECT_EQ(map["version_number"], 3);
 }
 
+// A version is the template as it stood when it was taken, under any label,
+// empty or repeated; the first change of text or Word file keeps the default
+// once, and a template already holding a version of that label gets none.
+TEST_F(LmudLibrary, AVersionIsTheTemplateAsItStoodAndTheDefaultIsKeptOnce) {
+    const std::string id = template_id("house_rules");
+    const json before = ok("lmud_get_template", {{"templateId", id}});
+    json first = ok("lmud_save_template_version", {{"templateId", id}, {"label", "Before review"}});
+    json second = ok("lmud_save_template_version", {{"templateId", id}, {"label", "Before review"}});
+    EXPECT_NE(first["id"], second["id"]);
+    EXPECT_EQ(first["version_number"], 1);
+    EXPECT_EQ(second["version_number"], 1);
+    const json snapshot = json::parse(first["snapshot_json"].get<std::string>());
+    EXPECT_EQ(snapshot["id"], id);
+    EXPECT_EQ(snapshot["body_template"], before["body_template"]);
+
+    auto defaults = [&](const std::string& template_id) {
+        std::vector<json> out;
+        for (const auto& v : ok("lmud_list_template_versions", {{"templateId", template_id}}))
+            if (v["label"] == "tollbrae_default") out.push_back(v);
+        return out;
+    };
+    ok("lmud_update_template_body", {{"templateId", id}, {"body", "Edited once"}});
+    ok("lmud_update_template_body", {{"templateId", id}, {"body", "Edited twice"}});
+    ok("lmud_replace_template_docx",
+       {{"templateId", id}, {"fileName", "rules.docx"}, {"contentBase64", b64(docx_of({"Unit {{unit_number}}"}))}});
+    const auto kept = defaults(id);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["version_number"], 1);
+    EXPECT_EQ(json::parse(kept[0]["snapshot_json"].get<std::string>())["body_template"], before["body_template"]);
+    const json all = ok("lmud_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(all.size(), 3u);
+    for (std::size_t i = 1; i < all.size(); ++i)
+        EXPECT_GE(all[i - 1]["created_at"].get<std::string>(), all[i]["created_at"].get<std::string>());
+
+    const std::string other = template_id("insurance_compliance");
+    json asked = ok("lmud_save_template_version", {{"templateId", other}, {"label", "tollbrae_default"}});
+    ok("lmud_update_template_body", {{"templateId", other}, {"body", "Edited"}});
+    ASSERT_EQ(defaults(other).size(), 1u);
+    EXPECT_EQ(defaults(other)[0]["id"], asked["id"]);
+    EXPECT_TRUE(ok("lmud_list_template_versions", {{"templateId", "no-such-template"}}).empty());
+}
+
 // Detection reads the template's Word file while it can be read, its text
 // when the file is gone, and nothing from a file that is not a Word file;
 // it stores nothing.

@@ -55,7 +55,8 @@ Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::stri
 
 }  // namespace
 
-Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::string_view default_checklist_json) {
+Result<LmudStoredPayload> read_lmud_stored_payload(std::string_view data_json,
+                                                   std::string_view default_checklist_json) {
     const std::string_view trimmed = text::trim_unicode_space(data_json);
     if (trimmed.empty() || trimmed == "{}") return build_lmud_default_payload(default_checklist_json);
     // A stored file that does not read is reported, not shown as a fresh one:
@@ -73,7 +74,7 @@ Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string
     TB_TRY(LmudSettings settings, get_lmud_settings(c));
     TB_TRY(auto row, read_meta_row(c, matter_id));
     if (!row) return AppError::database("Query returned no rows");
-    auto p = read_lmud_payload(row->data_json, settings.default_closing_checklist_json);
+    auto p = read_lmud_stored_payload(row->data_json, settings.default_closing_checklist_json);
     if (!p.ok() && unreadable == UnreadableFile::as_defaults)
         return build_lmud_default_payload(settings.default_closing_checklist_json);
     return p;
@@ -100,7 +101,8 @@ Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::stri
         TB_TRY(row, read_meta_row(c, matter_id));
         if (!row) return AppError::database("Query returned no rows");
     }
-    TB_TRY(LmudStoredPayload p, read_lmud_payload(row->data_json, settings.default_closing_checklist_json));
+    TB_TRY(LmudStoredPayload p,
+           read_lmud_stored_payload(row->data_json, settings.default_closing_checklist_json));
     LmudMatterDetail d;
     d.schema_version = 1;
     d.matter_id = matter_id;

@@ -27,7 +27,8 @@ Result<LmudSettings> write_lmud_settings(db::Connection& c, const LmudSettings& 
 // The stored sections: the default ones for a blank or "{}" text; a text that
 // does not read is refused in words ("The stored leasehold file of this
 // matter cannot be read: ..."), never replaced by the defaults.
-Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::string_view default_checklist_json);
+Result<LmudStoredPayload> read_lmud_stored_payload(std::string_view data_json,
+                                                   std::string_view default_checklist_json);
 // How a reader that never saves takes a stored text that does not read.
 enum class UnreadableFile { refuse, as_defaults };
 // The matter's stored sections; fails when the settings or the matter's row

@@ -406,6 +406,8 @@ LmudTemplate lmud_template_from_builtin(const LmudBuiltinTemplate& e, std::int32
     t.version_number = 1;
     t.sort_order = sort_order;
     t.customisation_status = "default";
+    t.created_at = db::now_rfc3339();
+    t.updated_at = t.created_at;
     return t;
 }
 
