@@ -83,7 +83,7 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
         {"an { unclosed brace", {}},
     };
     for (const auto& c : cases) {
-        auto got = sda_placeholder_patterns(c.text);
+        auto got = placeholder_patterns(c.text);
         ASSERT_EQ(got.size(), c.expected.size()) << c.text;
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].raw_token, c.expected[i].raw) << c.text;
@@ -92,7 +92,7 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
             EXPECT_EQ(got[i].confidence, c.expected[i].confidence) << c.text;
         }
     }
-    auto map = build_sda_placeholder_map(sda_placeholder_patterns("Dear {{client name}} born {{date_of_birth}}"));
+    auto map = build_sda_placeholder_map(placeholder_patterns("Dear {{client name}} born {{date_of_birth}}"));
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.at("{{client name}}"), (PlaceholderMapping{"declarant_name", "", "plain"}));
     EXPECT_EQ(resolve_sda_placeholder_alias("Matter Ref"), "matter_reference");

@@ -381,6 +381,9 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
               "Letter_Custom_declaration_" + utc_today("%Y%m%d") + ".docx");
     EXPECT_EQ(text("SELECT details_json FROM sda_audit_log WHERE action = 'generate_custom_blank'"),
               R"({"title":"Custom declaration"})");
+    EXPECT_EQ(text("SELECT template_id || ' ' || matter_id || ' ' || generated_declaration_id FROM sda_audit_log "
+                   "WHERE action = 'generate_custom_blank'"),
+              template_id("custom_blank") + " " + sale_ + " " + once["id"].get<std::string>());
     EXPECT_EQ(count("SELECT usage_count FROM sda_templates WHERE template_key = 'custom_blank'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ + "'"), 0);  // not filed
     EXPECT_EQ(ok("sda_get_execution", {{"declarationId", once["id"]}})["status"], "pending");
@@ -400,6 +403,11 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
               "Not found: Template nope");
     EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE status NOT IN ('completed')"), "failed[]");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE category = 'bank_mortgage'"), 1);
+    // Each declaration of a batch has its own "generate" line, under its
+    // template and matter; the refused batch added none.
+    EXPECT_EQ(text("SELECT group_concat(line, ', ') FROM (SELECT template_id || ' ' || matter_id AS line FROM "
+                   "sda_audit_log WHERE action = 'generate' ORDER BY rowid)"),
+              template_id("bank_mortgage") + " " + sale_ + ", " + template_id("probate_executor") + " " + sale_);
 }
 
 // A batch's declarations are made with the writer free: a save of the

@@ -70,10 +70,10 @@ TEST(SdaRender, SnapshotHashAndStoredFlags) {
     RenderContext b;
     b["a"] = "1";
     b["b"] = "2";
-    EXPECT_EQ(sda_field_snapshot_hash(a), sda_field_snapshot_hash(b));
+    EXPECT_EQ(field_snapshot_hash(a), field_snapshot_hash(b));
     b["b"] = "3";
-    EXPECT_NE(sda_field_snapshot_hash(a), sda_field_snapshot_hash(b));
-    EXPECT_LE(sda_field_snapshot_hash(a).size(), 16u);
+    EXPECT_NE(field_snapshot_hash(a), field_snapshot_hash(b));
+    EXPECT_LE(field_snapshot_hash(a).size(), 16u);
     EXPECT_TRUE(sda_signature_placeholder("{signature}"));
     EXPECT_FALSE(sda_signature_placeholder("Signature"));
     EXPECT_TRUE(sda_signature_placeholder(find_builtin_declaration("identity_passport")->body));  // {signature_block}

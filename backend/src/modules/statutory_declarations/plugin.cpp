@@ -21,14 +21,14 @@ using MT = matter::MatterType;
 std::optional<db::BuiltinText> declaration_text(std::string_view key) {
     auto d = find_builtin_declaration(key);
     if (!d) return std::nullopt;
-    return db::BuiltinText{d->body, json::to_text(sda_placeholder_patterns(d->body)),
+    return db::BuiltinText{d->body, json::to_text(placeholder_patterns(d->body)),
                            {{"category", std::string(json::enum_name(d->category))},
                             {"matter_types_json", json::to_text(d->matter_types)}}};
 }
 
 // A demonstration matter that uses the tool gets its meta row.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(load_sda_detail(c, matter_id));
+    TB_TRY_VOID(load_sda_sample_data(c, matter_id));
     return {};
 }
 

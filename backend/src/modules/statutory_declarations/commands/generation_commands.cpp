@@ -129,7 +129,7 @@ Result<ExportResult> sda_export_declaration_file(AppState& state, std::string le
 Result<ExportResult> sda_export_bundle(AppState& state, std::string matter_id) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
         TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
-        TB_TRY(auto declarations, sda_documents().list(c, matter_id));
+        TB_TRY(auto declarations, list_sda_generated(c, matter_id));
         TB_TRY(auto folder, sda_output_folder(c, state.data_dir(), d, matter_id));
         std::vector<docgen::StoredDocumentFiles> docs;
         for (const auto& g : declarations) docs.push_back({g.output_docx_path, g.output_pdf_path});

@@ -54,7 +54,7 @@ Result<SdaMatterDetail> sda_save_detail(AppState& state, SdaMatterDetail detail)
 }
 
 Result<SdaMatterDetail> sda_load_sample_data(AppState& state, std::string matter_id) {
-    return in_write(state, [&](C& c) { return load_sda_detail(c, matter_id); });
+    return in_write(state, [&](C& c) { return load_sda_sample_data(c, matter_id); });
 }
 
 Result<std::vector<DeclarationSuggestion>> sda_suggest_declarations(AppState& state, std::string matter_id) {
@@ -64,7 +64,7 @@ Result<std::vector<DeclarationSuggestion>> sda_suggest_declarations(AppState& st
 }
 
 Result<std::vector<GeneratedDeclaration>> sda_list_generated(AppState& state, std::string matter_id) {
-    return in_read(state, [&](C& c) { return sda_documents().list(c, matter_id); });
+    return in_read(state, [&](C& c) { return list_sda_generated(c, matter_id); });
 }
 
 Result<GeneratedDeclaration> sda_get_generated_declaration(AppState& state, std::string id) {
@@ -83,7 +83,7 @@ Result<std::vector<ArchiveEntry>> sda_search_archive(AppState& state, ArchiveFil
 }
 
 Result<std::vector<AuditEntry>> sda_list_audit_log(AppState& state, std::string matter_id) {
-    return in_read(state, [&](C& c) { return sda_documents().list_audit(c, matter_id); });
+    return in_read(state, [&](C& c) { return list_sda_audit_log(c, matter_id); });
 }
 
 Result<std::optional<ExecutionRecord>> sda_get_execution(AppState& state, std::string declaration_id) {

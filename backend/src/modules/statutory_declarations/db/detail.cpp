@@ -62,7 +62,7 @@ Result<SdaMatterDetail> assemble_sda_detail(db::Connection& c, const matter::Mat
     d.meta.notes = row.notes;
     d.meta.last_generated_at = row.last_generated_at;
     d.meta.catalog_version = kCatalogVersion;
-    TB_TRY(d.recent_declarations, sda_documents().list(c, matter_id));
+    TB_TRY(d.recent_declarations, list_sda_generated(c, matter_id));
     d.suggestions = suggestions_for(c, m);
     d.created_at = db::stored_utc(row.created_at);
     d.updated_at = db::stored_utc(row.updated_at);
@@ -81,6 +81,10 @@ Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& ma
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY_VOID(ensure_sda_meta(c, matter_id));
     return assemble_sda_detail(c, m);
+}
+
+Result<SdaMatterDetail> load_sda_sample_data(db::Connection& c, const std::string& matter_id) {
+    return load_sda_detail(c, matter_id);
 }
 
 Result<SdaMatterDetail> save_sda_detail(db::Connection& c, const SdaMatterDetail& d, std::string& tool_record) {

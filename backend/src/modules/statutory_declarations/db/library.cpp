@@ -119,7 +119,7 @@ Result<std::vector<DetectedPlaceholder>> detect_sda_template_placeholders(db::Co
         auto bytes = sda_library().read_file(data_dir, *t.file_path);
         if (bytes.ok()) return docgen::detect_file_placeholders(bytes.value(), map_field);
     }
-    return sda_placeholder_patterns(t.body_template);
+    return placeholder_patterns(t.body_template);
 }
 
 Result<SdaTemplate> save_sda_placeholder_map(db::Connection& c, const std::string& id, PlaceholderMap map) {

@@ -69,6 +69,10 @@ const SdaDocumentStore& sda_documents();
 inline Result<GeneratedDeclaration> get_sda_generated(db::Connection& c, const std::string& id) {
     return sda_documents().get(c, id);
 }
+// The matter's live declarations, newest first, at most 50.
+inline Result<std::vector<GeneratedDeclaration>> list_sda_generated(db::Connection& c, const std::string& matter_id) {
+    return sda_documents().list(c, matter_id);
+}
 
 // ---- execution records ----
 Result<std::optional<ExecutionRecord>> get_execution_by_declaration(db::Connection& c,
@@ -82,10 +86,17 @@ Result<ExecutionRecord> save_sda_execution(db::Connection& c, const ExecutionRec
 // ---- audit log ----
 using AuditInput = tool_templates::AuditLine;
 Result<void> insert_sda_audit_entry(db::Connection& c, const AuditInput& entry);
+// The matter's lines, newest first, at most 200 (an execution's line names no matter).
+inline Result<std::vector<AuditEntry>> list_sda_audit_log(db::Connection& c, const std::string& matter_id) {
+    return sda_documents().list_audit(c, matter_id);
+}
 
 // ---- matter detail ----
 // Creates the matter's meta row when missing, then composes the detail.
 Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& matter_id);
+// The detail of a matter that must exist, its meta row made: the tool keeps
+// no sample records of its own, so a demonstration matter gets only the row.
+Result<SdaMatterDetail> load_sda_sample_data(db::Connection& c, const std::string& matter_id);
 // Stores mode and notes (creating the meta row when missing) and the short
 // per-matter tool record; answers the detail read back. Returns the stored
 // tool record's text through `tool_record` for the caller to announce.

@@ -222,7 +222,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
     SdaPrepared p;
     p.row = sda_documents().new_row(input, t);
     GeneratedDeclaration& g = p.row;
-    g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
+    g.field_snapshot_hash = field_snapshot_hash(m.fields);
     g.merged_text = text;
     g.output_docx_path = files::path_text(docx_path);
     g.output_pdf_path = files::path_text(pdf_path);
@@ -265,7 +265,7 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
     TB_TRY(WrittenFiles written, write_declaration_files(folder, title, docx, pdf));
 
     GeneratedDeclaration g = sda_documents().new_row(input, slot, DeclarationCategory::general_stat_dec, title);
-    g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
+    g.field_snapshot_hash = field_snapshot_hash(m.fields);
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;

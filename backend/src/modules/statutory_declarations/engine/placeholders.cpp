@@ -68,7 +68,7 @@ std::optional<std::string> resolve_sda_placeholder_alias(std::string_view key) {
     return std::nullopt;
 }
 
-std::vector<DetectedPlaceholder> sda_placeholder_patterns(std::string_view text) {
+std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text) {
     return docgen::detect_text_placeholders(text, map_field);
 }
 

@@ -14,7 +14,7 @@ namespace tb::declarations {
 // The merge field a key names ("Client Name" and "client_name" alike), or none.
 std::optional<std::string> resolve_sda_placeholder_alias(std::string_view key);
 // Every placeholder of a text, in the tokeniser's order, mapped by the alias table.
-std::vector<DetectedPlaceholder> sda_placeholder_patterns(std::string_view text);
+std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text);
 // One "plain" mapping per placeholder that names a merge field, keyed by raw token.
 PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>& detected);
 

@@ -49,7 +49,7 @@ std::string value_of(const Placeholder& p, const RenderContext& context, const P
 
 RenderedText fill_text(const std::string& source, const RenderContext& context, const PlaceholderMap& map) {
     RenderedText r{source, {}};
-    for (const auto& p : sda_placeholder_patterns(source)) {
+    for (const auto& p : placeholder_patterns(source)) {
         std::string value = value_of(p, context, map);
         if (value.empty()) r.unresolved.push_back(p.raw_token);
         replace_all(r.merged, p.raw_token, value);
@@ -91,7 +91,7 @@ RenderedText render_sda_text(std::string_view body, const RenderContext& context
 
 std::string sda_draft_text(std::string_view draft_html) { return docgen::html_to_text(draft_html); }
 
-std::string sda_field_snapshot_hash(const RenderContext& context) {
+std::string field_snapshot_hash(const RenderContext& context) {
     return json::hash_hex(json::field_snapshot_hash(context));
 }
 

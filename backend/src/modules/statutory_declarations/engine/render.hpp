@@ -32,7 +32,7 @@ RenderedText render_sda_text(std::string_view body, const RenderContext& context
 std::string sda_draft_text(std::string_view draft_html);
 
 // Lower-case hexadecimal SipHash-1-3 of the context (keys in byte order).
-std::string sda_field_snapshot_hash(const RenderContext& context);
+std::string field_snapshot_hash(const RenderContext& context);
 
 // Whether the stored text carries a signature line: "signature", lower case.
 bool sda_signature_placeholder(std::string_view merged_text);
