@@ -468,6 +468,25 @@ TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordC
     EXPECT_TRUE(listed);
 }
 
+// One live template per key: a second is refused in words and nothing is
+// stored; once the first is deleted its key is free again.
+TEST_F(UrCommands, ATemplateKeyBelongsToOneLiveTemplate) {
+    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
+              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
+              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
+              {"created_at", ""},   {"updated_at", ""}};
+    json first = ok("ur_upsert_template", {{"template", t}});
+    t["title"] = "Keys again";
+    EXPECT_EQ(fail("ur_upsert_template", {{"template", t}}),
+              "Validation error: Template key \"keys_on_completion\" is already used by another template");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_templates WHERE template_key = 'keys_on_completion'"), 1);
+    EXPECT_EQ(ok("ur_upsert_template", {{"template", first}})["id"], first["id"]) << "its own key is no clash";
+    ok("ur_delete_template", {{"templateId", first["id"]}});
+    json second = ok("ur_upsert_template", {{"template", t}});
+    EXPECT_NE(second["id"], first["id"]);
+    EXPECT_EQ(second["title"], "Keys again");
+}
+
 // A template in the bin is refused before any write: its row, time and sync
 // mark stay as they were.
 TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
