@@ -442,11 +442,16 @@ TEST_F(UrCommands, ATemplateAppliedOnTheFirstOfMarch) {
     EXPECT_EQ(ok("ur_list_templates").size(), 11u);
 }
 
+// A user's template as the library screen sends it, both times `time`.
+json keys_template(const char* time) {
+    return {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
+            {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
+            {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
+            {"created_at", time}, {"updated_at", time}};
+}
+
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
-    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
-              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
-              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
-              {"created_at", "2020-01-01T00:00:00Z"}, {"updated_at", "2020-01-01T00:00:00Z"}};
+    json t = keys_template("2020-01-01T00:00:00Z");
     json made = ok("ur_upsert_template", {{"template", t}});
     EXPECT_NE(made["created_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(made["created_at"], made["updated_at"]);
@@ -471,10 +476,7 @@ TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordC
 // One live template per key: a second is refused in words and nothing is
 // stored; once the first is deleted its key is free again.
 TEST_F(UrCommands, ATemplateKeyBelongsToOneLiveTemplate) {
-    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
-              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
-              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
-              {"created_at", ""},   {"updated_at", ""}};
+    json t = keys_template("");
     json first = ok("ur_upsert_template", {{"template", t}});
     t["title"] = "Keys again";
     EXPECT_EQ(fail("ur_upsert_template", {{"template", t}}),
@@ -490,10 +492,7 @@ TEST_F(UrCommands, ATemplateKeyBelongsToOneLiveTemplate) {
 // A template in the bin is refused before any write: its row, time and sync
 // mark stay as they were.
 TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
-    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
-              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
-              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
-              {"created_at", ""},   {"updated_at", ""}};
+    json t = keys_template("");
     json made = ok("ur_upsert_template", {{"template", t}});
     ok("ur_delete_template", {{"templateId", made["id"]}});
     const std::string row_sql = "SELECT title || '|' || body_template || '|' || updated_at || '|' || sync_version || "
