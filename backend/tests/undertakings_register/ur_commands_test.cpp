@@ -23,6 +23,10 @@ TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
     EXPECT_EQ(s["default_mode"], "quick");
     EXPECT_EQ(s["restrict_register_by_profile"], true);
     EXPECT_NE(s["chase_letter_template"].get<std::string>().find("Dear Sirs,\n\nWe refer"), std::string::npos);
+    EXPECT_EQ(s["disclaimer_text"],
+              "This register is prepared for professional use only and does not constitute legal advice. Undertakings "
+              "should be reviewed against the contract, correspondence, and closing documentation.");
+    EXPECT_EQ(s["export_folder_path"], nullptr);
     json t = ok("ur_list_templates");
     ASSERT_EQ(t.size(), 12u);
     EXPECT_EQ(t.front()["id"], "seed_vacant_possession");
@@ -35,6 +39,7 @@ TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
     open_installation(dir_.path());
     EXPECT_EQ(ok("ur_list_templates").size(), 12u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 1);
+    EXPECT_EQ(count("SELECT sync_version FROM ur_settings"), 1) << "a restart leaves the stored settings alone";
 }
 
 // A settings row written without its letter texts takes the columns' own
@@ -364,6 +369,17 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
     EXPECT_EQ(text("SELECT json_extract(data_json, '$.undertakings_count') FROM matter_tool_data WHERE tool_id = "
                    "'undertakings-register' AND matter_id = '" + matter_id_ + "'"),
               "3");
+    // The copy other tools read is a free JSON value: its keys, and the meta
+    // block's, in ascending order.
+    const std::string copy = text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'undertakings-register' AND "
+                                  "matter_id = '" + matter_id_ + "'");
+    EXPECT_EQ(copy.rfind(R"({"meta":{"catalog_version":"2026.1","deadlines":{)", 0), 0u) << copy;
+    std::size_t at = 0;
+    for (const char* next : {R"(,"mode":"quick","notes":null,"simple_view":false,"status":"draft"},"parties":{)",
+                             R"(},"property":{)", R"(},"schema_version":1,"undertakings_count":3})"}) {
+        at = copy.find(next, at);
+        ASSERT_NE(at, std::string::npos) << next << " in order in " << copy;
+    }
     std::vector<std::string> keys;
     // Held by name: a range-for keeps only what `items()` answers, not the
     // parsed value it points into.
@@ -426,11 +442,16 @@ TEST_F(UrCommands, ATemplateAppliedOnTheFirstOfMarch) {
     EXPECT_EQ(ok("ur_list_templates").size(), 11u);
 }
 
+// A user's template as the library screen sends it, both times `time`.
+json keys_template(const char* time) {
+    return {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
+            {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
+            {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
+            {"created_at", time}, {"updated_at", time}};
+}
+
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
-    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
-              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
-              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
-              {"created_at", "2020-01-01T00:00:00Z"}, {"updated_at", "2020-01-01T00:00:00Z"}};
+    json t = keys_template("2020-01-01T00:00:00Z");
     json made = ok("ur_upsert_template", {{"template", t}});
     EXPECT_NE(made["created_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(made["created_at"], made["updated_at"]);
@@ -452,13 +473,26 @@ TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordC
     EXPECT_TRUE(listed);
 }
 
+// One live template per key: a second is refused in words and nothing is
+// stored; once the first is deleted its key is free again.
+TEST_F(UrCommands, ATemplateKeyBelongsToOneLiveTemplate) {
+    json t = keys_template("");
+    json first = ok("ur_upsert_template", {{"template", t}});
+    t["title"] = "Keys again";
+    EXPECT_EQ(fail("ur_upsert_template", {{"template", t}}),
+              "Validation error: Template key \"keys_on_completion\" is already used by another template");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_templates WHERE template_key = 'keys_on_completion'"), 1);
+    EXPECT_EQ(ok("ur_upsert_template", {{"template", first}})["id"], first["id"]) << "its own key is no clash";
+    ok("ur_delete_template", {{"templateId", first["id"]}});
+    json second = ok("ur_upsert_template", {{"template", t}});
+    EXPECT_NE(second["id"], first["id"]);
+    EXPECT_EQ(second["title"], "Keys again");
+}
+
 // A template in the bin is refused before any write: its row, time and sync
 // mark stay as they were.
 TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
-    json t = {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
-              {"title", "Keys"},    {"body_template", "Undertaking to hand over the keys."},
-              {"direction", "given"}, {"risk_level", "low"},  {"is_system", false}, {"sort_order", 20},
-              {"created_at", ""},   {"updated_at", ""}};
+    json t = keys_template("");
     json made = ok("ur_upsert_template", {{"template", t}});
     ok("ur_delete_template", {{"templateId", made["id"]}});
     const std::string row_sql = "SELECT title || '|' || body_template || '|' || updated_at || '|' || sync_version || "
@@ -484,6 +518,7 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         std::string file_name;
     };
     for (const Case& c : {Case{source, false, "Undertaking letter.pdf"}, Case{beyond, false, "attachment"},
+                          Case{source + "/./", false, "Undertaking letter.pdf"},
                           Case{source, true, "Undertaking letter.pdf"}}) {
         SCOPED_TRACE(c.source + (c.archive ? " filed" : " linked"));
         const std::int64_t version = matter_version();
@@ -504,12 +539,12 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         EXPECT_EQ(text("SELECT category || '/' || direction FROM matter_files WHERE id = '" + doc + "'"),
                   "undertakings/inbound");
         json list = ok("ur_list_attachments", {{"matterId", matter_id_}});
-        ASSERT_EQ(list.size(), 3u);
+        ASSERT_EQ(list.size(), 4u);
         EXPECT_EQ(list[0], a) << "newest first, as answered";
         EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", a["id"]}}), nullptr);
         EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", "no-such-row"}}), nullptr);
         list = ok("ur_list_attachments", {{"matterId", matter_id_}});
-        EXPECT_EQ(list.size(), 2u);
+        EXPECT_EQ(list.size(), 3u);
         for (const json& left : list) EXPECT_NE(left["id"], a["id"]);
         EXPECT_EQ(text("SELECT sync_version FROM ur_attachments WHERE id = '" + a["id"].get<std::string>() + "'"), "2");
         bool still_filed = false;

@@ -288,6 +288,14 @@ TEST(UrRecords, TheMatterDocumentAndItsStoredFormReadByTheirOwnRules) {
         {edited(meta([](auto& m) { m["status"] = "Active"; })), "unknown variant `Active`"},
         {"[]", "expected struct UrMatterDetail"},
         {edited([](auto&) {}).insert(1, R"("matter_id":"m2",)"), "duplicate field `matter_id`"},
+        {edited([](auto& o) {
+             // One undertaking that does not read fails the list, and so the document.
+             const auto u = nlohmann::ordered_json::parse(json::to_text(new_undertaking("m1")));
+             auto nameless = u;
+             nameless.erase("id");
+             o["undertakings"] = nlohmann::ordered_json::array({u, nameless, u});
+         }),
+         "missing field `id`"},
     };
     expect_reads<UrMatterDetail>(cases);
 

@@ -33,7 +33,7 @@ TB_TOOL_PLUGIN(undertakings_register) {
         .registry_order = 90,
         .sample_order = 170,
         .seed_order = 100,
-        .seed = seed_defaults,
+        .seed = seed_ur_settings,
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM ur_settings WHERE id = 'default'");
         },

@@ -8,6 +8,6 @@
 
 namespace tb::undertakings {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_ur_settings(db::Connection& c);
 
 }  // namespace tb::undertakings

@@ -100,9 +100,15 @@ Result<std::optional<StoredRow>> any_row(db::Connection& c, const std::string& i
 }
 
 // The file name of a picked path: its last component, trailing separators
-// not counting; "attachment" when there is none.
+// and "." components not counting ("a/letter.pdf/./" names letter.pdf);
+// "attachment" when there is none.
 std::string attachment_file_name(std::string path) {
-    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    const auto separator = [](char ch) { return ch == '/' || ch == '\\'; };
+    for (;;) {
+        while (!path.empty() && separator(path.back())) path.pop_back();
+        if (path.size() < 2 || path.back() != '.' || !separator(path[path.size() - 2])) break;
+        path.pop_back();
+    }
     const auto cut = path.find_last_of("/\\");
     std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     if (name.empty() || name == "." || name == ".." || (name.size() == 2 && name[1] == ':')) return "attachment";
