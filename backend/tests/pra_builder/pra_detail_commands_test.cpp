@@ -390,6 +390,12 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
          "draft"},
         {"UPDATE pra_matter_meta SET lodged_date = '10/02/2026'", [](const json& d) { return d["matter"]["lodged_date"]; },
          nullptr},
+        {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10'", [](const json& d) { return d["matter"]["lodged_date"]; },
+         nullptr},
+        {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10T09:30:00+01:00'",
+         [](const json& d) { return d["matter"]["lodged_date"]; }, "2026-02-10T08:30:00Z"},
+        {"UPDATE pra_matter_meta SET pra_status = 'archived'", [](const json& d) { return d["matter"]["status"]; },
+         "archived"},
         {"UPDATE pra_folios SET sync_status = 'Pending' WHERE id = 'f1'",
          [](const json& d) { return d["properties"][0]["folios"][0]["sync_status"]; }, "local"},
         {"UPDATE pra_checklist_items SET completed = 7 WHERE matter_id IS NOT NULL",
@@ -516,7 +522,7 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
     EXPECT_EQ(folder, (std::filesystem::path(export_dir_) / (matter_id_ + "_Smith___Jones__12_Main_St_")).string());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(tb::pra::sanitise_file_stem("Caf\xC3\xA9-Bar 2"), "Caf\xC3\xA9-Bar_2");
+    EXPECT_EQ(tb::pra::sanitize_file_stem("Caf\xC3\xA9-Bar 2"), "Caf\xC3\xA9-Bar_2");
     auto relative = tb::pra::pra_exports_dir(dir_.path(), std::string("  Exports  "), matter_id_, "T");
     ASSERT_FALSE(relative.ok());
     EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
