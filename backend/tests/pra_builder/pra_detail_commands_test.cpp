@@ -7,6 +7,7 @@
 #include <set>
 
 #include "modules/pra_builder/db/firm_store.hpp"
+#include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 
@@ -70,6 +71,35 @@ TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + other + "'"), "Stamp duty only");
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p9'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = '" + other + "'"), 0);
+}
+
+// A matter of another tool that carries the builder among its tools gets the
+// builder's rows; the checklist is copied from the live catalogue alone, and
+// a catalogue with no live row is seeded again.
+TEST_F(PraDetailCommands, AMatterCarryingTheToolAmongOthersAndAnEmptiedCatalogue) {
+    exec("UPDATE pra_checklist_items SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE matter_id IS NULL");
+    json input = {{"title", "Sale of 2 Mill Lane"}, {"reference", "KB-0002"}, {"client_name", "Aoife Murphy"},
+                  {"profile_id", "profile-master"}, {"matter_type", "residential_sale"},
+                  {"primary_tool_id", "stamp-duty"}, {"tool_ids", {"stamp-duty", "pra-builder"}}};
+    const std::string id = ok("create_matter", {{"input", input}}).value("id", "");
+    const json d = ok("pra_get_detail", {{"matterId", id}});
+    EXPECT_EQ(d["matter"]["status"], "draft");
+    EXPECT_TRUE(d["checklist_items"].empty());
+    ASSERT_EQ(d["applications"].size(), 1u);
+    EXPECT_EQ(d["applications"][0]["application"]["title"], "LR Form 17 \xE2\x80\x93 Transfer");
+    EXPECT_TRUE(d["applications"][0]["parties"].empty());
+
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::pra::seed_pra_checklist_catalogue(db.value().conn()).ok());
+        ASSERT_TRUE(tb::pra::seed_pra_checklist_catalogue(db.value().conn()).ok());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL"), 8);
+    EXPECT_EQ(text("SELECT item_key FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL "
+                   "ORDER BY sort_order LIMIT 1"),
+              "lr_form_17");
+    EXPECT_TRUE(ok("pra_get_detail", {{"matterId", id}})["checklist_items"].empty());  // copied once, at the start
 }
 
 TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationSavesAndReadsBack) {
