@@ -340,6 +340,62 @@ TEST(CsRecords, AMortgageRedemptionReadsByItsOwnRules) {
               "invalid length 2, expected struct MortgageCalculation with 3 elements");
 }
 
+// The purchase, the fees and a what-if scenario as the screens send them and
+// in their array forms: the keys each needs, and every key written back.
+TEST(CsRecords, PurchaseFeesAndScenarioReadByTheirOwnRules) {
+    auto purchase = tj::from_value<CsPurchase>(json{{"price", 395000}, {"deposit_paid", 39500}, {"notes", "x"}});
+    ASSERT_TRUE(purchase.ok()) << purchase.error().message();
+    EXPECT_EQ(purchase->price, 395000.0);
+    EXPECT_FALSE(purchase->deposit_holder);
+    EXPECT_EQ(tj::to_text(*purchase), R"({"price":395000.0,"deposit_paid":39500.0,"deposit_holder":null})");
+
+    auto fees = tj::from_value<CsFees>(json{{"legal_fee", 1850}, {"vat_rate", 23}, {"disbursements", json::array()},
+                                            {"extra", 1}});
+    ASSERT_TRUE(fees.ok()) << fees.error().message();
+    EXPECT_TRUE(fees->disbursements.empty());
+    EXPECT_EQ(tj::to_text(*fees), R"({"legal_fee":1850.0,"vat_rate":23.0,"disbursements":[]})");
+
+    const json screen = {{"id", "s1"}, {"label", "Alternate completion"}, {"completion_date", "2026-07-15"}};
+    auto scenario = tj::from_value<WhatIfScenario>(screen);
+    ASSERT_TRUE(scenario.ok()) << scenario.error().message();
+    EXPECT_FALSE(scenario->snapshot);
+    EXPECT_EQ(tj::to_text(*scenario),
+              R"({"id":"s1","label":"Alternate completion","completion_date":"2026-07-15","snapshot":null})");
+    auto four = tj::from_value<WhatIfScenario>(json::array({"s1", "Alternate completion", "2026-07-15", nullptr}));
+    ASSERT_TRUE(four.ok()) << four.error().message();
+    EXPECT_EQ(*four, *scenario);
+
+    auto with = [](json v, const char* key, json value) {
+        v[key] = std::move(value);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::string got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"price null", value_error<CsPurchase>(json{{"price", nullptr}, {"deposit_paid", 0}}),
+         "invalid type: null, expected f64"},
+        {"no deposit", value_error<CsPurchase>(json{{"price", 1}}), "missing field `deposit_paid`"},
+        {"purchase of two", value_error<CsPurchase>(json::array({1, 2})),
+         "invalid length 2, expected struct CsPurchase with 3 elements"},
+        {"fees without list", value_error<CsFees>(json{{"legal_fee", 1}, {"vat_rate", 23}}),
+         "missing field `disbursements`"},
+        {"fees of two", value_error<CsFees>(json::array({1, 23})),
+         "invalid length 2, expected struct CsFees with 3 elements"},
+        {"date null", value_error<WhatIfScenario>(with(screen, "completion_date", nullptr)),
+         "invalid type: null, expected a string"},
+        {"snapshot as text", value_error<WhatIfScenario>(with(screen, "snapshot", "x")),
+         "invalid type: string \"x\", expected struct StatementSnapshot"},
+        {"scenario of three", value_error<WhatIfScenario>(json::array({"s1", "A", "2026-07-15"})),
+         "invalid length 3, expected struct WhatIfScenario with 4 elements"},
+        {"no label", value_error<WhatIfScenario>(json{{"id", "s1"}, {"completion_date", ""}}),
+         "missing field `label`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
 // A checklist item read from an argument and from stored text alike: its
 // notes optional, its status by name or as a one-key object, its array form
 // of all five values.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "modules/pra_builder/db/firm_store.hpp"
+#include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 
@@ -70,6 +71,35 @@ TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + other + "'"), "Stamp duty only");
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p9'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = '" + other + "'"), 0);
+}
+
+// A matter of another tool that carries the builder among its tools gets the
+// builder's rows; the checklist is copied from the live catalogue alone, and
+// a catalogue with no live row is seeded again.
+TEST_F(PraDetailCommands, AMatterCarryingTheToolAmongOthersAndAnEmptiedCatalogue) {
+    exec("UPDATE pra_checklist_items SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE matter_id IS NULL");
+    json input = {{"title", "Sale of 2 Mill Lane"}, {"reference", "KB-0002"}, {"client_name", "Aoife Murphy"},
+                  {"profile_id", "profile-master"}, {"matter_type", "residential_sale"},
+                  {"primary_tool_id", "stamp-duty"}, {"tool_ids", {"stamp-duty", "pra-builder"}}};
+    const std::string id = ok("create_matter", {{"input", input}}).value("id", "");
+    const json d = ok("pra_get_detail", {{"matterId", id}});
+    EXPECT_EQ(d["matter"]["status"], "draft");
+    EXPECT_TRUE(d["checklist_items"].empty());
+    ASSERT_EQ(d["applications"].size(), 1u);
+    EXPECT_EQ(d["applications"][0]["application"]["title"], "LR Form 17 \xE2\x80\x93 Transfer");
+    EXPECT_TRUE(d["applications"][0]["parties"].empty());
+
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::pra::seed_pra_checklist_catalogue(db.value().conn()).ok());
+        ASSERT_TRUE(tb::pra::seed_pra_checklist_catalogue(db.value().conn()).ok());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL"), 8);
+    EXPECT_EQ(text("SELECT item_key FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL "
+                   "ORDER BY sort_order LIMIT 1"),
+              "lr_form_17");
+    EXPECT_TRUE(ok("pra_get_detail", {{"matterId", id}})["checklist_items"].empty());  // copied once, at the start
 }
 
 TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationSavesAndReadsBack) {
@@ -390,6 +420,12 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
          "draft"},
         {"UPDATE pra_matter_meta SET lodged_date = '10/02/2026'", [](const json& d) { return d["matter"]["lodged_date"]; },
          nullptr},
+        {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10'", [](const json& d) { return d["matter"]["lodged_date"]; },
+         nullptr},
+        {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10T09:30:00+01:00'",
+         [](const json& d) { return d["matter"]["lodged_date"]; }, "2026-02-10T08:30:00Z"},
+        {"UPDATE pra_matter_meta SET pra_status = 'archived'", [](const json& d) { return d["matter"]["status"]; },
+         "archived"},
         {"UPDATE pra_folios SET sync_status = 'Pending' WHERE id = 'f1'",
          [](const json& d) { return d["properties"][0]["folios"][0]["sync_status"]; }, "local"},
         {"UPDATE pra_checklist_items SET completed = 7 WHERE matter_id IS NOT NULL",
@@ -516,7 +552,7 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
     EXPECT_EQ(folder, (std::filesystem::path(export_dir_) / (matter_id_ + "_Smith___Jones__12_Main_St_")).string());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(tb::pra::sanitise_file_stem("Caf\xC3\xA9-Bar 2"), "Caf\xC3\xA9-Bar_2");
+    EXPECT_EQ(tb::pra::sanitize_file_stem("Caf\xC3\xA9-Bar 2"), "Caf\xC3\xA9-Bar_2");
     auto relative = tb::pra::pra_exports_dir(dir_.path(), std::string("  Exports  "), matter_id_, "T");
     ASSERT_FALSE(relative.ok());
     EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");

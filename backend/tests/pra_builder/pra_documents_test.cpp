@@ -180,6 +180,9 @@ TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
     exec("UPDATE pra_custom_templates SET deleted_at = '2026-01-01T00:00:00+00:00'");
     EXPECT_EQ(fail("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}}),
               "Not found: No cover letter template found");
+    // Refused before anything is made: no package, no new log row.
+    EXPECT_FALSE(fs::exists(folder / "Purchase_of_4_Elm_Row_export.zip"));
+    EXPECT_EQ(detail()["generated_documents"].size(), 1u);
 }
 
 // The standard cover letter of a firm with no town, county, telephone or
@@ -246,7 +249,12 @@ TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
 
     d["applications"] = json::array();
     save(d);
+    // The folder is made before the refusal, as for every export.
+    const fs::path folder = fs::path(r["file_path"].get<std::string>()).parent_path();
+    fs::remove_all(folder);
     EXPECT_EQ(fail("pra_export_docx", {{"matterId", matter_id_}}), "Validation error: No applications to export");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(detail()["generated_documents"].size(), 1u);
 }
 
 // The package is made with the writer free: held once it is written, a save

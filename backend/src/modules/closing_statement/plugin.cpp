@@ -27,7 +27,7 @@ Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::
 }
 
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(load_cs_sample(c, matter_id, no_page_events()));
+    TB_TRY_VOID(load_cs_sample_data(c, matter_id, no_page_events()));
     return ok();
 }
 
@@ -41,7 +41,7 @@ TB_TOOL_PLUGIN(closing_statement) {
         .default_for = {{MT::residential_purchase, 5}, {MT::purchase_and_sale, 5}, {MT::remortgage_transfer, 3},
                         {MT::probate_estate_sale, 4}, {MT::commercial_property, 4}},
         .seed_order = 50,
-        .seed = seed_defaults,
+        .seed = seed_cs_defaults,
         .export_category = [](std::string_view) -> std::string { return "closing_statement"; },
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM cs_settings WHERE id = 'default'");

@@ -41,6 +41,6 @@ Result<CsDetail> store_statement(db::Connection& c, AppState& state, const CsDet
 Result<CsDetail> store_statement(db::Connection& c, SyncEventSink& sink, const CsDetail& d);
 // The side's sample figures loaded into a statement that has no price yet
 // (one with a price is left as it is); the caller owns the transaction.
-Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+Result<CsDetail> load_cs_sample_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 }  // namespace tb::closing

@@ -38,8 +38,8 @@ Result<CsDetail> store_statement(db::Connection& c, AppState& state, const CsDet
     return store_statement(c, state.sync_events(), d);
 }
 
-Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
-    TB_TRY_VOID(seed_defaults(c));
+Result<CsDetail> load_cs_sample_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+    TB_TRY_VOID(seed_cs_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
     if (d.purchase.price > 0) {
@@ -98,7 +98,7 @@ Result<CsDetail> cs_save_detail(AppState& state, CsDetail detail) {
 
 Result<CsDetail> cs_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return load_cs_sample(c, matter_id, state.sync_events()); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return load_cs_sample_data(c, matter_id, state.sync_events()); });
 }
 
 Result<CsCalculationResult> cs_calculate_command(AppState&, CsDetail detail) {

@@ -8,7 +8,7 @@ namespace tb::closing {
 using namespace db;
 using namespace db::seed;
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_cs_defaults(db::Connection& c) {
     return seed_settings_row(
         c, "cs_settings",
         Cols{{"default_legal_fee", nullptr}, {"default_vat_rate", 23.0}, {"disbursements_template_json", "[]"},

@@ -8,6 +8,6 @@
 
 namespace tb::closing {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_cs_defaults(db::Connection& c);
 
 }  // namespace tb::closing

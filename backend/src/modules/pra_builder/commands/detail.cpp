@@ -31,7 +31,7 @@ Result<MatterDetail> pra_get_detail(AppState& state, std::string matter_id) {
     return read_unless_storing(
         state,
         [&](db::Connection& c) -> Result<std::optional<MatterDetail>> {
-            TB_TRY(bool stored, pra_meta_stored(c, matter_id));
+            TB_TRY(auto stored, read_pra_matter_meta(c, matter_id));
             if (!stored) return std::optional<MatterDetail>{};
             TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
             TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
@@ -77,7 +77,7 @@ Result<std::string> pra_get_export_folder(AppState& state, std::string matter_id
     return read_unless_storing(
         state,
         [&](db::Connection& c) -> Result<std::optional<std::string>> {
-            TB_TRY(bool stored, pra_meta_stored(c, matter_id));
+            TB_TRY(auto stored, read_pra_matter_meta(c, matter_id));
             if (!stored) return std::optional<std::string>{};
             TB_TRY(std::string folder, folder_of(c));
             return std::optional(std::move(folder));

@@ -58,7 +58,7 @@ Result<ExportContext> load_context(db::Connection& c, const std::filesystem::pat
     TB_TRY(const matter::Matter m, repo::read_matter(c, matter_id));
     x.printed = x.detail;
     fill_considerations_from_price(x.printed, m.case_profile.purchase_price);
-    x.stem = sanitise_file_stem(x.detail.matter.title);
+    x.stem = sanitize_file_stem(x.detail.matter.title);
     return x;
 }
 

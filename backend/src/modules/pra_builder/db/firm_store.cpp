@@ -22,7 +22,7 @@ std::optional<std::string> absent_when_empty(const std::string& s) {
 // base folder is made folder-safe.
 std::string plain_id(const std::string& id) {
     for (char ch : id)
-        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-')) return sanitise_file_stem(id);
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-')) return sanitize_file_stem(id);
     return id;
 }
 
@@ -81,7 +81,7 @@ Result<std::filesystem::path> pra_exports_dir(const std::filesystem::path& data_
         base = data_dir / "exports";
     }
     TB_TRY_VOID(created(base));
-    return created(base / (plain_id(matter_id) + "_" + sanitise_file_stem(title)));
+    return created(base / (plain_id(matter_id) + "_" + sanitize_file_stem(title)));
 }
 
 std::optional<std::filesystem::path> resolve_pra_file_path(const std::filesystem::path& data_dir,

@@ -194,28 +194,6 @@ const std::string kChecklistCols = std::string("id, matter_id, item_key, label, 
 const std::string kDocumentCols = std::string("id, matter_id, application_id, document_type, file_name, file_path, "
                                               "created_at, ") + kSyncCols;
 
-struct MetaRow {
-    std::optional<std::string> client_reference, description, notes, lodged_date;
-    std::string status;
-};
-
-Result<std::optional<MetaRow>> read_meta(db::Connection& c, const std::string& matter_id) {
-    return db::read_optional<MetaRow>(
-        c, "SELECT client_reference, description, notes, lodged_date, pra_status FROM pra_matter_meta WHERE matter_id = ?1",
-        [](const Row& r) { return db::read_record<MetaRow, std::optional<std::string>, std::optional<std::string>,
-                                                  std::optional<std::string>, std::optional<std::string>, std::string>(r); },
-        matter_id);
-}
-
-Result<void> insert_default_pra_application(db::Connection& c, const std::string& matter_id) {
-    const std::string now = db::now_rfc3339();
-    TB_TRY_VOID(c.execute("INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, form_data, "
-                          "sort_order, created_at, updated_at, sync_status) "
-                          "VALUES (?1, ?2, 'lr_form_17', 'transfer', ?3, '{}', 0, ?4, ?4, 'local')",
-                          db::new_uuid_v4(), matter_id, std::string("LR Form 17 \xE2\x80\x93 Transfer"), now));
-    return {};
-}
-
 // The owner (matter id) of a stored row with this id, when there is one; the
 // catalogue's rows answer an empty text.
 Result<std::optional<std::string>> owner_of(db::Connection& c, std::string_view sql, const std::string& id) {
@@ -315,13 +293,34 @@ Result<void> seed_pra_checklist_catalogue(db::Connection& c) {
     return {};
 }
 
-Result<bool> pra_meta_stored(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto meta, read_meta(c, matter_id));
-    return meta.has_value();
+Result<std::optional<PraMatterMeta>> read_pra_matter_meta(db::Connection& c, const std::string& matter_id) {
+    return db::read_optional<PraMatterMeta>(
+        c, "SELECT client_reference, description, notes, lodged_date, pra_status FROM pra_matter_meta WHERE matter_id = ?1",
+        [](const Row& r) -> Result<PraMatterMeta> {
+            PraMatterMeta m;
+            TB_TRY(m.client_reference, db::col_opt_text(r, 0));
+            TB_TRY(m.description, db::col_opt_text(r, 1));
+            TB_TRY(m.notes, db::col_opt_text(r, 2));
+            TB_TRY(auto lodged, db::col_opt_text(r, 3));
+            m.lodged_date = read_optional_time(lodged);
+            TB_TRY(auto status, db::col_opt_text(r, 4));
+            m.status = status_from_stored(status.value_or(""));
+            return m;
+        },
+        matter_id);
+}
+
+Result<void> insert_default_pra_application(db::Connection& c, const std::string& matter_id) {
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, form_data, "
+                          "sort_order, created_at, updated_at, sync_status) "
+                          "VALUES (?1, ?2, 'lr_form_17', 'transfer', ?3, '{}', 0, ?4, ?4, 'local')",
+                          db::new_uuid_v4(), matter_id, std::string("LR Form 17 \xE2\x80\x93 Transfer"), now));
+    return {};
 }
 
 Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto meta, read_meta(c, matter_id));
+    TB_TRY(auto meta, read_pra_matter_meta(c, matter_id));
     if (meta) return {};
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     const bool carries = m.primary_tool_id == kToolId ||
@@ -359,7 +358,7 @@ Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
 Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(ensure_pra_meta(c, matter_id));
     TB_TRY(matter::Matter shared, repo::read_matter(c, matter_id));
-    TB_TRY(auto meta, read_meta(c, matter_id));
+    TB_TRY(auto meta, read_pra_matter_meta(c, matter_id));
     if (!meta) return AppError::not_found("PRA matter meta not found: " + text::shown_value(matter_id));
 
     MatterDetail d;
@@ -367,12 +366,12 @@ Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matte
     m.id = shared.id;
     m.title = shared.title;
     m.reference = shared.reference;
-    m.status = status_from_stored(meta->status);
+    m.status = meta->status;
     m.client_name = shared.client_name;
     m.client_reference = meta->client_reference;
     m.description = meta->description;
     m.notes = meta->notes;
-    m.lodged_date = read_optional_time(meta->lodged_date);
+    m.lodged_date = meta->lodged_date;
     m.created_at = read_time_or_now(shared.created_at);
     m.updated_at = read_time_or_now(shared.updated_at);
 
@@ -406,12 +405,11 @@ Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matte
     return d;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> invalid_folios(const MatterDetail& d) {
-    std::vector<std::pair<std::size_t, std::size_t>> out;
-    for (std::size_t p = 0; p < d.properties.size(); ++p)
-        for (std::size_t f = 0; f < d.properties[p].folios.size(); ++f)
-            if (!folio_number_valid(d.properties[p].folios[f].folio_number)) out.emplace_back(p, f);
-    return out;
+Result<void> validate_pra_detail(const MatterDetail& d) {
+    for (const auto& p : d.properties)
+        for (const auto& f : p.folios)
+            if (!folio_number_valid(f.folio_number)) return AppError::validation(kFolioFormatMessage);
+    return {};
 }
 
 Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
@@ -419,14 +417,13 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
     // A folio number the registry would not take refuses the whole record
     // before anything is written: a save that kept the rest and the folio's
     // old number would answer as stored a number the table does not hold.
-    if (!invalid_folios(d).empty())
-        return AppError::validation("Invalid folio format. Expected format: XX123456 (e.g. DN12345F)");
+    TB_TRY_VOID(validate_pra_detail(d));
     // The matter must carry the tool before anything of it is written.
     TB_TRY_VOID(ensure_pra_meta(c, mid));
     TB_TRY_VOID(check_scope(c, d));
     TB_TRY(matter::Matter shared, repo::read_matter(c, mid));
-    TB_TRY(auto meta, read_meta(c, mid));
-    const MatterStatus stored_status = meta ? status_from_stored(meta->status) : MatterStatus::draft;
+    TB_TRY(auto meta, read_pra_matter_meta(c, mid));
+    const MatterStatus stored_status = meta ? meta->status : MatterStatus::draft;
     const std::string now = db::now_rfc3339();
     auto in_tx = [&](db::Connection& conn) -> Result<void> {
         TB_TRY_VOID(update_shared_matter(conn, d.matter, shared, stored_status, now));

@@ -20,8 +20,19 @@ Result<void> seed_pra_checklist_catalogue(db::Connection& c);
 // the first application). A matter that does not carry the tool is refused
 // with "Matter is not a Land Registry Application Builder matter" and gets nothing.
 Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id);
-// Whether those rows exist already, so that a load writes nothing.
-Result<bool> pra_meta_stored(db::Connection& c, const std::string& matter_id);
+// The matter's meta row: the builder's own fields of its matter and the
+// builder's status (a stored text it does not know reads as draft; a lodged
+// date that is no time as none). None when the matter has no builder rows
+// yet, so that a load would create them.
+struct PraMatterMeta {
+    std::optional<std::string> client_reference, description, notes;
+    std::optional<json::UtcDateTime> lodged_date;
+    MatterStatus status = MatterStatus::draft;
+};
+Result<std::optional<PraMatterMeta>> read_pra_matter_meta(db::Connection& c, const std::string& matter_id);
+
+// The matter's first application, an LR Form 17 transfer without parties.
+Result<void> insert_default_pra_application(db::Connection& c, const std::string& matter_id);
 
 Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matter_id);
 
@@ -29,15 +40,15 @@ Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matte
 // back. Every row is filed under the detail's matter; an id that belongs to a
 // row of another matter (or to the catalogue) is refused before anything is
 // written. Of the shared matter only the fields that differ from the stored
-// ones are written, and a completed or archived matter is never made active
-// again. A folio number that fails the check refuses the whole detail in
-// words ("Invalid folio format. Expected format: XX123456 (e.g. DN12345F)")
-// and nothing is written; the screen keeps what was typed and says so.
+// ones are written, its status only when the builder's status moves. A detail
+// that `validate_pra_detail` refuses writes nothing; the screen keeps what was
+// typed and says so.
 Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& detail);
 
-// The folio numbers of the detail that fail the check, as "property index /
-// folio index" pairs in order.
-std::vector<std::pair<std::size_t, std::size_t>> invalid_folios(const MatterDetail& d);
+// The check a detail passes before anything of it is written: every folio
+// number blank or of the registry's form, else the first that is not refused
+// with "Invalid folio format. Expected format: XX123456 (e.g. DN12345F)".
+Result<void> validate_pra_detail(const MatterDetail& detail);
 
 Result<GeneratedDocument> record_pra_generated_document(db::Connection& c, const std::string& matter_id,
                                                         const std::optional<std::string>& application_id,

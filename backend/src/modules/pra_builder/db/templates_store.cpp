@@ -131,6 +131,6 @@ CustomTemplatePack pack_of(const CustomTemplate& t) {
                               t};
 }
 
-std::string pack_entry_name(const CustomTemplate& t) { return sanitise_file_stem(t.name) + ".pra-template.json"; }
+std::string pack_entry_name(const CustomTemplate& t) { return sanitize_file_stem(t.name) + ".pra-template.json"; }
 
 }  // namespace tb::pra

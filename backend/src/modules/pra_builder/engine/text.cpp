@@ -205,7 +205,7 @@ std::string county_from_address(std::string_view address) {
     return named("");
 }
 
-std::string sanitise_file_stem(std::string_view text) {
+std::string sanitize_file_stem(std::string_view text) {
     // The shared folder-safe rule, with the hyphens kept.
     std::vector<std::string> parts;
     std::size_t start = 0;

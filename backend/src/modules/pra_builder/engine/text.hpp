@@ -67,6 +67,6 @@ bool carries_consideration(const Application& app);
 void fill_considerations_from_price(MatterDetail& d, const std::optional<double>& purchase_price);
 
 // Letters and digits of any script and "-" stay; every other character becomes "_".
-std::string sanitise_file_stem(std::string_view text);
+std::string sanitize_file_stem(std::string_view text);
 
 }  // namespace tb::pra
