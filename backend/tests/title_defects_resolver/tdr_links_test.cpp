@@ -334,12 +334,7 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
     twelve.erase(twelve.size() - 1);
     json fourteen = thirteen;
     fourteen.push_back(nullptr);
-    struct Case {
-        const char* what;
-        json import;
-        std::string refusal;  // "" when it reads
-    };
-    const std::vector<Case> cases = {
+    expect_reads("tdr_apply_context", "import", {{"matterId", matter_id_}}, {
         {"the bare record", bare, ""},
         {"an extra key and a null county", with({{"defects", 5}, {"county", nullptr}}), ""},
         {"thirteen values", thirteen, ""},
@@ -354,16 +349,7 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
         {"twelve values", twelve, "invalid length 12, expected struct MatterContextImport with 13 elements"},
         {"fourteen values", fourteen, "invalid length 14, expected fewer elements in array"},
         {"a string", "case-hub", "invalid type: string \"case-hub\", expected struct MatterContextImport"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", c.import}}).is_object());
-            continue;
-        }
-        EXPECT_EQ(fail("tdr_apply_context", {{"matterId", matter_id_}, {"import", c.import}}),
-                  "invalid args `import` for command `tdr_apply_context`: " + c.refusal);
-    }
+    });
     auto read = tb::json::from_value<tb::defect_register::MatterContextImport>(with({{"client_name", ""}}));
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(tb::json::to_text(*read),

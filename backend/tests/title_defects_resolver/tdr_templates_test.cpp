@@ -268,13 +268,7 @@ TEST_F(TdrTemplates, PlaceholderRecordsReadByTheirRules) {
     const json bare = detected({{{"raw_token", "[Client Name]"}, {"normalised_key", "client_name"}, {"confidence", 40}}});
     const json four_values = detected({{"{{date}}", "date", nullptr, 90}});
     const json three_texts = mapped({"client_name", "", "plain"});
-    const std::string refused = "invalid args `template` for command `tdr_upsert_template`: ";
-    struct Case {
-        const char* what;
-        json sent;
-        std::string refusal;  // "" when it reads
-    };
-    const std::vector<Case> cases = {
+    expect_reads("tdr_upsert_template", "template", json::object(), {
         {"an object without a mapped key", bare, ""},
         {"four values", four_values, ""},
         {"three values", detected({{"{{date}}", "date", nullptr}}),
@@ -290,15 +284,7 @@ TEST_F(TdrTemplates, PlaceholderRecordsReadByTheirRules) {
         {"a mapping without a format", mapped({{"field_key", "client_name"}, {"fallback", ""}}), "missing field `format`"},
         {"a mapping with a null fallback", mapped({{"field_key", "client_name"}, {"fallback", nullptr}, {"format", "plain"}}),
          "invalid type: null, expected a string"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(ok("tdr_upsert_template", {{"template", c.sent}}).is_object());
-            continue;
-        }
-        EXPECT_EQ(fail("tdr_upsert_template", {{"template", c.sent}}), refused + c.refusal);
-    }
+    });
     // Four values read with no mapped key; the object without one is
     // written back with all four keys, the mapped key null in third place.
     EXPECT_EQ(ok("tdr_upsert_template", {{"template", four_values}})["detected_placeholders"],
