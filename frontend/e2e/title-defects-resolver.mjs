@@ -6,7 +6,7 @@
 // offers its own five status words in each select (a blocked point stored
 // as pending, "Resolving" as in progress, an accepted defect as resolved),
 // sees each defect's category and what detection found on the defects tab,
-// edits a defect and pushes it to requisitions, runs a scenario (its
+// edits a defect and pushes it to requisitions (the target tool named), runs a scenario (its
 // strategy and client impact shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written), generates
@@ -226,6 +226,8 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Generate options' }).click()
     await h.toast('Resolution options generated').waitFor()
     const action = workspace.getByTestId('tdr-push-action').filter({ hasText: 'Raise linked ROT requisition' })
+    // The receiving tool by its name, never its id.
+    await action.getByText('Target: Requisitions on Title', { exact: true }).waitFor()
     await action.getByRole('button', { name: 'Push' }).click()
     await h.toast('Requisition raised in Requisitions on Title from title defect').waitFor()
     const rot = (await h.invoke('rot_get_detail', { matterId })).value

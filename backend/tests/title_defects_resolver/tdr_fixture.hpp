@@ -2,6 +2,7 @@
 // An installation with one matter, the title defects commands called through
 // the dispatcher, and builders of the records they take.
 #include <string>
+#include <vector>
 
 #include "support/command_fixture.hpp"
 
@@ -53,6 +54,27 @@ protected:
                 {"status", "draft"},
                 {"created_at", "2026-01-01T10:00:00Z"},
                 {"updated_at", "2026-01-01T10:00:00Z"}};
+    }
+
+    // One value sent under `key` with the other `args`: read ("" refusal),
+    // or refused with the command's rejection of that argument.
+    struct ReadCase {
+        const char* what;
+        json sent;
+        std::string refusal;
+    };
+    void expect_reads(const std::string& command, const std::string& key, const json& args,
+                      const std::vector<ReadCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            json call = args;
+            call[key] = c.sent;
+            if (c.refusal.empty())
+                EXPECT_TRUE(ok(command, call).is_object());
+            else
+                EXPECT_EQ(fail(command, call),
+                          "invalid args `" + key + "` for command `" + command + "`: " + c.refusal);
+        }
     }
 
     std::string matter_id_;

@@ -157,6 +157,46 @@ TEST_F(TdrLinks, ASpecialConditionGoesIntoTheResolutionsOwnContract) {
     }
 }
 
+// An action runs by the form of its id alone, whatever the list offered:
+// an id that only begins like "sync_all_rot" is no action, a form with no
+// id after it names no row, and an undertaking pushed twice is filed twice.
+TEST_F(TdrLinks, AnActionRunsByTheFormOfItsId) {
+    json d = save_defect(defect(matter_id_, "defect_judgment_lrm"));
+    const std::pair<const char*, std::string> refusals[] = {
+        {"sync_all_rot_now", "Validation error: Unknown push action: sync_all_rot_now"},
+        {"PUSH_ROT_x", "Validation error: Unknown push action: PUSH_ROT_x"},
+        {"push_sc_", "Not found: Resolution not found"},
+        {"push_und_", "Not found: Resolution not found"},
+        {"push_rot_", "Not found: Defect not found"},
+    };
+    for (const auto& [action, refusal] : refusals)
+        EXPECT_EQ(fail("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", action}}), refusal) << action;
+
+    json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "undertaking", "Discharge", "We undertake...")}});
+    const std::string action = "push_und_" + r["id"].get<std::string>();
+    json first = ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", action}});
+    // Offered disabled now, it still runs when asked.
+    EXPECT_FALSE(ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", d["id"]}})[1]["enabled"].get<bool>());
+    json second = ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", action}});
+    EXPECT_NE(first["reference"], second["reference"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 2);
+    EXPECT_EQ(text("SELECT pushed_ref FROM tdr_resolutions"), second["reference"].get<std::string>());
+
+    // The same defect raised twice is one checklist item, its notes
+    // rewritten by the second.
+    ok("tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    ok("tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    int items = 0;
+    const json checklist = ok("rot_get_detail", {{"matterId", matter_id_}})["checklist_items"];
+    for (const auto& i : checklist)
+        if (i["key"] == d["rot_item_key"]) {
+            ++items;
+            EXPECT_EQ(i["notes"], "Auto-linked from title-defects-resolver: Defect defect_judgment_lrm (defect_judgment_lrm)");
+            EXPECT_EQ(i["reply_text"], "We undertake...");
+        }
+    EXPECT_EQ(items, 1);
+}
+
 TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
     exec("UPDATE tdr_settings SET auto_detect_enabled = 0");
     EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}}).dump(),
@@ -294,12 +334,7 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
     twelve.erase(twelve.size() - 1);
     json fourteen = thirteen;
     fourteen.push_back(nullptr);
-    struct Case {
-        const char* what;
-        json import;
-        std::string refusal;  // "" when it reads
-    };
-    const std::vector<Case> cases = {
+    expect_reads("tdr_apply_context", "import", {{"matterId", matter_id_}}, {
         {"the bare record", bare, ""},
         {"an extra key and a null county", with({{"defects", 5}, {"county", nullptr}}), ""},
         {"thirteen values", thirteen, ""},
@@ -314,16 +349,7 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
         {"twelve values", twelve, "invalid length 12, expected struct MatterContextImport with 13 elements"},
         {"fourteen values", fourteen, "invalid length 14, expected fewer elements in array"},
         {"a string", "case-hub", "invalid type: string \"case-hub\", expected struct MatterContextImport"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.refusal.empty()) {
-            EXPECT_TRUE(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", c.import}}).is_object());
-            continue;
-        }
-        EXPECT_EQ(fail("tdr_apply_context", {{"matterId", matter_id_}, {"import", c.import}}),
-                  "invalid args `import` for command `tdr_apply_context`: " + c.refusal);
-    }
+    });
     auto read = tb::json::from_value<tb::defect_register::MatterContextImport>(with({{"client_name", ""}}));
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(tb::json::to_text(*read),

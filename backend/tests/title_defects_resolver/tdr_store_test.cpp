@@ -191,6 +191,44 @@ TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory)
     EXPECT_EQ(keys, json({"sc_covenant_release", "ind_covenant"}));
 }
 
+// Without a tag match the category is the item key up to its first "_"
+// (the whole key without one, nothing before a leading one), "general" with
+// no key; a category no entry has offers nothing, and the pack still
+// carries the defect's resolutions.
+TEST_F(Tdr, TheFallbackCategoryComesFromTheItemKey) {
+    exec("INSERT INTO tdr_common_library (id, library_key, category, title, created_at, updated_at, is_system) VALUES "
+         "('blank', 'blank', '', 'No category', 't', 't', 0), ('gen', 'gen', 'general', 'General', 't', 't', 0)");
+    struct Case {
+        const char* what;
+        json item_key;
+        std::string category;  // "-" when nothing is offered
+    };
+    const std::vector<Case> cases = {
+        {"a key without an underscore", "boundaries", "boundaries"},
+        {"an empty key", "", ""},
+        {"a leading underscore", "_planning", ""},
+        {"no key", nullptr, "general"},
+        {"a category no entry has", "nothing_here", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = defect(matter_id_, "my_own_key");
+        d["investigation_item_key"] = c.item_key;
+        const json saved = save_defect(d);
+        ok("tdr_save_resolution", {{"resolution", resolution(saved, "requisition", "R", "B")}});
+        const json pack = ok("tdr_get_resolution_pack", {{"defectId", saved["id"]}});
+        EXPECT_EQ(pack["resolutions"].size(), 1u);
+        const json& offered = pack["suggested_library_entries"];
+        if (c.category == "-") {
+            EXPECT_EQ(offered, json::array());
+            continue;
+        }
+        ASSERT_FALSE(offered.empty());
+        EXPECT_LE(offered.size(), 3u);
+        for (const auto& e : offered) EXPECT_EQ(e["category"], c.category);
+    }
+}
+
 TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
     json saved = save_defect(defect(matter_id_, "defect_flood_risk"));
     json item = detail()["investigation_items"][0];

@@ -1,5 +1,6 @@
 // The title defects resolver's template library (the shared library over
 // its tables), its Word uploads and the generated documents archive.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -162,6 +163,36 @@ TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
     EXPECT_EQ(ok("tdr_list_generated", {{"matterId", other}}).size(), 1u);
 }
 
+// A matter's list is its twenty newest documents; a category the tool has
+// no name for reads as an investigation; a matter in the bin keeps its list
+// but leaves the search, and a deleted document is gone from both.
+TEST_F(TdrTemplates, AMattersListIsItsTwentyNewestDocuments) {
+    tb::session::sign_in_master(*state_, "profile-master");
+    for (int i = 0; i < 25; ++i) {
+        char day[32];
+        std::snprintf(day, sizeof day, "2026-01-%02dT09:00:00Z", i + 1);
+        exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, ?4, 'Report', 'text', ?5, ?5)",
+             "doc-" + std::to_string(i + 1), matter_id_, template_id("investigation_report"),
+             std::string(i == 24 ? "memo" : "resolution"), std::string(day));
+    }
+    json list = ok("tdr_list_generated", {{"matterId", matter_id_}});
+    ASSERT_EQ(list.size(), 20u);
+    EXPECT_EQ(list[0]["id"], "doc-25");
+    EXPECT_EQ(list[0]["category"], "investigation");
+    EXPECT_EQ(list[1]["category"], "resolution");
+    EXPECT_EQ(list[19]["id"], "doc-6");
+    EXPECT_EQ(ok("tdr_get_generated_document", {{"id", "doc-1"}})["created_at"], "2026-01-01T09:00:00Z");
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", {{"category", "resolution"}}}}).size(), 24u);
+
+    exec("UPDATE tdr_generated_documents SET deleted_at = 't' WHERE id = 'doc-25'");
+    EXPECT_EQ(fail("tdr_get_generated_document", {{"id", "doc-25"}}), "Not found: Generated document not found");
+    EXPECT_EQ(ok("tdr_list_generated", {{"matterId", matter_id_}})[0]["id"], "doc-24");
+    exec("UPDATE matters SET deleted_at = 't' WHERE id = ?1", matter_id_);
+    EXPECT_EQ(ok("tdr_list_generated", {{"matterId", matter_id_}}).size(), 20u);
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
+}
+
 // A template sent to be stored reads by its record's rules: three members
 // may be left out, the rest are required, the array form has all twenty;
 // a stored map that does not read is an empty one.
@@ -215,6 +246,79 @@ TEST_F(TdrTemplates, ATemplateReadsByItsRecordsRules) {
 
     exec("UPDATE tdr_templates SET placeholder_map_json = 'not json' WHERE id = ?1", stored["id"].get<std::string>());
     EXPECT_EQ(ok("tdr_get_template", {{"id", stored["id"]}})["placeholder_map"], json::object());
+}
+
+// A template's placeholders read by their records' rules wherever they
+// arrive: sent in a template, sent as the map to save, or read back from
+// the stored columns, where text that does not read is an empty list or map.
+TEST_F(TdrTemplates, PlaceholderRecordsReadByTheirRules) {
+    const std::string id = template_id("title_indemnity_memo");
+    const json stored = ok("tdr_get_template", {{"id", id}});
+    auto detected = [&](json list) {
+        json t = stored;
+        t["detected_placeholders"] = std::move(list);
+        return t;
+    };
+    const json mapping = {{"field_key", "client_name"}, {"fallback", ""}, {"format", "plain"}};
+    auto mapped = [&](json value) {
+        json t = stored;
+        t["placeholder_map"] = {{"{{client}}", std::move(value)}};
+        return t;
+    };
+    const json bare = detected({{{"raw_token", "[Client Name]"}, {"normalised_key", "client_name"}, {"confidence", 40}}});
+    const json four_values = detected({{"{{date}}", "date", nullptr, 90}});
+    const json three_texts = mapped({"client_name", "", "plain"});
+    expect_reads("tdr_upsert_template", "template", json::object(), {
+        {"an object without a mapped key", bare, ""},
+        {"four values", four_values, ""},
+        {"three values", detected({{"{{date}}", "date", nullptr}}),
+         "invalid length 3, expected struct DetectedPlaceholder with 4 elements"},
+        {"five values", detected({{"{{date}}", "date", nullptr, 90, 1}}), "invalid length 5, expected fewer elements in array"},
+        {"no confidence", detected({{{"raw_token", "{{date}}"}, {"normalised_key", "date"}}}), "missing field `confidence`"},
+        {"a confidence with a fraction", detected({{{"raw_token", "{{date}}"}, {"normalised_key", "date"}, {"confidence", 90.0}}}),
+         "invalid type: floating point `90.0`, expected i32"},
+        {"a confidence past 32 bits", detected({{{"raw_token", "{{date}}"}, {"normalised_key", "date"}, {"confidence", 2147483648LL}}}),
+         "invalid value: integer `2147483648`, expected i32"},
+        {"a detected list that is an object", detected(json::object()), "invalid type: map, expected a sequence"},
+        {"a mapping of three texts", three_texts, ""},
+        {"a mapping without a format", mapped({{"field_key", "client_name"}, {"fallback", ""}}), "missing field `format`"},
+        {"a mapping with a null fallback", mapped({{"field_key", "client_name"}, {"fallback", nullptr}, {"format", "plain"}}),
+         "invalid type: null, expected a string"},
+    });
+    // Four values read with no mapped key; the object without one is
+    // written back with all four keys, the mapped key null in third place.
+    EXPECT_EQ(ok("tdr_upsert_template", {{"template", four_values}})["detected_placeholders"],
+              json::parse(R"([{"raw_token":"{{date}}","normalised_key":"date","mapped_field_key":null,"confidence":90}])"));
+    EXPECT_EQ(ok("tdr_upsert_template", {{"template", three_texts}})["placeholder_map"], json({{"{{client}}", mapping}}));
+    ok("tdr_upsert_template", {{"template", bare}});
+    EXPECT_EQ(text("SELECT detected_placeholders_json FROM tdr_templates WHERE id = '" + id + "'"),
+              R"([{"raw_token":"[Client Name]","normalised_key":"client_name","mapped_field_key":null,"confidence":40}])");
+
+    // The map the mapper saves is an object alone; an empty one clears it.
+    const std::string map_refused = "invalid args `map` for command `tdr_save_placeholder_map`: ";
+    EXPECT_EQ(fail("tdr_save_placeholder_map", {{"templateId", id}, {"map", json::array()}}),
+              map_refused + "invalid type: sequence, expected a map");
+    EXPECT_EQ(fail("tdr_save_placeholder_map", {{"templateId", id}, {"map", nullptr}}),
+              map_refused + "invalid type: null, expected a map");
+    ok("tdr_save_placeholder_map", {{"templateId", id}, {"map", {{"{{client}}", mapping}}}});
+    EXPECT_EQ(ok("tdr_save_placeholder_map", {{"templateId", id}, {"map", json::object()}})["placeholder_map"],
+              json::object());
+
+    // Stored text: what does not read whole is empty; a key written twice
+    // keeps its second mapping.
+    const std::pair<const char*, json> maps[] = {
+        {"[]", json::object()},
+        {R"({"{{client}}":{"field_key":"client_name","fallback":"","format":"plain"}} x)", json::object()},
+        {R"({"{{a}}":["client_name","",""],"{{a}}":["firm_name","-","plain"]})",
+         {{"{{a}}", {{"field_key", "firm_name"}, {"fallback", "-"}, {"format", "plain"}}}}},
+    };
+    for (const auto& [column, want] : maps) {
+        SCOPED_TRACE(column);
+        exec("UPDATE tdr_templates SET placeholder_map_json = ?1 WHERE id = ?2", std::string(column), id);
+        EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["placeholder_map"], want);
+    }
+    exec("UPDATE tdr_templates SET detected_placeholders_json = '{}' WHERE id = ?1", id);
+    EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["detected_placeholders"], json::array());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ import { Button } from '../../components/ui/button'
 import { CardContent } from '../../components/ui/card'
 import { tdrApi, type TitleDefect } from './api'
 import { reasonToast } from '../../lib/failToast'
+import { toolName } from '../../lib/tools'
 import { tdrKit } from './kit'
 import { strategyLabel } from './rules'
 import type { TabProps } from './tabs'
@@ -39,7 +40,7 @@ function PushActions({ matterId, defect, reload }: { matterId: string; defect: T
       {list.length === 0 && <p className="text-sm text-muted-foreground">No push actions available. Link requisitions, letters or diary tools to push defect data.</p>}
       {list.map((a) => (
         <div key={a.id} className="flex flex-col gap-2 rounded-md border p-3 text-sm md:flex-row md:items-center md:justify-between" data-testid="tdr-push-action">
-          <div><p className="font-medium">{a.label}</p><p className="text-muted-foreground">{a.description}</p><p className="text-xs">Target: {a.target_tool}</p></div>
+          <div><p className="font-medium">{a.label}</p><p className="text-muted-foreground">{a.description}</p><p className="text-xs">Target: {toolName(a.target_tool)}</p></div>
           <Button disabled={!a.enabled || pushing !== null} onClick={() => void push(a.id)}>{pushing === a.id ? 'Pushing…' : 'Push'}</Button>
         </div>
       ))}
