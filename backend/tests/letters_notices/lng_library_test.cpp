@@ -296,6 +296,55 @@ TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
     EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
 }
 
+// The matter's letters detail: made once in quick mode (the sample loader
+// answers what the read does), answered afresh after a save, while the
+// summary in the tool store keeps what was sent (its catalogue version, the
+// count of the letters it listed); a stored mode the tool does not know is
+// quick, and a save before the matter's first read keeps its mode and notes.
+TEST_F(LngLibrary, ASavedDetailIsAnsweredAsStoredAndItsSummaryKeepsWhatWasSent) {
+    exec("INSERT INTO matters (id, title, primary_tool_id, matter_type, stage, created_at, updated_at) VALUES ('m2', "
+         "'Second', 'letters-notices', "
+         "'residential_sale', 'instruction', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    json early = ok("lng_get_detail", {{"matterId", "m2"}});
+    exec("DELETE FROM lng_matter_meta WHERE matter_id = 'm2'");
+    early["meta"]["mode"] = "full";
+    early["meta"]["notes"] = "Before the first read";
+    const json first = ok("lng_save_detail", {{"detail", early}});
+    EXPECT_EQ(first["meta"]["mode"], "full");
+    EXPECT_EQ(first["meta"]["notes"], "Before the first read");
+
+    const json made = ok("lng_load_sample_data", {{"matterId", "m1"}});
+    EXPECT_EQ(made["schema_version"], 1);
+    EXPECT_EQ(made["meta"], json({{"mode", "quick"}, {"notes", nullptr}, {"last_generated_at", nullptr},
+                                  {"catalog_version", "2026.1"}}));
+    EXPECT_EQ(made["created_at"], made["updated_at"]);
+    EXPECT_EQ(ok("lng_get_detail", {{"matterId", "m1"}}), made);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = 'm1'"), 1);
+
+    const json letter = generate("client_progress_update");
+    json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    ASSERT_EQ(d["recent_letters"].size(), 1u);
+    d["recent_letters"] = json::array({letter, letter, letter});
+    d["meta"]["catalog_version"] = "1999";
+    d["meta"]["mode"] = "full";
+    d["meta"]["notes"] = "Chase the bank";
+    const json saved = ok("lng_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["recent_letters"].size(), 1u);
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(saved["meta"]["mode"], "full");
+    EXPECT_EQ(saved["created_at"], made["created_at"]);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = 'm1' AND tool_id = 'letters-notices'"),
+              R"({"meta":{"catalog_version":"1999","last_generated_at":)" +
+                  d["meta"]["last_generated_at"].dump() +
+                  R"(,"mode":"full","notes":"Chase the bank"},"recent_count":3,"schema_version":1})");
+
+    for (const auto& [stored, read] : std::vector<std::pair<std::string, std::string>>{
+             {"Full", "quick"}, {"", "quick"}, {"full ", "quick"}, {"full", "full"}}) {
+        exec("UPDATE lng_matter_meta SET mode = ?1 WHERE matter_id = 'm1'", stored);
+        EXPECT_EQ(ok("lng_get_detail", {{"matterId", "m1"}})["meta"]["mode"], read) << stored;
+    }
+}
+
 // Each command decodes its keys in its table's order and stops at the first
 // that does not read: an optional text may be absent or null, a required one
 // may not, a boolean is required beside an optional viewer, a placeholder

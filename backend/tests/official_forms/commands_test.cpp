@@ -7,6 +7,8 @@
 #include <cstring>
 #include <regex>
 
+#include "modules/official_forms/docgen/generate.hpp"
+#include "modules/official_forms/fetch/form_cache.hpp"
 #include "official_forms/forms_fixture.hpp"
 #include "services/export_steps.hpp"
 #include "support/held_point.hpp"
@@ -401,6 +403,47 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
                                        {"profile_id", "profile-master"},
                                        {"matter_type", "residential_sale"}}}});
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", bare["id"]}}).empty());
+}
+
+// A form produced for another tool answers the file its format names (the
+// format read without regard to letter case) and files nothing; a format it
+// does not know is refused in its lowered spelling, both files written.
+TEST_F(OfficialFormsCommands, AProducedFormAnswersThePathItsFormatChoosesAndFilesNothing) {
+    struct Case {
+        std::string format;
+        std::string answered;  // "docx_path", "pdf_path", or the refusal
+    };
+    for (const auto& c : std::vector<Case>{
+             {"pdf", "pdf_path"},
+             {"PDF", "pdf_path"},
+             {"Word", "docx_path"},
+             {"docx", "docx_path"},
+             {"XLSX", "Validation error: Unknown export format 'xlsx'. Use word or pdf."},
+         }) {
+        SCOPED_TRACE(c.format);
+        fs::remove_all(letters_folder());
+        ASSERT_TRUE(tb::official_forms::ensure_form_file(*state_, "of-eng-001").ok());
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::official_forms::produce_official_form(db.value().conn(), state_->data_dir(), "of-eng-001", "m1",
+                                                           c.format);
+        if (c.answered.rfind("Validation", 0) == 0) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error().message(), c.answered);
+            std::vector<std::string> written;
+            for (const auto& e : fs::directory_iterator(letters_folder())) written.push_back(e.path().extension());
+            std::sort(written.begin(), written.end());
+            EXPECT_EQ(written, (std::vector<std::string>{".docx", ".pdf"}));
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        const json answer = tb::json::to_value(r.value());
+        EXPECT_EQ(answer["path"], answer[c.answered]);
+        EXPECT_TRUE(fs::exists(answer["docx_path"].get<std::string>()));
+        EXPECT_TRUE(fs::exists(answer["pdf_path"].get<std::string>()));
+        EXPECT_EQ(answer["pdf_engine"], "simple");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
 }
 
 // The engagement letter is a letter to the client, made from the matter as

@@ -191,6 +191,27 @@ TEST(OfficialFormsRules, ParticularsOrderAndListing) {
     EXPECT_FALSE(matter_type_gets_engagement_notice("will_estate_planning"));
 }
 
+// A new matter gets the engagement notice when it is a property transaction
+// or an estate sale, and no other.
+TEST(OfficialFormsRules, TheEngagementNoticeGoesWithPropertyAndEstateSaleMatters) {
+    struct Case {
+        const char* matter_type;
+        bool notice;
+    };
+    for (const auto& c : std::vector<Case>{{"residential_purchase", true},
+                                           {"residential_sale", true},
+                                           {"purchase_and_sale", true},
+                                           {"remortgage_transfer", true},
+                                           {"probate_estate_sale", true},
+                                           {"probate_administration", false},
+                                           {"will_estate_planning", false},
+                                           {"litigation_general", false},
+                                           {"commercial_property", true},
+                                           {"family_law", false},
+                                           {"other", false}})
+        EXPECT_EQ(matter_type_gets_engagement_notice(c.matter_type), c.notice) << c.matter_type;
+}
+
 TEST(OfficialFormsRules, CountyFromAnAddress) {
     struct Case {
         std::string in;

@@ -61,8 +61,11 @@ void remove_produced(const OfExportResult& produced) {
     std::filesystem::remove(produced.pdf_path, ec);
 }
 
-Result<std::optional<Store>> make_engagement_notice(AppState& state, const matter::Matter& m,
-                                                    const std::string& profile_id) {
+// The new matter's notice, produced with the writer free, and the step that
+// files it; none for a kind of matter without one or a catalogue without the
+// form.
+Result<std::optional<Store>> create_engagement_notice(AppState& state, const matter::Matter& m,
+                                                      const std::string& profile_id) {
     if (!matter_type_gets_engagement_notice(json::enum_name(m.matter_type))) return std::optional<Store>{};
     TB_TRY(auto form, notice_form(state));
     if (!form) return std::optional<Store>{};
@@ -132,12 +135,12 @@ Result<std::optional<Store>> make_current_engagement_notice(AppState& state, con
         if (filed_text.ok() && now_text.ok() && filed_text.value() == now_text.value())
             return std::optional<Store>{};
     }
-    return make_engagement_notice(state, m, profile_id);
+    return create_engagement_notice(state, m, profile_id);
 }
 
 struct InstallFiler {
     InstallFiler() {
-        (void)repo::set_engagement_notice_filer(&make_engagement_notice);
+        (void)repo::set_engagement_notice_filer(&create_engagement_notice);
         (void)repo::set_engagement_notice_refresher(&make_current_engagement_notice);
         // The forms the firm produces are correspondence of the matter.
         files::register_export_category(kToolId, [](std::string_view) -> std::string { return "correspondence"; });
