@@ -1,6 +1,7 @@
 // The court bundle's store on a real database: the workspace row as saves
 // write it and loads read it, the settings and template rows as stored text
-// reads, the export log's empty values and the matter's export folder.
+// reads, the export log's empty values, the matter's export folder and the
+// review comments on items.
 #include <filesystem>
 
 #include "court_bundle/cb_fixture.hpp"
