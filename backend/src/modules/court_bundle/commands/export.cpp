@@ -98,12 +98,6 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     return s;
 }
 
-// "court-bundle_<first 40 characters of the title, made safe>_<matter id>".
-Result<fs::path> matter_export_folder(const Source& s, const std::string& matter_id) {
-    return exports::made_folder(fs::path(s.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id),
-                                exports::FolderRefusal::cannot_create);
-}
-
 // The export details: compact, keys in alphabetical order.
 std::string export_details(const Source& s, const std::string& matter_id, const std::string& type,
                            const std::optional<std::string>& file_name, const std::vector<std::string>& files) {
@@ -215,7 +209,7 @@ Result<args::ExportResult> export_outside_writer(AppState& state, const std::str
         state, kKeptChanging, [&](db::Connection& reader) { return load_source(reader, state, matter_id); },
         [&](const Source& s) -> Result<StagedExport> {
             TB_TRY(Made made, make(s));
-            TB_TRY(auto folder, matter_export_folder(s, matter_id));
+            TB_TRY(auto folder, bundle_exports_dir(state.data_dir(), s.exports_folder, s.title, matter_id));
             const auto path = folder / made.file_name;
             TB_TRY(auto file, files::StagedFile::write(path, made.bytes));
             made.bytes.clear();
@@ -250,7 +244,7 @@ Result<args::ExportResult> bundle_export_document(AppState& state, std::string m
             return made;
         },
         [&](db::Connection& c, const Source& s, const fs::path& path, const std::string& file_name) {
-            return insert_bundle_export(c, matter_id, s.detail.active_bundle_id, export_type, path.string(),
+            return record_bundle_export(c, matter_id, s.detail.active_bundle_id, export_type, path.string(),
                                         export_details(s, matter_id, export_type, file_name, {}));
         });
 }
@@ -276,7 +270,7 @@ Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter
             return Made{file_name, std::move(zip).value(), "zip", {file_name}};
         },
         [&](db::Connection& c, const Source& s, const fs::path& path, const std::string&) {
-            return insert_bundle_export(c, matter_id, s.detail.active_bundle_id, "zip", path.string(), manifest);
+            return record_bundle_export(c, matter_id, s.detail.active_bundle_id, "zip", path.string(), manifest);
         });
 }
 

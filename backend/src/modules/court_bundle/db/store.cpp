@@ -11,6 +11,7 @@
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/published/row_checks.hpp"
 
 namespace tb::court_bundle {
@@ -217,14 +218,23 @@ Result<WorkspaceReading> read_workspace(db::Connection& c, const std::string& ma
     return r;
 }
 
-Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
-                                  const std::string& export_type, const std::string& file_path,
-                                  const std::string& manifest_json) {
+Result<void> record_bundle_export(db::Connection& c, const std::string& matter_id,
+                                  const std::optional<std::string>& bundle_id, const std::string& export_type,
+                                  const std::string& file_path, const std::optional<std::string>& manifest_json,
+                                  const std::optional<std::string>& e_filing_metadata_json) {
     TB_TRY_VOID(c.execute(
         "INSERT INTO cb_exports (id, matter_id, bundle_id, export_type, file_path, manifest_json, "
-        "e_filing_metadata_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)",
-        db::new_uuid_v4(), matter_id, bundle_id, export_type, file_path, manifest_json, db::now_rfc3339()));
+        "e_filing_metadata_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+        db::new_uuid_v4(), matter_id, bundle_id, export_type, file_path, manifest_json, e_filing_metadata_json,
+        db::now_rfc3339()));
     return {};
+}
+
+Result<std::filesystem::path> bundle_exports_dir(const std::filesystem::path& data_dir,
+                                                 const std::optional<std::string>& base, const std::string& title,
+                                                 const std::string& matter_id) {
+    return docgen::tool_exports_dir(data_dir, base.value_or(""), matter_id, title, kToolId,
+                                    exports::FolderRefusal::cannot_create);
 }
 
 Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,

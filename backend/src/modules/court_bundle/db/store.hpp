@@ -3,6 +3,7 @@
 // (`cb_matter_data`, mirrored key-sorted into the matter's tool data), the
 // settings row, the template rows, saved versions and item comments.
 // Callers hold the database lock and own the transaction.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,10 +67,19 @@ struct WorkspaceReading {
 };
 Result<WorkspaceReading> read_workspace(db::Connection& c, const std::string& matter_id);
 
-// One row of the export log; rows are only ever inserted.
-Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
-                                  const std::string& export_type, const std::string& file_path,
-                                  const std::string& manifest_json);
+// One row of the export log; rows are only ever inserted. An absent bundle,
+// manifest or e-filing text is stored as NULL.
+Result<void> record_bundle_export(db::Connection& c, const std::string& matter_id,
+                                  const std::optional<std::string>& bundle_id, const std::string& export_type,
+                                  const std::string& file_path, const std::optional<std::string>& manifest_json,
+                                  const std::optional<std::string>& e_filing_metadata_json = std::nullopt);
+
+// The matter's export folder "court-bundle_<first 40 characters of the title,
+// made safe>_<matter id>" under `base` (under "exports" in the data folder
+// when `base` is none or empty), made with its parents. Io when it cannot be.
+Result<std::filesystem::path> bundle_exports_dir(const std::filesystem::path& data_dir,
+                                                 const std::optional<std::string>& base, const std::string& title,
+                                                 const std::string& matter_id);
 
 Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,
                                             const std::string& snapshot_json);

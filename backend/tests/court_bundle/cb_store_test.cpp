@@ -1,0 +1,149 @@
+// The court bundle's store on a real database: the workspace row as saves
+// write it and loads read it, the settings and template rows as stored text
+// reads, the export log's empty values, the matter's export folder and the
+// review comments on items.
+#include <filesystem>
+
+#include "court_bundle/cb_fixture.hpp"
+#include "modules/court_bundle/db/store.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CbStore : public CbFixture {};
+
+// The row's own times, in the form the answers write them.
+std::string as_answered(std::string stored) {
+    const std::string utc = "+00:00";
+    if (stored.size() > utc.size() && stored.ends_with(utc)) stored.replace(stored.size() - utc.size(), utc.size(), "Z");
+    return stored;
+}
+
+TEST_F(CbStore, SavesInsertThenUpdateTheRowAndAnswerItsOwnTimes) {
+    json d = detail();
+    d["created_at"] = "2001-01-01T00:00:00Z";
+    d["updated_at"] = "2001-01-01T00:00:00Z";
+    const json first = ok("bundle_save_detail", {{"detail", d}});
+    EXPECT_EQ(text("SELECT sync_version || ':' || sync_status FROM cb_matter_data"), "1:local");
+    const std::string created = text("SELECT created_at FROM cb_matter_data");
+    EXPECT_EQ(text("SELECT updated_at FROM cb_matter_data"), created);
+    EXPECT_EQ(first["created_at"], as_answered(created));
+    EXPECT_EQ(first["updated_at"], as_answered(created));
+
+    const json second = ok("bundle_save_detail", {{"detail", d}});
+    EXPECT_EQ(text("SELECT sync_version || ':' || sync_status FROM cb_matter_data"), "2:local");
+    EXPECT_EQ(text("SELECT created_at FROM cb_matter_data"), created);
+    EXPECT_EQ(second["created_at"], as_answered(created));
+    EXPECT_EQ(second["updated_at"], as_answered(text("SELECT updated_at FROM cb_matter_data")));
+
+    // A stored document that does not read fails every load, naming the
+    // first missing member, and is left as it is.
+    exec("UPDATE cb_matter_data SET data_json = '{}'");
+    const std::string refused = fail("bundle_get_detail", {{"matterId", matter_id_}});
+    EXPECT_NE(refused.find("missing field `schema_version` at line 1 column 2"), std::string::npos) << refused;
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), "{}");
+    EXPECT_EQ(fail("bundle_save_detail", {{"detail", [&] { json g = d; g["matter_id"] = "gone"; return g; }()}}),
+              "Not found: Matter not found: gone");
+}
+
+TEST_F(CbStore, StoredSettingsAndTemplateRowsReadByTheirRules) {
+    exec("UPDATE cb_settings SET default_mode = 'FULL'");
+    EXPECT_EQ(ok("bundle_get_settings")["default_mode"], "quick");
+    exec("DELETE FROM cb_settings");
+    const json defaults = ok("bundle_get_settings");
+    EXPECT_EQ(defaults["default_mode"], "quick");
+    EXPECT_EQ(defaults["disclaimer_text"].get<std::string>().size(), 114u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_settings"), 0);
+    ok("bundle_save_settings", {{"settings", defaults}});
+    EXPECT_EQ(text("SELECT sync_version FROM cb_settings"), "1");
+
+    // Two templates of one place list by label; a section list that does
+    // not read lists as none.
+    exec("UPDATE cb_templates SET sort_order = 5 WHERE id IN ('judicial_review', 'circuit_court')");
+    exec("UPDATE cb_templates SET sections_json = 'not json' WHERE id = 'judicial_review'");
+    const json listed = ok("bundle_list_templates");
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["id"], "circuit_court");
+    EXPECT_EQ(listed[1]["id"], "judicial_review");
+    EXPECT_EQ(listed[1]["sections"], json::array());
+    EXPECT_NE(call("bundle_list_templates").json.find(
+                  R"({"id":"judicial_review","label":"Judicial Review","court_level":"high_court",)"
+                  R"("mode_default":"full","sections":[],"sort_order":5})"),
+              std::string::npos);
+}
+
+TEST_F(CbStore, TheExportLogAndTheMattersExportFolder) {
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    auto& c = db.value().conn();
+    ASSERT_TRUE(tb::court_bundle::record_bundle_export(c, matter_id_, std::nullopt, "index_pdf", "/x/Bundle_Index.pdf",
+                                                       std::nullopt)
+                    .ok());
+    auto nulls = c.scalar_text(
+        "SELECT (bundle_id IS NULL) || (manifest_json IS NULL) || (e_filing_metadata_json IS NULL) || sync_version "
+        "FROM cb_exports");
+    ASSERT_TRUE(nulls.ok());
+    EXPECT_EQ(nulls.value().value_or(""), "1111");
+    EXPECT_FALSE(tb::court_bundle::record_bundle_export(c, "no-such-matter", "b1", "zip", "/x.zip", "{}").ok());
+
+    const fs::path data = state_->data_dir();
+    const fs::path want = data / "exports" / "court-bundle_Halvorne_v__Dressick__2024__m1";
+    for (const std::optional<std::string>& base : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        auto made = tb::court_bundle::bundle_exports_dir(data, base, "Halvorne v. Dressick (2024)", "m1");
+        ASSERT_TRUE(made.ok()) << made.error().message();
+        EXPECT_EQ(made.value(), want);
+        EXPECT_TRUE(fs::is_directory(want));
+    }
+    const std::string fifty(50, 'a');
+    auto cut = tb::court_bundle::bundle_exports_dir(data, (outside_.path() / "out").string(), fifty, "m2");
+    ASSERT_TRUE(cut.ok());
+    EXPECT_EQ(cut.value().filename(), "court-bundle_" + std::string(40, 'a') + "_m2");
+}
+
+// A comment is answered as stored, its two times one reading; a bundle's
+// comments list newest first, of every item; a resolve and its undoing each
+// raise the row's version and move only its own time; an unknown id is
+// refused and changes nothing.
+TEST_F(CbStore, CommentsListNewestFirstAndEachResolveMovesTheirTime) {
+    const json d = detail();
+    const std::string bundle = d["active_bundle_id"];
+    const auto matter_before = matter_version();
+    auto add = [&](const std::string& item, const std::string& body) {
+        return ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", item},
+                                         {"body", body}, {"profileId", nullptr}});
+    };
+    const json first = add("i1", "Check page 3");
+    const json second = add("i2", "");
+    ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", "another"}, {"itemId", "i1"}, {"body", "x"},
+                              {"profileId", nullptr}});
+    EXPECT_EQ(first["created_at"], first["updated_at"]);
+    EXPECT_EQ(first["profile_id"], nullptr);
+    EXPECT_EQ(second["body"], "");
+    EXPECT_EQ(first["created_at"], *text("SELECT created_at FROM cb_comments WHERE id = ?1", first["id"].get<std::string>()));
+
+    json listed = ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], second);
+    EXPECT_EQ(listed[1], first);
+
+    ok("bundle_resolve_comment", {{"commentId", first["id"]}, {"resolved", true}});
+    const json undone = ok("bundle_resolve_comment", {{"commentId", first["id"]}, {"resolved", false}});
+    EXPECT_EQ(undone["resolved"], false);
+    EXPECT_EQ(undone["created_at"], first["created_at"]);
+    EXPECT_NE(undone["updated_at"], first["updated_at"]);
+    EXPECT_EQ(undone["updated_at"], *text("SELECT updated_at FROM cb_comments WHERE id = ?1", first["id"].get<std::string>()));
+    EXPECT_EQ(text("SELECT sync_version FROM cb_comments WHERE id = ?1", first["id"].get<std::string>()), "3");
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}})[1], undone);
+    // The comments travel with the matter's other rows, so each write marks
+    // the matter for the installations it is shared with.
+    EXPECT_EQ(matter_version(), matter_before + 5);
+
+    const std::string rows_before = text("SELECT group_concat(id || resolved || sync_version || updated_at) FROM cb_comments");
+    EXPECT_EQ(fail("bundle_resolve_comment", {{"commentId", "nope"}, {"resolved", true}}), "Not found: Comment not found");
+    EXPECT_EQ(text("SELECT group_concat(id || resolved || sync_version || updated_at) FROM cb_comments"), rows_before);
+}
+
+}  // namespace
+}  // namespace tbtest
