@@ -322,6 +322,25 @@ TEST_F(DiaryDetail, APresetMergesWithTheDaysAlreadyThere) {
     EXPECT_EQ(count("SELECT sync_version FROM dd_settings WHERE id = 'default'"), version + 1);
 }
 
+// Days entered by hand keep the order they were entered in through a remove,
+// which only takes days away; an apply puts the whole list in date order.
+TEST_F(DiaryDetail, ARemoveKeepsTheListsOrderAndAnApplySortsIt) {
+    json s = ok("dd_get_settings");
+    s["court_vacation_days"] = json::array({{{"date", "2025-12-31"}, {"label", "Office party"}},
+                                            {{"date", "2025-01-05"}, {"label", "Stocktake"}}});
+    ok("dd_save_settings", {{"settings", s}});
+    auto dates = [](const json& settings) {
+        std::vector<std::string> out;
+        for (const json& d : settings["court_vacation_days"]) out.push_back(d["date"]);
+        return out;
+    };
+    EXPECT_EQ(dates(ok("dd_remove_vacation_preset", {{"presetKey", "easter"}})),
+              (std::vector<std::string>{"2025-12-31", "2025-01-05"}));
+    EXPECT_EQ(dates(ok("dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", 2025}})),
+              (std::vector<std::string>{"2025-01-05", "2025-04-18", "2025-04-19", "2025-04-20", "2025-04-21",
+                                        "2025-04-22", "2025-12-31"}));
+}
+
 // A preview stores nothing and answers every year: a year whose days cannot
 // all be written as dates lists those that can, and none lies outside them.
 TEST_F(DiaryDetail, APreviewLaysOutAnyYearAndStoresNothing) {
