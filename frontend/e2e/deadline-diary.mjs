@@ -324,5 +324,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('removing a preset takes its days and its Remove button away, and the count says the days left', async () => {
+    const settings = page.getByTestId('dd-settings')
+    const days = (await h.invoke('dd_get_settings')).value.court_vacation_days
+    const easter = days.filter((d) => d.preset_key === 'easter').length
+    if (!easter) throw new Error('no easter days to remove')
+    await settings.getByText(`${days.length} court vacation day(s) configured.`, { exact: true }).waitFor()
+    const tile = settings.getByTestId('dd-preset-easter')
+    await h.dismissToasts()
+    await tile.getByRole('button', { name: 'Remove' }).click()
+    await h.toast('Removed easter vacation days').waitFor()
+    await tile.getByRole('button', { name: 'Remove' }).waitFor({ state: 'detached' })
+    await settings.getByText(`${days.length - easter} court vacation day(s) configured.`, { exact: true }).waitFor()
+    await settings.getByTestId('dd-preset-christmas').getByRole('button', { name: 'Remove' }).waitFor()
+    const left = (await h.invoke('dd_get_settings')).value.court_vacation_days
+    if (left.length !== days.length - easter || left.some((d) => d.preset_key === 'easter')) throw new Error(JSON.stringify(left))
+    return true
+  })
+
   h.recordPageErrors()
 })

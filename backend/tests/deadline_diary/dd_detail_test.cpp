@@ -322,6 +322,25 @@ TEST_F(DiaryDetail, APresetMergesWithTheDaysAlreadyThere) {
     EXPECT_EQ(count("SELECT sync_version FROM dd_settings WHERE id = 'default'"), version + 1);
 }
 
+// Days entered by hand keep the order they were entered in through a remove,
+// which only takes days away; an apply puts the whole list in date order.
+TEST_F(DiaryDetail, ARemoveKeepsTheListsOrderAndAnApplySortsIt) {
+    json s = ok("dd_get_settings");
+    s["court_vacation_days"] = json::array({{{"date", "2025-12-31"}, {"label", "Office party"}},
+                                            {{"date", "2025-01-05"}, {"label", "Stocktake"}}});
+    ok("dd_save_settings", {{"settings", s}});
+    auto dates = [](const json& settings) {
+        std::vector<std::string> out;
+        for (const json& d : settings["court_vacation_days"]) out.push_back(d["date"]);
+        return out;
+    };
+    EXPECT_EQ(dates(ok("dd_remove_vacation_preset", {{"presetKey", "easter"}})),
+              (std::vector<std::string>{"2025-12-31", "2025-01-05"}));
+    EXPECT_EQ(dates(ok("dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", 2025}})),
+              (std::vector<std::string>{"2025-01-05", "2025-04-18", "2025-04-19", "2025-04-20", "2025-04-21",
+                                        "2025-04-22", "2025-12-31"}));
+}
+
 // A preview stores nothing and answers every year: a year whose days cannot
 // all be written as dates lists those that can, and none lies outside them.
 TEST_F(DiaryDetail, APreviewLaysOutAnyYearAndStoresNothing) {
@@ -391,6 +410,50 @@ TEST_F(DiaryDetail, IssueLibraryKeepsItsSystemEntries) {
               "Validation error: Issue key \"missing_completion\" is already used by another issue");
     ok("dd_delete_issue", {{"issueId", stored["id"]}});
     EXPECT_EQ(ok("dd_list_issues").size(), 6u);
+}
+
+// An entry sent with an id of its own is stored under it; a later upsert of
+// it keeps when it was made (whatever times the record carries), raises its
+// version and its stamp, and may move it: the list is by sort order, then by
+// title. A deleted entry stays hidden: an upsert of its id is refused and the
+// row is left as it was.
+TEST_F(DiaryDetail, AnUpsertKeepsTheEntrysBirthRaisesItsVersionAndTheListIsBySortOrderThenTitle) {
+    auto entry = [](const std::string& id, const std::string& key, const std::string& title, int sort_order) {
+        return json{{"id", id},          {"issue_key", key},       {"category", "general"},
+                    {"title", title},    {"description", ""},      {"suggested_action", ""},
+                    {"risk_level", "high"}, {"is_system", false},  {"sort_order", sort_order},
+                    {"created_at", "2020-01-01T00:00:00Z"},        {"updated_at", "2020-01-01T00:00:00Z"}};
+    };
+    exec("DELETE FROM dd_issue_library");
+    EXPECT_EQ(ok("dd_list_issues"), json::array());
+    const json first = ok("dd_upsert_issue", {{"issue", entry("own-b", "own_b", "Bravo", 5)}});
+    EXPECT_EQ(first["id"], "own-b");
+    EXPECT_EQ(first["created_at"], first["updated_at"]);
+    EXPECT_NE(first["created_at"], "2020-01-01T00:00:00Z");
+    ok("dd_upsert_issue", {{"issue", entry("own-a", "own_a", "Alpha", 5)}});
+    ok("dd_upsert_issue", {{"issue", entry("own-c", "own_c", "Charlie", 1)}});
+    const std::string version = "SELECT sync_version FROM dd_issue_library WHERE id = 'own-b'";
+    EXPECT_EQ(count(version), 1);
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (const json& i : ok("dd_list_issues")) out.push_back(i["id"]);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::string>{"own-c", "own-a", "own-b"}));
+
+    const json moved = ok("dd_upsert_issue", {{"issue", entry("own-b", "own_b", "Bravo", 0)}});
+    EXPECT_EQ(moved["created_at"], first["created_at"]);
+    EXPECT_NE(moved["updated_at"], first["updated_at"]);
+    EXPECT_GE(tb::db::parse_rfc3339(moved["updated_at"].get<std::string>()).value(),
+              tb::db::parse_rfc3339(first["updated_at"].get<std::string>()).value());
+    EXPECT_EQ(count(version), 2);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c", "own-a"}));
+
+    ok("dd_delete_issue", {{"issueId", "own-a"}});
+    EXPECT_EQ(fail("dd_upsert_issue", {{"issue", entry("own-a", "own_a", "Alpha again", 5)}}),
+              "Not found: Issue not found after save");
+    EXPECT_EQ(text("SELECT title FROM dd_issue_library WHERE id = 'own-a'"), "Alpha");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c"}));
 }
 
 // A stored issue row reads by its columns' own rules: a level the diary

@@ -193,7 +193,7 @@ TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
     EXPECT_NE(text->find(kIrishName), std::string::npos) << *text;
 
     // A one-page form takes only the folio; brackets and backslashes are escaped.
-    auto one = stamp_matter_data_on_pages(plain_pdf(1), lr17_page_placements(), {{"folio_number", "A (B) \\C"}});
+    auto one = stamp_matter_data_on_pages(plain_pdf(1), LR_17_PAGE_PLACEMENTS, {{"folio_number", "A (B) \\C"}});
     ASSERT_TRUE(one.ok());
     EXPECT_NE(all_stream_data(one.value()).find("(A \\(B\\) \\\\C) Tj"), std::string::npos);
     // Any other form comes back untouched.
@@ -203,7 +203,7 @@ TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
 // A page with no F1 takes the stamp's Helvetica as its F1, once per page,
 // and every stamp there draws with it; the content's words stay WinAnsi.
 TEST(OfficialFormsStamp, APageWithoutAnF1TakesTheStampFontAsItsF1) {
-    auto r = stamp_matter_data_on_pages(plain_pdf(2, false), lr17_page_placements(), matter_fields());
+    auto r = stamp_matter_data_on_pages(plain_pdf(2, false), LR_17_PAGE_PLACEMENTS, matter_fields());
     ASSERT_TRUE(r.ok()) << r.error().message();
     const std::string streams = all_stream_data(r.value());
     EXPECT_NE(streams.find("q 1 0 0 1 0 0 cm BT /F1 9 Tf 1 0 0 1 72 74 Tm (DN12345F) Tj ET Q\n"), std::string::npos);
@@ -220,6 +220,84 @@ TEST(OfficialFormsStamp, APageWithoutAnF1TakesTheStampFontAsItsF1) {
     }
     // Page two: its own content, then one stream per value (client, address, firm, reference).
     EXPECT_EQ(pages[1].getObjectHandle().getKey("/Contents").getArrayNItems(), 5);
+}
+
+// A page keeps drawing with the resources it had, wherever they are held
+// (inherited from the page tree, or by reference), and takes the stamp's
+// font beside them; its contents grow by one stream per value, whatever
+// shape they had. With no value to draw, the form comes back as it was.
+TEST(OfficialFormsStamp, EveryShapeOfAPageKeepsItsOwnFontsAndContents) {
+    enum class Held { inherited, resources_by_reference, fonts_by_reference };
+    enum class Contents { none, one_reference, direct_array, array_by_reference };
+    struct Case {
+        const char* what;
+        Held held;
+        Contents contents;
+        int streams_after;  // the page's content streams once the folio is stamped; 0: a lone reference
+    };
+    const Case cases[] = {
+        {"resources inherited, no contents", Held::inherited, Contents::none, 0},
+        {"resources by reference, one reference", Held::resources_by_reference, Contents::one_reference, 2},
+        {"fonts by reference, a direct array", Held::fonts_by_reference, Contents::direct_array, 3},
+        {"resources inherited, an array by reference", Held::inherited, Contents::array_by_reference, 3},
+    };
+    for (const auto& c : cases) {
+        QPDF q;
+        q.emptyPDF();
+        auto own_font = helvetica(q);
+        auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+        auto fonts = QPDFObjectHandle::newDictionary({{"/F0", own_font}});
+        if (c.held == Held::fonts_by_reference) fonts = q.makeIndirectObject(fonts);
+        auto resources = QPDFObjectHandle::newDictionary({{"/Font", fonts}});
+        if (c.held == Held::resources_by_reference) resources = q.makeIndirectObject(resources);
+        // Set on the tree once the page hangs from it, so that nothing pushes it down.
+        if (c.held == Held::inherited) q.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
+        else page.replaceKey("/Resources", resources);
+        auto own = [&](int i) { return q.newStream("BT /F0 12 Tf 72 " + std::to_string(800 - 20 * i) + " Td (Own) Tj ET\n"); };
+        if (c.contents == Contents::one_reference) page.replaceKey("/Contents", own(0));
+        if (c.contents == Contents::direct_array) page.replaceKey("/Contents", QPDFObjectHandle::newArray({own(0), own(1)}));
+        if (c.contents == Contents::array_by_reference)
+            page.replaceKey("/Contents", q.makeIndirectObject(QPDFObjectHandle::newArray({own(0), own(1)})));
+        const std::string form = save_pdf(q);
+
+        auto r = stamp_matter_data_on_pages(form, LR_17_PAGE_PLACEMENTS, {{"folio_number", "DN12345F"}});
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.error().message();
+        QPDF out;
+        out.processMemoryFile("s.pdf", r.value().data(), r.value().size());
+        QPDFPageObjectHelper stamped = QPDFPageDocumentHelper(out).getAllPages().at(0);
+        auto drawn_with = stamped.getAttribute("/Resources", false).getKey("/Font");
+        ASSERT_TRUE(drawn_with.isDictionary()) << c.what;
+        EXPECT_EQ(drawn_with.getKeys(), (std::set<std::string>{"/F0", "/F1"})) << c.what;
+        EXPECT_EQ(drawn_with.getKey("/F0").getKey("/BaseFont").getName(), "/Helvetica") << c.what;
+        EXPECT_EQ(drawn_with.getKey("/F1").getKey("/Encoding").getName(), "/WinAnsiEncoding") << c.what;
+        auto contents = stamped.getObjectHandle().getKey("/Contents");
+        if (c.streams_after == 0) {
+            EXPECT_TRUE(contents.isStream()) << c.what;
+        } else {
+            ASSERT_TRUE(contents.isArray()) << c.what;
+            EXPECT_EQ(contents.getArrayNItems(), c.streams_after) << c.what;
+            for (int i = 0; i < contents.getArrayNItems(); ++i)
+                EXPECT_TRUE(contents.getArrayItem(i).isIndirect()) << c.what << " item " << i;
+        }
+        const std::string streams = all_stream_data(r.value());
+        EXPECT_NE(streams.find("q 1 0 0 1 0 0 cm BT /F1 9 Tf 1 0 0 1 72 74 Tm (DN12345F) Tj ET Q\n"), std::string::npos)
+            << c.what;
+        if (c.contents != Contents::none) {
+            EXPECT_NE(streams.find("(Own) Tj"), std::string::npos) << c.what;
+        }
+
+        // Nothing to draw: the same pages, fonts and contents, saved again.
+        for (const MergeFields& nothing : {MergeFields{}, MergeFields{{"folio_number", ""}, {"client_name", ""}}}) {
+            auto again = stamp_matter_data_on_pages(form, LR_17_PAGE_PLACEMENTS, nothing);
+            ASSERT_TRUE(again.ok()) << c.what;
+            EXPECT_EQ(all_stream_data(again.value()), all_stream_data(form)) << c.what;
+            QPDF plain;
+            plain.processMemoryFile("p.pdf", again.value().data(), again.value().size());
+            auto kept = QPDFPageDocumentHelper(plain).getAllPages().at(0).getAttribute("/Resources", false);
+            EXPECT_EQ(kept.getKey("/Font").getKeys(), std::set<std::string>{"/F0"}) << c.what;
+        }
+    }
 }
 
 TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {

@@ -5,15 +5,12 @@
 
 namespace tb::official_forms {
 
-const std::vector<PagePlacement>& lr17_page_placements() {
-    static const std::vector<PagePlacement> p = {
-        {"folio_number", 0, 72, 74, 9},        {"client_name", 1, 98, 736, 8.5f},
-        {"property_address", 1, 98, 708, 8.5f}, {"vendor_name", 1, 98, 622, 8.5f},
-        {"firm_name", 1, 168, 386, 8.5f},       {"solicitor_name", 1, 130, 352, 8.5f},
-        {"matter_reference", 1, 95, 318, 8.5f}, {"date", 1, 430, 122, 8.5f},
-    };
-    return p;
-}
+const std::vector<PagePlacement> LR_17_PAGE_PLACEMENTS = {
+    {"folio_number", 0, 72, 74, 9},        {"client_name", 1, 98, 736, 8.5f},
+    {"property_address", 1, 98, 708, 8.5f}, {"vendor_name", 1, 98, 622, 8.5f},
+    {"firm_name", 1, 168, 386, 8.5f},       {"solicitor_name", 1, 130, 352, 8.5f},
+    {"matter_reference", 1, 95, 318, 8.5f}, {"date", 1, 430, 122, 8.5f},
+};
 
 Result<std::string> stamp_matter_data_on_pages(std::string_view bytes, const std::vector<PagePlacement>& placements,
                                                const MergeFields& merge) {
@@ -36,7 +33,7 @@ Result<std::string> fill_official_pdf(std::string_view short_code, std::string_v
         TB_TRY(auto filled, fill_acroform(bytes, merge));
         if (pdf_loads(filled.first)) return std::move(filled.first);
     }
-    TB_TRY(auto stamped, stamp_matter_data_on_pages(bytes, lr17_page_placements(), merge));
+    TB_TRY(auto stamped, stamp_matter_data_on_pages(bytes, LR_17_PAGE_PLACEMENTS, merge));
     if (pdf_loads(stamped)) return stamped;
     return std::string(bytes);
 }

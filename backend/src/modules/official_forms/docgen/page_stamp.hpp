@@ -20,7 +20,8 @@ struct PagePlacement {
     float y = 0;
     float size = 0;
 };
-const std::vector<PagePlacement>& lr17_page_placements();
+// The LR Form 17's: the folio on its first page, the rest on its second.
+extern const std::vector<PagePlacement> LR_17_PAGE_PLACEMENTS;
 
 // Draws each placement that has a value, on top of its page, in Helvetica
 // with the WinAnsi encoding, registered as the page's "F1" when it has none
