@@ -111,8 +111,12 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     d["assets"][1]["estimated_value"] = 200;
     d["residuary"]["shares"] = json::array();
     d["marital_status"] = "civil_partnership";
+    d["specific_gifts"].push_back({{"id", "g2"}, {"description", ""}, {"beneficiary_name", "Niamh"},
+                                   {"beneficiary_address", nullptr}, {"fails_if_predeceases", false}, {"notes", nullptr}});
     save(d);
     f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    // One line a gift, an empty description keeping the line's own words.
+    EXPECT_EQ(f["specific_gifts_body"], "- My gold watch to Ciar\xC3\xA1n\n-  to Niamh");
     EXPECT_EQ(f["estate_value_estimate"], "EUR 1200.50");
     EXPECT_EQ(f["residuary_clause"], "A, B, C");
     EXPECT_EQ(f["marital_status"], "civilpartnership");
