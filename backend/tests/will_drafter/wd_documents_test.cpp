@@ -502,9 +502,8 @@ TEST_F(WdDocuments, ArchiveTakesTheViewerFromTheSession) {
 
 // A stored row is read as it stands, but for two things: whether it has a
 // place for a signature comes from its merged text in any case, and a
-// category no template has reads as a
-// simple will. A matter's list is its 50 newest, newest first, and the
-// detail's recent documents are that list.
+// category no template has reads as a simple will. A matter's list is its 50
+// newest, newest first, and the detail's recent documents are that list.
 TEST_F(WdDocuments, StoredRowsReadTheirFlagAndCategoryAndTheListIsTheFiftyNewest) {
     struct Row {
         const char* id;
