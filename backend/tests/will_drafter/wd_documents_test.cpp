@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -110,8 +111,12 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     d["assets"][1]["estimated_value"] = 200;
     d["residuary"]["shares"] = json::array();
     d["marital_status"] = "civil_partnership";
+    d["specific_gifts"].push_back({{"id", "g2"}, {"description", ""}, {"beneficiary_name", "Niamh"},
+                                   {"beneficiary_address", nullptr}, {"fails_if_predeceases", false}, {"notes", nullptr}});
     save(d);
     f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    // One line a gift, an empty description keeping the line's own words.
+    EXPECT_EQ(f["specific_gifts_body"], "- My gold watch to Ciar\xC3\xA1n\n-  to Niamh");
     EXPECT_EQ(f["estate_value_estimate"], "EUR 1200.50");
     EXPECT_EQ(f["residuary_clause"], "A, B, C");
     EXPECT_EQ(f["marital_status"], "civilpartnership");
@@ -131,6 +136,9 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     for (const auto& e : fields)
         if (e["key"] == "date_short") extra = e["label"] == "date short" && e["group"] == "Other" && e["source"] == "matter";
     EXPECT_TRUE(extra);
+    // Settings that cannot be read leave the catalogue alone, its values empty.
+    exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
+    EXPECT_EQ(ok("wd_list_available_fields", {{"matterId", "m1"}}), catalogue);
 
     EXPECT_EQ(tb::json::hash_hex(tb::json::template_file_hash("abc")), "4aa3e4b34416e6c9");
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({}), "d1fba762150c532c");
@@ -490,6 +498,57 @@ TEST_F(WdDocuments, ArchiveTakesTheViewerFromTheSession) {
     EXPECT_EQ(search(nullptr, false).size(), 2u);
     EXPECT_NE(fail("wd_search_archive", {{"filter", json::object()}}).find("viewerIsMaster"), std::string::npos);
     EXPECT_EQ(ok("wd_get_generated_document", {{"letterId", "doc-m1"}})["title"], "Testator's will");
+}
+
+// A stored row is read as it stands, but for two things: whether it has a
+// place for a signature comes from its merged text in any case, and a
+// category no template has reads as a simple will. A matter's list is its 50
+// newest, newest first, and the detail's recent documents are that list.
+TEST_F(WdDocuments, StoredRowsReadTheirFlagAndCategoryAndTheListIsTheFiftyNewest) {
+    struct Row {
+        const char* id;
+        const char* category;
+        const char* merged;
+        const char* want_category;
+        bool want_signature;
+    } rows[] = {
+        {"caps", "codicil", "SIGNATURE OF TESTATOR", "codicil", true},
+        {"none", "no_such_category", "Witnessed by two", "simple_will", false},
+        {"mixed", "letter_of_advice", "Sign here: sIgNaTuRe", "letter_of_advice", true},
+    };
+    for (const auto& r : rows)
+        exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, 'm1', ?2, ?3, 'Stored', ?4, '2025-06-01T10:00:00+00:00', "
+             "'2025-06-01T10:00:00+00:00')",
+             r.id, template_id("simple_will"), r.category, r.merged);
+    for (const auto& r : rows) {
+        json g = ok("wd_get_generated_document", {{"letterId", r.id}});
+        EXPECT_EQ(g["category"], r.want_category) << r.id;
+        EXPECT_EQ(g["signature_placeholder"], r.want_signature) << r.id;
+        EXPECT_EQ(g["created_at"], "2025-06-01T10:00:00Z") << r.id;
+    }
+
+    // Sixty more, a minute apart: the list is the fifty newest, newest first.
+    for (int i = 0; i < 60; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-02-01T10:%02d:00+00:00", i);
+        exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, 'm1', ?2, 'simple_will', 'Will', '', ?3, ?3)",
+             "doc-" + std::to_string(i), template_id("simple_will"), std::string(at));
+    }
+    exec("UPDATE wd_generated_documents SET deleted_at = '2026-03-01T00:00:00+00:00' WHERE id = 'doc-59'");
+    json listed = ok("wd_list_generated", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 50u);
+    EXPECT_EQ(listed.front()["id"], "doc-58");
+    EXPECT_EQ(listed.back()["id"], "doc-9");
+    EXPECT_EQ(fail("wd_get_generated_document", {{"letterId", "doc-59"}}),
+              fail("wd_get_generated_document", {{"letterId", "nope"}}));
+    const json d = detail("m1");
+    std::vector<json> recent;
+    for (const auto& g : d["recent_documents"]) recent.push_back(g["id"]);
+    std::vector<json> ids;
+    for (const auto& g : listed) ids.push_back(g["id"]);
+    EXPECT_EQ(recent, ids);
 }
 
 TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {

@@ -306,6 +306,26 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
               R"("discretionary_trust_trustees":[],"life_interest_enabled":true})",
          "missing field `remainder_beneficiaries`"},
         {'t', "[false,[],[],false,null,[],null]", "invalid length 7, expected struct TrustConfig with 8 elements"},
+        // The five keys a new record holds: the three optional members none;
+        // a list keeps its empty and repeated names; the array form alike.
+        {'t', R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+              R"("discretionary_trust_trustees":["A","","A"],"life_interest_enabled":false,"remainder_beneficiaries":[]})",
+         R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+         R"("discretionary_trust_trustees":["A","","A"],"life_interest_enabled":false,"life_tenant_name":null,)"
+         R"("remainder_beneficiaries":[],"trust_duration_years":null,"notes":null})"},
+        {'t', "[false,[],[],false,null,[],null,null]",
+         R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+         R"("discretionary_trust_trustees":[],"life_interest_enabled":false,"life_tenant_name":null,)"
+         R"("remainder_beneficiaries":[],"trust_duration_years":null,"notes":null})"},
+        {'t', "[false,[],[],false,[],[],null,null]", "invalid type: sequence, expected a string"},
+        {'t', R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+              R"("discretionary_trust_trustees":null,"life_interest_enabled":false,"remainder_beneficiaries":[]})",
+         "invalid type: null, expected a sequence"},
+        {'f', R"({"service_wishes":null,"location_preference":"Cork","service_wishes":"Mass"})",
+         "duplicate field `service_wishes`"},
+        {'f', "[null,null,null,null,null]",
+         R"({"burial_or_cremation":null,"location_preference":null,"service_wishes":null,"organ_donation":null,)"
+         R"("prepaid_plan_reference":null})"},
         {'t', R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":[],"remainder_beneficiaries":[]})",
          "missing field `discretionary_trust_trustees`"},
         {'g', R"({"ID":"g1","description":"Watch","beneficiary_name":"A","fails_if_predeceases":true})",

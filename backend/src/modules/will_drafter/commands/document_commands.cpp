@@ -60,18 +60,17 @@ Result<nlohmann::json> wd_get_matter_fields(AppState& state, std::string matter_
     return nlohmann::json(build_will_fill_context(c, matter_id, s, b));
 }
 
-Result<std::vector<firm_templates::FieldCatalogEntry>> wd_list_available_fields(AppState& state,
-                                                                                std::string matter_id) {
+Result<std::vector<AvailableField>> wd_list_available_fields(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     return will_available_fields(db.conn(), matter_id);
 }
 
-std::vector<firm_templates::FieldCatalogEntry> wd_list_placeholder_catalog() { return will_placeholder_catalog(); }
+std::vector<AvailableField> wd_list_placeholder_catalog() { return will_placeholder_catalog(); }
 
 Result<PreviewResult> wd_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                           std::optional<std::string> draft_html) {
     TB_TRY(auto db, read_db(state));
-    return preview_will_document(db.conn(), matter_id, template_id, draft_html);
+    return build_will_preview_html(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
@@ -81,7 +80,7 @@ Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matte
 
 Result<templates::HtmlResult> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(PreviewResult p, preview_will_document(db.conn(), matter_id, template_id, std::nullopt));
+    TB_TRY(PreviewResult p, build_will_preview_html(db.conn(), matter_id, template_id, std::nullopt));
     return templates::HtmlResult{std::move(p.html)};
 }
 
@@ -106,7 +105,7 @@ Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankI
 // Made with the writer free; the writer is taken only to store the batch.
 Result<WdBatchResult> wd_batch_generate(AppState& state, BatchGenerateInput input) {
     TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
-    return run_will_batch(state, input);
+    return generate_will_batch(state, input);
 }
 
 Result<ExportResult> wd_export_document_file(AppState& state, std::string letter_id, std::string format,

@@ -32,7 +32,7 @@ FieldValues build_will_fill_context(db::Connection& c, const std::string& matter
     return will_documents().fill_context(c, matter_id, s, b);
 }
 
-std::vector<firm_templates::FieldCatalogEntry> will_available_fields(db::Connection& c, const std::string& matter_id) {
+std::vector<AvailableField> will_available_fields(db::Connection& c, const std::string& matter_id) {
     return will_documents().available_fields(c, matter_id);
 }
 
@@ -43,9 +43,9 @@ docgen::RenderResult render_will_text(std::string_view body, const FieldValues& 
     return drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>::render(body, values, map, draft);
 }
 
-Result<PreviewResult> preview_will_document(db::Connection& c, const std::string& matter_id,
-                                            const std::string& template_id,
-                                            const std::optional<std::string>& draft_html) {
+Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::string& matter_id,
+                                              const std::string& template_id,
+                                              const std::optional<std::string>& draft_html) {
     return will_documents().preview(c, matter_id, template_id, draft_html);
 }
 
@@ -54,8 +54,8 @@ Result<PreviewResult> preview_will_custom_blank(db::Connection& c, const std::st
     return will_documents().preview_custom_blank(c, matter_id, draft_html);
 }
 
-Result<fs::path> will_output_folder(db::Connection& c, const fs::path& data_dir, const WdDocSettings& d,
-                                    const std::string& matter_id) {
+Result<fs::path> wd_export_file_path(db::Connection& c, const fs::path& data_dir, const WdDocSettings& d,
+                                     const std::string& matter_id) {
     return will_documents().output_folder(c, data_dir, d, matter_id);
 }
 
@@ -80,7 +80,7 @@ Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const fs
     return will_documents().generate_custom_blank(c, data_dir, d, input);
 }
 
-Result<WdBatchResult> run_will_batch(AppState& state, const BatchGenerateInput& input) {
+Result<WdBatchResult> generate_will_batch(AppState& state, const BatchGenerateInput& input) {
     return will_documents().run_batch(state, input);
 }
 

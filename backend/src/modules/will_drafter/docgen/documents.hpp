@@ -11,6 +11,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/will_drafter/db/library.hpp"
+#include "modules/will_drafter/engine/fields.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/long_work/prepared_document.hpp"
@@ -29,7 +30,7 @@ FieldValues build_will_fill_context(db::Connection& c, const std::string& matter
                               const settings::BrandingSettings& b);
 // The catalogue with the matter's values, then the fields it lacks; the
 // values are empty when the settings or the branding cannot be read.
-std::vector<firm_templates::FieldCatalogEntry> will_available_fields(db::Connection& c, const std::string& matter_id);
+std::vector<AvailableField> will_available_fields(db::Connection& c, const std::string& matter_id);
 
 Result<WdDocSettings> load_wd_doc_settings(db::Connection& c);
 
@@ -38,15 +39,15 @@ Result<WdDocSettings> load_wd_doc_settings(db::Connection& c);
 docgen::RenderResult render_will_text(std::string_view body, const FieldValues& values,
                                       const templates::PlaceholderMap& map, const std::optional<std::string>& draft);
 
-Result<PreviewResult> preview_will_document(db::Connection& c, const std::string& matter_id,
-                                            const std::string& template_id,
-                                            const std::optional<std::string>& draft_html);
+Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::string& matter_id,
+                                              const std::string& template_id,
+                                              const std::optional<std::string>& draft_html);
 Result<PreviewResult> preview_will_custom_blank(db::Connection& c, const std::string& matter_id,
                                                 const std::string& draft_html);
 
 // The matter's will folder under the export root, created with its parents.
-Result<std::filesystem::path> will_output_folder(db::Connection& c, const std::filesystem::path& data_dir,
-                                                 const WdDocSettings& d, const std::string& matter_id);
+Result<std::filesystem::path> wd_export_file_path(db::Connection& c, const std::filesystem::path& data_dir,
+                                                  const WdDocSettings& d, const std::string& matter_id);
 
 Result<GeneratedDocument> generate_will_document(db::Connection& c, const std::filesystem::path& data_dir,
                                                  const WdDocSettings& d, const GenerateDocumentInput& input);
@@ -63,7 +64,7 @@ Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const st
                                                      const WdDocSettings& d, const CustomBlankInput& input);
 // Every document made with the writer free, then all their rows stored in
 // one short write; a failed run stores none and leaves its job "failed".
-Result<WdBatchResult> run_will_batch(AppState& state, const BatchGenerateInput& input);
+Result<WdBatchResult> generate_will_batch(AppState& state, const BatchGenerateInput& input);
 
 // The matter's newest 50 documents, Word then PDF each, and "manifest.json",
 // as "WillDrafter_Export.zip" in the matter's folder.

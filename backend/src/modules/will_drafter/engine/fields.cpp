@@ -14,7 +14,7 @@ std::vector<templates::DetectedPlaceholder> will_text_placeholders(std::string_v
     return drafting::draft_text_placeholders(text);
 }
 
-std::vector<firm_templates::FieldCatalogEntry> will_placeholder_catalog() {
+std::vector<AvailableField> will_placeholder_catalog() {
     return drafting::draft_placeholder_catalog("Will Drafter");
 }
 

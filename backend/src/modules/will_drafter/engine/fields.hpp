@@ -11,6 +11,10 @@
 
 namespace tb::wills {
 
+// One row of the placeholder panel or of a matter's merge fields: key,
+// label, value (empty in the catalogue), source and group.
+using AvailableField = firm_templates::FieldCatalogEntry;
+
 // The field a placeholder name stands for ("client", "Client Name" and
 // "testator" all give testator_name): lower-cased, spaces as "_", then
 // looked up exactly; none for a name the will drafter does not know.
@@ -20,6 +24,6 @@ std::optional<std::string> will_field_for_placeholder(std::string_view name);
 std::vector<templates::DetectedPlaceholder> will_text_placeholders(std::string_view text);
 
 // The 28 fields the placeholder panel lists, in its order, values empty.
-std::vector<firm_templates::FieldCatalogEntry> will_placeholder_catalog();
+std::vector<AvailableField> will_placeholder_catalog();
 
 }  // namespace tb::wills
