@@ -97,6 +97,9 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
     } cases[] = {
         {0.01, nullptr, nullptr, nullptr},
         {0.02, 2, "debit", "payment"},
+        // Past a cent the figure stands, even where it rounds to one.
+        {0.014, 1, "debit", "payment"},
+        {-0.014, 1, "credit", "receipt"},
         {-250.00, 25000, "credit", "receipt"},
     };
     for (const auto& k : cases) {
