@@ -180,6 +180,43 @@ TEST_F(CaExpected, SyncAcceptAndDismiss) {
     EXPECT_EQ(sync(matter_id_)["suggested"], 1);
 }
 
+// A sync writes its time, and so marks the matter even with nothing new to
+// add; an accept that changes no row writes nothing and leaves the matter
+// unmarked (a mark with no write would send an unchanged matter to every
+// peer). A key named twice is answered twice.
+TEST_F(CaExpected, ASyncMarksTheMatterAndAnAcceptOnlyWhatItChanges) {
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    sync(matter_id_);
+    const std::string stamp_sql = "SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'";
+    struct Case {
+        const char* what;
+        const char* command;
+        json args;
+        bool marks;
+        std::size_t answered;  // entries an accept answers
+    } cases[] = {
+        {"a sync with nothing new", "ca_sync_matter", {{"matterId", matter_id_}}, true, 0},
+        {"an accept of a suggestion", "ca_accept_suggestions",
+         {{"matterId", matter_id_}, {"sourceKeys", {"cs:deposit"}}}, true, 1},
+        {"an accept of a key never synced", "ca_accept_suggestions",
+         {{"matterId", matter_id_}, {"sourceKeys", {"never"}}}, false, 0},
+        {"an accept of a key already manual, named twice", "ca_accept_suggestions",
+         {{"matterId", matter_id_}, {"sourceKeys", {"cs:deposit", "cs:deposit"}}}, false, 2},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t before = count(stamp_sql);
+        json r = ok(c.command, c.args);
+        EXPECT_EQ(count(stamp_sql) > before, c.marks) << c.what;
+        if (r.is_array()) {
+            ASSERT_EQ(r.size(), c.answered) << c.what;
+            for (const auto& t : r) EXPECT_EQ(t["source_type"], "manual") << c.what;
+        } else {
+            EXPECT_EQ(r["suggested"], 0) << c.what;
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'accept'"), 1);
+}
+
 // A sync stores all its entries or none, and an accept with its audit entry
 // and the matter's stamp is one write too.
 TEST_F(CaExpected, SyncAndAcceptAreOneTransactionEach) {
