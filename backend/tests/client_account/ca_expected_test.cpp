@@ -215,6 +215,11 @@ TEST_F(CaExpected, ASyncMarksTheMatterAndAnAcceptOnlyWhatItChanges) {
         }
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'accept'"), 1);
+
+    // A sync of an account never opened keeps its time for the first opening.
+    const std::string fresh = new_matter("Synced before opening");
+    ok("ca_sync_matter", {{"matterId", fresh}});
+    EXPECT_NE(ok("ca_get_detail", {{"matterId", fresh}})["meta"]["last_synced_at"], nullptr);
 }
 
 // A sync stores all its entries or none, and an accept with its audit entry

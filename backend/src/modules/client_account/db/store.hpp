@@ -90,7 +90,9 @@ Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& m
 // operations) and the summary in the shared tool data; answers the document
 // as loaded again.
 Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d);
-// The time of the last sync on the matter's meta row (made when missing).
+// The time of the last sync on the matter's meta row, made when missing: a
+// sync of an account not opened yet keeps its time for the first opening
+// rather than dropping it.
 Result<void> stamp_ca_last_synced(db::Connection& c, const std::string& matter_id);
 
 // ---- versions ------------------------------------------------------------------------------------
