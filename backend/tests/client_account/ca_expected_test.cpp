@@ -119,6 +119,29 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
     EXPECT_EQ(fail("ca_suggest_for_matter", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// The stamp duty entry comes from the first scenario marked primary alone:
+// one that has no figure gives none, whatever a later one holds.
+TEST_F(CaExpected, OnlyTheFirstPrimaryScenarioGivesTheDuty) {
+    const json with_result = {{"is_primary", true}, {"result", {{"total_duty", 4500.0}}}};
+    struct Case {
+        const char* what;
+        json scenarios;
+        json cents;  // null: no entry
+    } cases[] = {
+        {"the first primary without a result", json::array({{{"is_primary", true}}, with_result}), nullptr},
+        {"a scenario not primary before it", json::array({{{"is_primary", false}, {"result", {{"total_duty", 9.0}}}},
+                                                          with_result}),
+         450000},
+        {"no duty", json::array({{{"is_primary", true}, {"result", {{"total_duty", 0.0}}}}}), nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string m = new_matter(c.what);
+        duty(m, {{"scenarios", c.scenarios}});
+        json s = by_key(suggest(m), "stamp:total_duty");
+        EXPECT_EQ(s.is_null() ? json(nullptr) : s["amount_cents"], c.cents) << c.what;
+    }
+}
+
 TEST_F(CaExpected, SyncAcceptAndDismiss) {
     hub(matter_id_, 1500.00, "2026-01-15");
     closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
