@@ -97,6 +97,9 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
     } cases[] = {
         {0.01, nullptr, nullptr, nullptr},
         {0.02, 2, "debit", "payment"},
+        // Past a cent the figure stands, even where it rounds to one.
+        {0.014, 1, "debit", "payment"},
+        {-0.014, 1, "credit", "receipt"},
         {-250.00, 25000, "credit", "receipt"},
     };
     for (const auto& k : cases) {
@@ -114,6 +117,29 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
     closing(m, {{"purchase", {{"deposit_paid", 0}}}});
     EXPECT_TRUE(suggest(m).empty());
     EXPECT_EQ(fail("ca_suggest_for_matter", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+// The stamp duty entry comes from the first scenario marked primary alone:
+// one that has no figure gives none, whatever a later one holds.
+TEST_F(CaExpected, OnlyTheFirstPrimaryScenarioGivesTheDuty) {
+    const json with_result = {{"is_primary", true}, {"result", {{"total_duty", 4500.0}}}};
+    struct Case {
+        const char* what;
+        json scenarios;
+        json cents;  // null: no entry
+    } cases[] = {
+        {"the first primary without a result", json::array({{{"is_primary", true}}, with_result}), nullptr},
+        {"a scenario not primary before it", json::array({{{"is_primary", false}, {"result", {{"total_duty", 9.0}}}},
+                                                          with_result}),
+         450000},
+        {"no duty", json::array({{{"is_primary", true}, {"result", {{"total_duty", 0.0}}}}}), nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string m = new_matter(c.what);
+        duty(m, {{"scenarios", c.scenarios}});
+        json s = by_key(suggest(m), "stamp:total_duty");
+        EXPECT_EQ(s.is_null() ? json(nullptr) : s["amount_cents"], c.cents) << c.what;
+    }
 }
 
 TEST_F(CaExpected, SyncAcceptAndDismiss) {
@@ -175,6 +201,48 @@ TEST_F(CaExpected, SyncAcceptAndDismiss) {
     // An accepted entry removed later is expected again.
     ok("ca_delete_transaction", {{"id", accepted[0]["id"]}, {"actorProfileId", nullptr}});
     EXPECT_EQ(sync(matter_id_)["suggested"], 1);
+}
+
+// A sync writes its time, and so marks the matter even with nothing new to
+// add; an accept that changes no row writes nothing and leaves the matter
+// unmarked (a mark with no write would send an unchanged matter to every
+// peer). A key named twice is answered twice.
+TEST_F(CaExpected, ASyncMarksTheMatterAndAnAcceptOnlyWhatItChanges) {
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    sync(matter_id_);
+    const std::string stamp_sql = "SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'";
+    struct Case {
+        const char* what;
+        const char* command;
+        json args;
+        bool marks;
+        std::size_t answered;  // entries an accept answers
+    } cases[] = {
+        {"a sync with nothing new", "ca_sync_matter", {{"matterId", matter_id_}}, true, 0},
+        {"an accept of a suggestion", "ca_accept_suggestions",
+         {{"matterId", matter_id_}, {"sourceKeys", {"cs:deposit"}}}, true, 1},
+        {"an accept of a key never synced", "ca_accept_suggestions",
+         {{"matterId", matter_id_}, {"sourceKeys", {"never"}}}, false, 0},
+        {"an accept of a key already manual, named twice", "ca_accept_suggestions",
+         {{"matterId", matter_id_}, {"sourceKeys", {"cs:deposit", "cs:deposit"}}}, false, 2},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t before = count(stamp_sql);
+        json r = ok(c.command, c.args);
+        EXPECT_EQ(count(stamp_sql) > before, c.marks) << c.what;
+        if (r.is_array()) {
+            ASSERT_EQ(r.size(), c.answered) << c.what;
+            for (const auto& t : r) EXPECT_EQ(t["source_type"], "manual") << c.what;
+        } else {
+            EXPECT_EQ(r["suggested"], 0) << c.what;
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'accept'"), 1);
+
+    // A sync of an account never opened keeps its time for the first opening.
+    const std::string fresh = new_matter("Synced before opening");
+    ok("ca_sync_matter", {{"matterId", fresh}});
+    EXPECT_NE(ok("ca_get_detail", {{"matterId", fresh}})["meta"]["last_synced_at"], nullptr);
 }
 
 // A sync stores all its entries or none, and an accept with its audit entry

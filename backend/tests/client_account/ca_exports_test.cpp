@@ -862,6 +862,13 @@ TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem)
             EXPECT_FALSE(row.back().styled) << "row " << c.row;
         }
     }
+    // The ledger sheet heads with the matter's title in bold; its balance is plain.
+    const auto ledger = sheet_cells(read_bytes(export_doc("ledger_xlsx")["path"].get<std::string>()), 1);
+    ASSERT_GT(ledger.size(), 1u);
+    ASSERT_EQ(ledger[0].size(), 2u);
+    EXPECT_EQ(ledger[0][1].text, "Smith & Jones: Sale");
+    EXPECT_TRUE(ledger[0][1].styled);
+    EXPECT_FALSE(ledger[1].back().styled);
     // A client named, even with an empty name, takes row 3.
     exec("UPDATE matters SET client_name = '' WHERE id = ?1", sale_);
     const auto named = sheet_texts(read_bytes(export_doc("law_society_report_xlsx")["path"].get<std::string>()), 1);

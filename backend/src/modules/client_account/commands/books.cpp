@@ -19,19 +19,19 @@ Result<std::vector<BankAccount>> ca_list_bank_accounts(AppState& state) {
 
 Result<BankAccount> ca_save_bank_account(AppState& state, BankAccount account) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_bank_account(c, account); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_ca_bank_account(c, account); });
 }
 
 Result<void> ca_delete_bank_account(AppState& state, std::string id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return delete_bank_account(c, id); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return delete_ca_bank_account_record(c, id); });
 }
 
 // The page's actor argument is kept for the interface; the session decides.
 Result<Transaction> ca_create_transaction(AppState& state, Transaction tx, std::optional<std::string>) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Transaction> {
-        TB_TRY(Transaction stored, create_transaction(c, std::move(tx), session_actor(state)));
+        TB_TRY(Transaction stored, create_ca_transaction_record(c, std::move(tx), session_actor(state)));
         TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), stored.matter_id));
         return stored;
     });
@@ -40,7 +40,7 @@ Result<Transaction> ca_create_transaction(AppState& state, Transaction tx, std::
 Result<Transaction> ca_update_transaction(AppState& state, Transaction tx, std::optional<std::string>) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Transaction> {
-        TB_TRY(Transaction stored, update_transaction(c, std::move(tx), session_actor(state)));
+        TB_TRY(Transaction stored, update_ca_transaction_record(c, std::move(tx), session_actor(state)));
         TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), stored.matter_id));
         return stored;
     });
@@ -49,14 +49,14 @@ Result<Transaction> ca_update_transaction(AppState& state, Transaction tx, std::
 Result<void> ca_delete_transaction(AppState& state, std::string id, std::optional<std::string>) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-        TB_TRY(Transaction removed, delete_transaction(c, id, session_actor(state)));
+        TB_TRY(Transaction removed, delete_ca_transaction_record(c, id, session_actor(state)));
         return commit_ledger_change(c, state.sync_events(), removed.matter_id);
     });
 }
 
 Result<std::vector<CaAuditEntry>> ca_list_audit_log(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return list_audit_log(db.conn(), matter_id);
+    return list_ca_audit_log(db.conn(), matter_id);
 }
 
 }  // namespace

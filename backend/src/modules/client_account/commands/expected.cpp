@@ -13,14 +13,14 @@ namespace {
 
 Result<std::vector<CaSuggestion>> ca_suggest_for_matter(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return suggest_for_matter(db.conn(), matter_id);
+    return suggest_ca_entries(db.conn(), matter_id);
 }
 
 Result<CaSyncResult> ca_sync_matter(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaSyncResult> {
         TB_TRY(CaSyncResult r, sync_expected_entries(c, matter_id));
-        TB_TRY_VOID(stamp_last_synced(c, matter_id));
+        TB_TRY_VOID(stamp_ca_last_synced(c, matter_id));
         TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
         return r;
     });
@@ -30,7 +30,7 @@ Result<std::vector<Transaction>> ca_accept_suggestions(AppState& state, std::str
                                                        std::vector<std::string> keys) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<Transaction>> {
-        TB_TRY(auto accepted, accept_suggestions(c, matter_id, keys, session_actor(state)));
+        TB_TRY(auto accepted, accept_ca_suggestions(c, matter_id, keys, session_actor(state)));
         TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
         return accepted;
     });

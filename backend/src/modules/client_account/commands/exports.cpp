@@ -65,9 +65,9 @@ constexpr ExportKind kExportKinds[] = {
     {"trust_summary_docx", "Trust_Account_Summary.docx", docx<CaDocument::trust_summary>},
     {"year_end", "Year_End_Summary.xlsx", write_year_end_xlsx},
     {"year_end_xlsx", "Year_End_Summary.xlsx", write_year_end_xlsx},
-    {"law_society_report", "Law_Society_Client_Account_Report.pdf", write_regulator_report_pdf},
-    {"law_society_report_pdf", "Law_Society_Client_Account_Report.pdf", write_regulator_report_pdf},
-    {"law_society_report_xlsx", "Law_Society_Client_Account_Report.xlsx", write_regulator_report_xlsx},
+    {"law_society_report", "Law_Society_Client_Account_Report.pdf", write_practice_report_pdf},
+    {"law_society_report_pdf", "Law_Society_Client_Account_Report.pdf", write_practice_report_pdf},
+    {"law_society_report_xlsx", "Law_Society_Client_Account_Report.xlsx", write_practice_report_xlsx},
 };
 
 // The package, in entry order.
@@ -188,7 +188,7 @@ std::string compact(const nlohmann::json& v) {
 Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, const std::string& export_type,
                           const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
     const std::string& matter_id = s.in.detail.matter_id;
-    TB_TRY_VOID(insert_audit_entry(
+    TB_TRY_VOID(insert_ca_audit_entry(
         c, matter_id, std::nullopt, "export", session_actor(state),
         compact({{"export_type", export_type}, {"file_path", path.string()}, {"manifest", manifest}})));
     TB_TRY_VOID(db::in_contained_savepoint(c, "client_account", [&](db::Connection& conn) -> Result<void> {

@@ -42,7 +42,7 @@ Result<bool> key_unseen(db::Connection& c, const std::string& matter_id, const s
 
 }  // namespace
 
-Result<std::vector<CaSuggestion>> suggest_for_matter(db::Connection& c, const std::string& matter_id) {
+Result<std::vector<CaSuggestion>> suggest_ca_entries(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     ExpectedSources s;
     s.closing = facts_of(published::closing(c, matter_id));
@@ -51,15 +51,11 @@ Result<std::vector<CaSuggestion>> suggest_for_matter(db::Connection& c, const st
     return expected_entries(m, s);
 }
 
-Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(std::vector<CaSuggestion> entries, suggest_for_matter(c, matter_id));
-    CaSyncResult out;
-    out.matter_id = matter_id;
-    for (const auto& e : entries) out.sources.push_back(e.source_tool);
-    std::sort(out.sources.begin(), out.sources.end());
-    out.sources.erase(std::unique(out.sources.begin(), out.sources.end()), out.sources.end());
+Result<std::int32_t> insert_suggested_ca_transactions(db::Connection& c, const std::string& matter_id,
+                                                     const std::vector<CaSuggestion>& entries) {
     TB_TRY(std::string account, default_client_bank_account(c));
     const std::string now = db::now_rfc3339();
+    std::int32_t added = 0;
     for (const auto& e : entries) {
         TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
         if (!unseen) continue;
@@ -80,13 +76,24 @@ Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string&
         t.notes = e.reason;
         t.created_at = t.updated_at = db::stored_utc(now);
         TB_TRY_VOID(insert_transaction(c, t));
-        ++out.suggested;
+        ++added;
     }
+    return added;
+}
+
+Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::vector<CaSuggestion> entries, suggest_ca_entries(c, matter_id));
+    CaSyncResult out;
+    out.matter_id = matter_id;
+    for (const auto& e : entries) out.sources.push_back(e.source_tool);
+    std::sort(out.sources.begin(), out.sources.end());
+    out.sources.erase(std::unique(out.sources.begin(), out.sources.end()), out.sources.end());
+    TB_TRY(out.suggested, insert_suggested_ca_transactions(c, matter_id, entries));
     return out;
 }
 
 Result<bool> expected_entries_unseen(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(std::vector<CaSuggestion> entries, suggest_for_matter(c, matter_id));
+    TB_TRY(std::vector<CaSuggestion> entries, suggest_ca_entries(c, matter_id));
     TB_TRY_VOID(default_client_bank_account(c));
     for (const auto& e : entries) {
         TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
@@ -95,9 +102,9 @@ Result<bool> expected_entries_unseen(db::Connection& c, const std::string& matte
     return false;
 }
 
-Result<std::vector<Transaction>> accept_suggestions(db::Connection& c, const std::string& matter_id,
-                                                    const std::vector<std::string>& keys,
-                                                    const std::optional<std::string>& actor) {
+Result<std::vector<Transaction>> accept_ca_suggestions(db::Connection& c, const std::string& matter_id,
+                                                       const std::vector<std::string>& keys,
+                                                       const std::optional<std::string>& actor) {
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     std::vector<Transaction> out;
     for (const auto& key : keys) {
@@ -106,8 +113,8 @@ Result<std::vector<Transaction>> accept_suggestions(db::Connection& c, const std
         TB_TRY(int changed, c.execute("UPDATE ca_transactions SET source_type = 'manual', status = 'pending', "
                                       "updated_at = ?1 WHERE id = ?2 AND source_type = 'suggested'",
                                       db::now_rfc3339(), *id));
-        if (changed > 0) TB_TRY_VOID(insert_audit_entry(c, matter_id, *id, "accept", actor, std::nullopt));
-        TB_TRY(Transaction t, fetch_transaction(c, *id));
+        if (changed > 0) TB_TRY_VOID(insert_ca_audit_entry(c, matter_id, *id, "accept", actor, std::nullopt));
+        TB_TRY(Transaction t, fetch_ca_transaction(c, *id));
         out.push_back(std::move(t));
     }
     return out;

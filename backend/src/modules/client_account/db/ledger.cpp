@@ -131,7 +131,7 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
     out.reserve(500);
     TB_TRY_VOID(run(c, sql, q, [&](const db::Row& r) -> Result<void> {
         LedgerEntry e;
-        TB_TRY(e.transaction, read_transaction_row(r));
+        TB_TRY(e.transaction, read_ca_transaction_row(r));
         e.matter_id = e.transaction.matter_id;
         TB_TRY(bool joined, db::col_flag(r, 27));
         if (joined) {

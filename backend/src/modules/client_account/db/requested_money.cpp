@@ -62,7 +62,7 @@ Result<std::string> open_expected_receipt(db::Connection& c, const client_servic
     TB_TRY_VOID(insert_transaction(c, t));
     // Its creation is in the ledger's audit trail like any other entry's,
     // made by no profile: the request, not a user, opened it.
-    TB_TRY_VOID(insert_audit_entry(c, t.matter_id, t.id, "create", std::nullopt, std::nullopt));
+    TB_TRY_VOID(insert_ca_audit_entry(c, t.matter_id, t.id, "create", std::nullopt, std::nullopt));
     TB_TRY_VOID(commit_ledger_change(c, no_page_events(), r.matter_id));
     return t.id;
 }

@@ -74,7 +74,7 @@ Result<CaSettings> read_settings_row(const db::Row& r) {
     return s;
 }
 
-Result<BankAccount> read_account_row(const db::Row& r) {
+Result<BankAccount> read_ca_bank_account_row(const db::Row& r) {
     BankAccount a;
     TB_TRY(a.id, db::col_text(r, 0));
     TB_TRY(a.name, db::col_text(r, 1));
@@ -100,7 +100,7 @@ Result<BankAccount> read_account_row(const db::Row& r) {
     return a;
 }
 
-Result<CaAuditEntry> read_audit_row(const db::Row& r) {
+Result<CaAuditEntry> read_ca_audit_row(const db::Row& r) {
     CaAuditEntry e;
     TB_TRY(e.id, db::col_text(r, 0));
     TB_TRY(e.matter_id, db::col_opt_text(r, 1));
@@ -139,7 +139,7 @@ Result<void> check_entry(const Transaction& tx) {
 
 // ---- row readers ------------------------------------------------------------------
 
-Result<Transaction> read_transaction_row(const db::Row& r) {
+Result<Transaction> read_ca_transaction_row(const db::Row& r) {
     Transaction t;
     TB_TRY(t.id, db::col_text(r, 0));
     TB_TRY(t.matter_id, db::col_opt_text(r, 1));
@@ -214,10 +214,10 @@ Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s) {
 Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c) {
     return db::read_rows<BankAccount>(
         c, std::string("SELECT ") + kAccountColumns + " FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY sort_order, name",
-        read_account_row);
+        read_ca_bank_account_row);
 }
 
-Result<BankAccount> save_bank_account(db::Connection& c, BankAccount a) {
+Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a) {
     TB_TRY_VOID(text::check_title_text("Account name", a.name));
     TB_TRY(a.id, db::id_for_save(a.id));
     TB_TRY(auto live, db::read_optional<bool>(
@@ -252,10 +252,10 @@ Result<BankAccount> save_bank_account(db::Connection& c, BankAccount a) {
     }
     return db::read_one<BankAccount>(
         c, std::string("SELECT ") + kAccountColumns + " FROM ca_bank_accounts WHERE id = ?1 AND deleted_at IS NULL",
-        read_account_row, a.id);
+        read_ca_bank_account_row, a.id);
 }
 
-Result<void> delete_bank_account(db::Connection& c, const std::string& id) {
+Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string& id) {
     TB_TRY_VOID(c.execute("UPDATE ca_bank_accounts SET deleted_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
                           db::now_rfc3339(), id));
     return {};
@@ -273,11 +273,11 @@ Result<std::string> default_client_bank_account(db::Connection& c) {
 
 // ---- the ledger ------------------------------------------------------------------------
 
-Result<Transaction> fetch_transaction(db::Connection& c, const std::string& id) {
+Result<Transaction> fetch_ca_transaction(db::Connection& c, const std::string& id) {
     return db::read_found<Transaction>(
         c, "Transaction",
         std::string("SELECT ") + kTxColumns + " FROM ca_transactions WHERE id = ?1 AND deleted_at IS NULL",
-        read_transaction_row, id);
+        read_ca_transaction_row, id);
 }
 
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id) {
@@ -285,7 +285,7 @@ Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, con
                                       std::string("SELECT ") + kTxColumns +
                                           " FROM ca_transactions WHERE matter_id = ?1 AND deleted_at IS NULL "
                                           "ORDER BY transaction_date, sort_order, created_at, id",
-                                      read_transaction_row, matter_id);
+                                      read_ca_transaction_row, matter_id);
 }
 
 Result<void> insert_transaction(db::Connection& c, const Transaction& t) {
@@ -320,7 +320,7 @@ Result<void> require_named_rows(db::Connection& c, const Transaction& tx) {
 }
 }  // namespace
 
-Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {
+Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {
     if (tx.source_type == SourceType::suggested)
         return AppError::validation("Suggested transactions come only from the matter's other tools");
     TB_TRY_VOID(check_entry(tx));
@@ -330,14 +330,14 @@ Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const 
     TB_TRY(tx.id, db::id_for_save(tx.id));
     tx.created_at = tx.updated_at = db::stored_utc(db::now_rfc3339());
     TB_TRY_VOID(insert_transaction(c, tx));
-    TB_TRY_VOID(insert_audit_entry(c, tx.matter_id, tx.id, "create", actor, std::nullopt));
-    return fetch_transaction(c, tx.id);
+    TB_TRY_VOID(insert_ca_audit_entry(c, tx.matter_id, tx.id, "create", actor, std::nullopt));
+    return fetch_ca_transaction(c, tx.id);
 }
 
-Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {
+Result<Transaction> update_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor) {
     static const char* kAcceptFirst = "Accept suggested transaction before editing";
     if (tx.source_type == SourceType::suggested) return AppError::validation(kAcceptFirst);
-    TB_TRY(Transaction stored, fetch_transaction(c, tx.id));
+    TB_TRY(Transaction stored, fetch_ca_transaction(c, tx.id));
     if (stored.source_type == SourceType::suggested) return AppError::validation(kAcceptFirst);
     // Unallocated money may be allocated to a matter; a matter's money is
     // never moved to another matter (or back to none) by editing it.
@@ -359,25 +359,25 @@ Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const 
         static_cast<long long>(tx.vat_amount_cents), static_cast<long long>(tx.net_amount_cents), tx.description,
         tx.reference, tx.payee_payer, stored_text(tx.status), tx.assigned_profile_id, tx.notes,
         static_cast<int>(tx.sort_order), db::now_rfc3339(), tx.id, tx.matter_id));
-    TB_TRY_VOID(insert_audit_entry(c, tx.matter_id, tx.id, "update", actor, std::nullopt));
-    return fetch_transaction(c, tx.id);
+    TB_TRY_VOID(insert_ca_audit_entry(c, tx.matter_id, tx.id, "update", actor, std::nullopt));
+    return fetch_ca_transaction(c, tx.id);
 }
 
-Result<Transaction> delete_transaction(db::Connection& c, const std::string& id,
-                                       const std::optional<std::string>& actor) {
-    TB_TRY(Transaction stored, fetch_transaction(c, id));
+Result<Transaction> delete_ca_transaction_record(db::Connection& c, const std::string& id,
+                                                 const std::optional<std::string>& actor) {
+    TB_TRY(Transaction stored, fetch_ca_transaction(c, id));
     TB_TRY_VOID(c.execute("UPDATE ca_transactions SET deleted_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
                           db::now_rfc3339(), id));
-    TB_TRY_VOID(insert_audit_entry(c, stored.matter_id, id, "delete", actor, std::nullopt));
+    TB_TRY_VOID(insert_ca_audit_entry(c, stored.matter_id, id, "delete", actor, std::nullopt));
     return stored;
 }
 
 // ---- audit trail --------------------------------------------------------------------------
 
-Result<void> insert_audit_entry(db::Connection& c, const std::optional<std::string>& matter_id,
-                                const std::optional<std::string>& transaction_id, const std::string& action,
-                                const std::optional<std::string>& actor,
-                                const std::optional<std::string>& details_json) {
+Result<void> insert_ca_audit_entry(db::Connection& c, const std::optional<std::string>& matter_id,
+                                   const std::optional<std::string>& transaction_id, const std::string& action,
+                                   const std::optional<std::string>& actor,
+                                   const std::optional<std::string>& details_json) {
     TB_TRY_VOID(c.execute("INSERT INTO ca_audit_log (id, matter_id, transaction_id, action, actor_profile_id, "
                           "details_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                           db::new_uuid_v4(), matter_id, transaction_id, action, actor, details_json,
@@ -385,12 +385,12 @@ Result<void> insert_audit_entry(db::Connection& c, const std::optional<std::stri
     return {};
 }
 
-Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::string& matter_id) {
+Result<std::vector<CaAuditEntry>> list_ca_audit_log(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<CaAuditEntry>(
         c,
         "SELECT id, matter_id, transaction_id, action, actor_profile_id, details_json, created_at FROM ca_audit_log "
         "WHERE matter_id = ?1 OR matter_id IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 200",
-        read_audit_row, matter_id);
+        read_ca_audit_row, matter_id);
 }
 
 // ---- the matter's document -------------------------------------------------------------------
@@ -504,7 +504,7 @@ Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d
     return stored;
 }
 
-Result<void> stamp_last_synced(db::Connection& c, const std::string& matter_id) {
+Result<void> stamp_ca_last_synced(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(c.execute("INSERT INTO ca_matter_meta (matter_id, mode, last_synced_at, created_at, updated_at) "
                           "VALUES (?2, 'quick', ?1, ?1, ?1) ON CONFLICT(matter_id) DO UPDATE SET last_synced_at = ?1, "
                           "updated_at = ?1",
@@ -557,7 +557,7 @@ Result<CaMatterDetail> load_ca_sample_data(db::Connection& c, const std::string&
         t.transaction_type = r.type;
         t.direction = r.direction;
         t.status = TransactionStatus::cleared;
-        TB_TRY_VOID(create_transaction(c, std::move(t), std::nullopt));
+        TB_TRY_VOID(create_ca_transaction_record(c, std::move(t), std::nullopt));
     }
     return load_ca_detail(c, matter_id);
 }

@@ -30,9 +30,9 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c);
 // An empty id is a new account. The id of a removed account: Other "Bank
 // account not found after save", nothing written. Saving an account as the
 // default client account clears that mark on every other account.
-Result<BankAccount> save_bank_account(db::Connection& c, BankAccount a);
+Result<BankAccount> upsert_ca_bank_account(db::Connection& c, BankAccount a);
 // Marks the account removed; an unknown id changes nothing.
-Result<void> delete_bank_account(db::Connection& c, const std::string& id);
+Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string& id);
 // The live default client account, else any live account; none at all:
 // "Not found: Bank account not found".
 Result<std::string> default_client_bank_account(db::Connection& c);
@@ -40,9 +40,9 @@ Result<std::string> default_client_bank_account(db::Connection& c);
 // ---- the ledger ------------------------------------------------------------------------
 // Columns 0..26 of a row in the record's field order; stored enumerations
 // read leniently, stored times that do not read are the current time.
-Result<Transaction> read_transaction_row(const db::Row& r);
+Result<Transaction> read_ca_transaction_row(const db::Row& r);
 // The live row; none: "Not found: Transaction not found".
-Result<Transaction> fetch_transaction(db::Connection& c, const std::string& id);
+Result<Transaction> fetch_ca_transaction(db::Connection& c, const std::string& id);
 // Live rows of the matter by date, then sort order.
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id);
 // The row as it is, no derivation and no audit (suggestions use it).
@@ -50,7 +50,7 @@ Result<void> insert_transaction(db::Connection& c, const Transaction& tx);
 // Splits VAT, fills a new id when empty and the times, inserts, audits
 // "create", answers the stored row. A negative amount or a row claiming to be
 // a suggestion is refused (Validation) before anything is written.
-Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
+Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
 // A row of ca_transactions arriving with a matter (published::RowCheck):
 // read as the transaction a save reads, then checked as a save checks it.
 Result<void> check_transaction_row(const nlohmann::json& row);
@@ -59,18 +59,18 @@ Result<void> check_transaction_row(const nlohmann::json& row);
 // Refused before any write: a suggested row (sent or stored) "Accept
 // suggested transaction before editing", an id not live "Query returned no
 // rows", another matter's row, a negative amount.
-Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
+Result<Transaction> update_ca_transaction_record(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
 // Soft-deletes the live row, audits "delete", answers the row as it was.
-Result<Transaction> delete_transaction(db::Connection& c, const std::string& id,
-                                       const std::optional<std::string>& actor);
+Result<Transaction> delete_ca_transaction_record(db::Connection& c, const std::string& id,
+                                                 const std::optional<std::string>& actor);
 
 // ---- audit trail --------------------------------------------------------------------------
-Result<void> insert_audit_entry(db::Connection& c, const std::optional<std::string>& matter_id,
-                                const std::optional<std::string>& transaction_id, const std::string& action,
-                                const std::optional<std::string>& actor,
-                                const std::optional<std::string>& details_json);
+Result<void> insert_ca_audit_entry(db::Connection& c, const std::optional<std::string>& matter_id,
+                                   const std::optional<std::string>& transaction_id, const std::string& action,
+                                   const std::optional<std::string>& actor,
+                                   const std::optional<std::string>& details_json);
 // The matter's entries and those of no matter, newest first, at most 200.
-Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::string& matter_id);
+Result<std::vector<CaAuditEntry>> list_ca_audit_log(db::Connection& c, const std::string& matter_id);
 
 // ---- the matter's document -------------------------------------------------------------------
 // Reads the matter (NotFound when it is not live), creates its meta row when
@@ -90,8 +90,10 @@ Result<CaToolDataMirror> read_ca_summary(db::Connection& c, const std::string& m
 // operations) and the summary in the shared tool data; answers the document
 // as loaded again.
 Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d);
-// The time of the last sync on the matter's meta row (made when missing).
-Result<void> stamp_last_synced(db::Connection& c, const std::string& matter_id);
+// The time of the last sync on the matter's meta row, made when missing: a
+// sync of an account not opened yet keeps its time for the first opening
+// rather than dropping it.
+Result<void> stamp_ca_last_synced(db::Connection& c, const std::string& matter_id);
 
 // ---- versions ------------------------------------------------------------------------------------
 Result<CaVersion> save_ca_version(db::Connection& c, const std::string& matter_id, const std::string& label);

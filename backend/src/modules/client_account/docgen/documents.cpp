@@ -496,7 +496,7 @@ struct Sheet {
 
 }  // namespace
 
-Result<std::string> write_regulator_report_pdf(const CaExportContext& in) {
+Result<std::string> write_practice_report_pdf(const CaExportContext& in) {
     std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""),
                                               para("CLIENT ACCOUNT REPORT", 14, true),
                                               para("Report date: " + today_long(in.today)), para(matter_line(in))};
@@ -525,7 +525,7 @@ Result<std::string> write_regulator_report_pdf(const CaExportContext& in) {
     return finish_pdf("Law Society Client Account Report", std::move(flow));
 }
 
-Result<std::string> write_regulator_report_xlsx(const CaExportContext& in) {
+Result<std::string> write_practice_report_xlsx(const CaExportContext& in) {
     Sheet s{{"Law Society Report", {}}};
     s.put(0, 0, "Law Society Client Account Report", true);
     s.put(1, 0, "Report date: " + today_long(in.today));

@@ -64,8 +64,8 @@ enum class CaDocument { ledger, voucher, reconciliation_report, trust_summary };
 Result<std::string> write_ca_document_pdf(CaDocument doc, const CaExportContext& in);
 Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext& in);
 
-Result<std::string> write_regulator_report_pdf(const CaExportContext& in);
-Result<std::string> write_regulator_report_xlsx(const CaExportContext& in);
+Result<std::string> write_practice_report_pdf(const CaExportContext& in);
+Result<std::string> write_practice_report_xlsx(const CaExportContext& in);
 Result<std::string> write_ledger_xlsx(const CaExportContext& in);
 Result<std::string> write_year_end_xlsx(const CaExportContext& in);
 

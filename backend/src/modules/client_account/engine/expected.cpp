@@ -1,5 +1,6 @@
 #include "modules/client_account/engine/expected.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -72,11 +73,11 @@ std::vector<CaSuggestion> expected_entries(const matter::Matter& m, const Expect
 
     if (s.closing) {
         const auto& cs = *s.closing;
-        if (cs.balance_due) {
-            auto due = cents_from_euros(*cs.balance_due);
-            if (due && (*due > 1 || *due < -1))
+        // A balance of a cent or less either way is settled; past it the
+        // figure is taken in cents as it stands (0.014 is a cent due).
+        if (cs.balance_due && std::fabs(*cs.balance_due) > 0.01)
+            if (auto due = cents_from_euros(*cs.balance_due))
                 add(out, "cs:balance_due", "Completion balance due", kBalance, *due, cs.completion_date);
-        }
         if (auto deposit = positive_cents(cs.deposit_paid))
             add(out, "cs:deposit", "Deposit paid", kDeposit, *deposit, std::nullopt);
         for (std::size_t i = 0; i < cs.mortgages.size(); ++i) {
