@@ -61,8 +61,7 @@ bool is_plain_file(const fs::path& path) {
 
 // Copies the package into the sync folder's hand-off folder under its own
 // name. Only ever called when folder sync is on.
-Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::path& package,
-                                      const fs::path& data_dir) {
+Result<void> handoff_folder_path(const fs::path& sync_folder, const fs::path& package, const fs::path& data_dir) {
     if (!package.has_filename()) return AppError::other("Invalid handoff path");
     const fs::path folder = sync_folder / "qbr-handoffs";
     TB_TRY_VOID(make_folder(folder));
@@ -214,7 +213,7 @@ Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matt
     // gets none.
     if (settings.cloud_sync_enabled)
         if (auto sync = data_safety::usable_sync_folder(settings, state.data_dir()); sync.ok() && sync.value())
-            (void)copy_into_handoff_folder(*sync.value(), written, state.data_dir());
+            (void)handoff_folder_path(*sync.value(), written, state.data_dir());
     return written;
 }
 

@@ -222,6 +222,19 @@ TEST_F(FolderSync, ExportsAreCopiedOnce) {
     fs::create_directories(exports / "letters");
     std::ofstream(exports / "a.pdf") << "A";
     std::ofstream(exports / "letters" / "b.docx") << "B";
+    // Nothing is copied with the switch off, nor from an export folder that
+    // is not there, and the sync folder gets no "qbr-exports".
+    struct Quiet {
+        const char* push;
+        fs::path from;
+    };
+    for (const Quiet& q : {Quiet{"false", exports}, Quiet{"true", dir_.path() / "no-exports"}}) {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.auto_push_exports', json(?1), "
+             "'$.export.folder_path', ?2) WHERE id = 'default'",
+             std::string(q.push), q.from.string());
+        EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 0) << q.push;
+        EXPECT_FALSE(fs::exists(folder_ / "qbr-exports")) << q.push;
+    }
     exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
          exports.string());
     put_file("qbr-exports/a.pdf", "already here");

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "modules/time_billing/db/staff_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "modules/time_billing/records/arrangement.hpp"
 #include "time_billing/trb_fixture.hpp"
@@ -200,6 +201,39 @@ TEST_F(TrbSettingsStaff, StaffMembersAreSavedListedAndDeleted) {
     EXPECT_EQ(text("SELECT display_name || updated_at || deleted_at FROM trb_staff_members WHERE id = 's-niamh'"), row);
     EXPECT_EQ(ok("trb_list_staff").size(), 2u);
     EXPECT_TRUE(ok("trb_delete_staff", {{"id", "nobody"}}).is_null());
+}
+
+// Whom an automatic entry is put down to: the profile's member, active or
+// not, and nobody else when the profile has none; without a profile, the
+// first live active member by sort order.
+TEST_F(TrbSettingsStaff, AProfilesStaffMemberAndTheFirstActiveOne) {
+    const auto member_of = [&](const std::optional<std::string>& profile) {
+        auto db = state_->lock_db();
+        EXPECT_TRUE(db.ok());
+        return tb::billing::staff_for_profile(db.value().conn(), profile);
+    };
+    using Opt = std::optional<std::string>;
+    struct Step {
+        std::string sql;  // run before the lookups
+        Opt velmor, nobody, without;
+    };
+    const std::vector<Step> steps{
+        {"", velmor_staff_, {}, master_staff_},
+        {"UPDATE trb_staff_members SET is_active = 0 WHERE id = '" + velmor_staff_ + "'", velmor_staff_, {},
+         master_staff_},
+        {"UPDATE trb_staff_members SET sort_order = -1, is_active = 1 WHERE id = '" + velmor_staff_ + "'",
+         velmor_staff_, {}, velmor_staff_},
+        {"UPDATE trb_staff_members SET is_active = 0", velmor_staff_, {}, {}},
+        {"UPDATE trb_staff_members SET deleted_at = '2026-03-05T10:00:00Z', is_active = 1 WHERE id = '" +
+             velmor_staff_ + "'",
+         {}, {}, {}},
+    };
+    for (const auto& step : steps) {
+        if (!step.sql.empty()) exec(step.sql);
+        EXPECT_EQ(member_of(std::string("profile-velmor")), step.velmor) << step.sql;
+        EXPECT_EQ(member_of(std::string("profile-nobody")), step.nobody) << step.sql;
+        EXPECT_EQ(member_of(std::nullopt), step.without) << step.sql;
+    }
 }
 
 TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {

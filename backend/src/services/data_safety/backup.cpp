@@ -256,8 +256,8 @@ Result<void> copy_database(const DatabaseSource& from, const fs::path& dest) {
 // archives of the same data list the same entries. A linked file is taken by
 // its content; a linked folder is not followed (no loops), and sockets, pipes
 // and devices are no documents.
-Result<void> add_tree(const fs::path& root, const fs::path& path, const std::string& prefix,
-                      std::vector<docgen::ZipDiskEntry>& entries, std::uint64_t& counter) {
+Result<void> add_path_to_zip(const fs::path& root, const fs::path& path, const std::string& prefix,
+                             std::vector<docgen::ZipDiskEntry>& entries, std::uint64_t& counter) {
     std::error_code ec;
     const auto link = fs::symlink_status(path, ec);
     if (ec) return {};
@@ -284,7 +284,7 @@ Result<void> add_tree(const fs::path& root, const fs::path& path, const std::str
     }
     if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
     std::sort(children.begin(), children.end());
-    for (const auto& child : children) TB_TRY_VOID(add_tree(root, child, prefix, entries, counter));
+    for (const auto& child : children) TB_TRY_VOID(add_path_to_zip(root, child, prefix, entries, counter));
     return {};
 }
 
@@ -466,7 +466,7 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     for (const char* folder : kBackupFolders) {
         const fs::path root = data_dir / folder;
         std::uint64_t added = 0;
-        TB_TRY_VOID(add_tree(root, root, std::string("data/") + folder, entries, added));
+        TB_TRY_VOID(add_path_to_zip(root, root, std::string("data/") + folder, entries, added));
         if (std::string_view(folder) == "matters") matter_documents = added;
         if (std::string_view(folder) == "branding") {
             std::error_code ec;

@@ -154,7 +154,7 @@ Result<bool> copy_into_place(const fs::path& from, const fs::path& target, const
     return true;
 }
 
-Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to, const std::string& mark) {
+Result<std::uint64_t> copy_missing_files(const fs::path& from, const fs::path& to, const std::string& mark) {
     std::uint64_t n = 0;
     std::error_code ec;
     fs::create_directories(to, ec);
@@ -167,7 +167,7 @@ Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to, con
         std::error_code kind;
         if (it->is_symlink(kind)) continue;  // only what lies in the export folder itself travels
         if (it->is_directory(kind)) {
-            TB_TRY(auto inner, copy_missing(it->path(), target, mark));
+            TB_TRY(auto inner, copy_missing_files(it->path(), target, mark));
             n += inner;
         } else if (it->is_regular_file(kind)) {
             // An export still being written (or left so by a crash) is no export.
@@ -205,7 +205,7 @@ Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settin
     if (!source) return exports::no_default_exports_folder();
     std::error_code ec;
     if (!fs::is_directory(*source, ec)) return std::uint64_t{0};
-    return copy_missing(*source, folder / "qbr-exports", mark);
+    return copy_missing_files(*source, folder / "qbr-exports", mark);
 }
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,

@@ -191,9 +191,8 @@ Result<NarrativePreview> trb_preview_narrative(AppState& state, std::string matt
     TB_TRY(auto db, read_db(state));
     TB_TRY_VOID(require_in_scope_if_restricted(state, db.conn(), matter_id));
     TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
-    TB_TRY(InvoiceDraft d, build_invoice_draft(db.conn(), matter_id, mode_named(mode), time_entry_ids,
-                                               disbursement_ids, settings.default_vat_rate));
-    return NarrativePreview{d.narrative_text, {}};
+    return preview_invoice_narrative(db.conn(), matter_id, mode_named(mode), time_entry_ids, disbursement_ids,
+                                     settings);
 }
 
 Result<WipSummary> trb_get_matter_wip(AppState& state, std::string matter_id) {

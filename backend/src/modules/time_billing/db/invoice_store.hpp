@@ -28,9 +28,17 @@ struct InvoiceDraft {
 // The VAT rate is the matter's override, else `default_vat_rate`. Ids that
 // name no live row of the matter add nothing (the preview shows what would
 // be billed); generation refuses them.
-Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
-                                         const std::vector<std::string>& time_entry_ids,
-                                         const std::vector<std::string>& disbursement_ids, double default_vat_rate);
+Result<InvoiceDraft> compute_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
+                                           const std::vector<std::string>& time_entry_ids,
+                                           const std::vector<std::string>& disbursement_ids, double default_vat_rate);
+
+// The narrative an invoice for the selection would carry, drafted as
+// generation drafts it; nothing is stored and no number is taken. Its list
+// of items needing review is always empty.
+Result<NarrativePreview> preview_invoice_narrative(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
+                                                   const std::vector<std::string>& time_entry_ids,
+                                                   const std::vector<std::string>& disbursement_ids,
+                                                   const TrbSettings& settings);
 
 // "INV-2026-0007": prefix, year, sequence padded to four digits.
 std::string invoice_number(const std::string& prefix, int year, std::int64_t sequence);

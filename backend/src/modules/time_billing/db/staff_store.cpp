@@ -19,7 +19,7 @@ constexpr const char* kRuleColumns =
     "blended_rate_cents, staged_milestones_json, effective_from, effective_to, is_active, sort_order, created_at, "
     "updated_at FROM trb_rate_rules ";
 
-Result<StaffMember> map_staff(const db::Row& r) {
+Result<StaffMember> map_trb_staff_row(const db::Row& r) {
     StaffMember m;
     TB_TRY(m.id, db::col_text(r, 0));
     TB_TRY(m.display_name, db::col_text(r, 1));
@@ -35,7 +35,7 @@ Result<StaffMember> map_staff(const db::Row& r) {
     return m;
 }
 
-Result<RateRule> map_rule(const db::Row& r) {
+Result<RateRule> map_trb_rate_rule_row(const db::Row& r) {
     RateRule x;
     TB_TRY(x.id, db::col_text(r, 0));
     TB_TRY(x.label, db::col_text(r, 1));
@@ -75,12 +75,14 @@ Result<void> check_name(std::string_view label, const std::string& value) {
 
 Result<std::vector<StaffMember>> list_trb_staff(db::Connection& c) {
     return db::read_rows<StaffMember>(
-        c, std::string(kStaffColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, display_name", map_staff);
+        c, std::string(kStaffColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, display_name",
+        map_trb_staff_row);
 }
 
 Result<StaffMember> read_trb_staff(db::Connection& c, const std::string& id) {
-    TB_TRY(auto member, db::read_optional<StaffMember>(
-                            c, std::string(kStaffColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_staff, id));
+    TB_TRY(auto member,
+           db::read_optional<StaffMember>(c, std::string(kStaffColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
+                                          map_trb_staff_row, id));
     // In the tool's words for a row it does not have, as require_live_staff.
     if (!member) return AppError::not_found("Staff member");
     return std::move(*member);
@@ -135,7 +137,7 @@ std::optional<std::string> staff_for_profile(db::Connection& c, const std::optio
 
 Result<std::vector<RateRule>> list_trb_rate_rules(db::Connection& c) {
     return db::read_rows<RateRule>(c, std::string(kRuleColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, label",
-                                   map_rule);
+                                   map_trb_rate_rule_row);
 }
 
 Result<std::vector<RateRule>> active_rate_rules(db::Connection& c) {
@@ -143,7 +145,7 @@ Result<std::vector<RateRule>> active_rate_rules(db::Connection& c) {
         c,
         std::string(kRuleColumns) +
             "WHERE deleted_at IS NULL AND is_active = 1 ORDER BY sort_order ASC, created_at ASC",
-        map_rule);
+        map_trb_rate_rule_row);
 }
 
 Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& sent) {
@@ -185,8 +187,8 @@ Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& sent) {
             x.id, x.label, x.staff_id, x.matter_type, type, x.hourly_rate_cents, x.fixed_fee_cents, x.cap_cents,
             x.blended_rate_cents, milestones, x.effective_from, x.effective_to, x.is_active, x.sort_order, now));
     }
-    return db::read_one<RateRule>(c, std::string(kRuleColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_rule,
-                                  x.id);
+    return db::read_one<RateRule>(c, std::string(kRuleColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
+                                  map_trb_rate_rule_row, x.id);
 }
 
 Result<void> delete_trb_rate_rule(db::Connection& c, const std::string& id) {

@@ -11,7 +11,7 @@
 namespace tb::billing {
 
 namespace {
-std::string general_category() { return "general"; }
+std::string default_general_category() { return "general"; }
 std::string default_customisation() { return "default"; }
 constexpr ::tb::json::EnumAlias kNarrativeAliases[] = {{"summary", 1}};
 }  // namespace
@@ -25,7 +25,8 @@ TB_JSON_RECORD_IMPL(TimeEntry, ::tb::json::RecordOptions(), TB_F(id), TB_F(matte
 TB_JSON_RECORD_IMPL(TimeEntryFilter, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(staff_id), TB_F(category),
                     TB_F(billable_only), TB_F(unbilled_only), TB_F(date_from), TB_F(date_to), TB_F(search))
 TB_JSON_RECORD_IMPL(StartTimerInput, ::tb::json::RecordOptions(), TB_F(profile_id), TB_F(matter_id), TB_F(staff_id),
-                    TB_F(description_draft).with_default(), TB_F(category_draft).with_default(&general_category))
+                    TB_F(description_draft).with_default(),
+                    TB_F(category_draft).with_default(&default_general_category))
 TB_JSON_RECORD_IMPL(StopTimerInput, ::tb::json::RecordOptions(), TB_F(profile_id), TB_F(description), TB_F(category),
                     TB_F(actor_profile_id))
 TB_JSON_RECORD_IMPL(ActiveTimer, ::tb::json::RecordOptions(), TB_F(id), TB_F(profile_id), TB_F(matter_id),
