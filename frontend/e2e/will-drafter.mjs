@@ -10,8 +10,9 @@
 // inserted field is generated; a firm Word file takes a template's place on
 // the templates tab, a token is mapped and a document made from it; the ZIP
 // bundle is saved; the Preview tab merges the draft into the chosen will and
-// refreshes; History is the audit trail; the guide has its workflow box and
-// the review step links to Preview and Generate; on a second will the
+// refreshes; History is the audit trail, read again at each opening; the
+// guide has its workflow box and the review step links to Preview and
+// Generate; on a second will the
 // residuary step's relationships give each beneficiary their own threshold
 // in the tax estimate (two children in halves of €1,000,000, then the spouse
 // alone), and the intestacy comparison of a married testator names the legal
@@ -407,6 +408,24 @@ await h.main(async () => {
     await noAxeFailures('the history tab')
     await tab('Versions').click()
     await workspace.getByTestId('wd-version').filter({ hasText: 'After first meeting' }).waitFor()
+    return true
+  })
+
+  await h.check('History is read again at each opening: a document generated since it was last shown is listed', async () => {
+    const audit = workspace.getByTestId('wd-audit')
+    const generations = () => audit.locator('li').filter({ hasText: /^Generate — / }).count()
+    await tab('History').click()
+    await audit.getByText('Generate custom blank', { exact: true }).waitFor()
+    const before = await generations()
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('wd-generate')
+    await gen.getByRole('tab', { name: 'From template' }).click()
+    await gen.getByRole('button', { name: /^Simple will — single testator/ }).first().click()
+    const made = (await generated()).length
+    await gen.getByRole('button', { name: 'Generate document' }).click()
+    await waitFor(async () => (await generated()).length > made, 'the will generated')
+    await tab('History').click()
+    await waitFor(async () => (await generations()) === before + 1, () => `History listing ${before + 1} generations (it lists ${before})`)
     return true
   })
 
