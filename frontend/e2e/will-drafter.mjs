@@ -11,8 +11,9 @@
 // the templates tab, a token is mapped and a document made from it; the ZIP
 // bundle is saved; the Preview tab merges the draft into the chosen will and
 // refreshes; History is the audit trail, read again at each opening; the
-// guide has its workflow box and the review step links to Preview and
-// Generate; on a second will the
+// guide has its workflow box, the review step links to Preview and
+// Generate, and the guide's sample values follow a renamed testator; on a
+// second will the
 // residuary step's relationships give each beneficiary their own threshold
 // in the tax estimate (two children in halves of €1,000,000, then the spouse
 // alone), and the intestacy comparison of a married testator names the legal
@@ -466,6 +467,35 @@ await h.main(async () => {
     const progress = await workspace.getByTestId('wd-progress').innerText()
     const want = `${Math.round((before.wizard_state.completed_steps.length / 8) * 100)}%`
     if (progress !== want) throw new Error(`progress ${progress}, not ${want}`)
+    return true
+  })
+
+  await h.check('the merge fields are read again at each opening: the guide shows a testator renamed since it was last shown', async () => {
+    const guide = workspace.getByTestId('wd-guide')
+    let shown = ''
+    const sampleShows = (name) => waitFor(async () => {
+      const cell = guide.locator('tr').filter({ hasText: '{{testator_name}}' }).locator('td').nth(3)
+      shown = (await cell.count()) ? (await cell.innerText()).trim() : ''
+      return shown === name
+    }, () => `the guide's sample testator name "${name}" (it shows "${shown}")`)
+    const name = (await stored()).testator.full_name
+    await tab('Guide').click()
+    await sampleShows(name)
+    await tab('Wizard').click()
+    for (let n = 8; n > 1; n--) {
+      await workspace.getByText(`Step ${n} of 8`).waitFor()
+      await workspace.getByRole('button', { name: 'Back' }).click()
+    }
+    await workspace.getByText('Step 1 of 8').waitFor()
+    const rename = async (to) => {
+      await workspace.getByLabel('Full name').fill(to)
+      await waitFor(async () => (await stored()).testator.full_name === to, `the name ${to} to be stored`)
+    }
+    await rename('Seán Óg Byrne')
+    await tab('Guide').click()
+    await sampleShows('Seán Óg Byrne')
+    await tab('Wizard').click()
+    await rename(name)
     return true
   })
 
