@@ -10,8 +10,10 @@
 // inserted field is generated; a firm Word file takes a template's place on
 // the templates tab, a token is mapped and a document made from it; the ZIP
 // bundle is saved; the Preview tab merges the draft into the chosen will and
-// refreshes; History is the audit trail; the guide has its workflow box and
-// the review step links to Preview and Generate; on a second will the
+// refreshes; History is the audit trail, read again at each opening; the
+// guide has its workflow box, the review step links to Preview and
+// Generate, and the guide's sample values follow a renamed testator; on a
+// second will the
 // residuary step's relationships give each beneficiary their own threshold
 // in the tax estimate (two children in halves of €1,000,000, then the spouse
 // alone), and the intestacy comparison of a married testator names the legal
@@ -410,6 +412,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('History is read again at each opening: a document generated since it was last shown is listed', async () => {
+    const audit = workspace.getByTestId('wd-audit')
+    const generations = () => audit.locator('li').filter({ hasText: /^Generate — / }).count()
+    await tab('History').click()
+    await audit.getByText('Generate custom blank', { exact: true }).waitFor()
+    const before = await generations()
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('wd-generate')
+    await gen.getByRole('tab', { name: 'From template' }).click()
+    await gen.getByRole('button', { name: /^Simple will — single testator/ }).first().click()
+    const made = (await generated()).length
+    await gen.getByRole('button', { name: 'Generate document' }).click()
+    await waitFor(async () => (await generated()).length > made, 'the will generated')
+    await tab('History').click()
+    await waitFor(async () => (await generations()) === before + 1, () => `History listing ${before + 1} generations (it lists ${before})`)
+    return true
+  })
+
   await h.check('the guide has its heading and workflow, and the review step links to Preview and Generate', async () => {
     await tab('Guide').click()
     const guide = workspace.getByTestId('wd-guide')
@@ -447,6 +467,35 @@ await h.main(async () => {
     const progress = await workspace.getByTestId('wd-progress').innerText()
     const want = `${Math.round((before.wizard_state.completed_steps.length / 8) * 100)}%`
     if (progress !== want) throw new Error(`progress ${progress}, not ${want}`)
+    return true
+  })
+
+  await h.check('the merge fields are read again at each opening: the guide shows a testator renamed since it was last shown', async () => {
+    const guide = workspace.getByTestId('wd-guide')
+    let shown = ''
+    const sampleShows = (name) => waitFor(async () => {
+      const cell = guide.locator('tr').filter({ hasText: '{{testator_name}}' }).locator('td').nth(3)
+      shown = (await cell.count()) ? (await cell.innerText()).trim() : ''
+      return shown === name
+    }, () => `the guide's sample testator name "${name}" (it shows "${shown}")`)
+    const name = (await stored()).testator.full_name
+    await tab('Guide').click()
+    await sampleShows(name)
+    await tab('Wizard').click()
+    for (let n = 8; n > 1; n--) {
+      await workspace.getByText(`Step ${n} of 8`).waitFor()
+      await workspace.getByRole('button', { name: 'Back' }).click()
+    }
+    await workspace.getByText('Step 1 of 8').waitFor()
+    const rename = async (to) => {
+      await workspace.getByLabel('Full name').fill(to)
+      await waitFor(async () => (await stored()).testator.full_name === to, `the name ${to} to be stored`)
+    }
+    await rename('Seán Óg Byrne')
+    await tab('Guide').click()
+    await sampleShows('Seán Óg Byrne')
+    await tab('Wizard').click()
+    await rename(name)
     return true
   })
 

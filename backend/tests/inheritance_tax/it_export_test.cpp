@@ -121,6 +121,33 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
               "Not found: Matter not found: nope");
 }
 
+// A death before the thresholds held has no tax worked out: no file would
+// print true figures, so every export is refused as the calculation is, and
+// nothing is written or logged.
+TEST_F(ItExport, AnEstateWhoseTaxIsNotWorkedOutIsNotExported) {
+    const std::string id = estate_matter("Early");
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2010-03-01";
+    save_detail(d);
+    const std::string refused = fail("it_calculate", {{"matterId", id}});
+    EXPECT_EQ(refused.rfind("Validation error: The date of death, 1 March 2010, is before", 0), 0u) << refused;
+    struct Export {
+        const char* command;
+        const char* key;  // nullptr: the command takes none
+    };
+    const Export exports[] = {{"it_export_document", "grant_support_pdf"}, {"it_export_document", "executor_letter"},
+                              {"it_export_document", "cat_summary_docx"}, {"it_export_document", "breakdown_xlsx"},
+                              {"it_export_document", "it38_mapping_xlsx"}, {"it_export_zip", nullptr},
+                              {"it_export_cat_return_mapping", nullptr}};
+    for (const auto& e : exports) {
+        json args = {{"matterId", id}};
+        if (e.key) args["exportType"] = e.key;
+        EXPECT_EQ(fail(e.command, args), refused) << e.command << " " << (e.key ? e.key : "");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL"), 0);
+}
+
 // The package is made with the writer free: held once it is written, a save
 // is answered; the log row and the filing follow.
 TEST_F(ItExport, ThePackageIsMadeWithTheWriterFree) {

@@ -214,6 +214,8 @@ export function ExportTab() {
 export function AuditTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
-  const log = useQuery({ queryKey: [tool.id, 'audit', matterId], queryFn: () => tool.api.listAuditLog(matterId) })
+  // Read again at each opening: a trail kept from an earlier visit would lack
+  // what was generated or saved since.
+  const log = useQuery({ queryKey: [tool.id, 'audit', matterId], queryFn: () => tool.api.listAuditLog(matterId), refetchOnMount: 'always' })
   return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" failed={log.error} />
 }

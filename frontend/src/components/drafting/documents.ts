@@ -36,6 +36,8 @@ export function useFavourite() {
   }
 }
 
+/** The matter's merge fields, read again each time a tab showing them opens:
+ *  values kept from an earlier visit would miss the draft's edits since. */
 export function useMatterFields(matterId: string | null | undefined) {
   const { api, id } = useDraftTool()
   return useQuery({
@@ -43,6 +45,7 @@ export function useMatterFields(matterId: string | null | undefined) {
     queryFn: () => api.listAvailableFields(matterId!),
     enabled: !!matterId,
     retry: false,
+    refetchOnMount: 'always',
   })
 }
 

@@ -76,6 +76,10 @@ struct Loaded {
 
 Result<Loaded> load_for_export(db::Connection& c, AppState& state, const std::string& matter_id) {
     TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+    // A death before the thresholds this tool holds has no figures: every
+    // file here prints them, so none is made, as the calculation itself is
+    // refused.
+    if (auto why = calculation_refusal(d)) return AppError::validation(*why);
     calculate_estate(d);
     TB_TRY(ItDocContext ctx, load_it_doc_context(c, state.data_dir(), matter_id));
     return Loaded{std::move(d), std::move(ctx)};
