@@ -72,9 +72,11 @@ TEST_F(AftDocuments, SuggestionsFollowTheOpenDefects) {
         {{}, {}},
     };
     int n = 0;
+    std::string all_rules;  // the matter on which every rule fires
     for (const auto& c : cases) {
         ++n;
         const std::string m = new_matter("Case " + std::to_string(n), "S-" + std::to_string(n));
+        if (n == 1) all_rules = m;
         int k = 0;
         for (const auto& [status, risk] : c.defects) save_defect(defect(m, "d" + std::to_string(++k), status, risk));
         const json d = detail(m);
@@ -85,6 +87,15 @@ TEST_F(AftDocuments, SuggestionsFollowTheOpenDefects) {
             EXPECT_EQ(detail(m)["suggestions"][0]["reason"], "All defects resolved — internal summary");
         }
     }
+    // A template made inactive is no longer offered; the other rules stand.
+    exec("UPDATE aft_templates SET is_active = 0 WHERE template_key = 'partner_review_note'");
+    const json d = detail(all_rules);
+    S got;
+    for (const auto& s : d["suggestions"]) got.emplace_back(s["template_key"], s["priority"]);
+    EXPECT_EQ(got, (S{{"investigation_report", 95},
+                      {"risk_advice_client", 92},
+                      {"targeted_requisitions", 90},
+                      {"title_indemnity_memo", 80}}));
 }
 
 TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
@@ -212,6 +223,9 @@ TEST_F(AftDocuments, FileNamesTakeTheTitleAndTheDay) {
     tb::docgen::ScopedDocumentDay new_year{year{2026} / January / 1};
     EXPECT_EQ(tb::farm::aft_file_name("Title / Risk (A)", "docx"), "aft_Title___Risk__A__20260101.docx");
     EXPECT_EQ(tb::farm::aft_file_name("Páirc 7", "pdf"), "aft_Páirc_7_20260101.pdf");
+    // The bundle's manifest: one line, keys in alphabetical order.
+    EXPECT_EQ(tb::farm::aft_bundle_manifest("m-1", {"a.pdf", "b.docx"}),
+              R"({"catalog_version":"2026.2","files":["a.pdf","b.docx"],"matter_id":"m-1","tool":"agricultural-farm"})");
 }
 
 TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {

@@ -145,6 +145,9 @@ public:
                                                          const std::string& matter_title);
     // "<file lead><stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
     static std::string file_name(const std::string& stem, const std::string& extension);
+    // The bundle's "manifest.json": compact, keys in alphabetical order
+    // (catalog_version, files, matter_id, tool).
+    static std::string bundle_manifest(const std::string& matter_id, const std::vector<std::string>& files);
     // The matter's resolutions, "<title>: <body>", oldest first, blank line
     // between; a failed read is its error.
     static Result<std::string> resolutions_text(db::Connection& c, const std::string& matter_id);

@@ -116,12 +116,8 @@ struct AftBinding {
     static Result<std::vector<AftGeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return aft_documents().list(c, matter_id);
     }
-    // Suggestions are a courtesy: templates that cannot be listed suggest nothing.
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {
-        auto templates = list_templates(c);
-        if (!templates.ok()) return {};
-        return defect_register::suggest_templates<DocumentSuggestion>(
-            templates.value(), defects, "Open Agricultural Farm require investigation report");
+        return aft_document_suggestions(c, defects);
     }
     static void read_data(const std::string& matter_id, const nlohmann::json& doc, AftMatterDetail& d) {
         d.entitlements = entitlements_of(matter_id, data_of(matter_id, doc).doc);
@@ -144,6 +140,14 @@ struct AftBinding {
         return new_defect_from_definition(matter_id, key, source, finding_id);
     }
 };
+
+// Suggestions are a courtesy: templates that cannot be listed suggest nothing.
+std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {
+    auto templates = list_templates(c);
+    if (!templates.ok()) return {};
+    return defect_register::suggest_templates<DocumentSuggestion>(templates.value(), defects,
+                                                                  "Open Agricultural Farm require investigation report");
+}
 
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id) {
     TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));

@@ -68,6 +68,8 @@ const AftDocumentStore& aft_documents();
 
 // "aft_<stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
 inline constexpr auto& aft_file_name = AftDocumentWork::file_name;
+// The export bundle's manifest for the matter and its files, in their order.
+inline constexpr auto& aft_bundle_manifest = AftDocumentWork::bundle_manifest;
 
 }  // namespace tb::farm
 

@@ -6,6 +6,7 @@
 // function takes the connection of a command that holds the lock and runs
 // inside that command's transaction.
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -17,6 +18,11 @@ namespace tb::farm {
 // The farm's parts of the register (db/detail.cpp).
 struct AftBinding;
 using AftRegister = defect_register::Register<AftTool, AftBinding>;
+
+// The built-in documents worth producing next for the matter's live defects,
+// highest priority first (the first live, active template of each key).
+// Never fails: templates that cannot be listed suggest nothing.
+std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, const std::vector<FarmTrans>& defects);
 
 // ---- entitlements (kept in the meta row's data document)
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id);
