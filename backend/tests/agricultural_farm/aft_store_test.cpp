@@ -211,16 +211,32 @@ TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
 }
 
 TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
-    EXPECT_EQ(ok("aft_list_common_library").size(), 15u);
+    std::vector<std::string> library;
+    for (const auto& e : ok("aft_list_common_library")) library.push_back(e["library_key"]);
+    EXPECT_EQ(library, (std::vector<std::string>{
+                           "req_root_deed", "req_folio_plan", "req_pending_app", "req_planning_compliance",
+                           "sc_covenant_release", "sc_family_home_consent", "und_discharge_judgment",
+                           "und_planning_regularisation", "ind_boundary", "ind_covenant", "ins_farm_trans",
+                           "ins_environmental", "ins_flood", "req_lease_extension", "req_mud_clearance"}));
+    // By the defect's key, whatever its checklist item; else up to three of
+    // the category its item key names before the first "_".
     struct Case {
         const char* key;
+        json item_key;
         std::vector<std::string> suggested;
     };
-    for (const Case& c : std::vector<Case>{{"defect_boundary_discrepancy", {"req_folio_plan", "ind_boundary"}},
-                                           {"defect_missing_root", {"req_root_deed", "ins_farm_trans"}},
-                                           {"no_such_defect", {}}}) {
-        SCOPED_TRACE(c.key);
-        json d = save_defect(defect(matter_id_, c.key));
+    for (const Case& c : std::vector<Case>{
+             {"defect_boundary_discrepancy", "environmental_flood", {"req_folio_plan", "ind_boundary"}},
+             {"defect_planning_breach", nullptr, {"req_planning_compliance", "und_planning_regularisation"}},
+             {"defect_missing_root", nullptr, {"req_root_deed", "ins_farm_trans"}},
+             {"no_such_defect", nullptr, {}},
+             {"no_such_defect", "plan_permission_status", {}},
+             {"no_such_defect", "registration_folio", {"req_folio_plan", "req_pending_app"}},
+             {"no_such_defect", "leasehold", {"req_lease_extension", "req_mud_clearance"}}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.item_key.dump());
+        json d = defect(matter_id_, c.key);
+        d["investigation_item_key"] = c.item_key;
+        d = save_defect(d);
         json pack = ok("aft_get_resolution_pack", {{"defectId", d["id"]}, {"matterId", "ignored"}});
         std::vector<std::string> keys;
         for (const auto& e : pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
