@@ -46,6 +46,13 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
            {"tool_id", "closing-statement"}, {"tool_value", "14 Main St"}}}},
         {"blank tool address", {{"property_address", "12 Main St"}}, {{"meta", {{"property_address", "   "}}}},
          json::array()},
+        {"blank hub address, the case subject stands in",
+         {{"property_address", "   "}, {"case_subject", " Lands at Kilbride"}},
+         {{"meta", {{"property_address", "14 Main St"}}}},
+         {{{"key", "property_address"}, {"label", "Property address"}, {"hub_value", " Lands at Kilbride"},
+           {"tool_id", "closing-statement"}, {"tool_value", "14 Main St"}}}},
+        {"blank hub address and subject", {{"property_address", " "}, {"case_subject", "\u00a0"}},
+         {{"meta", {{"property_address", "14 Main St"}}}}, json::array()},
         {"price within a euro", {{"purchase_price", 350000}}, {{"purchase", {{"price", 350000.60}}}}, json::array()},
         {"price differs", {{"purchase_price", 350000}}, {{"purchase", {{"price", 351000}}}},
          {{{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 350000.00"},
@@ -54,6 +61,8 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
          {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}},
          {{{"key", "client_name"}, {"label", "Vendor / client"}, {"hub_value", "Aoife Brennan"},
            {"tool_id", "closing-statement"}, {"tool_value", "Seán Ó Briain"}}}},
+        {"a role with a space before it is the purchaser side", {{"transaction_role", " vendor"}},
+         {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}}, json::array()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
