@@ -129,5 +129,31 @@ TEST_F(AutofillDrift, JoinedPurchasersAgreeWithOneClientAndTheDiaryFollowsTheHub
     }
 }
 
+// The land registry builder's consideration is typed text: its digits and
+// full stops are read as the price ("€350,000" is 350000), and one that
+// reads as no number is no price at all.
+TEST_F(AutofillDrift, TheBuilderReadsItsConsiderationByItsDigits) {
+    struct Case {
+        json consideration;
+        json rows;
+    };
+    for (const Case& c :
+         {Case{"\u20ac350,000", {{{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 351000.00"},
+                                  {"tool_id", "pra-builder"}, {"tool_value", "EUR 350000.00"}}}},
+          Case{"351,000.40", json::array()}, Case{"1.2.3", json::array()}, Case{nullptr, json::array()}}) {
+        const std::string id = matter({{"primary_tool_id", "pra-builder"}, {"tool_ids", {"pra-builder"}}});
+        update(id, {{"case_profile", {{"purchase_price", 351000}, {"folios", json::array()}}}});
+        json d = ok("pra_get_detail", {{"matterId", id}});
+        ASSERT_FALSE(d["applications"].empty());
+        d["applications"][0]["application"]["consideration"] = c.consideration;
+        ok("pra_save_detail", {{"detail", d}});
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : report["mismatches"])
+            if (m["key"] == "purchase_price") rows.push_back(m);
+        EXPECT_EQ(rows, c.rows) << c.consideration;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
