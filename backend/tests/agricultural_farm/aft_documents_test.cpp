@@ -261,6 +261,10 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     json d = detail();
     EXPECT_EQ(d["meta"]["last_generated_at"], g["created_at"]);
     EXPECT_EQ(d["entitlements"]["total_hectares_declared"], 12.5) << "the data document keeps its other keys";
+    EXPECT_NE(text("SELECT data_json FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'")
+                  .find(R"("entitlements":{"total_hectares_declared":12.5,"total_hectares_folio":null,)"),
+              std::string::npos)
+        << "and writes the entitlements in their own order";
     ASSERT_EQ(d["recent_documents"].size(), 1u);
     // The detail lists the generated document whole, and takes it back whole
     // when the workspace saves what it was given.

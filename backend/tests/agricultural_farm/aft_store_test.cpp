@@ -140,6 +140,18 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     EXPECT_EQ(v["issues"][0]["message"],
               "Declared hectares (100.00 ha) differ from LPIS parcel total (100.51 ha) by 0.51 ha.");
     EXPECT_EQ(detail()["entitlements"]["lpis_parcels"][1]["parcel_id"], "P-0002");
+    // Stored as the record is written everywhere: every member in its order,
+    // an absent one as null; a save of the whole record keeps it so.
+    const std::string written =
+        R"("entitlements":{"total_hectares_declared":100.0,"total_hectares_folio":null,"lpis_parcels":[)"
+        R"({"parcel_id":"P-0001","hectares":60.26,"land_use":null},{"parcel_id":"P-0002","hectares":40.25,)"
+        R"("land_use":null}],"bps_entitlements":[],"single_farm_payment_ref":null,"nitrates_zone":null,)"
+        R"("forestry_present":false,"forestry_licence_ref":null,"notes":null})";
+    EXPECT_NE(text("SELECT data_json FROM aft_matter_meta").find(written), std::string::npos)
+        << text("SELECT data_json FROM aft_matter_meta");
+    ok("aft_save_detail", {{"detail", detail()}});
+    EXPECT_NE(text("SELECT data_json FROM aft_matter_meta").find(written), std::string::npos)
+        << text("SELECT data_json FROM aft_matter_meta");
     EXPECT_EQ(fail("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", {{"lpis_parcels", json::array()}}}}),
               "invalid args `entitlements` for command `aft_save_entitlements`: missing field `total_hectares_declared`");
 

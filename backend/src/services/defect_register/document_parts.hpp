@@ -111,6 +111,10 @@ struct DocumentParts {
     // a generation's time; false: it may hold the tool's own work, and is
     // left as it is.
     bool data_holds_meta_only = false;
+    // How the meta's data document is written when a generation keeps its
+    // time there; none: every member as the value writer gives it, in byte
+    // order of the keys.
+    std::string (*data_text)(const nlohmann::json& doc) = nullptr;
 };
 
 template <const auto& P>

@@ -192,7 +192,10 @@ auto DocumentWork<P>::store_rows(db::Connection& c, const Generated& g) -> Resul
     data["last_generated_at"] =
         P.generated_at_as_answered ? json::format_date_time(db::stored_utc(g.created_at)) : g.created_at;
     std::string text;
-    json::write_value(text, data);
+    if (const auto write = P.data_text; write != nullptr)
+        text = write(data);
+    else
+        json::write_value(text, data);
     TB_TRY_VOID(c.execute("UPDATE " + meta + " SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3", text,
                           g.created_at, g.matter_id));
     return documents().get(c, g.id);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/agricultural_farm/records/records.hpp"
@@ -25,6 +27,9 @@ using AftRegister = defect_register::Register<AftTool, AftBinding>;
 std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, const std::vector<FarmTrans>& defects);
 
 // ---- entitlements (kept in the meta row's data document)
+// The data document as the tool stores it: members in byte order of their
+// keys, the entitlements (when they read) as their record writes them.
+std::string aft_data_text(const nlohmann::json& doc);
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id);
 // The save answers the matter's detail as it now stands.
 Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
