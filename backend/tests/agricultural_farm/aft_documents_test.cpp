@@ -275,9 +275,15 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_NE(fail("aft_save_detail", {{"detail", short_doc}}).find("missing field `review_status`"), std::string::npos);
     EXPECT_EQ(ok("aft_get_generated_document", {{"id", g["id"]}}), g);
 
-    // The same template again that day never replaces the first files.
+    // The same template again that day never replaces the first files; and
+    // entitlements holding a member of a later release keep it.
+    exec("UPDATE aft_matter_meta SET data_json = json_set(data_json, '$.entitlements.later', 1) WHERE matter_id = ?1",
+         matter_id_);
     const std::string first = read_bytes(docx);
     json again = generate("partner_review_note", "Second draft");
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'"))
+                  ["entitlements"]["later"],
+              1);
     EXPECT_EQ(again["output_docx_path"], (folder() / "aft_Partner_review_note_20260305 (2).docx").string());
     EXPECT_EQ(read_bytes(docx), first);
     EXPECT_EQ(again["draft_html"], "Second draft");

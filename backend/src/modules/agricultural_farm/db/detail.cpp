@@ -61,9 +61,10 @@ EntitlementsInfo entitlements_of(const std::string& matter_id, const nlohmann::j
 }
 
 // The data document as stored: its members in byte order of their keys, as
-// the value writer gives them, but the entitlements, when they read, as
-// their record is written everywhere else (every member, in declaration
-// order, an absent one as null).
+// the value writer gives them, but the entitlements as their record is
+// written everywhere else (every member, in declaration order, an absent one
+// as null) when that is all they hold; a value that does not read, or holds
+// more than the record (a later release's member), is kept as it is.
 std::string data_text(const nlohmann::json& doc) {
     std::string out;
     if (!doc.is_object()) {
@@ -75,11 +76,13 @@ std::string data_text(const nlohmann::json& doc) {
         if (it != doc.begin()) out += ',';
         json::write_string(out, it.key());
         out += ':';
-        if (it.key() == "entitlements")
-            if (auto e = json::from_value<EntitlementsInfo>(it.value()); e.ok()) {
+        if (it.key() == "entitlements") {
+            auto e = json::from_value<EntitlementsInfo>(it.value());
+            if (e.ok() && json::to_value(e.value()) == it.value()) {
                 out += json::to_text(e.value());
                 continue;
             }
+        }
         json::write_value(out, it.value());
     }
     out += '}';
