@@ -72,9 +72,11 @@ TEST_F(AftDocuments, SuggestionsFollowTheOpenDefects) {
         {{}, {}},
     };
     int n = 0;
+    std::string all_rules;  // the matter on which every rule fires
     for (const auto& c : cases) {
         ++n;
         const std::string m = new_matter("Case " + std::to_string(n), "S-" + std::to_string(n));
+        if (n == 1) all_rules = m;
         int k = 0;
         for (const auto& [status, risk] : c.defects) save_defect(defect(m, "d" + std::to_string(++k), status, risk));
         const json d = detail(m);
@@ -85,6 +87,15 @@ TEST_F(AftDocuments, SuggestionsFollowTheOpenDefects) {
             EXPECT_EQ(detail(m)["suggestions"][0]["reason"], "All defects resolved — internal summary");
         }
     }
+    // A template made inactive is no longer offered; the other rules stand.
+    exec("UPDATE aft_templates SET is_active = 0 WHERE template_key = 'partner_review_note'");
+    const json d = detail(all_rules);
+    S got;
+    for (const auto& s : d["suggestions"]) got.emplace_back(s["template_key"], s["priority"]);
+    EXPECT_EQ(got, (S{{"investigation_report", 95},
+                      {"risk_advice_client", 92},
+                      {"targeted_requisitions", 90},
+                      {"title_indemnity_memo", 80}}));
 }
 
 TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
@@ -212,6 +223,9 @@ TEST_F(AftDocuments, FileNamesTakeTheTitleAndTheDay) {
     tb::docgen::ScopedDocumentDay new_year{year{2026} / January / 1};
     EXPECT_EQ(tb::farm::aft_file_name("Title / Risk (A)", "docx"), "aft_Title___Risk__A__20260101.docx");
     EXPECT_EQ(tb::farm::aft_file_name("Páirc 7", "pdf"), "aft_Páirc_7_20260101.pdf");
+    // The bundle's manifest: one line, keys in alphabetical order.
+    EXPECT_EQ(tb::farm::aft_bundle_manifest("m-1", {"a.pdf", "b.docx"}),
+              R"({"catalog_version":"2026.2","files":["a.pdf","b.docx"],"matter_id":"m-1","tool":"agricultural-farm"})");
 }
 
 TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
@@ -247,6 +261,10 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     json d = detail();
     EXPECT_EQ(d["meta"]["last_generated_at"], g["created_at"]);
     EXPECT_EQ(d["entitlements"]["total_hectares_declared"], 12.5) << "the data document keeps its other keys";
+    EXPECT_NE(text("SELECT data_json FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'")
+                  .find(R"("entitlements":{"total_hectares_declared":12.5,"total_hectares_folio":null,)"),
+              std::string::npos)
+        << "and writes the entitlements in their own order";
     ASSERT_EQ(d["recent_documents"].size(), 1u);
     // The detail lists the generated document whole, and takes it back whole
     // when the workspace saves what it was given.
@@ -257,9 +275,15 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_NE(fail("aft_save_detail", {{"detail", short_doc}}).find("missing field `review_status`"), std::string::npos);
     EXPECT_EQ(ok("aft_get_generated_document", {{"id", g["id"]}}), g);
 
-    // The same template again that day never replaces the first files.
+    // The same template again that day never replaces the first files; and
+    // entitlements holding a member of a later release keep it.
+    exec("UPDATE aft_matter_meta SET data_json = json_set(data_json, '$.entitlements.later', 1) WHERE matter_id = ?1",
+         matter_id_);
     const std::string first = read_bytes(docx);
     json again = generate("partner_review_note", "Second draft");
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'"))
+                  ["entitlements"]["later"],
+              1);
     EXPECT_EQ(again["output_docx_path"], (folder() / "aft_Partner_review_note_20260305 (2).docx").string());
     EXPECT_EQ(read_bytes(docx), first);
     EXPECT_EQ(again["draft_html"], "Second draft");

@@ -2,6 +2,7 @@
 // column by its own rule, and a row that does not read failing the list in
 // words rather than answering part of it.
 #include <chrono>
+#include <optional>
 
 #include "agricultural_farm/aft_fixture.hpp"
 #include "db/app_meta.hpp"
@@ -88,6 +89,31 @@ TEST_F(AftRows, StoredColumnsReadByTheirOwnRules) {
     ASSERT_EQ(timed.size(), 1u);
     EXPECT_TRUE(recent(timed[0]["created_at"])) << timed[0]["created_at"];
     EXPECT_TRUE(recent(timed[0]["updated_at"])) << timed[0]["updated_at"];
+}
+
+// The matter's record carries its twenty newest live documents, newest
+// first; the template list marks favourites only for the profile asked for.
+TEST_F(AftRows, TheDetailListsTheTwentyNewestDocumentsAndFavouritesNeedAProfile) {
+    const std::string template_id = text("SELECT id FROM aft_templates WHERE template_key = 'investigation_report'");
+    auto stamp = [](int i) { return std::string("2026-03-01T10:00:") + (i < 10 ? "0" : "") + std::to_string(i) + "Z"; };
+    for (int i = 0; i < 26; ++i)
+        exec("INSERT INTO aft_generated_documents (id, matter_id, template_id, title, created_at, updated_at, "
+             "deleted_at) VALUES (?1, ?2, ?3, 'Report', ?4, ?4, ?5)",
+             "g" + std::to_string(i), matter_id_, template_id, stamp(i),
+             i == 25 ? std::optional<std::string>(stamp(i)) : std::nullopt);
+    std::vector<std::string> listed, newest;
+    const json d = detail();
+    for (const auto& g : d["recent_documents"]) listed.push_back(g["id"]);
+    for (int i = 24; i >= 5; --i) newest.push_back("g" + std::to_string(i));
+    EXPECT_EQ(listed, newest);
+
+    ok("aft_toggle_favourite", {{"profileId", "p1"}, {"templateId", template_id}});
+    for (const json& profile : {json(nullptr), json("p2"), json("p1")}) {
+        int favourites = 0;
+        for (const auto& t : ok("aft_list_templates", {{"profileId", profile}}))
+            favourites += t["is_favourite"].get<bool>() ? 1 : 0;
+        EXPECT_EQ(favourites, profile == "p1" ? 1 : 0) << profile;
+    }
 }
 
 }  // namespace

@@ -140,6 +140,18 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     EXPECT_EQ(v["issues"][0]["message"],
               "Declared hectares (100.00 ha) differ from LPIS parcel total (100.51 ha) by 0.51 ha.");
     EXPECT_EQ(detail()["entitlements"]["lpis_parcels"][1]["parcel_id"], "P-0002");
+    // Stored as the record is written everywhere: every member in its order,
+    // an absent one as null; a save of the whole record keeps it so.
+    const std::string written =
+        R"("entitlements":{"total_hectares_declared":100.0,"total_hectares_folio":null,"lpis_parcels":[)"
+        R"({"parcel_id":"P-0001","hectares":60.26,"land_use":null},{"parcel_id":"P-0002","hectares":40.25,)"
+        R"("land_use":null}],"bps_entitlements":[],"single_farm_payment_ref":null,"nitrates_zone":null,)"
+        R"("forestry_present":false,"forestry_licence_ref":null,"notes":null})";
+    EXPECT_NE(text("SELECT data_json FROM aft_matter_meta").find(written), std::string::npos)
+        << text("SELECT data_json FROM aft_matter_meta");
+    ok("aft_save_detail", {{"detail", detail()}});
+    EXPECT_NE(text("SELECT data_json FROM aft_matter_meta").find(written), std::string::npos)
+        << text("SELECT data_json FROM aft_matter_meta");
     EXPECT_EQ(fail("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", {{"lpis_parcels", json::array()}}}}),
               "invalid args `entitlements` for command `aft_save_entitlements`: missing field `total_hectares_declared`");
 
@@ -211,16 +223,32 @@ TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
 }
 
 TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
-    EXPECT_EQ(ok("aft_list_common_library").size(), 15u);
+    std::vector<std::string> library;
+    for (const auto& e : ok("aft_list_common_library")) library.push_back(e["library_key"]);
+    EXPECT_EQ(library, (std::vector<std::string>{
+                           "req_root_deed", "req_folio_plan", "req_pending_app", "req_planning_compliance",
+                           "sc_covenant_release", "sc_family_home_consent", "und_discharge_judgment",
+                           "und_planning_regularisation", "ind_boundary", "ind_covenant", "ins_farm_trans",
+                           "ins_environmental", "ins_flood", "req_lease_extension", "req_mud_clearance"}));
+    // By the defect's key, whatever its checklist item; else up to three of
+    // the category its item key names before the first "_".
     struct Case {
         const char* key;
+        json item_key;
         std::vector<std::string> suggested;
     };
-    for (const Case& c : std::vector<Case>{{"defect_boundary_discrepancy", {"req_folio_plan", "ind_boundary"}},
-                                           {"defect_missing_root", {"req_root_deed", "ins_farm_trans"}},
-                                           {"no_such_defect", {}}}) {
-        SCOPED_TRACE(c.key);
-        json d = save_defect(defect(matter_id_, c.key));
+    for (const Case& c : std::vector<Case>{
+             {"defect_boundary_discrepancy", "environmental_flood", {"req_folio_plan", "ind_boundary"}},
+             {"defect_planning_breach", nullptr, {"req_planning_compliance", "und_planning_regularisation"}},
+             {"defect_missing_root", nullptr, {"req_root_deed", "ins_farm_trans"}},
+             {"no_such_defect", nullptr, {}},
+             {"no_such_defect", "plan_permission_status", {}},
+             {"no_such_defect", "registration_folio", {"req_folio_plan", "req_pending_app"}},
+             {"no_such_defect", "leasehold", {"req_lease_extension", "req_mud_clearance"}}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.item_key.dump());
+        json d = defect(matter_id_, c.key);
+        d["investigation_item_key"] = c.item_key;
+        d = save_defect(d);
         json pack = ok("aft_get_resolution_pack", {{"defectId", d["id"]}, {"matterId", "ignored"}});
         std::vector<std::string> keys;
         for (const auto& e : pack["suggested_library_entries"]) keys.push_back(e["library_key"]);

@@ -46,6 +46,13 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
            {"tool_id", "closing-statement"}, {"tool_value", "14 Main St"}}}},
         {"blank tool address", {{"property_address", "12 Main St"}}, {{"meta", {{"property_address", "   "}}}},
          json::array()},
+        {"blank hub address, the case subject stands in",
+         {{"property_address", "   "}, {"case_subject", " Lands at Kilbride"}},
+         {{"meta", {{"property_address", "14 Main St"}}}},
+         {{{"key", "property_address"}, {"label", "Property address"}, {"hub_value", " Lands at Kilbride"},
+           {"tool_id", "closing-statement"}, {"tool_value", "14 Main St"}}}},
+        {"blank hub address and subject", {{"property_address", " "}, {"case_subject", "\u00a0"}},
+         {{"meta", {{"property_address", "14 Main St"}}}}, json::array()},
         {"price within a euro", {{"purchase_price", 350000}}, {{"purchase", {{"price", 350000.60}}}}, json::array()},
         {"price differs", {{"purchase_price", 350000}}, {{"purchase", {{"price", 351000}}}},
          {{{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 350000.00"},
@@ -54,6 +61,8 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
          {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}},
          {{{"key", "client_name"}, {"label", "Vendor / client"}, {"hub_value", "Aoife Brennan"},
            {"tool_id", "closing-statement"}, {"tool_value", "Seán Ó Briain"}}}},
+        {"a role with a space before it is the purchaser side", {{"transaction_role", " vendor"}},
+         {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}}, json::array()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +126,32 @@ TEST_F(AutofillDrift, JoinedPurchasersAgreeWithOneClientAndTheDiaryFollowsTheHub
             if (m["tool_id"] == "requisitions-on-title") rows.push_back(m);
         }
         EXPECT_EQ(rows, c.rows) << c.purchasers.dump();
+    }
+}
+
+// The land registry builder's consideration is typed text: its digits and
+// full stops are read as the price ("€350,000" is 350000), and one that
+// reads as no number is no price at all.
+TEST_F(AutofillDrift, TheBuilderReadsItsConsiderationByItsDigits) {
+    struct Case {
+        json consideration;
+        json rows;
+    };
+    for (const Case& c :
+         {Case{"\u20ac350,000", {{{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 351000.00"},
+                                  {"tool_id", "pra-builder"}, {"tool_value", "EUR 350000.00"}}}},
+          Case{"351,000.40", json::array()}, Case{"1.2.3", json::array()}, Case{nullptr, json::array()}}) {
+        const std::string id = matter({{"primary_tool_id", "pra-builder"}, {"tool_ids", {"pra-builder"}}});
+        update(id, {{"case_profile", {{"purchase_price", 351000}, {"folios", json::array()}}}});
+        json d = ok("pra_get_detail", {{"matterId", id}});
+        ASSERT_FALSE(d["applications"].empty());
+        d["applications"][0]["application"]["consideration"] = c.consideration;
+        ok("pra_save_detail", {{"detail", d}});
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : report["mismatches"])
+            if (m["key"] == "purchase_price") rows.push_back(m);
+        EXPECT_EQ(rows, c.rows) << c.consideration;
     }
 }
 

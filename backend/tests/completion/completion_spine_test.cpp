@@ -353,7 +353,7 @@ TEST_F(Completion, AToolRegisteredLaterJoinsTheRulesAndTheReport) {
     tb::autofill::register_drift_comparison(
         {"test-ledger", 1000,
          [](tb::db::Connection&, const tb::matter::Matter& m, tb::autofill::DriftSink& out) -> tb::Result<void> {
-             out.compare_price(m.case_profile.fee_estimate_eur, 3000);
+             out.compare_price_fact(m.case_profile.fee_estimate_eur, 3000);
              return {};
          }});
     struct Case {

@@ -18,6 +18,9 @@
 //                                                     const Detail& d);
 //         // what else of the detail a save stores
 //         static Result<void> save_rest(db::Connection&, const Detail& d);
+//         // optional: how the data document is written (else every member
+//         // in byte order of its keys)
+//         static std::string data_text(const nlohmann::json& doc);
 //     };
 // A save reads the matter and its meta row once, writes the meta row once
 // and the tool's summary row once, and answers with the detail assembled
@@ -95,7 +98,10 @@ struct DetailStore {
         row.mode = std::string(json::enum_name(d.meta.mode));
         row.notes = d.meta.notes;
         row.data_json.clear();
-        json::write_value(row.data_json, doc);
+        if constexpr (requires { P::data_text(doc); })
+            row.data_json = P::data_text(doc);
+        else
+            json::write_value(row.data_json, doc);
         TB_TRY(row, write_meta_row(c, P::tables(), d.matter_id, std::move(row)));
         for (auto item : d.investigation_items) {
             item.matter_id = d.matter_id;

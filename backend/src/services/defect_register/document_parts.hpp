@@ -111,6 +111,10 @@ struct DocumentParts {
     // a generation's time; false: it may hold the tool's own work, and is
     // left as it is.
     bool data_holds_meta_only = false;
+    // How the meta's data document is written when a generation keeps its
+    // time there; none: every member as the value writer gives it, in byte
+    // order of the keys.
+    std::string (*data_text)(const nlohmann::json& doc) = nullptr;
 };
 
 template <const auto& P>
@@ -145,6 +149,9 @@ public:
                                                          const std::string& matter_title);
     // "<file lead><stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
     static std::string file_name(const std::string& stem, const std::string& extension);
+    // The bundle's "manifest.json": compact, keys in alphabetical order
+    // (catalog_version, files, matter_id, tool).
+    static std::string bundle_manifest(const std::string& matter_id, const std::vector<std::string>& files);
     // The matter's resolutions, "<title>: <body>", oldest first, blank line
     // between; a failed read is its error.
     static Result<std::string> resolutions_text(db::Connection& c, const std::string& matter_id);

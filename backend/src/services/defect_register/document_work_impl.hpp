@@ -112,6 +112,12 @@ std::string DocumentWork<P>::file_name(const std::string& stem, const std::strin
 }
 
 template <const auto& P>
+std::string DocumentWork<P>::bundle_manifest(const std::string& matter_id, const std::vector<std::string>& files) {
+    return docgen::build_export_manifest(matter_id, P.tool_id, files,
+                                         docgen::ManifestVersion::catalogue(P.catalog_version));
+}
+
+template <const auto& P>
 Result<std::string> DocumentWork<P>::resolutions_text(db::Connection& c, const std::string& matter_id) {
     return firm_templates::read_resolutions_text(c, table("resolutions"), matter_id);
 }
@@ -186,7 +192,10 @@ auto DocumentWork<P>::store_rows(db::Connection& c, const Generated& g) -> Resul
     data["last_generated_at"] =
         P.generated_at_as_answered ? json::format_date_time(db::stored_utc(g.created_at)) : g.created_at;
     std::string text;
-    json::write_value(text, data);
+    if (const auto write = P.data_text; write != nullptr)
+        text = write(data);
+    else
+        json::write_value(text, data);
     TB_TRY_VOID(c.execute("UPDATE " + meta + " SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3", text,
                           g.created_at, g.matter_id));
     return documents().get(c, g.id);
@@ -360,8 +369,7 @@ auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const B
         made.reports.emplace_back(i, std::move(report).value());
     }
     std::vector<std::string> names = package.names();
-    made.manifest = docgen::build_export_manifest(s.matter.id, P.tool_id, names,
-                                                  docgen::ManifestVersion::catalogue(P.catalog_version));
+    made.manifest = bundle_manifest(s.matter.id, names);
     auto zip = docgen::build_export_zip(package.entries(), made.manifest);
     if (!zip.ok()) return AppError::other(zip.error().detail());
     const std::filesystem::path bundle = folder / std::string(export_place().bundle_file_name);

@@ -41,7 +41,7 @@ std::string eur_amount_text(double euros) {
     return buf;
 }
 
-void DriftSink::compare_text(std::string key, std::string label, const std::optional<std::string>& hub,
+void DriftSink::compare_text_fact(std::string key, std::string label, const std::optional<std::string>& hub,
                              const std::optional<std::string>& tool) {
     if (!hub || text::is_blank_text(*hub) || !tool || text::is_blank_text(*tool)) return;
     const std::string a = text::lower_unicode(text::trim_unicode_space(*hub));
@@ -50,7 +50,7 @@ void DriftSink::compare_text(std::string key, std::string label, const std::opti
     out_->push_back({std::move(key), std::move(label), *hub, tool_id_, *tool});
 }
 
-void DriftSink::compare_price(const std::optional<double>& hub, double tool) {
+void DriftSink::compare_price_fact(const std::optional<double>& hub, double tool) {
     if (!hub || !(*hub > 0) || !(tool > 0) || !(std::fabs(*hub - tool) >= 1.0)) return;
     out_->push_back({"purchase_price", "Purchase price", eur_amount_text(*hub), tool_id_, eur_amount_text(tool)});
 }

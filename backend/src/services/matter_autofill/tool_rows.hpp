@@ -66,11 +66,11 @@ public:
     // Nothing when either value is absent or blank, or when one contains the
     // other once trimmed and lower-cased; else one row with both values as
     // stored.
-    void compare_text(std::string key, std::string label, const std::optional<std::string>& hub,
+    void compare_text_fact(std::string key, std::string label, const std::optional<std::string>& hub,
                       const std::optional<std::string>& tool);
     // The "purchase_price" row: only when both are above 0 and differ by a
     // euro or more; values as "EUR 350000.00".
-    void compare_price(const std::optional<double>& hub, double tool);
+    void compare_price_fact(const std::optional<double>& hub, double tool);
     // A row of the tool's own making.
     void add(std::string key, std::string label, std::string hub_value, std::string tool_value);
     const std::string& tool_id() const { return tool_id_; }

@@ -60,6 +60,35 @@ EntitlementsInfo entitlements_of(const std::string& matter_id, const nlohmann::j
     return EntitlementsInfo{};
 }
 
+// The data document as stored: its members in byte order of their keys, as
+// the value writer gives them, but the entitlements as their record is
+// written everywhere else (every member, in declaration order, an absent one
+// as null) when that is all they hold; a value that does not read, or holds
+// more than the record (a later release's member), is kept as it is.
+std::string data_text(const nlohmann::json& doc) {
+    std::string out;
+    if (!doc.is_object()) {
+        json::write_value(out, doc);
+        return out;
+    }
+    out += '{';
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it != doc.begin()) out += ',';
+        json::write_string(out, it.key());
+        out += ':';
+        if (it.key() == "entitlements") {
+            auto e = json::from_value<EntitlementsInfo>(it.value());
+            if (e.ok() && json::to_value(e.value()) == it.value()) {
+                out += json::to_text(e.value());
+                continue;
+            }
+        }
+        json::write_value(out, it.value());
+    }
+    out += '}';
+    return out;
+}
+
 // Keeps a stored entitlements value that does not read beside the new one,
 // so that replacing it never loses it.
 void keep_unreadable_entitlements(nlohmann::json& doc) {
@@ -116,12 +145,8 @@ struct AftBinding {
     static Result<std::vector<AftGeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return aft_documents().list(c, matter_id);
     }
-    // Suggestions are a courtesy: templates that cannot be listed suggest nothing.
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {
-        auto templates = list_templates(c);
-        if (!templates.ok()) return {};
-        return defect_register::suggest_templates<DocumentSuggestion>(
-            templates.value(), defects, "Open Agricultural Farm require investigation report");
+        return aft_document_suggestions(c, defects);
     }
     static void read_data(const std::string& matter_id, const nlohmann::json& doc, AftMatterDetail& d) {
         d.entitlements = entitlements_of(matter_id, data_of(matter_id, doc).doc);
@@ -135,6 +160,7 @@ struct AftBinding {
         return std::move(data.doc);
     }
     static Result<void> save_rest(db::Connection&, const AftMatterDetail&) { return {}; }
+    static std::string data_text(const nlohmann::json& doc) { return aft_data_text(doc); }
 
     static const std::vector<InvestigationItemDefinition>& catalogue() { return investigation_catalogue(); }
     static const std::vector<defect_register::DetectionRule>& finding_rules() { return search_defect_map(); }
@@ -144,6 +170,16 @@ struct AftBinding {
         return new_defect_from_definition(matter_id, key, source, finding_id);
     }
 };
+
+std::string aft_data_text(const nlohmann::json& doc) { return data_text(doc); }
+
+// Suggestions are a courtesy: templates that cannot be listed suggest nothing.
+std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {
+    auto templates = list_templates(c);
+    if (!templates.ok()) return {};
+    return defect_register::suggest_templates<DocumentSuggestion>(templates.value(), defects,
+                                                                  "Open Agricultural Farm require investigation report");
+}
 
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id) {
     TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
@@ -157,8 +193,7 @@ Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::stri
     TB_TRY_VOID(require_usable(data, matter_id));
     keep_unreadable_entitlements(data.doc);
     data.doc["entitlements"] = json::to_value(e);
-    row.data_json.clear();
-    json::write_value(row.data_json, data.doc);
+    row.data_json = data_text(data.doc);
     TB_TRY(row, defect_register::write_meta_row(c, AftRegister::tables(), matter_id, std::move(row)));
     return AftRegister::assemble_detail(c, matter_id, row);
 }

@@ -48,12 +48,12 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 
 // The farm's documents in the register's words: its files lead with "aft_",
 // its exports are filed under "farm", the meta keeps a generation's time as
-// the document answers it, and its archive search is called with the
-// viewer.
+// the document answers it (the data document written as the tool stores
+// it), and its archive search is called with the viewer.
 inline constexpr defect_register::DocumentParts<AftTool, AftMatterDetail, AftSettings> kAftDocuments{
     "aft", kToolId, "farm", "aft_", kCatalogVersion, "Agricultural Farm Investigation", {"forestry_checklist_pdf", "risk_summary_xlsx"},
     true, load_aft_detail, get_aft_settings, aft_render_context, aft_available_fields, aft_report,
-    builtin_template_record, library_body, list_aft_audit_log, true};
+    builtin_template_record, library_body, list_aft_audit_log, true, false, aft_data_text};
 using AftDocumentWork = defect_register::DocumentWork<kAftDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a
@@ -68,6 +68,8 @@ const AftDocumentStore& aft_documents();
 
 // "aft_<stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
 inline constexpr auto& aft_file_name = AftDocumentWork::file_name;
+// The export bundle's manifest for the matter and its files, in their order.
+inline constexpr auto& aft_bundle_manifest = AftDocumentWork::bundle_manifest;
 
 }  // namespace tb::farm
 

@@ -6,6 +6,9 @@
 // function takes the connection of a command that holds the lock and runs
 // inside that command's transaction.
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -18,7 +21,15 @@ namespace tb::farm {
 struct AftBinding;
 using AftRegister = defect_register::Register<AftTool, AftBinding>;
 
+// The built-in documents worth producing next for the matter's live defects,
+// highest priority first (the first live, active template of each key).
+// Never fails: templates that cannot be listed suggest nothing.
+std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, const std::vector<FarmTrans>& defects);
+
 // ---- entitlements (kept in the meta row's data document)
+// The data document as the tool stores it: members in byte order of their
+// keys, the entitlements (when they read) as their record writes them.
+std::string aft_data_text(const nlohmann::json& doc);
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id);
 // The save answers the matter's detail as it now stands.
 Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,

@@ -19,16 +19,16 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
 
 Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofill::DriftSink& out) {
     TB_TRY(CsDetail d, load_cs_detail(c, m.id));
-    out.compare_text("property_address", "Property address", autofill::property_text(m), d.meta.property_address);
-    out.compare_price(m.case_profile.purchase_price, d.purchase.price);
-    out.compare_text("completion_date", "Completion date", m.key_dates.completion, d.meta.completion_date);
+    out.compare_text_fact("property_address", "Property address", autofill::property_text(m), d.meta.property_address);
+    out.compare_price_fact(m.case_profile.purchase_price, d.purchase.price);
+    out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion, d.meta.completion_date);
     if (m.client_name) {
         const bool vendor = autofill::acts_for_vendor(m);
-        out.compare_text("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name,
+        out.compare_text_fact("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name,
                          vendor ? d.parties.vendor : d.parties.purchaser);
     }
     if (m.case_profile.vendor_name)
-        out.compare_text("vendor_name", "Vendor", m.case_profile.vendor_name, d.parties.vendor);
+        out.compare_text_fact("vendor_name", "Vendor", m.case_profile.vendor_name, d.parties.vendor);
     return {};
 }
 

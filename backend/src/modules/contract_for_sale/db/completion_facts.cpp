@@ -19,16 +19,16 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     if (!row) return {};
     TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
     const MatterPayload& d = stored.data;
-    out.compare_text("property_address", "Property address", autofill::property_text(m), d.property.address);
-    out.compare_price(m.case_profile.purchase_price, d.transaction.purchase_price.value_or(0));
-    out.compare_text("completion_date", "Completion date", m.key_dates.completion,
+    out.compare_text_fact("property_address", "Property address", autofill::property_text(m), d.property.address);
+    out.compare_price_fact(m.case_profile.purchase_price, d.transaction.purchase_price.value_or(0));
+    out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion,
                      d.transaction.proposed_completion_date);
     if (m.client_name) {
         const bool vendor = autofill::acts_for_vendor(m);
         const auto& side = vendor ? d.sellers : d.buyers;
         std::optional<std::string> name;
         if (!side.empty()) name = side.front().full_name;
-        out.compare_text("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name, name);
+        out.compare_text_fact("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name, name);
     }
     return {};
 }

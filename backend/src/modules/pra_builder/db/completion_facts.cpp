@@ -44,12 +44,12 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
         address = d.properties.front().property.address;
         if (!d.properties.front().folios.empty()) folio = d.properties.front().folios.front().folio_number;
     }
-    out.compare_text("property_address", "Property address", autofill::property_text(m), address);
+    out.compare_text_fact("property_address", "Property address", autofill::property_text(m), address);
     double price = d.applications.empty() ? 0 : consideration_amount(d.applications.front().application.consideration);
-    out.compare_price(m.case_profile.purchase_price, price);
+    out.compare_price_fact(m.case_profile.purchase_price, price);
     std::optional<std::string> hub_folio;
     if (!m.case_profile.folios.empty()) hub_folio = m.case_profile.folios.front();
-    out.compare_text("folio_number", "Folio number", hub_folio, folio);
+    out.compare_text_fact("folio_number", "Folio number", hub_folio, folio);
     return {};
 }
 

@@ -30,8 +30,8 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
 
 Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofill::DriftSink& out) {
     TB_TRY(SddDetail d, load_sdd_detail(c, m.id));
-    out.compare_text("property_address", "Property address", autofill::property_text(m), d.property.address);
-    out.compare_text("completion_date", "Completion date", m.key_dates.completion, d.meta.deadlines.completion_date);
+    out.compare_text_fact("property_address", "Property address", autofill::property_text(m), d.property.address);
+    out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion, d.meta.deadlines.completion_date);
     return {};
 }
 

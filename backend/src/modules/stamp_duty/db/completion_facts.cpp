@@ -10,7 +10,7 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     TB_TRY(StampDutyDetail d, load_sd_matter_data(c, m.id));
     std::optional<std::string> address;
     if (!d.properties.empty()) address = d.properties.front().address;
-    out.compare_text("property_address", "Property address", autofill::property_text(m), address);
+    out.compare_text_fact("property_address", "Property address", autofill::property_text(m), address);
     double price = 0;
     if (!d.scenarios.empty()) {
         price = d.scenarios.front().input.consideration;
@@ -20,8 +20,8 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
                 break;
             }
     }
-    out.compare_price(m.case_profile.purchase_price, price);
-    out.compare_text("completion_date", "Completion date", m.key_dates.completion, d.meta.execution_date);
+    out.compare_price_fact(m.case_profile.purchase_price, price);
+    out.compare_text_fact("completion_date", "Completion date", m.key_dates.completion, d.meta.execution_date);
     return {};
 }
 
