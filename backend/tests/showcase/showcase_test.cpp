@@ -113,13 +113,13 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
 TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
     sign_in_master();
     json r = ok("showcase_load_pack");
-    auto pack = tb::showcase::demo_pack();
-    ASSERT_TRUE(pack.ok());
-    ASSERT_EQ(r["matters"].size(), pack.value().matters.size());
+    auto specs = tb::showcase::demo_matter_specs();
+    ASSERT_TRUE(specs.ok());
+    ASSERT_EQ(r["matters"].size(), specs.value().size());
     std::size_t listed = 0, expected = 0;
     std::set<std::string> without_loader;
-    for (std::size_t i = 0; i < pack.value().matters.size(); ++i) {
-        const auto& spec = pack.value().matters[i];
+    for (std::size_t i = 0; i < specs.value().size(); ++i) {
+        const auto& spec = specs.value()[i];
         listed += spec.attached_tool_ids.size();
         json want = json::array();
         for (const auto& tool : spec.attached_tool_ids) {
