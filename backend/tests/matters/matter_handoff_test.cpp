@@ -226,6 +226,11 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
                                     {"firm.json", "not even json"}});
     json r = ok("import_matter_handoff", {{"zipPath", pkg}, {"content", nullptr}});
     EXPECT_EQ(r["tools_imported"], 0) << "an empty or unknown tool id is passed over";
+    EXPECT_EQ(r["left_aside"], json::array({"tool-data/.json (names no tool)",
+                                            "tool-data/harbour-dues.json (the work of a tool this installation does "
+                                            "not have)",
+                                            "tool-data/../../x.json (the work of a tool this installation does not "
+                                            "have)"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'm-from-afar'"), 0);
     EXPECT_EQ(r["documents_imported"], 4) << "both entries of one name are kept";
     json m = ok("get_matter", {{"id", "m-from-afar"}});
