@@ -109,7 +109,7 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
 
 // Every tool a definition lists loads its own sample data, letters included
 // (its matter record made sure of): the count is the sum of the eleven lists,
-// 56, less the entries of a tool that keeps no sample data in this build.
+// 56.
 TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
     sign_in_master();
     json r = ok("showcase_load_pack");
@@ -131,9 +131,8 @@ TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
     }
     EXPECT_EQ(listed, 56u);
     EXPECT_EQ(r["samples_loaded"], expected);
-    // Only the family law tool has yet to bring its sample data.
-    EXPECT_TRUE(without_loader.empty() || without_loader == std::set<std::string>{"family-law-separation"})
-        << json(without_loader).dump();
+    EXPECT_EQ(r["samples_loaded"], 56);
+    EXPECT_TRUE(without_loader.empty()) << "every tool of the pack keeps sample data: " << json(without_loader).dump();
     for (const auto& line : r["matters"]) {
         if (line["reference"] != "DEMO-09") continue;
         EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = '" +
