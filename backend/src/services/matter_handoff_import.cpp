@@ -196,7 +196,11 @@ Result<Package> read_package(AppState& state, const std::string& path,
             // Work of a tool this installation does not have has nothing
             // here to read it, and its id could name anything: left aside,
             // and said so.
-            if (tool_id.empty() || !tools::find_tool(tool_id)) {
+            if (tool_id.empty()) {
+                pkg.left_aside.push_back(e.name + " (names no tool)");
+                continue;
+            }
+            if (!tools::find_tool(tool_id)) {
                 pkg.left_aside.push_back(e.name + " (the work of a tool this installation does not have)");
                 continue;
             }

@@ -69,6 +69,75 @@ TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
     EXPECT_EQ(read(a["file_path"].get<std::string>()), "n");
 }
 
+// A later version's stored name is the stem, "_v" and the version, then the
+// extension, its type read from that name in any case; a filing whose earlier
+// version was removed starts a group of its own again, and one whose file is
+// missing leaves the earlier version current. The record may also come as its
+// nine values in order.
+TEST_F(ArchiveExport, EachVersionIsNamedFromTheStemAndTheCurrentOneStays) {
+    struct Case {
+        const char* name;
+        const char* second;
+        json mime;
+    };
+    const std::vector<Case> cases = {
+        {"REPORT.PDF", "REPORT_v2.PDF", "application/pdf"},
+        {"schedule", "schedule_v2", nullptr},
+        {"notes.txt", "notes_v2.txt", nullptr},
+        {"deed.final.DOCX", "deed.final_v2.DOCX",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"plan.Jpeg", "plan_v2.Jpeg", "image/jpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = export_file(c.name, "one");
+        const json export_id = std::string("exp-") + c.name;
+        json v1 = ok("archive_matter_export_file", {{"input", input("m1", source, c.name, export_id)}});
+        json v2 = ok("archive_matter_export_file", {{"input", input("m1", source, c.name, export_id)}});
+        EXPECT_EQ(v1["file_name"], c.name);
+        EXPECT_EQ(v2["file_name"], c.second);
+        EXPECT_EQ(fs::path(v2["file_path"].get<std::string>()).filename(), c.second);
+        EXPECT_EQ(v2["version"], 2);
+        EXPECT_EQ(v1["mime_type"], c.mime);
+        EXPECT_EQ(v2["mime_type"], c.mime);
+    }
+
+    const fs::path letter = export_file("letter.pdf", "%PDF");
+    json first = ok("archive_matter_export_file", {{"input", input("m2", letter, "letter.pdf", "exp-letter")}});
+    ok("delete_matter_file", {{"id", first["id"]}});
+    json again = ok("archive_matter_export_file", {{"input", input("m2", letter, "letter.pdf", "exp-letter")}});
+    EXPECT_EQ(again["version"], 1) << "the removed version is no earlier one";
+    EXPECT_NE(again["version_group_id"], first["version_group_id"]);
+
+    const fs::path gone = exports() / "gone.pdf";
+    EXPECT_EQ(fail("archive_matter_export_file", {{"input", input("m2", gone, "letter.pdf", "exp-letter")}}),
+              "Not found: File not found: " + gone.string());
+    EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + again["id"].get<std::string>() + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm2'"), 2);
+    // An earlier version whose row does not read stops the filing rather than
+    // starting a second group beside it.
+    exec("UPDATE matter_files SET version = 'two' WHERE id = '" + again["id"].get<std::string>() + "'");
+    EXPECT_EQ(fail("archive_matter_export_file", {{"input", input("m2", letter, "letter.pdf", "exp-letter")}}),
+              "Database error: Invalid column type Text at index: 1, name: version");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm2'"), 2);
+
+    json listed = ok("archive_matter_export_file",
+                     {{"input", json::array({"m2", letter.string(), "receipt.pdf", "receipt", "client-account", nullptr,
+                                             "inbound", nullptr, "Filed by hand"})}});
+    EXPECT_EQ(listed["file_name"], "receipt.pdf");
+    EXPECT_EQ(listed["category"], "receipt");
+    EXPECT_EQ(listed["source_tool"], "client-account");
+    EXPECT_TRUE(listed["source_export_id"].is_null());
+    EXPECT_EQ(listed["direction"], "inbound");
+    EXPECT_TRUE(listed["profile_id"].is_null());
+    EXPECT_EQ(listed["notes"], "Filed by hand");
+    EXPECT_EQ(listed["version"], 1);
+    json with_more = input("m2", letter, "extra.pdf");
+    with_more["filed_from"] = "a newer caller";
+    EXPECT_EQ(ok("archive_matter_export_file", {{"input", with_more}})["file_name"], "extra.pdf")
+        << "a member the record does not list is passed over";
+}
+
 TEST_F(ArchiveExport, RefusalsCopyNothing) {
     const fs::path report = export_file("report.pdf", "%PDF");
     const fs::path outside = write_src("secret.pdf", "not an export");

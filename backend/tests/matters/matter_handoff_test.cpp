@@ -226,6 +226,11 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
                                     {"firm.json", "not even json"}});
     json r = ok("import_matter_handoff", {{"zipPath", pkg}, {"content", nullptr}});
     EXPECT_EQ(r["tools_imported"], 0) << "an empty or unknown tool id is passed over";
+    EXPECT_EQ(r["left_aside"], json::array({"tool-data/.json (names no tool)",
+                                            "tool-data/harbour-dues.json (the work of a tool this installation does "
+                                            "not have)",
+                                            "tool-data/../../x.json (the work of a tool this installation does not "
+                                            "have)"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'm-from-afar'"), 0);
     EXPECT_EQ(r["documents_imported"], 4) << "both entries of one name are kept";
     json m = ok("get_matter", {{"id", "m-from-afar"}});
@@ -363,6 +368,10 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
         {"broken matter.json",
          {{"zipPath", write_package(dir_.path() / "b.zip", {{"matter.json", R"({"matter": {"id": "x"}})"}})}, {"content", nullptr}},
          "Invalid matter.json in handoff: missing field `title`…"},
+        {"text after matter.json",
+         {{"zipPath", write_package(dir_.path() / "b2.zip", {{"matter.json", e["matter.json"] + " \n{}"}})},
+          {"content", nullptr}},
+         "Invalid matter.json in handoff: …"},
         {"matter id climbs", {{"zipPath", write_package(dir_.path() / "c.zip", {{"matter.json", bad_id.dump()}})}, {"content", nullptr}},
          "Invalid matter.json in handoff: …"},
         {"dot-dot document", {{"zipPath", write_package(dir_.path() / "d.zip", then({"documents/..", "x"}))}, {"content", nullptr}},
@@ -406,8 +415,12 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
 
     // A matter new to this installation comes in as the solicitor's own.
     exec("UPDATE matters SET deleted_at = '2025-01-01T00:00:00+00:00', profile_id = 'profile-velmor' WHERE id = ?1", id);
+    cloud_sync_on();
     json r = ok("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}});
     EXPECT_EQ(r["action"], "created") << "an archived matter counts as not here";
+    EXPECT_EQ(text("SELECT group_concat(operation) FROM sync_outbox WHERE entity_type = 'matter' AND entity_id = '" +
+                   id + "'"),
+              "create");
     EXPECT_EQ(ok("get_matter", {{"id", id}})["profile_id"], "profile-velmor");
     EXPECT_TRUE(ok("export_matter_handoff", {{"id", id}}).is_string());
 

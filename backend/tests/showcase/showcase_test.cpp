@@ -2,6 +2,7 @@
 // installation creates the eleven demonstration matters, a second load brings
 // them back to their definitions instead of adding more, the status counts
 // what is there, and a reset archives them.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -108,17 +109,17 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
 
 // Every tool a definition lists loads its own sample data, letters included
 // (its matter record made sure of): the count is the sum of the eleven lists,
-// 56, less the entries of a tool that keeps no sample data in this build.
+// 56.
 TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
     sign_in_master();
     json r = ok("showcase_load_pack");
-    auto pack = tb::showcase::demo_pack();
-    ASSERT_TRUE(pack.ok());
-    ASSERT_EQ(r["matters"].size(), pack.value().matters.size());
+    auto specs = tb::showcase::demo_matter_specs();
+    ASSERT_TRUE(specs.ok());
+    ASSERT_EQ(r["matters"].size(), specs.value().size());
     std::size_t listed = 0, expected = 0;
     std::set<std::string> without_loader;
-    for (std::size_t i = 0; i < pack.value().matters.size(); ++i) {
-        const auto& spec = pack.value().matters[i];
+    for (std::size_t i = 0; i < specs.value().size(); ++i) {
+        const auto& spec = specs.value()[i];
         listed += spec.attached_tool_ids.size();
         json want = json::array();
         for (const auto& tool : spec.attached_tool_ids) {
@@ -130,9 +131,8 @@ TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
     }
     EXPECT_EQ(listed, 56u);
     EXPECT_EQ(r["samples_loaded"], expected);
-    // Only the family law tool has yet to bring its sample data.
-    EXPECT_TRUE(without_loader.empty() || without_loader == std::set<std::string>{"family-law-separation"})
-        << json(without_loader).dump();
+    EXPECT_EQ(r["samples_loaded"], 56);
+    EXPECT_TRUE(without_loader.empty()) << "every tool of the pack keeps sample data: " << json(without_loader).dump();
     for (const auto& line : r["matters"]) {
         if (line["reference"] != "DEMO-09") continue;
         EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = '" +
@@ -213,6 +213,42 @@ TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
     std::set<std::string> tools(m["attached_tool_ids"].begin(), m["attached_tool_ids"].end());
     EXPECT_TRUE(tools.count("closing-statement")) << "a detached tool is attached again";
     EXPECT_TRUE(tools.count("stamp-duty")) << "a tool the user attached stays";
+}
+
+// A tool the settings leave switched off does not join a new demonstration
+// matter, though its sample data still loads; the next load attaches it, as
+// attaching asks no setting.
+TEST_F(Showcase, AToolSwitchedOffJoinsItsMatterAtTheNextLoad) {
+    sign_in_master();
+    struct Case {
+        const char* reference;
+        std::vector<std::string> off;
+    };
+    const std::vector<Case> cases = {{"DEMO-06", {"will-drafter", "inheritance-tax"}},
+                                     {"DEMO-11", {"time-billing", "client-account"}}};
+    auto line_of = [](const json& report, const std::string& reference) {
+        for (const auto& line : report["matters"])
+            if (line["reference"] == reference) return line;
+        ADD_FAILURE() << reference << " is not in the report";
+        return json::object();
+    };
+    auto holds = [](const json& list, const std::string& tool) {
+        return std::find(list.begin(), list.end(), json(tool)) != list.end();
+    };
+    json first = ok("showcase_load_pack");
+    json second = ok("showcase_load_pack");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        const json before = line_of(first, c.reference);
+        const json after = line_of(second, c.reference);
+        for (const auto& tool : c.off) {
+            SCOPED_TRACE(tool);
+            EXPECT_FALSE(holds(before["tools_attached"], tool));
+            EXPECT_TRUE(holds(before["samples_loaded"], tool));
+            EXPECT_TRUE(holds(after["tools_attached"], tool));
+            EXPECT_TRUE(holds(ok("get_matter", {{"id", after["matter_id"]}})["attached_tool_ids"], tool));
+        }
+    }
 }
 
 // A client of the definition's name in other letter case is linked rather

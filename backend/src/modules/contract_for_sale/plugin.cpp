@@ -22,7 +22,7 @@ std::string export_category(std::string_view kind) {
 }
 
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(load_sample_contract(c, matter_id, no_page_events()));
+    TB_TRY_VOID(load_contract_sample_data(c, matter_id, no_page_events()));
     return {};
 }
 

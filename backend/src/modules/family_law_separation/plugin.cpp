@@ -18,7 +18,7 @@ namespace {
 // The demonstration pack's separation: announced like any change, the pack
 // telling the page once it is done.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(FlsMatterDetail d, load_fls_sample_data(c, matter_id));
+    TB_TRY(FlsMatterDetail d, load_family_law_sample_data(c, matter_id));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 

@@ -39,7 +39,7 @@ Result<std::string> prefill_from_intake(db::Connection& c, const prefill::Intake
 
 // The demonstration pack's estate fills only a matter whose estate nobody
 // has begun.
-Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+Result<void> load_it_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
     if (has_estate_entries(d)) return ok();
@@ -63,7 +63,7 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM it_settings WHERE id = 'default'");
         },
-        .sample_loader = load_sample,
+        .sample_loader = load_it_sample_data,
         .hub_autofill_order = 90,
         .from_hub = fill_from_hub,
         .drift_order = 90,

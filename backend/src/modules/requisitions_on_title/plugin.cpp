@@ -29,7 +29,7 @@ std::string export_category(std::string_view kind) {
 
 // The demonstration pack's requisitions: the sample fills a document nobody
 // has begun; one with an address typed is left as it is.
-Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+Result<void> load_rot_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
     if (d.property.address.find_first_not_of(" \t\r\n") != std::string::npos) return {};
@@ -52,7 +52,7 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM rot_settings WHERE id = 'default'");
         },
-        .sample_loader = load_sample,
+        .sample_loader = load_rot_sample_data,
         .hub_autofill_order = 10,
         .from_hub = rot_fill_from_hub(),
         .drift_order = 10,

@@ -510,6 +510,11 @@ Result<DemoPack> demo_pack() {
     return pack;
 }
 
+Result<std::vector<DemoMatterSpec>> demo_matter_specs() {
+    TB_TRY(DemoPack pack, demo_pack());
+    return std::move(pack.matters);
+}
+
 // What the load is refused with in a real firm's folder, naming what it adds.
 std::string real_firm_refusal(const RealFirmInFolder& firm) {
     std::string holds;
@@ -533,6 +538,7 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state, bool confirmed) {
         TB_TRY(auto firm, real_firm_in_folder(reader.conn()));
         if (firm && !confirmed) return AppError::validation(real_firm_refusal(*firm));
     }
+    TB_TRY(const std::vector<DemoMatterSpec> specs, demo_matter_specs());
     TB_TRY(DemoPack pack, demo_pack());
     ShowcaseLoadReport report;
     report.firm_templates_installed = install_demo_firm_templates(state, pack, report.errors);
@@ -551,7 +557,7 @@ Result<ShowcaseLoadReport> load_demo_pack(AppState& state, bool confirmed) {
     // Matter by matter: each commits with its client, then its samples in
     // pieces, so a matter that fails leaves nothing half-made and a save
     // waits at most for one matter's rows or one piece of its samples.
-    for (const auto& spec : pack.matters) {
+    for (const auto& spec : specs) {
         const std::string piece = "showcase_load_pack, matter " + spec.reference;
         const db::writer_trace::Label label(piece.c_str());
         TB_TRY(DemoMatterReport line, in_write(state, [&](db::Connection& c) -> Result<DemoMatterReport> {

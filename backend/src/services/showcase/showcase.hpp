@@ -10,6 +10,7 @@
 // user made keeps its own life whatever its reference.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -19,8 +20,12 @@
 namespace tb::showcase {
 
 
-// The pack's matter definitions, read from the data file the program carries.
+// The pack, read from the data file the program carries.
 Result<DemoPack> demo_pack();
+
+// The eleven demonstration matters' definitions, DEMO-01 to DEMO-11 in load
+// order: a fresh list on every call.
+Result<std::vector<DemoMatterSpec>> demo_matter_specs();
 
 // Loads the pack, or applies it again: matters missing are created, matters
 // present are brought back to their definitions (tools the user attached

@@ -58,7 +58,7 @@ struct AftPushes {
 }  // namespace
 
 TB_COMMANDS(agricultural_farm) {
-    defect_register::CommandTable<AftRegister, &announce_aft_detail, &announce_aft_change, &load_aft_sample,
+    defect_register::CommandTable<AftRegister, &announce_aft_detail, &announce_aft_change, &build_aft_sample_data,
                                   &run_aft_detection>::register_in(reg);
     reg.command("aft_get_entitlements", aft_get_entitlements, "matterId");
     reg.command("aft_save_entitlements", aft_save_entitlements, "matterId", "entitlements");

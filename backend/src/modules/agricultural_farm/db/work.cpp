@@ -122,7 +122,7 @@ Result<AftPushResult> push_aft_special_condition(db::Connection& c, const std::s
     return AftPushResult{true, kContractToolId, resolution_id, "Special condition added to Contract for Sale data"};
 }
 
-Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& matter_id) {
+Result<AftMatterDetail> build_aft_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto m, repo::read_matter(c, matter_id));
     TB_TRY(AftMatterDetail d, load_aft_detail(c, matter_id));
     if (!d.defects.empty()) return d;

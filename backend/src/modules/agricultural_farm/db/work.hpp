@@ -28,6 +28,6 @@ Result<AftPushResult> push_aft_special_condition(db::Connection& c, const std::s
                                                  const std::string& resolution_id, SyncEventSink& sink);
 
 // The sample farm, once per matter (a matter that has defects is left alone).
-Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& matter_id);
+Result<AftMatterDetail> build_aft_sample_data(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::farm

@@ -62,7 +62,7 @@ Result<CfsMatterResponse> cfs_save_matter(AppState& state, std::string matter_id
 Result<CfsMatterResponse> cfs_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
-        return load_sample_contract(c, matter_id, state.sync_events());
+        return load_contract_sample_data(c, matter_id, state.sync_events());
     });
 }
 

@@ -111,7 +111,8 @@ Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::strin
     return out;
 }
 
-Result<CfsMatterResponse> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+Result<CfsMatterResponse> load_contract_sample_data(db::Connection& c, const std::string& matter_id,
+                                                    SyncEventSink& sink) {
     TB_TRY_VOID(seed_defaults(c));
     const std::string now = db::now_rfc3339();
     for (const auto& lc : sample_library_conditions())

@@ -31,7 +31,7 @@ Result<FlsMatterDetail> fls_save_detail(AppState& state, FlsMatterDetail detail)
 
 Result<FlsMatterDetail> fls_load_sample_data(AppState& state, std::string matter_id) {
     return in_write(state, [&](db::Connection& c) -> Result<FlsMatterDetail> {
-        TB_TRY(FlsMatterDetail saved, load_fls_sample_data(c, matter_id));
+        TB_TRY(FlsMatterDetail saved, load_family_law_sample_data(c, matter_id));
         TB_TRY_VOID(announce_fls_change(c, state.sync_events(), saved));
         return saved;
     });

@@ -19,7 +19,7 @@ bool is_separation(const matter::Matter& m) {
 
 }  // namespace
 
-Result<FlsMatterDetail> load_fls_sample_data(db::Connection& c, const std::string& matter_id) {
+Result<FlsMatterDetail> load_family_law_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(FlsMatterDetail d, fls_store().load(c, matter_id));
     const bool separation = is_separation(m);

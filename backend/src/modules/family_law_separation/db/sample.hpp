@@ -12,6 +12,6 @@ namespace tb::family_law {
 
 // Overwrites the sample's parts of the matter's record (the rest stays as it
 // was) and answers the record as stored. New ids on every call.
-Result<FlsMatterDetail> load_fls_sample_data(db::Connection& c, const std::string& matter_id);
+Result<FlsMatterDetail> load_family_law_sample_data(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::family_law
