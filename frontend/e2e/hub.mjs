@@ -330,6 +330,8 @@ await h.main(async () => {
 
   await h.check('a tool is attached and detached on the hub', async () => {
     await go(`/matters/${matterId}?tab=tools`)
+    // The card is headed by its mark, then its title.
+    await page.getByRole('heading', { name: 'Open a tool' }).getByTestId('open-a-tool-icon').waitFor()
     const before = (await matterNow(matterId)).attached_tool_ids
     const add = page.getByLabel('Add tool')
     const option = await add.locator('option').evaluateAll((os) => os.map((o) => ({ value: o.value, label: o.textContent })).find((o) => o.value))
@@ -582,6 +584,19 @@ await h.main(async () => {
     }))
     await page.setViewportSize({ width: 1280, height: 800 })
     return { pass: wide.length === 0, detail: wide.join(' | ') }
+  })
+
+  await h.check('at phone width the read-only companion overview still shows the tool summary cards', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await go(`/matters/${overviewMatter}`)
+      await page.getByText('Read-only companion view').waitFor()
+      const cards = page.getByTestId('hub-tool-cards')
+      for (const card of ['tdr-risk-card', 'aft-risk-card', 'trb-hub-wip-card', 'ca-balance-card']) await cards.getByTestId(card).waitFor()
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
   })
 
   await h.check('the page head carries the touch icon and the theme colour, and the icon is served', async () => {

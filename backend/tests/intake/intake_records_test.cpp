@@ -92,6 +92,59 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
     }
 }
 
+// The property and funding blocks: their required keys fail the whole
+// document when missing or null, the optional ones read as none, and each
+// block is written back whole in its order, a key of its own dropped and no
+// value corrected (a leasehold tenure beside a freehold flag stays).
+TEST(IntakeRecords, ThePropertyAndFundingBlocksReadByTheirRulesAndWriteEveryKey) {
+    const json bare_property = {{"address", ""}, {"folios", json::array()}, {"is_leasehold", false},
+                                {"is_commercial", true}};
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* error;
+    } cases[] = {
+        {"property without folios", [&](json& d) { d["property"] = bare_property; d["property"].erase("folios"); },
+         "missing field `folios`"},
+        {"property with folios null", [&](json& d) { d["property"] = bare_property; d["property"]["folios"] = nullptr; },
+         "invalid type"},
+        {"a null folio",
+         [&](json& d) { d["property"] = bare_property; d["property"]["folios"] = json::array({"DN1", nullptr}); },
+         "invalid type"},
+        {"property without is_leasehold",
+         [&](json& d) { d["property"] = bare_property; d["property"].erase("is_leasehold"); },
+         "missing field `is_leasehold`"},
+        {"funding null", [](json& d) { d["funding"] = nullptr; }, "invalid type"},
+        {"funding without gift_component", [](json& d) { d["funding"].erase("gift_component"); },
+         "missing field `gift_component`"},
+    };
+    for (const auto& c : cases) {
+        json d = fresh();
+        c.edit(d);
+        auto r = parse_intake_detail(d.dump());
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
+    }
+
+    json d = fresh();
+    d["property"] = bare_property;
+    d["property"]["tenure"] = "leasehold";
+    d["property"]["price"] = 350000;
+    d["funding"] = {{"gift_component", false}, {"third_party_payer", false}, {"has_mortgage", false}};
+    auto r = parse_intake_detail(d.dump());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string out = write_intake_detail(r.value());
+    EXPECT_NE(out.find(R"("property":{"address":"","county":null,"eircode":null,"folios":[],"tenure":"leasehold",)"
+                       R"("property_type":null,"purchase_price_eur":null,"is_leasehold":false,"is_commercial":true})"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(R"("funding":{"has_mortgage":false,"lender":null,"broker":null,"source_of_funds":null,)"
+                       R"("third_party_payer":false,"third_party_details":null,"cash_component_eur":null,)"
+                       R"("gift_component":false})"),
+              std::string::npos)
+        << out;
+}
+
 // A new document's checklist and signature line as stored; what a stored
 // block leaves out is written back as none, and a key of its own is dropped.
 TEST(IntakeRecords, TheAmlBlockAndSignatureLinesWriteEveryKeyInOrder) {

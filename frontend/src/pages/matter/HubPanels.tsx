@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
-import { Link2, Plus, Trash2 } from 'lucide-react'
+import { Link2, Plus, Trash2, Wrench } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { createMatterLink, deleteMatterLink, mattersApi, type Matter, type MatterHub, type MatterLink, type MatterListQuery } from '../../api/matters'
@@ -30,7 +30,7 @@ export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; 
       <section className="rounded-lg border p-4" aria-labelledby="tools-h">
         <div className="mb-4 flex flex-wrap items-center justify-between gap-2">
           <div>
-            <h2 id="tools-h" className="font-semibold">Open a tool</h2>
+            <h2 id="tools-h" className="flex items-center gap-2 font-semibold"><Wrench aria-hidden="true" data-testid="open-a-tool-icon" className="size-4" />Open a tool</h2>
             <p className="text-sm text-muted-foreground">{shown.length} tool{shown.length === 1 ? '' : 's'} on this case</p>
           </div>
           {addable.length > 0 && (

@@ -227,16 +227,16 @@ export function MatterHubPage() {
                 <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
               </Suspense>
             ))}
-            {!companionMode && (
-              // The tool summaries, each shown only while its tool is on the matter.
-              <div className="grid gap-4 lg:grid-cols-2" data-testid="hub-tool-cards">
-                {[...toolRegistry].sort((a, b) => a.hubCardOrder - b.hubCardOrder).map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && hubPanelIsCard && (
-                  <Suspense key={id} fallback={null}>
-                    <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
-                  </Suspense>
-                ))}
-              </div>
-            )}
+            {/* The tool summaries, each shown only while its tool is on the
+                matter; read-only figures, so the phone's companion view shows
+                them too. */}
+            <div className="grid gap-4 lg:grid-cols-2" data-testid="hub-tool-cards">
+              {[...toolRegistry].sort((a, b) => a.hubCardOrder - b.hubCardOrder).map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && hubPanelIsCard && (
+                <Suspense key={id} fallback={null}>
+                  <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
+                </Suspense>
+              ))}
+            </div>
             {hub.recent_activity?.length > 0 && (
               <section aria-labelledby="activity-h" className="rounded-lg border p-4">
                 <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>
