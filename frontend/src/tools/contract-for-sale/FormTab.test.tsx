@@ -5,7 +5,7 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it } from 'vitest'
-import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
+import { enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 import type { MatterPayload, Party } from './api'
 import FormTab from './FormTab'
 
@@ -39,13 +39,6 @@ async function draw() {
   return () => current
 }
 
-async function type(input: HTMLInputElement, value: string) {
-  await act(async () => {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, value)
-    input.dispatchEvent(new Event('input', { bubbles: true }))
-  })
-}
-
 describe('sellers that share an id', () => {
   it('keep rows of their own; an edit and a removal reach only the party they were made on', async () => {
     const stored = await draw()
@@ -53,7 +46,7 @@ describe('sellers that share an id', () => {
     const names = () => [...host.querySelectorAll('input[id$="-name"]')].map((e) => (e as HTMLInputElement).value)
     expect(names()).toEqual(['Aoife Byrne', 'Ciarán Byrne'])
 
-    await type(host.querySelector('#cfs-sellers-1-name') as HTMLInputElement, 'Ciarán Ó Broin')
+    await enterValue(host.querySelector('#cfs-sellers-1-name') as HTMLInputElement, 'Ciarán Ó Broin')
     expect(stored().sellers.map((p) => p.fullName)).toEqual(['Aoife Byrne', 'Ciarán Ó Broin'])
 
     await act(async () => (host.querySelector('[aria-label="Remove seller 2"]') as HTMLButtonElement).click())

@@ -5,7 +5,7 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it } from 'vitest'
-import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
+import { enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 import type { IntakeDetail } from './api'
 import { OverviewTab } from './IntakeWorkspace'
 
@@ -36,11 +36,7 @@ describe('intake overview checklist', () => {
     // Each label names its own row's choice.
     for (const row of rows) expect(document.getElementById(row.querySelector('label')!.htmlFor)?.closest('[data-testid]')).toBe(row)
 
-    const select = rows[1].querySelector('select') as HTMLSelectElement
-    await act(async () => {
-      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, 'complete')
-      select.dispatchEvent(new Event('change', { bubbles: true }))
-    })
+    await enterValue(rows[1].querySelector('select')!, 'complete')
     expect(current.aml.items.map((i) => i.status)).toEqual(['not_started', 'complete', 'not_started'])
   })
 })
