@@ -4,7 +4,8 @@
 // the conflicts card shows the screening's status as a badge beside its
 // heading and follows the boxes ticked, the longer answers are typed in text
 // areas, a matter's intake overview names the conflict status with its
-// badge styled by the status, and the overview opened again shows the intake
+// badge styled by the status, a checklist naming one key twice keeps each
+// item's own fields on the AML step, and the overview opened again shows the intake
 // as stored since (a sample loaded from the hub), and edits that one.
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -48,6 +49,30 @@ await h.main(async () => {
     const cls = await badge.getAttribute('class')
     const stored = (await h.invoke('intake_get_draft', { draftId })).value?.conflicts?.status
     return { pass: /\bbg-destructive\b/.test(cls ?? '') && stored === 'confirmed', detail: `${cls} | stored ${stored}` }
+  })
+
+  await h.step('a stored checklist naming one key twice shows each item on the AML step with its own fields, and a status reaches that item only', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    d.meta.current_step = 'aml'
+    d.meta.completed_steps = ['clients', 'matter_scope', 'conflicts']
+    const item = (key, label) => ({ key, label, status: 'not_started', notes: null })
+    d.aml.items = [item('id_verified', 'Client ID verified'), item('id_verified', 'Second ID verified'), item('source_of_funds', 'Source of funds documented')]
+    const saved = await h.invoke('intake_save_draft', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/tools/matter-intake/wizard/${d.draft_id}`)
+    await card.filter({ hasText: 'AML / KYC checklist' }).waitFor()
+    const rows = page.getByTestId('intake-aml-item')
+    await waitFor(async () => (await rows.count()) === 3, 'three checklist rows')
+    // Each row's labels name the fields of that row.
+    const own = await rows.evaluateAll((all) => all.map((row) =>
+      [...row.querySelectorAll('label[for]')].every((l) => document.getElementById(l.htmlFor)?.closest('fieldset') === row)))
+    await page.getByLabel('Second ID verified status', { exact: true }).selectOption('complete')
+    let statuses = []
+    await waitFor(async () => (statuses = (await h.invoke('intake_get_draft', { draftId: d.draft_id })).value?.aml?.items?.map((i) => i.status) ?? []).join() === 'not_started,complete,not_started',
+      () => `the statuses stored ${statuses.join(', ')}`)
+    return { pass: own.every(Boolean), detail: `labels naming their own row's fields: ${own.join(', ')}` }
   })
 
   let matterId = null

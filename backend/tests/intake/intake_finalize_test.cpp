@@ -3,6 +3,7 @@
 
 #include "intake/intake_fixture.hpp"
 #include "modules/matter_intake/commands/finalize.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
 #include "support/held_point.hpp"
 
 namespace tbtest {
@@ -248,6 +249,38 @@ TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     json lr = finalize(lit);
     EXPECT_EQ(lr["propagation_manifest"], json::array());
     EXPECT_EQ(ok("get_matter", {{"id", lr["matter_id"]}})["matter_type"], "litigation_general");
+}
+
+// The case profile as the intake stands, before any evaluation rule can stop
+// an intake: no clients, a property block with an empty address, and the
+// first party whose role names a solicitor having no firm.
+TEST(IntakeCaseProfile, TakesTheIntakesFirstPartiesAndItsPropertyAsTheyStand) {
+    using namespace tb::intake;
+    IntakeDetail d = new_intake_document("d1", "p1", "residential_sale");
+    d.property = PropertyBlock{};
+    d.opposing_parties = {PartyBlock{"Úna Ní Bhriain", "VENDOR'S SOLICITOR", std::nullopt, "una@firm.ie", std::nullopt},
+                          PartyBlock{"Later Firm", "Solicitor", "Firm L", "l@firm.ie", std::nullopt}};
+    const IntakeEvaluation e = intake_evaluate(d);
+    const tb::matter::CaseProfile p = case_profile_from_intake(d, e);
+    EXPECT_EQ(p.purchaser_name, std::optional<std::string>(""));  // empty, not none
+    EXPECT_EQ(p.client_email, std::nullopt);
+    EXPECT_EQ(p.client_type, std::nullopt);
+    EXPECT_EQ(p.property_address, std::optional<std::string>(""));
+    EXPECT_TRUE(p.folios.empty());
+    EXPECT_EQ(p.purchase_price, std::nullopt);
+    EXPECT_EQ(p.vendor_name, "Úna Ní Bhriain");  // the role is read lower-cased
+    EXPECT_EQ(p.vendor_solicitor, std::nullopt);  // the first solicitor party has no firm
+    EXPECT_EQ(p.vendor_solicitor_email, "una@firm.ie");
+    EXPECT_EQ(p.opposing_party, "Úna Ní Bhriain");
+    EXPECT_EQ(p.estate_agent, std::nullopt);
+    EXPECT_EQ(p.case_subject, "Residential Sale");
+    EXPECT_EQ(p.transaction_role, "Residential Sale");
+    EXPECT_EQ(p.conflict_check_status, "pending");
+    EXPECT_EQ(p.aml_risk_level, std::string(tb::json::enum_name(e.score)));
+    EXPECT_EQ(p.intake_risk_score, std::to_string(e.numeric_score));
+
+    d.property.reset();
+    EXPECT_EQ(case_profile_from_intake(d, e).property_address, std::nullopt);
 }
 
 }  // namespace

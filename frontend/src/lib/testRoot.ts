@@ -77,3 +77,15 @@ export function sameKeyWarningsEachTest(): () => unknown[][] {
   afterEach(() => { logged?.mockRestore(); logged = null })
   return () => (logged?.mock.calls ?? []).filter((c: unknown[]) => c.some((a: unknown) => String(a).includes('same key')))
 }
+
+/**
+ * A value entered into a text box, text area or choice as the user would: set
+ * past React's own record of the value, then the event React listens for.
+ */
+export async function enterValue(field: HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement, value: string) {
+  const proto = Object.getPrototypeOf(field) as object
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(field, value)
+    field.dispatchEvent(new Event(field instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }))
+  })
+}

@@ -87,8 +87,10 @@ function NumberField({ id, label, value, onChange }: { id: string; label: string
 function PartiesSection({ side, data, edit }: { side: Side; data: MatterPayload; edit: EditContract }) {
   const parties = data[side]
   const title = side === 'sellers' ? 'Seller(s)' : 'Buyer(s)'
-  const setParty = (id: string, patch: Partial<Party>) =>
-    edit((d) => ({ ...d, [side]: d[side].map((p) => (p.id === id ? { ...p, ...patch } : p)) }))
+  // Parties by place: nothing keeps their ids apart (a stored list may hold
+  // one id twice), and an edit or a removal touches only the party shown.
+  const setParty = (index: number, patch: Partial<Party>) =>
+    edit((d) => ({ ...d, [side]: d[side].map((p, j) => (j === index ? { ...p, ...patch } : p)) }))
   return (
     <div className="space-y-3">
       <div className="flex items-center justify-between">
@@ -98,19 +100,19 @@ function PartiesSection({ side, data, edit }: { side: Side; data: MatterPayload;
       {parties.map((p, i) => {
         const prefix = `cfs-${side}-${i}`
         return (
-          <Section key={p.id} title={`${title.replace('(s)', '')} ${i + 1}`} action={parties.length > 1 ? (
-            <Button variant="ghost" size="icon" aria-label={`Remove ${title.replace('(s)', '').toLowerCase()} ${i + 1}`} onClick={() => edit((d) => ({ ...d, [side]: d[side].filter((x) => x.id !== p.id) }))}>
+          <Section key={`${i}-${p.id}`} title={`${title.replace('(s)', '')} ${i + 1}`} action={parties.length > 1 ? (
+            <Button variant="ghost" size="icon" aria-label={`Remove ${title.replace('(s)', '').toLowerCase()} ${i + 1}`} onClick={() => edit((d) => ({ ...d, [side]: d[side].filter((_, j) => j !== i) }))}>
               <Trash2 aria-hidden="true" className="size-4" />
             </Button>
           ) : undefined}>
-            <TextField id={`${prefix}-name`} label="Full name" placeholder="Full legal name" value={p.fullName} onChange={(v) => setParty(p.id, { fullName: v })} />
-            <TextField id={`${prefix}-address`} label="Address" placeholder="Correspondence address" value={p.address} onChange={(v) => setParty(p.id, { address: v })} />
-            <TextField id={`${prefix}-phone`} label="Phone" type="tel" value={p.phone} onChange={(v) => setParty(p.id, { phone: v })} />
-            <TextField id={`${prefix}-email`} label="Email" type="email" value={p.email} onChange={(v) => setParty(p.id, { email: v })} />
-            <TextField id={`${prefix}-pps`} label="PPS number (optional)" value={p.ppsNumber} onChange={(v) => setParty(p.id, { ppsNumber: v })} />
+            <TextField id={`${prefix}-name`} label="Full name" placeholder="Full legal name" value={p.fullName} onChange={(v) => setParty(i, { fullName: v })} />
+            <TextField id={`${prefix}-address`} label="Address" placeholder="Correspondence address" value={p.address} onChange={(v) => setParty(i, { address: v })} />
+            <TextField id={`${prefix}-phone`} label="Phone" type="tel" value={p.phone} onChange={(v) => setParty(i, { phone: v })} />
+            <TextField id={`${prefix}-email`} label="Email" type="email" value={p.email} onChange={(v) => setParty(i, { email: v })} />
+            <TextField id={`${prefix}-pps`} label="PPS number (optional)" value={p.ppsNumber} onChange={(v) => setParty(i, { ppsNumber: v })} />
             {side === 'sellers' && (
               <Field id={`${prefix}-capacity`} label="Capacity">
-                <Select id={`${prefix}-capacity`} value={p.capacity ?? ''} onChange={(e) => setParty(p.id, { capacity: e.target.value })}>
+                <Select id={`${prefix}-capacity`} value={p.capacity ?? ''} onChange={(e) => setParty(i, { capacity: e.target.value })}>
                   {/* A seller stored with no capacity shows none, not the first choice the document would not print. */}
                   {p.capacity == null && <option value="">—</option>}
                   {sellerCapacities.map((c) => <option key={c} value={c}>{c}</option>)}

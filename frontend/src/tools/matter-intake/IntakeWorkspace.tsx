@@ -86,13 +86,15 @@ function Row({ label, value }: { label: string; value: string }) {
   return <p><span className="text-muted-foreground">{label}</span> {value}</p>
 }
 
-function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
+export function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
   matterId: string; detail: IntakeDetail; evaluation: IntakeEvaluation | null; title?: string; reference?: string | null
   edit: (update: (d: IntakeDetail) => IntakeDetail) => void
 }) {
   const client = detail.clients[0]
-  const setAml = (key: string, value: AmlItemStatus) =>
-    edit((d) => ({ ...d, aml: { ...d.aml, items: d.aml.items.map((i) => (i.key === key ? { ...i, status: value } : i)) } }))
+  // By place, as the wizard sets them: a stored checklist may name one key
+  // twice, and each item keeps its own status.
+  const setAml = (index: number, value: AmlItemStatus) =>
+    edit((d) => ({ ...d, aml: { ...d.aml, items: d.aml.items.map((i, j) => (j === index ? { ...i, status: value } : i)) } }))
   return (
     <div className="space-y-4">
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
@@ -132,10 +134,10 @@ function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
           <CardContent className="space-y-2 text-sm">
             <p><span className="text-muted-foreground">Conflict status:</span> <Badge variant={conflictStatusVariant(detail.conflicts.status)} data-testid="intake-overview-conflict">{conflictStatusLabel(detail.conflicts.status)}</Badge></p>
             <Row label="CDD pathway:" value={cddPathwayText(detail.aml.cdd_pathway, evaluation?.cdd_recommendation)} />
-            {detail.aml.items.map((item) => (
-              <div key={item.key} className="grid gap-1 sm:grid-cols-2 sm:items-center">
-                <Label htmlFor={`ws-aml-${item.key}`}>{item.label}</Label>
-                <Select id={`ws-aml-${item.key}`} value={item.status} onChange={(e) => setAml(item.key, e.target.value as AmlItemStatus)}>
+            {detail.aml.items.map((item, i) => (
+              <div key={`${i}-${item.key}`} className="grid gap-1 sm:grid-cols-2 sm:items-center" data-testid="intake-overview-aml-item">
+                <Label htmlFor={`ws-aml-${i}`}>{item.label}</Label>
+                <Select id={`ws-aml-${i}`} value={item.status} onChange={(e) => setAml(i, e.target.value as AmlItemStatus)}>
                   {amlStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
                 </Select>
               </div>

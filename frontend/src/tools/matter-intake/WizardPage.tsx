@@ -320,16 +320,17 @@ function StepBody(p: StepProps) {
         edit((x) => ({ ...x, aml: { ...x.aml, items: x.aml.items.map((it, j) => (j === i ? { ...it, ...patch } : it)) } }))
       return (
         <div className="space-y-4">
+          {/* Rows and fields by place: a stored checklist may name one key twice. */}
           {d.aml.items.map((it, i) => (
-            <fieldset key={it.key} className="grid gap-2 rounded-md border p-3 sm:grid-cols-[1fr_12rem_1fr] sm:items-end">
+            <fieldset key={`${i}-${it.key}`} className="grid gap-2 rounded-md border p-3 sm:grid-cols-[1fr_12rem_1fr] sm:items-end" data-testid="intake-aml-item">
               <legend className="px-1 text-sm font-medium">{it.label}</legend>
-              <Field id={`intake-aml-${it.key}`} label="Status">
-                <Select id={`intake-aml-${it.key}`} aria-label={`${it.label} status`} value={it.status} onChange={(e) => setItem(i, { status: e.target.value as AmlItemStatus })}>
+              <Field id={`intake-aml-${i}`} label="Status">
+                <Select id={`intake-aml-${i}`} aria-label={`${it.label} status`} value={it.status} onChange={(e) => setItem(i, { status: e.target.value as AmlItemStatus })}>
                   {amlStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
                 </Select>
               </Field>
-              <Field id={`intake-aml-notes-${it.key}`} label="Notes">
-                <Textarea id={`intake-aml-notes-${it.key}`} rows={2} placeholder="Notes" value={it.notes ?? ''} onChange={(e) => { const v = optionalText(e.target.value); setItem(i, { notes: v }) }} />
+              <Field id={`intake-aml-notes-${i}`} label="Notes">
+                <Textarea id={`intake-aml-notes-${i}`} rows={2} placeholder="Notes" value={it.notes ?? ''} onChange={(e) => { const v = optionalText(e.target.value); setItem(i, { notes: v }) }} />
               </Field>
             </fieldset>
           ))}

@@ -12,7 +12,6 @@
 #include "modules/matter_intake/db/directory.hpp"
 #include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/docgen/documents.hpp"
-#include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -129,8 +128,7 @@ Result<IntakePreviewResult> intake_get_preview_html(AppState& state, std::option
                                                     std::optional<std::string> draft_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(ExportSource s, load_source(db.conn(), state, matter_id, draft_id));
-    const IntakeEvaluation e = intake_evaluate(s.detail);
-    return IntakePreviewResult{build_intake_preview(s.detail, e, s.ctx, s.reference), e};
+    return build_intake_preview(s.detail, s.ctx, s.reference);
 }
 
 Result<IntakeExportResult> intake_export_document(AppState& state, std::optional<std::string> matter_id,

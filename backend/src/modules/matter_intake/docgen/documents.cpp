@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/text_replace.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -88,13 +89,18 @@ Result<std::string> render_intake_docx(IntakeDocumentKind kind, const IntakeDeta
     return docgen::build_docx(paragraphs);
 }
 
-std::string build_intake_preview(const IntakeDetail& d, const IntakeEvaluation& e, const IntakeExportContext& ctx,
-                                 const std::optional<std::string>& reference) {
+IntakePreviewResult build_intake_preview(const IntakeDetail& d, const IntakeExportContext& ctx,
+                                         const std::optional<std::string>& reference) {
+    IntakePreviewResult out;
+    out.evaluation = intake_evaluate(d);
+    const IntakeEvaluation& e = out.evaluation;
     const std::string letter =
         docgen::escape_html_text(engagement_letter_placeholders(ctx.settings.engagement_letter_template, d, ctx, reference));
-    return "<div class=\"intake-preview\"><h1>Engagement Letter Preview</h1><pre>" + letter + "</pre>\n        <h2>Risk: " +
-           std::string(risk_score_display(e.score)) + " (" + std::to_string(e.numeric_score) + ")</h2><p>" +
-           docgen::escape_html_text(e.cdd_recommendation) + "</p></div>";
+    out.html = "<div class=\"intake-preview\"><h1>Engagement Letter Preview</h1><pre>" + letter +
+               "</pre>\n        <h2>Risk: " + std::string(risk_score_display(e.score)) + " (" +
+               std::to_string(e.numeric_score) + ")</h2><p>" + docgen::escape_html_text(e.cdd_recommendation) +
+               "</p></div>";
+    return out;
 }
 
 }  // namespace tb::intake

@@ -31,8 +31,9 @@ Result<std::string> render_intake_pdf(IntakeDocumentKind kind, const IntakeDetai
 Result<std::string> render_intake_docx(IntakeDocumentKind kind, const IntakeDetail& d, const IntakeExportContext& ctx,
                                        const std::optional<std::string>& reference);
 
-// The engagement letter in a <pre> block followed by the risk heading.
-std::string build_intake_preview(const IntakeDetail& d, const IntakeEvaluation& e, const IntakeExportContext& ctx,
-                                 const std::optional<std::string>& reference);
+// The engagement letter in a <pre> block followed by the risk heading, with
+// the evaluation the heading was made from. Never fails.
+IntakePreviewResult build_intake_preview(const IntakeDetail& d, const IntakeExportContext& ctx,
+                                         const std::optional<std::string>& reference);
 
 }  // namespace tb::intake

@@ -49,7 +49,7 @@ std::vector<std::string> collect_missing_required_fields(const IntakeDetail& d) 
     return out;
 }
 
-std::vector<std::string> intake_aml_blockers(const IntakeDetail& d) {
+std::vector<std::string> collect_aml_blockers(const IntakeDetail& d) {
     std::vector<std::string> out;
     for (const auto& item : d.aml.items)
         if (item.status == AmlItemStatus::not_started || item.status == AmlItemStatus::in_progress)
@@ -80,7 +80,7 @@ std::vector<std::string> collect_conflict_blockers(const IntakeDetail& d) {
 IntakeEvaluation intake_evaluate(const IntakeDetail& d) {
     IntakeEvaluation e;
     e.missing_required_fields = collect_missing_required_fields(d);
-    e.aml_blockers = intake_aml_blockers(d);
+    e.aml_blockers = collect_aml_blockers(d);
     e.conflict_blockers = collect_conflict_blockers(d);
 
     std::int32_t score = kMissingFieldPoints * static_cast<std::int32_t>(e.missing_required_fields.size()) +

@@ -14,7 +14,7 @@ namespace tb::intake {
 ConflictStatus derive_conflict_status(const ConflictsBlock& c, const std::vector<std::string>& completed_steps);
 
 std::vector<std::string> collect_missing_required_fields(const IntakeDetail& d);
-std::vector<std::string> intake_aml_blockers(const IntakeDetail& d);
+std::vector<std::string> collect_aml_blockers(const IntakeDetail& d);
 std::vector<std::string> collect_conflict_blockers(const IntakeDetail& d);
 
 IntakeEvaluation intake_evaluate(const IntakeDetail& d);
