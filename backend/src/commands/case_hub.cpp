@@ -4,6 +4,7 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/case_hub.hpp"
 #include "services/read_db.hpp"
+#include "services/session.hpp"
 
 namespace tb {
 
@@ -14,7 +15,11 @@ Result<std::vector<repo::MatterLink>> list_matter_links(AppState& state, std::st
     return repo::list_matter_link_rows(db.conn(), matter_id);
 }
 
+// The link's activity line is put down to the profile signed in, settled
+// before anything is written: the page sends that profile, and any other
+// caller of the bridge could name a colleague.
 Result<repo::MatterLink> create_matter_link(AppState& state, repo::CreateMatterLinkInput input) {
+    TB_TRY(input.profile_id, session::recorded_actor(state, input.profile_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return repo::create_matter_link_record(c, input); });
 }

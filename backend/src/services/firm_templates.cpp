@@ -203,7 +203,7 @@ Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSet
 }
 
 std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const std::optional<std::string>& matter_id) {
-    if (matter_id && !matter_id->empty()) return letters_field_groups(c, *matter_id);
+    if (matter_id && !matter_id->empty()) return lng_field_groups(c, *matter_id);
     return letters_placeholder_catalog();
 }
 

@@ -186,7 +186,7 @@ std::vector<FieldCatalogEntry> letters_placeholder_catalog() {
     return custom ? custom() : core_placeholder_catalog();
 }
 
-std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std::string& matter_id) {
+std::vector<FieldCatalogEntry> lng_field_groups(db::Connection& c, const std::string& matter_id) {
     auto s = repo::read_settings(c);
     auto b = repo::read_branding(c);
     if (!s.ok() || !b.ok()) return {};

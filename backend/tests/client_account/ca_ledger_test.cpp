@@ -547,5 +547,68 @@ TEST_F(CaLedger, AuditTrail) {
     EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
 }
 
+// A removed matter takes its own state with it, while the money it moved
+// stays on the books unallocated; a removed bank account takes everything
+// booked or imported on it.
+TEST_F(CaLedger, AMattersStateGoesWithItAndItsLedgerStaysWhileAnAccountTakesAllItHolds) {
+    const std::string other = new_matter("Second matter");
+    exec("INSERT INTO ca_bank_accounts (id, name, created_at, updated_at) VALUES ('acc2', 'Second', 'x', 'x')");
+    for (const std::string& m : {matter_id_, other}) {
+        exec("INSERT OR IGNORE INTO ca_matter_meta (matter_id, created_at, updated_at) VALUES (?1, 'x', 'x')", m);
+        exec("INSERT INTO ca_versions (id, matter_id, created_at) VALUES (?1, ?2, 'x')", "v-" + m, m);
+        exec("INSERT INTO ca_interest_accruals (id, matter_id, accrual_date, created_at) VALUES (?1, ?2, 'd', 'x')",
+             "i-" + m, m);
+        // The same item posted on each matter: one live row per matter and key.
+        exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, source_key, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, 'd', 'hub:fee', 'x', 'x')",
+             "t-" + m, m, account_id_);
+        exec("INSERT INTO ca_compliance_flags (id, matter_id, flag_type, detected_at, created_at, updated_at) "
+             "VALUES (?1, ?2, 'overdrawn', 'x', 'x', 'x')",
+             "f-" + m, m);
+        exec("INSERT INTO ca_audit_log (id, matter_id, action, created_at) VALUES (?1, ?2, 'probe', 'x')", "a-" + m, m);
+    }
+    // Both matters removed: their two rows of one key both stand, unallocated.
+    for (const std::string& m : {matter_id_, other}) exec("DELETE FROM matters WHERE id = ?1", m);
+    for (const char* table : {"ca_matter_meta", "ca_versions", "ca_interest_accruals"})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + std::string(table) + " WHERE matter_id IN ('" + matter_id_ + "', '" +
+                        other + "')"),
+                  0)
+            << table;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE source_key = 'hub:fee' AND matter_id IS NULL "
+                    "AND deleted_at IS NULL"),
+              2);
+    for (const char* kept : {"SELECT COUNT(*) FROM ca_compliance_flags WHERE id LIKE 'f-%' AND matter_id IS NULL",
+                             "SELECT COUNT(*) FROM ca_audit_log WHERE id LIKE 'a-%' AND matter_id IS NULL"})
+        EXPECT_EQ(count(kept), 2) << kept;
+
+    // The second account's rows, down to a reconciliation's items, go with
+    // it; an item elsewhere naming one of its transactions holds no reference
+    // and stays.
+    exec("INSERT INTO ca_transactions (id, bank_account_id, transaction_date, created_at, updated_at) "
+         "VALUES ('t-acc2', 'acc2', 'd', 'x', 'x');"
+         "INSERT INTO ca_bank_imports (id, bank_account_id, import_date, created_at, updated_at) "
+         "VALUES ('imp2', 'acc2', 'd', 'x', 'x');"
+         "INSERT INTO ca_bank_statement_lines (id, import_id, bank_account_id, line_date, created_at, updated_at) "
+         "VALUES ('line2', 'imp2', 'acc2', 'd', 'x', 'x');"
+         "INSERT INTO ca_reconciliations (id, bank_account_id, period_start, period_end, created_at, updated_at) "
+         "VALUES ('rec2', 'acc2', 'a', 'b', 'x', 'x');"
+         "INSERT INTO ca_reconciliation_items (id, reconciliation_id, transaction_id, created_at) "
+         "VALUES ('item2', 'rec2', 't-acc2', 'x');");
+    exec("INSERT INTO ca_reconciliations (id, bank_account_id, period_start, period_end, created_at, updated_at) "
+         "VALUES ('rec1', ?1, 'a', 'b', 'x', 'x')",
+         account_id_);
+    exec("INSERT INTO ca_reconciliation_items (id, reconciliation_id, transaction_id, created_at) "
+         "VALUES ('item1', 'rec1', 't-acc2', 'x')");
+    exec("DELETE FROM ca_bank_accounts WHERE id = 'acc2'");
+    for (const char* gone : {"SELECT COUNT(*) FROM ca_transactions WHERE bank_account_id = 'acc2'",
+                             "SELECT COUNT(*) FROM ca_bank_imports WHERE id = 'imp2'",
+                             "SELECT COUNT(*) FROM ca_bank_statement_lines WHERE id = 'line2'",
+                             "SELECT COUNT(*) FROM ca_reconciliations WHERE id = 'rec2'",
+                             "SELECT COUNT(*) FROM ca_reconciliation_items WHERE id = 'item2'"})
+        EXPECT_EQ(count(gone), 0) << gone;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliation_items WHERE id = 'item1' AND transaction_id = 't-acc2'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE source_key = 'hub:fee'"), 2);
+}
+
 }  // namespace
 }  // namespace tbtest

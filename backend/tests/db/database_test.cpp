@@ -524,6 +524,9 @@ TEST(DbSchema, CoreConstraintsBehave) {
         {"INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at) VALUES ('a2', 'm1', 'stamp-duty', '{}', 'x')", false},
         {"INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at, detached_at) VALUES ('a3', 'm1', 'stamp-duty', '{}', 'x', 'y')", true},
         {"INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES ('p9', 'master', 'M2', 0, '', 'x', 'x')", false},
+        // A short name is free again once its profile is removed.
+        {"UPDATE profiles SET deleted_at = 'x' WHERE id = 'profile-velmor'", true},
+        {"INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES ('p10', 'niamh', 'N2', 0, '', 'x', 'x')", true},
     };
     for (const auto& k : cases) {
         auto r = c->exec_batch(k.sql);

@@ -2,6 +2,7 @@
 // commands.
 #include "matters/matters_fixture.hpp"
 #include "repositories/sqlite/clients.hpp"
+#include "services/session.hpp"
 
 namespace tbtest {
 namespace {
@@ -20,6 +21,7 @@ TEST_F(CaseHub, LinksBothWays) {
         return call("create_matter_link", {{"input", in}});
     };
 
+    tb::session::sign_in_profile(*state_, "profile-velmor");
     auto made = link(a, b, {{"profile_id", "profile-velmor"}});
     ASSERT_TRUE(made.ok) << made.error_text();
     json l = json::parse(made.json);
@@ -89,6 +91,49 @@ TEST_F(CaseHub, LinksBothWays) {
     EXPECT_EQ(fail("create_matter_link", {{"input", json::array({"x", "y", "related", nullptr})}}),
               "invalid args `input` for command `create_matter_link`: invalid length 4, expected struct "
               "CreateMatterLinkInput with 5 elements");
+}
+
+// The link's activity line names the profile signed in, whichever profile
+// the request names; another named is refused before anything is written.
+TEST_F(CaseHub, ALinkIsPutDownToTheProfileSignedIn) {
+    using Named = std::optional<std::string>;
+    struct Case {
+        const char* what;
+        Named signed_in;
+        Named named;
+        Named logged;         // the activity line's profile
+        const char* refusal;  // nullptr: linked
+    };
+    const Case cases[] = {
+        {"another profile named", "profile-velmor", "profile-master", std::nullopt,
+         "Validation error: Signed in as a different profile."},
+        {"nothing named", "profile-velmor", std::nullopt, "profile-velmor", nullptr},
+        {"itself named", "profile-master", "profile-master", "profile-master", nullptr},
+        // The command line: a name nobody could check is not stored.
+        {"nobody signed in", std::nullopt, "profile-master", std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tb::session::sign_out(*state_);
+        auto a = create_simple(std::string("From ") + c.what);
+        auto b = create_simple(std::string("To ") + c.what);
+        if (c.signed_in) tb::session::sign_in_profile(*state_, *c.signed_in);
+        json in = {{"matter_id", a["id"]}, {"linked_matter_id", b["id"]}, {"link_type", "related"}};
+        if (c.named) in["profile_id"] = *c.named;
+        const std::int64_t links = count("SELECT COUNT(*) FROM matter_links");
+        const std::int64_t activity = count("SELECT COUNT(*) FROM matter_activity");
+        auto r = call("create_matter_link", {{"input", in}});
+        if (c.refusal) {
+            EXPECT_EQ(r.error_text(), c.refusal);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_links"), links);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), activity);
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.error_text();
+        const json logged = ok("list_matter_activity", {{"matterId", a["id"]}})[0];
+        EXPECT_EQ(logged["activity_type"], "matter_linked");
+        EXPECT_EQ(logged["profile_id"], c.logged ? json(*c.logged) : json(nullptr));
+    }
 }
 
 TEST_F(CaseHub, FailedLinkLeavesNoRow) {

@@ -48,16 +48,26 @@ TEST(MatterEnums, FormsTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         if (!c.value.empty()) {
-            EXPECT_EQ(show(tb::json::from_value<MatterStatus>(nlohmann::json::parse(c.input))), c.value);
+            EXPECT_EQ(show(parse_matter_status_from_value(nlohmann::json::parse(c.input))), c.value);
         }
-        EXPECT_EQ(show(tb::json::from_text<MatterStatus>(c.input)), c.text);
+        EXPECT_EQ(show(parse_matter_status(c.input)), c.text);
     }
-    // Every value reads back from its written name.
+    // Every value reads back from its written name, by each reader.
     for (std::size_t i = 0; i < tb::json::enum_meta<MatterType>().count; ++i) {
         auto t = static_cast<MatterType>(i);
-        EXPECT_EQ(*tb::json::from_text<MatterType>(tb::json::to_text(t)), t);
+        EXPECT_EQ(*parse_matter_type(tb::json::to_text(t)), t);
+        EXPECT_EQ(*parse_matter_type_from_value(tb::json::to_value(t)), t);
         EXPECT_EQ(*parse_matter_type_name(tb::json::enum_name(t)), t);
     }
+    for (std::size_t i = 0; i < tb::json::enum_meta<MatterStage>().count; ++i) {
+        auto s = static_cast<MatterStage>(i);
+        EXPECT_EQ(*parse_matter_stage(tb::json::to_text(s)), s);
+        EXPECT_EQ(*parse_matter_stage_from_value(tb::json::to_value(s)), s);
+        EXPECT_EQ(*parse_matter_stage_name(tb::json::enum_name(s)), s);
+    }
+    EXPECT_EQ(parse_matter_stage("null").error().detail(), "expected value at line 1 column 1");
+    EXPECT_EQ(parse_matter_type_from_value(nlohmann::json::parse(R"({"family_law":null})")).value(),
+              MatterType::family_law);
     // A primary tool that names no tool is no concern of the record.
     Matter m;
     m.primary_tool_id = "";

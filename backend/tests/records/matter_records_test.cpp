@@ -322,14 +322,30 @@ TEST(MatterRecords, DetectedPlaceholders) {
 }
 
 TEST(MatterRecords, DefaultTools) {
-    EXPECT_EQ(default_tools_for_matter_type(MatterType::residential_purchase).size(), 6u);
-    EXPECT_EQ(default_tools_for_matter_type(MatterType::purchase_and_sale).size(), 6u);
-    EXPECT_EQ(default_tools_for_matter_type(MatterType::residential_sale), std::vector<std::string>{"contract-for-sale"});
-    EXPECT_EQ(default_tools_for_matter_type(MatterType::other), std::vector<std::string>{"matter-intake"});
-    EXPECT_EQ(default_tools_for_matter_type(MatterType::family_law),
-              (std::vector<std::string>{"matter-intake", "deadline-diary", "letters-notices"}));
-    EXPECT_EQ(default_tools_for_matter_type(MatterType::litigation_general),
-              (std::vector<std::string>{"matter-intake", "letters-notices", "deadline-diary"}));
+    // Each type's list, in order, as the tools register their places in it.
+    const std::vector<std::string> conveyancing = {"contract-for-sale", "requisitions-on-title", "searches-due-diligence",
+                                                   "stamp-duty",        "closing-statement",     "pra-builder"};
+    const std::vector<std::string> intake_letters_diary = {"matter-intake", "letters-notices", "deadline-diary"};
+    const std::pair<MatterType, std::vector<std::string>> cases[] = {
+        {MatterType::residential_purchase, conveyancing},
+        {MatterType::residential_sale, {"contract-for-sale"}},
+        {MatterType::purchase_and_sale, conveyancing},
+        {MatterType::remortgage_transfer, {"pra-builder", "stamp-duty", "closing-statement"}},
+        {MatterType::probate_estate_sale,
+         {"contract-for-sale", "requisitions-on-title", "searches-due-diligence", "closing-statement", "pra-builder",
+          "letters-notices", "deadline-diary"}},
+        {MatterType::probate_administration,
+         {"matter-intake", "letters-notices", "deadline-diary", "statutory-declarations"}},
+        {MatterType::will_estate_planning, intake_letters_diary},
+        {MatterType::litigation_general, intake_letters_diary},
+        {MatterType::commercial_property,
+         {"contract-for-sale", "searches-due-diligence", "stamp-duty", "closing-statement", "pra-builder",
+          "matter-intake"}},
+        {MatterType::family_law, {"matter-intake", "deadline-diary", "letters-notices"}},
+        {MatterType::other, {"matter-intake"}},
+    };
+    ASSERT_EQ(std::size(cases), json::enum_meta<MatterType>().count);
+    for (const auto& [type, tools] : cases) EXPECT_EQ(default_tools_for_matter_type(type), tools) << json::enum_name(type);
     EXPECT_EQ(all_tool_ids().size(), 21u);
 }
 

@@ -165,6 +165,13 @@ bool is_conveyancing_matter_type(MatterType t);
 Result<MatterType> parse_matter_type_name(std::string_view name);
 Result<MatterStage> parse_matter_stage_name(std::string_view name);
 Result<MatterStatus> parse_matter_status_name(std::string_view name);
+// From JSON text, where the value stands alone (errors end with the place).
+Result<MatterType> parse_matter_type(std::string_view text);
+Result<MatterStage> parse_matter_stage(std::string_view text);
+Result<MatterStatus> parse_matter_status(std::string_view text);
+Result<MatterType> parse_matter_type_from_value(const nlohmann::json& v);
+Result<MatterStage> parse_matter_stage_from_value(const nlohmann::json& v);
+Result<MatterStatus> parse_matter_status_from_value(const nlohmann::json& v);
 Result<std::optional<MatterType>> parse_optional_matter_type(const nlohmann::json& v);
 Result<std::optional<MatterStage>> parse_optional_matter_stage(const nlohmann::json& v);
 Result<std::optional<MatterStatus>> parse_optional_matter_status(const nlohmann::json& v);

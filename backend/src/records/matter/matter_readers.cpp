@@ -21,6 +21,14 @@ Result<MatterStage> parse_matter_stage_name(std::string_view name) { return json
 Result<MatterStatus> parse_matter_status_name(std::string_view name) {
     return json::parse_enum_name<MatterStatus>(name);
 }
+Result<MatterType> parse_matter_type(std::string_view text) { return json::from_text<MatterType>(text); }
+Result<MatterStage> parse_matter_stage(std::string_view text) { return json::from_text<MatterStage>(text); }
+Result<MatterStatus> parse_matter_status(std::string_view text) { return json::from_text<MatterStatus>(text); }
+Result<MatterType> parse_matter_type_from_value(const nlohmann::json& v) { return json::from_value<MatterType>(v); }
+Result<MatterStage> parse_matter_stage_from_value(const nlohmann::json& v) { return json::from_value<MatterStage>(v); }
+Result<MatterStatus> parse_matter_status_from_value(const nlohmann::json& v) {
+    return json::from_value<MatterStatus>(v);
+}
 Result<std::optional<MatterType>> parse_optional_matter_type(const nlohmann::json& v) {
     return optional_from_value<MatterType>(v);
 }

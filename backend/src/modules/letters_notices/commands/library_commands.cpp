@@ -186,7 +186,7 @@ Result<nlohmann::json> lng_get_matter_fields(AppState& state, std::string matter
 Result<std::vector<firm_templates::FieldCatalogEntry>> lng_list_available_fields(AppState& state,
                                                                                  std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return firm_templates::letters_field_groups(db.conn(), matter_id);
+    return firm_templates::lng_field_groups(db.conn(), matter_id);
 }
 
 Result<std::vector<firm_templates::FieldCatalogEntry>> lng_list_placeholder_catalog() {

@@ -69,7 +69,7 @@ Result<nlohmann::json> sda_get_matter_fields(AppState& state, std::string matter
 }
 
 Result<std::vector<FieldEntry>> sda_list_available_fields(AppState& state, std::string matter_id) {
-    return in_read(state, [&](C& c) -> Result<std::vector<FieldEntry>> { return sda_available_fields(c, matter_id); });
+    return in_read(state, [&](C& c) -> Result<std::vector<FieldEntry>> { return sda_field_groups(c, matter_id); });
 }
 
 Result<PreviewResult> sda_preview_declaration(AppState& state, std::string matter_id, std::string template_id,

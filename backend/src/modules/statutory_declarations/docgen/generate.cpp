@@ -138,7 +138,7 @@ RenderContext sda_render_context(db::Connection& c, const std::string& matter_id
     return v;
 }
 
-std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::string& matter_id) {
+std::vector<FieldEntry> sda_field_groups(db::Connection& c, const std::string& matter_id) {
     auto s = repo::read_settings(c);
     if (!s.ok()) return {};
     auto b = repo::read_branding(c);
