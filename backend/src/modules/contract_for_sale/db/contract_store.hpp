@@ -54,7 +54,7 @@ Result<int> autofill_contract_for_sale_detail(db::Connection& c, const std::stri
 // Replaces the matter's contract with the sample contract (the firm's
 // library gains the sample's conditions when missing); a checklist the
 // matter already has is kept. Answers the stored contract.
-Result<CfsMatterResponse> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+Result<CfsMatterResponse> load_contract_sample_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 // Fills a stored contract from the matter hub's facts and stores it when a
 // field changed, without the change record (the hub pass writes that).
