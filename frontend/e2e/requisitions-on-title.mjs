@@ -5,7 +5,8 @@
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
 // the ZIP bundle, and saves and restores a version; a document the back end
-// answers as nothing opens blank and is stored with the first edit; a failed action, and a
+// answers as nothing opens blank and is stored with the first edit; two stored requisitions
+// of one key stay two rows, each edited alone; a failed action, and a
 // document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
@@ -265,6 +266,32 @@ await h.main(async () => {
       page.off('request', onRequest)
       await page.unroute(route)
     }
+    return true
+  })
+
+  await h.check('two stored requisitions of one key are two rows, and an edit of one leaves the other alone', async () => {
+    const twin = await h.invoke('create_matter', { input: { title: 'Purchase of 6 Ash Court', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!twin.ok) throw new Error(twin.error)
+    const twinId = twin.value.id
+    const doc = (await h.invoke('rot_get_detail', { matterId: twinId })).value
+    const custom = (text) => ({ key: 'custom_twin', section: 'general', text, status: 'pending', reply_text: null, notes: null, document_refs: [], risk_level: 'medium', visible: true, raised: false })
+    doc.checklist_items.push(custom('Please confirm the first twin matter.'), custom('Please confirm the second twin matter.'))
+    const put = await h.invoke('rot_save_detail', { detail: doc })
+    if (!put.ok) throw new Error(put.error)
+    await h.goto(`/matters/${twinId}/checklist?tool=${TOOL}`)
+    const rows = workspace.locator('[data-key="custom_twin"]')
+    await rows.nth(1).getByText('Please confirm the second twin matter.').waitFor()
+    await rows.nth(0).getByText('Please confirm the first twin matter.').waitFor()
+    await rows.nth(1).getByLabel('Notes').fill('Asked on the phone')
+    await saved()
+    let twins = []
+    await waitFor(async () => {
+      twins = ((await h.invoke('rot_get_detail', { matterId: twinId })).value?.checklist_items ?? []).filter((i) => i.key === 'custom_twin')
+      return twins[1]?.notes === 'Asked on the phone'
+    }, 'the second row\'s notes to be stored')
+    if (twins.length !== 2 || twins[0].notes || twins[0].text !== 'Please confirm the first twin matter.')
+      throw new Error(`stored: ${JSON.stringify(twins.map((i) => [i.text, i.notes]))}`)
+    if ((await rows.nth(0).getByLabel('Notes').inputValue()) !== '') throw new Error('the first row shows the second row\'s notes')
     return true
   })
 

@@ -10,6 +10,7 @@
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/export_naming.hpp"
 #include "modules/contract_for_sale/engine/hub_autofill.hpp"
+#include "modules/contract_for_sale/engine/summary.hpp"
 #include "modules/contract_for_sale/engine/validation.hpp"
 
 namespace {
@@ -155,6 +156,51 @@ TEST(ContractText, MoneyAndNames) {
     EXPECT_EQ(picked[2].sort_order, 2);
     EXPECT_EQ(picked[1].condition_id, "b");
     EXPECT_FALSE(picked[1].is_custom);
+}
+
+// The summary answered with every load and save: names are left out only
+// when empty (a name of spaces is a name), the address is answered as typed
+// and only the empty one is none, and the title never falls back to the
+// reference the summary carries.
+TEST(ContractSummary, NamesAddressAndTitleAsStored) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        Names sellers, buyers;
+        std::string address;
+        std::optional<std::string> seller_names, buyer_names, property_address;
+        const char* title;
+    } cases[] = {
+        {{"", "A"}, {"A", "B"}, "12 Main St", "A", "A, B", "12 Main St", "12 Main St"},
+        {{"", ""}, {}, "", std::nullopt, std::nullopt, std::nullopt, "Untitled Matter"},
+        {{"  "}, {" B ", ""}, "   ", "  ", " B ", "   ", "Untitled Matter"},
+        {{"A"}, {"C"}, "  4 Elm Row ", "A", "C", "  4 Elm Row ", "  4 Elm Row "},
+    };
+    for (const auto& c : cases) {
+        MatterPayload d = default_matter_payload();
+        d.sellers.clear();
+        d.buyers.clear();
+        for (const auto& n : c.sellers) d.sellers.push_back(party(n));
+        for (const auto& n : c.buyers) d.buyers.push_back(party(n));
+        d.property.address = c.address;
+        d.transaction.purchase_price = 350000;
+        d.transaction.proposed_completion_date = "2026-09-01";
+        const CfsMatterSummary s = build_contract_summary("m1", std::string("TB-7"), "active", d);
+        SCOPED_TRACE("address '" + c.address + "'");
+        EXPECT_EQ(s.id, "m1");
+        EXPECT_EQ(s.reference_number, "TB-7");
+        EXPECT_EQ(s.status, "active");
+        EXPECT_EQ(s.title, c.title);
+        EXPECT_EQ(s.seller_names, c.seller_names);
+        EXPECT_EQ(s.buyer_names, c.buyer_names);
+        EXPECT_EQ(s.property_address, c.property_address);
+        EXPECT_EQ(s.purchase_price, 350000);
+        EXPECT_EQ(s.completion_date, "2026-09-01");
+        EXPECT_EQ(s.completion_pct, compute_completion(d));
+    }
+    MatterPayload blank = default_matter_payload();
+    blank.property.address = " \t";
+    EXPECT_EQ(derive_contract_title(blank, std::string("TB-7")), "TB-7");
+    EXPECT_EQ(derive_contract_title(blank), "Untitled Matter");
 }
 
 TEST(CfsDocumentComparison, TheVendorsVersionAndItsDifferences) {

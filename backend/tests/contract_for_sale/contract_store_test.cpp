@@ -105,6 +105,34 @@ TEST_F(ContractStore, SaveRetitlesMapsTheStatusAndKeepsOrSetsTheReference) {
               "invalid args `data` for command `cfs_save_matter`: missing field `optional`");
 }
 
+// The export history lists the matter's own exports, the newest twenty.
+TEST_F(ContractStore, TheExportListIsTheMattersTwentyNewest) {
+    const std::string a = new_matter("A"), b = new_matter("B");
+    EXPECT_EQ(ok("cfs_list_exports", {{"matterId", a}}), json::array());
+    char stamp[32];
+    for (int i = 1; i <= 22; ++i) {
+        std::snprintf(stamp, sizeof stamp, "2026-03-%02dT10:00:00+00:00", i);
+        // Entered out of order, so the list's order is its own.
+        const std::string at = stamp;
+        exec("INSERT INTO cfs_export_history (id, matter_id, export_type, file_path, created_at) "
+             "VALUES (?1, ?2, 'contract_pdf', ?3, ?4)",
+             "e" + std::to_string((i * 7) % 23), a, "/out/" + std::to_string(i) + ".pdf", at);
+    }
+    exec("INSERT INTO cfs_export_history (id, matter_id, export_type, file_path, created_at) "
+         "VALUES ('other', ?1, 'searches_docx', NULL, '2027-01-01T00:00:00+00:00')",
+         b);
+    const json list = ok("cfs_list_exports", {{"matterId", a}});
+    ASSERT_EQ(list.size(), 20u);
+    EXPECT_EQ(list[0]["filePath"], "/out/22.pdf");
+    EXPECT_EQ(list[0]["matterId"], a);
+    EXPECT_EQ(list[0]["createdAt"], "2026-03-22T10:00:00+00:00");
+    EXPECT_EQ(list[19]["filePath"], "/out/3.pdf");
+    const json other = ok("cfs_list_exports", {{"matterId", b}});
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0], json({{"id", "other"}, {"matterId", b}, {"exportType", "searches_docx"}, {"filePath", nullptr},
+                              {"createdAt", "2027-01-01T00:00:00+00:00"}}));
+}
+
 TEST_F(ContractStore, SearchItemsAreSavedToTheirRowsAndOnlyWithinTheirOwnMatter) {
     const std::string a = new_matter("A"), b = new_matter("B");
     json da = get(a)["data"], db = get(b)["data"];

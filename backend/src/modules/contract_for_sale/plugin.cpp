@@ -41,7 +41,7 @@ TB_TOOL_PLUGIN(contract_for_sale) {
         .default_for = {{MT::residential_purchase, 1}, {MT::purchase_and_sale, 1}, {MT::residential_sale, 1},
                         {MT::probate_estate_sale, 1}, {MT::commercial_property, 1}},
         .seed_order = 10,
-        .seed = seed_defaults,
+        .seed = seed_contract_defaults,
         .export_category = export_category,
         .sample_loader = load_sample,
         .hub_autofill_order = 50,

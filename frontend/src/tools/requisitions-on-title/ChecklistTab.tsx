@@ -12,7 +12,7 @@ import { Input, Select, Textarea } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { rotApi, type ItemStatus, type RotChecklistItem } from './api'
 import { Field, ProgressCard, RiskBadge } from './Cards'
-import { capitalise, chaseMethods, chaseNotes, customItem, groupBySection, helpTexts, isCustomItem, itemStatusColour, itemStatuses, sectionLabel, sectionLabels } from './model'
+import { capitalise, changeItemAt, chaseMethods, chaseNotes, customItem, groupBySection, helpTexts, isCustomItem, itemPlaces, itemStatusColour, itemStatuses, sectionLabel, sectionLabels } from './model'
 import { fixedToast, useRot } from './RotContext'
 
 export default function ChecklistTab() {
@@ -22,8 +22,9 @@ export default function ChecklistTab() {
   if (!detail) return null
   const visible = detail.checklist_items.filter((i) => i.visible)
   const groups = groupBySection(detail.checklist_items)
-  const change = (key: string, patch: Partial<RotChecklistItem>) =>
-    updateDetail((d) => ({ ...d, checklist_items: d.checklist_items.map((i) => (i.key === key ? { ...i, ...patch } : i)) }))
+  const places = itemPlaces(detail.checklist_items)
+  const change = (at: number, patch: Partial<RotChecklistItem>) =>
+    updateDetail((d) => ({ ...d, checklist_items: changeItemAt(d.checklist_items, at, patch) }))
 
   return (
     <div className="space-y-4" data-testid="rot-checklist">
@@ -38,7 +39,7 @@ export default function ChecklistTab() {
       {visible.length === 0 ? (
         <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No checklist items yet. Save the matter or switch mode on the overview to load the catalog.</p>
       ) : (
-        groups.map(([section, items]) => <SectionPanel key={section} section={section} items={items} simple={detail.meta.simple_view} change={change} onChase={setChasing} />)
+        groups.map(([section, items]) => <SectionPanel key={section} section={section} items={items} places={places} simple={detail.meta.simple_view} change={change} onChase={setChasing} />)
       )}
       <AddCustomDialog open={adding} onOpenChange={setAdding} onAdd={(section, text) => updateDetail((d) => ({ ...d, checklist_items: [...d.checklist_items, customItem(section, text)] }))} />
       <ChaseDialog item={chasing} onClose={() => setChasing(null)} />
@@ -46,9 +47,9 @@ export default function ChecklistTab() {
   )
 }
 
-function SectionPanel({ section, items, simple, change, onChase }: {
-  section: string; items: RotChecklistItem[]; simple: boolean
-  change: (key: string, patch: Partial<RotChecklistItem>) => void; onChase: (i: RotChecklistItem) => void
+function SectionPanel({ section, items, places, simple, change, onChase }: {
+  section: string; items: RotChecklistItem[]; places: Map<RotChecklistItem, number>; simple: boolean
+  change: (at: number, patch: Partial<RotChecklistItem>) => void; onChase: (i: RotChecklistItem) => void
 }) {
   const pending = items.filter((i) => i.status === 'pending').length
   const answered = items.filter((i) => i.status === 'answered').length
@@ -61,15 +62,18 @@ function SectionPanel({ section, items, simple, change, onChase }: {
         {answered > 0 && <Badge variant="secondary">{answered} answered</Badge>}
       </summary>
       <div className="space-y-3 p-4 pt-0">
-        {items.map((i) => <ItemRow key={i.key} item={i} simple={simple} change={change} onChase={onChase} />)}
+        {items.map((i) => {
+          const at = places.get(i) ?? -1
+          return <ItemRow key={`${at}:${i.key}`} item={i} at={at} simple={simple} change={(patch) => change(at, patch)} onChase={onChase} />
+        })}
       </div>
     </details>
   )
 }
 
-function ItemRow({ item, simple, change, onChase }: { item: RotChecklistItem; simple: boolean; change: (key: string, patch: Partial<RotChecklistItem>) => void; onChase: (i: RotChecklistItem) => void }) {
+function ItemRow({ item, at, simple, change, onChase }: { item: RotChecklistItem; at: number; simple: boolean; change: (patch: Partial<RotChecklistItem>) => void; onChase: (i: RotChecklistItem) => void }) {
   const help = !isCustomItem(item) ? helpTexts[item.key] : undefined
-  const id = `rot-item-${item.key}`
+  const id = `rot-item-${at}`
   return (
     <Card data-testid="rot-item" data-key={item.key}>
       <CardHeader className="gap-2 p-4">
@@ -82,18 +86,18 @@ function ItemRow({ item, simple, change, onChase }: { item: RotChecklistItem; si
       </CardHeader>
       <CardContent className="grid gap-3 p-4 pt-0 md:grid-cols-2">
         <Field id={`${id}-status`} label="Status">
-          <Select id={`${id}-status`} className={itemStatusColour[item.status]} value={item.status} onChange={(e) => change(item.key, { status: e.target.value as ItemStatus })}>
+          <Select id={`${id}-status`} className={itemStatusColour[item.status]} value={item.status} onChange={(e) => change({ status: e.target.value as ItemStatus })}>
             {itemStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
           </Select>
         </Field>
         {(item.status === 'answered' || item.status === 'raised') && (
           <Field id={`${id}-reply`} label="Vendor reply">
-            <Textarea id={`${id}-reply`} rows={simple ? 5 : 3} placeholder="Enter vendor's reply…" value={item.reply_text ?? ''} onChange={(e) => change(item.key, { reply_text: e.target.value })} />
+            <Textarea id={`${id}-reply`} rows={simple ? 5 : 3} placeholder="Enter vendor's reply…" value={item.reply_text ?? ''} onChange={(e) => change({ reply_text: e.target.value })} />
           </Field>
         )}
         {/* The notes are free text, shown as written: a requisition raised from the title defects register notes the defect's key there, so it can be traced back to the register row. */}
         <Field id={`${id}-notes`} label="Notes">
-          <Textarea id={`${id}-notes`} data-verbatim rows={2} placeholder="Internal notes…" value={item.notes ?? ''} onChange={(e) => change(item.key, { notes: e.target.value })} />
+          <Textarea id={`${id}-notes`} data-verbatim rows={2} placeholder="Internal notes…" value={item.notes ?? ''} onChange={(e) => change({ notes: e.target.value })} />
         </Field>
         {item.status === 'pending' && (
           <div className="flex items-end"><Button variant="outline" size="sm" aria-label={`Log chase: ${item.text}`} onClick={() => onChase(item)}>Log chase</Button></div>

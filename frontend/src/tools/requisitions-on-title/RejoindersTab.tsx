@@ -5,15 +5,16 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Textarea } from '../../components/ui/input'
 import type { RotChecklistItem } from './api'
 import { Field } from './Cards'
-import { rejoinderItem, rejoinderView } from './model'
+import { changeItemAt, itemPlaces, rejoinderItem, rejoinderView } from './model'
 import { useRot } from './RotContext'
 
 export default function RejoindersTab() {
   const { detail, updateDetail } = useRot()
   if (!detail) return null
   const { threads, withoutRejoinder } = rejoinderView(detail.checklist_items)
-  const change = (key: string, patch: Partial<RotChecklistItem>) =>
-    updateDetail((d) => ({ ...d, checklist_items: d.checklist_items.map((i) => (i.key === key ? { ...i, ...patch } : i)) }))
+  const places = itemPlaces(detail.checklist_items)
+  const change = (at: number, patch: Partial<RotChecklistItem>) =>
+    updateDetail((d) => ({ ...d, checklist_items: changeItemAt(d.checklist_items, at, patch) }))
   const addRejoinder = (i: RotChecklistItem) => updateDetail((d) => ({ ...d, checklist_items: [...d.checklist_items, rejoinderItem(i)] }))
   return (
     <div className="space-y-4" data-testid="rot-rejoinders">
@@ -29,7 +30,7 @@ export default function RejoindersTab() {
           <CardHeader><CardTitle className="text-base">Raised items without rejoinder</CardTitle></CardHeader>
           <CardContent className="space-y-2">
             {withoutRejoinder.map((i) => (
-              <div key={i.key} className="flex items-start justify-between gap-2 text-sm">
+              <div key={`${places.get(i)}:${i.key}`} className="flex items-start justify-between gap-2 text-sm">
                 <span>{i.text}</span>
                 <Button size="sm" variant="outline" aria-label={`Add rejoinder: ${i.text}`} onClick={() => addRejoinder(i)}>Add rejoinder</Button>
               </div>
@@ -39,9 +40,10 @@ export default function RejoindersTab() {
       )}
       {threads.map((i) => {
         const isRejoinder = i.section === 'rejoinders'
-        const id = `rot-thread-${i.key}`
+        const at = places.get(i) ?? -1
+        const id = `rot-thread-${at}`
         return (
-          <Card key={i.key} data-testid="rot-thread">
+          <Card key={`${at}:${i.key}`} data-testid="rot-thread">
             <CardHeader className="gap-2">
               <div className="flex items-start gap-2"><p className="flex-1 text-sm font-medium">{i.text}</p><Badge variant={isRejoinder ? 'default' : 'secondary'}>{isRejoinder ? 'Rejoinder' : 'Raised'}</Badge></div>
             </CardHeader>
@@ -49,7 +51,7 @@ export default function RejoindersTab() {
               {!isRejoinder && i.reply_text && <div className="text-sm"><p className="text-xs font-medium text-muted-foreground">Vendor reply</p><p>{i.reply_text}</p></div>}
               <Field id={id} label={isRejoinder ? 'Rejoinder text' : 'Rejoinder / follow-up'}>
                 <Textarea id={id} data-verbatim rows={3} placeholder="Draft your rejoinder…" value={isRejoinder ? i.text : i.notes ?? ''}
-                  onChange={(e) => change(i.key, isRejoinder ? { text: e.target.value } : { notes: e.target.value })} />
+                  onChange={(e) => change(at, isRejoinder ? { text: e.target.value } : { notes: e.target.value })} />
               </Field>
             </CardContent>
           </Card>

@@ -7,7 +7,7 @@ import { Input, Select, Textarea } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { rotApi, type ItemStatus, type RotChecklistItem } from './api'
 import { Field } from './Cards'
-import { appendReply, builtInReplies, groupReplies, itemStatuses, standardQualifiers, truncate } from './model'
+import { appendReply, builtInReplies, changeItemAt, groupReplies, itemStatuses, standardQualifiers, truncate } from './model'
 import { useRot } from './RotContext'
 
 export default function RepliesTab() {
@@ -20,11 +20,13 @@ export default function RepliesTab() {
   const withReply = (i: RotChecklistItem) => i.status === 'answered' || i.status === 'raised' || !!i.reply_text
   const current = visible.find((i) => i.key === chosen) ?? visible.find(withReply) ?? null
   const replies = library.data?.length ? library.data : builtInReplies
-  const change = (key: string, patch: Partial<RotChecklistItem>) =>
-    updateDetail((d) => ({ ...d, checklist_items: d.checklist_items.map((i) => (i.key === key ? { ...i, ...patch } : i)) }))
+  // The chosen requisition is the first of its key; an edit goes to it alone.
+  const at = current ? detail.checklist_items.indexOf(current) : -1
+  const change = (patch: Partial<RotChecklistItem>) =>
+    updateDetail((d) => ({ ...d, checklist_items: changeItemAt(d.checklist_items, at, patch) }))
   const add = (text: string, separator: '\n' | ' ') => {
     if (!current) return
-    change(current.key, { reply_text: appendReply(current.reply_text, text, separator), status: 'answered' })
+    change({ reply_text: appendReply(current.reply_text, text, separator), status: 'answered' })
   }
   const simple = detail.meta.simple_view
 
@@ -40,20 +42,20 @@ export default function RepliesTab() {
             <Field id="rot-reply-item" label="Select requisition">
               <Select id="rot-reply-item" value={current?.key ?? ''} onChange={(e) => setChosen(e.target.value)}>
                 <option value="" disabled>Choose a requisition</option>
-                {visible.map((i) => <option key={i.key} value={i.key}>{truncate(i.text)}</option>)}
+                {visible.filter((i, n) => visible.findIndex((x) => x.key === i.key) === n).map((i) => <option key={i.key} value={i.key}>{truncate(i.text)}</option>)}
               </Select>
             </Field>
             {current ? (
               <>
                 <p className={cn(simple ? 'text-lg' : 'text-sm')}>{current.text}</p>
                 <Field id="rot-reply-status" label="Status">
-                  <Select id="rot-reply-status" value={current.status} onChange={(e) => change(current.key, { status: e.target.value as ItemStatus })}>
+                  <Select id="rot-reply-status" value={current.status} onChange={(e) => change({ status: e.target.value as ItemStatus })}>
                     {itemStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
                   </Select>
                 </Field>
                 <Field id="rot-reply-text" label="Vendor reply">
                   <Textarea id="rot-reply-text" rows={simple ? 9 : 6} placeholder="Enter or paste vendor's reply…" value={current.reply_text ?? ''}
-                    onChange={(e) => { const reply_text = e.target.value; change(current.key, reply_text ? { reply_text, status: 'answered' } : { reply_text }) }} />
+                    onChange={(e) => { const reply_text = e.target.value; change(reply_text ? { reply_text, status: 'answered' } : { reply_text }) }} />
                 </Field>
               </>
             ) : (

@@ -5,7 +5,7 @@ vi.mock('../../api/bridge', () => ({ bridgeCore: Object.freeze({ invoke, transfo
 import { rotApi } from './api'
 import type { RotChecklistItem, RotSearchResult } from './api'
 import {
-  appendReply, blankDetail, builtInReplies, chaseNotes, customItem, groupBySection, groupReplies, linkedItemLabel, missingStandardSearches,
+  appendReply, blankDetail, builtInReplies, changeItemAt, chaseNotes, customItem, groupBySection, groupReplies, itemPlaces, linkedItemLabel, missingStandardSearches,
   rejoinderItem, rejoinderView, rotTab, searchTypeLabel, sectionLabel, splitList, truncate,
 } from './model'
 
@@ -33,6 +33,16 @@ describe('requisitions workspace rules', () => {
     const r = rejoinderItem(item('folio_copy', { text: 'Folio?', risk_level: 'critical' }))
     expect(r.key).toMatch(/^rejoinder_/)
     expect(r).toMatchObject({ section: 'rejoinders', text: 'Re: Folio?', status: 'raised', raised: true, notes: 'folio_copy', risk_level: 'critical' })
+  })
+
+  it('changes one item by its place, even where a stored list holds its key twice', () => {
+    const items = [item('custom_a'), item('custom_b', { text: 'First' }), item('custom_b', { text: 'Second' })]
+    const places = itemPlaces(items)
+    expect(items.map((i) => places.get(i))).toEqual([0, 1, 2])
+    const changed = changeItemAt(items, places.get(items[2])!, { notes: 'Asked' })
+    expect(changed.map((i) => i.notes ?? null)).toEqual([null, null, 'Asked'])
+    expect(changed[0]).toBe(items[0])
+    expect(changeItemAt(items, -1, { notes: 'x' })).toEqual(items)
   })
 
   it('groups visible items by section key in ascending order', () => {

@@ -69,6 +69,20 @@ export const helpTexts: Record<string, string> = {
 
 export const isCustomItem = (i: Pick<RotChecklistItem, 'key'>) => i.key.startsWith('custom_') || i.key.startsWith('rejoinder_')
 export const isRaised = (i: RotChecklistItem) => i.raised || i.status === 'raised'
+
+/**
+ * Each item's place in the document's list. A stored list may hold one key
+ * twice (the readers accept it), so a row is known by its place: an edit goes
+ * to that item alone, never to every item of its key.
+ */
+export function itemPlaces(items: RotChecklistItem[]): Map<RotChecklistItem, number> {
+  return new Map(items.map((item, at) => [item, at] as const))
+}
+
+/** The list with the item at `at` changed by `patch`. */
+export function changeItemAt(items: RotChecklistItem[], at: number, patch: Partial<RotChecklistItem>): RotChecklistItem[] {
+  return items.map((item, n) => (n === at ? { ...item, ...patch } : item))
+}
 export const capitalise = (s: string) => (s ? s[0].toUpperCase() + s.slice(1) : s)
 
 /** The document the screen works on before the first answer arrives. */

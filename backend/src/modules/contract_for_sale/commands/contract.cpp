@@ -72,19 +72,19 @@ std::int32_t cfs_compute_completion(MatterPayload data) { return compute_complet
 
 // The stored contract, read on a reader; only a first load, which stores
 // the contract, takes the writer. The documents are then built without either.
-Result<CfsMatterResponse> load_for_documents(AppState& state, const std::string& matter_id) {
+Result<CfsMatterResponse> load_cfs_matter_locked(AppState& state, const std::string& matter_id) {
     return read_unless_storing(
         state, [&](db::Connection& c) { return read_contract_data(c, matter_id); },
         [&](db::Connection& c) { return load_contract_data(c, matter_id, state.sync_events()); });
 }
 
 Result<CfsPreview> cfs_get_contract_preview(AppState& state, std::string matter_id) {
-    TB_TRY(CfsMatterResponse contract, load_for_documents(state, matter_id));
+    TB_TRY(CfsMatterResponse contract, load_cfs_matter_locked(state, matter_id));
     return contract_preview_html(contract.data);
 }
 
 Result<CfsDocumentComparison> cfs_compare_documents(AppState& state, std::string matter_id) {
-    TB_TRY(CfsMatterResponse contract, load_for_documents(state, matter_id));
+    TB_TRY(CfsMatterResponse contract, load_cfs_matter_locked(state, matter_id));
     return compare_contract_documents(contract.data);
 }
 

@@ -53,7 +53,7 @@ Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const
 }
 
 Result<CfsMatterResponse> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
-    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY_VOID(seed_contract_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
@@ -113,7 +113,7 @@ Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::strin
 
 Result<CfsMatterResponse> load_contract_sample_data(db::Connection& c, const std::string& matter_id,
                                                     SyncEventSink& sink) {
-    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY_VOID(seed_contract_defaults(c));
     const std::string now = db::now_rfc3339();
     for (const auto& lc : sample_library_conditions())
         TB_TRY_VOID(ensure_system_condition(c, lc.title, lc.body_text, lc.category, now));
@@ -159,7 +159,7 @@ Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection
     const int touched = apply_hub_to_contract_for_sale(stored.data, m);
     if (touched == 0) return std::pair<int, std::string>{0, {}};
     if (!row) {
-        TB_TRY_VOID(seed_defaults(c));
+        TB_TRY_VOID(seed_contract_defaults(c));
         TB_TRY(stored.data.searches, ensure_cfs_search_items(c, m.id));
     }
     TB_TRY(auto saved, repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, std::string(kToolId),

@@ -15,7 +15,7 @@ Result<bool> defaults_seeded(db::Connection& c) {
     return !no_searches;
 }
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_contract_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY(bool no_conditions, no_rows(c, "SELECT COUNT(*) FROM cfs_special_conditions"));
     if (no_conditions) {

@@ -8,8 +8,8 @@
 
 namespace tb::cfs {
 
-Result<void> seed_defaults(db::Connection& c);
-// Whether `seed_defaults` would write nothing.
+Result<void> seed_contract_defaults(db::Connection& c);
+// Whether `seed_contract_defaults` would write nothing.
 Result<bool> defaults_seeded(db::Connection& c);
 
 }  // namespace tb::cfs
