@@ -290,7 +290,7 @@ TEST(DiaryRecords, AnIssueAndASuggestionReadByTheirOwnRules) {
 
 TEST(DiaryRecords, TheSettingsAndTheirVacationDaysReadByTheirOwnRules) {
     // The default record goes out with every key in order and comes back equal.
-    const DdSettings fresh = default_dd_settings();
+    const DdSettings fresh = default_diary_settings();
     const std::string written = to_text(fresh);
     EXPECT_EQ(written.rfind(R"({"restrict_diary_by_profile":true,"auto_attach_to_new_matters":true,)"
                             R"("default_reminder_offsets":[7,3,1],"disclaimer_text":"This deadline diary)",

@@ -85,6 +85,48 @@ TEST(TemplateRecords, PlaceholderMappingSourceTypeAndDetectedForms) {
     EXPECT_NE(read_error<DetectedPlaceholder>(json{{"raw_token", "{a}"}, {"normalised_key", "a"}, {"confidence", 0.5}}), "<ok>");
 }
 
+// A detected placeholder's score is a signed 32-bit whole number; its
+// matched field may be null or left out of an object, never out of an array.
+TEST(TemplateRecords, DetectedPlaceholderScoresAndForms) {
+    struct Case {
+        json sent;
+        const char* read;  // the record written again, or the start of the refusal
+    };
+    const json obj = {{"raw_token", "{{a}}"}, {"normalised_key", "a"}};
+    auto with = [&](json confidence) {
+        json o = obj;
+        o["confidence"] = std::move(confidence);
+        return o;
+    };
+    const Case cases[] = {
+        {with(0), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":0})"},
+        {with(-1), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":-1})"},
+        {with(-2147483648LL), R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":-2147483648})"},
+        {with(90.0), "invalid type: floating point `90.0`, expected i32"},
+        {with(2147483648LL), "invalid value: integer `2147483648`, expected i32"},
+        {with("90"), "invalid type: string \"90\", expected i32"},
+        {obj, "missing field `confidence`"},
+        {json{"{{a}}", "a", nullptr, 90}, R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":90})"},
+        {json{"{{a}}", "a", "client_name", 40},
+         R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":"client_name","confidence":40})"},
+        {json{"{{a}}", "a", nullptr}, "invalid length 3, expected struct DetectedPlaceholder with 4 elements"},
+        {json("{{a}}"), "invalid type: string \"{{a}}\", expected struct DetectedPlaceholder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.dump());
+        auto r = tb::json::from_value<DetectedPlaceholder>(c.sent);
+        const std::string got = r.ok() ? tb::json::to_text(r.value()) : r.error().detail();
+        EXPECT_EQ(got.substr(0, std::string(c.read).size()), c.read);
+    }
+
+    // The map: a later mapping of one token replaces the earlier; an array is no map.
+    using Map = std::map<std::string, PlaceholderMapping>;
+    auto twice = tb::json::from_text<Map>(R"({"{{t}}":["a","",""],"{{t}}":["b","x","plain"]})");
+    ASSERT_TRUE(twice.ok());
+    EXPECT_EQ(tb::json::to_text(twice.value()), R"({"{{t}}":{"field_key":"b","fallback":"x","format":"plain"}})");
+    EXPECT_EQ(read_error<Map>(json::array()).substr(0, 38), "invalid type: sequence, expected a map");
+}
+
 TEST(TemplateRecords, InputsInObjectAndArrayForm) {
     using Gen = ToolGenerateInput<WideTool>;
     auto g = tb::json::from_value<Gen>(json{"m1", "t1", nullptr, nullptr});

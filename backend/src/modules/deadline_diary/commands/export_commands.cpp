@@ -33,7 +33,7 @@ namespace {
 
 // The firm's letterhead and folder; the firm-wide export folder of the
 // settings wins over the diary's own.
-Result<DiaryExportContext> load_export_context(db::Connection& c, AppState& state, const DdSettings& settings) {
+Result<DiaryExportContext> load_diary_export_context(db::Connection& c, AppState& state, const DdSettings& settings) {
     DiaryExportContext ctx;
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
@@ -48,7 +48,7 @@ Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std
     DiaryDocSource s;
     TB_TRY(s.detail, load_diary_detail(c, matter_id));
     TB_TRY(s.settings, load_diary_settings(c));
-    TB_TRY(s.ctx, load_export_context(c, state, s.settings));
+    TB_TRY(s.ctx, load_diary_export_context(c, state, s.settings));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     return s;
@@ -80,7 +80,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
     TB_TRY(auto db, read_db(state));
     db::Connection& c = db.conn();
     TB_TRY(DdSettings settings, load_diary_settings(c));
-    TB_TRY(DiaryExportContext ctx, load_export_context(c, state, settings));
+    TB_TRY(DiaryExportContext ctx, load_diary_export_context(c, state, settings));
     const Day today = diary_today();
     CalendarFilter filter;
     filter.start_date = start_date ? *start_date : format_iso_date(today - std::chrono::days{365});

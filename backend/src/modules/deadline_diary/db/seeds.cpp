@@ -14,7 +14,7 @@ using namespace db::seed;
 // start-up runs the whole seed in one transaction.
 Result<void> seed_defaults(db::Connection& c) {
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM dd_settings WHERE id = 'default'"));
-    if (no_settings) TB_TRY_VOID(save_diary_settings(c, default_dd_settings()));
+    if (no_settings) TB_TRY_VOID(save_diary_settings(c, default_diary_settings()));
     const std::string now = now_rfc3339();
     TB_TRY(bool no_issues, no_rows(c, "SELECT COUNT(*) FROM dd_issue_library WHERE deleted_at IS NULL"));
     if (no_issues) {

@@ -50,7 +50,7 @@ Result<DdSettings> load_diary_settings(db::Connection& c) {
     TB_TRY(auto row, db::read_optional<DdSettings>(
                          c, std::string("SELECT ") + kColumns + " FROM dd_settings WHERE id = 'default'",
                          map_dd_settings_row));
-    if (!row) return default_dd_settings();
+    if (!row) return default_diary_settings();
     return std::move(*row);
 }
 

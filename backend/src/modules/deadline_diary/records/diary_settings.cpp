@@ -12,7 +12,7 @@ TB_JSON_RECORD_IMPL(DdSettings, ::tb::json::RecordOptions(), TB_F(restrict_diary
                     TB_F(permissions_json), TB_F(summary_report_template), TB_F(chase_letter_template),
                     TB_F(critical_path_template), TB_F(court_vacation_days).with_default(), TB_F(updated_at))
 
-DdSettings default_dd_settings() {
+DdSettings default_diary_settings() {
     DdSettings s;
     s.disclaimer_text =
         "This deadline diary is prepared for professional use only and does not constitute legal advice. "

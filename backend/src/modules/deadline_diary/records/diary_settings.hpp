@@ -38,6 +38,6 @@ struct DdSettings {
 TB_JSON_RECORD(DdSettings)
 
 // The default record (what a missing row reads as, and what the seed stores).
-DdSettings default_dd_settings();
+DdSettings default_diary_settings();
 
 }  // namespace tb::diary
