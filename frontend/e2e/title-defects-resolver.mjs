@@ -11,7 +11,7 @@
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written), generates
 // from an emptied draft box (the template's own text) and searches the
-// archive with the box's text as typed; after a
+// archive with the box's text as typed, naming the viewer signed in; after a
 // reload nothing typed is lost; the settings page saves, and the firm hub and
 // its guide then show the firm's disclaimer.
 // Each step checks the back end too. Ends with `N passed, N failed`.
@@ -330,15 +330,17 @@ await h.main(async () => {
     return { pass, detail: JSON.stringify({ draft: newest.draft_html, text: newest.merged_text.slice(0, 60), input }) }
   })
 
-  await h.check('the archive searches the text in its box as typed', async () => {
+  await h.check('the archive searches the text in its box as typed, naming the signed-in viewer', async () => {
     const calls = watchCalls(page)
     await tab('Archive').click()
     const archive = workspace.getByTestId('tdr-archive')
     await archive.getByLabel('Search archive').fill(' investigation ')
     await archive.getByTestId('tdr-archive-hit').filter({ hasText: 'Title investigation report' }).first().waitFor()
     await calls.settled()
-    const filters = calls.sentOf('tdr_search_archive').map((c) => JSON.parse(c.body).filter)
-    return { pass: filters.some((f) => f.search === ' investigation ' && Object.keys(f).length === 1), detail: JSON.stringify(filters) }
+    const sent = calls.sentOf('tdr_search_archive').map((c) => JSON.parse(c.body))
+    const typed = sent.filter((b) => b.filter.search === ' investigation ' && Object.keys(b.filter).length === 1)
+    const named = typed.length > 0 && typed.every((b) => typeof b.viewerProfileId === 'string' && b.viewerProfileId !== '' && typeof b.viewerIsMaster === 'boolean')
+    return { pass: named, detail: JSON.stringify(sent) }
   })
 
   await h.check('after a reload nothing typed is lost', async () => {

@@ -69,9 +69,9 @@ TEST_F(GeneratedStoreFixture, EveryReadAnswersAsTheEarlierBuildDid) {
 }
 
 TEST_F(GeneratedStoreFixture, ARestrictedArchiveShowsNobodySignedInNothing) {
-    // The viewer arguments three of the commands take are not trusted.
+    // The viewer arguments the commands take are not trusted, nor needed.
     const json claimed{{"filter", json::object()}, {"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}};
-    for (const char* name : {"sda_search_archive", "lng_search_archive", "lmud_search_archive"})
+    for (const char* name : {"sda_search_archive", "lng_search_archive", "lmud_search_archive", "tdr_search_archive"})
         EXPECT_EQ(ok(name, claimed), json::array()) << name;
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
 }

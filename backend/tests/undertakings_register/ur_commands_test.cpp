@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/app_meta.hpp"
+#include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/records/undertaking.hpp"
 #include "services/session.hpp"
 #include "undertakings_register/ur_fixture.hpp"
@@ -98,6 +99,25 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     EXPECT_EQ(audit[1]["actor_profile_id"], "profile-master");
     EXPECT_EQ(audit[2]["details_json"], "{\"title\":\"Keys\"}");
     EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Not found: Undertaking not found");
+}
+
+// An audit entry is written as it is given (the undertaking it names is not
+// looked up) and answered as the trail then lists it.
+TEST_F(UrCommands, AnAuditEntryIsAnsweredAsTheTrailListsIt) {
+    json entry;
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto written = tb::undertakings::insert_ur_audit_log(db.value().conn(), matter_id_, std::string("no-such-row"),
+                                                            "update", std::nullopt, std::string("{\"status\":\"draft\"}"));
+        ASSERT_TRUE(written.ok()) << written.error().message();
+        entry = json::parse(tb::json::to_text(written.value()));
+        auto refused = tb::undertakings::insert_ur_audit_log(db.value().conn(), matter_id_, std::nullopt, "delete",
+                                                            std::string("line\nbreak"), std::nullopt);
+        EXPECT_FALSE(refused.ok());
+    }
+    EXPECT_EQ(entry["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(ok("ur_list_audit_log", {{"matterId", matter_id_}}), json::array({entry}));
 }
 
 // A chase is kept as sent and marks its matter once; the undertaking chased

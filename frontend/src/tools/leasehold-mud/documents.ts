@@ -3,7 +3,7 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type LmudTemplate } from './api'
-import { templateCategories, TOOL_ID } from './model'
+import { leaseholdWords, templateCategories, TOOL_ID } from './model'
 import { failToast } from '../../lib/failToast'
 
 export const categories = templateCategories.map(([id, label]) => ({ id, label }))
@@ -17,7 +17,10 @@ export function useLmudTemplates() {
   return { profileId, query, key: templatesKey(profileId) }
 }
 
-/** Starring is for a signed-in profile only; the list is read again after. */
+/**
+ * Starring is for a signed-in profile only; the list is read again after. A
+ * refusal is told in the screen's own words, as every leasehold action is.
+ */
 export function useFavourite() {
   const queryClient = useQueryClient()
   const { key, profileId } = useLmudTemplates()
@@ -27,7 +30,7 @@ export function useFavourite() {
       await lmudApi.toggleFavourite(profileId, t.id)
       await queryClient.invalidateQueries({ queryKey: key })
     } catch (err) {
-      failToast('Could not update favourite', err)
+      failToast('Could not update favourite', err, leaseholdWords.failWording)
     }
   }
 }

@@ -25,7 +25,7 @@ const commands = {
   deleteDefect: command('tdr_delete_defect', ['id']),
   listPushActions: command('tdr_list_push_actions', ['matterId', 'defectId']),
   executePush: command('tdr_execute_push', ['matterId', 'actionId']),
-  searchArchive: command('tdr_search_archive', ['filter']),
+  searchArchive: command('tdr_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
 }
 
 export const tdrApi = {
@@ -33,5 +33,6 @@ export const tdrApi = {
   deleteDefect: (id: string): Promise<void> => commands.deleteDefect({ id }),
   listPushActions: (matterId: string, defectId: string | null): Promise<TdrPushAction[]> => commands.listPushActions({ matterId, defectId }),
   executePush: (matterId: string, actionId: string): Promise<PushResult> => commands.executePush({ matterId, actionId }),
-  searchArchive: (filter: ArchiveFilter): Promise<ArchiveEntry[]> => commands.searchArchive({ filter }),
+  searchArchive: (filter: ArchiveFilter, viewerProfileId: string | null, viewerIsMaster: boolean): Promise<ArchiveEntry[]> =>
+    commands.searchArchive({ filter, viewerProfileId, viewerIsMaster }),
 }

@@ -10,8 +10,8 @@ export const tdrKit: DefectRegisterKit<TdrDetail> = {
   toolId: TOOL_ID,
   mark: 'tdr',
   api: tdrApi,
-  // The archive answers for the back end's signed-in session; it takes no viewer.
-  searchArchive: (filter) => tdrApi.searchArchive(filter),
+  // The call names the viewer; the back end answers for its signed-in session.
+  searchArchive: (filter, viewer) => tdrApi.searchArchive(filter, viewer.profileId, viewer.isMaster),
   statuses: statusWords,
   defaultDisclaimer: DEFAULT_DISCLAIMER,
   fail: reasonToast,

@@ -36,8 +36,9 @@ std::optional<std::string_view> tdr_library_body(std::string_view library_key);
 
 // The title register's documents in its words: its files lead with "TDR_",
 // its exports are filed under "title_defects", the meta keeps a
-// generation's time as it is stored, and its data document holds the meta's
-// keys alone.
+// generation's time as it is stored, its archive search is called naming
+// the viewer (read, and passed over for the session's), and its data
+// document holds the meta's keys alone.
 inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSettings, TdrPreviewPage>
     kTdrDocuments{"tdr",
                   kToolId,
@@ -55,7 +56,7 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   builtin_template_record,
                   tdr_library_body,
                   list_tdr_audit_log,
-                  false,
+                  true,
                   true};
 using TdrDocumentWork = defect_register::DocumentWork<kTdrDocuments>;
 

@@ -47,18 +47,6 @@ std::string audit_details(std::string_view key, std::string_view value) {
     return out;
 }
 
-Result<void> insert_audit(db::Connection& c, const std::string& matter_id, const std::string& undertaking_id,
-                          std::string_view action, const std::optional<std::string>& actor,
-                          const std::optional<std::string>& details) {
-    // The profile a caller names as the one acting is kept as an id is.
-    if (actor) TB_TRY_VOID(text::check_id_text("Actor profile id", *actor));
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO ur_audit_log (id, matter_id, undertaking_id, action, actor_profile_id, details_json, "
-        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-        db::new_uuid_v4(), matter_id, undertaking_id, std::string(action), actor, details, db::now_rfc3339()));
-    return {};
-}
-
 Result<void> write_undertaking_columns(db::Connection& c, const Undertaking& u, const std::string& now,
                                        bool revive) {
     const char* sql = revive
@@ -128,6 +116,22 @@ Result<UrVersion> read_version_row(const db::Row& r) {
 
 }  // namespace
 
+Result<UrAuditEntry> insert_ur_audit_log(db::Connection& c, const std::string& matter_id,
+                                         const std::optional<std::string>& undertaking_id, std::string_view action,
+                                         const std::optional<std::string>& actor_profile_id,
+                                         const std::optional<std::string>& details_json) {
+    // The profile a caller names as the one acting is kept as an id is.
+    if (actor_profile_id) TB_TRY_VOID(text::check_id_text("Actor profile id", *actor_profile_id));
+    const std::string now = db::now_rfc3339();
+    UrAuditEntry e{db::new_uuid_v4(), matter_id,       undertaking_id,     std::string(action),
+                   actor_profile_id,  details_json,    db::stored_utc(now)};
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO ur_audit_log (id, matter_id, undertaking_id, action, actor_profile_id, details_json, "
+        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        e.id, e.matter_id, e.undertaking_id, e.action, e.actor_profile_id, e.details_json, now));
+    return e;
+}
+
 Result<Undertaking> read_undertaking_row(const db::Row& r) {
     Undertaking u;
     TB_TRY(u.id, db::col_text(r, 0));
@@ -192,7 +196,7 @@ Result<Undertaking> create_undertaking(db::Connection& c, const Undertaking& u,
         std::string(priority_name(u.priority)), std::string(risk_name(u.risk_level)), u.due_date, u.reminder_date,
         u.fulfilled_date, u.breach_date, u.template_key, u.source_tool, u.source_ref, u.notes, u.chase_required,
         u.sort_order, now, now));
-    TB_TRY_VOID(insert_audit(c, u.matter_id, u.id, "create", actor, audit_details("title", u.title)));
+    TB_TRY_VOID(insert_ur_audit_log(c, u.matter_id, u.id, "create", actor, audit_details("title", u.title)));
     return read_undertaking(c, u.id);
 }
 
@@ -202,7 +206,7 @@ Result<Undertaking> update_undertaking(db::Connection& c, const Undertaking& u,
     if (stored.matter_id != u.matter_id)
         return AppError::validation("Undertaking " + u.id + " belongs to another matter");
     TB_TRY_VOID(write_undertaking_columns(c, u, db::now_rfc3339(), false));
-    TB_TRY_VOID(insert_audit(c, stored.matter_id, u.id, "update", actor,
+    TB_TRY_VOID(insert_ur_audit_log(c, stored.matter_id, u.id, "update", actor,
                              audit_details("status", status_name(u.status))));
     return read_undertaking(c, u.id);
 }
@@ -213,7 +217,7 @@ Result<std::string> delete_undertaking(db::Connection& c, const std::string& id,
     TB_TRY_VOID(c.execute(
         "UPDATE ur_undertakings SET deleted_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
         db::now_rfc3339(), id));
-    TB_TRY_VOID(insert_audit(c, stored.matter_id, id, "delete", actor, std::nullopt));
+    TB_TRY_VOID(insert_ur_audit_log(c, stored.matter_id, id, "delete", actor, std::nullopt));
     return stored.matter_id;
 }
 
@@ -358,7 +362,7 @@ Result<UrMatterDetail> restore_ur_version(db::Connection& c, const std::string& 
         } else {
             // Deleted since the snapshot: brought back under its own id.
             TB_TRY_VOID(write_undertaking_columns(c, u, db::now_rfc3339(), true));
-            TB_TRY_VOID(insert_audit(c, v.matter_id, u.id, "create", std::nullopt, audit_details("title", u.title)));
+            TB_TRY_VOID(insert_ur_audit_log(c, v.matter_id, u.id, "create", std::nullopt, audit_details("title", u.title)));
         }
     }
     return load_ur_detail(c, v.matter_id);

@@ -39,6 +39,13 @@ Result<Undertaking> update_undertaking(db::Connection& c, const Undertaking& u,
 // Soft-deletes the live row and audits "delete"; answers its matter.
 Result<std::string> delete_undertaking(db::Connection& c, const std::string& id,
                                        const std::optional<std::string>& actor);
+// One entry of the tool's audit trail, written as given (the undertaking id is
+// not looked up); answers the entry written.
+Result<UrAuditEntry> insert_ur_audit_log(db::Connection& c, const std::string& matter_id,
+                                         const std::optional<std::string>& undertaking_id, std::string_view action,
+                                         const std::optional<std::string>& actor_profile_id,
+                                         const std::optional<std::string>& details_json);
+// The matter's entries, newest first.
 Result<std::vector<UrAuditEntry>> list_ur_audit_log(db::Connection& c, const std::string& matter_id);
 
 // ---- the per-matter document ----------------------------------------------------
