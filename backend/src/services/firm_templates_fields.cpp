@@ -138,7 +138,7 @@ FieldValues letters_render_context(db::Connection& c, const std::string& matter_
         std::lock_guard lock(r.m);
         custom = r.letters.render_context;
     }
-    return custom ? custom(c, matter_id, s, b) : letters_context::render_context(c, matter_id, s, b);
+    return custom ? custom(c, matter_id, s, b) : letters_context::lng_render_context(c, matter_id, s, b);
 }
 
 FieldValues build_firm_template_fields(db::Connection& c, const std::string& matter_id,

@@ -186,8 +186,8 @@ std::optional<std::vector<docgen::SearchItem>> read_searches(db::Connection& c, 
     return out;
 }
 
-FieldValues render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                           const settings::BrandingSettings& b) {
+FieldValues lng_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                               const settings::BrandingSettings& b) {
     FieldValues v;
     firm_and_day_fields(v, s, b);
     v["solicitor_name"] = s.firm.solicitor_name;

@@ -93,8 +93,8 @@ void key_date_fields(FieldValues& v, const matter::KeyDates& d);
 
 // Builds the context; never fails (an unreadable source leaves out its keys).
 // A later source replaces an earlier value of the same key.
-FieldValues render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                           const settings::BrandingSettings& b);
+FieldValues lng_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                               const settings::BrandingSettings& b);
 
 // ---- placeholders --------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // settings with the presets, the first-run seed and the suggestions.
 #include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "modules/deadline_diary/db/library_store.hpp"
 
 namespace tbtest {
 namespace {
@@ -505,6 +506,37 @@ TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
                                              {"actorProfileId", nullptr}}),
               "Validation error: \u201c" + s[0]["title"].get<std::string>() + "\u201d is already in this matter's diary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
+}
+
+// A suggestion template row reads every column by its own rules: a priority
+// the diary does not name exactly is normal, any non-zero flag a system row,
+// a stamp that does not read the time of the reading; an offset that is no
+// whole number is a row that does not read, and nothing is suggested.
+TEST_F(DiaryDetail, AStoredSuggestionTemplateReadsEveryColumnByItsRules) {
+    exec("UPDATE dd_suggestion_templates SET id = 'tpl-1', priority = 'HIGH', is_system = 5, sort_order = -3, "
+         "default_offset_days = NULL, created_at = 'garbage', updated_at = '2025-02-03T04:05:06+01:00' "
+         "WHERE template_key = 'requisitions_due'");
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    auto read = [&] {
+        auto db = state_->lock_db();
+        return tb::diary::list_suggestion_templates(db.value().conn());
+    };
+    auto listed = read();
+    ASSERT_TRUE(listed.ok()) << listed.error().message();
+    const auto& t = listed.value().front();
+    EXPECT_EQ(t.id, "tpl-1");
+    EXPECT_EQ(t.template_key, "requisitions_due");
+    EXPECT_EQ(t.priority, tb::diary::DeadlinePriority::normal);
+    EXPECT_FALSE(t.default_offset_days.has_value());
+    EXPECT_TRUE(t.is_system);
+    EXPECT_EQ(t.sort_order, -3);
+    EXPECT_GE(t.created_at.to_sys(), before);
+    EXPECT_EQ(tb::json::format_date_time(t.updated_at), "2025-02-03T03:05:06Z");
+
+    const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}});
+    exec("UPDATE dd_suggestion_templates SET default_offset_days = 'three weeks' WHERE id = 'tpl-1'");
+    EXPECT_FALSE(read().ok());
+    EXPECT_EQ(fail("dd_suggest_for_matter", {{"matterId", m}}).rfind("Database error: ", 0), 0u);
 }
 
 // The stamp duty return is due 44 days after the deed's execution: the date

@@ -8,6 +8,7 @@
 #include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "lib/startup.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
 #include "services/branding_files.hpp"
 
 namespace {
@@ -36,6 +37,29 @@ TEST_F(LngLibrary, FreshDatabaseHoldsTheCatalogueAndTheOnceOffSlot) {
     auto detected = json::parse(text("SELECT detected_placeholders_json FROM lng_templates WHERE template_key = "
                                      "'client_progress_update'"));
     EXPECT_EQ(detected.size(), 6u);  // each token once
+}
+
+// The catalogue is written while no live system template exists, the
+// once-off slot while no live row holds its key: a restart after the firm
+// removed its built-in letters adds none back, one without a slot adds the
+// slot alone. The catalogue is looked up by its exact key, the slot never.
+TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
+    exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'once_off'");
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), 27);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL AND sort_order < 25"), 25);
+    EXPECT_EQ(text("SELECT sort_order || '/' || is_active || '/' || body_template || detected_placeholders_json "
+                   "FROM lng_templates WHERE deleted_at IS NULL AND template_key = 'once_off'"),
+              "9999/0/[]");
+    exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key <> 'once_off'");
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), 27);
+
+    for (const auto& [key, found] : std::vector<std::pair<std::string, bool>>{
+             {"funds_statement", true}, {"FUNDS_STATEMENT", false}, {"once_off", false}, {"", false}})
+        EXPECT_EQ(tb::letters::find_builtin_letter_template(key) != nullptr, found) << key;
+    EXPECT_EQ(tb::letters::find_builtin_letter_template("funds_statement")->title, "Completion funds statement");
 }
 
 TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {

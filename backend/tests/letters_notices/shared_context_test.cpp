@@ -48,7 +48,7 @@ protected:
         auto s = tb::repo::read_settings(c);
         auto b = tb::repo::read_branding(c);
         EXPECT_TRUE(s.ok() && b.ok());
-        return lc::render_context(c, matter_id, s.value(), b.value());
+        return lc::lng_render_context(c, matter_id, s.value(), b.value());
     }
 };
 

@@ -52,7 +52,7 @@ std::optional<db::BuiltinText> letter_text(std::string_view key) {
 // template of the program fills from; the tool registers it as the source.
 const bool kFieldSource = [] {
     letters_context::set_placeholder_aliases(letter_placeholder_aliases());
-    firm_templates::set_letters_field_source({letters_context::render_context, nullptr});
+    firm_templates::set_letters_field_source({letters_context::lng_render_context, nullptr});
     return true;
 }();
 
@@ -92,7 +92,7 @@ TB_TOOL_PLUGIN(letters_notices) {
         .default_for = {{MT::probate_estate_sale, 6}, {MT::probate_administration, 2}, {MT::will_estate_planning, 2},
                         {MT::litigation_general, 2}, {MT::family_law, 3}},
         .seed_order = 130,
-        .seed = seed_defaults,
+        .seed = seed_lng_settings,
         .text_catalogues = {{std::string(db::catalogue::letters), letter_text}},
         .auto_attach_order = 30,
         .auto_attach = attaches_to_new_matters,

@@ -233,11 +233,17 @@ export function ExportTab() {
 export function HistoryTab() {
   const { matterId } = useLng()
   const [entries, setEntries] = useState<LngAuditEntry[]>([])
+  const [failed, setFailed] = useState(false)
   useEffect(() => {
     let live = true
     lettersApi.listAuditLog(matterId).then((list) => {
       if (live) setEntries(list ?? [])
-    }, () => {})
+    }, (err: unknown) => {
+      // A trail that could not be read must not pass for an empty one.
+      if (!live) return
+      setFailed(true)
+      failToast('Failed to load audit trail', err)
+    })
     return () => {
       live = false
     }
@@ -246,7 +252,7 @@ export function HistoryTab() {
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {entries.length === 0 ? (
+        {failed ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (
           <ul className="space-y-1 text-sm">

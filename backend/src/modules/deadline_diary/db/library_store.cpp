@@ -36,19 +36,26 @@ Result<DiaryIssue> map_issue(const db::Row& r) {
 
 Result<SuggestionTemplate> map_template(const db::Row& r) {
     SuggestionTemplate t;
-    TB_TRY(t.template_key, db::col_text(r, 0));
-    TB_TRY(t.category, db::col_text(r, 1));
-    TB_TRY(t.title, db::col_text(r, 2));
-    TB_TRY(t.description, db::col_text(r, 3));
-    TB_TRY(std::string priority, db::col_text(r, 4));
+    TB_TRY(t.id, db::col_text(r, 0));
+    TB_TRY(t.template_key, db::col_text(r, 1));
+    TB_TRY(t.category, db::col_text(r, 2));
+    TB_TRY(t.title, db::col_text(r, 3));
+    TB_TRY(t.description, db::col_text(r, 4));
+    TB_TRY(std::string priority, db::col_text(r, 5));
     t.priority = stored_priority(priority);
-    TB_TRY(auto offset, db::col_opt_int64(r, 5));
+    TB_TRY(auto offset, db::col_opt_int64(r, 6));
     if (offset) {
         if (*offset < INT32_MIN || *offset > INT32_MAX) return AppError::database("default_offset_days out of range");
         t.default_offset_days = static_cast<std::int32_t>(*offset);
     }
-    TB_TRY(t.source_tool, db::col_text(r, 6));
-    TB_TRY(t.trigger_condition, db::col_opt_text(r, 7));
+    TB_TRY(t.source_tool, db::col_text(r, 7));
+    TB_TRY(t.trigger_condition, db::col_opt_text(r, 8));
+    TB_TRY(t.is_system, db::col_flag(r, 9));
+    TB_TRY(t.sort_order, db::col_int32(r, 10));
+    TB_TRY(std::string created, db::col_text(r, 11));
+    TB_TRY(std::string updated, db::col_text(r, 12));
+    t.created_at = db::stored_utc(created);
+    t.updated_at = db::stored_utc(updated);
     return t;
 }
 
@@ -96,8 +103,9 @@ Result<void> delete_dd_issue(db::Connection& c, const std::string& id) {
 
 Result<std::vector<SuggestionTemplate>> list_suggestion_templates(db::Connection& c) {
     return db::read_rows<SuggestionTemplate>(c,
-                                             "SELECT template_key, category, title, description, priority, "
-                                             "default_offset_days, source_tool, trigger_condition "
+                                             "SELECT id, template_key, category, title, description, priority, "
+                                             "default_offset_days, source_tool, trigger_condition, is_system, "
+                                             "sort_order, created_at, updated_at "
                                              "FROM dd_suggestion_templates WHERE deleted_at IS NULL "
                                              "ORDER BY sort_order, title",
                                              map_template);

@@ -30,19 +30,19 @@ const std::vector<BuiltinIssue>& builtin_issue_catalog() {
 
 const std::vector<SuggestionTemplate>& builtin_template_catalog() {
     static const std::vector<SuggestionTemplate> templates{
-        {"requisitions_due", "conveyancing", "Requisitions due",
+        {"", "requisitions_due", "conveyancing", "Requisitions due",
          "Standard requisitions on title due date (typically 21 days after contract).", DeadlinePriority::high, 21,
          "case-hub", "contract_signed"},
-        {"stamp_duty_filing", "stamp_duty", "Stamp duty filing deadline",
+        {"", "stamp_duty_filing", "stamp_duty", "Stamp duty filing deadline",
          "File stamp duty return within 44 days of execution.", DeadlinePriority::critical, 44, "stamp-duty",
          "execution_date"},
-        {"search_target", "searches", "Target search completion",
+        {"", "search_target", "searches", "Target search completion",
          "Complete all pre-completion searches before exchange/completion.", DeadlinePriority::high, 14,
          "searches-due-diligence", "instruction_date"},
-        {"registration_lodged", "registration", "Registration lodged",
+        {"", "registration_lodged", "registration", "Registration lodged",
          "Lodge registration application following completion.", DeadlinePriority::normal, 7, "case-hub",
          "completion"},
-        {"court_bundle_review", "litigation", "Bundle compliance review",
+        {"", "court_bundle_review", "litigation", "Bundle compliance review",
          "Review court bundle compliance before filing deadline.", DeadlinePriority::high, -7, "court-bundle",
          "filing_deadline"},
     };

@@ -41,8 +41,10 @@ struct DeadlineSuggestion {
 };
 TB_JSON_RECORD(DeadlineSuggestion)
 
-// One row of `dd_suggestion_templates` (never crosses the bridge).
+// One row of `dd_suggestion_templates` (never crosses the bridge). The
+// built-in catalog's entries are no rows: they carry no id and no times.
 struct SuggestionTemplate {
+    std::string id;
     std::string template_key;
     std::string category;
     std::string title;
@@ -51,6 +53,10 @@ struct SuggestionTemplate {
     std::optional<std::int32_t> default_offset_days;
     std::string source_tool;
     std::optional<std::string> trigger_condition;
+    bool is_system = false;
+    std::int32_t sort_order = 0;
+    json::UtcDateTime created_at;
+    json::UtcDateTime updated_at;
 };
 
 }  // namespace tb::diary

@@ -10,7 +10,7 @@ namespace tb::letters {
 using namespace db;
 using namespace db::seed;
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_lng_settings(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY_VOID(seed_settings_row(c, "lng_settings", {}, now));
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM lng_templates WHERE is_system = 1 AND deleted_at IS NULL"));

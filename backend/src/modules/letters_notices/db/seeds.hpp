@@ -14,6 +14,6 @@ inline constexpr std::string_view letters = "letters";  // lng_templates
 
 namespace tb::letters {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_lng_settings(db::Connection& c);
 
 }  // namespace tb::letters

@@ -38,7 +38,7 @@ std::string listed(const std::vector<std::string>& items) {
 
 Result<LetterMergeInputs> letter_merge_inputs(db::Connection& c, const std::string& matter_id) {
     return tool_templates::read_merge_inputs(
-        c, [&](const auto& s, const auto& b) { return letters_context::render_context(c, matter_id, s, b); });
+        c, [&](const auto& s, const auto& b) { return letters_context::lng_render_context(c, matter_id, s, b); });
 }
 
 LetterFacts facts_of(const std::set<std::string>& named, const letters_context::FieldValues& fields) {

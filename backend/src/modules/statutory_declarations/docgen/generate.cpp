@@ -110,7 +110,7 @@ Result<std::string> read_whole(const std::string& path) {
 
 RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b, DeclarationKind kind) {
-    RenderContext v = letters_context::render_context(c, matter_id, s, b);
+    RenderContext v = letters_context::lng_render_context(c, matter_id, s, b);
     // The letters' context carries fields of their own (the solicitor's name,
     // the case profile's lender, vendor and purchaser, the folio and county):
     // a declaration offers only the fields its catalogue documents, and the

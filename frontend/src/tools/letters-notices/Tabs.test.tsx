@@ -1,0 +1,37 @@
+import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn() } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+vi.mock('./LngContext', () => ({ useLng: () => ({ matterId: 'm1' }) }))
+vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
+import { HistoryTab } from './Tabs'
+
+const { screen } = screenEachTest()
+const card = () => document.body.textContent ?? ''
+
+describe('HistoryTab', () => {
+  // What the trail's answer shows: its entries, the empty card, or (for a
+  // read that failed) the reason in a toast and no claim of an empty trail.
+  it.each([
+    ['entries', async () => [{ id: 'a1', action: 'generate', created_at: '2026-03-05T10:00:00Z' }], 'Generate — ', null],
+    ['no entries', async () => [], 'No audit entries yet.', null],
+    ['a failed read', async () => Promise.reject('Database error: disk I/O error'), null, 'Database error: disk I/O error'],
+  ])('shows %s as they are', async (_name, answer, shown, reason) => {
+    api.lettersApi.listAuditLog.mockImplementation(answer)
+    await act(async () => screen.root.render(<MemoryRouter><HistoryTab /></MemoryRouter>))
+    expect(api.lettersApi.listAuditLog).toHaveBeenCalledWith('m1')
+    if (reason) {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load audit trail', { description: reason }))
+      expect(card()).toContain('Audit trail')
+      expect(card()).not.toContain('No audit entries yet.')
+    } else {
+      await vi.waitFor(() => expect(card()).toContain(shown))
+      expect(toast.error).not.toHaveBeenCalled()
+    }
+  })
+})
