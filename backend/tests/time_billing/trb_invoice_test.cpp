@@ -164,7 +164,7 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
         {NarrativeMode::summarised, {}, "Professional services rendered."},
         {NarrativeMode::block, {}, "Professional services rendered in connection with the above matter."},
     };
-    for (const auto& c : cases) EXPECT_EQ(tb::billing::build_invoice_narrative(c.mode, c.entries), c.text);
+    for (const auto& c : cases) EXPECT_EQ(tb::billing::render_invoice_narrative(c.mode, c.entries), c.text);
     EXPECT_EQ(tb::money::euro_cents(-50), "\u2212\u20AC0.50");
     EXPECT_EQ(tb::money::euro_cents(123456789), "\u20AC1,234,567.89");
 }

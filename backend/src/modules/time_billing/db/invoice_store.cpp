@@ -126,7 +126,7 @@ Result<void> release_rows(db::Connection& c, const std::string& invoice_id, cons
 
 }  // namespace
 
-Result<InvoiceDraft> compute_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
+Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
                                            const std::vector<std::string>& time_entry_ids,
                                            const std::vector<std::string>& disbursement_ids, double default_vat_rate) {
     InvoiceDraft d;
@@ -139,7 +139,7 @@ Result<InvoiceDraft> compute_invoice_draft(db::Connection& c, const std::string&
     const double rate = load_matter_billing(c, matter_id).vat_rate_override.value_or(default_vat_rate);
     d.vat_cents = vat_cents_for(d.fees_cents, rate);
     d.gross_cents = d.fees_cents + d.disbursements_cents + d.vat_cents;
-    d.narrative_text = build_invoice_narrative(mode, d.entries);
+    d.narrative_text = render_invoice_narrative(mode, d.entries);
     return d;
 }
 
@@ -148,7 +148,7 @@ Result<NarrativePreview> preview_invoice_narrative(db::Connection& c, const std:
                                                    const std::vector<std::string>& disbursement_ids) {
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY(InvoiceDraft d,
-           compute_invoice_draft(c, matter_id, mode, time_entry_ids, disbursement_ids, settings.default_vat_rate));
+           build_invoice_draft(c, matter_id, mode, time_entry_ids, disbursement_ids, settings.default_vat_rate));
     return NarrativePreview{std::move(d.narrative_text), {}};
 }
 
@@ -177,7 +177,7 @@ Result<InvoiceDraft> checked_invoice_draft(db::Connection& c, const InvoiceDraft
     TB_TRY_VOID(repo::read_matter(c, in.matter_id));
     TB_TRY_VOID(require_distinct(in.time_entry_ids, "Time entry"));
     TB_TRY_VOID(require_distinct(in.disbursement_ids, "Disbursement"));
-    TB_TRY(InvoiceDraft d, compute_invoice_draft(c, in.matter_id, in.narrative_mode, in.time_entry_ids,
+    TB_TRY(InvoiceDraft d, build_invoice_draft(c, in.matter_id, in.narrative_mode, in.time_entry_ids,
                                                in.disbursement_ids, settings.default_vat_rate));
     if (auto id = first_missing(in.time_entry_ids, d.entries))
         return AppError::validation("Time entry " + *id + " is not recorded on this matter");

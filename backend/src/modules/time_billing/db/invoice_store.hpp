@@ -28,7 +28,7 @@ struct InvoiceDraft {
 // The VAT rate is the matter's override, else `default_vat_rate`. Ids that
 // name no live row of the matter add nothing (the preview shows what would
 // be billed); generation refuses them.
-Result<InvoiceDraft> compute_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
+Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
                                            const std::vector<std::string>& time_entry_ids,
                                            const std::vector<std::string>& disbursement_ids, double default_vat_rate);
 

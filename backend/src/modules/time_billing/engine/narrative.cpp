@@ -26,7 +26,7 @@ std::string eur(std::int64_t cents) { return "EUR " + money::cents_decimal(cents
 
 }  // namespace
 
-std::string build_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries) {
+std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries) {
     std::string out;
     auto line = [&](const std::string& l) {
         if (!out.empty()) out += '\n';

@@ -19,7 +19,7 @@ namespace tb::billing {
 // block: "Professional services rendered in connection with the above
 //   matter — block fee EUR 100.00" (without the fee when the sum is not
 //   positive). Each style has its own sentence for no entries.
-std::string build_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries);
+std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries);
 
 // taxable x rate / 100, to the nearest cent with halves away from zero,
 // held to the 64-bit range: 1234 at 23.0 is 284, 50 at 13.5 is 7, -50 is -7.
