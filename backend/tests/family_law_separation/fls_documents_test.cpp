@@ -462,10 +462,10 @@ TEST(FlsAssetLines, EachAssetIsItsDescriptionAndItsValueToTheCent) {
         a.estimated_value = c.value;
         assets.push_back(a);
     }
-    const auto lines = tb::family_law::consent_order_asset_lines(assets);
+    const auto lines = tb::family_law::format_separation_asset_lines(assets);
     ASSERT_EQ(lines.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], cases[i].line) << cases[i].description;
-    EXPECT_TRUE(tb::family_law::consent_order_asset_lines({}).empty());
+    EXPECT_TRUE(tb::family_law::format_separation_asset_lines({}).empty());
 }
 
 // Who the order names and what it orders, chosen from the record and the
@@ -512,8 +512,8 @@ TEST(FlsCourtTexts, EachLineIsChosenFromTheRecordBeforeTheMatter) {
         tb::matter::Matter m;
         m.title = "Roe v Roe";
         m.case_profile.opposing_party = c.opposing;
-        const std::string order = tb::family_law::consent_order_text(d, m, firm, "01 January 2027");
-        const std::string referral = tb::family_law::mediation_referral_text(d, m, firm, "01 January 2027");
+        const std::string order = tb::family_law::build_consent_order_text(d, m, firm, "01 January 2027");
+        const std::string referral = tb::family_law::build_mediation_referral_text(d, m, firm, "01 January 2027");
         for (const auto& line : c.order_lines) EXPECT_TRUE(contains(order, line)) << line << "\n" << order;
         for (const auto& line : c.referral_lines) EXPECT_TRUE(contains(referral, line)) << line << "\n" << referral;
         EXPECT_TRUE(order.starts_with("IN THE FAMILY COURT\nCourt: Circuit Family Court\nMatter: Roe v Roe\n"

@@ -114,8 +114,8 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
         [&](const CourtSource& s) -> Result<fs::path> {
             const std::string date = docgen::document_day_words();
             const std::string text = s.chosen->consent_order
-                                         ? consent_order_text(s.detail, s.matter, s.settings, date)
-                                         : mediation_referral_text(s.detail, s.matter, s.settings, date);
+                                         ? build_consent_order_text(s.detail, s.matter, s.settings, date)
+                                         : build_mediation_referral_text(s.detail, s.matter, s.settings, date);
             const auto head = docgen::letterhead_of(s.settings, s.settings.settings.disclaimer_text);
             // A court document's disclaimer is small print beneath the order,
             // not a paragraph of it.

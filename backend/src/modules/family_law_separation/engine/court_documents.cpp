@@ -44,7 +44,7 @@ const std::string kRule(25, '_');
 
 }  // namespace
 
-std::vector<std::string> consent_order_asset_lines(const std::vector<drafting::AssetEntry>& assets) {
+std::vector<std::string> format_separation_asset_lines(const std::vector<drafting::AssetEntry>& assets) {
     std::vector<std::string> out;
     out.reserve(assets.size());
     for (const auto& a : assets)
@@ -53,8 +53,8 @@ std::vector<std::string> consent_order_asset_lines(const std::vector<drafting::A
     return out;
 }
 
-std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m,
-                               const templates::DocSettingsBase& firm, const std::string& date) {
+std::string build_consent_order_text(const FlsMatterDetail& d, const matter::Matter& m,
+                                     const templates::DocSettingsBase& firm, const std::string& date) {
     std::vector<std::string> guardians;
     for (const auto& g : d.guardians) guardians.push_back(g.full_name);
     const std::string custody_names = joined(guardians, ", ");
@@ -62,7 +62,7 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                                                       : "Guardians / carers: " + custody_names;
     const std::string maintenance =
         d.planning_notes ? *d.planning_notes : "Periodic maintenance and spousal support as agreed between the parties.";
-    const std::string asset_lines = joined(consent_order_asset_lines(d.assets), "\n");
+    const std::string asset_lines = joined(format_separation_asset_lines(d.assets), "\n");
     const std::string property = asset_lines.empty() ? "Property adjustment order \xE2\x80\x94 terms to be agreed and inserted."
                                                      : "Property adjustment:\n" + asset_lines;
     return lines({"IN THE FAMILY COURT",
@@ -113,8 +113,8 @@ std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m
                   "Prepared by " + firm.firm_name + " \xE2\x80\x94 educational draft only; review before filing."});
 }
 
-std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,
-                                    const templates::DocSettingsBase& firm, const std::string& date) {
+std::string build_mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,
+                                          const templates::DocSettingsBase& firm, const std::string& date) {
     const std::string issues =
         d.planning_notes ? *d.planning_notes
                          : "Custody, maintenance, and property adjustment arising from marital breakdown.";

@@ -13,12 +13,12 @@
 namespace tb::family_law {
 
 // "- <description> (EUR 350000.00)", or "(TBC)" for an asset without a value.
-std::vector<std::string> consent_order_asset_lines(const std::vector<drafting::AssetEntry>& assets);
+std::vector<std::string> format_separation_asset_lines(const std::vector<drafting::AssetEntry>& assets);
 
 // `date` is the day's long form ("07 March 2025").
-std::string consent_order_text(const FlsMatterDetail& d, const matter::Matter& m,
-                               const templates::DocSettingsBase& firm, const std::string& date);
-std::string mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,
-                                    const templates::DocSettingsBase& firm, const std::string& date);
+std::string build_consent_order_text(const FlsMatterDetail& d, const matter::Matter& m,
+                                     const templates::DocSettingsBase& firm, const std::string& date);
+std::string build_mediation_referral_text(const FlsMatterDetail& d, const matter::Matter& m,
+                                          const templates::DocSettingsBase& firm, const std::string& date);
 
 }  // namespace tb::family_law
