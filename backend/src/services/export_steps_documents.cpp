@@ -6,6 +6,7 @@
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/exports_folder.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::document_exports {
 
@@ -28,9 +29,9 @@ Result<fs::path> written_in_folder(const DocumentExportsTool& tool, const fs::pa
                                    std::string_view bytes) {
     TB_TRY(auto folder, exports::made_folder(exports_folder / docgen::tool_folder_name(tool.tool_id, title, matter_id),
                                              exports::FolderRefusal::cannot_create));
-    const auto path = folder / file_name;
-    TB_TRY_VOID(files::write_file_replacing(path, bytes));
-    return path;
+    // An earlier export of the same name is another log row's file: it is
+    // kept, and this one takes the first free numbered name beside it.
+    return files::write_new_file(files::OutputGuard{}, folder / file_name, bytes);
 }
 
 }  // namespace
@@ -44,8 +45,8 @@ Result<WrittenExport> write_one(const DocumentExportsTool& tool, const fs::path&
                                 const std::string& title, const std::string& matter_id, const std::string& export_type,
                                 std::string_view file_name, Result<std::string> bytes) {
     TB_TRY(std::string made, produced(std::move(bytes)));
-    const std::string name(file_name);
-    TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, name, made));
+    TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, std::string(file_name), made));
+    const std::string name = files::path_text(path.filename());
     return WrittenExport{path, export_type, name,
                          one_document_manifest(tool.catalog_version, export_type, name, matter_id), {name}};
 }
@@ -59,8 +60,8 @@ Result<WrittenExport> write_package(const DocumentExportsTool& tool, const fs::p
     const std::string manifest = docgen::build_export_manifest(matter_id, tool.tool_id, names,
                                                                 docgen::ManifestVersion::catalogue(tool.catalog_version));
     TB_TRY(std::string zip, produced(docgen::build_export_zip(entries, manifest)));
-    const std::string name(zip_name);
-    TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, name, zip));
+    TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, std::string(zip_name), zip));
+    const std::string name = files::path_text(path.filename());
     names.emplace_back("manifest.json");
     return WrittenExport{path, "zip", name, manifest, std::move(names)};
 }

@@ -4,8 +4,9 @@
 // type (with a manifest of its own), or the package of several closed by
 // "manifest.json". Either is made in steps (export_steps.hpp) and written
 // into the matter's export folder ("<tool id>_<title>_<matter id>" under the
-// source's `ctx.exports_folder`), replacing the file of the same name there,
-// then logged in the tool's own table and filed among the matter's documents.
+// source's `ctx.exports_folder`), beside a file of the same name there under
+// the first free numbered name ("name (2).pdf"), so every log row keeps
+// naming its own file; then logged in the tool's own table and filed among the matter's documents.
 // Each tool registers its own commands over one DocumentExports of its own.
 //
 // `Source` has `ctx.exports_folder` (absolute, existing) and `title`; a
@@ -35,14 +36,15 @@ struct DocumentExportsTool {
 
 namespace document_exports {
 
-// One document's bytes written as `file_name` in the matter's export folder;
+// One document's bytes written as `file_name` (or its numbered name) in the
+// matter's export folder;
 // a failure of its writer is answered as Other with the writer's text.
 Result<WrittenExport> write_one(const DocumentExportsTool& tool, const std::filesystem::path& exports_folder,
                                 const std::string& title, const std::string& matter_id, const std::string& export_type,
                                 std::string_view file_name, Result<std::string> bytes);
 
-// The package, its entries in order, written as `zip_name` in the matter's
-// export folder.
+// The package, its entries in order, written as `zip_name` (or its numbered
+// name) in the matter's export folder.
 Result<WrittenExport> write_package(const DocumentExportsTool& tool, const std::filesystem::path& exports_folder,
                                     const std::string& title, const std::string& matter_id,
                                     std::vector<std::pair<std::string, std::string>> entries,

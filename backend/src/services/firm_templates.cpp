@@ -367,8 +367,7 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
 
 Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& data_dir, const PreparedFirmExport& made,
                                           SyncEventSink* sink) {
-    TB_TRY(std::string now, long_work::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
-    if (now != made.made_from) return long_work::changed_while_made();
+    TB_TRY_VOID(firm_export_still_current(c, made));
     // Filing is a courtesy: the files stand whether or not it succeeds.
     const repo::UsePreparedCopies use(*made.copies);
     const auto& r = made.result;
@@ -381,6 +380,12 @@ Result<FirmExportResult> file_firm_export(db::Connection& c, const fs::path& dat
     if (!filed.ok())
         std::fprintf(stderr, "[firm_templates] filing the export failed: %s\n", filed.error().message().c_str());
     return r;
+}
+
+Result<void> firm_export_still_current(db::Connection& c, const PreparedFirmExport& made) {
+    TB_TRY(std::string now, long_work::made_from_stamp(c, made.matter_id, "firm_templates", made.template_id));
+    if (now != made.made_from) return long_work::changed_while_made();
+    return {};
 }
 
 Result<PreparedFirmExport> prepare_firm_letter_by_key(db::Connection& reader, const fs::path& data_dir,

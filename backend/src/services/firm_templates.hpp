@@ -94,6 +94,11 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& reader, const std
                                                const FtExportDocumentInput& in);
 Result<FirmExportResult> file_firm_export(db::Connection& c, const std::filesystem::path& data_dir,
                                           const PreparedFirmExport& made, SyncEventSink* sink = nullptr);
+// Whether what the export was made from still reads the same (the check
+// `file_firm_export` makes before it files): `long_work::changed_while_made()`
+// when not. For a caller that uses the made file as its own document and
+// files that instead.
+Result<void> firm_export_still_current(db::Connection& c, const PreparedFirmExport& made);
 // Where an export's files are made and it is about to be filed (tests hold it there).
 inline constexpr const char* kExportMadeHold = "firm_templates.export_made";
 

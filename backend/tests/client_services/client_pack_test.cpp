@@ -2,6 +2,7 @@
 // documents it takes (only those kept in the matter's files folder), its
 // name, and the record of the last build.
 #include "client_services/client_services_fixture.hpp"
+#include "support/pdf_text.hpp"
 #include <future>
 
 #include "services/docgen/zip_io.hpp"
@@ -112,10 +113,10 @@ TEST_F(ClientPack, TheFirmsOwnLettersAreUsedWhenItKeepsThem) {
     json p = ok("payment_request_create", {{"input", {{"matter_id", id}, {"purpose", "custom"}, {"amount_cents", 5000}}}});
     const std::string letter = read_file(p["pdf_path"].get<std::string>());
     EXPECT_EQ(letter.rfind("%PDF", 0), 0u);
-    const std::string firm_pdf = *text("SELECT file_path FROM matter_files WHERE matter_id = ?1 AND file_name LIKE "
-                                       "'%payment_instruction%.pdf' ORDER BY created_at DESC LIMIT 1",
-                                       id);
-    EXPECT_EQ(letter, read_file(firm_pdf));
+    const std::string filed = *text("SELECT file_path FROM matter_files WHERE source_export_id = ?1",
+                                    "payment_request:" + p["request"]["id"].get<std::string>());
+    EXPECT_EQ(letter, read_file(filed));
+    EXPECT_NE(pdf_text(letter).find("payment_instruction"), std::string::npos);
 }
 
 // The cover letter and the archive are made with the writer free: a save

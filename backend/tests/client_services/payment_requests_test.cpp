@@ -261,6 +261,25 @@ TEST_F(Payments, TheLetterIsMadeWithTheWriterFree) {
     EXPECT_EQ(files_starting(dir_.path(), ".tb-"), 0u);
 }
 
+// One request files one document, whichever letter it sends: the built-in
+// one, or the firm's own, which is the request's letter and is not filed
+// again beside it.
+TEST_F(Payments, OneRequestFilesOneDocument) {
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
+    const std::string id = matter({{"reference", "2025/7"}});
+    const std::string live_files = "SELECT COUNT(*) FROM matter_files WHERE deleted_at IS NULL AND matter_id = '" + id + "'";
+    for (const bool firms_own : {false, true}) {
+        if (firms_own) firm_letter("payment_instruction");
+        const auto before = count(live_files);
+        const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}));
+        EXPECT_EQ(count(live_files), before + 1) << "firm's own: " << firms_own;
+        const std::string letter = read_file(r["pdf_path"].get<std::string>());
+        EXPECT_EQ(letter, read_file(*text("SELECT file_path FROM matter_files WHERE source_export_id = ?1",
+                                          "payment_request:" + r["request"]["id"].get<std::string>())));
+        EXPECT_EQ(pdf_text(letter).find("payment_instruction") != std::string::npos, firms_own);
+    }
+}
+
 // A request for the search fees due, part of which another request asked
 // for while its letter was being made, is made again for what is still due:
 // the letter made first is removed, and the two ask for the fees once.

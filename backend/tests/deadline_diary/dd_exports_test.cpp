@@ -96,11 +96,13 @@ protected:
 TEST_F(DiaryExports, EveryTypeWritesItsFileLogsAndFiles) {
     const std::string m = make_matter("Sale & Lease: Unit 12 Main St");
     create(m, "Sign contract", {{"due_date", in_days(5)}});
+    // A second export of one name is numbered beside the first, which its
+    // own log row still names.
     const std::pair<const char*, const char*> cases[] = {
-        {"summary_report", "Deadline_Diary_Summary.pdf"},    {"summary_report_pdf", "Deadline_Diary_Summary.pdf"},
+        {"summary_report", "Deadline_Diary_Summary.pdf"},    {"summary_report_pdf", "Deadline_Diary_Summary (2).pdf"},
         {"summary_report_docx", "Deadline_Diary_Summary.docx"}, {"chase_letter", "Deadline_Chase_Letter.pdf"},
-        {"chase_letter_pdf", "Deadline_Chase_Letter.pdf"},   {"chase_letter_docx", "Deadline_Chase_Letter.docx"},
-        {"critical_path_report", "Critical_Path_Report.pdf"}, {"critical_path_report_pdf", "Critical_Path_Report.pdf"},
+        {"chase_letter_pdf", "Deadline_Chase_Letter (2).pdf"},   {"chase_letter_docx", "Deadline_Chase_Letter.docx"},
+        {"critical_path_report", "Critical_Path_Report.pdf"}, {"critical_path_report_pdf", "Critical_Path_Report (2).pdf"},
         {"critical_path_report_docx", "Critical_Path_Report.docx"}, {"diary_xlsx", "Deadline_Diary.xlsx"},
         {"calendar_ics", "Deadline_Diary.ics"},
     };
@@ -114,7 +116,7 @@ TEST_F(DiaryExports, EveryTypeWritesItsFileLogsAndFiles) {
                   std::string(R"({"catalog_version":"2026.1","export_type":")") + type + R"(","filename":")" + name +
                       R"(","matter_id":")" + m + R"("})");
     }
-    EXPECT_EQ(ok("dd_export_ics", {{"matterId", m}})["files"], json::array({"Deadline_Diary.ics"}));
+    EXPECT_EQ(ok("dd_export_ics", {{"matterId", m}})["files"], json::array({"Deadline_Diary (2).ics"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports WHERE export_type = 'calendar_ics'"), 2);
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + m + "' AND deleted_at IS NULL"), 1);
 

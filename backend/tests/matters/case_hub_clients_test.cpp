@@ -10,6 +10,26 @@ namespace {
 class CaseHub : public MattersFixture {};
 class Clients : public MattersFixture {};
 
+// The link's line names the other matter by its reference, or by its title
+// when the reference is none or only blanks.
+TEST_F(CaseHub, TheLinkLineNamesTheOtherMatterByReferenceOrTitle) {
+    const struct {
+        std::optional<std::string> reference;
+        std::string summary;
+    } cases[] = {{std::nullopt, "Linked to case: Target"},
+                 {"", "Linked to case: Target"},
+                 {" \t", "Linked to case: Target"},
+                 {"KB-77", "Linked to case: KB-77"}};
+    for (const auto& k : cases) {
+        const json from = create_simple("From"), to = create_simple("Target");
+        if (k.reference) exec("UPDATE matters SET reference = ?1 WHERE id = ?2", *k.reference, to["id"].get<std::string>());
+        else exec("UPDATE matters SET reference = NULL WHERE id = ?1", to["id"].get<std::string>());
+        ok("create_matter_link", {{"input", {{"matter_id", from["id"]}, {"linked_matter_id", to["id"]}, {"link_type", "chain"}}}});
+        EXPECT_EQ(ok("list_matter_activity", {{"matterId", from["id"]}})[0]["summary"], k.summary)
+            << k.reference.value_or("(none)");
+    }
+}
+
 TEST_F(CaseHub, LinksBothWays) {
     auto a = create_simple("A");
     auto b = create({{"title", "B no ref"}, {"profile_id", "profile-master"}});

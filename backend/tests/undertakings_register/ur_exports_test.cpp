@@ -67,12 +67,20 @@ protected:
 };
 
 TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
-    for (const char* type : {"register", "register_pdf"}) {
+    // A second export of one name is numbered beside the first, which its
+    // own log row still names.
+    const std::pair<const char*, const char*> exports[] = {{"register", "Undertakings_Register.pdf"},
+                                                           {"register_pdf", "Undertakings_Register (2).pdf"}};
+    for (const auto& [type, name] : exports) {
         json r = export_doc(type);
-        EXPECT_EQ(r["files"], json::array({"Undertakings_Register.pdf"}));
-        EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()), folder() / "Undertakings_Register.pdf");
+        EXPECT_EQ(r["files"], json::array({name}));
+        EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()), folder() / name);
+        EXPECT_EQ(std::filesystem::path(text("SELECT file_path FROM ur_exports WHERE export_type = '" +
+                                             std::string(type) + "'")),
+                  folder() / name);
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder() / name)) << name;
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE file_path LIKE '%Undertakings_Register.pdf'"), 2);
+    EXPECT_NE(slurp(folder() / "Undertakings_Register.pdf"), "");
     export_doc("chase_letter");
     EXPECT_EQ(text("SELECT manifest_json FROM ur_exports WHERE export_type = 'chase_letter'"),
               "{\"catalog_version\":\"2026.1\",\"export_type\":\"chase_letter\",\"filename\":"
@@ -245,6 +253,12 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
     EXPECT_NE(body.find("Smith / Jones: Sale (KB-0001)"), std::string::npos);
     EXPECT_NE(body.find("professional use only"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip'"), 1);
+
+    // Made again, the package is numbered and the first stays as it was.
+    json again = ok("ur_export_zip", {{"matterId", matter_id_}});
+    EXPECT_EQ(std::filesystem::path(again["path"].get<std::string>()), folder() / "Undertakings_Register_Export (2).zip");
+    EXPECT_EQ(slurp(r["path"].get<std::string>()), zip);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip' AND file_path LIKE '%Export.zip'"), 1);
 }
 
 TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {

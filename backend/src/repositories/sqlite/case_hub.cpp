@@ -1,6 +1,7 @@
 #include "repositories/sqlite/case_hub.hpp"
 
 #include "base/shown_value.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
@@ -100,8 +101,11 @@ Result<MatterLink> create_matter_link_record(db::Connection& c, const CreateMatt
         "INSERT INTO matter_links (id, source_matter_id, target_matter_id, link_type, notes, created_at, updated_at, "
         "deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL, 1)",
         id, in.matter_id, in.linked_matter_id, in.link_type, in.notes.value_or(std::string()), now, now));
+    // A reference of blanks names nothing: the line then names the title.
+    const bool has_reference = target.reference && !text::is_blank_text(*target.reference);
     TB_TRY_VOID(record_matter_activity(c, in.matter_id, in.profile_id, "matter_linked",
-                                       "Linked to case: " + target.reference.value_or(target.title), std::nullopt));
+                                       "Linked to case: " + (has_reference ? *target.reference : target.title),
+                                       std::nullopt));
 
     TB_TRY(auto links, list_matter_link_rows(c, in.matter_id));
     for (auto& l : links)

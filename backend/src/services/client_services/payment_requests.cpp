@@ -257,7 +257,10 @@ struct MadeLetter {
     std::string request_id;
     fs::path path;
     std::shared_ptr<long_work::PreparedFiles> file;
-    std::optional<firm_templates::PreparedFirmExport> firm;  // the firm's own letter, filed with the request
+    // The firm's own letter it was made from, if any: checked again before
+    // the request is stored, and never filed itself, since the request's
+    // letter is that letter and one request files one document.
+    std::optional<firm_templates::PreparedFirmExport> firm;
 };
 
 Result<MadeLetter> payment_request_pdf(AppState& state, const PaymentRequestCreateInput& in, const RequestPlan& plan) {
@@ -271,10 +274,10 @@ Result<MadeLetter> payment_request_pdf(AppState& state, const PaymentRequestCrea
         TB_TRY(auto reader, read_db(state));
         auto firm = firm_templates::prepare_firm_letter_by_key(reader.conn(), state.data_dir(), plan.matter.id,
                                                                kLetterKey, "pdf", in.profile_id);
-        if (firm.ok()) {
-            if (fs::is_regular_file(firm.value().result.pdf_path, ec)) {
-                TB_TRY(bytes, read_file(firm.value().result.pdf_path));
-            }
+        // A firm letter whose PDF is missing is not used at all: the built-in
+        // one is the request's letter then.
+        if (firm.ok() && fs::is_regular_file(firm.value().result.pdf_path, ec)) {
+            TB_TRY(bytes, read_file(firm.value().result.pdf_path));
             made.firm = std::move(firm).value();
         }
     }
@@ -296,10 +299,7 @@ Result<PaymentRequestCreated> store_request(db::Connection& c, const fs::path& d
                                             const MadeLetter& made) {
     TB_TRY(RequestPlan now, plan_request(c, data_dir, in));
     if (!(now.letter == plan.letter)) return long_work::changed_while_made();
-    if (made.firm) {
-        auto filed = firm_templates::file_firm_export(c, data_dir, *made.firm);
-        if (!filed.ok()) return filed.error();
-    }
+    if (made.firm) TB_TRY_VOID(firm_templates::firm_export_still_current(c, *made.firm));
     const matter::Matter& m = plan.matter;
     const LetterFacts& f = plan.letter;
     PaymentRequest req;

@@ -3,7 +3,8 @@
 // client account the search fees, the balance needed to complete, or another
 // amount. A request is a letter (the firm's own "payment_instruction"
 // template, else the built-in layout), the receipt the ledger now expects,
-// the request row and the letter filed among the matter's documents, written
+// the request row and the letter filed among the matter's documents (one
+// document: the firm's letter is not filed again on its own), written
 // together or not at all. Nothing is charged or collected. The readers below
 // run on the caller's connection.
 #include <filesystem>
