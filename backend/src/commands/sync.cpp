@@ -115,28 +115,7 @@ Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
         TB_TRY(folder, data_safety::usable_sync_folder(s, state.data_dir()));
     }
     if (!folder) return AppError::other("Cloud sync folder is not configured — set it in Settings → Sync.");
-    const auto file = sync::matter_snapshot_path(*folder, matter_id);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    TB_TRY(auto snap, sync::read_snapshot_of(*folder, matter_id));
-    bool settles_held = false;
-    if (snap.streamed && !snap.is_delete) {
-        // Too large to hold: its rows are taken a piece at a time.
-        TB_TRY_VOID(sync::take_streamed_snapshot(state, snap, true, [&](db::Connection& c) -> Result<void> {
-            TB_TRY(settles_held, sync::held_change_is_ours(c, *folder, matter_id));
-            return {};
-        }));
-    } else {
-        TB_TRY(auto db, state.lock_db());
-        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
-            TB_TRY(settles_held, sync::held_change_is_ours(c, *folder, matter_id));
-            return sync::take_snapshot(c, snap, db::now_rfc3339());
-        }));
-    }
-    // Our own held change is settled by taking the mirror's copy; another
-    // installation's waits for that installation.
-    if (settles_held) sync::clear_held_change(*folder, matter_id);
-    return true;
+    return sync::pull_matter_snapshot(state, *folder, matter_id);
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST_F(Snapshots, ADeletionAppliesWhenPushedNoEarlierThanTheLocalChange) {
     EXPECT_TRUE(deleted("pushed-at-change"));
     EXPECT_FALSE(deleted("pushed-before-change"));
     EXPECT_TRUE(deleted("no-entity-id"));
+    // A deletion taken from the folder is no change made here: it keeps its version.
+    EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = 'pushed-at-change'"), "2");
 }
 
 // A file that cannot be used is passed over, the run goes on, and the run

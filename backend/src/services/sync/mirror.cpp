@@ -159,6 +159,14 @@ Result<std::optional<MatterSyncStamp>> get_matter_sync_stamp(db::Connection& c, 
         matter_id);
 }
 
+Result<void> mark_matter_deleted(db::Connection& c, const std::string& matter_id) {
+    // A deletion taken from elsewhere is no change made here: the version stays as it is.
+    const db::KeepingVersions keeping;
+    TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
+                          db::now_rfc3339(), matter_id));
+    return {};
+}
+
 Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at) {
     TB_TRY(auto entries, db::list_pending_outbox_entries(c));
     // Which of the matters the entries name are live, asked once for all.
@@ -299,6 +307,15 @@ Result<Json> stream_sync_file(const fs::path& file, const travel::RowsSink& sink
     return travel::read_streaming(travel::stream_source(in), kSyncTables, kStreamedPiece, sink);
 }
 
+Result<matter::Matter> snapshot_to_matter(const Json& payload, const fs::path& file) {
+    if (payload.is_null()) return AppError::other("Matter snapshot missing payload: " + shown(file));
+    auto m = tb::json::from_value<matter::Matter>(payload);
+    if (!m.ok()) return AppError::other("Invalid matter payload in " + shown(file) + ": " + m.error().message());
+    if (!repo::is_plain_record_id(m.value().id))
+        return AppError::other("Invalid matter payload in " + shown(file) + ": the matter id is not a plain id");
+    return std::move(m).value();
+}
+
 Result<MirrorSnapshot> read_snapshot(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
@@ -384,13 +401,9 @@ Result<MirrorSnapshot> read_snapshot(const fs::path& file) {
         if (!repo::is_plain_record_id(s.matter_id)) return AppError::other("Invalid delete snapshot: " + shown(file));
         return s;
     }
-    if (payload.is_null()) return AppError::other("Matter snapshot missing payload: " + shown(file));
-    auto m = tb::json::from_value<matter::Matter>(payload);
-    if (!m.ok()) return AppError::other("Invalid matter payload in " + shown(file) + ": " + m.error().message());
-    if (!repo::is_plain_record_id(m.value().id))
-        return AppError::other("Invalid matter payload in " + shown(file) + ": the matter id is not a plain id");
-    s.matter_id = m.value().id;
-    s.matter = std::move(m).value();
+    TB_TRY(auto m, snapshot_to_matter(payload, file));
+    s.matter_id = m.id;
+    s.matter = std::move(m);
     return s;
 }
 
@@ -763,9 +776,7 @@ Result<ImportCounts> apply_snapshots_writing(db::Connection& c, std::span<const 
                 n.left_aside.push_back(SkippedMatter{s.matter_id, title_of(s), kConflictSkipReason});
                 break;
             case Take::remove:
-                TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND "
-                                      "deleted_at IS NULL",
-                                      db::now_rfc3339(), s.matter_id));
+                TB_TRY_VOID(mark_matter_deleted(c, s.matter_id));
                 ++n.deleted;
                 break;
             case Take::import:
@@ -962,8 +973,7 @@ Result<void> take_snapshot(db::Connection& c, const MirrorSnapshot& s, const std
     if (s.streamed && !s.is_delete)
         return AppError::validation("The folder's copy of matter " + s.matter_id + " is taken a piece at a time");
     if (s.is_delete) {
-        TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
-                              at, s.matter_id));
+        TB_TRY_VOID(mark_matter_deleted(c, s.matter_id));
     } else {
         // The user chose this copy: its tools' work stands for all of theirs
         // here, whatever the versions (import_one makes it the base).
@@ -974,6 +984,31 @@ Result<void> take_snapshot(db::Connection& c, const MirrorSnapshot& s, const std
                           "substr(entity_id, 1, length(?2) + 2) = ?2 || '__'))",
                           at, s.matter_id));
     return {};
+}
+
+Result<bool> pull_matter_snapshot(AppState& state, const fs::path& root, const std::string& matter_id) {
+    const fs::path file = matter_snapshot_path(root, matter_id);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    TB_TRY(auto snap, read_snapshot_of(root, matter_id));
+    bool settles_held = false;
+    if (snap.streamed && !snap.is_delete) {
+        // Too large to hold: its rows are taken a piece at a time.
+        TB_TRY_VOID(take_streamed_snapshot(state, snap, true, [&](db::Connection& c) -> Result<void> {
+            TB_TRY(settles_held, held_change_is_ours(c, root, matter_id));
+            return {};
+        }));
+    } else {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+            TB_TRY(settles_held, held_change_is_ours(c, root, matter_id));
+            return take_snapshot(c, snap, db::now_rfc3339());
+        }));
+    }
+    // Our own held change is settled by taking the mirror's copy; another
+    // installation's waits for that installation.
+    if (settles_held) clear_held_change(root, matter_id);
+    return true;
 }
 
 Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std::string& matter_id,

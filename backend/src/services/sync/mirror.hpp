@@ -42,6 +42,8 @@ struct MatterSyncStamp {
 };
 // Deleted rows are found too; no row gives nothing.
 Result<std::optional<MatterSyncStamp>> get_matter_sync_stamp(db::Connection& c, const std::string& matter_id);
+// Soft-deletes a live matter, stamped now; its version stays as it is.
+Result<void> mark_matter_deleted(db::Connection& c, const std::string& matter_id);
 
 // Where the local row stands against the folder's copy of the matter.
 enum class Standing {
@@ -169,6 +171,10 @@ Result<void> record_exchanged_in_pieces(AppState& state, const std::vector<Excha
 // "Invalid matter payload in …: …", "Invalid delete snapshot: …" for a file
 // that cannot be used; a matter id that is not plain is refused the same way.
 Result<MirrorSnapshot> read_snapshot(const fs::path& file);
+// The matter an update's payload holds; "Matter snapshot missing payload: …"
+// for none (JSON null), "Invalid matter payload in …: …" for one that does not
+// read as a matter or whose id is not plain.
+Result<matter::Matter> snapshot_to_matter(const nlohmann::json& payload, const fs::path& file);
 
 // A copy found in a destination, beside the local row of its matter.
 struct UnplacedCopy {
@@ -274,6 +280,13 @@ fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id
 // are replaced by the copy the user chose); the copy becomes the base. Under
 // the writer, in the caller's transaction.
 Result<void> take_snapshot(db::Connection& c, const MirrorSnapshot& s, const std::string& at);
+
+// The user's pull of one matter: false when "qbr-data/matter/<id>.json" under
+// the root is no file; otherwise its copy is taken (take_snapshot, or a piece
+// at a time when too large to hold) whatever the versions, and true. Our own
+// change held back for the matter is settled by it and cleared. Takes the
+// writer itself.
+Result<bool> pull_matter_snapshot(AppState& state, const fs::path& root, const std::string& matter_id);
 
 // The user keeps this installation's copy over the folder's: the folder's
 // copy becomes the base (seen, and overruled), the matter is stamped with a
