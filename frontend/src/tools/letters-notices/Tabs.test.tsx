@@ -4,12 +4,13 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn() } }))
+const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 vi.mock('./LngContext', () => ({ useLng: () => ({ matterId: 'm1' }) }))
 vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
-import { HistoryTab } from './Tabs'
+import { ExportTab, HistoryTab } from './Tabs'
 
 const { screen } = screenEachTest()
 const card = () => document.body.textContent ?? ''
@@ -29,6 +30,28 @@ describe('HistoryTab', () => {
       await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load audit trail', { description: reason }))
       expect(card()).toContain('Audit trail')
       expect(card()).not.toContain('No audit entries yet.')
+    } else {
+      await vi.waitFor(() => expect(card()).toContain(shown))
+      expect(toast.error).not.toHaveBeenCalled()
+    }
+  })
+})
+
+describe('ExportTab', () => {
+  // What the list of generated letters shows: its letters, the empty card, or
+  // (for a read that failed) the reason in a toast and no claim of no letters.
+  it.each([
+    ['letters', async () => [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }], 'Letter to vendor', null],
+    ['no letters', async () => [], 'No letters generated for this case yet.', null],
+    ['a failed read', async () => Promise.reject('Database error: disk I/O error'), null, 'Database error: disk I/O error'],
+  ])('shows %s as they are', async (_name, answer, shown, reason) => {
+    api.lettersApi.listGenerated.mockImplementation(answer)
+    await act(async () => screen.root.render(<MemoryRouter><ExportTab /></MemoryRouter>))
+    expect(api.lettersApi.listGenerated).toHaveBeenCalledWith('m1')
+    if (reason) {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load letters', { description: reason }))
+      expect(card()).toContain('Full package')
+      expect(card()).not.toContain('No letters generated')
     } else {
       await vi.waitFor(() => expect(card()).toContain(shown))
       expect(toast.error).not.toHaveBeenCalled()
