@@ -30,7 +30,7 @@ describe('the leasehold lists of generated documents and the audit trail', () =>
       await act(async () => screen.root.render(null))
       api.lmudApi[command].mockImplementation(answer)
       const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(Tab, { matterId: 'm1' })))))
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(Tab, { matterId: 'm1' } as TabProps)))))
       await vi.waitFor(() => expect(api.lmudApi[command]).toHaveBeenCalledWith('m1'))
       if (shown) {
         await vi.waitFor(() => expect(card()).toContain(shown))
