@@ -1,7 +1,6 @@
-import { act, createElement } from 'react'
-import { MemoryRouter } from 'react-router-dom'
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { describe, expect, it, vi } from 'vitest'
+import { createElement } from 'react'
+import { describe, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -26,24 +25,10 @@ const contract = {
 } as unknown as CfsMatterResponse
 
 describe('the contract overview Recent exports card', () => {
-  // The exports show as they are: each by its type in words, none, or (for a
-  // read that failed) the back end's reason in a toast and no claim of none.
-  it.each([
-    ['an export', async () => [{ id: 'e1', exportType: 'contract_pdf', createdAt: '2026-03-05T10:00:00Z' }], 'contract pdf', null],
-    ['none', async () => [], 'No exports yet.', null],
-    ['a failed read', async () => Promise.reject('Database error: disk I/O error'), null, 'Database error: disk I/O error'],
-  ])('shows %s as they are', async (_name, answer, shown, reason) => {
-    api.listExports.mockImplementation(answer)
-    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
-      createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {} })))))
-    await vi.waitFor(() => expect(api.listExports).toHaveBeenCalledWith('m1'))
-    if (reason) {
-      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
-      expect(card()).not.toContain('No exports yet.')
-    } else {
-      await vi.waitFor(() => expect(card()).toContain(shown))
-      expect(toast.error).not.toHaveBeenCalled()
-    }
+  // A failed read gives the back end's reason as the toast.
+  it('shows each answer as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.listExports, screen: createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {} }),
+      rows: [{ id: 'e1', exportType: 'contract_pdf', createdAt: '2026-03-05T10:00:00Z' }], row: 'contract pdf', empty: 'No exports yet.', toastError: toast.error, said: [reason], reason, text: card })
   })
 })

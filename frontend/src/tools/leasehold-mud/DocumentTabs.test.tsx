@@ -1,7 +1,6 @@
-import { act, createElement, type ComponentType } from 'react'
-import { MemoryRouter } from 'react-router-dom'
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { describe, expect, it, vi } from 'vitest'
+import { createElement, type ComponentType } from 'react'
+import { describe, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -13,32 +12,16 @@ import { ExportTab, HistoryTab } from './DocumentTabs'
 import type { TabProps } from './tabs'
 
 const { screen } = screenEachTest()
-const card = () => document.body.textContent ?? ''
-const reason = 'Database error: disk I/O error'
 const generated = { id: 'g1', matter_id: 'm1', title: 'Replies to pre-contract enquiries', created_at: '2026-03-05T10:00:00Z', merged_text: 'Text' }
 const entry = { id: 'a1', action: 'generate', created_at: '2026-03-05T10:00:00Z' }
 
 describe('the leasehold lists of generated documents and the audit trail', () => {
-  // Each list's answer shows as it is: its rows, its empty card, or (for a
-  // read that failed) the tool's own words in a toast and no claim of none.
-  it.each<[string, ComponentType<TabProps>, 'listGenerated' | 'listAuditLog', string, unknown[], string, string]>([
-    ['export', ExportTab, 'listGenerated', 'No documents generated for this case yet.', [generated], 'Replies to pre-contract enquiries', 'Failed to load documents'],
-    ['history', HistoryTab, 'listAuditLog', 'No audit entries yet.', [entry], 'Generate — ', 'Failed to load audit trail'],
-  ])('the %s tab', async (_name, Tab, command, empty, rows, row, failed) => {
-    for (const [answer, shown] of [[async () => rows, row], [async () => [], empty], [async () => Promise.reject(reason), null]] as const) {
-      vi.clearAllMocks()
-      await act(async () => screen.root.render(null))
-      api.lmudApi[command].mockImplementation(answer)
-      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(Tab, { matterId: 'm1' } as TabProps)))))
-      await vi.waitFor(() => expect(api.lmudApi[command]).toHaveBeenCalledWith('m1'))
-      if (shown) {
-        await vi.waitFor(() => expect(card()).toContain(shown))
-        expect(toast.error).not.toHaveBeenCalled()
-      } else {
-        await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(failed))
-        expect(card()).not.toContain(empty)
-      }
-    }
+  // A failed read is said in the tool's own words alone.
+  it.each<[string, ComponentType<TabProps>, 'listGenerated' | 'listAuditLog', unknown[], string, string, string]>([
+    ['export', ExportTab, 'listGenerated', [generated], 'Replies to pre-contract enquiries', 'No documents generated for this case yet.', 'Failed to load documents'],
+    ['history', HistoryTab, 'listAuditLog', [entry], 'Generate — ', 'No audit entries yet.', 'Failed to load audit trail'],
+  ])('the %s tab shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed) => {
+    await expectListShowsEachAnswer({ root: screen.root, read: api.lmudApi[command], screen: createElement(Tab, { matterId: 'm1' } as TabProps), rows, row, empty,
+      toastError: toast.error, said: [failed], reason: 'Database error: disk I/O error' })
   })
 })

@@ -1,6 +1,7 @@
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -38,23 +39,11 @@ describe('HistoryTab', () => {
 })
 
 describe('ExportTab', () => {
-  // What the list of generated letters shows: its letters, the empty card, or
-  // (for a read that failed) the reason in a toast and no claim of no letters.
-  it.each([
-    ['letters', async () => [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }], 'Letter to vendor', null],
-    ['no letters', async () => [], 'No letters generated for this case yet.', null],
-    ['a failed read', async () => Promise.reject('Database error: disk I/O error'), null, 'Database error: disk I/O error'],
-  ])('shows %s as they are', async (_name, answer, shown, reason) => {
-    api.lettersApi.listGenerated.mockImplementation(answer)
-    await act(async () => screen.root.render(<MemoryRouter><ExportTab /></MemoryRouter>))
-    expect(api.lettersApi.listGenerated).toHaveBeenCalledWith('m1')
-    if (reason) {
-      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load letters', { description: reason }))
-      expect(card()).toContain('Full package')
-      expect(card()).not.toContain('No letters generated')
-    } else {
-      await vi.waitFor(() => expect(card()).toContain(shown))
-      expect(toast.error).not.toHaveBeenCalled()
-    }
+  // A failed read gives the reason beneath the list's own words.
+  it('shows each answer for the generated letters as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.lettersApi.listGenerated, screen: <ExportTab />,
+      rows: [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }], row: 'Letter to vendor',
+      empty: 'No letters generated for this case yet.', toastError: toast.error, said: ['Failed to load letters', { description: reason }], reason })
   })
 })

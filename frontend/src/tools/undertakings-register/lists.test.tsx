@@ -1,9 +1,8 @@
 // The register's lists read from the back end (the chase history, the
 // template library) show their answer as it is.
-import { act, createElement, type ComponentType } from 'react'
-import { MemoryRouter } from 'react-router-dom'
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { describe, expect, it, vi } from 'vitest'
+import { createElement, type ComponentType } from 'react'
+import { describe, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -20,32 +19,16 @@ import ChaseTab from './ChaseTab'
 import LibraryTab from './LibraryTab'
 
 const { screen } = screenEachTest()
-const card = () => document.body.textContent ?? ''
 const reason = 'Database error: disk I/O error'
 const entry = { id: 'c1', matter_id: 'm1', undertaking_id: null, chase_type: 'chase', notes: 'Rang again', sent_to: 'Byrne & Co', sent_at: '2026-03-05', created_at: '2026-03-05T10:00:00Z' }
 const template = { id: 't1', title: 'Discharge of mortgage', category: 'Conveyancing', direction: 'given', is_system: true }
 
 describe('the register lists', () => {
-  // Each list's answer shows as it is: its rows, its empty card, or (for a
-  // read that failed) the back end's reason in a toast and no claim of none.
+  // A failed read gives the back end's reason beneath the list's own words.
   it.each<[string, ComponentType, 'listChaseLog' | 'listTemplates', unknown[], string, string, string]>([
     ['chase history', ChaseTab, 'listChaseLog', [entry], 'To Byrne & Co', 'No chase entries yet.', 'Failed to load chase log'],
     ['template library', LibraryTab, 'listTemplates', [template], 'Discharge of mortgage', 'No templates yet.', 'Failed to load templates'],
-  ])('the %s', async (_name, Tab, command, rows, row, empty, failed) => {
-    for (const [answer, shown] of [[async () => rows, row], [async () => [], empty], [async () => Promise.reject(reason), null]] as const) {
-      vi.clearAllMocks()
-      await act(async () => screen.root.render(null))
-      api.urApi[command].mockImplementation(answer)
-      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(Tab)))))
-      await vi.waitFor(() => expect(api.urApi[command]).toHaveBeenCalled())
-      if (shown) {
-        await vi.waitFor(() => expect(card()).toContain(shown))
-        expect(toast.error).not.toHaveBeenCalled()
-      } else {
-        await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(failed, { description: reason }))
-        expect(card()).not.toContain(empty)
-      }
-    }
+  ])('the %s shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed) => {
+    await expectListShowsEachAnswer({ root: screen.root, read: api.urApi[command], screen: createElement(Tab), rows, row, empty, toastError: toast.error, said: [failed, { description: reason }], reason })
   })
 })
