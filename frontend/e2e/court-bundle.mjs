@@ -86,6 +86,16 @@ await h.main(async () => {
   const pleadings = () => workspace.locator('[data-testid="cb-section"][data-key="pleadings"]')
   const titles = async () => (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items.map((i) => i.title)
 
+  await h.check('the landing page\'s sample waits for a bundle case to load it into', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const landing = page.getByTestId('cb-landing')
+    await landing.getByTestId('cb-template-tile').first().waitFor()
+    const cases = await landing.getByTestId('cb-count-cases').innerText()
+    if (cases.trim() !== '0') throw new Error(`the page counts ${cases} bundle cases on a fresh data folder`)
+    if (!(await landing.getByRole('button', { name: 'Load sample (DEMO-08)' }).isDisabled())) throw new Error('the sample can be loaded with no bundle case')
+    return true
+  })
+
   await h.check('the landing page creates a bundle case on the chosen template and mode', async () => {
     await h.goto(`/tools/${TOOL}`)
     const landing = page.getByTestId('cb-landing')
@@ -158,6 +168,20 @@ await h.main(async () => {
       }
     }, { quietMs: 540, dueMs: 660 })
     await waitFor(async () => (await stored()).meta.list_type === 'Chancery Motion', 'the list type stored')
+    return true
+  })
+
+  await h.check('a court name cleared is saved as none, not as an empty text', async () => {
+    // The save is read as sent: an opening fills an empty court from the hub again.
+    const sentCourt = (from) => calls.sentSince('bundle_save_detail', from).map((s) => JSON.parse(s.body).detail?.meta?.court_name)
+    const from = calls.sent.length
+    await workspace.getByLabel('Court name').fill('')
+    await waitFor(async () => sentCourt(from).length > 0, 'a save of the cleared court')
+    const cleared = sentCourt(from)
+    if (cleared.some((c) => c !== null)) throw new Error(`the cleared court was saved as ${JSON.stringify(cleared)}`)
+    const back = calls.sent.length
+    await workspace.getByLabel('Court name').fill('High Court')
+    await waitFor(async () => sentCourt(back).includes('High Court'), 'the court name saved again')
     return true
   })
 

@@ -308,6 +308,8 @@ await h.main(async () => {
     await openIntakeHub()
     // The only draft left unfinished is this one.
     const remove = page.getByTestId('intake-draft').getByRole('button', { name: /^Delete draft / })
+    // The list of drafts is headed by the clock mark.
+    await page.getByRole('heading', { name: 'Resume drafts' }).getByTestId('resume-drafts-clock').waitFor()
     const dialog = page.getByRole('alertdialog').or(page.getByRole('dialog'))
     await remove.click()
     await dialog.getByText('This draft will be permanently removed.').waitFor()

@@ -11,9 +11,9 @@
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
 // edits) and generated, custom blanks (a blank title stored as "Custom
-// document", a titled one offered under its safe file name), the ZIP; a
-// refused action (a calculation, a recompute, an upload, an export) says its
-// own words alone; the tool
+// document", a titled one offered under its safe file name), the ZIP;
+// History and Export read again at each opening; a refused action (a
+// calculation, a recompute, an upload, an export) says its own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
 // matters; the settings page saves. Ends with `N passed, N failed`.
 //
@@ -320,6 +320,32 @@ await h.main(async () => {
     await h.toast(`ZIP saved to ${name}`).waitFor()
     await tab('History').click()
     await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
+    return true
+  })
+
+  await h.check('History and Export are read again at each opening: a document generated since they were last shown is listed', async () => {
+    const history = workspace.getByTestId('lmud-history')
+    const blanks = () => history.locator('li').filter({ hasText: /^Generate_custom_blank — / }).count()
+    await h.dismissToasts()
+    await tab('History').click()
+    await history.locator('li').first().waitFor()
+    const before = await blanks()
+    await tab('Export').click()
+    await workspace.getByTestId('lmud-export-doc').first().waitFor()
+    const listed = await workspace.getByTestId('lmud-export-doc').count()
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('lmud-generate')
+    await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    await gen.getByLabel('Document title').fill('Letter to the management company')
+    await gen.getByRole('button', { name: 'Generate custom document' }).click()
+    await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Letter to the management company'), 'the letter generated', 15_000)
+    await h.dismissToasts()
+    await tab('History').click()
+    await waitFor(async () => (await blanks()) === before + 1, () => `History listing ${before + 1} custom blank generations`)
+    await tab('Export').click()
+    await workspace.getByTestId('lmud-export-doc').filter({ hasText: 'Letter to the management company' }).waitFor()
+    const now = await workspace.getByTestId('lmud-export-doc').count()
+    if (now !== listed + 1) throw new Error(`Export lists ${now} documents, ${listed + 1} expected`)
     return true
   })
 

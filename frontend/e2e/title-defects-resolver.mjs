@@ -343,6 +343,19 @@ await h.main(async () => {
     return { pass: named, detail: JSON.stringify(sent) }
   })
 
+  // The firm hub's newest documents name their matter and carry the time as
+  // the template pages write it ("05 Mar 2026 14:07"), not the numeric form.
+  await h.check('the firm hub lists a new document with its matter and its time as day, short month, year and clock', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByRole('tab', { name: 'Recent documents' }).click()
+    const row = hub.getByRole('listitem').filter({ hasText: 'Title investigation report — Sale of 4 Elm Row' }).first()
+    const time = await row.getByTestId('recent-document-time').innerText()
+    const pass = /^\d{2} \p{L}{3,4} \d{4} \d{2}:\d{2}$/u.test(time)
+    await row.getByRole('link').click()
+    await page.getByTestId('tdr-archive').waitFor()
+    return { pass, detail: time }
+  })
+
   await h.check('after a reload nothing typed is lost', async () => {
     await tab('Overview').click()
     await workspace.getByLabel('Notes').fill('Vendor to supply planning exemption certificate')

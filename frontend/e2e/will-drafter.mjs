@@ -294,6 +294,8 @@ await h.main(async () => {
   })
 
   await h.check('a firm Word file takes a template\'s place, a token is mapped and a document made from it', async () => {
+    // Earlier generations' toasts sit over the tabs at this width: closed first.
+    await h.dismissToasts()
     await tab('Templates').click()
     const templates = workspace.getByTestId('wd-templates')
     await templates.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
@@ -305,6 +307,7 @@ await h.main(async () => {
     await templates.getByRole('button', { name: 'Save mapping' }).click()
     await h.toast('Placeholder map saved').waitFor()
     await noAxeFailures('the templates tab')
+    await h.dismissToasts()
     await tab('Generate').click()
     const gen = workspace.getByTestId('wd-generate')
     await gen.getByRole('tab', { name: 'From template' }).click().catch(() => {})
@@ -317,6 +320,7 @@ await h.main(async () => {
   })
 
   await h.check('"Download ZIP bundle" saves the ZIP and says where', async () => {
+    await h.dismissToasts()
     await tab('Export').click()
     await workspace.getByTestId('wd-export-doc').first().waitFor()
     const [file] = await writtenBy(page, 'wd_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click())
@@ -425,12 +429,14 @@ await h.main(async () => {
     const made = (await generated()).length
     await gen.getByRole('button', { name: 'Generate document' }).click()
     await waitFor(async () => (await generated()).length > made, 'the will generated')
+    await h.dismissToasts()
     await tab('History').click()
     await waitFor(async () => (await generations()) === before + 1, () => `History listing ${before + 1} generations (it lists ${before})`)
     return true
   })
 
   await h.check('the guide has its heading and workflow, and the review step links to Preview and Generate', async () => {
+    await h.dismissToasts()
     await tab('Guide').click()
     const guide = workspace.getByTestId('wd-guide')
     await guide.getByRole('heading', { name: 'Will drafting guide' }).waitFor()

@@ -125,7 +125,7 @@ TEST(CaStatementEngine, AmountsReadFromTheirDigits) {
                  {"(12.00)", std::nullopt}, {"EUR 5", std::nullopt}, {"12,50", std::nullopt},
                  {"", std::nullopt}, {"1,25,000", std::nullopt}, {"5.", std::nullopt}, {"50.00-", std::nullopt},
                  {"1e3", std::nullopt}, {"99999999999999999999", std::nullopt}};
-    for (const auto& k : cases) EXPECT_EQ(parse_statement_amount(k.text), k.cents) << k.text;
+    for (const auto& k : cases) EXPECT_EQ(parse_amount_cents(k.text), k.cents) << k.text;
     for (const char* d : {"2024-03-15", "15/03/2024", "15-03-2024", "15.03.2024", "2024-03-15T10:00:00Z"})
         EXPECT_EQ(statement_day(d), tb::dates::parse_iso_date("2024-03-15")) << d;
     for (const char* d : {"03/15/2024", "Page", "31/02/2024", "15/03/24", ""}) EXPECT_FALSE(statement_day(d)) << d;
@@ -151,6 +151,20 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(line_of(b["id"], "direction"), "debit|credit|credit");
     EXPECT_EQ(line_of(b["id"], "amount_cents"), "4510|1235|100");
     EXPECT_EQ(line_of(b["id"], "coalesce(reference, '-')"), "|F1|-");
+    // An import keeps no running balance; a stored line that has one is read with it.
+    EXPECT_EQ(line_of(b["id"], "coalesce(balance_after_cents, '-')"), "-|-|-");
+    exec("UPDATE ca_bank_statement_lines SET balance_after_cents = 220490 WHERE reference = 'F1'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto lines = list_import_lines(db.value().conn(), b["id"].get<std::string>());
+        ASSERT_TRUE(lines.ok());
+        ASSERT_EQ(lines.value().size(), 3u);
+        EXPECT_EQ(lines.value()[0].balance_after_cents, std::nullopt);
+        EXPECT_EQ(lines.value()[1].balance_after_cents, 220490);
+        EXPECT_EQ(lines.value()[1].match_status, "unmatched");
+        EXPECT_EQ(lines.value()[1].match_confidence, 0);
+    }
 
     const std::string head = "Date,Description,Amount\n2024-03-05,Opening,1.00\n";
     struct Case {
@@ -233,9 +247,9 @@ TEST_F(CaStatements, PdfStatementRows) {
 
 // ---- matching -------------------------------------------------------------------------
 
-CaStatementLine line(std::string id, std::int64_t cents, std::string date, std::optional<std::string> ref = {},
+BankStatementLine line(std::string id, std::int64_t cents, std::string date, std::optional<std::string> ref = {},
                      TransactionDirection dir = TransactionDirection::credit) {
-    CaStatementLine l;
+    BankStatementLine l;
     l.id = std::move(id);
     l.amount_cents = cents;
     l.line_date = std::move(date);
@@ -264,7 +278,7 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
     linked.bank_statement_line_id = "";
     struct Case {
         std::string name;
-        CaStatementLine l;
+        BankStatementLine l;
         Transaction t;
         std::int64_t tolerance;
         int confidence;  // 0: no suggestion
@@ -326,7 +340,7 @@ TEST(CaMatchingEngine, ScoresAndRefusals) {
 // it proposes what walking every row in order for every line proposes.
 TEST(CaMatchingEngine, ProposesWhatAWalkOfEveryRowProposes) {
     using D = TransactionDirection;
-    const auto walk = [](const std::vector<CaStatementLine>& lines, const std::vector<Transaction>& txs,
+    const auto walk = [](const std::vector<BankStatementLine>& lines, const std::vector<Transaction>& txs,
                          std::int64_t tolerance) {
         std::vector<MatchSuggestion> out;
         std::vector<bool> taken(txs.size());
@@ -380,9 +394,9 @@ TEST(CaMatchingEngine, ProposesWhatAWalkOfEveryRowProposes) {
             if (pick(12) == 0) t.bank_statement_line_id = "earlier";
             txs.push_back(t);
         }
-        std::vector<CaStatementLine> lines;
+        std::vector<BankStatementLine> lines;
         for (int i = 0, n = pick(25); i < n; ++i) {
-            CaStatementLine l = line("l" + std::to_string(i), 1000 + pick(8) * 50, pick(8) == 0 ? "05/03/2024" : date(),
+            BankStatementLine l = line("l" + std::to_string(i), 1000 + pick(8) * 50, pick(8) == 0 ? "05/03/2024" : date(),
                                      ref(), pick(3) == 0 ? D::debit : D::credit);
             if (pick(10) == 0) l.match_status = "matched";
             lines.push_back(l);

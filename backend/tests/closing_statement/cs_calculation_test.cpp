@@ -65,7 +65,7 @@ TEST(CsPeriodAmount, FollowsThePeriodAmountThenTheDaysThenTheCycle) {
         {"no dates, custom", line(3650, std::nullopt, std::nullopt, BillingCycle::custom_days), 3650},
     };
     for (const auto& c : cases) {
-        const auto got = effective_period_amount(c.l);
+        const auto got = line_period_amount(c.l);
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
         if (got) {
             EXPECT_NEAR(*got, *c.want, 1e-9) << c.name;
@@ -74,8 +74,8 @@ TEST(CsPeriodAmount, FollowsThePeriodAmountThenTheDaysThenTheCycle) {
 }
 
 TEST(CsPeriodAmount, NewStatementStartsWithTheSixDefaultOutgoingsOfThisYear) {
-    const auto a = default_apportionment_lines(today());
-    const auto b = default_apportionment_lines(today());
+    const auto a = default_cs_apportionment_lines(today());
+    const auto b = default_cs_apportionment_lines(today());
     const std::vector<std::string> keys = {"council_rates", "service_charge", "ground_rent",
                                            "insurance",     "sinking_fund",   "water"};
     ASSERT_EQ(a.size(), keys.size());
@@ -213,7 +213,7 @@ TEST(CsApportion, LeapYearsRentAndSharesThatAddUpToTheCharge) {
         ASSERT_TRUE(got);
         EXPECT_EQ(got->vendor_days, c.vendor_days);
         EXPECT_EQ(got->purchaser_days, c.purchaser_days);
-        const double charge = effective_period_amount(c.l).value();
+        const double charge = line_period_amount(c.l).value();
         EXPECT_DOUBLE_EQ(to_cents(got->vendor_share + got->purchaser_share), to_cents(charge));
         if (c.vendor_share >= 0) {
             EXPECT_DOUBLE_EQ(got->vendor_share, c.vendor_share);

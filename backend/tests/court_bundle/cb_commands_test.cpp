@@ -314,6 +314,44 @@ TEST_F(CbCommands, AnotherKindOfDocumentIsSuggestedOnlyWhileItsFileIsThere) {
     EXPECT_EQ(notes["file_name"], "notes.docx");
 }
 
+// Equal scores keep the newest document first; an item in a bundle that is
+// not the active one still keeps its document out; a section the active
+// bundle lacks is proposed all the same, and only its import is refused.
+TEST_F(CbCommands, EqualScoresComeNewestFirstAndAnyBundleKeepsItsDocumentsOut) {
+    auto upload = [&](const std::string& name, const std::string& created_at) {
+        const std::string id = ok("upload_matter_file", {{"input", {{"matter_id", matter_id_},
+                                                                    {"source_path", write_pdf(name, 1)},
+                                                                    {"category", "general"}}}})["id"];
+        exec("UPDATE matter_files SET created_at = ?1 WHERE id = ?2", created_at, id);
+        return id;
+    };
+    const std::string older = upload("Medical report (older).pdf", "2026-01-01T10:00:00Z");
+    const std::string newer = upload("Medical report (newer).pdf", "2026-01-02T10:00:00Z");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : ok("bundle_suggest_documents", {{"matterId", matter_id_}})) out.push_back(s["file_name"]);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Medical report (newer).pdf", "Medical report (older).pdf"}));
+
+    EXPECT_EQ(fail("bundle_import_matter_files",
+                   {{"matterId", matter_id_}, {"sectionKey", "medical_reports"}, {"matterFileIds", {newer}}}),
+              "Validation error: Section not found: medical_reports");
+    const std::string main_bundle = ok("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"},
+                                                                     {"matterFileIds", {newer}}})["active_bundle_id"];
+    json other = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Supplemental"}, {"templateId", "core_bundle"}});
+    ASSERT_NE(other["active_bundle_id"], main_bundle);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Medical report (older).pdf"}));
+    ok("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", main_bundle}});
+    EXPECT_EQ(names(), (std::vector<std::string>{"Medical report (older).pdf"}));
+    // Out of every bundle again, it is proposed again.
+    json d = ok("bundle_get_detail", {{"matterId", matter_id_}});
+    for (auto& section : d["bundles"][0]["sections"]) section["items"] = json::array();
+    ok("bundle_save_detail", {{"detail", d}});
+    EXPECT_EQ(names(), (std::vector<std::string>{"Medical report (newer).pdf", "Medical report (older).pdf"}));
+    EXPECT_NE(older, newer);
+}
+
 TEST_F(CbCommands, RedactionAreasMustLieOnThePage) {
     const std::string three = write_pdf("Statement.pdf", 3);
     json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three}}});

@@ -50,6 +50,46 @@ TEST_F(FlsStore, TheFirstReadMakesOneRowAndASaveKeepsTheSixMemberSummary) {
     EXPECT_EQ(fail("fls_get_detail", {{"matterId", "nobody"}}), "Not found: Matter not found: nobody");
 }
 
+// The row's mode is read by its whole text, any other text being simple; a
+// payload that gives no payload stands down for the whole default one; the
+// generation time and catalogue label are the tool's, never the sender's.
+TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerationTime) {
+    detail();
+    const std::pair<const char*, const char*> modes[] = {
+        {"mirror", "mirror"}, {"full_planning", "full_planning"}, {"Mirror", "simple"},
+        {"full planning", "simple"}, {"", "simple"},
+    };
+    for (const auto& [column, mode] : modes) {
+        exec("UPDATE fls_matter_meta SET mode = ?1 WHERE matter_id = 'm1'", std::string(column));
+        EXPECT_EQ(detail()["meta"]["mode"], mode) << column;
+    }
+    const std::string checklist_dropped = [&] {
+        json p = json::parse(text("SELECT data_json FROM fls_matter_meta WHERE matter_id = 'm1'"));
+        p["testator"]["full_name"] = "Kept only if whole";
+        p.erase("execution_checklist");
+        return p.dump();
+    }();
+    for (const std::string stored : {"", "   ", "{ }", "[]", "null", checklist_dropped.c_str()}) {
+        exec("UPDATE fls_matter_meta SET data_json = ?1 WHERE matter_id = 'm1'", stored);
+        const json d = detail();
+        EXPECT_EQ(d["execution_checklist"].size(), 9u) << stored;
+        EXPECT_EQ(d["testator"]["full_name"], "") << stored;
+        EXPECT_EQ(d["execution_checklist"][0]["key"], "capacity_confirmed") << stored;
+    }
+
+    exec("UPDATE fls_matter_meta SET last_generated_at = '2026-02-01T10:00:00+00:00' WHERE matter_id = 'm1'");
+    json d = detail();
+    d["meta"]["last_generated_at"] = "2030-01-01T00:00:00+00:00";
+    d["meta"]["catalog_version"] = "1999.1";
+    d["meta"]["notes"] = "";
+    save(d);
+    EXPECT_EQ(text("SELECT last_generated_at FROM fls_matter_meta WHERE matter_id = 'm1'"), "2026-02-01T10:00:00+00:00");
+    const json again = detail();
+    EXPECT_EQ(again["meta"]["last_generated_at"], "2026-02-01T10:00:00+00:00");
+    EXPECT_EQ(again["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(again["meta"]["notes"], "");
+}
+
 TEST_F(FlsStore, UnreadableStoredTextIsKeptAsideAndAnAmountThatIsNoNumberIsRefused) {
     detail();
     exec("UPDATE fls_matter_meta SET data_json = '{\"testator\": 5' WHERE matter_id = 'm1'");

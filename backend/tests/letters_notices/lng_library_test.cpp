@@ -270,6 +270,32 @@ TEST_F(LngLibrary, SuggestionsFromTheMatterState) {
     EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "nope"}}), json::array());
 }
 
+// A matter, template or default that cannot be read is the error of both the
+// suggestions and the matter detail that carries them, never "nothing to
+// suggest"; a matter that is not there still has nothing to suggest.
+TEST_F(LngLibrary, SuggestionsThatCannotBeReadAreTheError) {
+    const std::string id = template_id("general_chase");
+    ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", id}});
+    struct Case {
+        std::string damage, repair;
+    };
+    const Case cases[] = {
+        {"UPDATE lng_templates SET title = CAST(X'C328' AS TEXT) WHERE template_key = 'general_chase'",
+         "UPDATE lng_templates SET title = 'General chase' WHERE template_key = 'general_chase'"},
+        {"UPDATE matters SET title = CAST(X'C328' AS TEXT) WHERE id = 'm1'",
+         "UPDATE matters SET title = 'Smith & Sons / Sale' WHERE id = 'm1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        exec(c.damage);
+        EXPECT_NE(fail("lng_suggest_letters", {{"matterId", "m1"}}).find("invalid utf-8"), std::string::npos);
+        EXPECT_NE(fail("lng_get_detail", {{"matterId", "m1"}}).find("invalid utf-8"), std::string::npos);
+        exec(c.repair);
+        EXPECT_EQ(ok("lng_get_detail", {{"matterId", "m1"}})["suggestions"].size(), 1u);
+    }
+    EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "nope"}}), json::array());
+}
+
 // The filter's object form may leave out any condition; its array form must
 // name all five, a short array being refused before the search runs.
 TEST_F(LngLibrary, ArchiveFilterForms) {

@@ -531,6 +531,10 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
               "KESTERBY & PARTNERS \xE2\x80\x94 INVOICE\n\n{{firm_name}}|builtin_text|2");
     EXPECT_TRUE(text("SELECT body_template FROM trb_templates WHERE template_key = 'fee_note_detailed'")
                     .ends_with("\n\nTotal professional fees: {{net_fees}}"));
+    // The firm's standard invoice words its VAT line as the built-in standard invoice does.
+    EXPECT_NE(text("SELECT body_template FROM trb_templates WHERE template_key = 'invoice_standard'")
+                  .find("\nVAT ({{vat_rate}}%): {{vat_amount}}\n"),
+              std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_templates WHERE template_key IN ('invoice_standard', 'final_bill', "
                     "'fee_note_detailed') AND version_number = 2"),
               3);

@@ -569,7 +569,18 @@ TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
         {R"({"mode":"simple","catalog_version":"a","catalog_version":"b"})", "duplicate field `catalog_version`"},
         {R"(["simple",null,null])", "invalid length 3, expected struct WdMeta with 4 elements"},
         {R"(["simple",null,null,"2026.1"])", "ok"},
+        {R"(["simple",null,null,"2026.1",null])", "trailing characters"},
         {R"("simple")", "invalid type: string \"simple\", expected struct WdMeta"},
+        {R"({"mode":{"full_planning":null},"catalog_version":"2026.1"})", "ok"},
+        {R"({"mode":{"full_planning":1},"catalog_version":"2026.1"})", "invalid type: integer `1`, expected unit"},
+        {R"({"mode":{"simple":null,"mirror":null},"catalog_version":"2026.1"})", "expected value"},
+        {R"({"mode":{},"catalog_version":"2026.1"})", "expected value"},
+        {R"({"mode":"Mirror","catalog_version":"2026.1"})",
+         "unknown variant `Mirror`, expected one of `simple`, `mirror`, `full_planning`"},
+        {R"({"mode":"full planning","catalog_version":"2026.1"})",
+         "unknown variant `full planning`, expected one of `simple`, `mirror`, `full_planning`"},
+        {R"({"mode":"simple","catalog_version":null})", "invalid type: null, expected a string"},
+        {R"({"mode":"simple","notes":"","catalog_version":"2026.1"})", "ok"},
     };
     for (const auto& c : metas) EXPECT_EQ(read(tb::json::from_text<tb::drafting::DraftMeta>(c.text)), c.error) << c.text;
     auto meta = tb::json::from_text<tb::drafting::DraftMeta>(
@@ -577,6 +588,10 @@ TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
     ASSERT_TRUE(meta.ok());
     EXPECT_FALSE(meta.value().notes.has_value());
     EXPECT_EQ(meta.value().last_generated_at, std::optional<std::string>("soon"));
+    auto empty_notes = tb::json::from_text<tb::drafting::DraftMeta>(R"({"catalog_version":"2026.1","mode":"mirror","notes":""})");
+    ASSERT_TRUE(empty_notes.ok());
+    EXPECT_EQ(tb::json::to_text(empty_notes.value()),
+              R"({"mode":"mirror","notes":"","last_generated_at":null,"catalog_version":"2026.1"})");
 
     const std::vector<Case> versions = {
         {R"({"id":"v","version_number":0,"label":"","created_at":"2024-05-01T10:00:00Z"})", "ok"},

@@ -237,6 +237,44 @@ TEST_F(WdWillText, AResidueWithMoreNamesThanSharesIsAnErrorAndNoWillIsWritten) {
     EXPECT_TRUE(generate("simple_will").ok);
 }
 
+// A life interest with nobody named to take the capital after it would print
+// "to hold the capital for ." in every document carrying the trust clauses:
+// those are refused in words, nothing is written, and the documents that do
+// not print the clauses are made as before.
+TEST_F(WdWillText, ALifeInterestWithoutRemainderBeneficiariesIsNotWritten) {
+    ok("wd_load_sample_data", {{"matterId", will_}});
+    json d = detail(will_);
+    d["trusts"]["life_interest_enabled"] = true;
+    d["trusts"]["life_tenant_name"] = "Mary Byrne";
+    const std::string refused =
+        "Validation error: Life interest trust incomplete: no remainder beneficiary is named to take the capital "
+        "when the life interest ends. Name the remainder beneficiaries, or switch the life interest trust off, "
+        "before generating.";
+    for (const json& remainder : {json::array(), json::array({" ", "\xC2\xA0"})}) {
+        d["trusts"]["remainder_beneficiaries"] = remainder;
+        save(d);
+        for (const char* key : {"life_interest_trust_schedule", "discretionary_trust_schedule"}) {
+            tb::Answer a = generate(key);
+            EXPECT_FALSE(a.ok) << key << remainder.dump();
+            EXPECT_EQ(a.error_text(), refused) << key << remainder.dump();
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE matter_id = '" + will_ + "'"), 0);
+    EXPECT_TRUE(generate("asset_summary").ok);
+
+    d["trusts"]["remainder_beneficiaries"] = json::array({"Aoife Byrne", "Conor Byrne"});
+    save(d);
+    json g = ok("wd_generate_document", {{"input",
+                                          {{"matter_id", will_},
+                                           {"template_id", template_id("life_interest_trust_schedule")},
+                                           {"draft_html", editor_html(template_body("life_interest_trust_schedule"))},
+                                           {"actor_profile_id", "profile-master"}}}});
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_TRUE(has(words, "to pay the income to Mary Byrne during the life of the life tenant, and upon the "
+                           "determination of the life interest to hold the capital for Aoife Byrne, Conor Byrne.\n"))
+        << words;
+}
+
 TEST_F(WdWillText, AWillWithoutItsEssentialsIsNotWritten) {
     // The matter's client names the testator; nothing else is given.
     save(detail(will_));

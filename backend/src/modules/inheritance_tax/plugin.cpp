@@ -39,14 +39,9 @@ Result<std::string> prefill_from_intake(db::Connection& c, const prefill::Intake
 
 // The demonstration pack's estate fills only a matter whose estate nobody
 // has begun.
-Result<void> load_it_sample_data(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
-    if (has_estate_entries(d)) return ok();
-    fill_sample_estate(d, m);
-    calculate_estate(d);
-    TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
-    return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), no_page_events());
+Result<void> load_demonstration_estate(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_it_sample_data(c, matter_id, BegunEstate::keep, no_page_events()));
+    return ok();
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM it_settings WHERE id = 'default'");
         },
-        .sample_loader = load_it_sample_data,
+        .sample_loader = load_demonstration_estate,
         .hub_autofill_order = 90,
         .from_hub = fill_from_hub,
         .drift_order = 90,

@@ -29,13 +29,9 @@ std::string export_category(std::string_view kind) {
 
 // The demonstration pack's requisitions: the sample fills a document nobody
 // has begun; one with an address typed is left as it is.
-Result<void> load_rot_sample_data(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
-    if (d.property.address.find_first_not_of(" \t\r\n") != std::string::npos) return {};
-    fill_sample_requisitions(d, m);
-    TB_TRY(RotMatterDetail saved, save_rot_detail(c, std::move(d)));
-    return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), no_page_events());
+Result<void> load_demonstration_requisitions(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_rot_sample_data(c, matter_id, no_page_events()));
+    return {};
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM rot_settings WHERE id = 'default'");
         },
-        .sample_loader = load_rot_sample_data,
+        .sample_loader = load_demonstration_requisitions,
         .hub_autofill_order = 10,
         .from_hub = rot_fill_from_hub(),
         .drift_order = 10,

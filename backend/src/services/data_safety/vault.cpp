@@ -180,7 +180,7 @@ fs::path free_history_name(const fs::path& folder, const std::vector<std::string
 }
 
 // Deletes the oldest of a folder's plain files (by name) beyond `keep`.
-void prune_listed(const fs::path& folder, std::vector<std::string> files, std::uint32_t keep) {
+void prune_history(const fs::path& folder, std::vector<std::string> files, std::uint32_t keep) {
     if (files.size() <= keep) return;
     std::sort(files.begin(), files.end());  // byte order: oldest stamp first
     for (std::size_t i = 0; i < files.size() - keep; ++i) {
@@ -337,7 +337,7 @@ Result<void> add_history_copy(const fs::path& history_dir, const std::string& st
     std::string written = history_file.filename().string();
     if (std::find(listing.files.begin(), listing.files.end(), written) == listing.files.end())
         listing.files.push_back(std::move(written));
-    prune_listed(history_dir, std::move(listing.files), keep);
+    prune_history(history_dir, std::move(listing.files), keep);
     return {};
 }
 

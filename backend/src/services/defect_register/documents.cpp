@@ -60,39 +60,6 @@ RenderContext matter_fields(db::Connection& c, const std::string& matter_id, con
     return ctx;
 }
 
-void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
-                       std::string_view action_lead) {
-    std::vector<const DefectLine*> open;
-    for (const auto& d : defects)
-        if (d.open) open.push_back(&d);
-    int critical = 0;
-    std::string list, actions;
-    for (std::size_t i = 0; i < open.size(); ++i) {
-        const DefectLine& d = *open[i];
-        if (d.critical) ++critical;
-        if (i) {
-            list += "\n";
-            actions += "\n";
-        }
-        list += std::to_string(i + 1) + ". " + d.title + " [" + d.risk + "] — " + d.description;
-        actions += std::string(action_lead) + "Resolve: " + d.title + " (" + d.status + ")";
-    }
-    ctx["open_defect_count"] = std::to_string(open.size());
-    ctx["critical_defect_count"] = std::to_string(critical);
-    ctx["defects_list"] = list;
-    ctx["investigation_summary"] = list;
-    ctx["recommended_actions"] = actions;
-    if (!open.empty()) {
-        ctx["defect_title"] = open.front()->title;
-        ctx["risk_level"] = open.front()->risk;
-    } else {
-        ctx.erase("defect_title");
-        ctx.erase("risk_level");
-    }
-    ctx["requisitions_text"] = resolution_text;
-    ctx["resolution_text"] = resolution_text;
-}
-
 docgen::TokenMap docx_tokens(const RenderContext& ctx, const templates::PlaceholderMap& map,
                              const std::vector<templates::DetectedPlaceholder>& detected) {
     auto value = [&](const std::string& key) -> std::string {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/text_replace.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
 #include "records/settings/branding.hpp"
@@ -36,31 +37,70 @@ using FieldMapper = std::function<std::optional<std::string>(const std::string& 
 RenderContext matter_fields(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                             const settings::BrandingSettings& b, std::string date, std::string investigation_status);
 
-// One defect as the defect fields see it.
-struct DefectLine {
-    bool open = true;
-    bool critical = false;
-    std::string title, description, risk, status;
-};
-
-// The open defects' counts, list ("1. <title> [<risk>] — <description>")
-// and actions ("<lead>Resolve: <title> (<status>)"; the farm's lines lead
-// with a tab, the title register's with nothing), and the first open
-// defect's title and risk level (absent without an open defect); the
-// resolutions' text as both `resolution_text` and `requisitions_text`.
-void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
-                       std::string_view action_lead);
-
+// The defects still open (neither resolved nor waived), in their order, as
+// pointers into the caller's list: the document fields copy no defect.
 template <class Defect>
-std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
+std::vector<const Defect*> list_open_defects(const std::vector<Defect>& defects) {
     using Status = decltype(Defect{}.status);
-    using Risk = decltype(Defect{}.risk_level);
-    std::vector<DefectLine> out;
+    std::vector<const Defect*> out;
     for (const auto& d : defects)
-        out.push_back({d.status != Status::resolved && d.status != Status::waived, d.risk_level == Risk::critical,
-                       d.title, d.description, std::string(json::enum_name(d.risk_level)),
-                       std::string(json::enum_name(d.status))});
+        if (d.status != Status::resolved && d.status != Status::waived) out.push_back(&d);
     return out;
+}
+
+// One line per defect, numbered from 1: "1. <title> [<risk>] — <description>",
+// nothing trimmed (an empty description leaves the dash and its space).
+template <class Defect>
+std::vector<std::string> format_defect_list(const std::vector<const Defect*>& defects) {
+    std::vector<std::string> out;
+    out.reserve(defects.size());
+    for (std::size_t i = 0; i < defects.size(); ++i)
+        out.push_back(std::to_string(i + 1) + ". " + defects[i]->title + " [" +
+                      std::string(json::enum_name(defects[i]->risk_level)) + "] \xE2\x80\x94 " +
+                      defects[i]->description);
+    return out;
+}
+
+// One line per defect: "<lead>Resolve: <title> (<status>)". The farm's lines
+// lead with a tab, the title register's with nothing.
+template <class Defect>
+std::vector<std::string> format_defect_resolution_lines(const std::vector<const Defect*>& defects,
+                                                        std::string_view lead = {}) {
+    std::vector<std::string> out;
+    out.reserve(defects.size());
+    for (const Defect* d : defects)
+        out.push_back(std::string(lead) + "Resolve: " + d->title + " (" + std::string(json::enum_name(d->status)) +
+                      ")");
+    return out;
+}
+
+// The open defects' counts, list and actions (the lines above, one to a
+// line), and the first open defect's title and risk level (absent without
+// an open defect); the resolutions' text as both `resolution_text` and
+// `requisitions_text`.
+template <class Defect>
+void add_defect_fields(RenderContext& ctx, const std::vector<Defect>& defects, const std::string& resolution_text,
+                       std::string_view action_lead) {
+    using Risk = decltype(Defect{}.risk_level);
+    const std::vector<const Defect*> open = list_open_defects(defects);
+    std::size_t critical = 0;
+    for (const Defect* d : open)
+        if (d->risk_level == Risk::critical) ++critical;
+    const std::string list = text::join(format_defect_list(open), "\n");
+    ctx["open_defect_count"] = std::to_string(open.size());
+    ctx["critical_defect_count"] = std::to_string(critical);
+    ctx["defects_list"] = list;
+    ctx["investigation_summary"] = list;
+    ctx["recommended_actions"] = text::join(format_defect_resolution_lines(open, action_lead), "\n");
+    if (!open.empty()) {
+        ctx["defect_title"] = open.front()->title;
+        ctx["risk_level"] = std::string(json::enum_name(open.front()->risk_level));
+    } else {
+        ctx.erase("defect_title");
+        ctx.erase("risk_level");
+    }
+    ctx["requisitions_text"] = resolution_text;
+    ctx["resolution_text"] = resolution_text;
 }
 
 // The Word tokens that fill a firm's template: every field under its

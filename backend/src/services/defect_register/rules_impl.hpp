@@ -204,25 +204,42 @@ std::vector<Suggestion> suggest_templates(const std::vector<Template>& templates
     return out;
 }
 
-// Entries listing the defect's key; else up to three of the category named
-// by its item key (before the first "_"), "general" when it has none.
+// Copies of the entries that list the defect's key (byte for byte), in
+// library order, each once however often it lists the key.
 template <class Entry, class Defect>
-std::vector<Entry> suggested_library_entries(const std::vector<Entry>& library, const Defect& defect) {
+std::vector<Entry> filter_catalogue_by_tag(const std::vector<Entry>& library, const Defect& defect) {
     std::vector<Entry> out;
     for (const auto& e : library)
         if (std::find(e.defect_keys.begin(), e.defect_keys.end(), defect.defect_key) != e.defect_keys.end())
             out.push_back(e);
+    return out;
+}
+
+// Copies of the first `limit` entries of the category (byte for byte), in
+// library order.
+template <class Entry>
+std::vector<Entry> filter_catalogue_by_category(const std::vector<Entry>& library, std::string_view category,
+                                                std::size_t limit) {
+    std::vector<Entry> out;
+    for (const auto& e : library) {
+        if (out.size() >= limit) break;
+        if (e.category == category) out.push_back(e);
+    }
+    return out;
+}
+
+// Entries listing the defect's key; else up to three of the category named
+// by its item key (before the first "_"), "general" when it has none.
+template <class Entry, class Defect>
+std::vector<Entry> suggested_library_entries(const std::vector<Entry>& library, const Defect& defect) {
+    std::vector<Entry> out = filter_catalogue_by_tag(library, defect);
     if (!out.empty()) return out;
     std::string category = "general";
     if (defect.investigation_item_key) {
         const std::string& key = *defect.investigation_item_key;
         category = key.substr(0, key.find('_'));
     }
-    for (const auto& e : library) {
-        if (out.size() >= 3) break;
-        if (e.category == category) out.push_back(e);
-    }
-    return out;
+    return filter_catalogue_by_category(library, category, 3);
 }
 
 // ---- scenarios

@@ -1,6 +1,8 @@
 #pragma once
 // DraftDocuments' definitions. Include only in the one .cpp of a tool that
 // instantiates it for its traits.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
@@ -126,6 +128,7 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
         const auto& r = p.residuary;
         const std::string source = draft ? docgen::html_to_text(*draft) : tool_templates::template_body_text(t);
         bool prints_residue = false;
+        bool prints_trusts = false;
         for (const auto& found : docgen::placeholder_patterns(
                  source, [](const std::string& k) { return draft_field_for_placeholder(k); })) {
             auto it = t.placeholder_map.find(found.raw_token);
@@ -133,7 +136,19 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
                                       : found.mapped_field_key    ? *found.mapped_field_key
                                                                   : found.normalised_key;
             prints_residue = prints_residue || field == "residuary_clause";
+            prints_trusts = prints_trusts || field == "trust_clauses_body";
         }
+        // A life interest naming nobody to take the capital after it would
+        // print "to hold the capital for ." and leave the capital undisposed
+        // of: like a residue left unshared, it is named before anything is
+        // written, never drafted silently around.
+        const auto& remainder = p.trusts.remainder_beneficiaries;
+        if (prints_trusts && p.trusts.life_interest_enabled &&
+            std::all_of(remainder.begin(), remainder.end(), [](const std::string& n) { return text::is_blank_text(n); }))
+            return AppError::validation(
+                "Life interest trust incomplete: no remainder beneficiary is named to take the capital when the life "
+                "interest ends. Name the remainder beneficiaries, or switch the life interest trust off, before "
+                "generating.");
         if (prints_residue && !r.shares.empty() && r.primary_beneficiaries.size() > r.shares.size()) {
             std::string unshared;
             for (std::size_t i = r.shares.size(); i < r.primary_beneficiaries.size(); ++i)

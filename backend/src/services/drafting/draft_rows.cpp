@@ -243,7 +243,7 @@ Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const
     return m;
 }
 
-Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+Result<void> store_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                 const WizardState& state) {
     TB_TRY(matter::Matter m, read_draft_matter(c, matter_id));
     TB_TRY_VOID(keep_unreadable_texts(c, t, matter_id, false));

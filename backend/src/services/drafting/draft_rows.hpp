@@ -94,7 +94,7 @@ Result<matter::Matter> write_body(db::Connection& c, const DraftTables& t, const
 
 // Writes only the wizard state (inserting the row with the default document
 // when there is none).
-Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+Result<void> store_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                 const WizardState& state);
 
 // ---- versions -------------------------------------------------------------------

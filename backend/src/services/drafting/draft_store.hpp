@@ -64,7 +64,7 @@ public:
     void compute(db::Connection& c, Detail& d, std::chrono::year_month_day date) const;
 
     // ---- the wizard ------------------------------------------------------------
-    Result<WizardState> wizard_state(db::Connection& c, const std::string& matter_id) const;
+    Result<WizardState> load_wizard_state(db::Connection& c, const std::string& matter_id) const;
     // Makes `step` current and marks it valid; the rest as the caller sent it.
     Result<WizardState> save_wizard_step(db::Connection& c, const std::string& matter_id, WizardStep step,
                                          WizardState state) const;

@@ -56,7 +56,7 @@ auto DraftStore<Tool>::save(db::Connection& c, const Detail& sent) const -> Resu
 }
 
 template <class Tool>
-Result<WizardState> DraftStore<Tool>::wizard_state(db::Connection& c, const std::string& matter_id) const {
+Result<WizardState> DraftStore<Tool>::load_wizard_state(db::Connection& c, const std::string& matter_id) const {
     TB_TRY(Detail d, load(c, matter_id));
     return std::move(d.wizard_state);
 }
@@ -65,7 +65,7 @@ template <class Tool>
 Result<WizardState> DraftStore<Tool>::save_wizard_step(db::Connection& c, const std::string& matter_id,
                                                        WizardStep step, WizardState state) const {
     mark_step(state, step, true, db::now_rfc3339());
-    TB_TRY_VOID(write_wizard_state(c, cfg_.tables, matter_id, state));
+    TB_TRY_VOID(store_wizard_state(c, cfg_.tables, matter_id, state));
     return state;
 }
 
@@ -73,7 +73,7 @@ template <class Tool>
 Result<WizardState> DraftStore<Tool>::advance_wizard(db::Connection& c, const std::string& matter_id,
                                                      const Detail& d) const {
     WizardState state = drafting::advance_wizard(d, db::now_rfc3339());
-    TB_TRY_VOID(write_wizard_state(c, cfg_.tables, matter_id, state));
+    TB_TRY_VOID(store_wizard_state(c, cfg_.tables, matter_id, state));
     return state;
 }
 

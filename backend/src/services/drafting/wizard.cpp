@@ -31,7 +31,7 @@ void mark_step(WizardState& state, WizardStep step, bool valid, const std::strin
     state.last_saved_at = now;
 }
 
-void advance_step(WizardState& state, const std::string& now) {
+void advance_wizard_step(WizardState& state, const std::string& now) {
     const WizardStep current = state.current_step;
     if (std::find(state.completed_steps.begin(), state.completed_steps.end(), current) == state.completed_steps.end())
         state.completed_steps.push_back(current);
@@ -39,7 +39,7 @@ void advance_step(WizardState& state, const std::string& now) {
     state.last_saved_at = now;
 }
 
-std::vector<std::string> step_problems(const DraftBody& d, WizardStep step) {
+std::vector<std::string> validate_wizard_step(const DraftBody& d, WizardStep step) {
     std::vector<std::string> out;
     switch (step) {
         case WizardStep::testator:
@@ -72,9 +72,9 @@ std::vector<std::string> step_problems(const DraftBody& d, WizardStep step) {
 WizardState advance_wizard(const DraftBody& d, const std::string& now) {
     WizardState state = d.wizard_state;
     const WizardStep step = state.current_step;
-    const bool valid = step_problems(d, step).empty();
+    const bool valid = validate_wizard_step(d, step).empty();
     mark_step(state, step, valid, now);
-    if (valid) advance_step(state, now);
+    if (valid) advance_wizard_step(state, now);
     return state;
 }
 

@@ -22,9 +22,9 @@ std::optional<WizardStep> step_from_text(const std::optional<std::string>& text)
 void mark_step(WizardState& state, WizardStep step, bool valid, const std::string& now);
 // Completes the current step (once) and moves to the next; the last step
 // stays current. Stamps the time.
-void advance_step(WizardState& state, const std::string& now);
+void advance_wizard_step(WizardState& state, const std::string& now);
 // What keeps the document from leaving `step`; empty when it may.
-std::vector<std::string> step_problems(const DraftBody& d, WizardStep step);
+std::vector<std::string> validate_wizard_step(const DraftBody& d, WizardStep step);
 // The advance of the wizard over a document: its current step is checked and
 // marked, and only a step that passes is completed and left. A step that
 // fails stays current and stays marked false.

@@ -14,7 +14,7 @@ import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input } from '../ui/input'
 import { TabBar } from '../ui/tabs'
-import { dateTimeIE } from '../../lib/dates'
+import { displayDateTime } from '../tool/templates'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useRegisterArchive, useRegisterTemplates } from './documents'
@@ -194,7 +194,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
 
 function RecentDocument({ kit, hit, as, onOpen }: { kit: DefectRegisterKit; hit: ArchiveEntry; as: 'link' | 'button'; onOpen: () => void }) {
   const ring = 'hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
-  const words = <><span><span className="font-medium">{hit.document.title}</span> — {hit.matter_title}</span><span className="shrink-0 text-muted-foreground">{dateTimeIE(hit.document.created_at)}</span></>
+  const words = <><span><span className="font-medium">{hit.document.title}</span> — {hit.matter_title}</span><span className="shrink-0 text-muted-foreground" data-testid="recent-document-time">{displayDateTime(hit.document.created_at)}</span></>
   if (as === 'link') return <Link to={tabHref(kit, hit.document.matter_id, 'archive')} className={`flex justify-between gap-3 p-3 text-sm ${ring}`}>{words}</Link>
   return <button type="button" className={`flex w-full justify-between gap-2 p-3 text-left text-sm ${ring}`} onClick={onOpen}>{words}</button>
 }

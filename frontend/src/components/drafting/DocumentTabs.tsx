@@ -8,7 +8,7 @@ import { Link, useSearchParams } from 'react-router-dom'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
 import ExportPageLayout from '../tool/ExportPageLayout'
-import { AuditTrail } from '../tool/documents'
+import { AuditTrail, useAuditLog } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
 import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
 import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
@@ -214,8 +214,6 @@ export function ExportTab() {
 export function AuditTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
-  // Read again at each opening: a trail kept from an earlier visit would lack
-  // what was generated or saved since.
-  const log = useQuery({ queryKey: [tool.id, 'audit', matterId], queryFn: () => tool.api.listAuditLog(matterId), refetchOnMount: 'always' })
+  const log = useAuditLog([tool.id, 'audit', matterId], () => tool.api.listAuditLog(matterId))
   return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" failed={log.error} />
 }

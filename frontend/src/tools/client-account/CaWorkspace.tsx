@@ -8,6 +8,7 @@ import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ConfirmDialog, LegalDisclaimer, PageSkeleton } from '../../components/common'
+import { useAuditLog } from '../../components/tool/documents'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import { useExportRunner, usePreviewLoader } from '../../components/tool/toolActions'
@@ -499,7 +500,7 @@ const actionLabels: Record<string, string> = { create: 'Entry recorded', update:
 
 function HistoryTab({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
-  const audit = useQuery({ queryKey: ['client-account-audit', matterId], queryFn: () => caApi.listAuditLog(matterId) })
+  const audit = useAuditLog(['client-account-audit', matterId], () => caApi.listAuditLog(matterId))
   const versions = useQuery({ queryKey: ['client-account-versions', matterId], queryFn: () => caApi.listVersions(matterId) })
   // A list that could not be read would otherwise pass for an empty one.
   useEffect(() => {

@@ -1,7 +1,6 @@
 // The diary's History tab: the shared snapshots (a label is optional) with
 // the matter's audit trail beneath them.
-import { useQuery } from '@tanstack/react-query'
-import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
+import { AuditTrail, useAuditLog, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
 
@@ -12,7 +11,7 @@ const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-versio
 export default function HistoryTab() {
   const { matterId, detail, refreshDetail } = useDd()
   const deadlineTitle = (id: string) => detail?.deadlines.find((d) => d.id === id)?.title
-  const audit = useQuery({ queryKey: ddKeys.audit(matterId), queryFn: () => ddApi.listAuditLog(matterId) })
+  const audit = useAuditLog(ddKeys.audit(matterId), () => ddApi.listAuditLog(matterId))
   return (
     <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
       <AuditTrail entries={audit.data} failed={audit.error} testId="dd-audit" detail={(a) => (

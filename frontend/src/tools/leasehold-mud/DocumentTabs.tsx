@@ -6,6 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
+import { useAuditLog } from '../../components/tool/documents'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { displayDateTime, PlaceholderGuide, TemplateLibraryEditor } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
@@ -18,6 +19,7 @@ import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
 import { fixedToast } from '../../lib/failToast'
 import { useReadFailureToast } from '../../lib/useReadFailure'
+import { readEachOpening } from '../../lib/readOnOpening'
 
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
@@ -67,7 +69,9 @@ export function ArchiveTab({ detail }: TabProps) {
 }
 
 export function ExportTab({ matterId }: TabProps) {
-  const docs = useQuery({ queryKey: [TOOL_ID, 'generated', matterId], queryFn: () => lmudApi.listGenerated(matterId) })
+  // Read again at each opening, as the History tab is: a document generated
+  // since the last visit would be missing from a kept list.
+  const docs = useQuery({ queryKey: [TOOL_ID, 'generated', matterId], queryFn: () => lmudApi.listGenerated(matterId), ...readEachOpening })
   const [busy, setBusy] = useState(false)
   const list = useMemo(() => docs.data ?? [], [docs.data])
   // A list that could not be read is said so, never shown as no documents.
@@ -107,7 +111,7 @@ export function ExportTab({ matterId }: TabProps) {
 }
 
 export function HistoryTab({ matterId }: TabProps) {
-  const log = useQuery({ queryKey: [TOOL_ID, 'audit', matterId], queryFn: () => lmudApi.listAuditLog(matterId) })
+  const log = useAuditLog([TOOL_ID, 'audit', matterId], () => lmudApi.listAuditLog(matterId))
   // A trail that could not be read must not pass for an empty one.
   useReadFailureToast(log, 'Failed to load audit trail', 'fixed')
   return (

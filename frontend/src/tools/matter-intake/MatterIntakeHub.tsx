@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useNavigate } from 'react-router-dom'
+import { Clock } from 'lucide-react'
 import { toast } from 'sonner'
 import * as intake from './api'
 import type { IntakeMode, IntakeTemplate } from './api'
@@ -147,7 +148,7 @@ export default function MatterIntakeHub() {
 
       {drafts.length > 0 && (
         <section className="space-y-3" aria-labelledby="intake-drafts">
-          <h2 id="intake-drafts" className="text-lg font-semibold">Resume drafts</h2>
+          <h2 id="intake-drafts" className="flex items-center gap-2 text-lg font-semibold"><Clock aria-hidden="true" className="size-5" data-testid="resume-drafts-clock" />Resume drafts</h2>
           <div className="grid gap-3 sm:grid-cols-2">
             {drafts.map((d) => (
               <Card key={d.id} data-testid="intake-draft">

@@ -51,7 +51,7 @@ export default function TimeBillingHub() {
   const [busy, setBusy] = useState<'create' | 'sample' | null>(null)
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const wip = useQuery({ queryKey: [...tbKeys.wip, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.listWip(viewer) })
-  const stats = useQuery({ queryKey: [...tbKeys.dashboard, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.dashboardStats(viewer) })
+  const stats = useQuery({ queryKey: [...tbKeys.dashboard, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.getDashboardStats(viewer) })
   const s = stats.data
   const createCase = async () => {
     if (!title.trim()) {

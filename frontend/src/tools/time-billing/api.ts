@@ -59,11 +59,13 @@ export type ProfitabilityReport = records.ProfitabilityReport
 export type TrbTemplate = records.TrbTemplate
 
 export type InvoiceArchiveHit = records.InvoiceArchiveHit
+export type TrbAuditEntry = records.TrbAuditEntry
 export type ArchiveFilter = CommandInput<records.BillingArchiveFilter>
 
 const c = {
   getSettings: command('trb_get_settings'),
   saveSettings: command('trb_save_settings', ['settings']),
+  getDefaultExportsPath: command('trb_get_default_exports_path'),
   getDetail: command('trb_get_detail', ['matterId']),
   saveDetail: command('trb_save_detail', ['detail']),
   listFixedFeeTemplates: command('trb_list_fixed_fee_templates'),
@@ -93,13 +95,16 @@ const c = {
   previewNarrative: command('trb_preview_narrative', ['matterId', 'narrativeMode', 'timeEntryIds', 'disbursementIds']),
   listWip: command('trb_list_wip', ['viewerProfileId', 'viewerIsMaster']),
   getMatterWip: command('trb_get_matter_wip', ['matterId']),
-  dashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
+  getDashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
   searchArchive: command('trb_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
   listTemplates: command('trb_list_templates', ['profileId']),
+  getTemplate: command('trb_get_template', ['templateId']),
+  saveTemplate: command('trb_save_template', ['template']),
   toggleFavourite: command('trb_toggle_favourite', ['profileId', 'templateId']),
   timeReport: command('trb_get_time_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   billingReport: command('trb_get_billing_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
+  listAuditLog: command('trb_list_audit_log', ['matterId']),
   exportInvoice: command('trb_export_invoice', ['invoiceId', 'format', 'outputPath']),
   exportBundle: command('trb_export_bundle', ['matterId']),
   loadSampleData: command('trb_load_sample_data', ['matterId']),
@@ -108,6 +113,7 @@ const c = {
 export const trbApi = {
   getSettings: () => c.getSettings<TrbSettings>(noArgs),
   saveSettings: (settings: TrbSettings) => c.saveSettings<TrbSettings>({ settings }),
+  getDefaultExportsPath: () => c.getDefaultExportsPath<string>(noArgs),
   getDetail: (matterId: string) => c.getDetail<TrbMatterDetail>({ matterId }),
   saveDetail: (detail: TrbMatterDetail) => c.saveDetail<TrbMatterDetail>({ detail }),
   listFixedFeeTemplates: () => c.listFixedFeeTemplates<FixedFeeTemplate[]>(noArgs),
@@ -140,14 +146,18 @@ export const trbApi = {
     c.previewNarrative<NarrativePreview>({ matterId, narrativeMode, timeEntryIds, disbursementIds }),
   listWip: (viewer: Viewer) => c.listWip<WipSummary[]>(viewer),
   getMatterWip: (matterId: string) => c.getMatterWip<WipSummary>({ matterId }),
-  dashboardStats: (viewer: Viewer) => c.dashboardStats<BillingDashboardStats>(viewer),
+  getDashboardStats: (viewer: Viewer) => c.getDashboardStats<BillingDashboardStats>(viewer),
   searchArchive: (search: string | null, viewer: Viewer) =>
     c.searchArchive<InvoiceArchiveHit[]>({ filter: (search ? { search } : {}) satisfies ArchiveFilter, ...viewer }),
   listTemplates: (profileId: string | null) => c.listTemplates<TrbTemplate[]>({ profileId }),
+  getTemplate: (templateId: string) => c.getTemplate<TrbTemplate>({ templateId }),
+  saveTemplate: (template: TrbTemplate) => c.saveTemplate<TrbTemplate>({ template }),
   toggleFavourite: (profileId: string, templateId: string) => c.toggleFavourite<boolean>({ profileId, templateId }),
   getTimeReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.timeReport<TimeReport>({ periodFrom, periodTo, ...viewer }),
   getBillingReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.billingReport<BillingReport>({ periodFrom, periodTo, ...viewer }),
   getProfitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),
+  // The tool's audit trail of one matter, newest first.
+  listAuditLog: (matterId: string) => c.listAuditLog<TrbAuditEntry[]>({ matterId }),
   exportInvoice: (invoiceId: string, format: 'pdf' | 'docx' | 'xlsx') => c.exportInvoice<ExportResult>({ invoiceId, format, outputPath: null }),
   exportBundle: (matterId: string) => c.exportBundle<ExportResult>({ matterId }),
   loadSampleData: (matterId: string) => c.loadSampleData<TrbMatterDetail>({ matterId }),
@@ -155,5 +165,5 @@ export const trbApi = {
 
 /** The home page's figure. */
 export function trbDashboardStats(viewer: Viewer): Promise<BillingDashboardStats> {
-  return trbApi.dashboardStats(viewer)
+  return trbApi.getDashboardStats(viewer)
 }

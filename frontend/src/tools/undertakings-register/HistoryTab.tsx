@@ -1,7 +1,6 @@
 // The register's History tab: the shared snapshots (a label is optional)
 // with the matter's audit trail beneath them.
-import { useQuery } from '@tanstack/react-query'
-import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
+import { AuditTrail, useAuditLog, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { urApi } from './api'
 import { statusLabel } from './model'
 import { urKeys, useUr } from './UrContext'
@@ -15,7 +14,7 @@ const setup: VersionHistorySetup = { tabTestId: 'ur-history', testId: 'ur-versio
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useUr()
-  const audit = useQuery({ queryKey: urKeys.audit(matterId), queryFn: () => urApi.listAuditLog(matterId) })
+  const audit = useAuditLog(urKeys.audit(matterId), () => urApi.listAuditLog(matterId))
   return (
     <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
       <AuditTrail entries={audit.data} failed={audit.error} testId="ur-audit" valueLabel={detailLabel} />

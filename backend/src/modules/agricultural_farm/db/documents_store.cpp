@@ -59,7 +59,7 @@ defect_register::RenderContext aft_render_context(db::Connection& c, const std::
                                  const std::string& resolution_text) {
     defect_register::RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, docgen::document_day_words(),
                                                        std::string(json::enum_name(detail.meta.investigation_status)));
-    defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "\t");
+    defect_register::add_defect_fields(ctx, detail.defects, resolution_text, "\t");
     ctx["entitlements_summary"] = entitlements_summary(detail.entitlements);
     return ctx;
 }

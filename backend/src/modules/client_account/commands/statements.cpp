@@ -53,7 +53,7 @@ Result<CsvPreview> ca_parse_pdf_statement(AppState&, std::string content) {
 
 Result<BankImport> ca_import_csv(AppState& state, std::string bank_account_id, std::string content,
                                  CsvColumnMap column_map) {
-    TB_TRY(std::vector<CaStatementLine> lines, csv_statement_lines(content, column_map));
+    TB_TRY(std::vector<BankStatementLine> lines, csv_statement_lines(content, column_map));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return store_statement_import(c, bank_account_id, std::move(lines));

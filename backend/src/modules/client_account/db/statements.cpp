@@ -33,16 +33,16 @@ constexpr const char* kDraftOfThePeriod =
     "status = 'draft' AND deleted_at IS NULL";
 
 constexpr const char* kLineColumns =
-    "id, import_id, bank_account_id, line_date, description, reference, amount_cents, direction, match_status, "
-    "matched_transaction_id, match_confidence, match_reason";
+    "id, import_id, bank_account_id, line_date, description, reference, amount_cents, direction, "
+    "balance_after_cents, match_status, matched_transaction_id, match_confidence, match_reason";
 
 constexpr const char* kReconColumns =
     "id, bank_account_id, period_start, period_end, statement_balance_cents, ledger_balance_cents, "
     "difference_cents, status, outstanding_items_json, completed_at, completed_by_profile_id, notes, created_at, "
     "updated_at, outstanding_pieces_id";
 
-Result<CaStatementLine> read_line(const db::Row& r) {
-    CaStatementLine l;
+Result<BankStatementLine> read_line(const db::Row& r) {
+    BankStatementLine l;
     TB_TRY(l.id, db::col_text(r, 0));
     TB_TRY(l.import_id, db::col_text(r, 1));
     TB_TRY(l.bank_account_id, db::col_text(r, 2));
@@ -52,10 +52,11 @@ Result<CaStatementLine> read_line(const db::Row& r) {
     TB_TRY(l.amount_cents, db::col_int64(r, 6));
     TB_TRY(std::string direction, db::col_text(r, 7));
     l.direction = direction == "debit" ? TransactionDirection::debit : TransactionDirection::credit;
-    TB_TRY(l.match_status, db::col_text(r, 8));
-    TB_TRY(l.matched_transaction_id, db::col_opt_text(r, 9));
-    TB_TRY(l.match_confidence, db::col_int32(r, 10));
-    TB_TRY(l.match_reason, db::col_opt_text(r, 11));
+    TB_TRY(l.balance_after_cents, db::col_opt_int64(r, 8));
+    TB_TRY(l.match_status, db::col_text(r, 9));
+    TB_TRY(l.matched_transaction_id, db::col_opt_text(r, 10));
+    TB_TRY(l.match_confidence, db::col_int32(r, 11));
+    TB_TRY(l.match_reason, db::col_opt_text(r, 12));
     return l;
 }
 
@@ -135,7 +136,7 @@ Result<BankAccount> live_account(db::Connection& c, const std::string& id) {
     return AppError::not_found("Bank account not found: " + text::shown_value(id));
 }
 
-bool same_lines(const std::vector<CaStatementLine>& a, const std::vector<CaStatementLine>& b) {
+bool same_lines(const std::vector<BankStatementLine>& a, const std::vector<BankStatementLine>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].line_date != b[i].line_date || a[i].description != b[i].description ||
@@ -175,7 +176,7 @@ Result<Transaction> read_candidate(const db::Row& r) {
 }  // namespace
 
 Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
-                                          std::vector<CaStatementLine> lines) {
+                                          std::vector<BankStatementLine> lines) {
     TB_TRY_VOID(live_account(c, bank_account_id));
     if (!lines.empty()) {
         TB_TRY(auto earlier, db::read_rows<std::string>(
@@ -214,8 +215,8 @@ Result<BankImport> store_statement_import(db::Connection& c, const std::string& 
     return imp;
 }
 
-Result<std::vector<CaStatementLine>> list_import_lines(db::Connection& c, const std::string& import_id) {
-    return db::read_rows<CaStatementLine>(c,
+Result<std::vector<BankStatementLine>> list_import_lines(db::Connection& c, const std::string& import_id) {
+    return db::read_rows<BankStatementLine>(c,
                                           std::string("SELECT ") + kLineColumns +
                                             " FROM ca_bank_statement_lines WHERE import_id = ?1 AND deleted_at IS "
                                             "NULL ORDER BY rowid",
@@ -232,7 +233,7 @@ Result<std::string> import_of_line(db::Connection& c, const std::string& line_id
 }
 
 Result<std::vector<ProposedMatch>> propose_import_matches(db::Connection& c, const std::string& import_id) {
-    TB_TRY(std::vector<CaStatementLine> lines, list_import_lines(c, import_id));
+    TB_TRY(std::vector<BankStatementLine> lines, list_import_lines(c, import_id));
     if (lines.empty()) return std::vector<ProposedMatch>{};
     // Only rows that can be proposed at all: booked, live, not void and tied
     // to no line yet, in the ledger's order (the engine's tie-break).

@@ -22,7 +22,7 @@ namespace tb::client_account {
 Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
                                           std::vector<BankStatementLine> lines);
 // The import's live lines in statement order.
-Result<std::vector<CaStatementLine>> list_import_lines(db::Connection& c, const std::string& import_id);
+Result<std::vector<BankStatementLine>> list_import_lines(db::Connection& c, const std::string& import_id);
 // The import a live statement line came in with (NotFound "Statement line
 // not found: <id>").
 Result<std::string> import_of_line(db::Connection& c, const std::string& line_id);

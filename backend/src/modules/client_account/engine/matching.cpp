@@ -19,7 +19,7 @@ std::optional<std::string> reference_of(const std::optional<std::string>& r) {
 
 }  // namespace
 
-std::vector<MatchSuggestion> match_statement_lines(const std::vector<CaStatementLine>& lines,
+std::vector<MatchSuggestion> match_statement_lines(const std::vector<BankStatementLine>& lines,
                                                    const std::vector<Transaction>& transactions,
                                                    std::int64_t tolerance_cents) {
     std::vector<MatchSuggestion> out;

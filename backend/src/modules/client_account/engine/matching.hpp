@@ -15,7 +15,7 @@
 
 namespace tb::client_account {
 
-std::vector<CaMatchSuggestion> match_statement_lines(const std::vector<CaStatementLine>& lines,
+std::vector<CaMatchSuggestion> match_statement_lines(const std::vector<BankStatementLine>& lines,
                                                      const std::vector<Transaction>& transactions,
                                                      std::int64_t tolerance_cents);
 

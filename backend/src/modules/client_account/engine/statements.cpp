@@ -74,7 +74,7 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
     return m;
 }
 
-std::optional<std::int64_t> parse_statement_amount(std::string_view text) {
+std::optional<std::int64_t> parse_amount_cents(std::string_view text) {
     std::string_view s = trim(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
@@ -154,7 +154,7 @@ Result<CsvPreview> preview_csv(std::string_view text) {
     return p;
 }
 
-Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& given) {
+Result<std::vector<BankStatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& given) {
     TB_TRY(std::vector<CsvRecord> records, read_csv_records(text));
     const CsvColumnMap found = records.empty() ? CsvColumnMap{} : detect_columns(records.front().cells);
     CsvColumnMap m;
@@ -173,17 +173,17 @@ Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, 
     if (!m.description_col) return AppError::validation("Description column not mapped");
     if (!m.amount_col && !m.debit_col && !m.credit_col) return AppError::validation("Amount column not mapped");
 
-    std::vector<CaStatementLine> lines;
+    std::vector<BankStatementLine> lines;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const CsvRecord& r = records[i];
         auto read = [&](const std::optional<std::uint64_t>& col) -> Result<std::optional<std::int64_t>> {
             const std::string& t = cell(r.cells, col);
             if (t.empty()) return std::optional<std::int64_t>{};
-            auto v = parse_statement_amount(t);
+            auto v = parse_amount_cents(t);
             if (!v) return at_line(r.line, "the amount \"" + t + "\" does not read as an amount");
             return v;
         };
-        CaStatementLine l;
+        BankStatementLine l;
         l.line_date = cell(r.cells, m.date_col);
         if (l.line_date.empty() && is_summary_row(cell(r.cells, m.description_col))) continue;
         std::optional<std::int64_t> signed_amount;
@@ -227,7 +227,7 @@ CsvPreview pdf_text_preview(std::string_view text) {
         at = end + 1;
         const std::vector<std::string> tokens = text::split_words(line);
         if (tokens.size() < 2 || !statement_day(tokens.front())) continue;
-        auto amount = parse_statement_amount(tokens.back());
+        auto amount = parse_amount_cents(tokens.back());
         if (!amount || *amount == 0) continue;
         std::string description;
         for (std::size_t i = 1; i + 1 < tokens.size(); ++i) {

@@ -25,7 +25,7 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers);
 // (thousands grouped by commas in threes, or not at all), an optional point
 // and decimals, rounded at the cent half away from zero ("12.345" is 1235).
 // Anything else does not read: "(12.00)", "EUR 5", "12,50", "".
-std::optional<std::int64_t> parse_statement_amount(std::string_view text);
+std::optional<std::int64_t> parse_amount_cents(std::string_view text);
 
 // "%Y-%m-%d" (a time after it allowed), or the day first as Irish banks
 // write it: "15/03/2024", "15-03-2024", "15.03.2024".
@@ -41,7 +41,7 @@ Result<CsvPreview> preview_csv(std::string_view text);
 // mapped", then "Amount column not mapped". A line without any amount is no
 // movement and is passed over, as is an undated total or balance row; any
 // other undated line with an amount is refused. Ids are left empty.
-Result<std::vector<CaStatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& map);
+Result<std::vector<BankStatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& map);
 
 // Rows of a statement's page text: a line that starts with a date and ends
 // with an amount is (date, description, amount); any other line ("Page 1 of

@@ -42,7 +42,7 @@ using CaBankImport = BankImport;
 
 // One line of a statement. The amount is a magnitude; the direction says
 // whether money left the account (debit) or came in (credit).
-struct CaStatementLine {
+struct BankStatementLine {
     std::string id;
     std::string import_id;
     std::string bank_account_id;
@@ -51,13 +51,12 @@ struct CaStatementLine {
     std::optional<std::string> reference;
     std::int64_t amount_cents = 0;
     TransactionDirection direction = TransactionDirection::credit;
+    std::optional<std::int64_t> balance_after_cents;  // none: an import keeps no running balance
     std::string match_status = "unmatched";  // "matched", "excluded"
     std::optional<std::string> matched_transaction_id;
     std::int32_t match_confidence = 0;
     std::optional<std::string> match_reason;
 };
-// The same line as it is handed to the store by an import.
-using BankStatementLine = CaStatementLine;
 
 struct MatchSuggestion {
     std::string statement_line_id;

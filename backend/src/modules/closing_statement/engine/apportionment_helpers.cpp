@@ -29,7 +29,7 @@ ApportionmentLine new_apportionment_line(const OutgoingCatalogEntry& entry,
     return l;
 }
 
-std::vector<ApportionmentLine> default_apportionment_lines(std::chrono::sys_days today) {
+std::vector<ApportionmentLine> default_cs_apportionment_lines(std::chrono::sys_days today) {
     const auto period = current_year_period(today);
     std::vector<ApportionmentLine> lines;
     for (const auto& e : APPORTIONMENT_CATALOG)
@@ -37,7 +37,7 @@ std::vector<ApportionmentLine> default_apportionment_lines(std::chrono::sys_days
     return lines;
 }
 
-std::vector<ApportionmentLine> default_apportionment_lines() { return default_apportionment_lines(cs_today()); }
+std::vector<ApportionmentLine> default_cs_apportionment_lines() { return default_cs_apportionment_lines(cs_today()); }
 
 bool is_income_line(const ApportionmentLine& line) {
     for (const auto& e : APPORTIONMENT_CATALOG)
@@ -53,7 +53,7 @@ long long days_in_year_from(std::chrono::sys_days start) {
     return (std::chrono::sys_days{next} - start).count();
 }
 
-std::optional<double> effective_period_amount(const ApportionmentLine& line) {
+std::optional<double> line_period_amount(const ApportionmentLine& line) {
     if (line.period_amount && *line.period_amount > 0) return *line.period_amount;
     if (!line.annual_amount || !(*line.annual_amount > 0)) return std::nullopt;
     const double annual = *line.annual_amount;

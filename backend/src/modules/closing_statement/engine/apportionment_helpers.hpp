@@ -62,11 +62,8 @@ ApportionmentLine new_apportionment_line(const OutgoingCatalogEntry& entry,
 
 // One new line per default-set entry (the six first), in catalogue order,
 // for the year of `today`; every call makes new ids.
-std::vector<ApportionmentLine> default_apportionment_lines(std::chrono::sys_days today);
-std::vector<ApportionmentLine> default_apportionment_lines();
-inline std::vector<ApportionmentLine> default_cs_apportionment_lines(std::chrono::sys_days today) {
-    return default_apportionment_lines(today);
-}
+std::vector<ApportionmentLine> default_cs_apportionment_lines(std::chrono::sys_days today);
+std::vector<ApportionmentLine> default_cs_apportionment_lines();
 
 // The days of the year that starts on `start`: 366 when it holds a
 // 29 February, else 365.
@@ -80,9 +77,6 @@ long long days_in_year_from(std::chrono::sys_days start);
 // (the billing cycle's days / 365) when they do not (365, 91, 30, 7, and 365
 // for a custom period). An end before the start is not refused here (the
 // count goes negative); the apportionment refuses it.
-std::optional<double> effective_period_amount(const ApportionmentLine& line);
-inline std::optional<double> line_period_amount(const ApportionmentLine& line) {
-    return effective_period_amount(line);
-}
+std::optional<double> line_period_amount(const ApportionmentLine& line);
 
 }  // namespace tb::closing

@@ -17,7 +17,7 @@ using std::chrono::sys_days;
 std::optional<ApportionmentCalculation> apportion_outgoing(const ApportionmentLine& line,
                                                            const std::optional<std::string>& completion_date) {
     if (!line.enabled) return std::nullopt;
-    const auto amount = effective_period_amount(line);
+    const auto amount = line_period_amount(line);
     if (!amount) return std::nullopt;
     const auto start = parse_cs_date(line.period_start);
     const auto end = parse_cs_date(line.period_end);

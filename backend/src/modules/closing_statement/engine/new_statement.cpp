@@ -9,7 +9,7 @@ namespace tb::closing {
 
 CsDetail new_cs_statement(const std::string& matter_id, std::chrono::sys_days today) {
     CsDetail d = new_cs_detail(matter_id);
-    d.apportionments = default_apportionment_lines(today);
+    d.apportionments = default_cs_apportionment_lines(today);
     d.checklist = default_cs_checklist();
     return d;
 }

@@ -38,7 +38,7 @@ Result<FlsMatterDetail> fls_load_sample_data(AppState& state, std::string matter
 }
 
 Result<WizardState> fls_get_wizard_state(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) { return fls_store().wizard_state(c, matter_id); });
+    return in_write(state, [&](db::Connection& c) { return fls_store().load_wizard_state(c, matter_id); });
 }
 
 Result<WizardState> fls_save_wizard_step(AppState& state, std::string matter_id, WizardStep step,

@@ -104,16 +104,8 @@ Result<InheritanceTaxDetail> it_restore_version(AppState& state, std::string ver
 // user has begun is first kept as a version they can restore.
 Result<InheritanceTaxDetail> it_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
-        TB_TRY(bool stored, it_detail_stored(c, matter_id));
-        if (stored && has_estate_entries(d)) TB_TRY_VOID(insert_it_version(c, matter_id, "Before sample data"));
-        fill_sample_estate(d, m);
-        calculate_estate(d);
-        TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
-        TB_TRY_VOID(announce(c, state, saved));
-        return saved;
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return load_it_sample_data(c, matter_id, BegunEstate::replace, state.sync_events());
     });
 }
 

@@ -5,9 +5,12 @@
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "modules/inheritance_tax/engine/calculate.hpp"
+#include "modules/inheritance_tax/engine/fill.hpp"
 #include "modules/inheritance_tax/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/docgen/tool_exports.hpp"
 
 namespace tb::inheritance {
@@ -184,6 +187,23 @@ Result<void> upsert_gift(db::Connection& c, const GiftRegisterEntry& e) {
 Result<void> delete_gift(db::Connection& c, const std::string& profile_id, const std::string& gift_id) {
     TB_TRY_VOID(c.execute("DELETE FROM it_gifts_register WHERE id = ?1 AND profile_id = ?2", gift_id, profile_id));
     return ok();
+}
+
+Result<InheritanceTaxDetail> load_it_sample_data(db::Connection& c, const std::string& matter_id, BegunEstate begun,
+                                                 SyncEventSink& sink) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+    if (begun == BegunEstate::keep) {
+        if (has_estate_entries(d)) return d;
+    } else {
+        TB_TRY(bool stored, it_detail_stored(c, matter_id));
+        if (stored && has_estate_entries(d)) TB_TRY_VOID(insert_it_version(c, matter_id, "Before sample data"));
+    }
+    fill_sample_estate(d, m);
+    calculate_estate(d);
+    TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
+    TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), sink));
+    return saved;
 }
 
 }  // namespace tb::inheritance

@@ -14,6 +14,7 @@
 #include "modules/inheritance_tax/records/detail.hpp"
 #include "modules/inheritance_tax/records/records.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::inheritance {
 
@@ -38,6 +39,18 @@ Result<InheritanceTaxVersion> insert_it_version(db::Connection& c, const std::st
 Result<std::vector<InheritanceTaxVersion>> list_it_versions(db::Connection& c, const std::string& matter_id);
 // The version's snapshot stored again as its matter's document.
 Result<InheritanceTaxDetail> restore_it_version(db::Connection& c, const std::string& version_id);
+
+// What the sample does to an estate the user has begun (people, assets or
+// gifts entered): the demonstration pack leaves it as it is; the user's own
+// load replaces it, first keeping the stored estate as the version "Before
+// sample data".
+enum class BegunEstate { keep, replace };
+
+// Fills the matter's estate with the sample, recalculated, stores it, records
+// the change of its tool data and answers it as saved; an estate kept as it
+// is is answered unchanged, nothing written.
+Result<InheritanceTaxDetail> load_it_sample_data(db::Connection& c, const std::string& matter_id, BegunEstate begun,
+                                                 SyncEventSink& sink);
 
 Result<void> log_it_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
                            const std::string& file_path, const std::optional<std::string>& manifest_json);

@@ -89,11 +89,13 @@ Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_i
 
 Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, const std::string& matter_id) {
     std::vector<LetterSuggestion> out;
+    // A matter that is not there has nothing to suggest; a matter, template
+    // or default row that cannot be read is an error, never an empty list
+    // the screen would show as "nothing suggested".
     auto m = repo::read_matter(c, matter_id);
-    if (!m.ok()) return out;
-    auto listed = list_lng_templates(c, std::nullopt);
-    if (!listed.ok()) return out;
-    const auto& templates = listed.value();
+    if (!m.ok() && m.error().kind() == AppError::Kind::NotFound) return out;
+    if (!m.ok()) return m.error();
+    TB_TRY(const auto templates, list_lng_templates(c, std::nullopt));
     if (auto u = letters_context::read_undertakings(c, matter_id))
         if (std::any_of(u->begin(), u->end(),
                         [](const auto& x) { return x.status != "fulfilled" && x.status != "discharged"; }))
@@ -112,8 +114,9 @@ Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, con
     const std::string type = tool_templates::matter_type_key(m.value().matter_type);
     if (type.find("litigation") != std::string::npos)
         push_suggestion(out, templates, "pre_action_letter", "Litigation matter", 65);
-    if (auto defaults = list_lng_matter_type_defaults(c); defaults.ok()) {
-        for (const auto& row : defaults.value()) {
+    {
+        TB_TRY(const auto defaults, list_lng_matter_type_defaults(c));
+        for (const auto& row : defaults) {
             if (!tool_templates::names_matter_type(row.matter_type, m.value().matter_type)) continue;
             auto t = std::find_if(templates.begin(), templates.end(), [&](const auto& x) { return x.id == row.template_id; });
             if (t == templates.end()) continue;

@@ -55,15 +55,7 @@ Result<RotMatterDetail> rot_load_sample_data(AppState& state, std::string matter
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
         TB_TRY_VOID(seed_defaults(c));
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
-        // A document the user has begun is never overwritten by the sample.
-        const bool begun = d.property.address.find_first_not_of(" \t\r\n") != std::string::npos;
-        if (begun) {
-            return d;
-        }
-        fill_sample_requisitions(d, m);
-        return commit_rot_detail(c, state, std::move(d));
+        return load_rot_sample_data(c, matter_id, state.sync_events());
     });
 }
 

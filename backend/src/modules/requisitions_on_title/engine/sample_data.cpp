@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
+#include "modules/requisitions_on_title/tool_id.hpp"
 #include "base/text_fold.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 
 namespace tb::rot {
 
@@ -79,6 +83,17 @@ void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m) {
         if (std::find(std::begin(kRaisedKeys), std::end(kRaisedKeys), item.key) != std::end(kRaisedKeys))
             item.raised = true;
     refresh_standard_items(d);
+}
+
+Result<RotMatterDetail> load_rot_sample_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+    // A document the user has begun is never overwritten by the sample.
+    if (d.property.address.find_first_not_of(" \t\r\n") != std::string::npos) return d;
+    fill_sample_requisitions(d, m);
+    TB_TRY(RotMatterDetail saved, save_rot_detail(c, std::move(d)));
+    TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), sink));
+    return saved;
 }
 
 }  // namespace tb::rot

@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
 #include "modules/requisitions_on_title/records/detail.hpp"
 #include "records/matter/matter.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::rot {
 
@@ -13,6 +16,12 @@ namespace tb::rot {
 // matter's case profile and key dates, with sample values where they are not
 // set; the lender of the case profile brings its pack when it is a panel bank.
 void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m);
+
+// Fills a document nobody has begun (no address typed) with the sample,
+// stores it, records the change of its tool data and answers it as saved; a
+// begun document is answered as it is, nothing written. The caller holds the
+// writer.
+Result<RotMatterDetail> load_rot_sample_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 // The county an address names: "Dublin" for "co. dublin" or ", dublin", else
 // the first of the other 25 counties it mentions, else "Dublin".

@@ -190,9 +190,7 @@ Result<NarrativePreview> trb_preview_narrative(AppState& state, std::string matt
                                                std::vector<std::string> disbursement_ids) {
     TB_TRY(auto db, read_db(state));
     TB_TRY_VOID(require_in_scope_if_restricted(state, db.conn(), matter_id));
-    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
-    return preview_invoice_narrative(db.conn(), matter_id, mode_named(mode), time_entry_ids, disbursement_ids,
-                                     settings);
+    return preview_invoice_narrative(db.conn(), matter_id, mode_named(mode), time_entry_ids, disbursement_ids);
 }
 
 Result<WipSummary> trb_get_matter_wip(AppState& state, std::string matter_id) {

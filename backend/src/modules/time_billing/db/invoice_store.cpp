@@ -145,8 +145,8 @@ Result<InvoiceDraft> compute_invoice_draft(db::Connection& c, const std::string&
 
 Result<NarrativePreview> preview_invoice_narrative(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
                                                    const std::vector<std::string>& time_entry_ids,
-                                                   const std::vector<std::string>& disbursement_ids,
-                                                   const TrbSettings& settings) {
+                                                   const std::vector<std::string>& disbursement_ids) {
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY(InvoiceDraft d,
            compute_invoice_draft(c, matter_id, mode, time_entry_ids, disbursement_ids, settings.default_vat_rate));
     return NarrativePreview{std::move(d.narrative_text), {}};

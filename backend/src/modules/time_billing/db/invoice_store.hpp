@@ -33,12 +33,11 @@ Result<InvoiceDraft> compute_invoice_draft(db::Connection& c, const std::string&
                                            const std::vector<std::string>& disbursement_ids, double default_vat_rate);
 
 // The narrative an invoice for the selection would carry, drafted as
-// generation drafts it; nothing is stored and no number is taken. Its list
-// of items needing review is always empty.
+// generation drafts it, at the settings' VAT rate; nothing is stored and no
+// number is taken. Its list of items needing review is always empty.
 Result<NarrativePreview> preview_invoice_narrative(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
                                                    const std::vector<std::string>& time_entry_ids,
-                                                   const std::vector<std::string>& disbursement_ids,
-                                                   const TrbSettings& settings);
+                                                   const std::vector<std::string>& disbursement_ids);
 
 // "INV-2026-0007": prefix, year, sequence padded to four digits.
 std::string invoice_number(const std::string& prefix, int year, std::int64_t sequence);

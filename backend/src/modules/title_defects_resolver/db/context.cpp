@@ -77,7 +77,7 @@ RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id
     // status, each open defect's risk level and status by their names.
     RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, docgen::document_day_words(),
                                                        std::string(json::enum_name(detail.meta.investigation_status)));
-    defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "");
+    defect_register::add_defect_fields(ctx, detail.defects, resolution_text, "");
     return ctx;
 }
 

@@ -14,7 +14,7 @@ using drafting::WizardState;
 using drafting::WizardStep;
 
 Result<WizardState> wd_get_wizard_state(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) { return will_store().wizard_state(c, matter_id); });
+    return in_write(state, [&](db::Connection& c) { return will_store().load_wizard_state(c, matter_id); });
 }
 
 Result<WizardState> wd_save_wizard_step(AppState& state, std::string matter_id, WizardStep step,

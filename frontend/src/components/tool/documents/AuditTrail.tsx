@@ -3,6 +3,7 @@
 // time, its stored details in words (never as JSON), and what the tool adds
 // of the entry.
 import { useEffect, type ReactNode } from 'react'
+import { useQuery, type QueryKey } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { codeLabel } from '../../../lib/codeLabel'
 import { errorText } from '../../../lib/errorText'
@@ -29,6 +30,15 @@ export interface AuditTrailProps<E extends AuditEntry> {
   valueLabel?: ValueLabel
   /** Why the trail could not be read, if it could not: said in a toast, and the card claims no empty trail. */
   failed?: unknown
+}
+
+/**
+ * A matter's audit trail for a History tab, read again each time the tab
+ * opens: a trail kept from an earlier visit would lack what was generated or
+ * saved since.
+ */
+export function useAuditLog<E extends AuditEntry>(queryKey: QueryKey, read: () => Promise<E[]>) {
+  return useQuery({ queryKey, queryFn: read, refetchOnMount: 'always' })
 }
 
 /** A tool's label for the value a details key holds, or nothing to show it in words of its own. */

@@ -1,0 +1,131 @@
+// The small list builders a defect register fills its documents and its
+// resolution packs from: which defects are open, the numbered defect lines
+// and the "Resolve:" lines, the library entries a defect's pack suggests,
+// and the merge fields made of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "modules/title_defects_resolver/records/records.hpp"
+#include "services/defect_register/documents.hpp"
+#include "services/defect_register/rules_impl.hpp"
+
+namespace {
+
+using tb::defect_register::CommonLibraryEntry;
+using tb::defect_register::DefectRiskLevel;
+using tb::defect_register::DefectStatus;
+using tb::title::TitleDefect;
+namespace dr = tb::defect_register;
+
+TitleDefect defect(std::string title, DefectStatus status, DefectRiskLevel risk = DefectRiskLevel::medium,
+                   std::string description = "About it") {
+    TitleDefect d;
+    d.title = std::move(title);
+    d.status = status;
+    d.risk_level = risk;
+    d.description = std::move(description);
+    return d;
+}
+
+CommonLibraryEntry entry(std::string key, std::string category, std::vector<std::string> defect_keys = {}) {
+    CommonLibraryEntry e;
+    e.library_key = std::move(key);
+    e.category = std::move(category);
+    e.defect_keys = std::move(defect_keys);
+    return e;
+}
+
+std::vector<std::string> keys(const std::vector<CommonLibraryEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.library_key);
+    return out;
+}
+
+TEST(DefectListBuilders, OpenDefectsAndTheirLines) {
+    const std::vector<TitleDefect> defects = {
+        defect("Right of way", DefectStatus::open, DefectRiskLevel::high, "Unregistered easement"),
+        defect("Boundary", DefectStatus::resolved),
+        defect("Planning", DefectStatus::investigating, DefectRiskLevel::critical, ""),
+        defect("Folio", DefectStatus::waived),
+        defect("Judgment", DefectStatus::escalated, DefectRiskLevel::low),
+        defect("Charge", DefectStatus::proposed_resolution),
+    };
+    const auto open = dr::list_open_defects(defects);
+    ASSERT_EQ(open.size(), 4u);
+    // Pointers into the caller's list, in its order: nothing is copied.
+    EXPECT_EQ(open[0], &defects[0]);
+    EXPECT_EQ(open[1], &defects[2]);
+    EXPECT_EQ(open[2], &defects[4]);
+    EXPECT_EQ(open[3], &defects[5]);
+    EXPECT_EQ(dr::format_defect_list(open),
+              (std::vector<std::string>{"1. Right of way [high] \xE2\x80\x94 Unregistered easement",
+                                        "2. Planning [critical] \xE2\x80\x94 ", "3. Judgment [low] \xE2\x80\x94 About it",
+                                        "4. Charge [medium] \xE2\x80\x94 About it"}));
+    EXPECT_EQ(dr::format_defect_resolution_lines(open),
+              (std::vector<std::string>{"Resolve: Right of way (open)", "Resolve: Planning (investigating)",
+                                        "Resolve: Judgment (escalated)", "Resolve: Charge (proposed_resolution)"}));
+    EXPECT_EQ(dr::format_defect_resolution_lines(open, "\t").front(), "\tResolve: Right of way (open)");
+
+    tb::defect_register::RenderContext ctx;
+    dr::add_defect_fields(ctx, defects, "Indemnity: ", "");
+    EXPECT_EQ(ctx["open_defect_count"], "4");
+    EXPECT_EQ(ctx["critical_defect_count"], "1");
+    EXPECT_EQ(ctx["defects_list"], tb::text::join(dr::format_defect_list(open), "\n"));
+    EXPECT_EQ(ctx["investigation_summary"], ctx["defects_list"]);
+    EXPECT_EQ(ctx["recommended_actions"], tb::text::join(dr::format_defect_resolution_lines(open), "\n"));
+    EXPECT_EQ(ctx["defect_title"], "Right of way");
+    EXPECT_EQ(ctx["risk_level"], "high");
+    EXPECT_EQ(ctx["resolution_text"], "Indemnity: ");
+    EXPECT_EQ(ctx["requisitions_text"], "Indemnity: ");
+
+    // With none open the lists are empty texts and the first defect's
+    // fields are gone, not left from an earlier fill.
+    dr::add_defect_fields(ctx, std::vector<TitleDefect>{defects[1], defects[3]}, "", "");
+    EXPECT_EQ(ctx["open_defect_count"], "0");
+    EXPECT_EQ(ctx["defects_list"], "");
+    EXPECT_EQ(ctx["recommended_actions"], "");
+    EXPECT_EQ(ctx.count("defect_title"), 0u);
+    EXPECT_EQ(ctx.count("risk_level"), 0u);
+}
+
+TEST(DefectListBuilders, TheLibraryEntriesADefectSuggests) {
+    const std::vector<CommonLibraryEntry> library = {
+        entry("g1", "general"), entry("twice", "planning", {"defect_planning", "defect_planning"}),
+        entry("g2", "general"), entry("upper", "planning", {"DEFECT_PLANNING"}),
+        entry("g3", "general"), entry("p1", "planning"),
+        entry("g4", "general"), entry("g5", "general"),
+    };
+    TitleDefect tagged = defect("Planning", DefectStatus::open);
+    tagged.defect_key = "defect_planning";
+    EXPECT_EQ(keys(dr::filter_catalogue_by_tag(library, tagged)), std::vector<std::string>{"twice"});
+
+    struct Case {
+        std::string category;
+        std::size_t limit;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"general", 3, {"g1", "g2", "g3"}},
+        {"general", 0, {}},
+        {"general", 9, {"g1", "g2", "g3", "g4", "g5"}},
+        {"General", 3, {}},
+        {"planning", 3, {"twice", "upper", "p1"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keys(dr::filter_catalogue_by_category(library, c.category, c.limit)), c.keys)
+            << c.category << " " << c.limit;
+
+    // A pack falls back to three of the category its item key begins with,
+    // "general" without an item key.
+    TitleDefect untagged = defect("Other", DefectStatus::open);
+    untagged.defect_key = "defect_other";
+    EXPECT_EQ(keys(dr::suggested_library_entries(library, tagged)), std::vector<std::string>{"twice"});
+    EXPECT_EQ(keys(dr::suggested_library_entries(library, untagged)), (std::vector<std::string>{"g1", "g2", "g3"}));
+    untagged.investigation_item_key = "planning_permission";
+    EXPECT_EQ(keys(dr::suggested_library_entries(library, untagged)),
+              (std::vector<std::string>{"twice", "upper", "p1"}));
+}
+
+}  // namespace
