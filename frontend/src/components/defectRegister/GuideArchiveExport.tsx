@@ -7,6 +7,7 @@ import { useExportRunner } from '../tool/toolActions'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Input } from '../ui/input'
+import { useReadFailure } from '../../lib/useReadFailure'
 import { useRegisterArchive } from './documents'
 import type { DefectRegisterKit } from './kit'
 import { Disclaimer } from './parts'
@@ -53,12 +54,14 @@ export function RegisterArchiveTab({ kit, intro, hitLine, rich }: RegisterArchiv
   // The search is the box's text as typed; an empty box filters nothing.
   const hits = useRegisterArchive(kit, { search: search || null })
   const list = hits.data ?? []
+  // A search that could not be answered must not pass for an empty archive.
+  useReadFailure(hits, (err) => kit.fail('Failed to search archive', err))
   return (
     <div className="space-y-4" data-testid={`${kit.mark}-archive`}>
       <Heading title="Document archive" intro={intro} />
       <Input aria-label="Search archive" placeholder="Search archive…" value={search} onChange={(e) => setSearch(e.target.value)} />
       {rich && hits.isLoading ? <p className="text-sm text-muted-foreground">Loading…</p>
-        : list.length === 0 ? <p className={`${rich ? 'rounded-md border border-dashed p-4 ' : ''}text-sm text-muted-foreground`}>No archived documents yet.</p>
+        : list.length === 0 ? (hits.isSuccess && <p className={`${rich ? 'rounded-md border border-dashed p-4 ' : ''}text-sm text-muted-foreground`}>No archived documents yet.</p>)
         : (
           <ul className="divide-y rounded-md border">
             {list.map((h) => (

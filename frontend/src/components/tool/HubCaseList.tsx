@@ -21,7 +21,9 @@ export interface HubCaseListProps {
 }
 
 export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId = 'hub-case' }: HubCaseListProps) {
-  const { duplicateMatter, exportMatter, deleteMatter } = useMatters()
+  // `unread`: the list of cases could not be read (the matters hook has said
+  // why), which must not pass for a tool with no cases.
+  const { duplicateMatter, exportMatter, deleteMatter, error: unread } = useMatters()
   const [pending, setPending] = useState<Matter | null>(null)
   const [busy, setBusy] = useState(false)
 
@@ -38,7 +40,7 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
     }
   }
 
-  if (cases.length === 0) return <p className="text-sm text-muted-foreground">{emptyText}</p>
+  if (cases.length === 0) return unread ? null : <p className="text-sm text-muted-foreground">{emptyText}</p>
   return (
     <>
       <ul className="space-y-2">
@@ -99,7 +101,7 @@ export interface HubCaseRowsProps {
  * the hub gives it). "Delete" asks first and then archives the case.
  */
 export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, onDuplicateFailed }: HubCaseRowsProps) {
-  const { duplicateMatter, exportMatter, archiveMatter } = useMatters()
+  const { duplicateMatter, exportMatter, archiveMatter, error: unread } = useMatters()
   const [search, setSearch] = useState('')
   const [toDelete, setToDelete] = useState<Matter | null>(null)
   const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
@@ -108,7 +110,7 @@ export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, 
   return (
     <>
       <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
-      {shown.length === 0 ? <p className="text-sm text-muted-foreground">{emptyText}</p> : (
+      {shown.length === 0 ? (!unread && <p className="text-sm text-muted-foreground">{emptyText}</p>) : (
         <ul className="divide-y">
           {shown.map((m) => (
             <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid={testId}>

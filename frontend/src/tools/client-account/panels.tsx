@@ -10,6 +10,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { errorText } from '../../lib/errorText'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
@@ -374,6 +375,8 @@ export function ReconciliationPanel() {
   const accounts = useBankAccounts().data ?? []
   const queryClient = useQueryClient()
   const list = useQuery({ queryKey: reconciliationsKey, queryFn: caApi.listReconciliations })
+  // A history that could not be read must not pass for an empty one.
+  useReadFailureToast(list, 'Failed to load reconciliations', 'reason')
   const [accountId, setAccountId] = useState('')
   const [start, setStart] = useState('')
   const [end, setEnd] = useState('')
@@ -441,7 +444,7 @@ export function ReconciliationPanel() {
           <div className="flex items-end"><Button onClick={begin} disabled={busy}>{busy ? 'Starting…' : 'Start reconciliation'}</Button></div>
         </div>
         <h3 className="font-medium">Reconciliation history</h3>
-        {(list.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No reconciliations yet.</p> : (
+        {!list.data?.length ? (list.isSuccess && <p className="text-sm text-muted-foreground">No reconciliations yet.</p>) : (
           <ul className="space-y-2">
             {(list.data ?? []).map((r) => {
               let items: OutstandingItem[] = []

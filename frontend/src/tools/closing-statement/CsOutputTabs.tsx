@@ -18,6 +18,7 @@ import { ChecklistCard, WarningsList, type CsTabProps } from './CsParts'
 import { csKeys, useCsPreview, useCsVersions } from './queries'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { dateTimeIE } from '../../lib/dates'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export function PreviewTab({ matterId }: CsTabProps) {
   const preview = useCsPreview(matterId)
@@ -121,6 +122,8 @@ export function HistoryTab({ matterId, flush, replaceDocument }: CsTabProps) {
   const queryClient = useQueryClient()
   const [label, setLabel] = useState('')
   const versions = useCsVersions(matterId)
+  // A list that could not be read must not pass for no versions.
+  useReadFailureToast(versions, 'Failed to load versions', 'reason')
   const save = useMutation({
     mutationFn: async (l: string) => { await flush(); return cs.saveVersion(matterId, l) },
     onSuccess: async () => {
@@ -161,7 +164,7 @@ export function HistoryTab({ matterId, flush, replaceDocument }: CsTabProps) {
       <Card>
         <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
         <CardContent className="text-sm">
-          {versions.isPending ? <p>Loading versions…</p> : !versions.data?.length ? <p className="text-muted-foreground">No saved versions yet.</p> : (
+          {versions.isPending ? <p>Loading versions…</p> : !versions.data?.length ? (versions.isSuccess && <p className="text-muted-foreground">No saved versions yet.</p>) : (
             <ul className="divide-y">
               {versions.data.map((v) => (
                 <li key={v.id} className="flex items-center justify-between gap-2 py-2">

@@ -14,6 +14,7 @@ import type { CfsMatterResponse } from './api'
 import { useExports, useValidation } from './queries'
 import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHref, workflowStatuses, type EditContract } from './rules'
 import { dateIE } from '../../lib/dates'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }: {
   matterId: string
@@ -25,6 +26,8 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }
   const [loadingSample, setLoadingSample] = useState(false)
   const issues = useValidation(data).data
   const exports = useExports(matterId)
+  // Exports that could not be read must not pass for none.
+  useReadFailureToast(exports, 'Failed to load exports', 'reason')
   const counts = searchCounts(data.searches)
   const pct = Math.min(100, Math.max(0, summary.completionPct))
 
@@ -128,7 +131,7 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }
           <CardHeader><CardTitle className="text-base">Recent exports</CardTitle></CardHeader>
           <CardContent className="text-sm" data-testid="contract-recent-exports">
             {!exports.data?.length ? (
-              <p className="text-muted-foreground">No exports yet.</p>
+              exports.isSuccess && <p className="text-muted-foreground">No exports yet.</p>
             ) : (
               <ul className="divide-y">
                 {exports.data.map((e) => (

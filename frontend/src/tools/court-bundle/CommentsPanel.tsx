@@ -9,6 +9,7 @@ import { Label, Textarea } from '../../components/ui/input'
 import { courtBundleApi } from './api'
 import { actionFailed, bundleKeys, useBundle } from './BundleContext'
 import { dateTime } from './model'
+import { useReadFailure } from '../../lib/useReadFailure'
 
 export default function CommentsPanel({ itemId }: { itemId: string }) {
   const { matterId, detail, actor } = useBundle()
@@ -20,6 +21,8 @@ export default function CommentsPanel({ itemId }: { itemId: string }) {
   const [adding, setAdding] = useState(false)
   const [updating, setUpdating] = useState<string | null>(null)
   const mine = (comments.data ?? []).filter((c) => c.item_id === itemId)
+  // Comments that could not be read must not pass for none.
+  useReadFailure(comments, (err) => actionFailed('Failed to load comments', err))
 
   async function add() {
     const text = body.trim()
@@ -57,7 +60,7 @@ export default function CommentsPanel({ itemId }: { itemId: string }) {
         <Textarea id="cb-comment-body" rows={2} placeholder="Add a review comment…" value={body} onChange={(e) => setBody(e.target.value)} />
         <Button size="sm" disabled={adding} onClick={() => void add()}>{adding ? 'Adding…' : 'Add comment'}</Button>
         {comments.isLoading ? <p className="text-sm text-muted-foreground">Loading comments…</p>
-          : !mine.length ? <p className="text-sm text-muted-foreground">No comments on this item yet.</p>
+          : !mine.length ? (!comments.isError && <p className="text-sm text-muted-foreground">No comments on this item yet.</p>)
           : (
             <ul className="space-y-2">
               {mine.map((c) => (

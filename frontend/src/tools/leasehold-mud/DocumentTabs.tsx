@@ -18,6 +18,7 @@ import { capitalise, leaseholdWords, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
 import { fixedToast } from '../../lib/failToast'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { readEachOpening } from '../../lib/readOnOpening'
 
 export function TemplatesTab({ matterId }: TabProps) {
@@ -73,6 +74,9 @@ export function ExportTab({ matterId }: TabProps) {
   const docs = useQuery({ queryKey: [TOOL_ID, 'generated', matterId], queryFn: () => lmudApi.listGenerated(matterId), ...readEachOpening })
   const [busy, setBusy] = useState(false)
   const list = useMemo(() => docs.data ?? [], [docs.data])
+  // A list that could not be read is said so, never shown as no documents.
+  const unread = docs.isError && !docs.data
+  useReadFailureToast(docs, 'Failed to load documents', 'fixed')
   async function bundle() {
     setBusy(true)
     try {
@@ -92,7 +96,7 @@ export function ExportTab({ matterId }: TabProps) {
           <>
             <h2 className="text-xl font-semibold">Export documents</h2>
             <p className="text-sm text-muted-foreground">Export each document as Word or PDF separately, or download a ZIP of all generated files.</p>
-            {list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
+            {unread ? null : list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
               <Card key={g.id} data-testid="lmud-export-doc">
                 <CardHeader><CardTitle className="text-base">{g.title}</CardTitle><p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p></CardHeader>
                 <CardContent><DocumentExportButtons document={g} /></CardContent>
@@ -108,11 +112,13 @@ export function ExportTab({ matterId }: TabProps) {
 
 export function HistoryTab({ matterId }: TabProps) {
   const log = useAuditLog([TOOL_ID, 'audit', matterId], () => lmudApi.listAuditLog(matterId))
+  // A trail that could not be read must not pass for an empty one.
+  useReadFailureToast(log, 'Failed to load audit trail', 'fixed')
   return (
     <Card data-testid="lmud-history">
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {(log.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+        {!log.data?.length ? (log.isSuccess && <p className="text-sm text-muted-foreground">No audit entries yet.</p>) : (
           <ul className="space-y-1 text-sm">
             {log.data!.map((e) => <li key={e.id}>{`${capitalise(e.action)} — ${displayDateTime(e.created_at)}`}</li>)}
           </ul>

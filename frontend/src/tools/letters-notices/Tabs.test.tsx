@@ -1,15 +1,17 @@
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn() } }))
+const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 vi.mock('./LngContext', () => ({ useLng: () => ({ matterId: 'm1' }) }))
 vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
-import { HistoryTab } from './Tabs'
+import { ExportTab, HistoryTab } from './Tabs'
 
 const { screen } = screenEachTest()
 const card = () => document.body.textContent ?? ''
@@ -33,5 +35,15 @@ describe('HistoryTab', () => {
       await vi.waitFor(() => expect(card()).toContain(shown))
       expect(toast.error).not.toHaveBeenCalled()
     }
+  })
+})
+
+describe('ExportTab', () => {
+  // A failed read gives the reason beneath the list's own words.
+  it('shows each answer for the generated letters as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.lettersApi.listGenerated, screen: <ExportTab />,
+      rows: [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }], row: 'Letter to vendor',
+      empty: 'No letters generated for this case yet.', toastError: toast.error, said: ['Failed to load letters', { description: reason }], reason })
   })
 })

@@ -166,6 +166,7 @@ export function ExportTab() {
   const { matterId } = useLng()
   const [letters, setLetters] = useState<GeneratedLetter[]>([])
   const [loading, setLoading] = useState(true)
+  const [failed, setFailed] = useState(false)
   const [busy, setBusy] = useState(false)
   useEffect(() => {
     let live = true
@@ -173,7 +174,12 @@ export function ExportTab() {
       .listGenerated(matterId)
       .then((list) => {
         if (live) setLetters(list ?? [])
-      }, () => {})
+      }, (err: unknown) => {
+        // A list that could not be read must not pass for no letters.
+        if (!live) return
+        setFailed(true)
+        failToast('Failed to load letters', err)
+      })
       .finally(() => {
         if (live) setLoading(false)
       })
@@ -204,7 +210,7 @@ export function ExportTab() {
       </div>
       {loading ? (
         <p className="text-sm text-muted-foreground">Loading exports…</p>
-      ) : letters.length === 0 ? (
+      ) : failed ? null : letters.length === 0 ? (
         <Card><CardContent className="pt-6 text-sm">No letters generated for this case yet. Use the Generate tab first.</CardContent></Card>
       ) : (
         letters.map((l) => (

@@ -7,19 +7,23 @@ import { rotApi } from './api'
 import { capitalise } from './model'
 import { useRot } from './RotContext'
 import { dateTimeIE } from '../../lib/dates'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 const setup: VersionHistorySetup = { tabTestId: 'rot-history', testId: 'rot-version', description: 'Version snapshots and chase log', placeholder: 'e.g. Before supplemental requisitions', failWording: 'fixed' }
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useRot()
   const chase = useQuery({ queryKey: ['rot-chase', matterId], queryFn: () => rotApi.listChaseLog(matterId) })
+  // A log that could not be read must not pass for an empty one; the tool's
+  // toasts keep their own words.
+  useReadFailureToast(chase, 'Failed to load chase log', 'fixed')
   return (
     <VersionHistory matterId={matterId} versions={rotApi} queryKey={['rot-versions', matterId]} onRestored={() => refreshDetail()} setup={setup}>
       <Card>
         <CardHeader><CardTitle className="text-base">Chase log</CardTitle></CardHeader>
         <CardContent>
           {chase.isLoading ? <p className="text-sm text-muted-foreground">Loading chase log…</p>
-            : !chase.data?.length ? <p className="text-sm text-muted-foreground">No chase entries yet.</p>
+            : !chase.data?.length ? (chase.isSuccess && <p className="text-sm text-muted-foreground">No chase entries yet.</p>)
             : (
               <ul className="divide-y">
                 {chase.data.map((c) => (

@@ -141,12 +141,19 @@ function ArchiveTab({ detail }: { detail: SdaMatterDetail }) {
   )
 }
 
-function ExportTab({ matterId }: { matterId: string }) {
+export function ExportTab({ matterId }: { matterId: string }) {
   const [list, setList] = useState<GeneratedDeclaration[] | null>(null)
+  const [failed, setFailed] = useState(false)
   const [busy, setBusy] = useState(false)
   useEffect(() => {
     let live = true
-    sdaApi.listGenerated(matterId).then((l) => { if (live) setList(l) }).catch(() => { if (live) setList([]) })
+    sdaApi.listGenerated(matterId).then((l) => { if (live) setList(l) }).catch((err: unknown) => {
+      // A list that could not be read must not pass for no declarations.
+      if (!live) return
+      setList([])
+      setFailed(true)
+      failToast('Failed to load declarations', err)
+    })
     return () => { live = false }
   }, [matterId])
   async function bundle() {
@@ -171,7 +178,7 @@ function ExportTab({ matterId }: { matterId: string }) {
         </div>
         {list === null ? (
           <p className="text-sm text-muted-foreground">Loading exports…</p>
-        ) : list.length === 0 ? (
+        ) : failed ? null : list.length === 0 ? (
           <Card><CardContent className="p-4 text-sm">No declarations generated for this case yet. Use the Generate tab first.</CardContent></Card>
         ) : (
           list.map((g) => (
@@ -190,18 +197,24 @@ function ExportTab({ matterId }: { matterId: string }) {
   )
 }
 
-function HistoryTab({ matterId }: { matterId: string }) {
+export function HistoryTab({ matterId }: { matterId: string }) {
   const [entries, setEntries] = useState<AuditEntry[]>([])
+  const [failed, setFailed] = useState(false)
   useEffect(() => {
     let live = true
-    sdaApi.listAuditLog(matterId).then((l) => { if (live) setEntries(l) }).catch(() => { if (live) setEntries([]) })
+    sdaApi.listAuditLog(matterId).then((l) => { if (live) setEntries(l) }).catch((err: unknown) => {
+      // A trail that could not be read must not pass for an empty one.
+      if (!live) return
+      setFailed(true)
+      failToast('Failed to load audit trail', err)
+    })
     return () => { live = false }
   }, [matterId])
   return (
     <Card data-testid="sda-history">
       <CardHeader><CardTitle>Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {entries.length === 0 ? (
+        {failed ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (
           <ul className="space-y-1 text-sm">

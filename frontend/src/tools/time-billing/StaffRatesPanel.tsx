@@ -90,7 +90,8 @@ export default function StaffRatesPanel() {
 }
 
 function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: (id: string | null) => void }) {
-  const staff = useTbStaff().data ?? []
+  const staffRead = useTbStaff()
+  const staff = staffRead.data ?? []
   const queryClient = useQueryClient()
   const [deleting, setDeleting] = useState<{ member: StaffMember; busy: boolean } | null>(null)
   const fresh = (): StaffMemberInput => {
@@ -154,7 +155,8 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
             <Switch id="trb-staff-active" label="Active" checked={editing.is_active} onCheckedChange={(v) => set({ is_active: v })} />
           </RecordForm>
         ) : null}
-        {staff.length === 0 ? <p className="text-sm text-muted-foreground">No staff members yet.</p> : (
+        {staffRead.error && !staff.length ? <p role="alert" className="text-sm text-destructive">{errorText(staffRead.error, 'Failed to load staff')}</p>
+          : staff.length === 0 ? <p className="text-sm text-muted-foreground">No staff members yet.</p> : (
           <>
             {/* Narrower than 768 px the members are a list of buttons, each choosing its member. */}
             <ul className="space-y-1 md:hidden" aria-label="Staff members" data-testid="trb-staff-list">

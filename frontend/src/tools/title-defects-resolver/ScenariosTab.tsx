@@ -13,6 +13,7 @@ import { tdrKit } from './kit'
 import { RiskBadge } from './parts'
 import { scenarioFromForm, strategies, strategyLabel } from './rules'
 import type { TabProps } from './tabs'
+import { useReadFailure } from '../../lib/useReadFailure'
 
 // A modelled scenario is advice to the firm, not to the client.
 const CLIENT_IMPACT = 'Review with supervising solicitor before relying on this model.'
@@ -20,6 +21,8 @@ const CLIENT_IMPACT = 'Review with supervising solicitor before relying on this 
 export function ScenariosTab({ matterId, detail }: TabProps) {
   const queryClient = useQueryClient()
   const saved = useQuery({ queryKey: ['tdr-scenarios', matterId], queryFn: () => tdrApi.listScenarios(matterId), retry: false })
+  // Scenarios that could not be read must not pass for none saved.
+  useReadFailure(saved, (err) => tdrKit.fail('Failed to load scenarios', err))
   const [defectId, setDefectId] = useState(detail.defects[0]?.id ?? '')
   const [strategy, setStrategy] = useState('indemnity')
   const [delay, setDelay] = useState('')
@@ -68,7 +71,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
       <Card>
         <CardHeader><CardTitle className="text-base">Saved scenarios</CardTitle></CardHeader>
         <CardContent className="space-y-1 text-sm">
-          {(saved.data ?? []).length === 0 && <p className="text-muted-foreground">No saved scenarios yet.</p>}
+          {saved.isSuccess && saved.data.length === 0 && <p className="text-muted-foreground">No saved scenarios yet.</p>}
           {(saved.data ?? []).map((s) => <p key={s.id} data-testid="tdr-saved-scenario">{s.label}</p>)}
         </CardContent>
       </Card>

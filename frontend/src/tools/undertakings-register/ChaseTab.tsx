@@ -11,11 +11,14 @@ import { urApi } from './api'
 import { chaseTypeOptions } from './model'
 import { urKeys, useUr } from './UrContext'
 import { dateIE, dateTimeIE, todayIso } from '../../lib/dates'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export default function ChaseTab() {
   const { matterId, detail } = useUr()
   const queryClient = useQueryClient()
   const log = useQuery({ queryKey: urKeys.chase(matterId), queryFn: () => urApi.listChaseLog(matterId) })
+  // A log that could not be read must not pass for an empty one.
+  useReadFailureToast(log, 'Failed to load chase log')
   const [undertakingId, setUndertakingId] = useState('')
   const [type, setType] = useState('chase')
   const [sentTo, setSentTo] = useState('')
@@ -62,7 +65,7 @@ export default function ChaseTab() {
       <Card>
         <CardHeader><CardTitle className="text-base">Chase history</CardTitle><CardDescription /></CardHeader>
         <CardContent>
-          {!log.data?.length ? <p className="text-sm text-muted-foreground">No chase entries yet.</p> : (
+          {!log.data?.length ? (log.isSuccess && <p className="text-sm text-muted-foreground">No chase entries yet.</p>) : (
             <ul className="divide-y">
               {log.data.map((c) => (
                 <li key={c.id} data-testid="ur-chase-entry" className="space-y-1 py-2 text-sm">

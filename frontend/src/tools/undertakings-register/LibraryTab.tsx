@@ -11,12 +11,15 @@ import { urApi, type UrTemplate } from './api'
 import { entryPath } from './actions'
 import { directionLabel, directionOptions, fromTemplate, newTemplate, proposedCounterparty } from './model'
 import { failToast, urKeys, useUr } from './UrContext'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export default function LibraryTab() {
   const { matterId, detail, actor, refreshDetail } = useUr()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
   const templates = useQuery({ queryKey: urKeys.templates, queryFn: urApi.listTemplates })
+  // A library that could not be read must not pass for an empty one.
+  useReadFailureToast(templates, 'Failed to load templates')
   const [editing, setEditing] = useState<UrTemplate | null>(null)
   const [saving, setSaving] = useState(false)
 
@@ -87,7 +90,7 @@ export default function LibraryTab() {
           </CardContent>
         </Card>
       )}
-      {!templates.data?.length ? <p className="text-sm text-muted-foreground">No templates yet. Create one or load sample data.</p> : (
+      {!templates.data?.length ? (templates.isSuccess && <p className="text-sm text-muted-foreground">No templates yet. Create one or load sample data.</p>) : (
         <div className="grid gap-2 sm:grid-cols-2">
           {templates.data.map((t) => (
             <Card key={t.id} data-testid="ur-template">

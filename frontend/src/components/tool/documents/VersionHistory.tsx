@@ -5,10 +5,11 @@
 // the list; where one is required they have a "Save snapshot" card of their
 // own. One save or restore runs at a time: a restore racing a save would
 // leave it unclear which document the matter holds.
-import { useEffect, useId, useState, type ReactNode } from 'react'
+import { useId, useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { failToast, type FailWording } from '../../../lib/failToast'
+import { useReadFailureToast } from '../../../lib/useReadFailure'
 import { Button } from '../../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 import { Input, Label } from '../../ui/input'
@@ -78,9 +79,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
   const busy = saving || restoring !== null
 
   // A list that cannot be read is said in a toast as well as in the card.
-  useEffect(() => {
-    if (versions.isError) failToast('Failed to load versions', versions.error, failWording)
-  }, [versions.isError, versions.errorUpdatedAt, versions.error, failWording])
+  useReadFailureToast(versions, 'Failed to load versions', failWording)
 
   async function saveVersion() {
     const chosen = label.trim() || defaultLabel || ''

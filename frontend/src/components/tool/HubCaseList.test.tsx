@@ -1,0 +1,41 @@
+// A hub whose cases could not be read does not say the tool has none: the
+// matters hook says why in a toast.
+import { act, createElement, type ReactElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listMatters: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), mattersApi: { listMatters: bridge.listMatters } }))
+vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true } }) }))
+import { HubCaseList, HubCaseRows } from './HubCaseList'
+
+const { screen } = screenEachTest()
+const card = () => document.body.textContent ?? ''
+const empty = 'No bundle cases yet.'
+
+describe('the hub case lists with no cases', () => {
+  it.each<[string, ReactElement]>([
+    ['HubCaseList', createElement(HubCaseList, { cases: [], toolId: 'court-bundle', emptyText: empty })],
+    ['HubCaseRows', createElement(HubCaseRows, { cases: [], toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })],
+  ])('%s says there are none only when the cases were read', async (_name, list) => {
+    for (const [answer, shown] of [[async () => [], true], [async () => Promise.reject('Database error: disk I/O error'), false]] as const) {
+      vi.clearAllMocks()
+      await act(async () => screen.root.render(null))
+      bridge.listMatters.mockImplementation(answer)
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, list))))
+      await vi.waitFor(() => expect(bridge.listMatters).toHaveBeenCalled())
+      if (shown) {
+        await vi.waitFor(() => expect(card()).toContain(empty))
+        expect(toast.error).not.toHaveBeenCalled()
+      } else {
+        await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load matters', { description: 'Database error: disk I/O error' }))
+        expect(card()).not.toContain(empty)
+      }
+    }
+  })
+})

@@ -1,0 +1,23 @@
+import { createElement } from 'react'
+import { describe, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []) } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }) }))
+import { ReconciliationPanel } from './panels'
+
+const { screen } = screenEachTest()
+const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
+
+describe('ReconciliationPanel history', () => {
+  // A failed read gives the back end's reason as the toast.
+  it('shows each answer as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listReconciliations, screen: createElement(ReconciliationPanel),
+      rows: [row], row: 'Balanced', empty: 'No reconciliations yet.', toastError: toast.error, said: [reason], reason })
+  })
+})

@@ -1,0 +1,34 @@
+import { createElement } from 'react'
+import { describe, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ listExports: vi.fn(), validateMatterData: vi.fn(async () => []), loadSampleData: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+import type { CfsMatterResponse } from './api'
+import OverviewTab from './OverviewTab'
+
+const { screen } = screenEachTest()
+const card = () => document.querySelector('[data-testid="contract-recent-exports"]')?.textContent ?? ''
+const contract = {
+  summary: { title: 'Byrne sale', referenceNumber: 'BYR-1', status: 'draft', completionPct: 40, sellerNames: 'Aoife Byrne', buyerNames: '', propertyAddress: '', purchasePrice: null, completionDate: null },
+  data: {
+    sellers: [], buyers: [],
+    property: { address: '', folios: [], registeredOwners: [], description: '', propertyType: 'House', tenure: 'freehold', buildType: 'second_hand', fixturesFittings: '', titleType: 'registered' },
+    transaction: { currency: 'EUR', deposit: {} },
+    solicitors: { vendor: { firmName: '', address: '', phone: '', email: '' }, purchaser: { firmName: '', address: '', phone: '', email: '' } },
+    specialConditions: { selected: [], freeText: '' },
+    searches: [], optional: { apportionments: [] },
+  },
+} as unknown as CfsMatterResponse
+
+describe('the contract overview Recent exports card', () => {
+  // A failed read gives the back end's reason as the toast.
+  it('shows each answer as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.listExports, screen: createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {} }),
+      rows: [{ id: 'e1', exportType: 'contract_pdf', createdAt: '2026-03-05T10:00:00Z' }], row: 'contract pdf', empty: 'No exports yet.', toastError: toast.error, said: [reason], reason, text: card })
+  })
+})
