@@ -4,6 +4,7 @@ import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { getMatterHub, listMatterFiles, mattersApi } from '../api/matters'
 import { queryKeys } from './queryKeys'
+import { useReadFailureToast } from './useReadFailure'
 import { fenceFor, keepStamps } from './writeFence'
 
 /**
@@ -22,9 +23,15 @@ export function useMatterHub(id: string | undefined) {
   return useQuery({ queryKey: queryKeys.matterHub(id ?? ''), queryFn: () => matterFence(id!).read(() => getMatterHub(id!)), enabled: !!id, refetchOnMount: 'always', structuralSharing: keepStamps })
 }
 
-/** The matter's documents; a failed read shows none. */
+/**
+ * The matter's documents. A read that failed is the query's error, told once
+ * in the failure toast, never an empty list: a room that claimed no documents
+ * would hide the ones filed.
+ */
 export function useMatterFiles(id: string | undefined) {
-  return useQuery({ queryKey: queryKeys.matterFiles(id ?? ''), queryFn: () => listMatterFiles(id!).catch(() => []), enabled: !!id, refetchOnMount: 'always' })
+  const files = useQuery({ queryKey: queryKeys.matterFiles(id ?? ''), queryFn: () => listMatterFiles(id!), enabled: !!id, refetchOnMount: 'always' })
+  useReadFailureToast(files, 'Failed to load documents')
+  return files
 }
 
 /** Reads everything of the matter again (after a change to it); resolves when the shown parts are back. */

@@ -11,7 +11,7 @@ const bridge = vi.hoisted(() => ({ listMatters: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), mattersApi: { listMatters: bridge.listMatters } }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true } }) }))
-import { HubCaseList, HubCaseRows } from './HubCaseList'
+import { HubCaseCards, HubCaseList, HubCaseRows } from './HubCaseList'
 
 const { screen } = screenEachTest()
 const card = () => document.body.textContent ?? ''
@@ -21,6 +21,7 @@ describe('the hub case lists with no cases', () => {
   it.each<[string, ReactElement]>([
     ['HubCaseList', createElement(HubCaseList, { cases: [], toolId: 'court-bundle', emptyText: empty })],
     ['HubCaseRows', createElement(HubCaseRows, { cases: [], toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })],
+    ['HubCaseCards', createElement(HubCaseCards, { cases: [], toolId: 'court-bundle', emptyText: empty })],
   ])('%s says there are none only when the cases were read', async (_name, list) => {
     for (const [answer, shown] of [[async () => [], true], [async () => Promise.reject('Database error: disk I/O error'), false]] as const) {
       vi.clearAllMocks()

@@ -68,7 +68,9 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
  * keys, open it) to the case with the tool open.
  */
 export function HubCaseCards({ cases, toolId, emptyText, testId = 'hub-case-card' }: HubCaseListProps) {
-  if (cases.length === 0) return emptyText ? <p className="text-sm text-muted-foreground">{emptyText}</p> : null
+  // As in `HubCaseList`: cases that could not be read are no tool without cases.
+  const { error: unread } = useMatters()
+  if (cases.length === 0) return emptyText && !unread ? <p className="text-sm text-muted-foreground">{emptyText}</p> : null
   return (
     <div className="grid gap-3 md:grid-cols-2" data-testid={`${testId}-grid`}>
       {cases.map((m) => (

@@ -255,7 +255,7 @@ export function MatterHubPage() {
         {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
         {tab === 'documents' && (
           <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
-            files={files} onRefresh={loadHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
+            files={files} unread={filesQuery.isError} onRefresh={loadHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
         {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={loadHub} />}
         {tab === 'completion' && <CompletionDashboard matterId={matter.id} profileId={session?.profileId ?? null} />}

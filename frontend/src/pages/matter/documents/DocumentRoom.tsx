@@ -104,10 +104,12 @@ export interface DocumentRoomProps {
   profileId: string | null
   matterUpdatedAt: string
   files: MatterFile[]
+  /** The documents could not be read (the read's toast says why): `files` then claims nothing. */
+  unread?: boolean
   onRefresh: () => Promise<void> | void
 }
 
-export function DocumentRoom({ matterId, matterReference, profileId, matterUpdatedAt, files, onRefresh }: DocumentRoomProps) {
+export function DocumentRoom({ matterId, matterReference, profileId, matterUpdatedAt, files, unread = false, onRefresh }: DocumentRoomProps) {
   const [params, setParams] = useSearchParams()
   const subTab = params.get('documentsTab') === 'templates' ? 'templates' : 'files'
   const [category, setCategory] = useState('all')
@@ -209,7 +211,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
     <Card data-testid="document-room">
       <CardHeader className="flex-row items-start justify-between gap-4">
         <div className="space-y-1.5">
-          <CardTitle className="flex items-center gap-2 text-lg"><FileText aria-hidden="true" className="size-5" />Document room ({files.length})</CardTitle>
+          <CardTitle className="flex items-center gap-2 text-lg"><FileText aria-hidden="true" className="size-5" />{unread ? 'Document room' : `Document room (${files.length})`}</CardTitle>
           <CardDescription>Word to amend · PDF to send to client{firmDocs > 0 && ` · ${plural(Math.floor(firmDocs / 2), 'firm template')}`}</CardDescription>
         </div>
         {subTab === 'files' && (
@@ -242,7 +244,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
               {groups.length > 0 && <Button variant="ghost" size="sm" onClick={() => setGrouped((g) => !g)}>{grouped ? 'All files view' : 'Grouped view'}</Button>}
             </div>
 
-            {shownFiles.length === 0 ? (
+            {shownFiles.length === 0 ? (!unread &&
               <div className="space-y-2 rounded-md border border-dashed p-6 text-sm text-muted-foreground">
                 <p>No documents in Files yet.</p>
                 {demo ? (
