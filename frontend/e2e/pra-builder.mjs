@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the land registry builder on a fresh data folder, in a
 // plain browser: a solicitor opens a matter's builder, names the matter's
-// transfer, adds the parties, a property with its folio (a mistyped folio
+// transfer, adds the parties (a party's county suggesting the counties), a property with its folio (a mistyped folio
 // shows its message and the save is refused in words, nothing of it stored,
 // until the folio is put right), ticks off a document, works the sections
 // folded one at a time in a window narrowed below 768 px, sees every edit saved
@@ -105,6 +105,9 @@ await h.main(async () => {
       await app.getByTestId('pra-party').nth(i - 1).getByLabel('Name').fill(name)
     }
     await app.getByTestId('pra-party').nth(1).getByLabel('Role').selectOption('transferee')
+    // A party's county suggests the counties while only the Applications section is open.
+    const suggested = await app.getByTestId('pra-party').first().getByLabel('County').evaluate((el) => [...(el.list?.options ?? [])].map((o) => o.value))
+    if (suggested.length !== 26 || suggested[0] !== 'Carlow' || suggested[25] !== 'Wicklow') throw new Error(`a party's county suggests ${JSON.stringify(suggested)}`)
     await saved()
     await waitFor(async () => {
       const a = (await detail()).applications[0]

@@ -87,6 +87,9 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
           </ul>
         </CardContent>
       </Card>
+      {/* Once for the whole editor: a party's county (Applications) and a
+          property's or folio's (Property) suggest from it, whichever section is open. */}
+      <datalist id="pra-counties">{counties.map((c) => <option key={c} value={c} />)}</datalist>
       {narrow ? (
         // A window narrowed below 768 px with the builder open (a phone is
         // not offered the builder at all) folds the sections, one open at a
@@ -262,7 +265,6 @@ const setProperty = (change: Edit, id: string, f: (p: PropertyWithFolios) => Pro
 function Properties({ detail, change }: { detail: MatterDetail; change: Edit }) {
   return (
     <div className="space-y-3">
-      <datalist id="pra-counties">{counties.map((c) => <option key={c} value={c} />)}</datalist>
       {detail.properties.length === 0 ? <p className="text-sm">No properties added. Click "Add Property" to begin.</p> : null}
       {detail.properties.map((pw, i) => <PropertyCard key={pw.property.id} n={i + 1} pw={pw} change={change} />)}
       <Button variant="outline" onClick={() => change((d) => ({ ...d, properties: [...d.properties, newProperty(d.matter.id, d.properties.length, now())] }))}>Add Property</Button>
