@@ -598,6 +598,19 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the tool page\'s archive finds a document by its text, under its case and time, asked as the signed-in profile', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await hubPage.getByRole('tab', { name: 'Archive' }).click()
+    const from = calls.sent.length
+    await hubPage.getByLabel('Search documents').fill('Codicil QZX')
+    const hit = hubPage.getByTestId('wd-archive-hit')
+    await hit.filter({ hasText: 'Will and estate planning · ' }).first().waitFor()
+    await waitFor(async () => (await hit.count()) === 1, 'the search to narrow the archive to the edited will')
+    const asked = calls.sentSince('wd_search_archive', from).map((s) => JSON.parse(s.body)).find((b) => b.filter?.search === 'Codicil QZX')
+    if (!asked || asked.viewerProfileId !== me.profileId || asked.viewerIsMaster !== me.isMaster) throw new Error(`the search was asked as ${JSON.stringify(asked)}`)
+    return true
+  })
+
   await h.check('the tool page and the settings page show, and the settings save', async () => {
     await h.goto(`/tools/${TOOL}`)
     await page.getByTestId('wd-hub').getByText('Simple will — single testator').first().waitFor()

@@ -178,6 +178,54 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
     EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array({d}));
 }
 
+// The stored row reads its mode by the exact name (any other text is the
+// simple will), a switch on when non-zero and its time in UTC; a save stamps
+// its own time whatever the record carried, yet still refuses a time that is
+// no RFC 3339 text, and keeps an absent folder as none and an empty one empty.
+TEST_F(WdLibrary, TheSettingsRowReadsItsModeExactlyAndASaveStampsItsOwnTime) {
+    struct Case {
+        const char* mode;
+        int flag;
+        const char* read;
+        bool on;
+    };
+    const Case cases[] = {{"full_planning", 0, "full_planning", false}, {"mirror", 2, "mirror", true},
+                          {"Mirror", -1, "simple", true}, {"FULL_PLANNING", 1, "simple", true},
+                          {"anything", 0, "simple", false}};
+    for (const auto& c : cases) {
+        exec("UPDATE wd_settings SET default_mode = ?1, restrict_archive_by_profile = ?2, "
+             "auto_attach_to_new_matters = ?2, updated_at = '2025-02-03T04:05:06+01:00'",
+             std::string(c.mode), c.flag);
+        json s = ok("wd_get_settings");
+        EXPECT_EQ(s["default_mode"], c.read) << c.mode;
+        EXPECT_EQ(s["restrict_archive_by_profile"], c.on) << c.flag;
+        EXPECT_EQ(s["auto_attach_to_new_matters"], c.on) << c.flag;
+        EXPECT_EQ(s["updated_at"], "2025-02-03T03:05:06Z");
+    }
+    exec("UPDATE wd_settings SET restrict_archive_by_profile = 1, updated_at = 'not a time'");
+    json s = ok("wd_get_settings");
+    EXPECT_NE(s["updated_at"], "not a time");
+
+    const std::string refused = "invalid args `settings` for command `wd_save_settings`: ";
+    s["updated_at"] = 20250203;
+    EXPECT_EQ(fail("wd_save_settings", {{"settings", s}}),
+              refused + "invalid type: integer `20250203`, expected an RFC 3339 formatted date and time string");
+    s["updated_at"] = "yesterday";
+    EXPECT_EQ(fail("wd_save_settings", {{"settings", s}}).rfind(refused, 0), 0u);
+    EXPECT_EQ(text("SELECT updated_at FROM wd_settings"), "not a time");
+
+    for (const json& folder : {json(nullptr), json("")}) {
+        s["default_exports_path"] = folder;
+        s["updated_at"] = "2001-01-01T00:00:00Z";
+        const std::string before = text("SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now')");
+        json saved = ok("wd_save_settings", {{"settings", s}});
+        EXPECT_GE(saved["updated_at"].get<std::string>(), before);
+        EXPECT_EQ(saved["default_exports_path"], folder);
+        EXPECT_EQ(text("SELECT quote(default_exports_path) FROM wd_settings"), folder.is_null() ? "NULL" : "''");
+        EXPECT_EQ(ok("wd_get_settings"), saved);
+    }
+}
+
 // A row removed while the program runs (an outside edit) reads as a new
 // installation's settings in every reader (the settings, the save's check,
 // the archive, the preview's footer, the export bundle), never as the

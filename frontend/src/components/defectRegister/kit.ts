@@ -8,11 +8,9 @@ import type { RegisterApi } from './commands'
 import type { OptionCard } from './resolver'
 import type { StatusWords } from './statuses'
 import type { ArchiveEntry, ArchiveFilter, DefectStatus, InvestigationStatus, ItemStatus, RegisterDetail } from './types'
+import type { ArchiveViewer } from '../tool/documents/records'
 
-export interface ArchiveViewer {
-  profileId: string | null
-  isMaster: boolean
-}
+export type { ArchiveViewer }
 
 export interface DefectRegisterKit<D extends RegisterDetail = RegisterDetail> {
   toolId: string

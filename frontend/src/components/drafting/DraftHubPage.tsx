@@ -21,9 +21,12 @@ function Archive() {
   const session = useSession()
   const tool = useDraftTool()
   const [search, setSearch] = useState('')
+  // The answer is the viewer's, so the viewer is part of its key.
+  const filter = { search: search || null }
+  const viewer = { profileId: session?.profileId ?? null, isMaster: session?.isMaster ?? false }
   const hits = useQuery({
-    queryKey: [tool.id, 'archive', search],
-    queryFn: () => tool.api.searchArchive({ search: search || null }),
+    queryKey: [tool.id, 'archive', filter, viewer.profileId, viewer.isMaster],
+    queryFn: () => tool.api.searchArchive(filter, viewer),
     enabled: !!session,
   })
   return (

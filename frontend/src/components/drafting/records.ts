@@ -5,7 +5,7 @@ import { noArgs, type Command } from '../../api/command'
 import type { PlaceholderMap } from '../tool/toolPage'
 import type * as records from '../../api/generated/records'
 import type { CommandInput, DeepCommandInput } from '../../api/recordInput'
-import type { ArchiveFilter, ExportResult, MergedPreview } from '../tool/documents/records'
+import type { ArchiveFilter, ArchiveViewer, ExportResult, MergedPreview } from '../tool/documents/records'
 
 export type { ArchiveFilter, ExportResult }
 export type PreviewResult = MergedPreview
@@ -155,9 +155,9 @@ export function draftingApi(commands: DraftingCommands) {
   batchGenerate: (input: { matter_id: string; template_ids: string[]; actor_profile_id: string | null }): Promise<BatchResult> =>
     commands.batchGenerate({ input }),
   listGenerated: (matterId: string): Promise<GeneratedDocument[]> => commands.listGenerated({ matterId }),
-  /** The back end takes the viewer from the signed-in session; these two are only carried. */
-  searchArchive: (filter: ArchiveFilter): Promise<ArchiveHit[]> =>
-    commands.searchArchive({ filter, viewerProfileId: null, viewerIsMaster: false }),
+  /** The page names the signed-in viewer; the back end still answers by its own session. */
+  searchArchive: (filter: ArchiveFilter, viewer: ArchiveViewer): Promise<ArchiveHit[]> =>
+    commands.searchArchive({ filter, viewerProfileId: viewer.profileId, viewerIsMaster: viewer.isMaster }),
   listAuditLog: (matterId: string): Promise<AuditEntry[]> => commands.listAuditLog({ matterId }),
   exportDocumentFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null): Promise<ExportResult> =>
     commands.exportDocumentFile({ letterId, format, outputPath }),

@@ -13,3 +13,9 @@ export type ExportResult = records.ExportResult
 
 /** The archive search's filter; `{}` for none (one shape for every tool's, as the generator names it). */
 export type ArchiveFilter = CommandInput<records.DeclarationsArchiveFilter>
+
+/** Who searches an archive: the signed-in profile (none signed in: null) and whether it is the master. */
+export interface ArchiveViewer {
+  profileId: string | null
+  isMaster: boolean
+}
