@@ -236,6 +236,44 @@ TEST(DocgenExportZip, EveryEntryCarriesTheOneUtcMomentWhateverTheLocalZone) {
     tzset();
 }
 
+// Every entry, the manifest included, is Deflate-compressed, unencrypted and
+// written without the large-file extension, so any unzip tool opens it.
+TEST(DocgenExportZip, EveryEntryIsDeflatedPlainAndSmallFileForm) {
+    const std::string report(300000, 'r');
+    auto zip = build_export_zip({{"report.pdf", report}, {"note.txt", "short"}}, R"({"files":[]})");
+    ASSERT_TRUE(zip.ok());
+    const std::string& bytes = zip.value();
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    ASSERT_NE(src, nullptr);
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
+    ASSERT_NE(za, nullptr) << zip_error_strerror(&error);
+    ASSERT_EQ(zip_get_num_entries(za, 0), 3);
+    for (zip_uint64_t i = 0; i < 3; ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, i, 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << st.name;
+        EXPECT_EQ(st.encryption_method, ZIP_EM_NONE) << st.name;
+    }
+    zip_stat_t big;
+    ASSERT_EQ(zip_stat(za, "report.pdf", 0, &big), 0);
+    EXPECT_LT(big.comp_size, big.size / 10);  // compressed, not merely stored
+    zip_close(za);
+    zip_error_fini(&error);
+
+    // "Version needed to extract" in each central header: 45 would mark the
+    // large-file (ZIP64) form.
+    int headers = 0;
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        const unsigned needed = static_cast<unsigned char>(bytes[at + 6]);
+        EXPECT_LT(needed, 45u) << "entry " << headers;
+        ++headers;
+    }
+    EXPECT_EQ(headers, 3);
+}
+
 TEST(DocgenDocx, TextDocxHasLetterheadAndBodyLines) {
     DocLetterhead lh{"Ó Briain & Co", "1 Main St", "", "Tralee", "Kerry", "V92 X1Y2", "", "", "Not advice."};
     auto r = build_text_docx("Will", "Line one\r\nLine two\r\n", lh);

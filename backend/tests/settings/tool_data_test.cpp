@@ -89,6 +89,14 @@ TEST_F(ToolData, OutboxRowOnlyWithCloudSyncOn) {
               1);
     EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_tool_data'")),
               stored);
+
+    // A pair saved for the first time is reported as an update too.
+    auto fresh = upsert("m-2", "closing-statement", "[]");
+    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_tool_data' "
+                               "AND entity_id = 'm-2__closing-statement' AND operation = 'update'")),
+              fresh);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' AND operation <> 'update'"),
+              0);
 }
 
 }  // namespace

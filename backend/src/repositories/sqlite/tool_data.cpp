@@ -12,21 +12,21 @@ constexpr std::string_view kColumns =
     "SELECT id, matter_id, tool_id, data_json, created_at, updated_at, deleted_at, sync_version "
     "FROM matter_tool_data ";
 
-Result<ToolDataRecord> map_row(const db::Row& r) {
+Result<ToolDataRecord> map_tool_data_row(const db::Row& r) {
     return db::read_record<ToolDataRecord, std::string, std::string, std::string, std::string, std::string,
                            std::string, std::optional<std::string>, std::int64_t>(r);
 }
 
 Result<ToolDataRecord> read_by_id(db::Connection& c, const std::string& id) {
-    return db::read_one<ToolDataRecord>(c, std::string(kColumns) + "WHERE id = ?1", map_row, id);
+    return db::read_one<ToolDataRecord>(c, std::string(kColumns) + "WHERE id = ?1", map_tool_data_row, id);
 }
 }  // namespace
 
 Result<std::optional<ToolDataRecord>> load_tool_data(db::Connection& c, std::string_view matter_id,
                                                      std::string_view tool_id) {
     return db::read_optional<ToolDataRecord>(
-        c, std::string(kColumns) + "WHERE matter_id = ?1 AND tool_id = ?2 AND deleted_at IS NULL LIMIT 1", map_row,
-        matter_id, tool_id);
+        c, std::string(kColumns) + "WHERE matter_id = ?1 AND tool_id = ?2 AND deleted_at IS NULL LIMIT 1",
+        map_tool_data_row, matter_id, tool_id);
 }
 
 Result<void> store_tool_text(db::Connection& c, std::string_view matter_id, std::string_view tool_id,
@@ -53,7 +53,7 @@ Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInp
 
 Result<std::vector<ToolDataRecord>> list_tool_data(db::Connection& c, std::string_view matter_id) {
     return db::read_rows<ToolDataRecord>(c, std::string(kColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                         map_row, matter_id);
+                                         map_tool_data_row, matter_id);
 }
 
 Result<std::vector<ToolDataRecord>> copy_tool_data(db::Connection& c, std::string_view source_matter_id,
