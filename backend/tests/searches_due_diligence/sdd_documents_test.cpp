@@ -89,7 +89,7 @@ TEST(SddDocuments, ChecklistLinesAnswerChecksFromSearches) {
     d.searches.push_back(d.searches.front());
     d.searches.back().key = "ber_certificate";  // a second search of that key: the first answers
     d.searches.back().status = SearchStatus::issues_found;
-    const auto lines = sdd_checklist_lines(sdd_planning_checklist(), d, std::string("KB-1"), sys_days{year{2026} / May / 1});
+    const auto lines = sdd_checklist_lines(SDD_PLANNING_CHECKLIST, d, std::string("KB-1"), sys_days{year{2026} / May / 1});
     ASSERT_EQ(lines.size(), 6u + 8 * 4);
     EXPECT_EQ(lines[0], "PLANNING DUE DILIGENCE CHECKLIST");
     EXPECT_EQ(lines[2], "Matter: KB-1");
@@ -100,10 +100,10 @@ TEST(SddDocuments, ChecklistLinesAnswerChecksFromSearches) {
     EXPECT_EQ(lines[18], "4. Building regulations compliance");
     EXPECT_EQ(lines[20], "   Status: Not required");
     EXPECT_EQ(lines[24], "   Status: Manual check");
-    const auto ber = sdd_checklist_lines(sdd_ber_checklist(), d, std::nullopt, sys_days{year{2026} / May / 1});
+    const auto ber = sdd_checklist_lines(SDD_BER_CHECKLIST, d, std::nullopt, sys_days{year{2026} / May / 1});
     EXPECT_EQ(ber[8], "   Status: Not required");
     SddDetail empty = new_sdd_detail("m");
-    EXPECT_EQ(sdd_checklist_lines(sdd_ber_checklist(), empty, std::nullopt, {})[8], "   Status: Not in checklist");
+    EXPECT_EQ(sdd_checklist_lines(SDD_BER_CHECKLIST, empty, std::nullopt, {})[8], "   Status: Not in checklist");
 }
 
 TEST(SddDocuments, WordSummaryAndWorkbook) {

@@ -16,12 +16,15 @@ struct StoredRow {
     std::string updated_at;
 };
 
+// The load's row: the stored text and the row's two times, as stored.
+StoredRow sdd_detail_row(const db::Row& r) { return StoredRow{r.text(0), r.text(1), r.text(2)}; }
+
 // The document of a matter already found.
 Result<SddDetail> assemble_sdd_detail(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto row, c.query_opt<StoredRow>(
                          "SELECT data_json, created_at, updated_at FROM sdd_matter_data "
                          "WHERE matter_id = ?1 AND deleted_at IS NULL",
-                         [](const db::Row& r) { return StoredRow{r.text(0), r.text(1), r.text(2)}; }, matter_id));
+                         sdd_detail_row, matter_id));
     SddDetail d;
     if (row) {
         // The stored form alone: a text missing one of its keys is refused by

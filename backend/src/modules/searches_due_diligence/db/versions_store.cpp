@@ -9,7 +9,9 @@ namespace {
 
 constexpr const char* kColumns = "SELECT id, matter_id, label, snapshot_json, created_at FROM sdd_versions ";
 
-SddVersion version_row(const db::Row& r) {
+// A version row as the list and the restore read it: the four texts as
+// stored, the time through the stored-time rule.
+SddVersion sdd_version_row(const db::Row& r) {
     return SddVersion{r.text(0), r.text(1), r.text(2), r.text(3),
                       db::stored_utc(r.text(4))};
 }
@@ -29,13 +31,13 @@ Result<SddVersion> insert_sdd_version(db::Connection& c, const std::string& matt
 Result<std::vector<SddVersion>> list_sdd_versions(db::Connection& c, const std::string& matter_id) {
     return c.query_all<SddVersion>(std::string(kColumns) +
                                        "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
-                                   version_row, matter_id);
+                                   sdd_version_row, matter_id);
 }
 
 Result<SddVersion> read_sdd_version(db::Connection& c, const std::string& id) {
     return db::read_found<SddVersion>(
         c, "Version", std::string(kColumns) + "WHERE id = ?1 AND deleted_at IS NULL",
-        [](const db::Row& r) -> Result<SddVersion> { return version_row(r); }, id);
+        [](const db::Row& r) -> Result<SddVersion> { return sdd_version_row(r); }, id);
 }
 
 }  // namespace tb::sdd

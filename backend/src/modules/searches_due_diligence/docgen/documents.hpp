@@ -64,8 +64,9 @@ struct SddChecklist {
     std::string_view heading;
     std::span<const SddChecklistItem> items;
 };
-const SddChecklist& sdd_planning_checklist();
-const SddChecklist& sdd_ber_checklist();
+// The two fixed checklists, each under its heading.
+extern const SddChecklist SDD_PLANNING_CHECKLIST;
+extern const SddChecklist SDD_BER_CHECKLIST;
 
 std::vector<std::string> sdd_checklist_lines(const SddChecklist& list, const SddDetail& d,
                                              const std::optional<std::string>& reference, std::chrono::sys_days today);

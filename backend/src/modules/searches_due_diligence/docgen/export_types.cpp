@@ -20,16 +20,16 @@ Result<std::string> workbook(const SddDetail& d, const SddDocumentInputs&, const
     return sdd_search_checklist_xlsx(d);
 }
 Result<std::string> planning_pdf(const SddDetail& d, const SddDocumentInputs& in, const Ref& r) {
-    return sdd_checklist_pdf(sdd_planning_checklist(), d, in, r);
+    return sdd_checklist_pdf(SDD_PLANNING_CHECKLIST, d, in, r);
 }
 Result<std::string> planning_docx(const SddDetail& d, const SddDocumentInputs& in, const Ref& r) {
-    return sdd_checklist_docx(sdd_planning_checklist(), d, in, r);
+    return sdd_checklist_docx(SDD_PLANNING_CHECKLIST, d, in, r);
 }
 Result<std::string> ber_pdf(const SddDetail& d, const SddDocumentInputs& in, const Ref& r) {
-    return sdd_checklist_pdf(sdd_ber_checklist(), d, in, r);
+    return sdd_checklist_pdf(SDD_BER_CHECKLIST, d, in, r);
 }
 Result<std::string> ber_docx(const SddDetail& d, const SddDocumentInputs& in, const Ref& r) {
-    return sdd_checklist_docx(sdd_ber_checklist(), d, in, r);
+    return sdd_checklist_docx(SDD_BER_CHECKLIST, d, in, r);
 }
 
 const std::array<SddExportType, 13> kTypes = {{

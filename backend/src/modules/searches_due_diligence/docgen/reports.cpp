@@ -49,15 +49,8 @@ bool starts_with_digit(const std::string& s) { return !s.empty() && s.front() >=
 
 }  // namespace
 
-const SddChecklist& sdd_planning_checklist() {
-    static const SddChecklist list{"PLANNING DUE DILIGENCE CHECKLIST", kPlanningItems};
-    return list;
-}
-
-const SddChecklist& sdd_ber_checklist() {
-    static const SddChecklist list{"BER CERTIFICATE VERIFICATION CHECKLIST", kBerItems};
-    return list;
-}
+constinit const SddChecklist SDD_PLANNING_CHECKLIST{"PLANNING DUE DILIGENCE CHECKLIST", kPlanningItems};
+constinit const SddChecklist SDD_BER_CHECKLIST{"BER CERTIFICATE VERIFICATION CHECKLIST", kBerItems};
 
 Result<std::string> sdd_summary_pdf(const SddDetail& d, const SddDocumentInputs& in,
                                     const std::optional<std::string>& reference) {
