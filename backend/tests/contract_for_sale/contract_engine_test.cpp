@@ -10,6 +10,7 @@
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/export_naming.hpp"
 #include "modules/contract_for_sale/engine/hub_autofill.hpp"
+#include "modules/contract_for_sale/engine/sample_contract.hpp"
 #include "modules/contract_for_sale/engine/summary.hpp"
 #include "modules/contract_for_sale/engine/validation.hpp"
 
@@ -332,6 +333,45 @@ TEST(ContractHubAutofill, HubFactsFillTheContract) {
     EXPECT_EQ(v.sellers[0].full_name, "Client Name");
     EXPECT_EQ(v.buyers[0].full_name, "");
     EXPECT_EQ(v.property.registered_owners, std::vector<std::string>{"Client Name"});
+}
+
+// Only the role word "vendor" (in any case, nothing more) puts the client on
+// the selling side by itself; any other role falls back to the matter type.
+TEST(ContractSample, TheClientSellsByTheRoleWordOrElseTheMatterType) {
+    using tb::matter::MatterType;
+    struct Case {
+        MatterType type;
+        std::optional<std::string> role;
+        bool client_sells;
+    } cases[] = {
+        {MatterType::residential_purchase, std::nullopt, false},
+        {MatterType::residential_sale, std::nullopt, true},
+        {MatterType::residential_sale, "purchaser", true},
+        {MatterType::residential_purchase, "VeNdOr", true},
+        {MatterType::residential_purchase, " vendor", false},
+    };
+    for (const auto& c : cases) {
+        tb::matter::Matter m;
+        m.matter_type = c.type;
+        m.case_profile.transaction_role = c.role;
+        m.client_name = "Eimear Daly";
+        const MatterPayload d = sample_contract_payload(m, {}, {}, {});
+        const std::string where = c.role.value_or("(no role)");
+        EXPECT_EQ(d.sellers.at(0).full_name == "Eimear Daly", c.client_sells) << where;
+        EXPECT_EQ(d.buyers.at(0).full_name == "Eimear Daly", !c.client_sells) << where;
+        EXPECT_EQ(d.property.registered_owners, std::vector<std::string>{d.sellers.at(0).full_name}) << where;
+    }
+    // A case-profile value that is present counts even when blank: the
+    // client does not stand in for it, nor the sample for the address.
+    tb::matter::Matter m;
+    m.matter_type = MatterType::residential_sale;
+    m.client_name = "Eimear Daly";
+    m.case_profile.vendor_name = "";
+    m.case_profile.property_address = " ";
+    const MatterPayload d = sample_contract_payload(m, {}, {}, {});
+    EXPECT_EQ(d.sellers.at(0).full_name, "");
+    EXPECT_EQ(d.property.address, " ");
+    EXPECT_EQ(d.solicitors.purchaser.firm_name, "Kesterby & Partners Solicitors");
 }
 
 }  // namespace
