@@ -2,6 +2,8 @@
 // the worked figures, with today held at 1 March 2026.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "json/json.hpp"
 #include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
@@ -202,6 +204,67 @@ TEST_F(EngineTest, StoredTextsReadLenientlyAndJsonStrictly) {
     auto bad = json::from_text<UndertakingStatus>("\"Draft\"");
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.error().message().find("unknown variant `Draft`"), std::string::npos);
+}
+
+// Every variant of the seven is written as its name and read back as itself;
+// an argument's reader also takes the general form {"name": null} and
+// nothing near it.
+template <class E>
+std::vector<std::string> round_trip(std::initializer_list<E> variants) {
+    std::vector<std::string> names;
+    for (E v : variants) {
+        const std::string text = json::to_text(v);
+        names.push_back(text);
+        if constexpr (!std::is_same_v<E, UrSeverity>) {
+            auto back = json::from_text<E>(text);
+            EXPECT_TRUE(back.ok() && back.value() == v) << text;
+        }
+    }
+    return names;
+}
+
+TEST_F(EngineTest, EachEnumerationWritesItsNamesAndReadsThemBackStrictly) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(round_trip({S::draft, S::active, S::pending_fulfilment, S::fulfilled, S::breached, S::discharged,
+                          S::waived, S::expired}),
+              (V{"\"draft\"", "\"active\"", "\"pending_fulfilment\"", "\"fulfilled\"", "\"breached\"",
+                 "\"discharged\"", "\"waived\"", "\"expired\""}));
+    using P = UndertakingPriority;
+    EXPECT_EQ(round_trip({P::low, P::normal, P::high, P::critical}),
+              (V{"\"low\"", "\"normal\"", "\"high\"", "\"critical\""}));
+    using R = RiskLevel;
+    EXPECT_EQ(round_trip({R::low, R::medium, R::high, R::critical}),
+              (V{"\"low\"", "\"medium\"", "\"high\"", "\"critical\""}));
+    EXPECT_EQ(round_trip({UndertakingDirection::given, UndertakingDirection::received}),
+              (V{"\"given\"", "\"received\""}));
+    EXPECT_EQ(round_trip({UrMode::quick, UrMode::full}), (V{"\"quick\"", "\"full\""}));
+    using M = UrMatterStatus;
+    EXPECT_EQ(round_trip({M::draft, M::active, M::monitoring, M::complete, M::archived}),
+              (V{"\"draft\"", "\"active\"", "\"monitoring\"", "\"complete\"", "\"archived\""}));
+    EXPECT_EQ(round_trip({UrSeverity::info, UrSeverity::warning, UrSeverity::critical}),
+              (V{"\"info\"", "\"warning\"", "\"critical\""}));
+
+    auto general = json::from_value<S>(nlohmann::json::parse(R"({"breached":null})"));
+    ASSERT_TRUE(general.ok()) << general.error().message();
+    EXPECT_EQ(general.value(), S::breached);
+    struct Refused {
+        const char* text;
+        const char* message;  // a part of the reader's error
+    };
+    for (const Refused& r : std::initializer_list<Refused>{
+             {R"("Draft")", "expected one of `draft`, `active`, `pending_fulfilment`, `fulfilled`, `breached`, "
+                            "`discharged`, `waived`, `expired`"},
+             {R"(" draft")", "unknown variant ` draft`"},
+             {R"({"breached":1})", "invalid type"},
+             {R"({"breached":null,"waived":null})", "invalid value: map, expected map with a single key"},
+             {"4", "invalid type: integer `4`"},
+             {"null", "invalid type: null"},
+         }) {
+        auto read = json::from_value<S>(nlohmann::json::parse(r.text));
+        ASSERT_FALSE(read.ok()) << r.text;
+        const std::string message = read.error().message();
+        EXPECT_NE(message.find(r.message), std::string::npos) << r.text << " -> " << message;
+    }
 }
 
 }  // namespace
