@@ -1,7 +1,8 @@
 // The small list builders a defect register fills its documents and its
 // resolution packs from: which defects are open, the numbered defect lines
 // and the "Resolve:" lines, the library entries a defect's pack suggests,
-// and the merge fields made of them.
+// and the merge fields made of them; and the searches' findings as a context
+// candidate carries them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "modules/title_defects_resolver/records/records.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/defect_register/findings.hpp"
 #include "services/defect_register/rules_impl.hpp"
 
 namespace {
@@ -126,6 +128,25 @@ TEST(DefectListBuilders, TheLibraryEntriesADefectSuggests) {
     untagged.investigation_item_key = "planning_permission";
     EXPECT_EQ(keys(dr::suggested_library_entries(library, untagged)),
               (std::vector<std::string>{"twice", "upper", "p1"}));
+}
+
+// Every finding is carried, in its order and whatever its risk or status,
+// with its id; written out, a finding without an id leads with a null.
+TEST(DefectListBuilders, SearchFindingsAreCarriedWholeAndInOrder) {
+    EXPECT_TRUE(dr::convert_sdd_findings({}).empty());
+    const std::vector<tb::published::SearchFinding> findings = {
+        {"f-red", "planning_search", "Extension", "No permission on file", "red", "waived"},
+        {"f-green", "building_compliance", "Cert", "On file", "green", "resolved"},
+        {std::nullopt, "import", std::nullopt, std::nullopt, "amber", "open"},
+    };
+    const auto converted = dr::convert_sdd_findings(findings);
+    ASSERT_EQ(converted.size(), 3u);
+    EXPECT_EQ(converted[0], (dr::ImportedFinding{"f-red", "planning_search", "Extension", "No permission on file", "red",
+                                                 "waived"}));
+    EXPECT_EQ(converted[1].finding_id, "f-green");
+    EXPECT_EQ(converted[1].status, "resolved");
+    EXPECT_EQ(tb::json::to_text(converted[2]),
+              R"({"finding_id":null,"search_key":"import","title":"","description":"","risk":"amber","status":"open"})");
 }
 
 }  // namespace
