@@ -1,14 +1,19 @@
 // The small list builders a defect register fills its documents and its
 // resolution packs from: which defects are open, the numbered defect lines
 // and the "Resolve:" lines, the library entries a defect's pack suggests,
-// and the merge fields made of them.
+// and the merge fields made of them; and the searches' findings as a context
+// candidate carries them; and the default checklist of each mode.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/records/records.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/defect_register/findings.hpp"
 #include "services/defect_register/rules_impl.hpp"
 
 namespace {
@@ -126,6 +131,56 @@ TEST(DefectListBuilders, TheLibraryEntriesADefectSuggests) {
     untagged.investigation_item_key = "planning_permission";
     EXPECT_EQ(keys(dr::suggested_library_entries(library, untagged)),
               (std::vector<std::string>{"twice", "upper", "p1"}));
+}
+
+// Every finding is carried, in its order and whatever its risk or status,
+// with its id; written out, a finding without an id leads with a null.
+TEST(DefectListBuilders, SearchFindingsAreCarriedWholeAndInOrder) {
+    EXPECT_TRUE(dr::convert_sdd_findings({}).empty());
+    const std::vector<tb::published::SearchFinding> findings = {
+        {"f-red", "planning_search", "Extension", "No permission on file", "red", "waived"},
+        {"f-green", "building_compliance", "Cert", "On file", "green", "resolved"},
+        {std::nullopt, "import", std::nullopt, std::nullopt, "amber", "open"},
+    };
+    const auto converted = dr::convert_sdd_findings(findings);
+    ASSERT_EQ(converted.size(), 3u);
+    EXPECT_EQ(converted[0], (dr::ImportedFinding{"f-red", "planning_search", "Extension", "No permission on file", "red",
+                                                 "waived"}));
+    EXPECT_EQ(converted[1].finding_id, "f-green");
+    EXPECT_EQ(converted[1].status, "resolved");
+    EXPECT_EQ(tb::json::to_text(converted[2]),
+              R"({"finding_id":null,"search_key":"import","title":"","description":"","risk":"amber","status":"open"})");
+}
+
+// The quick checklist skips the full-only points and keeps the others'
+// catalogue positions; the full one holds all forty. Every new item is
+// pending, of no matter, without notes or links, stamped with the one time.
+TEST(DefectListBuilders, TheDefaultChecklistOfEachModeKeepsCataloguePositions) {
+    const auto now = tb::json::UtcDateTime::from_sys(std::chrono::sys_days{std::chrono::year{2026} / 3 / 1});
+    const auto quick = dr::default_items<tb::title::InvestigationItem>(tb::title::DEFAULT_INVESTIGATION_ITEMS, false, now);
+    const auto full = dr::default_items<tb::title::InvestigationItem>(tb::title::DEFAULT_INVESTIGATION_ITEMS, true, now);
+    ASSERT_EQ(quick.size(), 33u);
+    ASSERT_EQ(full.size(), 40u);
+    EXPECT_EQ(quick.front().item_key, "root_deed_chain");
+    EXPECT_EQ(quick.front().sort_order, 0);
+    EXPECT_EQ(quick[10].item_key, "eas_drainage");
+    EXPECT_EQ(quick[10].sort_order, 11);
+    EXPECT_EQ(quick.back().item_key, "comp_lender_requirements");
+    EXPECT_EQ(quick.back().sort_order, 39);
+    std::set<std::string> ids;
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        const auto& i = full[n];
+        EXPECT_EQ(i.sort_order, static_cast<int>(n));
+        EXPECT_EQ(i.status, tb::defect_register::InvestigationItemStatus::pending) << i.item_key;
+        EXPECT_TRUE(i.matter_id.empty() && !i.notes && i.linked_defect_ids.empty()) << i.item_key;
+        EXPECT_TRUE(i.created_at == now && i.updated_at == now) << i.item_key;
+        ids.insert(i.id);
+    }
+    EXPECT_EQ(ids.size(), 40u);
+    EXPECT_EQ(full[35].item_key, "env_radon");
+    EXPECT_EQ(full[35].risk_level, DefectRiskLevel::low);
+    EXPECT_EQ(full[18].item_key, "bnd_adverse_possession");
+    EXPECT_EQ(full[18].risk_level, DefectRiskLevel::critical);
 }
 
 }  // namespace

@@ -196,6 +196,56 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         EXPECT_EQ(head(cases[i].read(), cases[i].error_start), cases[i].error_start) << "case " << i;
 }
 
+// The result's named readers: either form, unknown keys skipped, optional
+// members absent or null, integral numbers as reals, and the first fault
+// named with where the reader stopped.
+TEST(StampDutyRecords, TheResultReadersTakeEitherFormAndNameTheFirstFault) {
+    auto band = parse_duty_band(R"({"label":"Up to \u20ac1,000,000","from":0,"rate_pct":1,"taxable_amount":1000000,)"
+                                R"("duty_amount":10000,"colour":"blue"})");
+    ASSERT_TRUE(band.ok()) << band.error().message();
+    EXPECT_FALSE(band.value().to.has_value());
+    EXPECT_EQ(band.value().taxable_amount, 1000000.0);
+    EXPECT_EQ(to_text(band.value()), "{\"label\":\"Up to \xE2\x82\xAC" "1,000,000\",\"from\":0.0,\"to\":null,\"rate_pct\":1.0,"
+                                     "\"taxable_amount\":1000000.0,\"duty_amount\":10000.0}");
+
+    auto warning = parse_calculation_warning(R"(["amber","gift_no_market_value","m","p",null])");
+    ASSERT_TRUE(warning.ok()) << warning.error().message();
+    EXPECT_EQ(warning.value().severity, WarningSeverity::amber);
+    EXPECT_FALSE(warning.value().revenue_ref.has_value());
+
+    const std::string result =
+        R"({"total_duty":0,"standard_duty":0,"effective_rate_pct":0,"bands":[],"relief_adjustments":[],)"
+        R"("warnings":[{"severity":"info","code":"disclaimer","message":"m","plain_language":"p","revenue_ref":null}],)"
+        R"("rules_version":"2026.7","taxable_base":0})";
+    auto read = parse_calculation_result(result);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_FALSE(read.value().filing_deadline.has_value());
+    EXPECT_EQ(read.value().warnings.at(0).code, "disclaimer");
+
+    auto fault = [](auto parsed) { return parsed.ok() ? std::string("read") : parsed.error().detail(); };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {fault(parse_calculation_warning(R"({"severity":"Amber","code":"c","message":"m","plain_language":"p"})")),
+         "unknown variant `Amber`, expected one of `info`, `amber`, `red` at line 1"},
+        {fault(parse_calculation_warning(R"(["info","c","m","p"])")),
+         "invalid length 4, expected struct CalculationWarning with 5 elements at line 1"},
+        {fault(parse_calculation_warning(R"({"severity":"red","code":"c","message":"m"})")),
+         "missing field `plain_language` at line 1"},
+        {fault(parse_duty_band(R"({"label":"x","from":0,"from":1,"rate_pct":1,"taxable_amount":1,"duty_amount":0})")),
+         "duplicate field `from` at line 1"},
+        {fault(parse_duty_band(R"(["x",0,null,7.5,"100",7.5])")), "invalid type: string \"100\", expected f64"},
+        {fault(parse_duty_band(R"(["x",0,null,7.5,100])")),
+         "invalid length 5, expected struct DutyBand with 6 elements at line 1"},
+        {fault(parse_duty_band(R"(["x",0,null,7.5,100,7.5,null])")), "trailing characters at line 1"},
+        {fault(parse_calculation_result(R"({"standard_duty":0})")), "missing field `total_duty` at line 1"},
+        {fault(parse_calculation_result(R"({"total_duty":0,"standard_duty":0,"effective_rate_pct":0,"bands":{},)"
+                                        R"("relief_adjustments":[],"warnings":[],"rules_version":"r","taxable_base":0})")),
+         "invalid type: map, expected a sequence"},
+        {fault(parse_calculation_result("7")), "invalid type: integer `7`, expected struct CalculationResult"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(head(cases[i].first, cases[i].second), cases[i].second) << "case " << i << ": " << cases[i].first;
+}
+
 TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
     auto in = from_text<CalculationInput>(
         R"({"property_class":{"apartments":null},"consideration":450000,"is_gift":false,"dwelling_count_this":1,

@@ -17,6 +17,7 @@
 #include "records/templates/tool_record_utils.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/defect_register/detection.hpp"
+#include "services/defect_register/findings.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::defect_register {
@@ -56,9 +57,7 @@ Result<std::vector<Import>> gather_context(db::Connection& c, const std::string&
         const published::SearchFacts& d = offer->facts;
         Import e;
         e.source_tool = offer->tool_id;
-        for (const auto& f : d.findings)
-            e.findings.push_back({f.id, f.search_key.value_or(""), f.title.value_or(""), f.description.value_or(""),
-                                  f.risk.value_or(""), f.status.value_or("")});
+        e.findings = convert_sdd_findings(d.findings);
         const std::string address = d.property_address.value_or("");
         if (!e.findings.empty() || !address.empty()) {
             if (!d.buyers.empty()) e.client_name = d.buyers.front();

@@ -13,4 +13,13 @@ std::vector<Finding> collect_findings(const published::SearchFacts& searches) {
     return out;
 }
 
+std::vector<ImportedFinding> convert_sdd_findings(const std::vector<published::SearchFinding>& findings) {
+    std::vector<ImportedFinding> out;
+    out.reserve(findings.size());
+    for (const auto& f : findings)
+        out.push_back({f.id, f.search_key.value_or(""), f.title.value_or(""), f.description.value_or(""),
+                       f.risk.value_or(""), f.status.value_or("")});
+    return out;
+}
+
 }  // namespace tb::defect_register

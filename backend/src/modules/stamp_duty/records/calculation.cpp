@@ -45,6 +45,14 @@ TB_JSON_RECORD_IMPL(CalculationResult, ::tb::json::RecordOptions().named_length(
                     TB_F(filing_deadline), TB_F(payment_deadline), TB_F(rules_version), TB_F(taxable_base),
                     TB_F(base_description).with_default())
 
+Result<CalculationResult> parse_calculation_result(std::string_view text) {
+    return json::from_text<CalculationResult>(text);
+}
+Result<DutyBand> parse_duty_band(std::string_view text) { return json::from_text<DutyBand>(text); }
+Result<CalculationWarning> parse_calculation_warning(std::string_view text) {
+    return json::from_text<CalculationWarning>(text);
+}
+
 CalculationInput default_calculation_input() { return CalculationInput{}; }
 
 std::string_view relief_label(ReliefCode code) {

@@ -164,6 +164,14 @@ struct CalculationResult {
 };
 TB_JSON_RECORD(CalculationResult)
 
+// The readers of a result and its two member records from JSON text (a
+// stored document's part, or a command argument that embeds a result): the
+// object form or the array form, stopping at the first fault with the
+// reader's message and its position.
+Result<CalculationResult> parse_calculation_result(std::string_view text);
+Result<DutyBand> parse_duty_band(std::string_view text);
+Result<CalculationWarning> parse_calculation_warning(std::string_view text);
+
 // What the calculator, a new document's scenario and the sample data start
 // from: a residential purchase of nothing, one dwelling, no reliefs.
 CalculationInput default_calculation_input();

@@ -16,7 +16,7 @@
 namespace tb::title {
 
 struct TdrBinding {
-    static const std::vector<InvestigationItemDefinition>& catalogue() { return investigation_catalogue(); }
+    static const std::vector<InvestigationItemDefinition>& catalogue() { return DEFAULT_INVESTIGATION_ITEMS; }
     static const std::vector<DetectionRule>& finding_rules() { return detection_rules(); }
     static std::optional<TitleDefect> defect_from_catalogue(const std::string& matter_id, std::string_view key,
                                                             DefectSource source,

@@ -6,13 +6,13 @@
 
 namespace tb::title {
 
-const std::vector<InvestigationItemDefinition>& investigation_catalogue() { return defect_register::common_investigation_rows(); }
+const std::vector<InvestigationItemDefinition>& DEFAULT_INVESTIGATION_ITEMS = defect_register::common_investigation_rows();
 
 bool in_mode(const InvestigationItemDefinition& d, TdrMode mode) { return mode == TdrMode::full || d.quick; }
 
 std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
                                                     const std::vector<InvestigationItem>& stored) {
-    return defect_register::merge_checklist(investigation_catalogue(), mode == TdrMode::full, matter_id, stored);
+    return defect_register::merge_checklist(DEFAULT_INVESTIGATION_ITEMS, mode == TdrMode::full, matter_id, stored);
 }
 
 const std::vector<DefectDefinition>& defect_catalogue() { return defect_register::common_defect_rows(); }

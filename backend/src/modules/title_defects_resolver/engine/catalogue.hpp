@@ -16,8 +16,8 @@ namespace tb::title {
 
 using defect_register::InvestigationItemDefinition;
 // The forty rows (33 in the quick checklist); a row's position is its items'
-// sort order.
-const std::vector<InvestigationItemDefinition>& investigation_catalogue();
+// sort order. Bound at start-up and read only once the program runs.
+extern const std::vector<InvestigationItemDefinition>& DEFAULT_INVESTIGATION_ITEMS;
 bool in_mode(const InvestigationItemDefinition& d, TdrMode mode);
 
 // The checklist a matter shows: each catalogue row of the mode, taken from

@@ -41,7 +41,7 @@ namespace {
 // "general".
 std::string category_of(const TitleDefect& d) {
     if (d.investigation_item_key) {
-        for (const auto& row : investigation_catalogue())
+        for (const auto& row : DEFAULT_INVESTIGATION_ITEMS)
             if (row.item_key == *d.investigation_item_key) return std::string(row.section);
     }
     if (const auto* def = defect_definition_for_key(d.defect_key)) return std::string(def->investigation_item_key);
