@@ -113,9 +113,9 @@ std::string write_pdf(const fs::path& folder, const std::string& name, int pages
     std::vector<tb::docgen::PdfPageLayout> list(static_cast<std::size_t>(pages));
     for (int i = 0; i < pages; ++i)
         for (int line = 0; line < 30; ++line)
-            list[i].push_styled_line(40, 60 + 20 * line, 11,
-                                     name + ", page " + std::to_string(i + 1) + ", paragraph " + std::to_string(line),
-                                     false);
+            pdf_push_styled_line(list[i], 40, 60 + 20 * line, 11,
+                                 name + ", page " + std::to_string(i + 1) + ", paragraph " + std::to_string(line),
+                                 false);
     auto r = tb::docgen::render_pdf_pages(name, list);
     if (!r.ok()) {
         if (fail_text.empty()) fail_text = "writing " + name + ": " + r.error().message();

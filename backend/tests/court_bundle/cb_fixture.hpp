@@ -39,7 +39,7 @@ protected:
             bytes = saved.value();
         } else {
             std::vector<tb::docgen::PdfPageLayout> list(static_cast<std::size_t>(pages));
-            for (int i = 0; i < pages; ++i) list[i].push_styled_line(20, 20, 12, "Page " + std::to_string(i + 1), false);
+            for (int i = 0; i < pages; ++i) pdf_push_styled_line(list[i], 20, 20, 12, "Page " + std::to_string(i + 1), false);
             auto r = tb::docgen::render_pdf_pages(name, list);
             EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
             bytes = r.value();

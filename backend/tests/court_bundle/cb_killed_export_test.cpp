@@ -38,7 +38,7 @@ TEST(KilledBundleExport, TheNextStartRemovesTheWorkingFilesOfABuildKilledMidway)
     const fs::path exports = home / "Documents" / "Tollbrae" / "Exports";
     const std::string claim = [&] {
         std::vector<tb::docgen::PdfPageLayout> pages(3);
-        for (int i = 0; i < 3; ++i) pages[i].push_styled_line(20, 20, 12, "Page " + std::to_string(i + 1), false);
+        for (int i = 0; i < 3; ++i) pdf_push_styled_line(pages[i], 20, 20, 12, "Page " + std::to_string(i + 1), false);
         const auto pdf = tb::docgen::render_pdf_pages("Statement of Claim", pages);
         EXPECT_TRUE(pdf.ok());
         const fs::path path = dir.path() / "incoming" / "Statement_of_Claim.pdf";

@@ -67,7 +67,7 @@ TEST(DocgenPdf, TextPdfEmbedsLiberationSansAndPrintsIrishNamesEuroAndTick) {
         EXPECT_NE(text->find("€35,000"), std::string::npos) << *text;
         EXPECT_NE(text->find("Draft will"), std::string::npos);
         EXPECT_NE(text->find("Not legal advice."), std::string::npos);
-        auto fam = load_pdf_font();
+        auto fam = load_pdf_font_family();
         ASSERT_TRUE(fam.ok());
         if (pdf_font_info(*fam.value()).has_glyph_fallback) {
             EXPECT_NE(text->find("✓"), std::string::npos) << *text;
@@ -136,7 +136,7 @@ TEST(DocgenPdf, WithoutFontFilesTheTimesFallbackStillWrites) {
     fs::create_directories(empty);
     {
         EnvGuard g("TOLLBRAE_FONT_DIR", empty.string());
-        auto fam = load_pdf_font();
+        auto fam = load_pdf_font_family();
         ASSERT_TRUE(fam.ok());
         EXPECT_FALSE(pdf_font_info(*fam.value()).embedded);
         EXPECT_EQ(pages(text_pdf("Plain text")), 1);
@@ -161,12 +161,58 @@ TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
     };
     for (const auto& c : std::vector<Case>{{partial.string() + ":" + whole.string(), whole}, {partial.string(), {}}}) {
         EnvGuard g("TOLLBRAE_FONT_DIR", c.folders);
-        auto fam = load_pdf_font();
+        auto fam = load_pdf_font_family();
         ASSERT_TRUE(fam.ok());
         EXPECT_EQ(pdf_font_info(*fam.value()).embedded, !c.used.empty()) << c.folders;
         EXPECT_EQ(pdf_font_info(*fam.value()).directory, c.used) << c.folders;
     }
     fs::remove_all(partial);
+}
+
+// A positioned form field: its label in bold 8 pt 4 mm above the box, the
+// outline of the box in dark grey, and the value in regular 9 pt inside it,
+// left out when there is none; and a line sits where it is put.
+TEST(DocgenPdf, ALabelledBoxIsItsLabelItsOutlineAndItsValueWhenGiven) {
+    PdfPageLayout page;
+    pdf_push_styled_line(page, 20, 20, 14, "Heading", true);
+    pdf_push_labelled_box(page, "1. Transferee", "", 20, 50, 170);
+    pdf_push_labelled_box(page, "7. Reference", "REF-1", 110, 130, 80);
+    ASSERT_EQ(page.ops.size(), 6u);
+    const auto text = [&](std::size_t i, double x, double y, double size, bool bold, const std::string& content) {
+        const PdfPageOp& op = page.ops[i];
+        EXPECT_EQ(op.kind, PdfPageOp::text) << i;
+        EXPECT_EQ(op.x_mm, x) << i;
+        EXPECT_EQ(op.y_mm, y) << i;
+        EXPECT_EQ(op.size_pt, size) << i;
+        EXPECT_EQ(op.bold, bold) << i;
+        EXPECT_EQ(op.content, content) << i;
+        EXPECT_EQ(op.rgb[0] + op.rgb[1] + op.rgb[2], 0.0) << i;
+    };
+    const auto box = [&](std::size_t i, double x, double y, double width) {
+        const PdfPageOp& op = page.ops[i];
+        EXPECT_EQ(op.kind, PdfPageOp::rect) << i;
+        EXPECT_EQ(op.x_mm, x) << i;
+        EXPECT_EQ(op.y_mm, y) << i;
+        EXPECT_EQ(op.width_mm, width) << i;
+        EXPECT_EQ(op.height_mm, 10) << i;
+        EXPECT_FALSE(op.filled) << i;
+        EXPECT_EQ(op.line_width_pt, 0.5) << i;
+        for (double c : op.rgb) EXPECT_DOUBLE_EQ(c, 0.15) << i;
+    };
+    text(0, 20, 20, 14, true, "Heading");
+    text(1, 20, 46, 8, true, "1. Transferee");
+    box(2, 20, 50, 170);
+    text(3, 110, 126, 8, true, "7. Reference");
+    box(4, 110, 130, 80);
+    text(5, 112, 135, 9, false, "REF-1");
+
+    auto pdf = render_pdf_page(page);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    EXPECT_EQ(pages(pdf.value()), 1);
+    if (auto words = pdf_text(pdf.value())) {
+        for (const char* w : {"Heading", "Transferee", "Reference", "REF-1"})
+            EXPECT_NE(words->find(w), std::string::npos) << w;
+    }
 }
 
 TEST(DocgenPdf, ExportFooterEndsTheReport) {

@@ -122,7 +122,7 @@ protected:
     // A PDF of `pages` pages at `folder/name`.
     std::string write_pdf(const fs::path& folder, const std::string& name, int pages) {
         std::vector<tb::docgen::PdfPageLayout> list(static_cast<std::size_t>(pages));
-        for (int i = 0; i < pages; ++i) list[i].push_styled_line(20, 20, 12, name + " page " + std::to_string(i + 1), false);
+        for (int i = 0; i < pages; ++i) pdf_push_styled_line(list[i], 20, 20, 12, name + " page " + std::to_string(i + 1), false);
         auto r = tb::docgen::render_pdf_pages(name, list);
         EXPECT_TRUE(r.ok());
         fs::create_directories(folder);

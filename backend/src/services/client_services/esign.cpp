@@ -115,7 +115,7 @@ Result<EsignSource> esign_source(db::Connection& c, const EsignDocumentInput& in
 
 Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,
                                           const std::string& signature_method, const std::string& png_bytes) {
-    TB_TRY_VOID(docgen::load_pdf_font());
+    TB_TRY_VOID(docgen::load_pdf_font_family());
     docgen::PdfReport r;
     r.title = "Electronic signature certificate";
     r.margin_mm = 0;  // the page is the certificate alone: no margins, header or footer

@@ -120,7 +120,7 @@ Result<std::vector<PaymentRequest>> list_payment_requests(db::Connection& c, con
 }
 
 Result<std::string> payment_letter_pdf(const LetterFacts& f) {
-    TB_TRY_VOID(docgen::load_pdf_font());
+    TB_TRY_VOID(docgen::load_pdf_font_family());
     docgen::PdfReport r;
     r.title = "Payment Instructions";
     r.line_spacing = 1.25;

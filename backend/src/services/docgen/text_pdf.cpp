@@ -160,9 +160,9 @@ struct PdfFontFamily {
     }
 };
 
-Result<std::shared_ptr<PdfFontFamily>> load_pdf_font() { return load_pdf_font(PdfTypeface::sans); }
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family() { return load_pdf_font_family(PdfTypeface::sans); }
 
-Result<std::shared_ptr<PdfFontFamily>> load_pdf_font(PdfTypeface typeface) {
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface) {
     TB_TRY_VOID(open_pdf_libraries());
     const std::string stem = typeface == PdfTypeface::serif ? "LiberationSerif-" : "LiberationSans-";
     auto fam = std::make_shared<PdfFontFamily>();
@@ -628,7 +628,7 @@ namespace {
 // An A4 PDF with the family loaded, its title set and `draw` doing the pages.
 template <class Draw>
 Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw, PdfTypeface typeface = PdfTypeface::sans) {
-    TB_TRY(auto fam, load_pdf_font(typeface));
+    TB_TRY(auto fam, load_pdf_font_family(typeface));
     std::string out;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &out, kPageW, kPageH);
     std::string title = clean_text(raw_title);
@@ -656,7 +656,7 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
     }, report.typeface);
 }
 
-void PdfPageLayout::push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold) {
+void pdf_push_styled_line(PdfPageLayout& page, double x_mm, double y_mm, double size_pt, std::string text, bool bold) {
     PdfPageOp op;
     op.kind = PdfPageOp::text;
     op.x_mm = x_mm;
@@ -664,11 +664,12 @@ void PdfPageLayout::push_styled_line(double x_mm, double y_mm, double size_pt, s
     op.size_pt = size_pt;
     op.bold = bold;
     op.content = std::move(text);
-    ops.push_back(std::move(op));
+    page.ops.push_back(std::move(op));
 }
 
-void PdfPageLayout::push_labelled_box(std::string label, std::string value, double x_mm, double y_mm, double width_mm) {
-    push_styled_line(x_mm, y_mm - 4, 8, std::move(label), true);
+void pdf_push_labelled_box(PdfPageLayout& page, std::string label, std::string value, double x_mm, double y_mm,
+                           double width_mm) {
+    pdf_push_styled_line(page, x_mm, y_mm - 4, 8, std::move(label), true);
     PdfPageOp box;
     box.kind = PdfPageOp::rect;
     box.x_mm = x_mm;
@@ -677,8 +678,8 @@ void PdfPageLayout::push_labelled_box(std::string label, std::string value, doub
     box.height_mm = 10;
     box.rgb[0] = box.rgb[1] = box.rgb[2] = 0.15;
     box.line_width_pt = 0.5;
-    ops.push_back(std::move(box));
-    if (!value.empty()) push_styled_line(x_mm + 2, y_mm + 5, 9, std::move(value), false);
+    page.ops.push_back(std::move(box));
+    if (!value.empty()) pdf_push_styled_line(page, x_mm + 2, y_mm + 5, 9, std::move(value), false);
 }
 
 namespace {

@@ -96,13 +96,15 @@ struct PdfPageOp {
 struct PdfPageLayout {
     std::string title;  // document metadata
     std::vector<PdfPageOp> ops;
-    // One line of black text at (x, y).
-    void push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold);
-    // A form field: its label (bold 8 pt) 4 mm above, a 10 mm high outlined
-    // box of the width whose top-left corner is at (x, y), and the value
-    // (regular 9 pt) inside it when not empty.
-    void push_labelled_box(std::string label, std::string value, double x_mm, double y_mm, double width_mm);
 };
+
+// One line of black text on the page at (x, y).
+void pdf_push_styled_line(PdfPageLayout& page, double x_mm, double y_mm, double size_pt, std::string text, bool bold);
+// A form field: its label (bold 8 pt) 4 mm above, a 10 mm high outlined box
+// of the width whose top-left corner is at (x, y), and the value (regular
+// 9 pt) inside it when not empty.
+void pdf_push_labelled_box(PdfPageLayout& page, std::string label, std::string value, double x_mm, double y_mm,
+                           double width_mm);
 
 // Renders the page as a one-page PDF. Errors: Other with cairo's status text.
 Result<std::string> render_pdf_page(const PdfPageLayout& page);
@@ -127,10 +129,10 @@ struct PdfFontInfo {
 // fonts-liberation folder. A folder lacking a face, or holding one that does
 // not load, is passed over whole. Without any the writer falls back to the
 // "Times" family by name.
-Result<std::shared_ptr<PdfFontFamily>> load_pdf_font();
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family();
 // The same for a typeface: "LiberationSerif-*.ttf" for serif, in the same
 // folders; without it the fallback is "Times" by name as well.
-Result<std::shared_ptr<PdfFontFamily>> load_pdf_font(PdfTypeface typeface);
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font_family(PdfTypeface typeface);
 PdfFontInfo pdf_font_info(const PdfFontFamily& family);
 
 // Renders the flow as a PDF. Errors: Other with cairo's status text.

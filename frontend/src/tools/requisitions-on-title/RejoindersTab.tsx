@@ -3,6 +3,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Textarea } from '../../components/ui/input'
+import { cn } from '../../lib/cn'
 import type { RotChecklistItem } from './api'
 import { Field } from './Cards'
 import { changeItemAt, itemPlaces, rejoinderItem, rejoinderView } from './model'
@@ -16,6 +17,10 @@ export default function RejoindersTab() {
   const change = (at: number, patch: Partial<RotChecklistItem>) =>
     updateDetail((d) => ({ ...d, checklist_items: changeItemAt(d.checklist_items, at, patch) }))
   const addRejoinder = (i: RotChecklistItem) => updateDetail((d) => ({ ...d, checklist_items: [...d.checklist_items, rejoinderItem(i)] }))
+  // Simple view sets the requisitions, replies and rejoinders larger and gives
+  // the drafting box more room, as the checklist and replies tabs do.
+  const simple = detail.meta.simple_view
+  const textSize = simple ? 'text-lg' : 'text-sm'
   return (
     <div className="space-y-4" data-testid="rot-rejoinders">
       <div>
@@ -45,12 +50,12 @@ export default function RejoindersTab() {
         return (
           <Card key={`${at}:${i.key}`} data-testid="rot-thread">
             <CardHeader className="gap-2">
-              <div className="flex items-start gap-2"><p className="flex-1 text-sm font-medium">{i.text}</p><Badge variant={isRejoinder ? 'default' : 'secondary'}>{isRejoinder ? 'Rejoinder' : 'Raised'}</Badge></div>
+              <div className="flex items-start gap-2"><p className={cn('flex-1 font-medium', textSize)}>{i.text}</p><Badge variant={isRejoinder ? 'default' : 'secondary'}>{isRejoinder ? 'Rejoinder' : 'Raised'}</Badge></div>
             </CardHeader>
             <CardContent className="space-y-3">
-              {!isRejoinder && i.reply_text && <div className="text-sm"><p className="text-xs font-medium text-muted-foreground">Vendor reply</p><p>{i.reply_text}</p></div>}
+              {!isRejoinder && i.reply_text && <div className={textSize}><p className="text-xs font-medium text-muted-foreground">Vendor reply</p><p>{i.reply_text}</p></div>}
               <Field id={id} label={isRejoinder ? 'Rejoinder text' : 'Rejoinder / follow-up'}>
-                <Textarea id={id} data-verbatim rows={3} placeholder="Draft your rejoinder…" value={isRejoinder ? i.text : i.notes ?? ''}
+                <Textarea id={id} data-verbatim rows={simple ? 5 : 3} className={simple ? 'text-lg' : undefined} placeholder="Draft your rejoinder…" value={isRejoinder ? i.text : i.notes ?? ''}
                   onChange={(e) => change(at, isRejoinder ? { text: e.target.value } : { notes: e.target.value })} />
               </Field>
             </CardContent>

@@ -55,7 +55,7 @@ public:
         page().ops.push_back(std::move(op));
     }
     void text(double x, double y, double size, std::string s, bool bold = false) {
-        page().push_styled_line(x, y, size, std::move(s), bold);
+        pdf_push_styled_line(page(), x, y, size, std::move(s), bold);
     }
     // A labelled box; the value sits 5 mm above the box's foot.
     void field(const std::string& label, const std::optional<std::string>& value, double x, double y, double w,
@@ -251,7 +251,7 @@ Result<std::string> pra_forms_bundle_pdf(const MatterDetail& d, const PraFirmSet
     }
     if (pages.empty()) {
         pages.emplace_back();
-        pages.back().push_styled_line(20, 40, 12, "No applications to export.", true);
+        pdf_push_styled_line(pages.back(), 20, 40, 12, "No applications to export.", true);
     }
     return docgen::render_pdf_pages("Matter - " + d.matter.title, pages);
 }
@@ -311,7 +311,7 @@ Result<std::string> pra_cover_letter_pdf(const MatterDetail& d, const PraFirmSet
                 pages.emplace_back();
                 cursor = 25;
             }
-            pages.back().push_styled_line(20, cursor, 10, std::move(line), bold);
+            pdf_push_styled_line(pages.back(), 20, cursor, 10, std::move(line), bold);
             cursor += 6;
         }
         cursor += 2;
