@@ -25,42 +25,24 @@
 namespace tb::undertakings {
 namespace {
 
-// The firm's details and letterhead and the register's own texts, with the
-// folder the register's exports go to (the firm's, else the register's own,
-// else the default).
+// The firm's part as every tool's documents read it, the register's
+// settings, and the folder the register's exports go to (the firm's, else
+// the register's own, else the default).
 Result<UrExportContext> build_ur_export_context(db::Connection& c, const std::filesystem::path& data_dir) {
     TB_TRY(auto app, repo::read_settings(c));
     TB_TRY(auto branding, repo::read_branding(c));
     TB_TRY(UrSettings settings, read_ur_settings(c));
     UrExportContext x;
-    x.firm_name = app.firm.firm_name;
-    x.address_line1 = app.firm.address_line1;
-    if (!app.firm.address_line2.empty()) x.address_line2 = app.firm.address_line2;
-    x.city = app.firm.city;
-    x.county = app.firm.county;
-    x.eircode = app.firm.eircode;
-    x.phone = app.firm.phone;
-    x.email = app.firm.email;
-    x.primary_color = branding.primary_color;
-    x.letterhead_footer = branding.letterhead_footer;
-    x.disclaimer_text = settings.disclaimer_text;
-    x.register_export_template = settings.register_export_template;
-    x.chase_letter_template = settings.chase_letter_template;
-    x.fulfilment_letter_template = settings.fulfilment_letter_template;
-    x.discharge_letter_template = settings.discharge_letter_template;
-    x.cover_letter_template = settings.cover_letter_template;
-    x.export_folder_path = settings.export_folder_path;
-    x.default_mode = settings.default_mode;
-    x.restrict_register_by_profile = settings.restrict_register_by_profile;
-    x.updated_at = settings.updated_at;
+    static_cast<templates::DocSettingsBase&>(x) =
+        templates::build_doc_settings_base(app, branding, settings.export_folder_path);
     TB_TRY(x.exports_folder, exports::service_exports_folder(app, data_dir, settings.export_folder_path));
+    x.settings = std::move(settings);
     return x;
 }
 
 Result<UrDocumentSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
     UrDocumentSource s;
     TB_TRY(s.detail, load_ur_detail(c, matter_id));
-    TB_TRY(s.settings, read_ur_settings(c));
     TB_TRY(s.ctx, build_ur_export_context(c, state.data_dir()));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));

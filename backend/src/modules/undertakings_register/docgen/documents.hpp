@@ -8,43 +8,24 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "records/templates/template_records.hpp"
 #include "modules/undertakings_register/records/detail.hpp"
 #include "modules/undertakings_register/records/results.hpp"
 #include "modules/undertakings_register/records/settings.hpp"
 
 namespace tb::undertakings {
 
-// The firm, its letterhead and the register's own texts, read once for an
-// export or the preview. The documents print the firm name, the disclaimer
-// and the letterhead footer, and are written into `exports_folder`.
-struct UrExportContext {
-    std::string firm_name;
-    std::string address_line1;
-    std::optional<std::string> address_line2;  // none when the firm gives none
-    std::string city;
-    std::string county;
-    std::string eircode;
-    std::string phone;
-    std::string email;
-    std::string primary_color;
-    std::string letterhead_footer;
-    std::string disclaimer_text;
-    std::string register_export_template;
-    std::string chase_letter_template;
-    std::string fulfilment_letter_template;
-    std::string discharge_letter_template;
-    std::string cover_letter_template;
-    std::optional<std::string> export_folder_path;
-    UrMode default_mode = UrMode::quick;
-    bool restrict_register_by_profile = true;
-    json::UtcDateTime updated_at;
-    std::string exports_folder;
+// What the register's documents and preview are written from besides the
+// matter: the firm's name, address, contact, colour and letterhead footer
+// (the part every tool's documents read), the register's settings whole
+// (the disclaimer and the five texts), and the folder its exports go to.
+struct UrExportContext : templates::DocSettings<UrSettings> {
+    std::string exports_folder;  // the firm's, else the register's own, else the default; made
 };
 
 // Everything one export is written from.
 struct UrDocumentSource {
     UrMatterDetail detail;
-    UrSettings settings;
     UrExportContext ctx;
     std::string title;
     std::optional<std::string> reference;
