@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "records/templates/template_records.hpp"
 #include "modules/undertakings_register/records/detail.hpp"
 #include "modules/undertakings_register/records/results.hpp"
 #include "modules/undertakings_register/records/settings.hpp"
+#include "records/templates/template_records.hpp"
 
 namespace tb::undertakings {
 
