@@ -241,9 +241,9 @@ TEST(LetterFrame, EveryFramingOfAFirmsTemplateGreetsAndSignsOffOnce) {
             {"searches chase letter Word",
              [&] { return tb::sdd::sdd_letter_docx(tb::sdd::SddLetter::chase_letter, searches, in, ref); }, Form::word},
             {"undertakings chase letter PDF",
-             [&] { return tb::undertakings::write_ur_text_pdf(undertakings, "Chase Letter", f.text); }, Form::pdf},
+             [&] { return tb::undertakings::write_ur_letter_pdf(undertakings, f.text, "Chase Letter"); }, Form::pdf},
             {"undertakings cover letter Word",
-             [&] { return tb::undertakings::write_ur_text_docx(undertakings, "Cover Letter", f.text); }, Form::word},
+             [&] { return tb::undertakings::write_ur_letter_docx(undertakings, f.text, "Cover Letter"); }, Form::word},
         };
         for (const auto& [writer, write, form] : writers) {
             SCOPED_TRACE(writer + ", " + f.name);

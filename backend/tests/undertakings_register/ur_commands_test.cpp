@@ -699,6 +699,7 @@ TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertak
 // not read changes nothing.
 TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoActor) {
     json keys = create(undertaking("Keys"));
+    const std::string matter_mark = "SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'";
     json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});
     json changed = keys;
     changed["title"] = "Keys, changed since";
@@ -707,7 +708,9 @@ TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoAc
     const std::string audit = "SELECT COUNT(*) FROM ur_audit_log";
     const std::int64_t audited = count(audit);
 
+    const std::int64_t before_restore = count(matter_mark);
     json restored = ok("ur_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(count(matter_mark), before_restore + 1) << "one restore marks its matter once";
     std::map<std::string, std::string> titles;
     for (const json& u : restored["undertakings"]) titles[u["id"].get<std::string>()] = u["title"].get<std::string>();
     EXPECT_EQ(titles, (std::map<std::string, std::string>{{keys["id"].get<std::string>(), "Keys"},

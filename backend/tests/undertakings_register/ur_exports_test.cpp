@@ -144,6 +144,19 @@ TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
     EXPECT_NE(text.find("| Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos);
 }
 
+// Every PDF of the register closes with the register's own disclaimer, as
+// last saved, then the catalogue and the firm's letterhead footer.
+TEST_F(UrExports, EveryPdfClosesWithTheRegistersDisclaimerAndTheLetterhead) {
+    json s = ok("ur_get_settings");
+    s["disclaimer_text"] = "For the file only.";
+    ok("ur_save_settings", {{"settings", s}});
+    for (const char* type : {"register_pdf", "cover_letter_pdf", "register_table_pdf"}) {
+        const std::string shown = pdf_text(slurp(export_doc(type)["path"].get<std::string>()));
+        EXPECT_NE(shown.find("For the file only. | Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos)
+            << type << "\n" << shown;
+    }
+}
+
 // The register table PDF: the firm and the matter line, a header row, then
 // one row per undertaking in its stored order (the status by its name, "—"
 // for a due date it lacks, the risk in lower case); no heading line is

@@ -82,7 +82,7 @@ Result<UrVersion> ur_save_version(AppState& state, std::string matter_id, std::s
             TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
             text = json::to_text(d);
         }
-        return insert_ur_version(c, matter_id, label, text);
+        return save_ur_version(c, matter_id, label, text);
     });
 }
 

@@ -5,6 +5,8 @@
 // A file is written whole under a temporary name and then renamed, and the
 // log row is written in the command's transaction after the file, so a row
 // never names a file that was not written.
+#include <filesystem>
+
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -23,15 +25,25 @@
 namespace tb::undertakings {
 namespace {
 
+// The firm's part as every tool's documents read it, the register's
+// settings, and the folder the register's exports go to (the firm's, else
+// the register's own, else the default).
+Result<UrExportContext> build_ur_export_context(db::Connection& c, const std::filesystem::path& data_dir) {
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    TB_TRY(UrSettings settings, read_ur_settings(c));
+    UrExportContext x;
+    static_cast<templates::DocSettingsBase&>(x) =
+        templates::build_doc_settings_base(app, branding, settings.export_folder_path);
+    TB_TRY(x.exports_folder, exports::service_exports_folder(app, data_dir, settings.export_folder_path));
+    x.settings = std::move(settings);
+    return x;
+}
+
 Result<UrDocumentSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
     UrDocumentSource s;
     TB_TRY(s.detail, load_ur_detail(c, matter_id));
-    TB_TRY(s.settings, read_ur_settings(c));
-    TB_TRY(auto app, repo::read_settings(c));
-    TB_TRY(auto branding, repo::read_branding(c));
-    s.ctx.firm_name = app.firm.firm_name;
-    s.ctx.letterhead_footer = branding.letterhead_footer;
-    TB_TRY(s.ctx.exports_folder, exports::service_exports_folder(app, state.data_dir(), s.settings.export_folder_path));
+    TB_TRY(s.ctx, build_ur_export_context(c, state.data_dir()));
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     return s;

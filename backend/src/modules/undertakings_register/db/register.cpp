@@ -139,15 +139,8 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
     q.sql += " ORDER BY u.due_date IS NULL, u.due_date, u.title";
     PropertyAddresses addresses(c);
     return run(c, q, [&](const db::Row& r) -> Result<void> {
-        UrRegisterEntry e;
-        TB_TRY(e.undertaking, read_undertaking_row(r));
-        TB_TRY(MatterFacts m, read_facts(r, true));
+        TB_TRY(UrRegisterEntry e, read_register_entry_row(r));
         if (f.overdue && is_undertaking_overdue(e.undertaking) != *f.overdue) return {};
-        e.matter_id = e.undertaking.matter_id;
-        e.matter_title = std::move(m.title);
-        e.matter_reference = std::move(m.reference);
-        e.profile_id = std::move(m.profile_id);
-        e.client_name = std::move(m.client_name);
         e.property_address = addresses.of(e.matter_id);
         on_entry(e);
         return {};
@@ -155,6 +148,18 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
 }
 
 }  // namespace
+
+Result<UrRegisterEntry> read_register_entry_row(const db::Row& r) {
+    UrRegisterEntry e;
+    TB_TRY(e.undertaking, read_undertaking_row(r));
+    TB_TRY(MatterFacts m, read_facts(r, true));
+    e.matter_id = e.undertaking.matter_id;
+    e.matter_title = std::move(m.title);
+    e.matter_reference = std::move(m.reference);
+    e.profile_id = std::move(m.profile_id);
+    e.client_name = std::move(m.client_name);
+    return e;
+}
 
 Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
                                                         const UrViewer& viewer) {

@@ -19,6 +19,11 @@ struct UrViewer {
     bool is_master = false;
 };
 
+// One row of the register's query: the undertaking (its 23 columns) and its
+// matter's title, reference, profile and client name (columns 23 to 26). The
+// property address is no column: the register adds it from the matter's
+// document, read once per matter however many rows the matter has.
+Result<UrRegisterEntry> read_register_entry_row(const db::Row& r);
 Result<std::vector<UrRegisterRow>> search_ur_register(db::Connection& c, const RegisterFilter& f,
                                                       const UrViewer& viewer);
 // Appends to `out` the JSON list `search_ur_register` gives, byte for byte

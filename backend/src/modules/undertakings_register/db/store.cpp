@@ -319,8 +319,8 @@ std::optional<std::string> read_ur_property_address(db::Connection& c, const std
 
 // ---- versions ------------------------------------------------------------------------
 
-Result<UrVersion> insert_ur_version(db::Connection& c, const std::string& matter_id, const std::string& label,
-                                    const std::string& snapshot_json) {
+Result<UrVersion> save_ur_version(db::Connection& c, const std::string& matter_id, const std::string& label,
+                                  const std::string& snapshot_json) {
     UrVersion v{db::new_uuid_v4(), matter_id, label, snapshot_json, {}};
     const std::string now = db::now_rfc3339();
     v.created_at = db::stored_utc(now);

@@ -66,8 +66,9 @@ std::optional<std::string> ur_property_address_in(std::string_view data_json);
 std::optional<std::string> read_ur_property_address(db::Connection& c, const std::string& matter_id);
 
 // ---- versions -----------------------------------------------------------------------
-Result<UrVersion> insert_ur_version(db::Connection& c, const std::string& matter_id, const std::string& label,
-                                    const std::string& snapshot_json);
+// A new version row holding the label and the snapshot text as given.
+Result<UrVersion> save_ur_version(db::Connection& c, const std::string& matter_id, const std::string& label,
+                                  const std::string& snapshot_json);
 Result<std::vector<UrVersion>> list_ur_versions(db::Connection& c, const std::string& matter_id);
 // Writes the snapshot back into the version's own matter: the document, then
 // each undertaking (updated when live, revived when soft-deleted, created

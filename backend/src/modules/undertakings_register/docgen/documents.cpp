@@ -35,7 +35,7 @@ docgen::DocxParagraph dpara(std::string text, bool bold = false) {
 }
 
 std::string filled(const UrDocumentSource& s, std::string_view tmpl) {
-    return fill_ur_template(tmpl, s.detail, s.settings, s.title, s.reference);
+    return fill_ur_template(tmpl, s.detail, s.ctx.settings, s.title, s.reference);
 }
 
 // The PDF writers' shared close: two empty lines and the footer in 8 pt.
@@ -47,11 +47,11 @@ void close_pdf(std::vector<docgen::PdfParagraph>& flow, const UrDocumentSource& 
 
 template <auto Heading, auto Template>
 Result<std::string> letter_pdf(const UrDocumentSource& s) {
-    return write_ur_text_pdf(s, Heading, s.settings.*Template);
+    return write_ur_letter_pdf(s, s.ctx.settings.*Template, Heading);
 }
 template <auto Heading, auto Template>
 Result<std::string> letter_docx(const UrDocumentSource& s) {
-    return write_ur_text_docx(s, Heading, s.settings.*Template);
+    return write_ur_letter_docx(s, s.ctx.settings.*Template, Heading);
 }
 
 constexpr char kRegister[] = "Undertakings Register";
@@ -61,8 +61,6 @@ constexpr char kDischarge[] = "Discharge Letter";
 constexpr char kCover[] = "Cover Letter";
 
 using T = UrSettings;
-const auto reg_pdf = letter_pdf<kRegister, &T::register_export_template>;
-const auto reg_docx = letter_docx<kRegister, &T::register_export_template>;
 const auto chase_pdf = letter_pdf<kChase, &T::chase_letter_template>;
 const auto chase_docx = letter_docx<kChase, &T::chase_letter_template>;
 const auto fulfil_pdf = letter_pdf<kFulfil, &T::fulfilment_letter_template>;
@@ -74,9 +72,9 @@ const auto cover_docx = letter_docx<kCover, &T::cover_letter_template>;
 
 const std::vector<UrExportType>& all_types() {
     static const std::vector<UrExportType> types = {
-        {"register", "Undertakings_Register.pdf", reg_pdf},
-        {"register_pdf", "Undertakings_Register.pdf", reg_pdf},
-        {"register_docx", "Undertakings_Register.docx", reg_docx},
+        {"register", "Undertakings_Register.pdf", write_ur_register_pdf},
+        {"register_pdf", "Undertakings_Register.pdf", write_ur_register_pdf},
+        {"register_docx", "Undertakings_Register.docx", write_ur_register_docx},
         {"register_xlsx", "Undertakings_Register.xlsx", write_ur_register_xlsx},
         {"register_table_pdf", "Undertakings_Register_Table.pdf", write_ur_register_table_pdf},
         {"register_table_docx", "Undertakings_Register_Table.docx", write_ur_register_table_docx},
@@ -99,10 +97,10 @@ const std::vector<UrExportType>& all_types() {
 }  // namespace
 
 std::string ur_footer_line(const UrDocumentSource& s) {
-    return s.settings.disclaimer_text + " | Catalog " + kCatalogVersion + " | " + s.ctx.letterhead_footer;
+    return s.ctx.settings.disclaimer_text + " | Catalog " + kCatalogVersion + " | " + s.ctx.letterhead_footer;
 }
 
-Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_view heading, std::string_view tmpl) {
+Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_view heading, std::string_view body) {
     docgen::PdfReport r;
     r.title = std::string(heading);
     r.flow.push_back(para(s.ctx.firm_name, 16, true));
@@ -111,19 +109,35 @@ Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_vie
     r.flow.push_back(para(matter_line(s.title, s.reference)));
     r.flow.push_back(para(""));
     // A blank line of the letter stays as one empty line.
-    for (auto& line : docgen::split_body_lines(filled(s, tmpl)))
+    for (auto& line : docgen::split_body_lines(body))
         r.flow.push_back(para(text::is_blank_text(line) ? std::string() : std::move(line)));
     close_pdf(r.flow, s);
     return docgen::render_pdf_report(r);
 }
 
-Result<std::string> write_ur_text_docx(const UrDocumentSource& s, std::string_view heading, std::string_view tmpl) {
+Result<std::string> write_ur_text_docx(const UrDocumentSource& s, std::string_view heading, std::string_view body) {
     std::vector<docgen::DocxParagraph> ps{dpara(s.ctx.firm_name, true), dpara(std::string(heading), true),
                                           dpara(matter_line(s.title, s.reference))};
-    for (auto& line : docgen::split_body_lines(filled(s, tmpl)))
+    for (auto& line : docgen::split_body_lines(body))
         if (!text::is_blank_text(line)) ps.push_back(dpara(line));
-    ps.push_back(dpara(s.settings.disclaimer_text));
+    ps.push_back(dpara(s.ctx.settings.disclaimer_text));
     return docgen::build_docx(ps);
+}
+
+Result<std::string> write_ur_register_pdf(const UrDocumentSource& s) {
+    return write_ur_letter_pdf(s, s.ctx.settings.register_export_template, kRegister);
+}
+
+Result<std::string> write_ur_register_docx(const UrDocumentSource& s) {
+    return write_ur_letter_docx(s, s.ctx.settings.register_export_template, kRegister);
+}
+
+Result<std::string> write_ur_letter_pdf(const UrDocumentSource& s, std::string_view tmpl, std::string_view heading) {
+    return write_ur_text_pdf(s, heading, filled(s, tmpl));
+}
+
+Result<std::string> write_ur_letter_docx(const UrDocumentSource& s, std::string_view tmpl, std::string_view heading) {
+    return write_ur_text_docx(s, heading, filled(s, tmpl));
 }
 
 Result<std::string> write_ur_register_table_pdf(const UrDocumentSource& s) {
@@ -151,7 +165,7 @@ Result<std::string> write_ur_register_table_docx(const UrDocumentSource& s) {
     for (const auto& u : s.detail.undertakings)
         ps.push_back(dpara(u.title + " " + kDash + " " + std::string(status_name(u.status)) + " " + kDash + " due " +
                            due_or_dash(u) + " " + kDash + " " + std::string(risk_label(u.risk_level))));
-    ps.push_back(dpara(s.settings.disclaimer_text));
+    ps.push_back(dpara(s.ctx.settings.disclaimer_text));
     return docgen::build_docx(ps);
 }
 
@@ -199,7 +213,7 @@ const std::vector<UrExportType>& ur_package_types() {
 UrPreview build_ur_preview_html(const UrDocumentSource& s) {
     auto esc = [](std::string_view t) { return docgen::escape_html_keep_apostrophe(t); };
     UrPreview p;
-    p.evaluation = evaluate_ur_register(s.detail, s.settings);
+    p.evaluation = evaluate_ur_register(s.detail, s.ctx.settings);
     std::string& h = p.html;
     h = "<html><head><style>\n"
         "        body{font-family:Segoe UI,Arial,sans-serif;margin:24px;color:#222}\n"
@@ -230,7 +244,7 @@ UrPreview build_ur_preview_html(const UrDocumentSource& s) {
         for (const auto& w : p.evaluation.warnings) h += "<li>" + esc(w.message) + "</li>";
         h += "</ul>";
     }
-    h += "<p class=\"footer\">" + esc(s.settings.disclaimer_text) + " | Catalog " + kCatalogVersion + " | " +
+    h += "<p class=\"footer\">" + esc(s.ctx.settings.disclaimer_text) + " | Catalog " + kCatalogVersion + " | " +
          esc(s.ctx.letterhead_footer) + "</p></body></html>";
     return p;
 }

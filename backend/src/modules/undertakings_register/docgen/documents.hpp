@@ -11,20 +11,21 @@
 #include "modules/undertakings_register/records/detail.hpp"
 #include "modules/undertakings_register/records/results.hpp"
 #include "modules/undertakings_register/records/settings.hpp"
+#include "records/templates/template_records.hpp"
 
 namespace tb::undertakings {
 
-// What every document prints besides the register: the firm and the footer.
-struct UrExportContext {
-    std::string firm_name;
-    std::string letterhead_footer;
-    std::string exports_folder;
+// What the register's documents and preview are written from besides the
+// matter: the firm's name, address, contact, colour and letterhead footer
+// (the part every tool's documents read), the register's settings whole
+// (the disclaimer and the five texts), and the folder its exports go to.
+struct UrExportContext : templates::DocSettings<UrSettings> {
+    std::string exports_folder;  // the firm's, else the register's own, else the default; made
 };
 
 // Everything one export is written from.
 struct UrDocumentSource {
     UrMatterDetail detail;
-    UrSettings settings;
     UrExportContext ctx;
     std::string title;
     std::optional<std::string> reference;
@@ -33,9 +34,17 @@ struct UrDocumentSource {
 // "<disclaimer> | Catalog 2026.1 | <letterhead footer>".
 std::string ur_footer_line(const UrDocumentSource& s);
 
-// A text document (register or letter): the template filled, under `heading`.
-Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_view heading, std::string_view tmpl);
-Result<std::string> write_ur_text_docx(const UrDocumentSource& s, std::string_view heading, std::string_view tmpl);
+// A text document under `heading`: the firm, the matter line, `body` (the
+// template already filled) line by line, and the closing line.
+Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_view heading, std::string_view body);
+Result<std::string> write_ur_text_docx(const UrDocumentSource& s, std::string_view heading, std::string_view body);
+// The register text: the settings' register template filled, under
+// "Undertakings Register".
+Result<std::string> write_ur_register_pdf(const UrDocumentSource& s);
+Result<std::string> write_ur_register_docx(const UrDocumentSource& s);
+// A letter: `tmpl` filled, under `heading`.
+Result<std::string> write_ur_letter_pdf(const UrDocumentSource& s, std::string_view tmpl, std::string_view heading);
+Result<std::string> write_ur_letter_docx(const UrDocumentSource& s, std::string_view tmpl, std::string_view heading);
 Result<std::string> write_ur_register_table_pdf(const UrDocumentSource& s);
 Result<std::string> write_ur_register_table_docx(const UrDocumentSource& s);
 Result<std::string> write_ur_register_xlsx(const UrDocumentSource& s);
