@@ -26,7 +26,7 @@ TEST_F(Tdr, AFreshDatabaseHoldsTheSeededRowsAndARestartAddsNone) {
               "We recommend flood risk indemnity cover given the elevated flood risk identified in the search results.");
     {
         auto db = state_->lock_db();
-        ASSERT_TRUE(tb::title::seed_defaults(db.value().conn()).ok());
+        ASSERT_TRUE(tb::title::seed_tdr_settings(db.value().conn()).ok());
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_settings"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), 7);

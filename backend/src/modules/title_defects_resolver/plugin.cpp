@@ -20,7 +20,7 @@ TB_TOOL_PLUGIN(title_defects_resolver) {
          .firm_template_scope_order = 50},
         {{std::string(db::catalogue::title_defect_templates), TdrDocumentWork::template_text},
          {std::string(db::catalogue::title_defect_library), TdrDocumentWork::library_text}},
-        seed_defaults, build_tdr_sample_data, TdrDocumentWork::firm_template_fields,
+        seed_tdr_settings, build_tdr_sample_data, TdrDocumentWork::firm_template_fields,
         TdrDocumentWork::template_tool());
     // The register's rows arriving with a matter are read as its saves read them.
     plugin.matter_work.checked =

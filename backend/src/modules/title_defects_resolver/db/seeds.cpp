@@ -5,7 +5,7 @@
 
 namespace tb::title {
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_tdr_settings(db::Connection& c) {
     return defect_register::seed_register(c, "tdr", db::catalogue::title_defect_templates,
                                           db::catalogue::title_defect_library, {}, builtin_templates(),
                                           library_catalogue());

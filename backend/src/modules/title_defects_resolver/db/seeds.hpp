@@ -6,6 +6,6 @@
 
 namespace tb::title {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_tdr_settings(db::Connection& c);
 
 }  // namespace tb::title
