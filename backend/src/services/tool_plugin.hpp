@@ -21,7 +21,7 @@
 //               .sample_order = 220,
 //               .default_for = {{matter::MatterType::commercial_property, 7}},
 //               .seed_order = 220,
-//               .seed = seed_defaults,
+//               .seed = seed_xyz_settings,
 //               .hub_autofill_order = 50,
 //               .from_hub = harbour_dues_fill_from_hub(),
 //               .dated_facts_order = 140,

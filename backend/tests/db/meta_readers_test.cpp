@@ -29,6 +29,11 @@ TEST(DbTimes, ParseOrNow) {
     EXPECT_EQ(*a, *b);
     EXPECT_EQ(*parse_rfc3339("2025-06-01t10:00:00.5+00:00") - *a, milliseconds{500});
     EXPECT_EQ(format_rfc3339(*parse_rfc3339("2025-06-01T10:00:00-02:30")), "2025-06-01T12:30:00+00:00");
+    // A leap second is a stored time, not "now"; a fraction longer than
+    // nanoseconds keeps what they can hold.
+    EXPECT_EQ(format_rfc3339(*parse_rfc3339("2016-12-31T23:59:60Z")), "2017-01-01T00:00:00+00:00");
+    EXPECT_EQ(format_rfc3339(*parse_rfc3339("2025-06-01T10:00:00.1234567891234Z")),
+              "2025-06-01T10:00:00.123456789+00:00");
     for (const char* bad : {"2025-06-01 10:00:00", "2025-06-01", "", "2025-06-01T10:00:00Zx", "2025-02-30T10:00:00Z",
                             "2025-06-01T24:00:00Z", "2025-06-01T10:00:00.Z", "2025-06-01T10:00:00+1:00"}) {
         EXPECT_FALSE(parse_rfc3339(bad).has_value()) << bad;

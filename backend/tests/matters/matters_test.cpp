@@ -49,7 +49,7 @@ TEST_F(Matters, CreateGetAndAnswerForm) {
     EXPECT_EQ(got.json, a.json);
     auto parsed = tb::matter::deserialize_matter(a.json);
     ASSERT_TRUE(parsed.ok()) << parsed.error().message();
-    EXPECT_EQ(tb::matter::write_matter_text(parsed.value()), a.json);
+    EXPECT_EQ(tb::matter::write_matter(parsed.value()), a.json);
 
     auto log = ok("list_matter_activity", {{"matterId", m["id"]}});
     ASSERT_EQ(log.size(), 1u);

@@ -71,7 +71,7 @@ TEST(MatterEnums, FormsTable) {
     // A primary tool that names no tool is no concern of the record.
     Matter m;
     m.primary_tool_id = "";
-    EXPECT_EQ(deserialize_matter(write_matter_text(m))->primary_tool_id, "");
+    EXPECT_EQ(deserialize_matter(write_matter(m))->primary_tool_id, "");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(MatterRecords, SampleMatterWritesExactly) {
     std::string expected = R"({"id":"m-1","title":"Purchase of 4 Main St","reference":"TB-0001","client_name":null,"client_id":null,"primary_tool_id":"contract-for-sale","profile_id":null,"profile_display_name":null,"matter_type":"residential_purchase","stage":"contract","case_profile":)" +
                            profile + R"(,"key_dates":)" + dates +
                            R"(,"internal_notes":"Line one\nLine \"two\"","attached_tool_ids":["contract-for-sale","stamp-duty"],"status":"active","created_at":"2025-01-02T03:04:05+00:00","updated_at":"2025-01-02T03:04:05+00:00","deleted_at":null,"sync_version":3})";
-    EXPECT_EQ(write_matter_text(m), expected);
+    EXPECT_EQ(write_matter(m), expected);
 
     // The value form prints its keys in byte order, nested ones too.
     std::string printed = json::to_text_sorted(m);
@@ -153,7 +153,7 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     ASSERT_TRUE(m.ok());
     EXPECT_FALSE(m->reference.has_value());
     EXPECT_EQ(m->created_at, "yesterday");
-    EXPECT_NE(write_matter_text(*m).find(R"("client_name":null,"client_id":null)"), std::string::npos);
+    EXPECT_NE(write_matter(*m).find(R"("client_name":null,"client_id":null)"), std::string::npos);
 }
 
 TEST(MatterRecords, CaseProfileEdgeCases) {

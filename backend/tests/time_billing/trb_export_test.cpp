@@ -157,7 +157,7 @@ TEST_F(TrbExport, EveryBuiltInTemplateHasItsBodyAndItsInvoicePrintsTheRate) {
     {
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(tb::billing::seed_defaults(db.value().conn()).ok());
+        ASSERT_TRUE(tb::billing::seed_time_billing(db.value().conn()).ok());
     }
     auto refilled = bodies();
     for (const auto& k : keys) EXPECT_EQ(refilled[k]["body_template"], fresh[k]["body_template"]) << k;

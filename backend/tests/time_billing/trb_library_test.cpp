@@ -77,7 +77,7 @@ TEST_F(TrbLibrary, TheSeededTemplatesAreListedAndFound) {
     {
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(tb::billing::seed_defaults(db.value().conn()).ok());
+        ASSERT_TRUE(tb::billing::seed_time_billing(db.value().conn()).ok());
     }
     EXPECT_EQ(categories(), want);
 }

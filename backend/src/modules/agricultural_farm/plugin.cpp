@@ -21,7 +21,7 @@ TB_TOOL_PLUGIN(agricultural_farm) {
          .seed_order = 190, .firm_template_scope_order = 60},
         {{std::string(db::catalogue::farm_templates), AftDocumentWork::template_text},
          {std::string(db::catalogue::farm_library), AftDocumentWork::library_text}},
-        seed_defaults, build_aft_sample_data, AftDocumentWork::firm_template_fields,
+        seed_aft_settings, build_aft_sample_data, AftDocumentWork::firm_template_fields,
         AftDocumentWork::template_tool());
     // The register's rows arriving with a matter are read as its saves read them.
     plugin.matter_work.checked =

@@ -59,7 +59,7 @@ TB_TOOL_PLUGIN(client_account) {
         .enabled_by_default = false,
         .sample_order = 90,
         .seed_order = 120,
-        .seed = seed_defaults,
+        .seed = seed_client_account,
         .migrations = {regulations_2023_migration(), ledger_template_migration()},
         .auto_attach_order = 20,
         .auto_attach = attaches_to_new_matters,

@@ -54,7 +54,7 @@ TB_TOOL_PLUGIN(court_bundle) {
         .enabled_by_default = false,
         .sample_order = 40,
         .seed_order = 80,
-        .seed = seed_defaults,
+        .seed = seed_court_bundle,
         .text_catalogues = {{std::string(db::catalogue::court_bundle_sections), section_list_text}},
         .export_category = [](std::string_view) -> std::string { return "court_bundle"; },
         .export_folder = [](db::Connection& c) {

@@ -60,7 +60,7 @@ TB_TOOL_PLUGIN(deadline_diary) {
         .default_for = {{MT::probate_estate_sale, 7}, {MT::probate_administration, 3}, {MT::will_estate_planning, 3},
                         {MT::litigation_general, 3}, {MT::family_law, 2}},
         .seed_order = 110,
-        .seed = seed_defaults,
+        .seed = seed_deadline_diary,
         .auto_attach_order = 10,
         .auto_attach = attaches_to_new_matters,
         .export_folder = [](db::Connection& c) {

@@ -44,7 +44,7 @@ TB_TOOL_PLUGIN(family_law_separation) {
         .enabled_by_default = false,
         .sample_order = 160,
         .seed_order = 200,
-        .seed = seed_defaults,
+        .seed = seed_family_law,
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT default_exports_path FROM fls_settings WHERE id = 'default'");

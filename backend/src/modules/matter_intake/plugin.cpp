@@ -39,7 +39,7 @@ TB_TOOL_PLUGIN(matter_intake) {
         .default_for = {{MT::probate_administration, 1}, {MT::will_estate_planning, 1}, {MT::litigation_general, 1},
                         {MT::commercial_property, 6}, {MT::family_law, 1}, {MT::other, 1}},
         .seed_order = 70,
-        .seed = seed_defaults,
+        .seed = seed_intake_defaults,
         .export_category = [](std::string_view) -> std::string { return "onboarding"; },
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM intake_settings WHERE id = 'default'");

@@ -27,7 +27,7 @@ TB_TOOL_PLUGIN(pra_builder) {
         .default_for = {{MT::residential_purchase, 6}, {MT::purchase_and_sale, 6}, {MT::remortgage_transfer, 1},
                         {MT::probate_estate_sale, 5}, {MT::commercial_property, 5}},
         .seed_order = 20,
-        .seed = seed_defaults,
+        .seed = seed_pra_settings,
         .export_category = [](std::string_view) -> std::string { return "pra"; },
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM pra_settings WHERE id = 'default'");

@@ -43,7 +43,7 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .sample_order = 150,
         .default_for = {{MT::residential_purchase, 2}, {MT::purchase_and_sale, 2}, {MT::probate_estate_sale, 2}},
         .seed_order = 40,
-        .seed = seed_defaults,
+        .seed = seed_rot_defaults,
         .export_category = export_category,
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM rot_settings WHERE id = 'default'");

@@ -22,7 +22,7 @@ TB_TOOL_PLUGIN(searches_due_diligence) {
         .default_for = {{MT::residential_purchase, 3}, {MT::purchase_and_sale, 3}, {MT::probate_estate_sale, 3},
                         {MT::commercial_property, 2}},
         .seed_order = 60,
-        .seed = seed_defaults,
+        .seed = seed_sdd_defaults,
         .export_category = [](std::string_view) -> std::string { return "searches"; },
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT export_folder_path FROM sdd_settings WHERE id = 'default'");

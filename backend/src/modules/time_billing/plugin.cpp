@@ -53,7 +53,7 @@ TB_TOOL_PLUGIN(time_billing) {
         .enabled_by_default = false,
         .sample_order = 50,
         .seed_order = 170,
-        .seed = seed_defaults,
+        .seed = seed_time_billing,
         .text_catalogues = {{std::string(db::catalogue::billing), builtin_billing_text}},
         .export_folder = [](db::Connection& c) {
             return exports::folder_setting(c, "SELECT default_exports_path FROM trb_settings WHERE id = 'default'");

@@ -194,7 +194,7 @@ KeyDates key_dates_from_column(std::string_view text);
 
 Result<Matter> deserialize_matter(std::string_view text);
 Result<Matter> parse_matter_value(const nlohmann::json& v);
-std::string write_matter_text(const Matter& m);
+std::string write_matter(const Matter& m);
 nlohmann::json write_matter_value(const Matter& m);
 
 std::string write_matter_file(const MatterFile& f);

@@ -66,7 +66,7 @@ KeyDates key_dates_from_column(std::string_view text) {
 
 Result<Matter> deserialize_matter(std::string_view text) { return json::from_text<Matter>(text); }
 Result<Matter> parse_matter_value(const nlohmann::json& v) { return json::from_value<Matter>(v); }
-std::string write_matter_text(const Matter& m) { return json::to_text(m); }
+std::string write_matter(const Matter& m) { return json::to_text(m); }
 nlohmann::json write_matter_value(const Matter& m) { return json::to_value(m); }
 
 std::string write_matter_file(const MatterFile& f) { return json::to_text(f); }

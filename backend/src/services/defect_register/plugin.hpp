@@ -5,7 +5,7 @@
 // sample announced like any change) around what the tool gives of its own:
 //     TB_TOOL_PLUGIN(xyz) {
 //         return defect_register::tool_plugin({.id = kToolId, .table_prefix = "xyz_", ...}, {...catalogues...},
-//                                             seed_defaults, load_xyz_sample, firm_template_fields, template_tool());
+//                                             seed_xyz_settings, load_xyz_sample, firm_template_fields, template_tool());
 //     }
 #include <string>
 #include <string_view>

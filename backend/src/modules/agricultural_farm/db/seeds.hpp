@@ -6,6 +6,6 @@
 
 namespace tb::farm {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_aft_settings(db::Connection& c);
 
 }  // namespace tb::farm

@@ -21,7 +21,7 @@ constexpr const char* kLedgerTemplateWithoutBalance =
 
 }  // namespace
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_client_account(db::Connection& c) {
     std::string now = now_rfc3339();
     Cols settings{{"default_mode", "quick"}, {"restrict_accounts_by_profile", 1}, {"auto_attach_to_new_matters", 1},
                   {"default_vat_rate", 23.0}, {"vat_registration_number", nullptr}, {"interest_enabled", 0},

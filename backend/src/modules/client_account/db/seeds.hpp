@@ -9,7 +9,7 @@
 
 namespace tb::client_account {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_client_account(db::Connection& c);
 
 // The schema change that replaces the disclaimer citing the 2014
 // Regulations, where the firm never changed it, by the 2023 one.

@@ -113,7 +113,7 @@ Result<std::string> sample_stamp(db::Connection& c, const std::string& matter_id
 
 Result<BundleWorkspaceDetail> load_bundle_sample_data(db::Connection& c, const std::string& matter_id,
                                                       std::chrono::sys_days today) {
-    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY_VOID(seed_court_bundle(c));
     BundleWorkspaceDetail d;
     TB_TRY(auto sample, make_sample(c, matter_id, today, d));
     if (!sample) return d;
@@ -131,7 +131,7 @@ Result<PreparedBundleSample> prepare_bundle_sample(db::Connection& reader, const
 }
 
 Result<BundleWorkspaceDetail> store_bundle_sample(db::Connection& c, const PreparedBundleSample& p) {
-    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY_VOID(seed_court_bundle(c));
     TB_TRY(std::string now, sample_stamp(c, p.matter_id));
     if (now != p.stamp)
         return AppError::other("The matter or its court bundle changed while the sample was being made; nothing was "

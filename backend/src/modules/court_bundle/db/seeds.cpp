@@ -14,7 +14,7 @@ using namespace db::seed;
 // The settings row and the template rows are seeded each on its own, from
 // the one catalogue bundles are built from: a table that holds any row keeps
 // what it holds, so a later change to the catalogue reaches only an empty one.
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_court_bundle(db::Connection& c) {
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'"));
     if (no_settings) TB_TRY_VOID(save_bundle_settings(c, default_bundle_settings()));
     TB_TRY(bool no_templates, no_rows(c, "SELECT COUNT(*) FROM cb_templates"));

@@ -14,6 +14,6 @@ inline constexpr std::string_view court_bundle_sections = "cb_sections";  // cb_
 
 namespace tb::court_bundle {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_court_bundle(db::Connection& c);
 
 }  // namespace tb::court_bundle

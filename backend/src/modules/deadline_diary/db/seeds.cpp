@@ -12,7 +12,7 @@ using namespace db::seed;
 
 // Each step writes only into a table that holds nothing it counts; the
 // start-up runs the whole seed in one transaction.
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_deadline_diary(db::Connection& c) {
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM dd_settings WHERE id = 'default'"));
     if (no_settings) TB_TRY_VOID(save_diary_settings(c, default_diary_settings()));
     const std::string now = now_rfc3339();

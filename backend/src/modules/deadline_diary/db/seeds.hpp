@@ -8,6 +8,6 @@
 
 namespace tb::diary {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_deadline_diary(db::Connection& c);
 
 }  // namespace tb::diary

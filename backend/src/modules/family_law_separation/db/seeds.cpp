@@ -20,7 +20,7 @@ const drafting::DraftSettings& fls_default_settings() {
     return defaults;
 }
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_family_law(db::Connection& c) {
     TB_TRY_VOID(seed_will_library(c, "fls", fls_default_settings(), kWillTexts));
     // The once-off slot is seeded live like the will drafter's, but this tool
     // offers no once-off letter from its library: the slot stays out of the list.

@@ -9,7 +9,7 @@
 
 namespace tb::family_law {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_family_law(db::Connection& c);
 
 // The settings a new installation holds (its time aside): what the first
 // start stores, and what a read answers while the row is missing.

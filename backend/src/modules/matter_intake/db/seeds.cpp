@@ -10,7 +10,7 @@ namespace tb::intake {
 using namespace db;
 using namespace db::seed;
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_intake_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM intake_settings"));
     if (no_settings)

@@ -8,6 +8,6 @@
 
 namespace tb::intake {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_intake_defaults(db::Connection& c);
 
 }  // namespace tb::intake

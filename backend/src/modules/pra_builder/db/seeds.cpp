@@ -7,7 +7,7 @@
 
 namespace tb::pra {
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_pra_settings(db::Connection& c) {
     TB_TRY(auto n, db::read_count(c, "SELECT COUNT(*) FROM pra_settings WHERE id = 'default'"));
     if (n == 0)
         TB_TRY_VOID(c.execute("INSERT INTO pra_settings (id, cover_letter_template, updated_at) VALUES ('default', ?1, ?2)",

@@ -8,6 +8,6 @@
 
 namespace tb::pra {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_pra_settings(db::Connection& c);
 
 }  // namespace tb::pra

@@ -54,7 +54,7 @@ Result<RotMatterDetail> rot_save_detail(AppState& state, RotMatterDetail detail)
 Result<RotMatterDetail> rot_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
-        TB_TRY_VOID(seed_defaults(c));
+        TB_TRY_VOID(seed_rot_defaults(c));
         return load_rot_sample_data(c, matter_id, state.sync_events());
     });
 }

@@ -83,7 +83,7 @@ Result<void> seed_common_replies(Connection& c) {
 
 }  // namespace
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_rot_defaults(db::Connection& c) {
     TB_TRY(auto settings_rows, read_count(c, "SELECT COUNT(*) FROM rot_settings WHERE id = 'default'"));
     if (settings_rows == 0) TB_TRY_VOID(rot::write_rot_settings(c, rot::default_rot_settings()));
     // A library that cannot be seeded is only a convenience lost: the program

@@ -8,6 +8,6 @@
 
 namespace tb::rot {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_rot_defaults(db::Connection& c);
 
 }  // namespace tb::rot

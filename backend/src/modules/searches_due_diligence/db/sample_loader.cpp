@@ -15,7 +15,7 @@ bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\f\v") == 
 }  // namespace
 
 Result<SampleLoad> load_sdd_sample_data(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY_VOID(seed_sdd_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
     if (!blank(d.property.address)) return SampleLoad{std::move(d), false};

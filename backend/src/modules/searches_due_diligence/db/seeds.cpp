@@ -8,7 +8,7 @@ namespace tb::sdd {
 using namespace db;
 using namespace db::seed;
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_sdd_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY(Cols texts, defaults_with_breaks(c, "sdd_settings",
                                             {"status_certificate_template", "cover_note_template", "chase_letter_template"}));

@@ -8,6 +8,6 @@
 
 namespace tb::sdd {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_sdd_defaults(db::Connection& c);
 
 }  // namespace tb::sdd

@@ -8,7 +8,7 @@ namespace tb::declarations {
 using namespace db;
 using namespace db::seed;
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_sda_settings(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY_VOID(seed_settings_row(
         c, "sda_settings",

@@ -14,6 +14,6 @@ inline constexpr std::string_view declarations = "declarations";  // sda_templat
 
 namespace tb::declarations {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_sda_settings(db::Connection& c);
 
 }  // namespace tb::declarations

@@ -12,7 +12,7 @@ namespace tb::billing {
 using namespace db;
 using namespace db::seed;
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_time_billing(db::Connection& c) {
     const std::string now = trb_now_text();
     TB_TRY(Cols disclaimer, defaults_with_breaks(c, "trb_settings", {"disclaimer_text"}));
     TB_TRY_VOID(seed_settings_row(

@@ -14,6 +14,6 @@ inline constexpr std::string_view billing = "billing";  // trb_templates
 
 namespace tb::billing {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_time_billing(db::Connection& c);
 
 }  // namespace tb::billing

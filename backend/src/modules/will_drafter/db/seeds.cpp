@@ -19,7 +19,7 @@ const drafting::DraftSettings& wd_default_settings() {
     return defaults;
 }
 
-Result<void> seed_defaults(db::Connection& c) {
+Result<void> seed_will_drafter(db::Connection& c) {
     return seed_will_library(c, "wd", wd_default_settings(), catalogue::will_texts);
 }
 
