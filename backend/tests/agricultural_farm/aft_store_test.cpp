@@ -519,6 +519,94 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     }
 }
 
+// A checklist item or a defect saved again by its id keeps the matter and the
+// creation time of its first save, whatever the sent record says, and only a
+// first save writes the defect's "created" entry. The register lists by
+// sort order, then by age.
+TEST_F(Aft, ARowSavedAgainKeepsItsMatterAndCreationAndTheRegisterListsByOrderThenAge) {
+    const auto live_item = [&](const std::string& id) {
+        for (const auto& i : ok("aft_list_investigation_items", {{"matterId", matter_id_}}))
+            if (i["id"] == id) return i;
+        return json();
+    };
+    json item = detail()["investigation_items"][0];
+    const std::string item_id = item["id"];
+    exec("UPDATE aft_investigation_items SET created_at = '2026-01-01T08:00:00Z', updated_at = "
+         "'2026-01-01T08:00:00Z' WHERE id = ?1",
+         item_id);
+    item["created_at"] = "2020-01-01T00:00:00Z";
+    item["updated_at"] = "2020-01-01T00:00:00Z";
+    item["status"] = "issue_found";
+    item["notes"] = "Folio 1234F shows 2 ha less";
+    item["linked_defect_ids"] = {"d-1", "d-2"};
+    json saved = ok("aft_save_investigation_item", {{"item", item}});
+    EXPECT_EQ(saved["id"], item_id);
+    EXPECT_EQ(saved["matter_id"], matter_id_);
+    EXPECT_EQ(saved["created_at"], "2026-01-01T08:00:00Z");
+    EXPECT_NE(saved["updated_at"], "2026-01-01T08:00:00Z");
+    EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(saved["linked_defect_ids"], json::array({"d-1", "d-2"}));
+    EXPECT_EQ(live_item(item_id), saved);
+    EXPECT_EQ(text("SELECT linked_defect_ids_json FROM aft_investigation_items WHERE id = ?1", item_id).value_or(""),
+              R"(["d-1","d-2"])");
+    item["linked_defect_ids"] = json::array();
+    item["notes"] = nullptr;
+    ok("aft_save_investigation_item", {{"item", item}});
+    EXPECT_EQ(text("SELECT linked_defect_ids_json || '|' || coalesce(notes, 'NULL') FROM aft_investigation_items "
+                   "WHERE id = ?1",
+                   item_id)
+                  .value_or(""),
+              "[]|NULL");
+    // A new item of a key of the caller's own takes a fresh id and one time.
+    json fresh = item;
+    fresh["id"] = "";
+    fresh["item_key"] = "local_septic_tank";
+    fresh["title"] = "Septic tank registration";
+    json added = ok("aft_save_investigation_item", {{"item", fresh}});
+    EXPECT_EQ(added["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(added["created_at"], added["updated_at"]);
+    EXPECT_EQ(ok("aft_bulk_save_investigation_items", {{"items", json::array()}}), json::array());
+
+    // The defects: the first save's entry, then none; equal orders by age.
+    json first = save_defect(defect(matter_id_, "defect_missing_root"));
+    json second = save_defect(defect(matter_id_, "defect_boundary_discrepancy"));
+    const json events = ok("aft_list_defect_events", {{"defectId", first["id"]}});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["event_type"], "created");
+    EXPECT_EQ(events[0]["actor_profile_id"], nullptr);
+    EXPECT_EQ(events[0]["details_json"], "{}");
+    EXPECT_EQ(events[0]["matter_id"], matter_id_);
+    exec("UPDATE aft_defects SET created_at = '2026-01-02T09:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
+    exec("UPDATE aft_defects SET created_at = '2026-01-01T09:00:00Z' WHERE id = ?1", second["id"].get<std::string>());
+    const auto listed_keys = [&] {
+        std::vector<std::string> keys;
+        for (const auto& d : ok("aft_list_defects", {{"matterId", matter_id_}})) keys.push_back(d["defect_key"]);
+        return keys;
+    };
+    EXPECT_EQ(listed_keys(), (std::vector<std::string>{"defect_boundary_discrepancy", "defect_missing_root"}));
+    json again = first;
+    again["status"] = "proposed_resolution";
+    again["links"] = {{"folio", "DN1234F"}};
+    again["created_at"] = "2020-01-01T00:00:00Z";
+    again["sort_order"] = -1;
+    json resaved = save_defect(again);
+    EXPECT_EQ(resaved["created_at"], "2026-01-02T09:00:00Z");
+    EXPECT_NE(resaved["updated_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(resaved["status"], "proposed_resolution");
+    EXPECT_EQ(resaved["links"], json({{"folio", "DN1234F"}}));
+    EXPECT_EQ(ok("aft_list_defect_events", {{"defectId", first["id"]}}).size(), 1u);
+    EXPECT_EQ(listed_keys(), (std::vector<std::string>{"defect_missing_root", "defect_boundary_discrepancy"}));
+    // A deleted defect saved again is not found, and the refused save
+    // leaves its row as it was.
+    ok("aft_delete_defect", {{"id", second["id"]}});
+    json binned = second;
+    binned["title"] = "Back from the bin";
+    EXPECT_EQ(fail("aft_save_defect", {{"defect", binned}}), "Not found: Defect not found");
+    EXPECT_EQ(text("SELECT title FROM aft_defects WHERE id = ?1", second["id"].get<std::string>()).value_or(""),
+              second["title"].get<std::string>());
+    EXPECT_EQ(listed_keys(), (std::vector<std::string>{"defect_missing_root"}));
+}
+
 // A version is the document as a read answers it, under its label as given.
 TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
     save_defect(defect(matter_id_, "defect_right_of_way"));

@@ -185,6 +185,61 @@ TEST_F(FlsSharedWithWd, DetectionFollowsTheFileTheTemplateNamesAndFallsBackToIts
     }
 }
 
+// A built-in given a Word file takes no text edit until it is restored; the
+// restore brings back the built-in's title, text and switch, keeps its place
+// and removes the file. A firm's own upload takes a replacement, never a restore.
+TEST_F(FlsSharedWithWd, ARestoreUndoesAWordFileARetitleAndADeactivation) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string id = template_id(t, "codicil");
+        const json built_in = ok(cmd(t, "get_template"), {{"templateId", id}});
+        json changed = built_in;
+        changed["title"] = "Our codicil";
+        changed["is_active"] = false;
+        changed["sort_order"] = 42;
+        changed["letterhead_override_json"] = R"({"firm_name":"Other"})";
+        ok(cmd(t, "upsert_template"), {{"template", changed}});
+        const std::string word = tb::files::base64_encode(docx_of({"Codicil of {{testator_name}}"}));
+        json replaced = ok(cmd(t, "replace_template_docx"),
+                           {{"templateId", id}, {"fileName", "ignored.docx"}, {"contentBase64", word}});
+        EXPECT_EQ(replaced["template"]["body_template"], "");
+        EXPECT_EQ(replaced["template"]["title"], "Our codicil");
+        EXPECT_EQ(replaced["template"]["version_number"], built_in["version_number"].get<int>() + 1);
+        EXPECT_EQ(replaced["template"]["placeholder_map"]["{{testator_name}}"]["field_key"], "testator_name");
+        const fs::path file = templates_folder(t) / (id + ".docx");
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(fail(cmd(t, "update_template_body"), {{"templateId", id}, {"body", "x"}}),
+                  "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX "
+                  "file.");
+
+        json restored = ok(cmd(t, "restore_template_default"), {{"templateId", id}});
+        EXPECT_EQ(restored["title"], built_in["title"]);
+        EXPECT_EQ(restored["body_template"], built_in["body_template"]);
+        EXPECT_EQ(restored["source_type"], "builtin_text");
+        EXPECT_EQ(restored["file_path"], nullptr);
+        EXPECT_EQ(restored["is_active"], true);
+        EXPECT_EQ(restored["sort_order"], 42);
+        EXPECT_EQ(restored["letterhead_override_json"], "{}");
+        EXPECT_EQ(restored["placeholder_map"], json::object());
+        EXPECT_EQ(restored["created_at"], built_in["created_at"]);
+        EXPECT_EQ(restored["version_number"], built_in["version_number"].get<int>() + 2);
+        EXPECT_FALSE(fs::exists(file));
+
+        // A firm's upload: replaced in its own file, never restored.
+        json firm = upload(t, docx_of({"Dear {{client_name}}"}))["template"];
+        json again = ok(cmd(t, "replace_template_docx"),
+                        {{"templateId", firm["id"]}, {"fileName", "x.docx"}, {"contentBase64", word}})["template"];
+        EXPECT_EQ(again["file_path"], firm["file_path"]);
+        EXPECT_EQ(again["version_number"], 2);
+        EXPECT_EQ(fail(cmd(t, "restore_template_default"), {{"templateId", firm["id"]}}),
+                  "Validation error: Only built-in letter types can be restored");
+        EXPECT_EQ(fail(cmd(t, "replace_template_docx"),
+                       {{"templateId", "no-such-template"}, {"fileName", "x.docx"}, {"contentBase64", "abc"}})
+                      .rfind("Validation error: Invalid base64: ", 0),
+                  0u);
+    }
+}
+
 TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
     for (const auto& t : kTools) {
         EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", template_id(t, "simple_will")}}),
