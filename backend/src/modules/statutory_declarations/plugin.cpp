@@ -55,7 +55,7 @@ TB_TOOL_PLUGIN(statutory_declarations) {
         .sample_order = 200,
         .default_for = {{MT::probate_administration, 4}},
         .seed_order = 140,
-        .seed = seed_defaults,
+        .seed = seed_sda_settings,
         .text_catalogues = {{std::string(db::catalogue::declarations), declaration_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .export_folder = [](db::Connection& c) {
