@@ -8,9 +8,11 @@
 #include <fstream>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "base/file_names.hpp"
 #include "leasehold_mud/lmud_fixture.hpp"
+#include "modules/leasehold_mud/docgen/documents.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/text_render.hpp"
@@ -204,6 +206,8 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(read_bytes(docx), first);
     EXPECT_EQ(again["merged_text"], "Varied deed for unit 4");
     EXPECT_EQ(again["draft_html"], "<p>Varied deed for unit {{unit_number}}</p>");
+    // Made from the same field values, whatever the draft: the same snapshot.
+    EXPECT_EQ(again["field_snapshot_hash"], g["field_snapshot_hash"]);
     EXPECT_EQ(ok("lmud_list_generated", {{"matterId", "m1"}}).size(), 2u);
 
     EXPECT_EQ(fail("lmud_generate_document",
@@ -212,6 +216,26 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(fail("lmud_generate_document",
                    {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
               "Not found: Template not found");
+}
+
+// The snapshot names the values, keys and texts apart: one text per set of
+// values on every machine, lower-case hexadecimal without leading zeros.
+TEST(LmudSnapshotHash, OneTextPerSetOfFieldValues) {
+    using tb::leasehold::FieldValues;
+    using tb::leasehold::lmud_field_snapshot_hash;
+    EXPECT_EQ(lmud_field_snapshot_hash({}), "d1fba762150c532c");
+    const FieldValues values{{"unit_number", "4"}, {"lessor_name", "Quay Estates"}};
+    EXPECT_EQ(lmud_field_snapshot_hash(values), lmud_field_snapshot_hash(FieldValues(values)));
+    // A changed value, a missing key, and a key that runs into its value.
+    std::set<std::string> seen;
+    for (const FieldValues& v : {values, FieldValues{{"unit_number", "5"}, {"lessor_name", "Quay Estates"}},
+                                 FieldValues{{"unit_number", "4"}}, FieldValues{{"unit_number4", ""}}}) {
+        const std::string h = lmud_field_snapshot_hash(v);
+        EXPECT_TRUE(seen.insert(h).second) << h;
+        EXPECT_TRUE(!h.empty() && h.size() <= 16 && h.front() != '0' &&
+                    h.find_first_not_of("0123456789abcdef") == std::string::npos)
+            << h;
+    }
 }
 
 TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {

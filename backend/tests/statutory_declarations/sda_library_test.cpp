@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "modules/statutory_declarations/engine/builtins.hpp"
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
@@ -23,6 +24,15 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM sda_templates WHERE sort_order < 9"), 1);
     EXPECT_EQ(text("SELECT group_concat(sort_order, ',') FROM (SELECT sort_order FROM sda_templates ORDER BY sort_order)"),
               "0,1,2,3,4,5,6,7,8,9999");
+    // The built-ins in catalogue order, each under its own title and kind.
+    std::string catalogue;
+    for (const auto& d : tb::declarations::builtin_declaration_templates())
+        catalogue += d.template_key + "/" + d.title + "/" + std::string(tb::json::enum_name(d.kind)) + ",";
+    EXPECT_EQ(text("SELECT group_concat(template_key || '/' || title || '/' || declaration_kind || ',', '') FROM "
+                   "(SELECT * FROM sda_templates WHERE sort_order < 9 ORDER BY sort_order)"),
+              catalogue);
+    EXPECT_EQ(text("SELECT template_key || '/' || declaration_kind FROM sda_templates WHERE sort_order = 5"),
+              "court_affidavit_general/affidavit");
     EXPECT_EQ(text("SELECT category || '/' || is_system FROM sda_templates WHERE template_key = 'custom_blank'"),
               "custom_blank/1");
     EXPECT_EQ(text("SELECT matter_types_json FROM sda_templates WHERE template_key = 'bank_mortgage'"),
@@ -76,8 +86,13 @@ TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {
     const std::string builtins = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates WHERE sort_order < 9");
     state_.reset();
     open_installation(dir_.path());
-    EXPECT_EQ(text("SELECT default_mode || '/' || default_letterhead_mode || '/' || permissions_json FROM sda_settings"),
-              "quick/firm/{}");
+    EXPECT_EQ(text("SELECT default_mode || '/' || restrict_archive_by_profile || '/' || auto_attach_to_new_matters || '/' || "
+                   "IFNULL(default_exports_path, 'none') || '/' || default_letterhead_mode || '/' || permissions_json || "
+                   "'/' || default_jurat_text FROM sda_settings"),
+              "quick/1/1/none/firm/{}/Declared before me by the above-named declarant who is personally known to me.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings WHERE disclaimer_text = (SELECT trim(dflt_value, '''') FROM "
+                    "pragma_table_info('sda_settings') WHERE name = 'disclaimer_text')"),
+              1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL "
                     "AND sort_order = 9999 AND id <> '" + blank + "'"),
               1);

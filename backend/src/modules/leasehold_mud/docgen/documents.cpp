@@ -90,6 +90,10 @@ Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c) {
     return tool_templates::read_doc_settings(c, get_lmud_settings);
 }
 
+std::string lmud_template_body_text(const LmudTemplate& t) { return tool_templates::template_body_text(t); }
+
+std::string lmud_field_snapshot_hash(const FieldValues& values) { return docgen::compute_field_snapshot_hash(values); }
+
 docgen::RenderResult render_lmud_template(std::string_view body, const FieldValues& values,
                                           const templates::PlaceholderMap& map,
                                           const std::optional<std::string>& draft) {
@@ -111,7 +115,7 @@ Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string
                                             const std::optional<std::string>& draft_html) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
-    auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
+    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, draft_html);
     const std::string text = std::move(merged.text);
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
@@ -138,7 +142,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
                                            const GenerateDocumentInput& input) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
-    auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
+    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
     const std::string merged_text = std::move(merged.text);
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
@@ -167,7 +171,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
     g.merged_text = doc_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
-    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.field_snapshot_hash = lmud_field_snapshot_hash(m.fields);
     p.files = std::move(claimed.files);
     TB_TRY_VOID(long_work::note_made_from(c, p, "lmud_templates"));
     return p;
@@ -207,7 +211,7 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
-    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.field_snapshot_hash = lmud_field_snapshot_hash(m.fields);
     TB_TRY_VOID(lmud_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
     return lmud_documents().get(c, g.id);

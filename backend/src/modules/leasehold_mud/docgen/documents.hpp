@@ -26,6 +26,14 @@ using templates::PreviewResult;
 // that order; the first failing read is the answer.
 Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c);
 
+// The text a template renders from when no draft is given: its own body, or
+// the text of its firm Word file (empty when that file cannot be read).
+std::string lmud_template_body_text(const LmudTemplate& t);
+
+// What generation stores beside a document to tell which field values it
+// was made from: the same values give the same text on every machine.
+std::string lmud_field_snapshot_hash(const FieldValues& values);
+
 // The draft when given (an empty one included), else the body, merged with
 // the values through the tool's tokeniser and the template's map.
 docgen::RenderResult render_lmud_template(std::string_view body, const FieldValues& values,

@@ -14,6 +14,8 @@ inline constexpr std::string_view declarations = "declarations";  // sda_templat
 
 namespace tb::declarations {
 
+// At every start, after the migrations: the settings row, the nine built-in
+// declarations and the custom blank slot, each only when it is missing.
 Result<void> seed_sda_settings(db::Connection& c);
 
 }  // namespace tb::declarations

@@ -3,6 +3,7 @@
 #include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/engine/blocks.hpp"
+#include "modules/statutory_declarations/tool_id.hpp"
 
 namespace tb::declarations {
 
@@ -29,6 +30,18 @@ Result<SdaSettings> get_sda_settings(db::Connection& c) {
             s.updated_at = db::stored_utc(updated);
             return s;
         });
+}
+
+SdaSettings default_sda_settings() {
+    return SdaSettings{.default_mode = SdaMode::quick,
+                       .restrict_archive_by_profile = true,
+                       .auto_attach_to_new_matters = true,
+                       .default_exports_path = std::nullopt,
+                       .disclaimer_text = kDisclaimer,
+                       .default_jurat_text = kDefaultJurat,
+                       .default_letterhead_mode = "firm",
+                       .permissions_json = "{}",
+                       .updated_at = {}};
 }
 
 Result<SdaSettings> write_sda_settings(db::Connection& c, const SdaSettings& s) {

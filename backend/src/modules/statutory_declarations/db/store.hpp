@@ -20,6 +20,10 @@ namespace tb::declarations {
 
 // ---- settings ----
 Result<SdaSettings> get_sda_settings(db::Connection& c);
+// The settings a new database starts with: quick mode, both switches on, no
+// export folder of the tool's own, the tool's disclaimer, the standard jurat,
+// the firm's letterhead and no permissions.
+SdaSettings default_sda_settings();
 // Stores the settings as given (the time is the save's); answers them read back.
 Result<SdaSettings> write_sda_settings(db::Connection& c, const SdaSettings& s);
 
