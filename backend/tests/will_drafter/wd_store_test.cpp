@@ -271,7 +271,7 @@ TEST_F(WdStore, AStartSeedsTheBuiltInsAgainOnlyWhenNoSystemTemplateIsLive) {
     auto start_again = [&] {
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
-        auto seeded = tb::wills::seed_defaults(db.value().conn());
+        auto seeded = tb::wills::seed_will_drafter(db.value().conn());
         ASSERT_TRUE(seeded.ok()) << seeded.error().message();
     };
     const std::string live_builtins =

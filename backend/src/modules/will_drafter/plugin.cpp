@@ -46,7 +46,7 @@ TB_TOOL_PLUGIN(will_drafter) {
         .enabled_by_default = false,
         .sample_order = 30,
         .seed_order = 160,
-        .seed = seed_defaults,
+        .seed = seed_will_drafter,
         .text_catalogues = {{std::string(db::catalogue::will_texts), will_catalogue_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .export_folder = [](db::Connection& c) {
