@@ -142,6 +142,61 @@ TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
     EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), "{}");
 }
 
+// The estate's heading as the stored document holds it: read from the text
+// by its own rules, a meta that does not read failing the whole load and
+// leaving the stored text as it was.
+TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
+    const std::string id = make_matter();
+    get_detail(id);
+    const std::string kept = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+    struct MetaCase {
+        const char* what;
+        const char* meta;     // the stored `meta`, as JSON text
+        const char* message;  // empty: read, with the catalogue version given
+        const char* catalog = "2026.1";
+    };
+    const MetaCase cases[] = {
+        {"a new document's form", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
+        {"its eight values, both notes null", R"(["full","intestate",false,true,false,null,null,"2019.4"])", "", "2019.4"},
+        {"a key it does not know", R"({"status":{"x":[1]},"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
+        {"no catalogue version", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false})",
+         "missing field `catalog_version`"},
+        {"neither the estate type nor the catalogue version", R"({"mode":"quick","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false})",
+         "missing field `estate_type`"},
+        {"seven values", R"(["quick","testate",false,false,false,null,null])", "invalid length 7, expected struct EstateMeta with 8 elements"},
+        {"the mode null", R"({"mode":null,"estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "expected value"},
+        {"the mode in capitals", R"({"mode":"Quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "unknown variant `Quick`, expected `quick` or `full`"},
+        {"the mode twice", R"({"mode":"quick","mode":"full","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "duplicate field `mode`"},
+        {"a flag null", R"({"mode":"quick","estate_type":"testate","executor_view":null,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "invalid type: null, expected a boolean"},
+        {"text for the record", R"("quick")", "invalid type: string \"quick\", expected struct EstateMeta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE it_matter_data SET data_json = json_set(?2, '$.meta', json(?3)) WHERE matter_id = ?1", id, kept,
+             std::string(c.meta));
+        const std::string stored_text = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+        auto answer = call("it_get_detail", {{"matterId", id}});
+        if (std::string(c.message).empty()) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            const json meta = get_detail(id)["meta"];
+            EXPECT_EQ(meta["catalog_version"], c.catalog);
+            EXPECT_EQ(meta["foreign_assets_notes"], nullptr);
+            EXPECT_EQ(meta["notes"], nullptr);
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        const std::string error = answer.error_text();
+        EXPECT_EQ(error.rfind("A saved record could not be read: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(" at line 1 column "), std::string::npos) << error;
+        EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), stored_text);
+    }
+}
+
 TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults) {
     const json defaults = ok("it_get_settings");
     // The default texts keep their exact bytes, the em dash of the payment

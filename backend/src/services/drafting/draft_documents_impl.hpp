@@ -124,7 +124,7 @@ Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& 
                                                                 const std::optional<std::string>& draft) const {
     TB_TRY(auto row, read_meta_row(c, cfg_.tables, matter_id));
     if (row) {
-        const StoredPayload p = stored_payload_of(cfg_.tables, matter_id, *row);
+        const StoredPayload p = read_stored_payload(cfg_.tables, matter_id, row->data_json);
         const auto& r = p.residuary;
         const std::string source = draft ? docgen::html_to_text(*draft) : tool_templates::template_body_text(t);
         bool prints_residue = false;

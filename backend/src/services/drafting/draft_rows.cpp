@@ -58,12 +58,6 @@ Result<MetaRow> map_meta_row(const db::Row& r) {
     return m;
 }
 
-DraftMode mode_from_text(std::string_view text) {
-    if (text == "full_planning") return DraftMode::full_planning;
-    if (text == "mirror") return DraftMode::mirror;
-    return DraftMode::simple;
-}
-
 Result<DraftVersion> map_version(const db::Row& r) {
     DraftVersion v;
     TB_TRY(v.id, db::col_text(r, 0));
@@ -72,7 +66,7 @@ Result<DraftVersion> map_version(const db::Row& r) {
     TB_TRY(v.label, db::col_text(r, 3));
     TB_TRY(v.snapshot_json, db::col_text(r, 4));
     TB_TRY(auto step, db::col_opt_text(r, 5));
-    v.wizard_step = step_from_text(step);
+    v.wizard_step = wizard_step_from_str(step);
     TB_TRY(auto created, db::col_text(r, 6));
     v.created_at = db::stored_utc(created);
     TB_TRY(v.actor_profile_id, db::col_opt_text(r, 7));
@@ -129,8 +123,8 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const m
     return std::move(*row);
 }
 
-StoredPayload stored_payload_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row) {
-    return read_or_default<StoredPayload>(t, matter_id, "data_json", row.data_json, default_stored_payload());
+StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json) {
+    return read_or_default<StoredPayload>(t, matter_id, "data_json", data_json, default_stored_payload());
 }
 
 WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row) {
@@ -142,11 +136,11 @@ Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter
                            DraftBody& d) {
     d.schema_version = 1;
     d.matter_id = m.id;
-    d.meta.mode = mode_from_text(row.mode);
+    d.meta.mode = will_mode_from_str(row.mode);
     d.meta.notes = row.notes;
     d.meta.last_generated_at = row.last_generated_at;
     d.meta.catalog_version = t.catalog_version;
-    apply_payload(d, stored_payload_of(t, m.id, row));
+    apply_payload(d, read_stored_payload(t, m.id, row.data_json));
     d.wizard_state = wizard_state_of(t, m.id, row);
     TB_TRY(d.draft_versions, version_summaries(c, t, m.id));
     d.created_at = db::stored_utc(row.created_at);
@@ -310,7 +304,7 @@ Result<std::vector<DraftVersionSummary>> version_summaries(db::Connection& c, co
             TB_TRY(s.version_number, db::col_int32(r, 1));
             TB_TRY(s.label, db::col_text(r, 2));
             TB_TRY(auto step, db::col_opt_text(r, 3));
-            s.wizard_step = step_from_text(step);
+            s.wizard_step = wizard_step_from_str(step);
             TB_TRY(auto created, db::col_text(r, 4));
             s.created_at = db::stored_utc(created);
             TB_TRY(s.actor_profile_id, db::col_opt_text(r, 5));

@@ -61,15 +61,17 @@ Result<void> read_settings_row(db::Connection& c, const DraftTables& t);
 Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const matter::Matter& m);
 Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id);
 
-// The stored part and the wizard state of a row: the defaults for a blank
-// text, and for a text that does not read, which is also reported on
-// standard error (the text stays in the row until a save keeps a copy).
-StoredPayload stored_payload_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row);
+// The stored part (the row's `data_json`) and the wizard state of a row: the
+// defaults for a blank text, and for a text that does not read, which is also
+// reported on standard error (the text stays in the row until a save keeps a
+// copy).
+StoredPayload read_stored_payload(const DraftTables& t, const std::string& matter_id, const std::string& data_json);
 WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row);
 
 // Fills the parts of a document that come from the row and the matter: the
-// meta, the stored part (a blank testator's name filled with the matter's
-// client name), the wizard state, the times, the version summaries.
+// meta, the stored part as stored (a new draft's testator took the client's
+// name when its row was made, so a name the user cleared stays cleared), the
+// wizard state, the times, the version summaries.
 Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter::Matter& m, const MetaRow& row,
                            DraftBody& d);
 

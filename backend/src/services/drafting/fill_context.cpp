@@ -131,7 +131,7 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
     // and the matter's fields.
     auto row = read_meta_row(c, t, matter_id);
     if (!row.ok() || !row.value()) return v;
-    add_payload_fields(v, stored_payload_of(t, matter_id, *row.value()));
+    add_payload_fields(v, read_stored_payload(t, matter_id, row.value()->data_json));
     return v;
 }
 

@@ -8,6 +8,12 @@
 
 namespace tb::drafting {
 
+DraftMode will_mode_from_str(std::string_view text) {
+    if (text == "full_planning") return DraftMode::full_planning;
+    if (text == "mirror") return DraftMode::mirror;
+    return DraftMode::simple;
+}
+
 namespace {
 
 Result<std::string> settings_table(std::string_view prefix) {
@@ -28,9 +34,7 @@ Result<std::optional<DraftSettings>> read_draft_settings(db::Connection& c, std:
         [](const db::Row& r) -> Result<DraftSettings> {
             DraftSettings s;
             TB_TRY(std::string mode, db::col_text(r, 0));
-            s.default_mode = mode == "full_planning" ? DraftMode::full_planning
-                             : mode == "mirror"      ? DraftMode::mirror
-                                                     : DraftMode::simple;
+            s.default_mode = will_mode_from_str(mode);
             TB_TRY(s.restrict_archive_by_profile, db::col_flag(r, 1));
             TB_TRY(s.auto_attach_to_new_matters, db::col_flag(r, 2));
             TB_TRY(s.default_exports_path, db::col_opt_text(r, 3));

@@ -11,6 +11,11 @@
 
 namespace tb::drafting {
 
+// The mode a stored `mode` (a draft's row) or `default_mode` (the settings
+// row) names, read leniently: "mirror" and "full_planning" exactly, any other
+// text the simple mode.
+DraftMode will_mode_from_str(std::string_view text);
+
 // Fails "Database error: Query returned no rows" when the row is missing.
 Result<DraftSettings> get_draft_settings(db::Connection& c, std::string_view prefix);
 // The row, or while it is missing (only an outside edit removes it) the tool's

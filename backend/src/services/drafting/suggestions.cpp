@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/row_readers.hpp"
+#include "services/drafting/settings.hpp"
 
 namespace tb::drafting {
 
@@ -40,9 +41,8 @@ Result<std::vector<LibraryEntry>> library(db::Connection& c, const DraftTables& 
 StoredPlan stored_plan(db::Connection& c, const DraftTables& tables, const std::string& matter_id) {
     StoredPlan plan;
     if (auto row = read_meta_row(c, tables, matter_id); row.ok() && row.value()) {
-        if (row.value()->mode == "mirror") plan.mode = DraftMode::mirror;
-        if (row.value()->mode == "full_planning") plan.mode = DraftMode::full_planning;
-        plan.trusts = stored_payload_of(tables, matter_id, *row.value()).trusts;
+        plan.mode = will_mode_from_str(row.value()->mode);
+        plan.trusts = read_stored_payload(tables, matter_id, row.value()->data_json).trusts;
     }
     return plan;
 }

@@ -17,7 +17,7 @@ std::optional<WizardStep> next_step(WizardStep step) {
     return static_cast<WizardStep>(static_cast<int>(step) + 1);
 }
 
-std::optional<WizardStep> step_from_text(const std::optional<std::string>& text) {
+std::optional<WizardStep> wizard_step_from_str(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     const auto& m = json::enum_meta<WizardStep>();
     for (std::size_t i = 0; i < m.count; ++i)

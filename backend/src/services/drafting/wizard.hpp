@@ -16,7 +16,7 @@ std::string step_valid_key(WizardStep step);
 std::optional<WizardStep> next_step(WizardStep step);
 // The name a stored `wizard_step` column holds, read leniently: none for
 // NULL or any other text.
-std::optional<WizardStep> step_from_text(const std::optional<std::string>& text);
+std::optional<WizardStep> wizard_step_from_str(const std::optional<std::string>& text);
 
 // Marks `step` valid or not, makes it current and stamps the time.
 void mark_step(WizardState& state, WizardStep step, bool valid, const std::string& now);

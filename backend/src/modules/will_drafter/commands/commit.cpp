@@ -17,7 +17,7 @@ Result<void> announce_will_change(db::Connection& c, SyncEventSink& sink, const 
     return record_tool_change(
         c, matter_id, kToolId,
         [matter_id](db::Connection& reader) -> Result<std::string> {
-            TB_TRY(WillDraftDetail d, will_store().load(reader, matter_id));
+            TB_TRY(WillDraftDetail d, load_will_draft_detail(reader, matter_id));
             return json::to_text(d);
         },
         sink);

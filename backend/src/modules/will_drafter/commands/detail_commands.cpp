@@ -11,12 +11,12 @@ namespace {
 // The first read of a matter writes its row; a read that did so commits it
 // like any write.
 Result<WillDraftDetail> wd_get_detail(AppState& state, std::string matter_id) {
-    return in_write(state, [&](db::Connection& c) { return will_store().load(c, matter_id); });
+    return in_write(state, [&](db::Connection& c) { return load_will_draft_detail(c, matter_id); });
 }
 
 Result<WillDraftDetail> wd_save_detail(AppState& state, WillDraftDetail detail) {
     return in_write(state, [&](db::Connection& c) -> Result<WillDraftDetail> {
-        TB_TRY(WillDraftDetail saved, will_store().save(c, detail));
+        TB_TRY(WillDraftDetail saved, save_will_draft_detail(c, detail));
         TB_TRY_VOID(announce_will_change(c, state.sync_events(), saved));
         return saved;
     });

@@ -24,18 +24,18 @@ using templates::TemplateVersion;
 
 Result<WdSettings> wd_get_settings(AppState& state) {
     TB_TRY(auto db, read_db(state));
-    return get_wd_settings(db.conn());
+    return load_will_settings(db.conn());
 }
 
 Result<WdSettings> wd_save_settings(AppState& state, WdSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<WdSettings> {
-        TB_TRY(WdSettings stored, get_wd_settings(c));
+        TB_TRY(WdSettings stored, load_will_settings(c));
         TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
                                                                           settings.restrict_archive_by_profile));
         // The folder is stored as typed, an empty one as empty.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
-        return save_wd_settings(c, settings);
+        return save_will_settings(c, settings);
     });
 }
 

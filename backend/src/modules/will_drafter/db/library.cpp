@@ -26,12 +26,12 @@ const tool_templates::TemplateTableRegistration kTemplateTable{
 
 }  // namespace
 
-Result<WdSettings> get_wd_settings(db::Connection& c) {
-    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings_or(c, "wd", wd_default_settings()));
+Result<WdSettings> load_will_settings(db::Connection& c) {
+    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings_or(c, "wd", default_will_settings()));
     return WdSettings{std::move(s)};
 }
 
-Result<WdSettings> save_wd_settings(db::Connection& c, const WdSettings& s) {
+Result<WdSettings> save_will_settings(db::Connection& c, const WdSettings& s) {
     TB_TRY(drafting::DraftSettings saved, drafting::save_draft_settings(c, "wd", s));
     return WdSettings{std::move(saved)};
 }
@@ -82,7 +82,7 @@ const WdDocumentStore& wd_documents() {
         .documents_table = "wd_generated_documents",
         .category = [](const std::string& stored) { return category_from_text(stored); },
         .signature = tool_templates::SignatureFlag::derived,
-        .restrict_archive = tool_templates::restricted_by_settings(get_wd_settings),
+        .restrict_archive = tool_templates::restricted_by_settings(load_will_settings),
         // The will archive has always searched the matter's title and never
         // read the day filters; a document of a binned matter is still found.
         .date_filters = false,

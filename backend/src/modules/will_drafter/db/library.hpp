@@ -19,9 +19,9 @@ namespace tb::wills {
 inline constexpr std::string_view kCustomBlankKey = "custom_blank";
 
 // ---- settings ---------------------------------------------------------------
-Result<WdSettings> get_wd_settings(db::Connection& c);
+Result<WdSettings> load_will_settings(db::Connection& c);
 // Writes every field (the record's own time is replaced by now); answers the row read back.
-Result<WdSettings> save_wd_settings(db::Connection& c, const WdSettings& s);
+Result<WdSettings> save_will_settings(db::Connection& c, const WdSettings& s);
 
 // ---- templates ----------------------------------------------------------------
 const tool_templates::TemplateLibrary<WdTool>& wd_library();

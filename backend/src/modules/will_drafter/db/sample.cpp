@@ -34,7 +34,7 @@ std::string given_name_unlike(std::initializer_list<std::string_view> candidates
 
 Result<WillDraftDetail> load_will_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    TB_TRY(WillDraftDetail d, will_store().load(c, matter_id));
+    TB_TRY(WillDraftDetail d, load_will_draft_detail(c, matter_id));
 
     // The family shares the testator's whole surname ("Nic Aodha", not "Aodha").
     const std::string testator = m.client_name.value_or("Se\xC3\xA1n Byrne");
@@ -73,7 +73,7 @@ Result<WillDraftDetail> load_will_sample_data(db::Connection& c, const std::stri
     d.assets = {AssetEntry{db::new_uuid_v4(), "Family home \xE2\x80\x94 " + house, "property", 650000.0, "joint",
                            std::nullopt}};
     d.planning_notes = "Review CAT thresholds and spousal exemption. Educational sample only.";
-    return will_store().save(c, d);
+    return save_will_draft_detail(c, d);
 }
 
 }  // namespace tb::wills

@@ -10,7 +10,7 @@ namespace tb::wills {
 using namespace db;
 using namespace db::seed;
 
-const drafting::DraftSettings& wd_default_settings() {
+const drafting::DraftSettings& default_will_settings() {
     // The disclaimer is the settings table's column default, word for word.
     static const drafting::DraftSettings defaults = drafting::first_start_settings(
         "This tool assists with will drafting and estate planning under Irish law for educational purposes only. All "
@@ -20,7 +20,7 @@ const drafting::DraftSettings& wd_default_settings() {
 }
 
 Result<void> seed_will_drafter(db::Connection& c) {
-    return seed_will_library(c, "wd", wd_default_settings(), catalogue::will_texts);
+    return seed_will_library(c, "wd", default_will_settings(), catalogue::will_texts);
 }
 
 }  // namespace tb::wills

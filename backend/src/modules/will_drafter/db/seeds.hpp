@@ -19,6 +19,6 @@ Result<void> seed_will_drafter(db::Connection& c);
 
 // The settings a new installation holds (its time aside): what the first
 // start stores, and what a read answers while the row is missing.
-const drafting::DraftSettings& wd_default_settings();
+const drafting::DraftSettings& default_will_settings();
 
 }  // namespace tb::wills

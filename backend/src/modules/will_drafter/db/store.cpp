@@ -41,4 +41,12 @@ const WillStore& will_store() {
     return store;
 }
 
+Result<WillDraftDetail> load_will_draft_detail(db::Connection& c, const std::string& matter_id) {
+    return will_store().load(c, matter_id);
+}
+
+Result<WillDraftDetail> save_will_draft_detail(db::Connection& c, const WillDraftDetail& detail) {
+    return will_store().save(c, detail);
+}
+
 }  // namespace tb::wills

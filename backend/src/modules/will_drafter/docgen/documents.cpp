@@ -20,7 +20,7 @@ const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>& will_docum
         .documents = wd_documents(),
         .catalogue_source = "Will Drafter",
         .package_name = "WillDrafter_Export.zip",
-        .settings_defaults = &wd_default_settings(),
+        .settings_defaults = &default_will_settings(),
     });
     return documents;
 }
