@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the inheritance tax tool on a fresh data folder: "Start
-// estate case" opens a probate matter on its workspace; a beneficiary and an
+// estate case" opens a probate matter on its workspace; an empty estate on a
+// matter with a contract for sale takes the contract's property; a beneficiary and an
 // asset typed on the Estate tab (its value box empty while the value is 0)
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
 // €2,000 and €1,500 use the whole €3,000 exemption on the tracker; the
@@ -79,6 +80,31 @@ await h.main(async () => {
     if (m.matter_type !== 'probate_administration') throw new Error(`matter type ${m.matter_type}`)
     await workspace.getByTestId('it-deceased').filter({ hasText: 'Máire Ní Bhriain' }).waitFor()
     await noAxeFailures('the overview')
+    return true
+  })
+
+  // The back end opens every estate with a blank property line; an estate
+  // nobody has begun still starts from what the contract for sale knows.
+  await h.check("an empty estate on a matter with a contract for sale takes the contract's property as its asset", async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const created = await h.invoke('create_matter', {
+      input: { title: 'Estate of Tomás Ó Ceallaigh', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL, 'contract-for-sale'], primary_tool_id: TOOL },
+    })
+    if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+    const id = created.value.id
+    const contract = await h.invoke('cfs_load_sample_data', { matterId: id })
+    if (!contract.ok) throw new Error(`cfs_load_sample_data: ${contract.error}`)
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('it-overview').waitFor()
+    const want = ['12 Oak Avenue, Ranelagh, Dublin 6', 485000, 'DUB12345F']
+    let assets = []
+    await waitFor(async () => {
+      assets = ((await h.invoke('it_get_detail', { matterId: id })).value?.assets ?? []).map((a) => [a.description, a.value, a.folio_number])
+      return JSON.stringify(assets) === JSON.stringify([want])
+    }, () => `the contract's property to be stored as the estate's one asset (it holds ${JSON.stringify(assets)})`, 15_000)
+    await tab('Estate').click()
+    const row = workspace.getByTestId('it-estate-form').getByTestId('it-asset-row')
+    await waitFor(async () => (await row.count()) === 1 && (await row.getByLabel('Description').inputValue()) === want[0], 'the Estate tab to show the one asset', 10_000)
     return true
   })
 

@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import type { LifetimeGift } from './api'
-import { amountFromText, checklistProgress, estateTypeWords, formatMoney, giftTracker, isNephewOrNiece } from './model'
+import type { EstateAsset, InheritanceTaxDetail, ItMatterContext, LifetimeGift } from './api'
+import {
+  amountFromText, checklistProgress, estateTypeWords, formatMoney, giftTracker, isNephewOrNiece, matterContextToImport, newAsset,
+  withMatterContext,
+} from './model'
 
 const gift = (name: string, date: string, value: number, exempt: boolean, donor = 'D'): LifetimeGift => ({
   id: `${name}${date}${value}`, donor_name: donor, beneficiary_id: null, beneficiary_name: name, gift_date: date, value,
@@ -59,5 +62,47 @@ describe('isNephewOrNiece', () => {
     ['Brother', false], ['Grand-nephew', false], ['Great niece', false], ['Niece-in-law', false], ['Step-nephew', false], ['', false],
   ])('%s is %s', (relationship, want) => {
     expect(isNephewOrNiece(relationship)).toBe(want)
+  })
+})
+
+describe('starting an empty estate from the matter context', () => {
+  const record = (fields: Partial<ItMatterContext>): ItMatterContext => ({
+    source_tool: 'contract-for-sale', deceased_name: null, client_name: null, reference: null, property_address: null,
+    property_value: null, folio_number: null, beneficiaries: [], ...fields,
+  })
+  // The line the back end opens every estate with: a property, nothing typed.
+  const blankLine: EstateAsset = { ...newAsset(), jurisdiction: 'Ireland' }
+  const estate = (name: string, assets: EstateAsset[]) =>
+    ({ deceased: { full_name: name }, assets }) as unknown as InheritanceTaxDetail
+  const house = record({ property_address: '12 Oak Avenue', property_value: 485000, folio_number: 'DUB12345F' })
+
+  it('takes the first source that names a property or a deceased', () => {
+    const hub = record({ source_tool: 'case-hub', property_address: 'A', property_value: 1 })
+    expect(matterContextToImport([record({ client_name: 'C' }), hub, record({ deceased_name: 'N' })])).toBe(hub)
+    expect(matterContextToImport([record({ property_address: '', deceased_name: '' })])).toBeUndefined()
+  })
+
+  it.each([
+    ['an estate opened with its blank line takes the priced property in its place', estate('', [blankLine]), house,
+      { name: '', assets: [['12 Oak Avenue', 485000, 'DUB12345F']] }],
+    ['an estate with no asset takes it too', estate('', []), house, { name: '', assets: [['12 Oak Avenue', 485000, 'DUB12345F']] }],
+    ['a deceased named by the source, and an unpriced property left out', estate(' ', [blankLine]),
+      record({ deceased_name: 'Nóra Byrne', property_address: '1 Elm Row', property_value: 0 }),
+      { name: 'Nóra Byrne', assets: [['', 0, null]] }],
+    ['an estate whose deceased is named is left alone', estate('Máire', [blankLine]), { ...house, deceased_name: 'N' },
+      { name: 'Máire', assets: [['', 0, null]] }],
+    ['an estate with an asset typed is left alone', estate('', [{ ...blankLine, description: 'Savings' }]), house,
+      { name: '', assets: [['Savings', 0, null]] }],
+    ['a blank line holding a folio is an asset begun', estate('', [{ ...blankLine, folio_number: 'KK1' }]), house,
+      { name: '', assets: [['', 0, 'KK1']] }],
+  ])('%s', (_what, start, source, want) => {
+    const d = withMatterContext(start, source)
+    expect(d.deceased.full_name).toBe(want.name)
+    expect(d.assets.map((a) => [a.description, a.value, a.folio_number])).toEqual(want.assets)
+    if (d.assets[0]?.description === '12 Oak Avenue') {
+      expect(d.assets).toHaveLength(1)
+      expect(d.assets[0].asset_type).toBe('property')
+      expect(d.assets[0].id).not.toBe(blankLine.id)
+    }
   })
 })

@@ -1,7 +1,7 @@
 // The inheritance tax tool's rules on the page: its tabs, words and formats,
 // the small gift exemption tracker and the new rows the estate form adds.
 import { newId } from '../../lib/ids'
-import type { AssetType, Beneficiary, DisponerFarming, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
+import type { AssetType, Beneficiary, DisponerFarming, EstateAsset, EstateType, InheritanceTaxDetail, ItMatterContext, LifetimeGift, ProbateChecklistItem, RelationshipGroup, ReliefAnswers } from './api'
 import { formatEuro, readEuroAmount } from '../../lib/money'
 import { todayIso } from '../../lib/dates'
 
@@ -168,6 +168,32 @@ export function newAsset(): EstateAsset {
     id: newId(), asset_type: 'property', description: '', value: 0, beneficiary_id: null, folio_number: null, jurisdiction: null,
     valuer: null, valuation_date: null, disponer_farming: null,
   }
+}
+// An asset line that holds nothing yet, as the blank property line an estate
+// is opened with (the back end adds one to every estate it loads).
+function isBlankAsset(a: EstateAsset): boolean {
+  return a.value === 0 && !a.description.trim() && !a.folio_number?.trim()
+}
+/** Whether an estate is still to be started from what the matter's other sources know: nobody named as the deceased and no asset but blank lines. */
+export function awaitsMatterContext(d: InheritanceTaxDetail): boolean {
+  return !d.deceased.full_name.trim() && d.assets.every(isBlankAsset)
+}
+/** The first source that names a property or a deceased: the one an empty estate starts from. */
+export function matterContextToImport(records: ItMatterContext[]): ItMatterContext | undefined {
+  return records.find((r) => !!r.property_address || !!r.deceased_name)
+}
+/**
+ * The estate started from a source's record: its deceased's name, and its
+ * property, when priced, as the one asset in place of the blank lines. An
+ * estate already begun is answered unchanged.
+ */
+export function withMatterContext(d: InheritanceTaxDetail, record: ItMatterContext): InheritanceTaxDetail {
+  if (!awaitsMatterContext(d)) return d
+  const next = { ...d, deceased: { ...d.deceased } }
+  if (record.deceased_name) next.deceased.full_name = record.deceased_name
+  if (record.property_address && record.property_value)
+    next.assets = [{ ...newAsset(), description: record.property_address, value: record.property_value, folio_number: record.folio_number ?? null }]
+  return next
 }
 export function newGift(d: InheritanceTaxDetail): LifetimeGift {
   return {

@@ -12,8 +12,8 @@ import { failToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
 import { itKeys, useIt } from './ItContext'
 import {
-  CAT_RATE_PCT, RULES_VERSION, checklistProgress, checklistSections, currentThresholds, estateTypeWords, exportDocuments,
-  formatMoney, formatWholeEuros, giftTracker, newAsset, sectionLabels,
+  CAT_RATE_PCT, RULES_VERSION, awaitsMatterContext, checklistProgress, checklistSections, currentThresholds, estateTypeWords,
+  exportDocuments, formatMoney, formatWholeEuros, giftTracker, matterContextToImport, sectionLabels, withMatterContext,
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
@@ -45,22 +45,16 @@ export function OverviewTab() {
   const recalc = useRecalculate('Calculation updated')
   const [loadingSample, setLoadingSample] = useState(false)
   const applied = useRef(false)
-  const needsContext = !!detail && !detail.deceased.full_name.trim() && detail.assets.length === 0
+  const needsContext = !!detail && awaitsMatterContext(detail)
   const context = useQuery({ queryKey: itKeys.context(matterId), queryFn: () => itApi.getMatterContext(matterId), enabled: needsContext, retry: false })
 
   // An empty estate starts from what the case profile and the linked tools know.
   useEffect(() => {
     if (!needsContext || applied.current || !context.data) return
-    const record = context.data.find((r) => !!r.property_address || !!r.deceased_name)
+    const record = matterContextToImport(context.data)
     if (!record) return
     applied.current = true
-    updateDetail((d) => {
-      const next = { ...d, deceased: { ...d.deceased } }
-      if (record.deceased_name && !next.deceased.full_name) next.deceased.full_name = record.deceased_name
-      if (record.property_address && next.assets.length === 0 && record.property_value)
-        next.assets = [{ ...newAsset(), description: record.property_address, value: record.property_value, folio_number: record.folio_number }]
-      return next
-    })
+    updateDetail((d) => withMatterContext(d, record))
   }, [needsContext, context.data, updateDetail])
 
   if (!detail) return null

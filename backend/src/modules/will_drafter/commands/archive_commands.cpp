@@ -7,21 +7,15 @@
 #include "modules/will_drafter/engine/suggestions.hpp"
 #include "services/drafting/archive_commands.hpp"
 #include "services/drafting/draft_rows.hpp"
-#include "services/drafting/suggestions.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::wills {
 
 namespace {
 
-// By the will's stored mode and trusts; a will never opened is a simple
-// will without trusts.
 Result<std::vector<WdDocumentSuggestion>> wd_suggest_documents(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    auto& c = db.conn();
-    TB_TRY(matter::Matter m, drafting::read_draft_matter(c, matter_id));
-    const drafting::StoredPlan plan = drafting::stored_plan(c, will_tables(), matter_id);
-    return suggest_will_documents(c, m, plan.mode, plan.trusts);
+    return wd_build_document_suggestions(db.conn(), matter_id);
 }
 
 }  // namespace
