@@ -95,7 +95,31 @@ TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
         EXPECT_EQ(d["deadlines"][i]["due_date"], in_days(expected[i].first)) << i;
         EXPECT_EQ(d["deadlines"][i]["risk_level"], expected[i].second) << i;
     }
-    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'create'"), 5);
+    // Each is the table's row in its place, marked critical exactly when its
+    // priority is, and said to be a sample.
+    struct Row {
+        const char* title;
+        const char* category;
+        const char* priority;
+        bool critical;
+    };
+    const Row rows[] = {{"Contract signed", "conveyancing", "high", false},
+                        {"Requisitions due", "conveyancing", "high", false},
+                        {"Completion", "completion", "critical", true},
+                        {"Stamp duty filing", "stamp_duty", "critical", true},
+                        {"Registration lodged", "registration", "normal", false}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const json& x = d["deadlines"][i];
+        EXPECT_EQ(x["title"], rows[i].title) << i;
+        EXPECT_EQ(x["description"], std::string("Sample deadline: ") + rows[i].title) << i;
+        EXPECT_EQ(x["category"], rows[i].category) << i;
+        EXPECT_EQ(x["priority"], rows[i].priority) << i;
+        EXPECT_EQ(x["is_critical_path"], rows[i].critical) << i;
+        EXPECT_EQ(x["source_tool"], "sample") << i;
+        EXPECT_EQ(x["source_type"], "manual") << i;
+        EXPECT_EQ(x["sort_order"], static_cast<int>(i)) << i;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'create' AND actor_profile_id IS NULL"), 5);
     EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", m}})["deadlines"].size(), 5u);
 }
 

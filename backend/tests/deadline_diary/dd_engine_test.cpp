@@ -95,7 +95,7 @@ TEST_F(DiaryEngine, CountsTakeTheEffectiveDate) {
     postponed_into_week.postponed_to = in_days(3);
     Deadline critical_undated = deadline(DeadlinePriority::normal, DeadlineStatus::pending, "soon");
     critical_undated.is_critical_path = true;
-    DiaryStats s = count_diary_stats({completed_today, postponed_into_week, critical_undated});
+    DiaryStats s = tally_diary_stats({completed_today, postponed_into_week, critical_undated});
     EXPECT_EQ(s, (DiaryStats{3, 1, 1, 1, 0, 1, 2, 1}));
 }
 

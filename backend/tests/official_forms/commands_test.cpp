@@ -573,3 +573,27 @@ TEST_F(OfficialFormsCommands, ADamagedDetectedPlaceholderColumnReadsAsAnEmptyLis
             }
     }
 }
+
+// A stored placeholder map reads whole or not at all: text that is no JSON
+// object, or one entry without its field, leaves the form with no mappings;
+// an entry's fallback and format may be left out.
+TEST_F(OfficialFormsCommands, AStoredPlaceholderMapThatDoesNotReadIsAnEmptyMap) {
+    struct Case {
+        std::string stored;
+        json map;
+    };
+    const std::vector<Case> cases = {
+        {"not json", json::object()},
+        {R"([{"field_key":"client_name"}])", json::object()},
+        {R"({"{{a}}":{"field_key":"client_name"},"{{b}}":{"fallback":"TBC"}})", json::object()},
+        {R"({"{{a}}":{"field_key":"client_name"}})",
+         {{"{{a}}", {{"field_key", "client_name"}, {"fallback", ""}, {"format", ""}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("UPDATE official_forms SET placeholder_map_json = ?1 WHERE id = 'of-eng-001'", c.stored);
+        const json form = ok("of_get_form", {{"id", "of-eng-001"}});
+        EXPECT_EQ(form["placeholder_map"], c.map);
+        EXPECT_EQ(form["short_code"], "ENGAGEMENT");
+    }
+}

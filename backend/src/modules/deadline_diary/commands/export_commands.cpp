@@ -100,7 +100,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
 Result<DiaryPreview> dd_get_preview_html(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(DiaryDocSource s, load_source(db.conn(), state, matter_id));
-    return DiaryPreview{render_diary_preview_html(s), count_diary_stats(s.detail.deadlines)};
+    return DiaryPreview{render_diary_preview_html(s), tally_diary_stats(s.detail.deadlines)};
 }
 
 }  // namespace

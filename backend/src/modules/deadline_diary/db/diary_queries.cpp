@@ -198,7 +198,7 @@ Result<DiaryStats> compute_diary_stats(db::Connection& c, const Viewer& viewer) 
     TB_TRY(auto entries, query_diary_entries(c, f, viewer));
     std::vector<Deadline> deadlines;
     for (auto& e : entries) deadlines.push_back(std::move(e.deadline));
-    return count_diary_stats(deadlines);
+    return tally_diary_stats(deadlines);
 }
 
 Result<DiaryDashboardStats> compute_dashboard_stats(db::Connection& c, const Viewer& viewer) {

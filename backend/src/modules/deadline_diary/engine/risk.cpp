@@ -34,7 +34,7 @@ RiskLevel derive_deadline_risk(const Deadline& d) {
     return d.risk_level;
 }
 
-DiaryStats count_diary_stats(const std::vector<Deadline>& deadlines) {
+DiaryStats tally_diary_stats(const std::vector<Deadline>& deadlines) {
     DiaryStats s;
     s.total = static_cast<std::int32_t>(deadlines.size());
     for (const auto& d : deadlines) {

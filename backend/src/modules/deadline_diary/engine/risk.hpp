@@ -20,6 +20,6 @@ bool deadline_is_overdue(const Deadline& d);
 // high; under 4 days: high for high priority, else medium; 4 to 7: medium;
 // otherwise (or no readable date) the deadline's own level.
 RiskLevel derive_deadline_risk(const Deadline& d);
-DiaryStats count_diary_stats(const std::vector<Deadline>& deadlines);
+DiaryStats tally_diary_stats(const std::vector<Deadline>& deadlines);
 
 }  // namespace tb::diary
