@@ -100,6 +100,14 @@ void key_date_fields(FieldValues& v, const matter::KeyDates& d) {
     v["contract_date"] = d.contract_signed.value_or("");
 }
 
+void insert_field_if_present(FieldValues& v, const std::string& key, const std::string& value) {
+    if (!value.empty()) v[key] = value;
+}
+
+void insert_field_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
+    if (value) insert_field_if_present(v, key, *value);
+}
+
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id) {
     auto offer = published::offered(published::contract(c, matter_id));
     if (!offer) return std::nullopt;

@@ -90,6 +90,10 @@ void firm_and_day_fields(FieldValues& v, const settings::AppSettings& s, const s
 // `completion_date` ("TBC" when not set) and `contract_date` (empty when not
 // set).
 void key_date_fields(FieldValues& v, const matter::KeyDates& d);
+// Writes `key` only when `value` holds something, replacing an earlier value:
+// an empty text (or no value) leaves the key as it was, a blank is a value.
+void insert_field_if_present(FieldValues& v, const std::string& key, const std::string& value);
+void insert_field_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value);
 
 // Builds the context; never fails (an unreadable source leaves out its keys).
 // A later source replaces an earlier value of the same key.

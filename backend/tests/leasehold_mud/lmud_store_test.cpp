@@ -5,6 +5,7 @@
 
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "lib/startup.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
 #include "repositories/sqlite/settings.hpp"
 
 namespace tbtest {
@@ -76,6 +77,48 @@ TEST_F(LmudStore, AFreshDatabaseHasTheLibraryAndTheSettingsOnce) {
     EXPECT_EQ(list[5]["category"], "sinking_fund_cert");
     EXPECT_EQ(list[9]["doc_kind"], "statutory_style");
     for (const auto& t : list) EXPECT_EQ(t["customisation_status"], "default") << t["template_key"];
+}
+
+// New settings are the table's defaults in the record's order, and a start
+// writes only what is missing: the settings row when it has gone, the
+// once-off slot when it has gone, never the built-in library again while one
+// built-in template is live.
+TEST_F(LmudStore, AStartWritesTheNewSettingsAndOnlyWhatIsMissing) {
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto defaults = tb::leasehold::lmud_default_settings(db.value().conn());
+        ASSERT_TRUE(defaults.ok()) << defaults.error().detail();
+        const std::string written = tb::json::to_text(defaults.value());
+        const auto time_at = written.find(R"(,"updated_at":")");
+        ASSERT_NE(time_at, std::string::npos) << written;
+        EXPECT_EQ(written.substr(0, time_at),
+                  std::string(R"({"default_mode":"leasehold","restrict_archive_by_profile":true,)"
+                              R"("auto_attach_to_new_matters":false,"default_exports_path":null,"disclaimer_text":")") +
+                      kDisclaimer +
+                      R"(","default_closing_checklist_json":"[]","default_letterhead_mode":"firm","permissions_json":"{}")");
+    }
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM lmud_templates WHERE is_system = 1 AND is_active = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE is_system = 1 AND version_number = 1"), 13);
+
+    json edited = ok("lmud_get_settings");
+    edited["disclaimer_text"] = "Ours";
+    ok("lmud_save_settings", {{"settings", edited}});
+    exec("DELETE FROM lmud_templates WHERE template_key = 'custom_blank'");
+    exec("UPDATE lmud_templates SET deleted_at = 't' WHERE template_key <> 'house_rules'");
+    open_installation(dir_.path());
+    EXPECT_EQ(ok("lmud_get_settings")["disclaimer_text"], "Ours");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE deleted_at IS NULL"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'custom_blank' AND is_active = 0 "
+                    "AND sort_order = 9999"),
+              1);
+
+    exec("DELETE FROM lmud_settings");
+    open_installation(dir_.path());
+    json fresh = ok("lmud_get_settings");
+    EXPECT_EQ(fresh["disclaimer_text"], kDisclaimer);
+    EXPECT_EQ(fresh["default_letterhead_mode"], "firm");
+    EXPECT_EQ(fresh["restrict_archive_by_profile"], true);
 }
 
 TEST_F(LmudStore, TheFirstReadCreatesTheFileWithItsDefaultSections) {
@@ -670,6 +713,54 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         if (e["key"] == "address_line2") line2 = e["label"] == "address line2" && e["group"] == "Other";
     EXPECT_TRUE(line2);
     EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
+}
+
+// The lease review's particulars, the contract's parties and figures and the
+// closing statement's: each value written when it holds something (a blank
+// is something), the contract's figures giving way to the statement's where
+// it has them.
+TEST_F(LmudStore, MergeFieldsTakeTheLeaseReviewTheContractAndTheClosingStatement) {
+    json d = detail();
+    d["lease_review"]["lease_date"] = "2001-06-01";
+    d["lease_review"]["lessor_name"] = "Riverside Estates Ltd";
+    d["lease_review"]["unexpired_term"] = "975 years";
+    d["lease_review"]["ground_rent_amount"] = "";
+    d["property"]["property_address"] = "Apt 12, Riverside Quay";
+    d["property"]["folio_number"] = " ";
+    save(d);
+    const std::string t0 = "2026-01-05T09:00:00+00:00";
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+         "VALUES ('cfs-1', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+         matter_id_,
+         std::string(R"({"data":{"sellers":[{"fullName":"Ann Smith"},{"fullName":"Bo Smith"}],)"
+                     R"("buyers":[{"fullName":"Cy Ryan"}],"property":{"address":""},)"
+                     R"("transaction":{"purchasePrice":350000,"deposit":35000,"balanceDue":315000}}})"),
+         t0);
+    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+         matter_id_,
+         std::string(R"({"statement":{"balance_due":312000.5},"purchase":{"deposit_paid":0},)"
+                     R"("mortgages":[{"lender":"Bank A","redemption_figure":120000},{"lender":"Bank B","redemption_figure":5}]})"),
+         t0);
+    const json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"lease_date", "2001-06-01"},
+        {"lessor_name", "Riverside Estates Ltd"},
+        {"unexpired_term", "975 years"},
+        {"folio_number", " "},
+        {"property_address", "Apt 12, Riverside Quay"},
+        {"seller_names", "Ann Smith, Bo Smith"},
+        {"assignor_name", "Ann Smith, Bo Smith"},
+        {"buyer_names", "Cy Ryan"},
+        {"assignee_name", "Cy Ryan"},
+        {"purchase_price", "EUR 350000.00"},
+        {"deposit", "EUR 35000.00"},
+        {"balance_due", "EUR 312000.50"},
+        {"mortgage_lender", "Bank A"},
+        {"loan_amount", "EUR 120000.00"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(fields.value(key, json("<left out>")), value) << key;
+    for (const char* key : {"ground_rent_amount", "ground_rent_frequency", "unit_number"})
+        EXPECT_FALSE(fields.contains(key)) << key;
 }
 
 // The requisitions and searches of the matter, as their tools load them,

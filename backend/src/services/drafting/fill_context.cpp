@@ -10,12 +10,7 @@ namespace tb::drafting {
 
 namespace {
 
-void insert_field_if_present(FieldValues& v, const char* key, const std::string& value) {
-    if (!value.empty()) v[key] = value;
-}
-void insert_field_if_present(FieldValues& v, const char* key, const std::optional<std::string>& value) {
-    if (value) insert_field_if_present(v, key, *value);
-}
+using letters_context::insert_field_if_present;
 
 std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;

@@ -6,8 +6,6 @@
 #include "modules/leasehold_mud/commands/commit.hpp"
 #include "modules/leasehold_mud/db/library.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
-#include "modules/leasehold_mud/engine/catalogue.hpp"
-#include "services/docgen/docx_fill.hpp"
 #include "services/drafting/library_rules.hpp"
 #include "services/read_db.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
@@ -95,22 +93,12 @@ Result<LmudTemplateUploadResult> lmud_replace_template_docx(AppState& state, std
 
 Result<std::vector<DetectedPlaceholder>> lmud_detect_placeholders(AppState& state, std::string template_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(LmudTemplate t, lmud_library().get(db.conn(), template_id));
-    if (t.file_path) {
-        auto bytes = lmud_library().read_file(state.data_dir(), *t.file_path);
-        if (bytes.ok())
-            return docgen::detect_file_placeholders(
-                bytes.value(), [](const std::string& k) { return lmud_known_field_key(k); });
-    }
-    return lmud_text_placeholders(t.body_template);
+    return detect_lmud_template_placeholders(db.conn(), state.data_dir(), template_id);
 }
 
 Result<LmudTemplate> lmud_save_placeholder_map(AppState& state, std::string template_id, PlaceholderMap map) {
-    return in_write(state, [&](db::Connection& c) -> Result<LmudTemplate> {
-        TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
-        t.placeholder_map = std::move(map);
-        return lmud_library().store(c, std::move(t));
-    });
+    return in_write(state,
+                    [&](db::Connection& c) { return save_lmud_placeholder_map(c, template_id, std::move(map)); });
 }
 
 Result<std::vector<LmudDocumentSuggestion>> lmud_suggest_documents(AppState& state, std::string matter_id) {

@@ -22,45 +22,42 @@ namespace tb::leasehold {
 namespace {
 
 using docgen::code_words;
+using letters_context::insert_field_if_present;
 
 std::string money(double euros) { return docgen::money_eur(euros); }
-
-void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
-    if (value && !value->empty()) v[key] = *value;
-}
 
 void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues& v) {
     auto loaded = load_lmud_payload(c, matter_id);
     if (!loaded.ok()) return;
     const LmudStoredPayload& p = loaded.value();
     const auto& pr = p.property;
-    put_if_present(v, "property_address", pr.property_address);
-    put_if_present(v, "folio_number", pr.folio_number);
-    put_if_present(v, "unit_number", pr.unit_number);
-    put_if_present(v, "development_name", pr.development_name);
-    put_if_present(v, "management_company", pr.management_company);
-    put_if_present(v, "owners_management_company", pr.owners_management_company);
-    put_if_present(v, "tenure", pr.tenure);
-    put_if_present(v, "lease_term", pr.lease_term);
-    put_if_present(v, "ground_rent", pr.ground_rent);
-    put_if_present(v, "parking_space", pr.parking_space);
-    put_if_present(v, "storage_unit", pr.storage_unit);
+    insert_field_if_present(v, "property_address", pr.property_address);
+    insert_field_if_present(v, "folio_number", pr.folio_number);
+    insert_field_if_present(v, "unit_number", pr.unit_number);
+    insert_field_if_present(v, "development_name", pr.development_name);
+    insert_field_if_present(v, "management_company", pr.management_company);
+    insert_field_if_present(v, "owners_management_company", pr.owners_management_company);
+    insert_field_if_present(v, "tenure", pr.tenure);
+    insert_field_if_present(v, "lease_term", pr.lease_term);
+    insert_field_if_present(v, "ground_rent", pr.ground_rent);
+    insert_field_if_present(v, "parking_space", pr.parking_space);
+    insert_field_if_present(v, "storage_unit", pr.storage_unit);
     const auto& lr = p.lease_review;
-    put_if_present(v, "lease_date", lr.lease_date);
-    put_if_present(v, "lessor_name", lr.lessor_name);
-    put_if_present(v, "unexpired_term", lr.unexpired_term);
-    put_if_present(v, "ground_rent_amount", lr.ground_rent_amount);
-    put_if_present(v, "ground_rent_frequency", lr.ground_rent_frequency);
+    insert_field_if_present(v, "lease_date", lr.lease_date);
+    insert_field_if_present(v, "lessor_name", lr.lessor_name);
+    insert_field_if_present(v, "unexpired_term", lr.unexpired_term);
+    insert_field_if_present(v, "ground_rent_amount", lr.ground_rent_amount);
+    insert_field_if_present(v, "ground_rent_frequency", lr.ground_rent_frequency);
     const auto& ap = p.apportionment;
-    put_if_present(v, "completion_date", ap.completion_date);
-    put_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
+    insert_field_if_present(v, "completion_date", ap.completion_date);
+    insert_field_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
     if (ap.service_charge_annual) v["service_charge_annual"] = money(*ap.service_charge_annual);
     if (ap.insurance_annual) {
         v["insurance_annual"] = money(*ap.insurance_annual);
         v["insurance_premium"] = money(*ap.insurance_annual);
     }
     if (ap.management_fee_annual) v["management_fee_annual"] = money(*ap.management_fee_annual);
-    put_if_present(v, "apportionment_notes", ap.notes);
+    insert_field_if_present(v, "apportionment_notes", ap.notes);
     // The schedule's figures come from the apportionment of the stored
     // inputs, so a document never shows shares older than the amounts beside
     // them; lines stored without inputs are used as they are.

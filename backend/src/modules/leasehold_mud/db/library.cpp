@@ -48,6 +48,19 @@ const tool_templates::TemplateLibrary<LmudTool>& lmud_library() {
     return library;
 }
 
+Result<std::vector<templates::DetectedPlaceholder>> detect_lmud_template_placeholders(
+    db::Connection& c, const std::filesystem::path& data_dir, const std::string& template_id) {
+    TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
+    return lmud_library().detect_placeholders(data_dir, t);
+}
+
+Result<LmudTemplate> save_lmud_placeholder_map(db::Connection& c, const std::string& template_id,
+                                               templates::PlaceholderMap map) {
+    TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
+    t.placeholder_map = std::move(map);
+    return lmud_library().store(c, std::move(t));
+}
+
 const LmudDocumentStore& lmud_documents() {
     static const LmudDocumentStore store({
         .prefix = "lmud",

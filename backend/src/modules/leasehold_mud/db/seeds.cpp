@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
 #include "json/json.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 
 namespace tb::leasehold {
@@ -22,7 +23,12 @@ std::optional<db::BuiltinText> builtin_template_text(std::string_view key) {
 
 Result<void> seed_lmud_settings(db::Connection& c) {
     std::string now = now_rfc3339();
-    TB_TRY_VOID(seed_settings_row(c, "lmud_settings", {}, now));
+    // The settings row through the settings' own write.
+    TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM lmud_settings WHERE id = 'default'"));
+    if (no_settings) {
+        TB_TRY(LmudSettings defaults, lmud_default_settings(c));
+        TB_TRY_VOID(write_lmud_settings(c, defaults));
+    }
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM lmud_templates WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;

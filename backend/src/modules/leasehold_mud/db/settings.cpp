@@ -1,9 +1,27 @@
 // The tool's one settings row, 'default'.
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/seed_rows.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 
 namespace tb::leasehold {
+
+Result<LmudSettings> lmud_default_settings(db::Connection& c) {
+    LmudSettings s;
+    s.default_mode = LmudMode::leasehold;
+    s.restrict_archive_by_profile = true;
+    s.auto_attach_to_new_matters = false;
+    s.default_exports_path.reset();
+    std::string* texts[] = {&s.disclaimer_text, &s.default_closing_checklist_json, &s.default_letterhead_mode,
+                            &s.permissions_json};
+    const char* columns[] = {"disclaimer_text", "default_closing_checklist_json", "default_letterhead_mode",
+                             "permissions_json"};
+    for (int i = 0; i < 4; ++i) {
+        TB_TRY(*texts[i], db::seed::default_text_with_breaks(c, "lmud_settings", columns[i]));
+    }
+    s.updated_at = db::stored_utc(db::now_rfc3339());
+    return s;
+}
 
 Result<LmudSettings> get_lmud_settings(db::Connection& c) {
     return db::read_one<LmudSettings>(

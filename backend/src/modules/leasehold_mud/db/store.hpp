@@ -20,6 +20,9 @@
 namespace tb::leasehold {
 
 // ---- settings ---------------------------------------------------------------
+// The settings a new installation starts with, its texts the table's own
+// column defaults (the one copy of the disclaimer), stamped now.
+Result<LmudSettings> lmud_default_settings(db::Connection& c);
 Result<LmudSettings> get_lmud_settings(db::Connection& c);
 Result<LmudSettings> write_lmud_settings(db::Connection& c, const LmudSettings& s);
 
