@@ -65,6 +65,23 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     EXPECT_EQ(fail("payment_request_balance_summary", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// A searches document that cannot be read is the answer, never "nothing
+// due": the summary fails with it and a request left to the fees writes
+// nothing, while a typed amount needs no fees and is still asked for.
+TEST_F(Payments, ASearchesDocumentThatCannotBeReadIsTheErrorNotNothingDue) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    order_searches(id);
+    exec("UPDATE sdd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
+    const std::string unreadable = fail("sdd_get_detail", {{"matterId", id}});
+    ASSERT_FALSE(unreadable.empty());
+    EXPECT_EQ(fail("payment_request_balance_summary", {{"matterId", id}}), unreadable);
+    EXPECT_EQ(fail("payment_request_create", create(id, "search_money")), unreadable);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 0);
+    EXPECT_EQ(ok("payment_request_create", create(id, "search_money", {{"amount_cents", 5000}}))["request"]["amount_cents"],
+              5000);
+}
+
 TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {
     const std::string id = matter({{"reference", "2025/7"}});
     json before = ok("payment_request_balance_summary", {{"matterId", id}});

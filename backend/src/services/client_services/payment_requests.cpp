@@ -78,8 +78,10 @@ std::string matter_file_part(const matter::Matter& m) {
 }
 
 Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matter_id) {
-    const completion::ReadinessFacts facts =
-        completion::facts_of_role(c, matter_id, completion::ReadinessRole::searches);
+    // A searches document that cannot be read is the error: taken for none,
+    // it would show nothing due and refuse the request as one for nothing.
+    TB_TRY(const completion::ReadinessFacts facts,
+           completion::read_facts_of_role(c, matter_id, completion::ReadinessRole::searches));
     auto requested = sum_of(c,
                             "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
                             "deleted_at IS NULL AND purpose = 'search_money' AND status <> 'cancelled'",

@@ -31,7 +31,12 @@ std::int64_t cents_of_euros(double euros) {
     return static_cast<std::int64_t>(cents);
 }
 
-ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role) {
+namespace {
+
+// The facts of every tool playing `role`, added together; a tool whose facts
+// cannot be read is passed over, or, when `unreadable_is_error`, is the answer.
+Result<ReadinessFacts> gather_facts(db::Connection& c, const std::string& matter_id, ReadinessRole role,
+                                    bool unreadable_is_error) {
     ReadinessFacts out;
     auto add = [](std::optional<std::int64_t>& sum, const std::optional<std::int64_t>& v) {
         if (v) sum = sum.value_or(0) + *v;
@@ -39,7 +44,10 @@ ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, Re
     for (const auto& s : readiness_sources()) {
         if (s.source.role != role || !s.source.read) continue;
         auto facts = s.source.read(c, matter_id);
-        if (!facts.ok()) continue;
+        if (!facts.ok()) {
+            if (unreadable_is_error) return std::move(facts).error();
+            continue;
+        }
         const ReadinessFacts& f = facts.value();
         out.document_present = out.document_present || f.document_present;
         out.list_non_empty = out.list_non_empty || f.list_non_empty;
@@ -49,6 +57,16 @@ ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, Re
         add(out.balance_due_cents, f.balance_due_cents);
     }
     return out;
+}
+
+}  // namespace
+
+ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role) {
+    return gather_facts(c, matter_id, role, false).value();
+}
+
+Result<ReadinessFacts> read_facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role) {
+    return gather_facts(c, matter_id, role, true);
 }
 
 }  // namespace tb::completion

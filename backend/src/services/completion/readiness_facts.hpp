@@ -66,5 +66,9 @@ bool has_readiness_source(std::string_view tool_id);
 // flags or-ed, the amounts summed where any tool gives one); a tool whose
 // facts cannot be read tells nothing.
 ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role);
+// The same for a caller that asks money of the client on these facts: a
+// tool whose facts cannot be read is the error, never taken for one that
+// holds nothing.
+Result<ReadinessFacts> read_facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role);
 
 }  // namespace tb::completion

@@ -191,6 +191,9 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
   const [purpose, setPurpose] = useState<PaymentPurpose>('search_money')
   const [summary, setSummary] = useState<PaymentBalanceSummary | null>(null)
   const [requests, setRequests] = useState<PaymentRequest[]>([])
+  // Why the figures could not be read: the card then claims no figure is due
+  // and lists no requests only when it knows so.
+  const [readFailure, setReadFailure] = useState<string | null>(null)
   const { busy: requesting, run } = useExportRunner(requestFailed)
   const busy = requesting !== null
   const reload = useCallback(async () => {
@@ -198,9 +201,11 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
       const [s, list] = await Promise.all([paymentRequestBalanceSummary(matterId), paymentRequestList(matterId)])
       setSummary(s)
       setRequests(list)
-    } catch {
+      setReadFailure(null)
+    } catch (err) {
       setSummary(null)
       setRequests([])
+      setReadFailure(errorText(err, 'Failed to load payment requests'))
     }
   }, [matterId])
   useEffect(() => {
@@ -239,6 +244,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
             {showConveyancing && <option value="completion_funds">{paymentPurposeLabels.completion_funds}</option>}
           </Select>
         </div>
+        {readFailure ? <p role="alert" className="text-sm text-destructive" data-testid="payment-read-failure">{readFailure}</p> : null}
         {suggested != null && suggested > 0 && (
           <p className="text-sm" data-testid="payment-suggested">Suggested amount: {formatCents(suggested)} ({paymentPurposeLabels[purpose]})</p>
         )}
@@ -247,7 +253,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
           <Input id={`payment-amount-${matterId}`} inputMode="decimal" value={amountText} onChange={(e) => setAmountText(e.target.value)}
             aria-invalid={reading && !reading.ok ? true : undefined} aria-describedby={`payment-asks-${matterId}`} />
           <p id={`payment-asks-${matterId}`} className={reading && !reading.ok ? 'text-xs text-destructive' : 'text-xs text-muted-foreground'} data-testid="payment-asks">
-            {reading === null ? (suggested != null && suggested > 0 ? '' : 'No figure is due from the matter’s tools: type the amount to request.')
+            {reading === null ? (suggested != null && suggested > 0 ? '' : readFailure ? 'Type the amount to request.' : 'No figure is due from the matter’s tools: type the amount to request.')
               : reading.ok ? `This request asks for ${formatCents(reading.cents)}.` : reading.error}
           </p>
         </div>

@@ -191,7 +191,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
             in.closed_with_balance = closed && in.balance_cents != 0;
             ++s.matter_count;
             if (in.balance_cents < 0) ++s.negative_balance_count;
-            for (const auto& flag : evaluate_compliance(in)) {
+            for (const auto& flag : evaluate_ca_compliance(in)) {
                 ++s.open_flags;
                 if (flag.severity == FlagSeverity::red) ++s.red_flags;
             }
@@ -200,7 +200,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
     TB_TRY(s.open_reconciliations, count_open_reconciliations(c));
     CaFlagContext firm;
     firm.unallocated_cents = unallocated_held;
-    for (const auto& flag : evaluate_compliance(firm)) {
+    for (const auto& flag : evaluate_ca_compliance(firm)) {
         ++s.open_flags;
         if (flag.severity == FlagSeverity::red) ++s.red_flags;
     }

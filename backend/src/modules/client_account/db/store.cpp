@@ -481,7 +481,7 @@ Result<CaMatterDetail> read_ca_detail(db::Connection& c, const std::string& matt
     in.office_money = has_office_money(d.transactions);
     in.closed_with_balance = d.balance_cents != 0 && (m.status == matter::MatterStatus::archived ||
                                                       m.status == matter::MatterStatus::completed);
-    d.compliance_flags = evaluate_compliance(in);
+    d.compliance_flags = evaluate_ca_compliance(in);
     d.traffic_light = traffic_light(d.compliance_flags, d.balance_cents);
     d.created_at = db::stored_utc(row.created_at);
     d.updated_at = db::stored_utc(row.updated_at);

@@ -25,27 +25,33 @@ bool has_office_money(const std::vector<Transaction>& txs) {
 
 namespace {
 
-// Collects open flags, each with a new id and the current time.
+// Collects open flags, each with a new id and the time the evaluation began.
 struct FlagList {
     std::optional<std::string> matter_id;
     json::UtcDateTime now = db::stored_utc(db::now_rfc3339());
     std::vector<ComplianceFlag> out;
     void operator()(const char* type, FlagSeverity severity, const std::string& title, std::string description,
                     const char* action) {
-        ComplianceFlag f;
-        f.id = db::new_uuid_v4();
-        f.matter_id = matter_id;
-        f.flag_type = type;
-        f.severity = severity;
-        f.title = title;
-        f.description = std::move(description);
-        f.suggested_action = action;
-        f.detected_at = f.created_at = f.updated_at = now;
-        out.push_back(std::move(f));
+        out.push_back(new_compliance_flag(matter_id, type, severity, title, std::move(description), action, now));
     }
 };
 
 }  // namespace
+
+ComplianceFlag new_compliance_flag(const std::optional<std::string>& matter_id, std::string flag_type,
+                                   FlagSeverity severity, std::string title, std::string description,
+                                   std::string suggested_action, const json::UtcDateTime& at) {
+    ComplianceFlag f;
+    f.id = db::new_uuid_v4();
+    f.matter_id = matter_id;
+    f.flag_type = std::move(flag_type);
+    f.severity = severity;
+    f.title = std::move(title);
+    f.description = std::move(description);
+    f.suggested_action = std::move(suggested_action);
+    f.detected_at = f.created_at = f.updated_at = at;
+    return f;
+}
 
 std::vector<ComplianceFlag> evaluate_bank_account(const BankAccount& account, std::int64_t book_balance_cents,
                                                   std::optional<std::int64_t> statement_balance_cents) {
@@ -67,7 +73,7 @@ std::vector<ComplianceFlag> evaluate_bank_account(const BankAccount& account, st
     return std::move(add.out);
 }
 
-std::vector<ComplianceFlag> evaluate_compliance(const CaFlagContext& in) {
+std::vector<ComplianceFlag> evaluate_ca_compliance(const CaFlagContext& in) {
     FlagList add{in.matter_id};
     if (in.balance_cents < 0)
         add("negative_balance", FlagSeverity::red, "Negative client balance",

@@ -27,7 +27,12 @@ struct CaFlagContext {
 
 // In this order: "negative_balance", "unallocated_funds" (firm level),
 // "mixed_funds", "stale_balance"; each open, new id, the current time.
-std::vector<ComplianceFlag> evaluate_compliance(const CaFlagContext& in);
+std::vector<ComplianceFlag> evaluate_ca_compliance(const CaFlagContext& in);
+
+// One open flag with a new id, detected, created and updated at `at`.
+ComplianceFlag new_compliance_flag(const std::optional<std::string>& matter_id, std::string flag_type,
+                                   FlagSeverity severity, std::string title, std::string description,
+                                   std::string suggested_action, const json::UtcDateTime& at);
 
 // The firm-level checks of one client bank account: "overdrawn_account"
 // (red) when its balance, on the firm's books or the latest statement, is

@@ -20,10 +20,10 @@ Result<Report> scoped_report(AppState& state, const std::string& from, const std
 
 // The viewer arguments are the page's; the session decides (session_scope.hpp).
 Result<TimeReport> trb_get_time_report(AppState& state, std::string from, std::string to, Opt, bool) {
-    return scoped_report<TimeReport>(state, from, to, trb_time_report);
+    return scoped_report<TimeReport>(state, from, to, trb_time_report_rows);
 }
 Result<BillingReport> trb_get_billing_report(AppState& state, std::string from, std::string to, Opt, bool) {
-    return scoped_report<BillingReport>(state, from, to, trb_billing_report);
+    return scoped_report<BillingReport>(state, from, to, trb_billing_report_rows);
 }
 Result<ProfitabilityReport> trb_get_profitability_report(AppState& state, std::string from, std::string to, Opt,
                                                          bool) {

@@ -17,8 +17,8 @@ bool sees_nothing(const MatterScope& scope) { return !scope.every_matter && !sco
 
 }  // namespace
 
-Result<TimeReport> trb_time_report(db::Connection& c, const std::string& from, const std::string& to,
-                                   const MatterScope& scope) {
+Result<TimeReport> trb_time_report_rows(db::Connection& c, const std::string& from, const std::string& to,
+                                        const MatterScope& scope) {
     TimeReport r{from, to, {}, 0, 0};
     if (sees_nothing(scope)) return r;
     TB_TRY(r.rows, db::read_rows<TimeReportRow>(
@@ -53,8 +53,8 @@ Result<TimeReport> trb_time_report(db::Connection& c, const std::string& from, c
     return r;
 }
 
-Result<BillingReport> trb_billing_report(db::Connection& c, const std::string& from, const std::string& to,
-                                         const MatterScope& scope) {
+Result<BillingReport> trb_billing_report_rows(db::Connection& c, const std::string& from,
+                                              const std::string& to, const MatterScope& scope) {
     BillingReport r{from, to, {}, 0, 0};
     if (sees_nothing(scope)) return r;
     TB_TRY(r.rows, db::read_rows<BillingReportRow>(
@@ -89,7 +89,7 @@ Result<BillingReport> trb_billing_report(db::Connection& c, const std::string& f
 
 Result<ProfitabilityReport> trb_profitability_report(db::Connection& c, const std::string& from,
                                                      const std::string& to, const MatterScope& scope) {
-    TB_TRY(BillingReport billing, trb_billing_report(c, from, to, scope));
+    TB_TRY(BillingReport billing, trb_billing_report_rows(c, from, to, scope));
     ProfitabilityReport r{from, to, {}, 0, 0, 0};
     for (const auto& b : billing.rows) {
         ProfitabilityRow p;
