@@ -135,4 +135,43 @@ describe('the new-client dialog', () => {
       vi.useRealTimers()
     }
   })
+
+  // A search that fails lists nothing (it is no error to the user); the client
+  // then typed is added with each detail trimmed and a blank one left out,
+  // and the case is made with the new client's id and name.
+  it('quick-adds the typed client, trimmed, after a search that failed', async () => {
+    api.searchClients.mockClear()
+    api.searchClients.mockRejectedValue('Database error: disk I/O error')
+    toast.error.mockClear()
+    api.createClient.mockClear()
+    api.createClient.mockResolvedValue({ id: 'c7', display_name: 'Aoife Murphy' })
+    api.mattersApi.createMatter.mockClear()
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm7', case_profile: {} })
+    api.mattersApi.updateMatter.mockResolvedValue({ id: 'm7', case_profile: {} })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await renderWizard(client)
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Next').click())
+    vi.useFakeTimers()
+    try {
+      await type('nm-client-search', 'Aoife')
+      await act(async () => { vi.advanceTimersByTime(200) })
+    } finally {
+      vi.useRealTimers()
+    }
+    await vi.waitFor(() => expect(client.getQueryState(queryKeys.clientSearch('Aoife'))?.status).toBe('success'))
+    expect(api.searchClients.mock.calls).toEqual([['Aoife']])
+    expect(document.querySelector('[aria-label="Clients found"]')).toBeNull()
+    expect(toast.error).not.toHaveBeenCalled()
+
+    await type('nm-client-name', '  Aoife Murphy ')
+    await type('nm-client-email', '   ')
+    await type('nm-client-phone', ' 087 123 4567 ')
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', 'Murphy sale')
+    await act(async () => buttonNamed('Next').click())
+    await act(async () => buttonNamed('Create matter').click())
+    expect(api.createClient.mock.calls).toEqual([[{ display_name: 'Aoife Murphy', phone: '087 123 4567' }]])
+    expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ client_id: 'c7', client_name: 'Aoife Murphy' }))
+  })
 })
