@@ -66,5 +66,17 @@ await h.main(async () => {
     await page.getByTestId('figure-deadlines-value').filter({ hasText: '0' }).waitFor()
     return true
   })
+
+  await h.step('home claims no cases when the cases could not be read', async () => {
+    await page.route('**/invoke/list_matters', fail('Database error: disk I/O error'))
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.getByTestId('figure-active-failed').filter({ hasText: 'Could not load: Database error: disk I/O error' }).waitFor()
+    await page.getByTestId('attention-empty').waitFor()
+    if (await page.getByTestId('figure-active-value').innerText() !== '—') throw new Error('a count of clients is shown for cases that could not be read')
+    if (await page.getByTestId('start-card').count()) throw new Error('the first-run card claims there are no client files')
+    if (await page.getByText('No deadlines yet — create a client file to get started.').count()) throw new Error('"Needs attention" claims there are no client files')
+    await page.unroute('**/invoke/list_matters')
+    return true
+  })
   h.recordPageErrors()
 })

@@ -1,7 +1,7 @@
 // The matters visible to the signed-in profile, with the list actions. The
 // list is cached per query; every screen that shows it reads it again when it
 // opens, and the actions write their answers into the cached list.
-import { useCallback, useEffect } from 'react'
+import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListFilter, type UpdateMatterInput } from '../api/matters'
@@ -12,6 +12,7 @@ import { failToast } from './failToast'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
 import { queryKeys } from './queryKeys'
 import { useProfile } from './profileSession'
+import { useReadFailure } from './useReadFailure'
 
 const noMatters: Matter[] = []
 
@@ -37,10 +38,10 @@ export function useMatters(query: MatterListFilter = {}) {
   const matters = list.data ?? noMatters
   const shownStatus = query.status
 
-  const { error, errorUpdatedAt } = list
-  useEffect(() => {
-    if (error != null) failToast('Failed to load matters', error)
-  }, [error, errorUpdatedAt])
+  // A page often shows the list in more than one place (a hub and its case
+  // rows, each through this hook): one failed read is one toast.
+  useReadFailure(list, (err) => failToast('Failed to load matters', err), queryClient.getQueryCache().find({ queryKey: key, exact: true }))
+  const { error } = list
 
   const keyText = JSON.stringify(key)
   const change = useCallback(

@@ -8,15 +8,25 @@ export interface ReadOutcome {
   errorUpdatedAt: number
 }
 
+// The failure last told of each shared read (see `shared` below), by its time.
+const told = new WeakMap<object, number>()
+
 /**
  * A list that could not be read is told through `say`, once for each failed
  * read, so its card shows nothing rather than passing it off as an empty
- * list.
+ * list. `shared`: the read itself (its cached query) when several parts of a
+ * page show it, each through this hook, so that one failed read is told
+ * once however many show it.
  */
-export function useReadFailure(read: ReadOutcome, say: (err: unknown) => void) {
+export function useReadFailure(read: ReadOutcome, say: (err: unknown) => void, shared?: object) {
   const { isError, error, errorUpdatedAt } = read
   useEffect(() => {
-    if (isError) say(error)
+    if (!isError) return
+    if (shared) {
+      if (told.get(shared) === errorUpdatedAt) return
+      told.set(shared, errorUpdatedAt)
+    }
+    say(error)
     // `say` is the screen's wording, not a reason to tell the same failure again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [isError, errorUpdatedAt, error])

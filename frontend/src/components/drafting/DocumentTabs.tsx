@@ -215,5 +215,5 @@ export function AuditTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
   const log = useAuditLog([tool.id, 'audit', matterId], () => tool.api.listAuditLog(matterId))
-  return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" failed={log.error} />
+  return <AuditTrail entries={log.data?.map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" failed={log.error} />
 }

@@ -9,6 +9,7 @@ import { Input } from '../ui/input'
 import { HubCaseCards } from '../tool/HubCaseList'
 import { TabBar } from '../ui/tabs'
 import { useMatters } from '../../lib/useMatters'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useSession } from '../../providers/ProfileProvider'
 import type { WdTemplate } from './records'
 import { categories, useEditorClient, useFavourite, useWdTemplates } from './documents'
@@ -17,7 +18,8 @@ import { DraftToolProvider, useDraftTool, type DraftingTool } from './DraftConte
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
 
-function Archive() {
+/** The hub's archive tab: the documents of the viewer's cases, searched. */
+export function HubArchive() {
   const session = useSession()
   const tool = useDraftTool()
   const [search, setSearch] = useState('')
@@ -29,10 +31,13 @@ function Archive() {
     queryFn: () => tool.api.searchArchive(filter, viewer),
     enabled: !!session,
   })
+  // A search that could not be answered must not pass for an archive with
+  // nothing in it; drafting's failures say the back end's reason.
+  useReadFailureToast(hits, 'Failed to search archive', 'reason')
   return (
     <div className="space-y-3">
       <Input aria-label="Search documents" placeholder="Search documents…" value={search} onChange={(e) => setSearch(e.target.value)} />
-      {(hits.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No documents found.</p> : (
+      {(hits.data ?? []).length === 0 ? (hits.isSuccess && <p className="text-sm text-muted-foreground">No documents found.</p>) : (
         <ul className="space-y-2">
           {hits.data!.map((h) => (
             <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="wd-archive-hit">
@@ -96,7 +101,7 @@ function Hub() {
           <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} />
         </div>
       )}
-      {tab === 'archive' && <Archive />}
+      {tab === 'archive' && <HubArchive />}
       {tab === 'matters' && (
         <HubCaseCards cases={cases} toolId={tool.id} emptyText="No cases use this tool yet." testId="wd-hub-matter" />
       )}

@@ -11,6 +11,7 @@ const bridge = vi.hoisted(() => ({ listMatters: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), mattersApi: { listMatters: bridge.listMatters } }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true } }) }))
+import { useMatters } from '../../lib/useMatters'
 import { HubCaseCards, HubCaseList, HubCaseRows } from './HubCaseList'
 
 const { screen } = screenEachTest()
@@ -38,5 +39,29 @@ describe('the hub case lists with no cases', () => {
         expect(card()).not.toContain(empty)
       }
     }
+  })
+})
+
+describe('a hub whose cases could not be read', () => {
+  // The hub reads the cases for itself and its rows read them too: that is
+  // still one read, told once, and a second failed read is told again.
+  it('tells each failed read in one toast', async () => {
+    bridge.listMatters.mockReset().mockRejectedValue('Database error: disk I/O error')
+    const hub: { refresh?: () => Promise<void> } = {}
+    function Hub() {
+      const { matters, refresh } = useMatters()
+      hub.refresh = refresh
+      return createElement(HubCaseRows, { cases: matters, toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })
+    }
+    vi.clearAllMocks()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(Hub)))))
+    const told = ['Failed to load matters', { description: 'Database error: disk I/O error' }]
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...told))
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    await act(async () => { await hub.refresh!() })
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledTimes(2))
+    expect(toast.error).toHaveBeenLastCalledWith(...told)
+    expect(card()).not.toContain(empty)
   })
 })

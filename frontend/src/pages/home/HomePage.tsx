@@ -125,7 +125,9 @@ export function HomePage() {
   const mobile = useIsMobile()
   const navigate = useNavigate()
   const { openWizard } = useNewMatterWizard()
-  const { matters, loading } = useMatters({ status: 'active' })
+  // `mattersFailed`: the cases could not be read (the matters hook's toast says
+  // why), which is no firm without cases.
+  const { matters, loading, error: mattersFailed } = useMatters({ status: 'active' })
   const loaded = !loading
   const showcase = useShowcaseStatus()
   const { ask: askDemoLoad, question: demoLoadQuestion } = useDemoLoadQuestion()
@@ -172,7 +174,7 @@ export function HomePage() {
   if (!session) return null
 
   const demoUiShown = !settings.demo?.hide_demo_ui
-  const firstRunEmpty = loaded && matters.length === 0 && (!demoUiShown || noDemoMatters)
+  const firstRunEmpty = loaded && !mattersFailed && matters.length === 0 && (!demoUiShown || noDemoMatters)
 
   async function loadDemonstrationPack() {
     try {
@@ -267,7 +269,7 @@ export function HomePage() {
         </Card>
       )}
       <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
-        <FigureCard testId="figure-active" icon={Briefcase} label="Active clients" value={loading && !loaded ? dash : String(matters.length)} />
+        <FigureCard testId="figure-active" icon={Briefcase} label="Active clients" value={loading && !loaded ? dash : String(matters.length)} failed={mattersFailed} />
         {rowFigures}
       </div>
       {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={!demoStatusLoading && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}

@@ -498,7 +498,7 @@ const when = dateTimeIE
 
 const actionLabels: Record<string, string> = { create: 'Entry recorded', update: 'Entry changed', delete: 'Entry removed', accept: 'Suggestion accepted', export: 'Exported' }
 
-function HistoryTab({ matterId }: { matterId: string }) {
+export function HistoryTab({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
   const audit = useAuditLog(['client-account-audit', matterId], () => caApi.listAuditLog(matterId))
   const versions = useQuery({ queryKey: ['client-account-versions', matterId], queryFn: () => caApi.listVersions(matterId) })
@@ -539,9 +539,10 @@ function HistoryTab({ matterId }: { matterId: string }) {
       <Card>
         <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
         <CardContent>
-          {audit.error ? null : (audit.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+          {/* A trail not answered yet is no empty trail either. */}
+          {audit.error || audit.data === undefined ? null : audit.data.length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
             <ul className="divide-y text-sm">
-              {(audit.data ?? []).map((a) => <li key={a.id} className="py-1">{actionLabels[a.action] ?? a.action.replace(/_/g, ' ')} · {when(a.created_at)}{detailOf(a.details_json) ? ` · ${detailOf(a.details_json)}` : ''}</li>)}
+              {audit.data.map((a) => <li key={a.id} className="py-1">{actionLabels[a.action] ?? a.action.replace(/_/g, ' ')} · {when(a.created_at)}{detailOf(a.details_json) ? ` · ${detailOf(a.details_json)}` : ''}</li>)}
             </ul>
           )}
         </CardContent>

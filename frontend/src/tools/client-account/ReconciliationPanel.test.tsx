@@ -4,11 +4,12 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []) } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []) } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }) }))
 import { ReconciliationPanel } from './panels'
+import { HistoryTab } from './CaWorkspace'
 
 const { screen } = screenEachTest()
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
@@ -19,5 +20,16 @@ describe('ReconciliationPanel history', () => {
     const reason = 'Database error: disk I/O error'
     await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listReconciliations, screen: createElement(ReconciliationPanel),
       rows: [row], row: 'Balanced', empty: 'No reconciliations yet.', toastError: toast.error, said: [reason], reason })
+  })
+})
+
+describe('the client account History tab', () => {
+  // A failed read gives the back end's reason as the toast; before its
+  // answer the trail claims no empty trail.
+  it('shows each answer of the audit trail as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listAuditLog, screen: createElement(HistoryTab, { matterId: 'm1' }),
+      rows: [{ id: 'a1', matter_id: 'm1', action: 'create', details_json: null, created_at: '2026-03-05T10:00:00Z' }], row: 'Entry recorded',
+      empty: 'No audit entries yet.', toastError: toast.error, said: [reason], reason, reading: 'Audit trail' })
   })
 })

@@ -36,6 +36,13 @@ describe('HistoryTab', () => {
       expect(toast.error).not.toHaveBeenCalled()
     }
   })
+
+  it('claims no empty trail before the trail has answered', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read: api.lettersApi.listAuditLog, screen: <HistoryTab />,
+      rows: [{ id: 'a1', action: 'generate', created_at: '2026-03-05T10:00:00Z' }], row: 'Generate — ', empty: 'No audit entries yet.',
+      toastError: toast.error, said: ['Failed to load audit trail', { description: reason }], reason, reading: 'Audit trail' })
+  })
 })
 
 describe('ExportTab', () => {

@@ -238,7 +238,8 @@ export function ExportTab() {
 
 export function HistoryTab() {
   const { matterId } = useLng()
-  const [entries, setEntries] = useState<LngAuditEntry[]>([])
+  // `null`: not answered yet, which is no claim of an empty trail either.
+  const [entries, setEntries] = useState<LngAuditEntry[] | null>(null)
   const [failed, setFailed] = useState(false)
   useEffect(() => {
     let live = true
@@ -258,7 +259,7 @@ export function HistoryTab() {
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {failed ? null : entries.length === 0 ? (
+        {failed || entries === null ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (
           <ul className="space-y-1 text-sm">

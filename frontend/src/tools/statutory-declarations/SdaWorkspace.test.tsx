@@ -17,11 +17,12 @@ const entry = { id: 'a1', matter_id: 'm1', action: 'generate', created_at: '2026
 
 describe('the declarations export list and audit trail', () => {
   // A failed read gives the back end's reason beneath the list's own words.
-  it.each<[string, ComponentType<{ matterId: string }>, 'listGenerated' | 'listAuditLog', unknown[], string, string, string]>([
-    ['export', ExportTab, 'listGenerated', [generated], 'Statutory declaration of identity', 'No declarations generated for this case yet.', 'Failed to load declarations'],
-    ['history', HistoryTab, 'listAuditLog', [entry], ' — ', 'No audit entries yet.', 'Failed to load audit trail'],
-  ])('the %s tab shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed) => {
+  // Before its answer neither tab claims an empty list.
+  it.each<[string, ComponentType<{ matterId: string }>, 'listGenerated' | 'listAuditLog', unknown[], string, string, string, string]>([
+    ['export', ExportTab, 'listGenerated', [generated], 'Statutory declaration of identity', 'No declarations generated for this case yet.', 'Failed to load declarations', 'Loading exports…'],
+    ['history', HistoryTab, 'listAuditLog', [entry], ' — ', 'No audit entries yet.', 'Failed to load audit trail', 'Audit trail'],
+  ])('the %s tab shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed, reading) => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.sdaApi[command], screen: createElement(Tab, { matterId: 'm1' }), rows, row, empty,
-      toastError: toast.error, said: [failed, { description: reason }], reason })
+      toastError: toast.error, said: [failed, { description: reason }], reason, reading })
   })
 })

@@ -198,7 +198,8 @@ export function ExportTab({ matterId }: { matterId: string }) {
 }
 
 export function HistoryTab({ matterId }: { matterId: string }) {
-  const [entries, setEntries] = useState<AuditEntry[]>([])
+  // `null`: not answered yet, which is no claim of an empty trail either.
+  const [entries, setEntries] = useState<AuditEntry[] | null>(null)
   const [failed, setFailed] = useState(false)
   useEffect(() => {
     let live = true
@@ -214,7 +215,7 @@ export function HistoryTab({ matterId }: { matterId: string }) {
     <Card data-testid="sda-history">
       <CardHeader><CardTitle>Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {failed ? null : entries.length === 0 ? (
+        {failed || entries === null ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (
           <ul className="space-y-1 text-sm">

@@ -1,5 +1,13 @@
-import { describe, expect, it } from 'vitest'
-import { auditDetailsText } from './AuditTrail'
+import { createElement } from 'react'
+import { describe, expect, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
+import { screenEachTest } from '../../../lib/testRoot'
+import AuditTrail, { auditDetailsText, useAuditLog, type AuditEntry } from './AuditTrail'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+
+const { screen } = screenEachTest()
 
 describe('auditDetailsText', () => {
   it.each([
@@ -15,5 +23,20 @@ describe('auditDetailsText', () => {
     const label = (key: string, value: string) => (key === 'status' && value === 'pending_fulfilment' ? 'Pending fulfilment' : undefined)
     expect(auditDetailsText('{"status":"pending_fulfilment","title":"Discharge"}', label)).toBe('Discharge · Status: Pending fulfilment')
     expect(auditDetailsText('{"status":"fulfilled"}', label)).toBe('Status: fulfilled')
+  })
+})
+
+describe('AuditTrail', () => {
+  // As a History tab shows it: the trail read through `useAuditLog`, its
+  // failure the back end's reason as the toast.
+  it('shows each answer as it is, and claims no empty trail before it has answered', async () => {
+    const read = vi.fn<() => Promise<AuditEntry[]>>()
+    function Trail() {
+      const log = useAuditLog(['a-tool', 'audit', 'm1'], read)
+      return createElement(AuditTrail, { entries: log.data, failed: log.error, testId: 'a-tool-audit' })
+    }
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root: screen.root, read, screen: createElement(Trail), rows: [{ id: 'a1', action: 'template_saved', created_at: '2026-03-05T10:00:00Z' }],
+      row: 'Template saved', empty: 'No audit entries yet.', toastError: toast.error, said: [reason], reason, reading: 'Audit trail' })
   })
 })

@@ -20,7 +20,7 @@ export interface AuditEntry {
 }
 
 export interface AuditTrailProps<E extends AuditEntry> {
-  /** The entries (none yet, or still loading: the card says there are none). */
+  /** The entries; `undefined` while the trail has not answered, when the card claims no empty trail. */
   entries: readonly E[] | undefined
   /** The list's test id. */
   testId: string
@@ -53,7 +53,7 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {failed && !entries?.length ? null : !entries?.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+        {entries === undefined || (failed && !entries.length) ? null : !entries.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
           <ul className="divide-y" data-testid={testId}>
             {entries.map((a) => {
               const words = auditDetailsText(a.details_json, valueLabel)
