@@ -26,28 +26,28 @@ const commands = {
   lenderPack: command('lender_pack_build', ['matterId', 'panelId']),
 }
 
-export function getCompletionDashboard(matterId: string): Promise<CompletionDashboard> {
+export function completionGetDashboard(matterId: string): Promise<CompletionDashboard> {
   return commands.dashboard({ matterId })
 }
 
-export function setCompletionStage(matterId: string, stageKey: string, status: string): Promise<CompletionDashboard> {
+export function completionSetStage(matterId: string, stageKey: string, status: string): Promise<CompletionDashboard> {
   return commands.setStage({ input: { matter_id: matterId, stage_key: stageKey, status } })
 }
 
-export function setFundsCheck(matterId: string, checkKey: string, met: boolean): Promise<CompletionDashboard> {
+export function completionSetFundsCheck(matterId: string, checkKey: string, met: boolean): Promise<CompletionDashboard> {
   return commands.setFunds({ input: { matter_id: matterId, check_key: checkKey, met } })
 }
 
-export function setCotItem(matterId: string, itemKey: string, completed: boolean): Promise<CompletionDashboard> {
+export function completionSetCotItem(matterId: string, itemKey: string, completed: boolean): Promise<CompletionDashboard> {
   return commands.setCot({ input: { matter_id: matterId, item_key: itemKey, completed } })
 }
 
 /** Writes the certificate-of-title checklist PDF; answers its path. */
-export function exportCotChecklist(matterId: string): Promise<string> {
+export function cotExport(matterId: string): Promise<string> {
   return commands.cotExport({ matterId })
 }
 
 /** Builds the lender panel pack ZIP for `panelId`; answers its path. */
-export function buildLenderPack(matterId: string, panelId: string): Promise<string> {
+export function lenderPackBuild(matterId: string, panelId: string): Promise<string> {
   return commands.lenderPack({ matterId, panelId })
 }

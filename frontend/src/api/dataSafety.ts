@@ -57,6 +57,6 @@ export function appHealthCheck(): Promise<HealthReport> {
   return commands.healthCheck(noArgs)
 }
 
-export function detectCloudSyncFolder(): Promise<CloudFolderGuess | null> {
+export function detectOnedriveSyncFolder(): Promise<CloudFolderGuess | null> {
   return commands.detectCloudFolder(noArgs)
 }

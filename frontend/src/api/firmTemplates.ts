@@ -45,10 +45,6 @@ const commands = {
   exportDocument: command('ft_export_document', ['input']),
 }
 
-export function listAvailableFields(matterId?: string | null): Promise<AvailableField[]> {
-  return commands.listAvailableFields({ matterId: matterId ?? null })
-}
-
 export const firmTemplatesApi = Object.freeze({
   listTemplates(toolScope?: string | null): Promise<FirmTemplate[]> {
     return commands.listTemplates({ toolScope: toolScope ?? null })
@@ -56,7 +52,9 @@ export const firmTemplatesApi = Object.freeze({
   getTemplate(id: string): Promise<FirmTemplate> {
     return commands.getTemplate({ id })
   },
-  listAvailableFields,
+  listAvailableFields(matterId?: string | null): Promise<AvailableField[]> {
+    return commands.listAvailableFields({ matterId: matterId ?? null })
+  },
   savePlaceholderMap(id: string, map: PlaceholderMap): Promise<FirmTemplate> {
     return commands.savePlaceholderMap({ id, map })
   },

@@ -4,7 +4,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 const invoke = vi.hoisted(() => vi.fn())
-vi.mock('./bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallback: vi.fn(), convertFileSrc: vi.fn() }) }))
+vi.mock('./bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallback: vi.fn(), convertFileSrc: vi.fn() }), isInsideShell: () => true }))
 import * as profiles from './profiles'
 import * as settings from './settings'
 import * as matters from './matters'
@@ -71,5 +71,41 @@ describe('wrappers send the exact argument objects', () => {
     const probe = command('probe_only_declared', ['a'])
     await probe({ a: 1, b: 2 } as never)
     expect(invoke.mock.calls[0]).toEqual(['probe_only_declared', { a: 1 }])
+  })
+})
+
+// Every module of the shell's commands, so a wrapper added to any of them is held to its name.
+const shellModules = import.meta.glob<Record<string, unknown>>(['./*.ts', '!./*.test.ts', '!./bridge.ts'], { eager: true })
+const camel = (name: string) => name.replace(/_([a-z0-9])/g, (_m, c: string) => c.toUpperCase())
+
+describe('wrapper names', () => {
+  it('each wrapper is named as the command it calls, an API object member with or without its prefix', async () => {
+    const misnamed: string[] = []
+    let checked = 0
+    for (const [path, module] of Object.entries(shellModules)) {
+      const entries: [string, unknown, boolean][] = Object.entries(module).map(([k, v]) => [k, v, false])
+      for (const v of Object.values(module)) {
+        if (v && typeof v === 'object' && !Array.isArray(v)) for (const [m, f] of Object.entries(v)) entries.push([m, f, true])
+      }
+      for (const [name, fn, member] of entries) {
+        if (typeof fn !== 'function' || 'spec' in fn) continue
+        invoke.mockReset()
+        invoke.mockResolvedValue(null)
+        try {
+          await (fn as (...args: unknown[]) => unknown)('x', 'x', 'x', 'x')
+        } catch {
+          // a wrapper whose arguments the probe cannot fill still names its command first
+        }
+        const called = invoke.mock.calls.map((c) => c[0] as string)
+        // The shell's own plugins (opener, dialogs, deep links) are named by what they do.
+        if (called.length !== 1 || called[0].startsWith('plugin:')) continue
+        checked++
+        const full = camel(called[0])
+        const unprefixed = camel(called[0].replace(/^[a-z]+_/, ''))
+        if (name !== full && !(member && name === unprefixed)) misnamed.push(`${path} ${name} calls ${called[0]}`)
+      }
+    }
+    expect(misnamed).toEqual([])
+    expect(checked).toBeGreaterThan(50)
   })
 })

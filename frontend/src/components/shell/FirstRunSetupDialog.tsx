@@ -5,7 +5,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Building2, CheckCircle2, Cloud, Compass } from 'lucide-react'
-import { detectCloudSyncFolder, dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
+import { detectOnedriveSyncFolder, dataSafetyEnsureVault, dataSafetyGetStatus } from '../../api/dataSafety'
 import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
 import { openerApi } from '../../api/opener'
 import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
@@ -90,7 +90,7 @@ export function FirstRunSetupDialog() {
   const quietly = { enabled: needed, retry: false } as const
   const exportsPath = useQuery({ queryKey: queryKeys.defaultExportsPath(null), queryFn: getDefaultExportsPath, ...quietly }).data
   const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, ...quietly })
-  const cloudGuess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, ...quietly }).data
+  const cloudGuess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectOnedriveSyncFolder, ...quietly }).data
   const vaultQuery = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: dataSafetyEnsureVault, ...quietly })
   const vault = vaultQuery.data
   const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: dataSafetyGetStatus, ...quietly }).data

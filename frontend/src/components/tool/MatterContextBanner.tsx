@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query'
 import { FileText } from 'lucide-react'
 import { Link } from 'react-router-dom'
-import { listAvailableFields, type AvailableField } from '../../api/firmTemplates'
+import { firmTemplatesApi, type AvailableField } from '../../api/firmTemplates'
 import { matterApplyHubAutofill } from '../../api/matters'
 import { cn } from '../../lib/cn'
 import { queryKeys } from '../../lib/queryKeys'
@@ -14,7 +14,7 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
     queryKey: queryKeys.matterContextFields(matterId),
     queryFn: async (): Promise<AvailableField[]> => {
       await matterApplyHubAutofill(matterId).catch(() => {})
-      return (await listAvailableFields(matterId).catch(() => null)) ?? []
+      return (await firmTemplatesApi.listAvailableFields(matterId).catch(() => null)) ?? []
     },
   })
   const fields = context.data ?? []

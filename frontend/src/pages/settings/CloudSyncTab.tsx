@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Cloud, FolderOpen, Link2, Loader2, RefreshCw, Unlink } from 'lucide-react'
-import { detectCloudSyncFolder } from '../../api/dataSafety'
+import { detectOnedriveSyncFolder } from '../../api/dataSafety'
 import type { AppSettings } from '../../api/settings'
 import {
   getSyncState,
@@ -110,7 +110,7 @@ export function CloudSyncTab() {
 
   const { typed, fields, setField } = useSyncTextFields(saveSync)
 
-  const guess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, retry: false, staleTime: Infinity }).data
+  const guess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectOnedriveSyncFolder, retry: false, staleTime: Infinity }).data
   const guessedFolder = typeof guess?.default_sync_folder === 'string' ? guess.default_sync_folder : null
 
   async function switchCloud(on: boolean) {

@@ -10,7 +10,7 @@ import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { AlertTriangle, CheckCircle2, Circle, Link2, Package } from 'lucide-react'
 import {
-  buildLenderPack, exportCotChecklist, getCompletionDashboard, setCompletionStage, setCotItem, setFundsCheck,
+  lenderPackBuild, cotExport, completionGetDashboard, completionSetStage, completionSetCotItem, completionSetFundsCheck,
   type CompletionDashboard as Dashboard,
 } from '../../../api/completion'
 import { Badge, Skeleton } from '../../../components/ui/badge'
@@ -44,7 +44,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     queryKey: completionKey(matterId),
     queryFn: async () => {
       try {
-        return await getCompletionDashboard(matterId)
+        return await completionGetDashboard(matterId)
       } catch (err) {
         failToast('Failed to load completion dashboard', err)
         throw err
@@ -72,7 +72,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
   async function cotPdf() {
     setPackBusy('cot')
     try {
-      const path = await exportCotChecklist(matterId)
+      const path = await cotExport(matterId)
       toast.success(writtenText('CoT checklist saved to ', path))
       await handOverExport(path)
     } catch (err) {
@@ -85,7 +85,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
   async function lenderZip() {
     setPackBusy('lender')
     try {
-      const path = await buildLenderPack(matterId, panel)
+      const path = await lenderPackBuild(matterId, panel)
       toast.success(writtenText('Lender pack saved to ', path))
       await handOverExport(path)
     } catch (err) {
@@ -148,7 +148,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
                 </span>
                 <Label htmlFor={`cd-stage-${s.stage_key}`} className="sr-only">{`Status of ${s.label}`}</Label>
                 <Select id={`cd-stage-${s.stage_key}`} className="h-8 w-28 shrink-0 text-xs" value={s.status} disabled={changing !== null}
-                  onChange={(e) => void change(s.stage_key, () => setCompletionStage(matterId, s.stage_key, e.target.value), 'Failed to update stage')}>
+                  onChange={(e) => void change(s.stage_key, () => completionSetStage(matterId, s.stage_key, e.target.value), 'Failed to update stage')}>
                   {stageStatuses.map((st) => <option key={st} value={st}>{statusLabel(st)}</option>)}
                 </Select>
               </li>
@@ -168,7 +168,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
               <div key={f.check_key} data-testid="funds-check">
                 <label className="flex items-center gap-2 text-sm">
                   <input type="checkbox" className="size-4" checked={f.met} disabled={changing !== null}
-                    onChange={(e) => void change(f.check_key, () => setFundsCheck(matterId, f.check_key, e.target.checked), 'Failed to update funds check')} />
+                    onChange={(e) => void change(f.check_key, () => completionSetFundsCheck(matterId, f.check_key, e.target.checked), 'Failed to update funds check')} />
                   {f.label}
                 </label>
                 {suggestedByLedger(f) && <p className="ml-6 text-xs text-muted-foreground">Suggested by ledger</p>}
@@ -185,7 +185,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
             {d.cot_items.map((i) => (
               <label key={i.item_key} className="flex items-center gap-2 text-sm" data-testid="cot-item">
                 <input type="checkbox" className="size-4" checked={i.completed} disabled={changing !== null}
-                  onChange={(e) => void change(i.item_key, () => setCotItem(matterId, i.item_key, e.target.checked), 'Failed to update CoT item')} />
+                  onChange={(e) => void change(i.item_key, () => completionSetCotItem(matterId, i.item_key, e.target.checked), 'Failed to update CoT item')} />
                 {i.label}
               </label>
             ))}

@@ -210,7 +210,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
 
   async function exportForm(format: 'word' | 'pdf') {
     if (!selected) return
-    if (!(await ensureLibreOfficeFor(format, selected.file_format))) return
+    if (!(await ensureLibreOfficeFor({ format, fileFormat: selected.file_format }))) return
     setExporting(format)
     try {
       const answer = await officialFormsApi.exportDocument({ formId: selected.id, matterId, format, profileId })

@@ -34,11 +34,28 @@ describe('office suite feedback', () => {
 
   it('a Word-quality PDF without the office suite is refused with the same hint', async () => {
     system.getLibreofficeStatus.mockResolvedValue({ installed: false, path: null })
-    await expect(ensureLibreOfficeFor('pdf', 'docx')).resolves.toBe(false)
+    await expect(ensureLibreOfficeFor({ format: 'pdf', fileFormat: 'docx' })).resolves.toBe(false)
     expect(toast.error).toHaveBeenCalledWith(
       'LibreOffice required for Word-quality PDF export',
       expect.objectContaining({ description: HINT, duration: 12000 }),
     )
+  })
+})
+
+describe('ensureLibreOfficeFor', () => {
+  it.each([
+    ['word', 'docx'],
+    ['pdf', 'pdf'],
+    ['pdf', ''],
+  ] as const)('a %s export of a %j source goes ahead without asking for the office suite', async (format, fileFormat) => {
+    await expect(ensureLibreOfficeFor({ format, fileFormat })).resolves.toBe(true)
+    expect(system.getLibreofficeStatus).not.toHaveBeenCalled()
+  })
+
+  it('a legacy .doc source asks for the office suite even for a Word export', async () => {
+    system.getLibreofficeStatus.mockResolvedValue({ installed: false, path: null })
+    await expect(ensureLibreOfficeFor({ format: 'word', fileFormat: 'DOC' })).resolves.toBe(false)
+    expect(toast.error).toHaveBeenCalledWith('LibreOffice required to convert legacy .doc forms', expect.objectContaining({ description: HINT }))
   })
 })
 

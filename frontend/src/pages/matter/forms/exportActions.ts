@@ -12,7 +12,7 @@ import { officeSuiteNeed } from './rules'
 export { isLibreOfficeError, OFFICE_SUITE_HINT, showExportError, showLibreOfficeMissing } from '../../../lib/exportErrors'
 
 /** False (after saying why) when the export needs the office suite and it is missing. */
-export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: string): Promise<boolean> {
+export async function ensureLibreOfficeFor({ format, fileFormat }: { format: 'word' | 'pdf'; fileFormat: string }): Promise<boolean> {
   const need = officeSuiteNeed(format, fileFormat)
   if (!need) return true
   const status = await getLibreofficeStatus().catch(() => ({ installed: true, path: null }))

@@ -9,7 +9,7 @@ import { AlertTriangle, CheckCircle2, Cloud, Database, RefreshCw } from 'lucide-
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { listAvailableFields } from '../../../api/firmTemplates'
+import { firmTemplatesApi } from '../../../api/firmTemplates'
 import { matterApplyHubAutofill, matterGetAutofillDrift } from '../../../api/matters'
 import { getMatterMirrorDrift, pullMatterFromMirror, triggerSync } from '../../../api/sync'
 import { Badge } from '../../../components/ui/badge'
@@ -37,7 +37,7 @@ function RefreshButton({ label, busy, onClick }: { label: string; busy: boolean;
 
 export function MatterAutofillPanel({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
-  const fields = useQuery({ queryKey: keys.fields(matterId), queryFn: () => listAvailableFields(matterId), retry: false })
+  const fields = useQuery({ queryKey: keys.fields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId), retry: false })
   const [applying, setApplying] = useState(false)
   const catalogue = fields.data ?? []
 
