@@ -767,6 +767,39 @@ TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
               std::string::npos);
 }
 
+// A template's category: its thirteen names exactly, as text or as a one-key
+// object; a command is told every name it may use. A stored column is read
+// leniently: a text outside the names is general leasehold.
+TEST(LmudReaders, TemplateCategoriesReadByTheirNamesAndAStoredTextFallsBackToGeneral) {
+    const std::string names =
+        "expected one of `contract_special_conditions`, `requisitions_leasehold`, `closing_mud_apportionment`, "
+        "`deed_of_assignment`, `share_transfer`, `sinking_fund_cert`, `service_charge_cert`, `deed_of_covenant`, "
+        "`house_rules`, `mud_act_compliance`, `insurance_compliance`, `general_leasehold`, `custom_blank`";
+    const std::string cased = "unknown variant `House_Rules`, " + names;
+    const std::string hyphens = "unknown variant `house-rules`, " + names;
+    expect_reads<LmudTemplateCategory>({
+        {"\"house_rules\"", {nullptr, "\"house_rules\""}},
+        {R"({"house_rules":null})", {nullptr, "\"house_rules\""}},
+        {"\"custom_blank\"", {nullptr, "\"custom_blank\""}},
+        {"\"House_Rules\"", {cased.c_str()}},
+        {"\"house-rules\"", {hyphens.c_str()}},
+    });
+    const std::pair<const char*, const char*> parsed[] = {
+        {R"({"house_rules":true})", "invalid type"},
+        {"{}", "expected map with a single key"},
+        {R"({"house_rules":null,"share_transfer":null})", "expected map with a single key"},
+        {"5", "expected string or map"},
+    };
+    for (const auto& [text, refusal] : parsed) {
+        auto read = tb::json::from_value<LmudTemplateCategory>(nlohmann::json::parse(text));
+        ASSERT_FALSE(read.ok()) << text;
+        EXPECT_NE(read.error().detail().find(refusal), std::string::npos) << text << ": " << read.error().detail();
+    }
+    EXPECT_EQ(lmud_template_category_from_text("deed_of_covenant"), LmudTemplateCategory::deed_of_covenant);
+    for (const char* stored : {"House_Rules", "house-rules", "", "general"})
+        EXPECT_EQ(lmud_template_category_from_text(stored), LmudTemplateCategory::general_leasehold) << stored;
+}
+
 // The compliance record and its steps: six flags that are booleans only, a
 // step's status that has no default, a review day that may be left out.
 TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {

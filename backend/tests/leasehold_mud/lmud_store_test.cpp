@@ -293,7 +293,14 @@ TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     d["property"]["unit_number"] = "12B";
     d["schema_version"] = 7;
     d["meta"]["catalog_version"] = "old";
+    // Only a generation stamps the last generation; the mode and notes are the user's.
+    d["meta"]["last_generated_at"] = "2020-01-01T00:00:00Z";
+    d["meta"]["mode"] = "full_mud";
+    d["meta"]["notes"] = "Second-floor unit";
     json saved = save(d);
+    EXPECT_EQ(saved["meta"]["last_generated_at"], nullptr);
+    EXPECT_EQ(saved["meta"]["mode"], "full_mud");
+    EXPECT_EQ(saved["meta"]["notes"], "Second-floor unit");
     ASSERT_EQ(saved["checklist"].size(), 1u);
     EXPECT_EQ(saved["checklist"][0]["label"], "Mine");
     EXPECT_EQ(saved["property"]["unit_number"], "12B");

@@ -74,7 +74,8 @@ Result<LmudTemplateUploadResult> lmud_upload_docx_template(AppState& state, std:
     (void)file_name;  // the stored file is named by the template's id
     TB_TRY(auto file, lmud_library().read_upload(content_base64, state.data_dir()));
     return in_write(state, [&](db::Connection& c) -> Result<LmudTemplateUploadResult> {
-        TB_TRY(auto up, lmud_library().upload(c, state.data_dir(), file, title, category_from_text(category)));
+        TB_TRY(auto up, lmud_library().upload(c, state.data_dir(), file, title,
+                                              lmud_template_category_from_text(category)));
         return LmudTemplateUploadResult{std::move(up.template_), std::move(up.detected)};
     });
 }
@@ -110,14 +111,14 @@ Result<LmudMatterTypeDefault> lmud_set_matter_type_default(AppState& state, std:
                                                            std::string category, std::string template_id) {
     return in_write(state, [&](db::Connection& c) {
         return tool_templates::set_matter_type_default_record<LmudMatterTypeDefault>(
-            c, "lmud", matter_type, category_from_text(category), template_id);
+            c, "lmud", matter_type, lmud_template_category_from_text(category), template_id);
     });
 }
 
 Result<std::vector<LmudMatterTypeDefault>> lmud_list_matter_type_defaults(AppState& state) {
     TB_TRY(auto db, read_db(state));
     return tool_templates::list_matter_type_default_records<LmudMatterTypeDefault>(
-        db.conn(), "lmud", [](const std::string& stored) { return category_from_text(stored); });
+        db.conn(), "lmud", [](const std::string& stored) { return lmud_template_category_from_text(stored); });
 }
 
 }  // namespace

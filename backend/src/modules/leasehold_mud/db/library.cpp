@@ -67,7 +67,7 @@ const LmudDocumentStore& lmud_documents() {
         .tool_id = kToolId,
         .log_area = "leasehold",
         .documents_table = "lmud_generated_documents",
-        .category = [](const std::string& stored) { return category_from_text(stored); },
+        .category = [](const std::string& stored) { return lmud_template_category_from_text(stored); },
         .signature = tool_templates::SignatureFlag::derived,
         .restrict_archive = tool_templates::restricted_by_settings(get_lmud_settings),
         // The filter's two dates are carried but the leasehold archive is not

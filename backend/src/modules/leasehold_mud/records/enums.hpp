@@ -51,8 +51,8 @@ TB_JSON_ENUM(ExecutionStepStatus)
 // byte, else `fallback`.
 using json::stored_enum;
 
-// A category argument or column: any text outside the names is general correspondence.
-inline LmudTemplateCategory category_from_text(std::string_view text) {
+// A category argument or column: any text outside the names is general leasehold.
+inline LmudTemplateCategory lmud_template_category_from_text(std::string_view text) {
     return stored_enum(text, LmudTemplateCategory::general_leasehold);
 }
 

@@ -115,7 +115,7 @@ Result<std::vector<UrTemplate>> list_ur_templates(db::Connection& c) {
         read_template_row);
 }
 
-Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
+Result<UrTemplate> upsert_ur_template(db::Connection& c, const UrTemplate& t) {
     // A template in the bin is not the caller's to edit: refused before any
     // write, so the binned row and its sync mark stay as they were.
     TB_TRY(bool binned, db::read_single(c, "SELECT COUNT(*) > 0 FROM ur_templates WHERE id = ?1 AND deleted_at IS NOT NULL",
@@ -156,9 +156,8 @@ Result<void> delete_ur_template(db::Connection& c, const std::string& template_i
     return {};
 }
 
-Result<Undertaking> create_undertaking_from_template(db::Connection& c, const std::string& matter_id,
-                                                     const std::string& template_id,
-                                                     const std::optional<std::string>& actor) {
+Result<Undertaking> apply_ur_template(db::Connection& c, const std::string& matter_id, const std::string& template_id,
+                                      const std::optional<std::string>& actor) {
     TB_TRY(auto all, list_ur_templates(c));
     const UrTemplate* t = nullptr;
     for (const auto& x : all)
