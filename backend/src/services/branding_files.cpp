@@ -160,17 +160,23 @@ bool is_data_url(const std::optional<std::string>& text) { return text && text->
 
 }  // namespace
 
+Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
+    TB_TRY(DataUrl d, decode_data_url(url));
+    // The bytes are the picture the URL names, whole, before any file is written.
+    TB_TRY_VOID(check_logo_bytes(d.mime, d.bytes));
+    TB_TRY(auto logo, stage_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
+    TB_TRY(std::string back, files::read_file_whole(logo.working()));
+    std::string path = logo.target().string();
+    return LogoFile{std::move(logo), std::move(path), "data:" + d.mime + ";base64," + base64_encode(back)};
+}
+
 Result<StagedBranding> stage_branding_files(const fs::path& data_dir, settings::BrandingSettings b) {
     StagedBranding out;
     if (is_data_url(b.logo_data_url)) {
-        TB_TRY(DataUrl d, decode_data_url(*b.logo_data_url));
-        // The bytes are the picture the URL names, whole, before any file is written.
-        TB_TRY_VOID(check_logo_bytes(d.mime, d.bytes));
-        TB_TRY(auto logo, stage_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
-        TB_TRY(std::string back, files::read_file_whole(logo.working()));
-        b.logo_path = logo.target().string();
-        b.logo_data_url = "data:" + d.mime + ";base64," + base64_encode(back);
-        out.files.push_back(std::move(logo));
+        TB_TRY(LogoFile logo, write_logo_file(data_dir, *b.logo_data_url));
+        b.logo_path = std::move(logo.path);
+        b.logo_data_url = std::move(logo.data_url);
+        out.files.push_back(std::move(logo.file));
     } else {
         b.logo_path = confine_logo_path(data_dir, b.logo_path);
     }

@@ -46,11 +46,22 @@ struct StagedBranding {
     std::vector<files::StagedFile> files;
 };
 
-// When `logo_data_url` holds an uploaded data URL, decodes it (validation
-// "Invalid data URL", "Invalid data URL format", "Invalid base64 in data URL:
-// ...", and the refusals of check_logo_bytes, before anything is written),
-// stages it as "logo.<ext>" in the branding folder and points the branding
-// at it, the data URL rebuilt from the bytes read back; otherwise confines
+// An uploaded logo staged as "logo.<ext>" in the branding folder: the file,
+// its final path and the data URL rebuilt from the bytes read back.
+struct LogoFile {
+    files::StagedFile file;
+    std::string path;
+    std::string data_url;
+};
+
+// Decodes a logo's data URL (validation "Invalid data URL", "Invalid data URL
+// format", "Invalid base64 in data URL: ...", and the refusals of
+// check_logo_bytes, before anything is written) and stages its file; Io for
+// the folder, the write or the read-back.
+Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::string_view url);
+
+// When `logo_data_url` holds an uploaded data URL, writes it through
+// write_logo_file and points the branding at the file; otherwise confines
 // `logo_path` to the branding folder. The house-style letter shell chosen in
 // a plain browser, which has no path to give, arrives as a data URL in
 // `house_style_docx_path`: it is staged as "letter-shell.docx" there and the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json/dispatch_bridge.hpp"
+#include "records/matter/detected_column.hpp"
 #include "records/matter/matter.hpp"
 
 namespace {
@@ -310,6 +311,7 @@ TEST(MatterRecords, DetectedPlaceholders) {
         {"", "EOF while parsing a value at line 1 column 0"},
         {"[] x", "trailing characters at line 1 column 4"},
         {"[[\"a\",\"b\",null,1],]", "trailing comma at line 1 column 19"},
+        {"[[\"a\",\"b\",null,1,]]", "trailing comma at line 1 column 18"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -319,6 +321,21 @@ TEST(MatterRecords, DetectedPlaceholders) {
     auto r = parse_detected_placeholders(R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":null,"confidence":1}])");
     ASSERT_TRUE(r.ok());
     EXPECT_FALSE(r->at(0).mapped_field_key.has_value());
+
+    // A template row reads its column whole or not at all: a list whose fifth
+    // of ten elements is bad gives no placeholders, never the four before it.
+    std::string ten = "[";
+    for (int i = 0; i < 10; ++i)
+        ten += std::string(i ? "," : "") + (i == 4 ? R"({"raw_token":"t"})" : R"(["{{a}}","a",null,90])");
+    ten += "]";
+    EXPECT_EQ(parse_detected_placeholders(ten).error().detail(), "missing field `normalised_key` at line 1 column 106");
+    EXPECT_TRUE(detected_placeholders_from_column(ten).empty());
+    EXPECT_TRUE(detected_placeholders_from_column("").empty());
+    auto kept = detected_placeholders_from_column(R"([["{{a}}","a","client_name",90],["[b]","b",null,40]])");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].mapped_field_key, "client_name");
+    EXPECT_EQ(kept[1].raw_token, "[b]");
+    EXPECT_EQ(kept[1].confidence, 40);
 }
 
 TEST(MatterRecords, DefaultTools) {

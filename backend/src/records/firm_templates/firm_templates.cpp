@@ -1,6 +1,7 @@
 #include "records/firm_templates/firm_templates.hpp"
 
 #include "json/describe.hpp"
+#include "records/matter/detected_column.hpp"
 
 namespace tb::firm_templates {
 
@@ -34,8 +35,7 @@ TB_JSON_RECORD_IMPL(FieldCatalogEntry, ::tb::json::RecordOptions(), TB_F(key), T
                     TB_F(source), TB_F(group))
 
 std::vector<DetectedPlaceholder> detected_from_column(std::string_view text) {
-    auto r = json::from_text<std::vector<DetectedPlaceholder>>(text);
-    return r.ok() ? std::move(r).value() : std::vector<DetectedPlaceholder>{};
+    return matter::detected_placeholders_from_column(text);
 }
 
 FirmPlaceholderMap placeholder_map_from_column(std::string_view text) {

@@ -2,6 +2,7 @@
 // (parsed values), from stored columns and back to text.
 #include <nlohmann/json.hpp>
 
+#include "records/matter/detected_column.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::matter {
@@ -73,6 +74,11 @@ std::string write_matter_file(const MatterFile& f) { return json::to_text(f); }
 
 Result<std::vector<DetectedPlaceholder>> parse_detected_placeholders(std::string_view text) {
     return json::from_text<std::vector<DetectedPlaceholder>>(text);
+}
+
+std::vector<DetectedPlaceholder> detected_placeholders_from_column(std::string_view text) {
+    auto r = parse_detected_placeholders(text);
+    return r.ok() ? std::move(r).value() : std::vector<DetectedPlaceholder>{};
 }
 
 }  // namespace tb::matter

@@ -12,6 +12,7 @@
 #include "db/taken_values.hpp"
 #include "json/siphash.hpp"
 #include "json/stored_enum.hpp"
+#include "records/matter/detected_column.hpp"
 #include "records/templates/library_records.hpp"
 #include "services/docgen/scanned_files.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -100,7 +101,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     TB_TRY(std::string map, db::col_text(r, i++));
     t.placeholder_map = detail::parse_or_empty<PlaceholderMap>(map);
     TB_TRY(std::string detected, db::col_text(r, i++));
-    t.detected_placeholders = detail::parse_or_empty<std::vector<DetectedPlaceholder>>(detected);
+    t.detected_placeholders = matter::detected_placeholders_from_column(detected);
     TB_TRY(std::string types, db::col_text(r, i++));
     t.matter_types = detail::parse_or_empty<std::vector<std::string>>(types);
     if constexpr (Tool::customisable) {

@@ -1,6 +1,7 @@
 #include "modules/official_forms/records/official_form.hpp"
 
 #include "json/describe.hpp"
+#include "records/matter/detected_column.hpp"
 
 namespace tb::official_forms {
 
@@ -31,8 +32,7 @@ TB_JSON_RECORD_IMPL(OfExportDocumentInput, ::tb::json::RecordOptions(), TB_F(for
                     TB_F(format), TB_F(profile_id))
 
 std::vector<DetectedPlaceholder> detected_from_column(std::string_view text) {
-    auto r = json::from_text<std::vector<DetectedPlaceholder>>(text);
-    return r.ok() ? std::move(r).value() : std::vector<DetectedPlaceholder>{};
+    return matter::detected_placeholders_from_column(text);
 }
 
 PlaceholderMap placeholder_map_from_column(std::string_view text) {

@@ -5,6 +5,7 @@
 #include "modules/time_billing/db/invoice_store.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/engine/clock.hpp"
+#include "records/matter/detected_column.hpp"
 #include "services/tool_templates/template_table.hpp"
 
 namespace tb::billing {
@@ -43,7 +44,7 @@ Result<TrbTemplate> map_template(const db::Row& r) {
     TB_TRY(std::string_view map, db::col_text_view(r, 8));
     t.placeholder_map = json_or_empty<docgen::PlaceholderMap>(map);
     TB_TRY(std::string_view detected, db::col_text_view(r, 9));
-    t.detected_placeholders = json_or_empty<std::vector<matter::DetectedPlaceholder>>(detected);
+    t.detected_placeholders = matter::detected_placeholders_from_column(detected);
     TB_TRY(std::string_view types, db::col_text_view(r, 10));
     t.matter_types = json_or_empty<std::vector<std::string>>(types);
     TB_TRY(t.letterhead_override_json, db::col_text(r, 11));
