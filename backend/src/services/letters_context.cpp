@@ -209,7 +209,7 @@ FieldValues lng_render_context(db::Connection& c, const std::string& matter_id, 
         v["outstanding_replies"] = docgen::format_outstanding_replies(*items);
         // The summary names each status as a word: "pending" reads "Pending".
         auto shown = *items;
-        for (auto& i : shown) i.status = docgen::code_words(i.status);
+        for (auto& i : shown) i.status = docgen::requisition_status_word(i.status);
         v["requisitions_summary"] = docgen::format_requisitions_summary(shown);
     }
     if (auto f = read_closing_figures(c, matter_id)) closing_fields(v, *f);

@@ -196,3 +196,59 @@ TEST_F(FakeOffice, MissingSuiteAndBadInputs) {
     auto legacy = convert_doc_to_docx(dir / "work" / "missing.doc");
     EXPECT_FALSE(legacy.ok());
 }
+
+// A legacy Word form becomes "<same folder>/<stem>.docx", and the answer is
+// that path; the suite's failures come back in its words. A name that cannot
+// be found again as text, or a file that is already a .docx, is refused
+// before the suite is started, so no run leaves a file nobody asked for.
+TEST_F(FakeOffice, LegacyWordFilesConvertBesideThemselves) {
+    const fs::path work = dir / "work";
+    const fs::path runs = dir / "runs.txt";
+    const std::string record_run = "echo \"$@\" >> \"$(dirname \"$0\")/runs.txt\"\n";
+    const std::string write_docx = record_run +
+                                   "for a; do last2=\"$last1\"; last1=\"$a\"; done\n"
+                                   "n=$(basename \"$last1\"); printf 'PK docx' > \"$last2/${n%.*}.docx\"";
+    std::ofstream(work / "form.doc") << "legacy bytes";
+    std::ofstream(work / "already.docx") << "docx bytes";
+    std::ofstream(work / "\xC3\xA9ire\xFF.doc") << "legacy bytes";
+
+    script(write_docx);
+    auto made = convert_doc_to_docx(work / "form.doc");
+    ASSERT_TRUE(made.ok()) << made.error().message();
+    EXPECT_EQ(made.value(), work / "form.docx");
+    EXPECT_TRUE(fs::is_regular_file(work / "form.docx"));
+    std::ifstream in(runs);
+    const std::string args((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(args.find("--headless --nologo --nofirststartwizard"), std::string::npos) << args;
+    EXPECT_NE(args.find("--convert-to docx --outdir " + work.string() + " " + (work / "form.doc").string()),
+              std::string::npos)
+        << args;
+
+    struct Case {
+        const char* what;
+        std::string script;
+        fs::path source;
+        std::string error;
+        bool runs_suite;
+    };
+    const std::vector<Case> cases = {
+        {"ran, wrote nothing", record_run + "exit 0", work / "form.doc",
+         "LibreOffice did not produce " + (work / "form.docx").string(), true},
+        {"failed", record_run + "echo 'bad form' >&2; exit 2", work / "form.doc",
+         "LibreOffice DOCX conversion failed: bad form", true},
+        {"already a .docx", write_docx, work / "already.docx",
+         "Validation error: The file is already a Word (.docx) document", false},
+        {"name not UTF-8", write_docx, work / "\xC3\xA9ire\xFF.doc", "Invalid source filename", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(runs);
+        fs::remove(work / "form.docx");
+        script(c.script);
+        auto r = convert_doc_to_docx(c.source);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), c.error);
+        EXPECT_EQ(fs::exists(runs), c.runs_suite);
+    }
+    EXPECT_EQ(fs::file_size(work / "already.docx"), std::string("docx bytes").size());
+}

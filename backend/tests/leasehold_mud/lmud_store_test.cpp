@@ -789,14 +789,14 @@ TEST_F(LmudStore, TheRequisitionAndSearchListsAreTheLettersOwn) {
     store_requisitions(matter_id_, json::parse(R"([{"text":"Title deeds","status":"pending","raised":true},)"
                                                R"({"text":"Planning","status":"answered","raised":true},)"
                                                R"({"text":"Rates","status":"raised","raised":false},)"
-                                               R"({"text":"Roads","status":"na","raised":false}])"));
+                                               R"({"text":"Roads","status":"na","raised":true}])"));
     exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
          std::string(R"({"searches":[{"title":"Planning search","status":"ordered"},{"title":"Judgments","status":"reviewed"},)"
                      R"({"title":"Bankruptcy","status":"issues_found"}]})"),
          t0);
     json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
     EXPECT_EQ(fields["outstanding_replies"], "- Title deeds\n- Rates");
-    EXPECT_EQ(fields["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]");
+    EXPECT_EQ(fields["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]\n- Roads [N/A]");
     EXPECT_EQ(fields["requisitions_body"], fields["requisitions_summary"]);
     EXPECT_EQ(fields["outstanding_searches"], "- Planning search\n- Bankruptcy");
 }

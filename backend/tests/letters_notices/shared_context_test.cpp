@@ -62,7 +62,7 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
          t0);
     store_requisitions("m1", json::parse(R"([{"text":"Title deeds","status":"pending","raised":true},)"
                                          R"({"text":"Planning","status":"answered","raised":true},)"
-                                         R"({"text":"Rates","status":"na","raised":false}])"));
+                                         R"({"text":"Rates","status":"na","raised":true}])"));
     exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
          std::string(R"({"statement":{"balance_due":312000.5},"purchase":{"deposit_paid":0},)"
                      R"("mortgages":[{"lender":"Bank A","redemption_figure":120000},{"lender":"Bank B","redemption_figure":5}]})"),
@@ -98,7 +98,7 @@ TEST_F(LettersContext, SevenToolsFeedTheContext) {
     EXPECT_EQ(v["mortgage_lender"], "Bank A");
     EXPECT_EQ(v["loan_amount"], "EUR 120000.00");
     EXPECT_EQ(v["outstanding_replies"], "- Title deeds");
-    EXPECT_EQ(v["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]");
+    EXPECT_EQ(v["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]\n- Rates [N/A]");
     EXPECT_EQ(v["outstanding_undertakings"], "- Discharge mortgage (due 2025-03-01)");
     EXPECT_EQ(v["fulfilled_undertakings"], "- Lodge deeds");
     EXPECT_EQ(v["overdue_deadlines"], "- Late step (2020-01-01)");

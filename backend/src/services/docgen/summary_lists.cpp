@@ -110,6 +110,12 @@ std::string format_requisitions_summary(const std::vector<RequisitionItem>& item
     return join_lines(lines);
 }
 
+std::string requisition_status_word(std::string_view status) {
+    // "na" is no word: the requisitions checklist shows it as "N/A".
+    if (status == "na") return "N/A";
+    return code_words(status);
+}
+
 std::vector<ParticularPair> collect_particulars(const std::vector<std::pair<std::string, std::string>>& values,
                                                 const std::vector<std::string>& already_listed) {
     std::set<std::string> listed(already_listed.begin(), already_listed.end());

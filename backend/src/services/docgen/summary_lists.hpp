@@ -6,6 +6,7 @@
 // is none.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,9 @@ std::string format_outstanding_undertakings(const std::vector<UndertakingItem>& 
 std::string format_fulfilled_undertakings(const std::vector<UndertakingItem>& items);
 std::string format_outstanding_replies(const std::vector<RequisitionItem>& items);
 std::string format_requisitions_summary(const std::vector<RequisitionItem>& items);
+// A requisition's status as a letter's summary names it, in the requisitions
+// tool's own words: "Pending", "Answered", "Raised", "N/A".
+std::string requisition_status_word(std::string_view status);
 
 struct ParticularPair {
     std::string label;  // key with "_" as spaces

@@ -21,7 +21,6 @@ namespace tb::leasehold {
 
 namespace {
 
-using docgen::code_words;
 using letters_context::insert_field_if_present;
 
 std::string money(double euros) { return docgen::money_eur(euros); }
@@ -102,7 +101,7 @@ void from_requisitions(db::Connection& c, const std::string& matter_id, FieldVal
     if (!items) return;
     v["outstanding_replies"] = docgen::format_outstanding_replies(*items);
     // The summary names each status as a word: "pending" reads "Pending".
-    for (auto& i : *items) i.status = code_words(i.status);
+    for (auto& i : *items) i.status = docgen::requisition_status_word(i.status);
     v["requisitions_summary"] = docgen::format_requisitions_summary(*items);
     if (!v["requisitions_summary"].empty()) v["requisitions_body"] = v["requisitions_summary"];
 }
