@@ -85,7 +85,7 @@ int main() {
     tbbench::keep_profile_inside(root);
     Letters letters;
     {
-        auto st = tb::run_setup_hook(dir, std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(dir, std::make_shared<tb::EventBus>());
         if (!st.ok()) {
             std::fprintf(stderr, "cannot set up: %s\n", st.error().message().c_str());
             return 1;

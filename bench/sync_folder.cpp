@@ -223,7 +223,7 @@ int main() {
     // The receiving installation, set up as the program sets one up.
     const fs::path other_dir = work / "other";
     {
-        auto other = tb::run_setup_hook(other_dir, std::make_shared<tb::EventBus>());
+        auto other = tb::setup_hook(other_dir, std::make_shared<tb::EventBus>());
         if (!check(other)) {
             std::fprintf(stderr, "cannot set up the other installation: %s\n", fail_text.c_str());
             return 1;

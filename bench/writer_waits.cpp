@@ -231,7 +231,7 @@ std::string write_many_hours(const ManyHours& from, const std::string& as, const
 // a time-billing matter with its sample made in `data`; and in `saves_on`
 // a matter of `data` for the saves.
 std::optional<ManyHours> many_hours_source(const fs::path& data, std::string& saves_on) {
-    auto made = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
+    auto made = tb::setup_hook(data, std::make_shared<tb::EventBus>());
     if (!made.ok()) {
         fail_text = made.error().message();
         return std::nullopt;
@@ -328,7 +328,7 @@ struct LogThrough {
 LogThrough log_through_saves(const fs::path& program, const fs::path& data, int saves) {
     std::vector<std::string> four;
     {
-        auto st = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(data, std::make_shared<tb::EventBus>());
         if (!st.ok()) return {};
         for (const char* title : {"First of four", "Second of four", "Third of four", "Fourth of four"})
             four.push_back(new_matter(*st.value(), title, "other"));
@@ -393,7 +393,7 @@ int main() {
 
     std::string saves_on, bundle, redacted;
     {
-        auto st = tb::run_setup_hook(dir, std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(dir, std::make_shared<tb::EventBus>());
         if (!st.ok()) {
             std::fprintf(stderr, "cannot set up: %s\n", st.error().message().c_str());
             return 1;

@@ -42,7 +42,7 @@ inline Book& book() {
         const tb::db::KeepingVersions as_found;
         out.dir = fs::temp_directory_path() / ("tb-bench-matters-" + tb::db::new_uuid_v4());
         keep_profile_inside(out.dir);
-        auto st = tb::run_setup_hook(out.dir, std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(out.dir, std::make_shared<tb::EventBus>());
         if (!st.ok()) {
             out.error = st.error().message();
             return out;

@@ -88,7 +88,7 @@ int run_call(const Options& o, const std::filesystem::path& data_dir) {
     // An unknown name needs no set-up; a known one gets the whole set-up first,
     // exactly as in the window.
     if (registry.has(o.command)) {
-        auto st = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(data_dir, std::make_shared<tb::EventBus>());
         if (!st.ok()) {
             std::cerr << st.error().message() << "\n";
             return 1;
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     // Made before the database is opened: a machine with no random source
     // stops the program there, before there is a log to leave behind.
     const std::string token = tb::platform::random_hex(32);
-    auto state = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
+    auto state = tb::setup_hook(data_dir, std::make_shared<tb::EventBus>());
     if (!state.ok()) fatal("set-up failed: " + state.error().message());
 
     // A served process lives long, answers large lists now and then, and

@@ -30,7 +30,7 @@ void close_document_folders(const std::filesystem::path& data_dir) {
 
 }  // namespace
 
-Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& data_dir,
+Result<std::unique_ptr<AppState>> setup_hook(const std::filesystem::path& data_dir,
                                                  std::shared_ptr<EventBus> events) {
     // The practice's documents are its user's alone, like the database:
     // whatever umask the program was started under, nothing it writes is

@@ -35,7 +35,7 @@ Result<ApplicationContext> build_application_context();
 // The set-up hook: creates the data folder, opens, migrates and seeds
 // "tollbrae.db", records `app_data_dir`, starts data safety and builds the
 // managed state. Its error text is the AppError display text.
-Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& data_dir,
+Result<std::unique_ptr<AppState>> setup_hook(const std::filesystem::path& data_dir,
                                                  std::shared_ptr<EventBus> events);
 
 // A clean stop, once nothing uses `state` any more: closes the idle readers,

@@ -58,7 +58,7 @@ std::map<int, std::string> read_listing(const fs::path& listing) {
 class HostileBridge : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto st = tb::run_setup_hook(dir.path() / "data", std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(dir.path() / "data", std::make_shared<tb::EventBus>());
         ASSERT_TRUE(st.ok()) << st.error().message();
         state = std::move(st).value();
         server = std::make_unique<tb::BridgeServer>(state.get(), "secret-token");

@@ -61,7 +61,7 @@ tb::Registry make_registry() {
 class BridgePieces : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(dir.path(), std::make_shared<tb::EventBus>());
         ASSERT_TRUE(st.ok()) << st.error().message();
         state = std::move(st).value();
         server = std::make_unique<tb::BridgeServer>(state.get(), "secret-token", registry);
@@ -168,7 +168,7 @@ TEST_F(BridgePieces, AFailureAfterPiecesWentOutBreaksTheAnswerOff) {
 // and sent in pieces: byte for byte the lists the dispatcher answers whole.
 TEST(BridgeLongLists, AreTheSameListsSentInPieces) {
     tbtest::TempDir dir;
-    auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
+    auto st = tb::setup_hook(dir.path(), std::make_shared<tb::EventBus>());
     ASSERT_TRUE(st.ok()) << st.error().message();
     auto state = std::move(st).value();
     auto in_process = [&](const char* command, const std::string& args) {

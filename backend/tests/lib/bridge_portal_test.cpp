@@ -27,7 +27,7 @@ void patient(httplib::Client& c) {
 class BridgePortal : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
+        auto st = tb::setup_hook(dir.path(), std::make_shared<tb::EventBus>());
         ASSERT_TRUE(st.ok()) << st.error().message();
         state = std::move(st).value();
         server = std::make_unique<tb::BridgeServer>(state.get(), "secret-token");

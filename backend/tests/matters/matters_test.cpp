@@ -839,7 +839,7 @@ TEST_F(Matters, StartUpGivesUnownedMattersAnOwnerAndTheirPrimaryTool) {
     exec("UPDATE matters SET profile_id = NULL WHERE title IN ('Loose', 'Gone'); DELETE FROM matter_attached_tools;");
     auto entries = count("SELECT COUNT(*) FROM matter_activity");
     state_.reset();
-    auto st = tb::run_setup_hook(dir_.path(), std::make_shared<tb::EventBus>());
+    auto st = tb::setup_hook(dir_.path(), std::make_shared<tb::EventBus>());
     ASSERT_TRUE(st.ok()) << st.error().message();
     state_ = std::move(st).value();
 

@@ -13,7 +13,7 @@ namespace tbtest {
 void CommandFixture::SetUp() { open_installation(dir_.path()); }
 
 void CommandFixture::open_installation(const std::filesystem::path& data) {
-    auto st = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
+    auto st = tb::setup_hook(data, std::make_shared<tb::EventBus>());
     ASSERT_TRUE(st.ok()) << st.error().message();
     state_ = std::move(st).value();
 }

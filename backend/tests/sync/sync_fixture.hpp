@@ -53,7 +53,7 @@ protected:
 
     tb::AppState& second() {
         if (!b_) {
-            auto st = tb::run_setup_hook(dir_.path() / "b", std::make_shared<tb::EventBus>());
+            auto st = tb::setup_hook(dir_.path() / "b", std::make_shared<tb::EventBus>());
             EXPECT_TRUE(st.ok()) << st.error().message();
             b_ = std::move(st).value();
             b_->set_session(tb::Session{"profile-master", true});

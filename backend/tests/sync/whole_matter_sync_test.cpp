@@ -664,7 +664,7 @@ TEST_F(WholeMatterSync, ACopyClearsOnlyAToolItListsAsTheSenders) {
         // An installation of its own, with a folder of its own.
         const fs::path home = dir_.path() / ("other-" + std::to_string(i));
         const fs::path folder = home / "shared";
-        auto made = tb::run_setup_hook(home / "data", std::make_shared<tb::EventBus>());
+        auto made = tb::setup_hook(home / "data", std::make_shared<tb::EventBus>());
         ASSERT_TRUE(made.ok()) << made.error().message();
         tb::AppState& other = *made.value();
         other.set_session(tb::Session{"profile-master", true});
