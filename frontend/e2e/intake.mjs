@@ -310,6 +310,8 @@ await h.main(async () => {
     const remove = page.getByTestId('intake-draft').getByRole('button', { name: /^Delete draft / })
     // The list of drafts is headed by the clock mark.
     await page.getByRole('heading', { name: 'Resume drafts' }).getByTestId('resume-drafts-clock').waitFor()
+    // Its card names the step it stopped at by the step's label.
+    await page.getByTestId('intake-draft').getByText(/^Step: Client Details · Updated /).waitFor()
     const dialog = page.getByRole('alertdialog').or(page.getByRole('dialog'))
     await remove.click()
     await dialog.getByText('This draft will be permanently removed.').waitFor()

@@ -25,6 +25,93 @@ TEST_F(Hub, SampleDataIsBuiltFromTheMattersOwnFacts) {
     EXPECT_EQ(fail("intake_load_sample_data", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// A purchase matter with its hub filled: the sample takes the matter's own
+// client, case profile and dates, fixed values elsewhere, and is ready for
+// review with nothing to block it but the finalising acknowledgement; a
+// second load replaces the first with a fresh client. Without a property
+// address a conveyancing matter still gets a property, which the evaluation
+// then asks for, and a matter without a profile is the demonstration one's.
+TEST_F(Hub, SampleDataTakesTheMattersClientCaseProfileAndDates) {
+    const std::string id = ok("create_matter", {{"input", {{"title", "Purchase"}, {"profile_id", "profile-velmor"},
+                                                          {"client_name", "Róisín Daly"},
+                                                          {"matter_type", "residential_purchase"}}}})["id"];
+    ok("update_matter", {{"input", {{"id", id},
+                                    {"case_profile", {{"case_subject", "Purchase of 4 Mill Lane"},
+                                                      {"property_address", "4 Mill Lane, Sligo"},
+                                                      {"folios", {"SL2201F", "SL9"}},
+                                                      {"purchase_price", 350000},
+                                                      {"lender", "Harbour Bank"},
+                                                      {"vendor_name", "Tomás Kelly"},
+                                                      {"vendor_solicitor", "Kelly & Co"},
+                                                      {"vendor_solicitor_email", "office@kelly.example"},
+                                                      {"client_address", "2 Strand Road, Sligo"}}},
+                                    {"key_dates", {{"instruction_date", "2026-02-02"}, {"completion", "2026-05-29"}}}}}});
+    json d = ok("intake_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(d["profile_id"], "profile-velmor");
+    EXPECT_EQ(d["matter_id"], id);
+    EXPECT_TRUE(d["draft_id"].is_null());
+    EXPECT_EQ(d["meta"]["template_id"], "residential_purchase");
+    EXPECT_EQ(d["meta"]["mode"], "full");
+    EXPECT_EQ(d["meta"]["current_step"], "review");
+    EXPECT_EQ(d["meta"]["completed_steps"], json({"clients", "matter_scope", "property", "funding", "conflicts", "aml",
+                                                  "fees", "dates", "notes"}));
+    ASSERT_EQ(d["clients"].size(), 1u);
+    const json& client = d["clients"][0];
+    EXPECT_EQ(client["display_name"], "Róisín Daly");
+    EXPECT_EQ(client["client_type"], "individual");
+    EXPECT_EQ(client["address"], "2 Strand Road, Sligo");
+    EXPECT_TRUE(client["email"].is_string());
+    EXPECT_EQ(client["phone"].get<std::string>().rfind("+353", 0), 0u);
+    EXPECT_EQ(client["is_repeat_client"], false);
+    EXPECT_EQ(client["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(d["matter_scope"]["description"], "Purchase of 4 Mill Lane");
+    EXPECT_EQ(d["matter_scope"]["urgency"], "standard");
+    EXPECT_EQ(d["property"], json::parse(R"({"address":"4 Mill Lane, Sligo","county":null,"eircode":null,)"
+                                         R"("folios":["SL2201F","SL9"],"tenure":"freehold","property_type":"residential",)"
+                                         R"("purchase_price_eur":350000.0,"is_leasehold":false,"is_commercial":false})"));
+    EXPECT_EQ(d["opposing_parties"], json::parse(R"([{"name":"Tomás Kelly","role":"vendor","solicitor_firm":"Kelly & Co",)"
+                                                 R"("contact_email":"office@kelly.example","contact_phone":null}])"));
+    EXPECT_EQ(d["funding"]["has_mortgage"], true);
+    EXPECT_EQ(d["funding"]["lender"], "Harbour Bank");
+    EXPECT_EQ(d["funding"]["cash_component_eur"], 350000.0);
+    EXPECT_EQ(d["funding"]["source_of_funds"], "Savings and mortgage advance");
+    EXPECT_EQ(d["dates"]["instruction_date"], "2026-02-02");
+    EXPECT_EQ(d["dates"]["completion"], "2026-05-29");
+    EXPECT_TRUE(d["dates"]["contract_signed"].is_null());
+    EXPECT_EQ(d["fees"]["fee_estimate_eur"], 3500.0);
+    EXPECT_EQ(d["fees"]["terms_of_business_issued"], true);
+    for (const json& item : d["aml"]["items"]) EXPECT_EQ(item["status"], "complete") << item["key"];
+    EXPECT_EQ(d["aml"]["cdd_pathway"], "Standard CDD");
+    EXPECT_EQ(d["notes"], "Sample intake data loaded for demonstration.");
+    EXPECT_EQ(d["conflicts"]["status"], "clear");
+    json e = ok("intake_evaluate", {{"detail", d}});
+    EXPECT_EQ(e["factors"], json::array());
+    EXPECT_EQ(e["aml_blockers"], json::array());
+    EXPECT_EQ(e["conflict_blockers"], json::array());
+    EXPECT_EQ(e["missing_required_fields"], json::array());
+    EXPECT_EQ(e["can_finalize"], false);
+
+    json again = ok("intake_load_sample_data", {{"matterId", id}});
+    EXPECT_NE(again["clients"][0]["id"], client["id"]);
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}}), again);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data WHERE matter_id = '" + id + "'"), 1);
+
+    const std::string bare = ok("create_matter", {{"input", {{"title", "Bare"}, {"profile_id", "profile-master"},
+                                                            {"matter_type", "residential_purchase"}}}})["id"];
+    exec("UPDATE matters SET profile_id = NULL WHERE id = '" + bare + "'");
+    json b = ok("intake_load_sample_data", {{"matterId", bare}});
+    EXPECT_EQ(b["profile_id"], "profile-velmor");
+    EXPECT_EQ(b["property"]["address"], "");
+    EXPECT_EQ(b["property"]["tenure"], "freehold");
+    EXPECT_EQ(b["funding"]["has_mortgage"], false);
+    EXPECT_TRUE(b["funding"]["lender"].is_null());
+    EXPECT_TRUE(b["opposing_parties"].empty());
+    EXPECT_TRUE(ok("intake_evaluate", {{"detail", b}})["missing_required_fields"].get<std::vector<std::string>>() ==
+                std::vector<std::string>({"Property address is required for conveyancing matters",
+                                          "Instruction date is required"}))
+        << ok("intake_evaluate", {{"detail", b}})["missing_required_fields"];
+}
+
 TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     json r = finalize(complete_intake());
     const std::string id = r["matter_id"];

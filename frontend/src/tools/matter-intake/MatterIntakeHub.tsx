@@ -12,7 +12,7 @@ import { HubCaseList } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
-import { draftTitle, listedDraft } from './rules'
+import { draftTitle, listedDraft, stepLabel } from './rules'
 import { useMatters } from '../../lib/useMatters'
 import { cn } from '../../lib/cn'
 import { useProfile } from '../../providers/ProfileProvider'
@@ -155,7 +155,7 @@ export default function MatterIntakeHub() {
                 <CardContent className="flex items-start justify-between gap-2 pt-6 text-sm">
                   <div>
                     <p className="font-medium">{draftTitle(d)}</p>
-                    <p className="text-muted-foreground">Step: {d.current_step} · Updated {dateTimeIE(d.updated_at)}</p>
+                    <p className="text-muted-foreground">Step: {stepLabel(d.current_step)} · Updated {dateTimeIE(d.updated_at)}</p>
                   </div>
                   <div className="flex gap-2">
                     <Button size="sm" onClick={() => navigate(`/tools/matter-intake/wizard/${d.id}`)}>Resume</Button>

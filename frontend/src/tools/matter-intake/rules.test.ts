@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepPosition, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -58,6 +58,16 @@ describe('wizard steps', () => {
     expect(neighbourStep(empty, -1)).toBeNull()
     const last = stepPosition(detail({ current_step: 'review' }))
     expect([neighbourStep(last, 1), last.percent]).toEqual([null, 100])
+  })
+
+  it.each([
+    ['matter_scope', 'Case type & scope'],
+    ['review', 'Review & Finalize'],
+    ['Clients', 'Clients'],
+    ['toString', 'toString'],
+    ['', ''],
+  ])('names the stored step %j as %j', (name, label) => {
+    expect(stepLabel(name)).toBe(label)
   })
 
   it('moving records the target and marks the step left once', () => {

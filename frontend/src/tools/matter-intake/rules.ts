@@ -35,6 +35,11 @@ export const stepLabels: Readonly<Record<IntakeStep, string>> = {
   review: 'Review & Finalize',
 }
 
+/** A stored step name as its label; a name the wizard does not know is shown as it is. */
+export function stepLabel(name: string): string {
+  return Object.hasOwn(stepLabels, name) ? stepLabels[name as IntakeStep] : name
+}
+
 /** The heading of each step's card (the chips above it carry the step labels). */
 export const stepTitles: Readonly<Record<IntakeStep, string>> = {
   clients: 'Client details',
