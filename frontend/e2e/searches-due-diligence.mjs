@@ -268,5 +268,19 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a waived finding moves to the resolved list, marked, and can no longer be raised', async () => {
+    await tab('Findings').click()
+    const lis = ws.getByTestId('sdd-finding').filter({ hasText: 'Lis pendens registered' })
+    await lis.getByRole('button', { name: 'Raise as requisition' }).waitFor()
+    await lis.getByLabel('Status').selectOption('waived')
+    await ws.getByRole('heading', { name: 'Resolved / waived (1)' }).waitFor()
+    await lis.getByRole('heading').getByText('Waived', { exact: true }).waitFor()
+    if (await ws.getByTestId('sdd-open-findings').getByText('Lis pendens registered').count()) throw new Error('still among the open findings')
+    if (await lis.getByRole('button', { name: 'Raise as requisition' }).count()) throw new Error('a waived finding offers to be raised')
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await stored())?.findings.find((f) => f.common_issue_id === 'seed_lis_pendens')?.status === 'waived', 'the waiver stored')
+    return true
+  })
+
   h.recordPageErrors()
 })
