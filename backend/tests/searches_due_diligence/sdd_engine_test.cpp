@@ -44,6 +44,12 @@ Finding finding(const std::string& id, RiskLevel risk, FindingStatus status, con
 
 sys_days day(int y, unsigned m, unsigned d) { return sys_days{year{y} / month{m} / ::std::chrono::day{d}}; }
 
+SddSettings reminder_days(std::int32_t days) {
+    SddSettings s;
+    s.default_reminder_days = days;
+    return s;
+}
+
 TEST(SddCatalogue, ChecklistSizesFollowModeAndFacts) {
     struct Case {
         const char* name;
@@ -76,7 +82,7 @@ TEST(SddCatalogue, ChecklistSizesFollowModeAndFacts) {
                                         "environmental_search", "flood_risk", "local_authority_search",
                                         "water_charges", "nppr_charge", "lpt_clearance", "ber_certificate",
                                         "integrated_search_pack"}));
-    EXPECT_EQ(sdd_search_catalogue().size(), 43u);
+    EXPECT_EQ(SDD_SEARCH_CATALOGUE.size(), 43u);
 }
 
 TEST(SddCatalogue, RebuildKeepsValuesHidesAndKeepsOwnSearchesOnce) {
@@ -131,7 +137,7 @@ TEST(SddEvaluation, WorkedFiguresFromFourSearches) {
                   item("hidden", SearchStatus::ordered, false)};
     d.searches[1].cost_eur = 80;
     d.searches[4].cost_eur = 120.5;
-    auto e = evaluate_sdd(d, 14, day(2026, 3, 1));
+    auto e = evaluate_sdd(d, reminder_days(14), day(2026, 3, 1));
     EXPECT_EQ(e.progress.total_visible, 4);
     EXPECT_DOUBLE_EQ(e.progress.pct_complete, 50.0);
     EXPECT_DOUBLE_EQ(e.readiness_pct, 63.8);
@@ -139,7 +145,7 @@ TEST(SddEvaluation, WorkedFiguresFromFourSearches) {
                                                     "Total recorded search costs: \xE2\x82\xAC" "200.50"}));
     d.findings = {finding("f1", RiskLevel::red, FindingStatus::open, "Boundary"),
                   finding("f2", RiskLevel::red, FindingStatus::resolved)};
-    e = evaluate_sdd(d, 14, day(2026, 3, 1));
+    e = evaluate_sdd(d, reminder_days(14), day(2026, 3, 1));
     EXPECT_DOUBLE_EQ(e.readiness_pct, 58.8);
     // Searches first (ordered without a date, received), then the open red finding.
     ASSERT_EQ(e.action_required.size(), 3u);
@@ -155,13 +161,13 @@ TEST(SddEvaluation, WorkedFiguresFromFourSearches) {
     EXPECT_EQ(e.risks[1].finding_id, "f1");
     EXPECT_TRUE(e.suggest_full_mode);  // a red finding, even a resolved one, in quick mode
     d.meta.mode = SddMode::full;
-    EXPECT_FALSE(evaluate_sdd(d, 14, day(2026, 3, 1)).suggest_full_mode);
+    EXPECT_FALSE(evaluate_sdd(d, reminder_days(14), day(2026, 3, 1)).suggest_full_mode);
 }
 
 TEST(SddEvaluation, EdgeFigures) {
     SddDetail none;
     none.findings = {finding("f", RiskLevel::red, FindingStatus::open)};
-    auto e = evaluate_sdd(none, 14, day(2026, 1, 1));
+    auto e = evaluate_sdd(none, reminder_days(14), day(2026, 1, 1));
     EXPECT_EQ(e.progress.total_visible, 0);
     EXPECT_DOUBLE_EQ(e.readiness_pct, 0.0);
     EXPECT_EQ(e.action_required.size(), 1u);
@@ -170,7 +176,7 @@ TEST(SddEvaluation, EdgeFigures) {
     SddDetail ordered;
     ordered.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::ordered),
                         item("c", SearchStatus::ordered)};
-    e = evaluate_sdd(ordered, 14, day(2026, 1, 1));
+    e = evaluate_sdd(ordered, reminder_days(14), day(2026, 1, 1));
     EXPECT_DOUBLE_EQ(e.readiness_pct, 25.0);
     EXPECT_DOUBLE_EQ(e.progress.pct_complete, 0.0);
 
@@ -180,7 +186,7 @@ TEST(SddEvaluation, EdgeFigures) {
     risks.searches[0].provider = "";  // an empty provider counts as given
     risks.searches[1].risk_level = RiskLevel::green;
     risks.meta.deadlines.completion_date = "2026-05-01";
-    e = evaluate_sdd(risks, 14, day(2026, 1, 1));
+    e = evaluate_sdd(risks, reminder_days(14), day(2026, 1, 1));
     ASSERT_EQ(e.risks.size(), 1u);
     EXPECT_EQ(e.risks[0].risk, RiskLevel::red);
     EXPECT_EQ(e.warnings, (std::vector<std::string>{"2 search(es) incomplete with completion date approaching"}));
@@ -191,20 +197,20 @@ TEST(SddEvaluation, OrderedSearchIsOverdueTheDayAfterItsTurnaround) {
     d.searches = {item("a", SearchStatus::ordered)};
     d.searches[0].ordered_date = "2025-01-10";
     d.searches[0].expected_turnaround_days = 14;
-    EXPECT_TRUE(sdd_reminders(d, 30, day(2025, 1, 24)).empty());
-    auto items = sdd_reminders(d, 30, day(2025, 1, 25));
+    EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2025, 1, 24)).empty());
+    auto items = sdd_reminders(d, reminder_days(30), day(2025, 1, 25));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].kind, "overdue_ordered");
     EXPECT_EQ(items[0].message, "Ordered on 2025-01-10 \xE2\x80\x94 expected within 14 days (overdue)");
     EXPECT_EQ(items[0].severity, WarningSeverity::warning);
 
     d.searches[0].expected_turnaround_days.reset();  // the settings' default stands in
-    EXPECT_TRUE(sdd_reminders(d, 30, day(2025, 2, 9)).empty());
-    EXPECT_EQ(sdd_reminders(d, 30, day(2025, 2, 10)).size(), 1u);
+    EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2025, 2, 9)).empty());
+    EXPECT_EQ(sdd_reminders(d, reminder_days(30), day(2025, 2, 10)).size(), 1u);
     d.searches[0].expected_turnaround_days = 2147483647;  // never overdue, never a crash
-    EXPECT_TRUE(sdd_reminders(d, 30, day(2025, 2, 10)).empty());
+    EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2025, 2, 10)).empty());
     d.searches[0].ordered_date = "10/01/2025";
-    EXPECT_TRUE(sdd_reminders(d, 30, day(2030, 1, 1)).empty());
+    EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2030, 1, 1)).empty());
 }
 
 TEST(SddContext, ImportedSearchKeysFollowTheFirstWordPattern) {
@@ -233,8 +239,10 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     d.property.folios = {"DN1"};
     d.parties.vendor_is_company = true;
     d.searches = default_sdd_searches(SddMode::quick, d.property, false);
-    for (auto& s : d.searches)
+    for (auto& s : d.searches) {
         if (s.key == "flood_risk") s.status = SearchStatus::ordered;
+        if (s.key == "judgment_search") s.order_reference = "OWN-1";
+    }
     MatterContextImport in;
     in.source_tool = kSourceContract;
     in.property_address = "Elsewhere";
@@ -245,7 +253,8 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     in.buyers = {"B"};
     in.searches = {ImportedSearch{"Flood", "OPW", "Cleared", "2026-01-01", std::nullopt, "Low", "OPW", "R1"},
                    ImportedSearch{"Radon Risk Assessment", "Radon Risk Assessment", "ok"},
-                   ImportedSearch{"search", "Lis pendens", "received"}};
+                   ImportedSearch{"search", "Lis pendens", "received"},
+                   ImportedSearch{"Judgment", "Vendor", "Cleared", std::nullopt, "2026-01-03", std::nullopt, "LRM", "R2"}};
     apply_context_import(d, in);
     EXPECT_EQ(d.property.address, "1 Main St");
     EXPECT_EQ(d.property.county, "");
@@ -257,11 +266,18 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     EXPECT_FALSE(d.parties.vendor_is_company);
     const SearchItem* flood = nullptr;
     const SearchItem* lis = nullptr;
+    const SearchItem* judgment = nullptr;
     for (const auto& s : d.searches) {
         if (s.key == "flood_risk") flood = &s;
         if (s.key == "lis_pendens") lis = &s;
+        if (s.key == "judgment_search") judgment = &s;
     }
-    ASSERT_TRUE(flood && lis);
+    ASSERT_TRUE(flood && lis && judgment);
+    // A not-required search takes the mapped word; its empty fields fill, its own values stay.
+    EXPECT_EQ(judgment->status, SearchStatus::reviewed);
+    EXPECT_EQ(judgment->provider, "LRM");
+    EXPECT_EQ(judgment->received_date, "2026-01-03");
+    EXPECT_EQ(judgment->order_reference, "OWN-1");
     EXPECT_EQ(flood->status, SearchStatus::ordered);  // only a not-required search takes the word
     EXPECT_EQ(flood->provider, "OPW");
     EXPECT_EQ(flood->result_summary, "Low");

@@ -32,14 +32,14 @@ Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
             TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
             TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
             if (apply_hub_to_searches_due_diligence(d, m) > 0) return std::optional<SddDetail>{};
-            normalise_sdd_detail(d, sdd_now());
+            normalise_sdd_detail(d);
             return std::optional(std::move(d));
         },
         [&](db::Connection& c) -> Result<SddDetail> {
             TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
             TB_TRY(int filled, autofill_searches_due_diligence_detail(c, matter_id, d));
             if (filled > 0) TB_TRY_VOID(announce_sdd_document(c, state, d));
-            normalise_sdd_detail(d, sdd_now());
+            normalise_sdd_detail(d);
             return d;
         });
 }
@@ -48,7 +48,7 @@ Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {
     TB_TRY_VOID(db::ids_for_save(detail.findings));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
-        normalise_sdd_detail(detail, sdd_now());
+        normalise_sdd_detail(detail);
         return store_sdd_document(c, state, detail);
     });
 }
@@ -57,7 +57,7 @@ Result<SddEvaluation> sdd_evaluate(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(SddDetail d, load_sdd_detail(db.conn(), matter_id));
     TB_TRY(SddSettings s, load_sdd_settings(db.conn()));
-    return evaluate_sdd(d, s.default_reminder_days, sdd_today());
+    return evaluate_sdd(d, s);
 }
 
 Result<SddPreview> sdd_get_preview_html(AppState& state, std::string matter_id) {
@@ -67,7 +67,7 @@ Result<SddPreview> sdd_get_preview_html(AppState& state, std::string matter_id) 
     TB_TRY(SddSettings s, load_sdd_settings(c));
     TB_TRY(SddExportContext ctx, load_sdd_export_context(c));
     TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
-    const SddEvaluation e = evaluate_sdd(d, s.default_reminder_days, sdd_today());
+    const SddEvaluation e = evaluate_sdd(d, s);
     return SddPreview{sdd_preview_html(d, ctx.inputs, e, reference), e};
 }
 

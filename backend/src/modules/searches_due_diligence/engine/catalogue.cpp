@@ -1,5 +1,6 @@
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -13,8 +14,10 @@ namespace {
 using R = RiskLevel;
 constexpr OrderedBy P = OrderedBy::purchaser;
 constexpr OrderedBy V = OrderedBy::vendor;
-constexpr bool QF = true;   // quick and full
-constexpr bool F = false;   // full only
+constexpr std::array<SddMode, 2> kQuickAndFull{SddMode::quick, SddMode::full};
+constexpr std::array<SddMode, 1> kFullOnly{SddMode::full};
+constexpr std::span<const SddMode> QF{kQuickAndFull};
+constexpr std::span<const SddMode> F{kFullOnly};
 
 constexpr std::optional<SddRuleConditions> none = std::nullopt;
 constexpr SddRuleConditions company{Tri::yes};
@@ -24,7 +27,9 @@ constexpr SddRuleConditions agricultural{Tri::any, Tri::any, Tri::any, Tri::yes}
 constexpr SddRuleConditions commercial{Tri::any, Tri::any, Tri::any, Tri::any, Tri::yes};
 constexpr SddRuleConditions possessory{Tri::any, Tri::any, Tri::any, Tri::any, Tri::any, Tri::yes};
 
-const std::array<SddSearchDefinition, 43> kCatalogue = {{
+}  // namespace
+
+const std::array<SddSearchDefinition, 43> SDD_SEARCH_CATALOGUE = {{
     {"land_registry_folio", "title", "Land Registry / Folio Search", QF, 3, none, R::red, P},
     {"land_direct_ldi", "title", "Land Direct / LDI Search", QF, 5, none, R::red, P},
     {"registry_of_deeds", "title", "Registry of Deeds Search", QF, 7, possessory, R::amber, P},
@@ -72,14 +77,14 @@ const std::array<SddSearchDefinition, 43> kCatalogue = {{
     {"revenue_commissioners", "tax", "Revenue Commissioners Clearance", F, 10, none, R::amber, V},
 }};
 
+namespace {
+
 bool holds(Tri condition, bool fact) { return condition == Tri::any || (condition == Tri::yes) == fact; }
 
 }  // namespace
 
-std::span<const SddSearchDefinition> sdd_search_catalogue() { return kCatalogue; }
-
 const SddSearchDefinition* find_sdd_definition(std::string_view key) {
-    for (const auto& d : kCatalogue)
+    for (const auto& d : SDD_SEARCH_CATALOGUE)
         if (d.key == key) return &d;
     return nullptr;
 }
@@ -91,7 +96,7 @@ bool is_possessory_or_unregistered(std::string_view tenure) {
 
 bool sdd_rule_applies(const SddSearchDefinition& def, SddMode mode, const SddPropertyInfo& property,
                       bool vendor_is_company) {
-    if (mode == SddMode::quick && !def.in_quick) return false;
+    if (std::ranges::find(def.modes, mode) == def.modes.end()) return false;
     if (!def.conditions) return true;
     const SddRuleConditions& c = *def.conditions;
     // An absent tenure meets only a condition that the tenure is neither word.
@@ -119,7 +124,7 @@ SearchItem new_sdd_search_from_definition(const SddSearchDefinition& def, bool v
 
 std::vector<SearchItem> default_sdd_searches(SddMode mode, const SddPropertyInfo& property, bool vendor_is_company) {
     std::vector<SearchItem> out;
-    for (const auto& def : kCatalogue)
+    for (const auto& def : SDD_SEARCH_CATALOGUE)
         if (sdd_rule_applies(def, mode, property, vendor_is_company))
             out.push_back(new_sdd_search_from_definition(def, true));
     return out;
@@ -129,7 +134,7 @@ std::vector<SearchItem> build_sdd_search_list(SddMode mode, const SddPropertyInf
                                               const SddParties& parties, const std::vector<SearchItem>& saved) {
     std::vector<SearchItem> out;
     std::set<std::string> listed;
-    for (const auto& def : kCatalogue) {
+    for (const auto& def : SDD_SEARCH_CATALOGUE) {
         const bool applies = sdd_rule_applies(def, mode, property, parties.vendor_is_company);
         const SearchItem* mine = nullptr;
         for (const auto& s : saved)
@@ -161,9 +166,9 @@ void rebuild_sdd_checklist(SddDetail& d) {
     d.searches = build_sdd_search_list(d.meta.mode, d.property, d.parties, d.searches);
 }
 
-void normalise_sdd_detail(SddDetail& d, const json::UtcDateTime& now) {
+void normalise_sdd_detail(SddDetail& d) {
     rebuild_sdd_checklist(d);
-    d.updated_at = now;
+    d.updated_at = sdd_now();
 }
 
 SearchStatus map_imported_search_status(std::string_view text) {

@@ -4,13 +4,13 @@
 // applies, and the rebuild of a matter's checklist from it: searches that
 // apply are added, those that no longer apply are hidden but never dropped,
 // and searches under the user's own keys stay at the end.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "json/date_time.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
@@ -32,7 +32,7 @@ struct SddSearchDefinition {
     std::string_view key;
     std::string_view section;
     std::string_view title;
-    bool in_quick;  // every search can apply in full mode; some in quick mode too
+    std::span<const SddMode> modes;  // quick and full, or full alone
     std::int32_t days;
     std::optional<SddRuleConditions> conditions;  // none: applies whenever the mode does
     RiskLevel risk_level;
@@ -40,7 +40,7 @@ struct SddSearchDefinition {
 };
 
 // The catalogue in checklist order.
-std::span<const SddSearchDefinition> sdd_search_catalogue();
+extern const std::array<SddSearchDefinition, 43> SDD_SEARCH_CATALOGUE;
 // The first definition with that key, or null.
 const SddSearchDefinition* find_sdd_definition(std::string_view key);
 
@@ -61,8 +61,8 @@ std::vector<SearchItem> build_sdd_search_list(SddMode mode, const SddPropertyInf
                                               const SddParties& parties, const std::vector<SearchItem>& saved);
 // The checklist of the document rebuilt for its own mode, property and parties.
 void rebuild_sdd_checklist(SddDetail& d);
-// The rebuild, then `updated_at` = now.
-void normalise_sdd_detail(SddDetail& d, const json::UtcDateTime& now);
+// The rebuild, then `updated_at` = the current time.
+void normalise_sdd_detail(SddDetail& d);
 
 // Another tool's status word as one of ours ("Completed" -> received,
 // "N/A" -> not_required, anything unknown -> ordered).

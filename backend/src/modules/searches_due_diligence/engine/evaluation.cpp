@@ -100,7 +100,7 @@ SddProgress sdd_progress(const SddDetail& d) {
     return p;
 }
 
-std::vector<SddActionItem> sdd_reminders(const SddDetail& d, std::int32_t default_reminder_days,
+std::vector<SddActionItem> sdd_reminders(const SddDetail& d, const SddSettings& settings,
                                          std::chrono::sys_days today) {
     std::vector<SddActionItem> out;
     for (const SearchItem* s : collect_marked_searches(d.searches)) {
@@ -110,7 +110,7 @@ std::vector<SddActionItem> sdd_reminders(const SddDetail& d, std::int32_t defaul
         if (s->status == SearchStatus::ordered && s->ordered_date) {
             const auto ordered = parse_sdd_date(*s->ordered_date);
             if (!ordered) continue;
-            const std::int32_t days = s->expected_turnaround_days.value_or(default_reminder_days);
+            const std::int32_t days = s->expected_turnaround_days.value_or(settings.default_reminder_days);
             // Counted in 64 bits: no turnaround, however large, can overflow the sum.
             const std::int64_t due = static_cast<std::int64_t>(ordered->time_since_epoch().count()) + days;
             if (due >= today.time_since_epoch().count()) continue;
@@ -196,10 +196,10 @@ bool sdd_suggest_full_mode(const SddDetail& d) {
     return false;
 }
 
-SddEvaluation evaluate_sdd(const SddDetail& d, std::int32_t default_reminder_days, std::chrono::sys_days today) {
+SddEvaluation evaluate_sdd(const SddDetail& d, const SddSettings& settings, std::chrono::sys_days today) {
     SddEvaluation e;
     e.progress = sdd_progress(d);
-    e.action_required = sdd_reminders(d, default_reminder_days, today);
+    e.action_required = sdd_reminders(d, settings, today);
     e.risks = sdd_risks(d);
     e.warnings = sdd_warnings(d);
     e.readiness_pct = sdd_readiness(d);
