@@ -64,7 +64,7 @@ TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
     EXPECT_EQ(certificate.find("Flood"), std::string::npos);
 
     // The Word form: the firm in bold, then one paragraph per line; a final line break adds none.
-    auto docx = sdd_letter_docx(SddLetter::status_certificate, d, in, std::string("KB-1"));
+    auto docx = sdd_status_certificate_docx(d, in, std::string("KB-1"));
     ASSERT_TRUE(docx.ok()) << docx.error().message();
     const std::string xml = entry(docx.value(), "word/document.xml");
     EXPECT_NE(xml.find("Kilbride &amp; Co"), std::string::npos);

@@ -335,6 +335,13 @@ TEST_F(StampDutyDetail, BankDetailsAreKeptWithTheTimeOfTheSave) {
     ok("sd_save_settings", {{"settings", s}});
     EXPECT_EQ(count("SELECT sync_version FROM sd_settings WHERE id = 'default'"), 2);
     EXPECT_EQ(ok("sd_get_settings")["bic"], "AIBKIE2D");
+    // A time written by hand with a blank for the "T" reads as that time; one
+    // that is no time at all reads as now.
+    exec("UPDATE sd_settings SET updated_at = '2024-01-01 10:00:00+00:00' WHERE id = 'default'");
+    EXPECT_EQ(ok("sd_get_settings")["updated_at"], "2024-01-01T10:00:00Z");
+    exec("UPDATE sd_settings SET updated_at = 'yesterday' WHERE id = 'default'");
+    EXPECT_GE(ok("sd_get_settings")["updated_at"].get<std::string>().substr(0, 19),
+              saved["updated_at"].get<std::string>().substr(0, 19));
 
     s.erase("updated_at");
     EXPECT_EQ(fail("sd_save_settings", {{"settings", s}}),

@@ -43,10 +43,22 @@ std::string sdd_outstanding_searches_text(const SddDetail& d);
 // The letter's text with its placeholders filled in their fixed order.
 std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
                             const std::optional<std::string>& reference);
-Result<std::string> sdd_letter_pdf(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
-                                   const std::optional<std::string>& reference);
-Result<std::string> sdd_letter_docx(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
-                                    const std::optional<std::string>& reference);
+
+// The three letters, each as PDF (the letterhead, then every line of the
+// filled text as a paragraph and a one-line gap) or as Word (the firm in
+// bold, then every line as a plain paragraph).
+Result<std::string> sdd_cover_note_pdf(const SddDetail& d, const SddDocumentInputs& in,
+                                       const std::optional<std::string>& reference);
+Result<std::string> sdd_cover_note_docx(const SddDetail& d, const SddDocumentInputs& in,
+                                        const std::optional<std::string>& reference);
+Result<std::string> sdd_chase_letter_pdf(const SddDetail& d, const SddDocumentInputs& in,
+                                         const std::optional<std::string>& reference);
+Result<std::string> sdd_chase_letter_docx(const SddDetail& d, const SddDocumentInputs& in,
+                                          const std::optional<std::string>& reference);
+Result<std::string> sdd_status_certificate_pdf(const SddDetail& d, const SddDocumentInputs& in,
+                                               const std::optional<std::string>& reference);
+Result<std::string> sdd_status_certificate_docx(const SddDetail& d, const SddDocumentInputs& in,
+                                                const std::optional<std::string>& reference);
 
 Result<std::string> sdd_summary_pdf(const SddDetail& d, const SddDocumentInputs& in,
                                     const std::optional<std::string>& reference);

@@ -8,14 +8,6 @@ namespace {
 
 using Ref = std::optional<std::string>;
 
-template <SddLetter L>
-Result<std::string> letter_pdf(const SddDetail& d, const SddDocumentInputs& in, const Ref& r) {
-    return sdd_letter_pdf(L, d, in, r);
-}
-template <SddLetter L>
-Result<std::string> letter_docx(const SddDetail& d, const SddDocumentInputs& in, const Ref& r) {
-    return sdd_letter_docx(L, d, in, r);
-}
 Result<std::string> workbook(const SddDetail& d, const SddDocumentInputs&, const Ref&) {
     return sdd_search_checklist_xlsx(d);
 }
@@ -35,12 +27,12 @@ Result<std::string> ber_docx(const SddDetail& d, const SddDocumentInputs& in, co
 const std::array<SddExportType, 13> kTypes = {{
     {"dd_summary_pdf", "Due_Diligence_Summary.pdf", sdd_summary_pdf},
     {"dd_summary_docx", "Due_Diligence_Summary.docx", sdd_summary_docx},
-    {"cover_note_pdf", "Cover_Note.pdf", letter_pdf<SddLetter::cover_note>},
-    {"cover_note_docx", "Cover_Note.docx", letter_docx<SddLetter::cover_note>},
-    {"chase_letter_pdf", "Chase_Letter.pdf", letter_pdf<SddLetter::chase_letter>},
-    {"chase_letter_docx", "Chase_Letter.docx", letter_docx<SddLetter::chase_letter>},
-    {"status_certificate_pdf", "Status_Certificate.pdf", letter_pdf<SddLetter::status_certificate>},
-    {"status_certificate_docx", "Status_Certificate.docx", letter_docx<SddLetter::status_certificate>},
+    {"cover_note_pdf", "Cover_Note.pdf", sdd_cover_note_pdf},
+    {"cover_note_docx", "Cover_Note.docx", sdd_cover_note_docx},
+    {"chase_letter_pdf", "Chase_Letter.pdf", sdd_chase_letter_pdf},
+    {"chase_letter_docx", "Chase_Letter.docx", sdd_chase_letter_docx},
+    {"status_certificate_pdf", "Status_Certificate.pdf", sdd_status_certificate_pdf},
+    {"status_certificate_docx", "Status_Certificate.docx", sdd_status_certificate_docx},
     {"checklist_xlsx", "Search_Checklist.xlsx", workbook},
     {"planning_checklist_pdf", "Planning_Checklist.pdf", planning_pdf},
     {"planning_checklist_docx", "Planning_Checklist.docx", planning_docx},

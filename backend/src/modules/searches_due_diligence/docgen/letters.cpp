@@ -88,9 +88,11 @@ std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocum
     return out;
 }
 
-Result<std::string> sdd_letter_pdf(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
-                                   const std::optional<std::string>& reference) {
-    docgen::PdfReport r = sdd_pdf_with_letterhead(spec(letter).title, in);
+namespace {
+
+Result<std::string> letter_pdf(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
+                               const std::optional<std::string>& reference) {
+    docgen::PdfReport r = sdd_pdf_letterhead(spec(letter).title, in);
     for (auto& line : docgen::split_body_lines(fill_sdd_letter(letter, d, in, reference))) {
         r.flow.push_back({std::move(line), kBodyPt});
         add_gap(r, 1);
@@ -98,12 +100,35 @@ Result<std::string> sdd_letter_pdf(SddLetter letter, const SddDetail& d, const S
     return docgen::render_pdf_report(r);
 }
 
-Result<std::string> sdd_letter_docx(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
-                                    const std::optional<std::string>& reference) {
+Result<std::string> letter_docx(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
+                                const std::optional<std::string>& reference) {
     std::vector<docgen::DocxParagraph> paras = sdd_docx_heading(in);
     for (auto& line : docgen::split_body_lines(fill_sdd_letter(letter, d, in, reference)))
         paras.push_back({std::move(line)});
     return docgen::build_docx(paras);
+}
+
+}  // namespace
+
+using Ref = std::optional<std::string>;
+
+Result<std::string> sdd_cover_note_pdf(const SddDetail& d, const SddDocumentInputs& in, const Ref& reference) {
+    return letter_pdf(SddLetter::cover_note, d, in, reference);
+}
+Result<std::string> sdd_cover_note_docx(const SddDetail& d, const SddDocumentInputs& in, const Ref& reference) {
+    return letter_docx(SddLetter::cover_note, d, in, reference);
+}
+Result<std::string> sdd_chase_letter_pdf(const SddDetail& d, const SddDocumentInputs& in, const Ref& reference) {
+    return letter_pdf(SddLetter::chase_letter, d, in, reference);
+}
+Result<std::string> sdd_chase_letter_docx(const SddDetail& d, const SddDocumentInputs& in, const Ref& reference) {
+    return letter_docx(SddLetter::chase_letter, d, in, reference);
+}
+Result<std::string> sdd_status_certificate_pdf(const SddDetail& d, const SddDocumentInputs& in, const Ref& reference) {
+    return letter_pdf(SddLetter::status_certificate, d, in, reference);
+}
+Result<std::string> sdd_status_certificate_docx(const SddDetail& d, const SddDocumentInputs& in, const Ref& reference) {
+    return letter_docx(SddLetter::status_certificate, d, in, reference);
 }
 
 }  // namespace tb::sdd

@@ -2,7 +2,7 @@
 
 namespace tb::sdd {
 
-docgen::PdfReport sdd_pdf_with_letterhead(std::string_view title, const SddDocumentInputs& in) {
+docgen::PdfReport sdd_pdf_letterhead(std::string_view title, const SddDocumentInputs& in) {
     docgen::PdfReport r;
     r.title = std::string(title);
     // Set in Times, as the searches documents are measured: the serif twin

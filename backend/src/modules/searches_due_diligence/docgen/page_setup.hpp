@@ -14,7 +14,7 @@ namespace tb::sdd {
 inline constexpr double kBodyPt = 12;
 
 // A PDF document titled `title` that starts with the letterhead.
-docgen::PdfReport sdd_pdf_with_letterhead(std::string_view title, const SddDocumentInputs& in);
+docgen::PdfReport sdd_pdf_letterhead(std::string_view title, const SddDocumentInputs& in);
 // A gap of `lines` body lines.
 void add_gap(docgen::PdfReport& r, int lines);
 // The Word document's first paragraph: the firm name, bold.

@@ -54,7 +54,7 @@ constinit const SddChecklist SDD_BER_CHECKLIST{"BER CERTIFICATE VERIFICATION CHE
 
 Result<std::string> sdd_summary_pdf(const SddDetail& d, const SddDocumentInputs& in,
                                     const std::optional<std::string>& reference) {
-    docgen::PdfReport r = sdd_pdf_with_letterhead("Due Diligence Summary", in);
+    docgen::PdfReport r = sdd_pdf_letterhead("Due Diligence Summary", in);
     r.flow.push_back({"DUE DILIGENCE SUMMARY", kBodyPt, true});
     add_gap(r, 1);
     r.flow.push_back({matter_line(reference), kBodyPt});
@@ -105,7 +105,7 @@ std::vector<std::string> sdd_checklist_lines(const SddChecklist& list, const Sdd
 
 Result<std::string> sdd_checklist_pdf(const SddChecklist& list, const SddDetail& d, const SddDocumentInputs& in,
                                       const std::optional<std::string>& reference) {
-    docgen::PdfReport r = sdd_pdf_with_letterhead(list.heading, in);
+    docgen::PdfReport r = sdd_pdf_letterhead(list.heading, in);
     for (auto& line : sdd_checklist_lines(list, d, reference, in.today)) {
         if (line.empty()) add_gap(r, 1);
         else if (line == list.heading) r.flow.push_back({std::move(line), kBodyPt, true});
