@@ -1,6 +1,7 @@
-// Two sellers stored with one id (nothing keeps party ids apart): each keeps a
-// row and fields of its own, and an edit or a removal touches only the party
-// it was made on.
+// Two sellers, folios or apportionments stored with one id (nothing keeps the ids of a
+// list apart): each keeps a row and fields of its own, and an edit or a
+// removal touches only the entry it was made on.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -22,18 +23,22 @@ const seller = (fullName: string, capacity: string): Party =>
 function payload(): MatterPayload {
   return {
     sellers: [seller('Aoife Byrne', 'beneficial owner'), seller('Ciarán Byrne', 'trustee')], buyers: [],
-    property: { address: '', folios: [], registeredOwners: [], description: '', propertyType: 'House', tenure: 'freehold', buildType: 'second_hand', fixturesFittings: '', titleType: 'registered' },
+    property: { address: '', folios: [{ id: 'same-folio', folioNumber: 'DN1234F' }, { id: 'same-folio', folioNumber: 'DN5678F' }], registeredOwners: [], description: '', propertyType: 'House', tenure: 'freehold', buildType: 'second_hand', fixturesFittings: '', titleType: 'registered' },
     transaction: { currency: 'EUR', deposit: {} },
     solicitors: { vendor: { firmName: '', address: '', phone: '', email: '' }, purchaser: { firmName: '', address: '', phone: '', email: '' } },
     specialConditions: { selected: [], freeText: '' },
-    searches: [], optional: { apportionments: [] },
+    searches: [], optional: { apportionments: [{ id: 'same-row', description: 'Rates', paidBy: 'vendor' }, { id: 'same-row', description: 'Service charge', paidBy: 'vendor' }] },
   }
 }
 
 async function draw() {
   let current = payload()
+  // The optional section asks for a stamp duty figure only once a price is given; none is here.
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   const render = () => root.render(
-    <MemoryRouter><FormTab matterId="m1" data={current} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+    <QueryClientProvider client={client}>
+      <MemoryRouter><FormTab matterId="m1" data={current} edit={(change) => { current = change(current); render() }} /></MemoryRouter>
+    </QueryClientProvider>,
   )
   await act(async () => render())
   return () => current
@@ -52,6 +57,35 @@ describe('sellers that share an id', () => {
     await act(async () => (host.querySelector('[aria-label="Remove seller 2"]') as HTMLButtonElement).click())
     expect(stored().sellers.map((p) => [p.fullName, p.capacity])).toEqual([['Aoife Byrne', 'beneficial owner']])
     expect(names()).toEqual(['Aoife Byrne'])
+    expect(sameKeyWarnings()).toEqual([])
+  })
+})
+
+describe('folios that share an id', () => {
+  it('keep rows of their own; an edit and a removal reach only the folio they were made on', async () => {
+    const stored = await draw()
+    await act(async () => (host.querySelector('#cfs-section-Property') as HTMLButtonElement).click())
+    const numbers = () => [...host.querySelectorAll('input[id^="cfs-folio-"]')].map((e) => (e as HTMLInputElement).value)
+    expect(numbers()).toEqual(['DN1234F', 'DN5678F'])
+
+    await enterValue(host.querySelector('#cfs-folio-1') as HTMLInputElement, 'DN9999F')
+    expect(stored().property.folios.map((f) => f.folioNumber)).toEqual(['DN1234F', 'DN9999F'])
+
+    await act(async () => (host.querySelector('[aria-label="Remove folio 1"]') as HTMLButtonElement).click())
+    expect(stored().property.folios.map((f) => f.folioNumber)).toEqual(['DN9999F'])
+    expect(numbers()).toEqual(['DN9999F'])
+    expect(sameKeyWarnings()).toEqual([])
+  })
+})
+
+describe('apportionments that share an id', () => {
+  it('keep rows of their own; an edit reaches only the row it was made on', async () => {
+    const stored = await draw()
+    await act(async () => (host.querySelector('#cfs-section-Optional') as HTMLButtonElement).click())
+    await enterValue(host.querySelector('#cfs-app-1-description') as HTMLInputElement, 'Service charge to 30 June')
+    expect(stored().optional.apportionments.map((a) => a.description)).toEqual(['Rates', 'Service charge to 30 June'])
+    await enterValue(host.querySelector('#cfs-app-0-paid-by') as HTMLSelectElement, 'purchaser')
+    expect(stored().optional.apportionments.map((a) => a.paidBy)).toEqual(['purchaser', 'vendor'])
     expect(sameKeyWarnings()).toEqual([])
   })
 })

@@ -152,12 +152,13 @@ function PropertySection({ data, edit }: { data: MatterPayload; edit: EditContra
         <TextField id="cfs-description" label="Property description" placeholder="e.g. Detached two-storey dwelling house" value={p.description} onChange={(v) => set({ description: v })} wide />
       </Section>
       <Section title="Folio number(s)" action={<Button variant="outline" size="sm" onClick={() => edit((d) => ({ ...d, property: { ...d.property, folios: [...d.property.folios, { id: crypto.randomUUID(), folioNumber: '' }] } }))}>Add folio</Button>}>
+        {/* Folios by place, as the parties are: a stored list may hold one id twice. */}
         {p.folios.map((f, i) => (
-          <div key={f.id} className="flex items-end gap-2">
+          <div key={`${i}-${f.id}`} className="flex items-end gap-2">
             <TextField id={`cfs-folio-${i}`} label={`Folio ${i + 1}`} placeholder="e.g. DN12345F" value={f.folioNumber}
-              onChange={(v) => edit((d) => ({ ...d, property: { ...d.property, folios: d.property.folios.map((x) => (x.id === f.id ? { ...x, folioNumber: v } : x)) } }))} />
+              onChange={(v) => edit((d) => ({ ...d, property: { ...d.property, folios: d.property.folios.map((x, j) => (j === i ? { ...x, folioNumber: v } : x)) } }))} />
             {p.folios.length > 1 && (
-              <Button variant="ghost" size="icon" aria-label={`Remove folio ${i + 1}`} onClick={() => edit((d) => ({ ...d, property: { ...d.property, folios: d.property.folios.filter((x) => x.id !== f.id) } }))}>
+              <Button variant="ghost" size="icon" aria-label={`Remove folio ${i + 1}`} onClick={() => edit((d) => ({ ...d, property: { ...d.property, folios: d.property.folios.filter((_, j) => j !== i) } }))}>
                 <Trash2 aria-hidden="true" className="size-4" />
               </Button>
             )}
@@ -270,9 +271,10 @@ function OptionalSection({ matterId, data, edit }: { matterId: string; data: Mat
       <Section title="Apportionments" action={<Button variant="outline" size="sm" onClick={() => set({ apportionments: [...o.apportionments, newApportionment()] })}>Add</Button>}>
         {o.apportionments.map((a, i) => {
           const setRow = (patch: Partial<(typeof o.apportionments)[number]>) =>
-            edit((d) => ({ ...d, optional: { ...d.optional, apportionments: d.optional.apportionments.map((x) => (x.id === a.id ? { ...x, ...patch } : x)) } }))
+            edit((d) => ({ ...d, optional: { ...d.optional, apportionments: d.optional.apportionments.map((x, j) => (j === i ? { ...x, ...patch } : x)) } }))
+          // By place, as the parties and folios are: a stored list may hold one id twice.
           return (
-            <div key={a.id} className="grid gap-2 sm:col-span-2 sm:grid-cols-3" data-testid="contract-apportionment">
+            <div key={`${i}-${a.id}`} className="grid gap-2 sm:col-span-2 sm:grid-cols-3" data-testid="contract-apportionment">
               <TextField id={`cfs-app-${i}-description`} label="Description" value={a.description} onChange={(v) => setRow({ description: v })} />
               <NumberField id={`cfs-app-${i}-amount`} label="Amount" value={a.amount} onChange={(v) => setRow({ amount: v })} />
               <Field id={`cfs-app-${i}-paid-by`} label="Paid by">
