@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "closing_statement/cs_fixture.hpp"
+#include "modules/closing_statement/records/settings.hpp"
 #include "services/sample_data.hpp"
 
 namespace tbtest {
@@ -298,6 +299,7 @@ TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
 
 TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     json s = ok("cs_get_settings");
+    const json fresh = s;
     EXPECT_EQ(s["default_vat_rate"], 23.0);
     EXPECT_TRUE(s["default_legal_fee"].is_null());
     s["default_legal_fee"] = 1850;
@@ -312,6 +314,19 @@ TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     EXPECT_EQ(fail("cs_save_settings", {{"settings", json::object()}}),
               "invalid args `settings` for command `cs_save_settings`: missing field `default_vat_rate`");
     EXPECT_EQ(ok("cs_get_default_exports_path"), export_dir_);
+
+    // The seeded row and a firm with no row at all answer the same defaults:
+    // the disclaimer with its em dash as UTF-8, an empty cover note, no fee or folder.
+    exec("DELETE FROM cs_settings");
+    for (const json& d : {fresh, ok("cs_get_settings")}) {
+        EXPECT_EQ(d["disclaimer_text"].get<std::string>().size(), 121u) << d.dump();
+        EXPECT_EQ(d["disclaimer_text"], std::string(tb::closing::kCsDefaultDisclaimer));
+        EXPECT_EQ(d["cover_note_template"], "");
+        EXPECT_TRUE(d["export_folder_path"].is_null());
+        EXPECT_TRUE(d["default_legal_fee"].is_null());
+        EXPECT_EQ(d["disbursements_template"], json::array());
+    }
+    EXPECT_EQ(ok("cs_save_settings", {{"settings", s}})["default_legal_fee"], 1850.0);
 
     // The folder is kept as sent: an empty text is no null, and none is null.
     s["export_folder_path"] = "";
