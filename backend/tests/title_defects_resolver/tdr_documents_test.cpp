@@ -426,6 +426,27 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
               4);
 }
 
+// A typed export takes the live template of its key as it now stands: one
+// whose text the firm replaced with a Word file is that file filled, in
+// Word and in the PDF alike (never a document with its body left out), and
+// once no live template carries the key there is nothing to export.
+TEST_F(TdrDocuments, ATypedExportUsesTheFirmsWordFileAndAGoneKeyIsNotExported) {
+    exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain' WHERE id = '" + matter_id_ + "'");
+    ok("tdr_replace_template_docx", {{"templateId", template_id("risk_advice_client")},
+                                     {"fileName", "advice.docx"},
+                                     {"contentBase64", tb::branding::base64_encode(docx_of({"Advice for {{client_name}}"}))}});
+    json word = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "client_update_docx"}});
+    EXPECT_EQ(docx_text(read_bytes(word["path"].get<std::string>())), "Advice for Nóra Ní Bhriain");
+    json pdf = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}});
+    EXPECT_NE(pdf_text(read_bytes(pdf["path"].get<std::string>())).find("Advice for Nóra Ní Bhriain"), std::string::npos);
+
+    exec("UPDATE tdr_templates SET deleted_at = '2026-03-05T00:00:00Z' WHERE template_key = 'risk_advice_client'");
+    const auto logged = count("SELECT COUNT(*) FROM tdr_exports");
+    EXPECT_EQ(fail("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), logged);
+}
+
 TEST_F(TdrDocuments, WithoutAnExportFolderTheOutputGoesUnderTheDataFolder) {
     auto folder = tb::title::tdr_exports_dir(dir_.path(), std::nullopt, "m1", "Sale: 1/2 Main St. & Yard (Éire)");
     ASSERT_TRUE(folder.ok());

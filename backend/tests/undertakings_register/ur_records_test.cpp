@@ -176,6 +176,55 @@ TEST(UrRecords, TheMatterBlocksReadByTheirKeysAndRefuseTheWrongTypes) {
     EXPECT_EQ(from_value.value(), p);
 }
 
+// A library template's due days are a 32-bit whole number or none, its flag
+// and place required; the filters take only their own keys, letter case
+// included, and the calendar must say whether reminders are listed.
+TEST(UrRecords, TemplatesAndFiltersReadByTheirOwnKeysAndTypes) {
+    UrTemplate sample;
+    sample.id = "seed_keys";
+    sample.default_due_days = 14;
+    const nlohmann::json whole = nlohmann::json::parse(json::to_text(sample));
+    auto with = [&](const nlohmann::json& changes, std::initializer_list<const char*> removed = {}) {
+        nlohmann::json o = whole;
+        for (const char* k : removed) o.erase(k);
+        for (const auto& [k, v] : changes.items()) o[k] = v;
+        return o.dump();
+    };
+    expect_reads<UrTemplate>({
+        {with(nlohmann::json::object(), {"default_due_days"}), ""},
+        {with({{"default_due_days", nullptr}}), ""},
+        {with({{"default_due_days", 2.5}}), "invalid type: floating point `2.5`"},
+        {with({{"default_due_days", "14"}}), "invalid type: string \"14\""},
+        {with({{"default_due_days", 3000000000LL}}), "invalid value: integer `3000000000`"},
+        {with(nlohmann::json::object(), {"is_system"}), "missing field `is_system`"},
+        {with(nlohmann::json::object(), {"sort_order"}), "missing field `sort_order`"},
+        {with({{"risk_level", "severe"}}), "unknown variant `severe`"},
+    });
+    auto absent = json::from_text<UrTemplate>(with(nlohmann::json::object(), {"default_due_days"}));
+    ASSERT_TRUE(absent.ok());
+    EXPECT_NE(json::to_text(absent.value()).find(R"("default_due_days":null,"risk_level")"), std::string::npos);
+    auto shifted = json::from_text<UrTemplate>(with({{"created_at", "2026-03-01T10:00:00+01:00"}}));
+    ASSERT_TRUE(shifted.ok());
+    EXPECT_NE(json::to_text(shifted.value()).find(R"("created_at":"2026-03-01T09:00:00Z")"), std::string::npos);
+
+    expect_reads<RegisterFilter>({
+        {"{}", ""},
+        {R"({"Status":"active"})", ""},
+        {R"({"statuses":[],"search":"   ","profile_id":""})", ""},
+        {R"({"statuses":["active",null]})", "invalid type: null"},
+        {R"({"overdue":"yes"})", "invalid type: string \"yes\", expected a boolean"},
+    });
+    auto capital = json::from_text<RegisterFilter>(R"({"Status":"active"})");
+    ASSERT_TRUE(capital.ok());
+    EXPECT_EQ(capital.value(), RegisterFilter{});
+
+    expect_reads<CalendarFilter>({
+        {R"({"include_reminders":false})", ""},
+        {R"({"start_date":"2026-03-01"})", "missing field `include_reminders`"},
+        {R"({"include_reminders":false,"start_date":1})", "invalid type: integer `1`"},
+    });
+}
+
 TEST(UrRecords, TheSettingsReadAsAnObjectOrAsTheirTenValuesInOrder) {
     UrSettings sample;
     sample.disclaimer_text = "Not advice.";
