@@ -5,6 +5,7 @@
 // entries and manifest, and its filing into the matter's documents.
 
 #include <algorithm>
+#include <sstream>
 
 #include <pugixml.hpp>
 
@@ -109,6 +110,55 @@ TEST_F(PraDocuments, EveryFormWithManyPropertiesAndPartiesPrintsThemAll) {
     EXPECT_NE(lr17.find("12. Plot 12 Harbour View \xE2\x80\x94 freehold \xE2\x80\x94 DN111 (Dublin)"), std::string::npos);
     EXPECT_NE(lr17.find("Transfer"), std::string::npos);  // no category prints "Transfer"
     EXPECT_NE(lr17.find("Signed: _________________________    Date: _______________"), std::string::npos);
+}
+
+// The lines of a document's text, each without the blanks at its end.
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each layout's list entries in its own words: a property without folios
+// ends in a lone dash, and only the transfer form gives a party's address
+// (a party without one ending on the separator).
+TEST_F(PraDocuments, EachLayoutListsPropertiesAndPartiesInItsOwnWords) {
+    const std::string dash = " \xE2\x80\x94 ";
+    struct Case {
+        std::string form;
+        std::string doc_title;
+        std::vector<std::string> lines;  // the heading's title among them
+    };
+    const std::string no_folios = "Plot A" + dash + "freehold" + dash + "\xE2\x80\x94";
+    const std::string one_folio = "Plot B" + dash + "freehold" + dash + "DN100 (Dublin)";
+    const std::string one = "transferee" + dash + "Buyer One", two = "transferee" + dash + "Buyer Two";
+    const Case cases[] = {
+        {"lr_form_17", "LR Form 17",
+         {"LR FORM 17", "1. " + no_folios, "2. " + one_folio, one + dash + "1 Quay St, Galway", two + " \xE2\x80\x94"}},
+        {"rod_form_1", "ROD Form 1", {"ROD FORM 1", "Plot A", "Plot B", one, two}},
+        {"lr_form_1", "LR Form 1", {"LR Form 1", no_folios, one_folio, one, two}},
+    };
+    for (const auto& c : cases) {
+        json d = detail();
+        d["properties"] = {property("p0", matter_id_, "Plot A", 0),
+                           property("p1", matter_id_, "Plot B", 1, {folio("f1", "p1", "DN100", 0)})};
+        json bare = party("x1", "a1", "transferee", "Buyer Two", 1);
+        bare["address_line1"] = nullptr;
+        bare["city"] = "";
+        d["applications"] = {application("a1", matter_id_, c.form, "Transfer of the plots", 0,
+                                         {party("x0", "a1", "transferee", "Buyer One", 0), bare})};
+        const json saved = save(d);
+        auto pdf = pra::pra_forms_pdf(record(saved), record(saved).applications[0], firm());
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const auto lines = text_lines(pdf_text(pdf.value()));
+        for (const auto& want : c.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.form << ": " << want;
+        EXPECT_EQ(pdf_title(pdf.value()), c.doc_title);
+    }
 }
 
 TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {

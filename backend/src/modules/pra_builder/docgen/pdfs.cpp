@@ -20,6 +20,26 @@ constexpr double kBand[3] = {0.12, 0.23, 0.37};
 // The foot of the frame: what would reach below it starts on the next page.
 constexpr double kFoot = 282;
 
+// The title band and the checklist's column band: filled, without outline.
+void pdf_fill_rect(PdfPageLayout& page, double x, double y, double w, double h) {
+    PdfPageOp op;
+    op.kind = PdfPageOp::rect;
+    op.x_mm = x, op.y_mm = y, op.width_mm = w, op.height_mm = h;
+    op.filled = true;
+    std::copy(std::begin(kBand), std::end(kBand), op.rgb);
+    page.ops.push_back(std::move(op));
+}
+
+// A box's outline only, `line_pt` points thick.
+void pdf_stroke_rect(PdfPageLayout& page, double x, double y, double w, double h, double line_pt) {
+    PdfPageOp op;
+    op.kind = PdfPageOp::rect;
+    op.x_mm = x, op.y_mm = y, op.width_mm = w, op.height_mm = h;
+    op.line_width_pt = line_pt;
+    op.rgb[0] = op.rgb[1] = op.rgb[2] = 0.15;
+    page.ops.push_back(std::move(op));
+}
+
 // The pages of one document under construction, with a running cursor.
 class FormPages {
 public:
@@ -38,22 +58,6 @@ public:
         return true;
     }
 
-    void fill_rect(double x, double y, double w, double h) {
-        PdfPageOp op;
-        op.kind = PdfPageOp::rect;
-        op.x_mm = x, op.y_mm = y, op.width_mm = w, op.height_mm = h;
-        op.filled = true;
-        std::copy(std::begin(kBand), std::end(kBand), op.rgb);
-        page().ops.push_back(std::move(op));
-    }
-    void stroke_rect(double x, double y, double w, double h, double line_pt) {
-        PdfPageOp op;
-        op.kind = PdfPageOp::rect;
-        op.x_mm = x, op.y_mm = y, op.width_mm = w, op.height_mm = h;
-        op.line_width_pt = line_pt;
-        op.rgb[0] = op.rgb[1] = op.rgb[2] = 0.15;
-        page().ops.push_back(std::move(op));
-    }
     void text(double x, double y, double size, std::string s, bool bold = false) {
         pdf_push_styled_line(page(), x, y, size, std::move(s), bold);
     }
@@ -61,13 +65,13 @@ public:
     void field(const std::string& label, const std::optional<std::string>& value, double x, double y, double w,
                double h = 10) {
         text(x, y - 4, 8, label, true);
-        stroke_rect(x, y, w, h, 0.5);
+        pdf_stroke_rect(page(), x, y, w, h, 0.5);
         if (value && !value->empty()) text(x + 2, y + h - 5, 9, *value);
     }
     // One entry of a list at the cursor; the cursor moves on by 14 mm.
     void entry(std::string value) {
         room(10);
-        stroke_rect(20, cursor, 175, 10, 0.5);
+        pdf_stroke_rect(page(), 20, cursor, 175, 10, 0.5);
         if (!value.empty()) text(22, cursor + 5, 9, std::move(value));
         cursor += 14;
     }
@@ -83,10 +87,10 @@ public:
 private:
     void new_page(bool continued) {
         pages_.emplace_back();
-        fill_rect(15, 15, 180, 22);
+        pdf_fill_rect(page(), 15, 15, 180, 22);
         text(20, 22, 14, continued ? title_ + " (continued)" : title_, true);
         text(20, 32, 9, subtitle_);
-        stroke_rect(15, 40, 180, 242, 1);
+        pdf_stroke_rect(page(), 15, 40, 180, 242, 1);
         cursor = 48;
         if (continued && on_new_page) on_new_page(*this);
     }
@@ -259,7 +263,7 @@ Result<std::string> pra_forms_bundle_pdf(const MatterDetail& d, const PraFirmSet
 Result<std::string> pra_checklist_pdf(const MatterDetail& d, const PraFirmSettings& firm) {
     FormPages f("DOCUMENT CHECKLIST", "Property Registration Authority \xE2\x80\x94 Lodgement Checklist");
     auto column_band = [](FormPages& p) {
-        p.fill_rect(20, p.cursor, 175, 8);
+        pdf_fill_rect(p.page(), 20, p.cursor, 175, 8);
         p.text(22, p.cursor + 2, 8, "\xE2\x9C\x93", true);
         p.text(32, p.cursor + 2, 8, "Document", true);
         p.text(140, p.cursor + 2, 8, "Required", true);
@@ -279,7 +283,7 @@ Result<std::string> pra_checklist_pdf(const MatterDetail& d, const PraFirmSettin
     for (const auto& item : d.checklist_items) {
         if (item.completed) ++completed;
         f.room(12);
-        f.stroke_rect(20, f.cursor, 175, 12, 0.3);
+        pdf_stroke_rect(f.page(), 20, f.cursor, 175, 12, 0.3);
         f.text(22, f.cursor + 4, 9, item.completed ? "[X]" : "[ ]");
         f.text(32, f.cursor + 4, 9, item.label);
         f.text(140, f.cursor + 4, 8, item.required ? "Yes" : "No");
