@@ -1,5 +1,7 @@
 // The title defects resolver's records, seeding, checklist, meta row, matter
 // detail and defect register, through the dispatcher on a real database.
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "modules/title_defects_resolver/db/seeds.hpp"
@@ -85,6 +87,55 @@ TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
     std::string other = new_matter("Sale of Farm");
     EXPECT_EQ(detail(other)["investigation_items"].size(), 40u);
     EXPECT_EQ(detail(other)["wip"]["total_investigation_items"], 40);
+}
+
+// The checklist follows the meta's mode on every read: the other mode's
+// entries come in as unsaved pending items (a fresh id each read until a save
+// keeps them), and going back leaves the stored ones out, and out of the
+// counts, without deleting them.
+TEST_F(Tdr, AModeChangeListsThatModesEntriesAndLeavesTheOthersStored) {
+    json d = detail();
+    d["meta"]["mode"] = "full";
+    ok("tdr_save_detail", {{"detail", d}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items"), 33);
+    auto ids = [](const json& doc) {
+        std::map<std::string, std::string> out;
+        for (const auto& i : doc["investigation_items"]) out[i["item_key"]] = i["id"];
+        return out;
+    };
+    const json first = detail();
+    const auto a = ids(first), b = ids(detail());
+    ASSERT_EQ(a.size(), 40u);
+    std::vector<std::string> added;
+    for (const auto& [key, id] : a)
+        if (b.at(key) != id) added.push_back(key);
+    ASSERT_EQ(added.size(), 7u);  // the full mode's own entries, not yet stored
+    for (const auto& i : first["investigation_items"]) {
+        if (std::find(added.begin(), added.end(), i["item_key"]) == added.end()) continue;
+        EXPECT_EQ(i["status"], "pending");
+        EXPECT_EQ(i["matter_id"], matter_id_);
+    }
+
+    json full = first;
+    full["investigation_items"][0]["status"] = "clear";
+    for (auto& i : full["investigation_items"])
+        if (i["item_key"] == added[0]) i["status"] = "issue_found";
+    const json saved = ok("tdr_save_detail", {{"detail", full}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items"), 40);
+    EXPECT_EQ(ids(detail()), ids(saved));
+    EXPECT_EQ(saved["wip"]["items_with_issues"], 1);
+
+    json quick = saved;
+    quick["meta"]["mode"] = "quick";
+    ok("tdr_save_detail", {{"detail", quick}});
+    const json back = detail();
+    EXPECT_EQ(back["investigation_items"].size(), 33u);
+    for (const auto& i : back["investigation_items"])
+        EXPECT_EQ(std::find(added.begin(), added.end(), i["item_key"]), added.end()) << i["item_key"];
+    EXPECT_EQ(back["wip"]["total_investigation_items"], 33);
+    EXPECT_EQ(back["wip"]["items_clear"], 1);
+    EXPECT_EQ(back["wip"]["items_with_issues"], 0);  // the full mode's item is not counted
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE deleted_at IS NULL"), 40);
 }
 
 // The meta row's data document gives only the last generation time, and only
