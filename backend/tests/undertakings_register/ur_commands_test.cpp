@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "db/app_meta.hpp"
 #include "modules/undertakings_register/db/store.hpp"
+#include "modules/undertakings_register/records/results.hpp"
 #include "modules/undertakings_register/records/undertaking.hpp"
 #include "services/session.hpp"
 #include "undertakings_register/ur_fixture.hpp"
@@ -231,6 +233,54 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
 
 // Stored rows read by the register's own rules: the listing's order, texts
 // outside the known names, flags and times, and values no reader takes.
+// One undertaking's evaluation and the register's, as the commands answer
+// them on the stored rows (today is held at 1 March 2026).
+TEST_F(UrCommands, TheEvaluationsOfAnUndertakingAndOfTheRegisterAreAnsweredFromTheStoredRows) {
+    static_assert(std::is_same_v<tb::undertakings::UrEvaluation, tb::undertakings::UrReadiness>,
+                  "the register's evaluation is the scored view of the whole matter");
+    json keys = create(undertaking("Keys", "active", "2026-02-28"));
+    json deeds = undertaking("Deeds", "fulfilled", "2026-03-03");
+    deeds["chase_required"] = true;
+    deeds["sort_order"] = 1;
+    deeds = create(deeds);
+
+    json e = ok("ur_evaluate_undertaking", {{"undertakingId", keys["id"]}});
+    EXPECT_EQ(e["undertaking_id"], keys["id"]);
+    EXPECT_EQ(e["status"], "active");
+    EXPECT_EQ(e["is_overdue"], true);
+    EXPECT_EQ(e["days_until_due"], -1);
+    EXPECT_EQ(e["chase_recommended"], true);
+    ASSERT_EQ(e["warnings"].size(), 1u);
+    EXPECT_EQ(e["warnings"][0]["code"], "overdue");
+    EXPECT_EQ(e["warnings"][0]["severity"], "critical");
+    EXPECT_EQ(e["warnings"][0]["message"], "'Keys' is overdue.");
+
+    e = ok("ur_evaluate_undertaking", {{"undertakingId", deeds["id"]}});
+    EXPECT_EQ(e["is_overdue"], false);
+    EXPECT_EQ(e["days_until_due"], 2);
+    EXPECT_EQ(e["chase_recommended"], true);
+    ASSERT_EQ(e["warnings"].size(), 1u);
+    EXPECT_EQ(e["warnings"][0]["message"], "'Deeds' is due within 2 day(s).");
+
+    json r = ok("ur_evaluate", {{"matterId", matter_id_}});
+    EXPECT_EQ(r["progress"], json({{"total", 2}, {"active", 1}, {"fulfilled", 1}, {"overdue", 1}, {"breached", 0},
+                                   {"pct_complete", 50.0}}));
+    EXPECT_EQ(r["readiness_pct"], 35.0);  // 50, less 10 for no address, less 5 for the one overdue
+    EXPECT_EQ(r["suggest_full_mode"], false);
+    ASSERT_EQ(r["action_required"].size(), 2u);
+    EXPECT_EQ(r["action_required"][0]["message"], "Undertaking is overdue \xE2\x80\x94 chase or update status.");
+    EXPECT_EQ(r["action_required"][0]["severity"], "critical");
+    EXPECT_EQ(r["action_required"][1]["message"], "Chase flagged for this undertaking.");
+    EXPECT_EQ(r["action_required"][1]["due_date"], "2026-03-03");
+    std::vector<std::string> codes;
+    for (const json& w : r["warnings"]) codes.push_back(w["code"]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"missing_property", "overdue", "due_soon"}));
+
+    ok("ur_delete_undertaking", {{"undertakingId", keys["id"]}});
+    EXPECT_EQ(fail("ur_evaluate_undertaking", {{"undertakingId", keys["id"]}}), "Not found: Undertaking not found");
+    EXPECT_EQ(ok("ur_evaluate", {{"matterId", matter_id_}})["progress"]["overdue"], 0);
+}
+
 TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     const auto id_of = [&](const char* title) { return create(undertaking(title))["id"].get<std::string>(); };
     const std::string a = id_of("A"), b = id_of("B"), c = id_of("C");

@@ -53,7 +53,7 @@ Result<UrMatterDetail> ur_load_sample_data(AppState& state, std::string matter_i
     });
 }
 
-Result<UrReadiness> ur_evaluate(AppState& state, std::string matter_id) {
+Result<UrEvaluation> ur_evaluate(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(UrMatterDetail d, load_ur_detail(db.conn(), matter_id));
     TB_TRY(UrSettings s, read_ur_settings(db.conn()));

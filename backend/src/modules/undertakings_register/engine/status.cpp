@@ -98,8 +98,8 @@ UndertakingEvaluation evaluate_undertaking(const Undertaking& u) {
     return e;
 }
 
-UrReadiness evaluate_ur_register(const UrMatterDetail& d, const UrSettings& s) {
-    UrReadiness r;
+UrEvaluation evaluate_ur_register(const UrMatterDetail& d, const UrSettings& s) {
+    UrEvaluation r;
     auto& p = r.progress;
     bool any_critical = false;
     for (const auto& u : d.undertakings) {

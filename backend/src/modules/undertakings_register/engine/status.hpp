@@ -26,6 +26,6 @@ std::vector<UrWarning> undertaking_warnings(const Undertaking& u);
 std::vector<UrWarning> ur_register_warnings(const UrMatterDetail& d, const UrSettings& s);
 
 UndertakingEvaluation evaluate_undertaking(const Undertaking& u);
-UrReadiness evaluate_ur_register(const UrMatterDetail& d, const UrSettings& s);
+UrEvaluation evaluate_ur_register(const UrMatterDetail& d, const UrSettings& s);
 
 }  // namespace tb::undertakings

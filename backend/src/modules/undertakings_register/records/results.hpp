@@ -51,6 +51,9 @@ struct UrReadiness {
     bool operator==(const UrReadiness&) const = default;
 };
 TB_JSON_RECORD(UrReadiness)
+// The scored view of a matter's whole register, as `ur_evaluate` and the
+// preview answer it (one undertaking's is `UndertakingEvaluation`).
+using UrEvaluation = UrReadiness;
 
 struct UndertakingEvaluation {
     std::string undertaking_id;
@@ -62,7 +65,6 @@ struct UndertakingEvaluation {
     bool operator==(const UndertakingEvaluation&) const = default;
 };
 TB_JSON_RECORD(UndertakingEvaluation)
-using UrEvaluation = UndertakingEvaluation;
 
 struct UrRegisterStats {
     std::int32_t total = 0;
@@ -105,7 +107,7 @@ TB_JSON_RECORD(UrCalendarEvent)
 
 struct UrPreview {
     std::string html;
-    UrReadiness evaluation;
+    UrEvaluation evaluation;
     bool operator==(const UrPreview&) const = default;
 };
 TB_JSON_RECORD(UrPreview)
