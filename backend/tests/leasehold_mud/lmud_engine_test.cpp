@@ -941,6 +941,47 @@ TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
     }
 }
 
+// The whole leasehold file as the workspace sends it back: every member but
+// the constitution required, a member it does not know dropped, its version a
+// 32-bit integer, its two times instants held in UTC, its lists never null.
+TEST(LmudReaders, TheMatterFileReadsEachMemberByItsOwnRule) {
+    const auto base = nlohmann::ordered_json::parse(tb::json::to_text(LmudMatterDetail{}));
+    const auto with = [&](const char* key, nlohmann::ordered_json value) {
+        auto d = base;
+        if (value.is_discarded()) d.erase(key);
+        else d[key] = std::move(value);
+        return d.dump();
+    };
+    const nlohmann::ordered_json gone = nlohmann::ordered_json::value_t::discarded;
+    auto shifted = base;
+    shifted.erase("mud_constitution");
+    shifted["created_at"] = "2026-03-01T10:00:00.120+01:00";
+    shifted["workspace_tab"] = {{"open", "lease"}};
+    auto back = base;
+    back["created_at"] = "2026-03-01T09:00:00.120Z";
+    const std::string written = base.dump(), shifted_back = back.dump(), max = with("schema_version", 2147483647);
+    const std::vector<std::pair<std::string, ReadCase>> cases = {
+        {shifted.dump(), {nullptr, shifted_back.c_str()}},
+        {with("mud_constitution", nullptr), {nullptr, written.c_str()}},
+        {max, {nullptr, max.c_str()}},
+        {with("schema_version", -1), {nullptr}},
+        {with("checklist", nlohmann::ordered_json::array()), {nullptr, written.c_str()}},
+        {"{}", {"missing field `schema_version`"}},
+        {with("matter_id", gone), {"missing field `matter_id`"}},
+        {with("updated_at", gone), {"missing field `updated_at`"}},
+        {with("schema_version", 2147483648LL), {"invalid value: integer `2147483648`, expected i32"}},
+        {with("schema_version", 1.5), {"invalid type: floating point `1.5`, expected i32"}},
+        {with("schema_version", "1"), {"expected i32"}},
+        {with("matter_id", 7), {"invalid type: integer `7`, expected a string"}},
+        {with("checklist", nullptr), {"invalid type: null, expected a sequence"}},
+        {with("suggestions", nlohmann::ordered_json::object()), {"expected a sequence"}},
+        {with("created_at", 7), {"expected an RFC 3339 formatted date and time string"}},
+        {with("created_at", "2026-03-01"), {""}},
+        {"true", {"invalid type: boolean `true`, expected struct LmudMatterDetail"}},
+    };
+    expect_reads<LmudMatterDetail>(cases);
+}
+
 // The settings record the settings page sends back whole: only its folder may
 // be missing or null, texts are kept as sent, and the time is held in UTC.
 TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {

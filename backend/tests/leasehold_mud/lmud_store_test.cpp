@@ -1,8 +1,11 @@
 // The leasehold file through the dispatcher on a real database: seeding, the
 // first read, saves, the stored text that does not read, the risk marks, the
 // settings, suggestions, merge fields and the hand-over stubs.
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
+#include "db/app_meta.hpp"
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "lib/startup.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
@@ -282,6 +285,26 @@ TEST_F(LmudStore, TheFileReadsTheTimesOfItsDocumentsAsTimes) {
         const std::string error = fail("lmud_save_detail", {{"detail", d}});
         EXPECT_NE(error.find("input contains invalid characters"), std::string::npos) << key << ": " << error;
     }
+}
+
+// What the workspace sends of the file's version and times is not kept: the
+// answer carries the store's version, the row's creation and the save's time.
+TEST_F(LmudStore, ASaveIsAnsweredWithTheRowsOwnVersionAndTimes) {
+    const json first = detail();
+    json d = first;
+    d["schema_version"] = -1;
+    d["created_at"] = "2020-01-01T10:00:00+01:00";
+    d["updated_at"] = "2020-01-01T09:00:00Z";
+    d["workspace_tab"] = "lease";
+    const auto sent_from = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const json saved = save(d);
+    EXPECT_EQ(saved["schema_version"], 1);
+    EXPECT_EQ(saved["created_at"], first["created_at"]);
+    const auto updated = tb::db::parse_rfc3339(saved["updated_at"].get<std::string>());
+    ASSERT_TRUE(updated.has_value());
+    EXPECT_GE(*updated, sent_from);
+    EXPECT_FALSE(saved.contains("workspace_tab"));
+    EXPECT_EQ(detail()["updated_at"], saved["updated_at"]);
 }
 
 TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
