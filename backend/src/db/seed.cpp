@@ -166,6 +166,25 @@ Result<void> ensure_firm(Connection& c, std::string_view firm_name) {
     return {};
 }
 
+Result<void> ensure_firm_member(Connection& c, std::string_view firm_id, std::string_view profile_id,
+                                settings::FirmRole role) {
+    TB_TRY(bool member, read_single(c,
+                                    "SELECT COUNT(*) > 0 FROM firm_members WHERE firm_id = ?1 AND profile_id = ?2 "
+                                    "AND deleted_at IS NULL",
+                                    col_flag, firm_id, profile_id));
+    // A live member keeps the role it was first given.
+    if (member) return {};
+    std::string now = now_rfc3339();
+    return insert_row(c, "firm_members",
+                      Cols{{"id", new_uuid_v4()},
+                           {"firm_id", firm_id},
+                           {"profile_id", profile_id},
+                           {"role", json::enum_name(role)},
+                           {"created_at", now},
+                           {"updated_at", now},
+                           {"sync_version", 1}});
+}
+
 Result<void> sync_firm_members(Connection& c, std::string_view firm_id) {
     struct P {
         std::string id;
@@ -173,22 +192,9 @@ Result<void> sync_firm_members(Connection& c, std::string_view firm_id) {
     };
     TB_TRY(auto profiles, c.query_all<P>("SELECT id, is_master FROM profiles WHERE deleted_at IS NULL",
                                          [](const Row& r) { return P{r.text(0), r.int64(1) != 0}; }));
-    for (const auto& p : profiles) {
-        TB_TRY(bool member, read_single(c,
-                                        "SELECT COUNT(*) > 0 FROM firm_members WHERE firm_id = ?1 AND profile_id = ?2 "
-                                        "AND deleted_at IS NULL",
-                                        col_flag, firm_id, p.id));
-        if (member) continue;
-        std::string now = now_rfc3339();
-        TB_TRY_VOID(insert_row(c, "firm_members",
-                               Cols{{"id", new_uuid_v4()},
-                                    {"firm_id", firm_id},
-                                    {"profile_id", p.id},
-                                    {"role", p.master ? "master" : "solicitor"},
-                                    {"created_at", now},
-                                    {"updated_at", now},
-                                    {"sync_version", 1}}));
-    }
+    for (const auto& p : profiles)
+        TB_TRY_VOID(ensure_firm_member(c, firm_id, p.id,
+                                       p.master ? settings::FirmRole::master : settings::FirmRole::solicitor));
     return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "records/settings/firm.hpp"
 
 namespace tb::db {
 
@@ -22,8 +23,12 @@ Result<void> assign_unowned_matters(Connection& c);
 std::string default_app_settings_json();
 // Creates 'firm-default' or renames it to a non-blank `firm_name`.
 Result<void> ensure_firm(Connection& c, std::string_view firm_name);
-// Every live profile without a live membership becomes a member.
+// Every live profile without a live membership becomes a member: a master
+// profile as `master`, any other as `solicitor`.
 Result<void> sync_firm_members(Connection& c, std::string_view firm_id);
+// Adds the profile to the firm with `role` unless it is a live member already.
+Result<void> ensure_firm_member(Connection& c, std::string_view firm_id, std::string_view profile_id,
+                                settings::FirmRole role);
 
 // A tool's start-up seeding step: its settings row and built-in libraries,
 // each written only when missing. Tools register theirs (through their

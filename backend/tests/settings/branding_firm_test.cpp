@@ -2,9 +2,11 @@
 // onboarding flag, through the dispatcher.
 #include <cstdint>
 #include <fstream>
+#include <map>
 
 #include <zlib.h>
 
+#include "db/seed.hpp"
 #include "services/branding_files.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
@@ -440,6 +442,29 @@ TEST_F(BrandingFirm, MembersKeepTheirFirstRoleAndStayListedWhenTheirProfileIsArc
                                                                       {"Niamh Brennan", "solicitor"}}));
     EXPECT_EQ(ok("get_firm_overview"), first);
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members"), 6);
+}
+
+// A member is added with the role it is given, and a live member for the
+// pair is never added twice nor given another role.
+TEST_F(BrandingFirm, AMemberIsAddedOnceWithTheRoleGiven) {
+    ok("get_firm_overview");
+    exec("INSERT INTO profiles (id, name, display_name, is_master, created_at, updated_at) "
+         "VALUES ('profile-eve', 'eve', 'Eve Nolan', 0, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        for (auto role : {tb::settings::FirmRole::paralegal, tb::settings::FirmRole::master})
+            ASSERT_TRUE(tb::db::ensure_firm_member(db.value().conn(), "firm-default", "profile-eve", role).ok());
+        ASSERT_TRUE(tb::db::ensure_firm_member(db.value().conn(), "firm-default", "profile-master",
+                                               tb::settings::FirmRole::readonly)
+                        .ok());
+    }
+    const json overview = ok("get_firm_overview");
+    std::map<std::string, std::string> roles;
+    for (const auto& m : overview["members"]) roles[m["profile_id"]] = m["role"];
+    EXPECT_EQ(roles, (std::map<std::string, std::string>{
+                         {"profile-eve", "paralegal"}, {"profile-master", "master"}, {"profile-velmor", "solicitor"}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_members WHERE profile_id = 'profile-eve'"), 1);
 }
 
 TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
