@@ -38,11 +38,6 @@ namespace {
 
 using Writer = Result<std::string> (*)(const CaExportContext&);
 
-template <CaDocument D>
-Result<std::string> pdf(const CaExportContext& in) { return write_ca_document_pdf(D, in); }
-template <CaDocument D>
-Result<std::string> docx(const CaExportContext& in) { return write_ca_document_docx(D, in); }
-
 struct ExportKind {
     std::string_view export_type;
     std::string_view file_name;
@@ -50,19 +45,19 @@ struct ExportKind {
 };
 
 constexpr ExportKind kExportKinds[] = {
-    {"ledger", "Client_Ledger.pdf", pdf<CaDocument::ledger>},
-    {"ledger_pdf", "Client_Ledger.pdf", pdf<CaDocument::ledger>},
-    {"ledger_docx", "Client_Ledger.docx", docx<CaDocument::ledger>},
+    {"ledger", "Client_Ledger.pdf", write_ledger_statement_pdf},
+    {"ledger_pdf", "Client_Ledger.pdf", write_ledger_statement_pdf},
+    {"ledger_docx", "Client_Ledger.docx", write_ledger_statement_docx},
     {"ledger_xlsx", "Client_Ledger.xlsx", write_ledger_xlsx},
-    {"voucher", "Client_Account_Voucher.pdf", pdf<CaDocument::voucher>},
-    {"voucher_pdf", "Client_Account_Voucher.pdf", pdf<CaDocument::voucher>},
-    {"voucher_docx", "Client_Account_Voucher.docx", docx<CaDocument::voucher>},
-    {"reconciliation_report", "Reconciliation_Report.pdf", pdf<CaDocument::reconciliation_report>},
-    {"reconciliation_report_pdf", "Reconciliation_Report.pdf", pdf<CaDocument::reconciliation_report>},
-    {"reconciliation_report_docx", "Reconciliation_Report.docx", docx<CaDocument::reconciliation_report>},
-    {"trust_summary", "Trust_Account_Summary.pdf", pdf<CaDocument::trust_summary>},
-    {"trust_summary_pdf", "Trust_Account_Summary.pdf", pdf<CaDocument::trust_summary>},
-    {"trust_summary_docx", "Trust_Account_Summary.docx", docx<CaDocument::trust_summary>},
+    {"voucher", "Client_Account_Voucher.pdf", write_voucher_pdf},
+    {"voucher_pdf", "Client_Account_Voucher.pdf", write_voucher_pdf},
+    {"voucher_docx", "Client_Account_Voucher.docx", write_voucher_docx},
+    {"reconciliation_report", "Reconciliation_Report.pdf", write_reconciliation_report_pdf},
+    {"reconciliation_report_pdf", "Reconciliation_Report.pdf", write_reconciliation_report_pdf},
+    {"reconciliation_report_docx", "Reconciliation_Report.docx", write_reconciliation_report_docx},
+    {"trust_summary", "Trust_Account_Summary.pdf", write_trust_summary_pdf},
+    {"trust_summary_pdf", "Trust_Account_Summary.pdf", write_trust_summary_pdf},
+    {"trust_summary_docx", "Trust_Account_Summary.docx", write_trust_summary_docx},
     {"year_end", "Year_End_Summary.xlsx", write_year_end_xlsx},
     {"year_end_xlsx", "Year_End_Summary.xlsx", write_year_end_xlsx},
     {"law_society_report", "Law_Society_Client_Account_Report.pdf", write_practice_report_pdf},
@@ -164,7 +159,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     return s;
 }
 
-Result<std::filesystem::path> export_folder(const Source& s) {
+Result<std::filesystem::path> ca_export_dir(const Source& s) {
     const auto name = docgen::tool_folder_name(kToolId, s.in.matter_title, s.in.detail.matter_id);
     return exports::made_folder(s.base_folder / name, exports::FolderRefusal::reason_and_path);
 }
@@ -238,7 +233,7 @@ Result<docgen::ExportResult> ca_export_document(AppState& state, std::string mat
         if (!kind) return AppError::validation("Unknown export type: " + export_type);
         if (is_reconciliation_report(export_type)) TB_TRY_VOID(check_account_chosen(s));
         TB_TRY(std::string bytes, kind->make(s.in));
-        TB_TRY(auto folder, export_folder(s));
+        TB_TRY(auto folder, ca_export_dir(s));
         const std::string name(kind->file_name);
         const auto path = folder / name;
         TB_TRY_VOID(write_file(path, bytes));
@@ -263,7 +258,7 @@ Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_i
         const std::string manifest =
             docgen::build_export_manifest(matter_id, kToolId, entries, docgen::ManifestVersion::catalogue(kCatalogVersion));
         TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
-        TB_TRY(auto folder, export_folder(s));
+        TB_TRY(auto folder, ca_export_dir(s));
         const auto path = folder / "Client_Account_Export.zip";
         TB_TRY_VOID(write_file(path, zip));
         WrittenExport w{path, "zip", "Client_Account_Export.zip", manifest, {}};

@@ -276,18 +276,29 @@ std::string css_colour(std::string_view s) {
     return hex ? std::string(s) : "#1e3a5f";
 }
 
+namespace {
+
+// One table row per transaction, in the order given.
+std::vector<std::string> render_ca_ledger_rows(const std::vector<const Transaction*>& txs) {
+    auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
+    std::vector<std::string> rows;
+    for (const Transaction* t : txs)
+        rows.push_back(std::string("<tr") + (t->amount_cents < 0 ? " class=\"negative\"" : "") + "><td>" +
+                       esc(t->transaction_date) + "</td><td>" + esc(name_of(t->transaction_type)) + "</td><td>" +
+                       esc(name_of(t->category)) + "</td><td>" + esc(name_of(t->direction)) + "</td><td>" +
+                       esc(money_text(t->amount_cents)) + "</td><td>" + esc(preview_description(*t)) + "</td></tr>");
+    return rows;
+}
+
+}  // namespace
+
 CaPreview render_ca_preview(const CaExportContext& in) {
     const CaMatterDetail& d = in.detail;
     auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
-    auto rows_of = [&](const std::vector<const Transaction*>& txs) {
-        std::string rows;
-        for (const Transaction* t : txs)
-            rows += std::string("<tr") + (t->amount_cents < 0 ? " class=\"negative\"" : "") + "><td>" +
-                    esc(t->transaction_date) + "</td><td>" + esc(name_of(t->transaction_type)) + "</td><td>" +
-                    esc(name_of(t->category)) + "</td><td>" + esc(name_of(t->direction)) + "</td><td>" +
-                    esc(money_text(t->amount_cents)) + "</td><td>" +
-                    esc(preview_description(*t)) + "</td></tr>";
-        return rows;
+    auto rows_of = [](const std::vector<const Transaction*>& txs) {
+        std::string joined;
+        for (const auto& row : render_ca_ledger_rows(txs)) joined += row;
+        return joined;
     };
     const std::string rows = rows_of(ledger_rows(d));
     const auto suggestions = suggested_rows(d);
@@ -425,6 +436,15 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext
     TB_TRY(std::string docx, docgen::write_simple_docx(paras));
     return docgen::add_docx_export_footer(docx, kReportFooter);
 }
+
+Result<std::string> write_ledger_statement_pdf(const CaExportContext& in) { return write_ca_document_pdf(CaDocument::ledger, in); }
+Result<std::string> write_voucher_pdf(const CaExportContext& in) { return write_ca_document_pdf(CaDocument::voucher, in); }
+Result<std::string> write_trust_summary_pdf(const CaExportContext& in) { return write_ca_document_pdf(CaDocument::trust_summary, in); }
+Result<std::string> write_reconciliation_report_pdf(const CaExportContext& in) { return write_ca_document_pdf(CaDocument::reconciliation_report, in); }
+Result<std::string> write_ledger_statement_docx(const CaExportContext& in) { return write_ca_document_docx(CaDocument::ledger, in); }
+Result<std::string> write_voucher_docx(const CaExportContext& in) { return write_ca_document_docx(CaDocument::voucher, in); }
+Result<std::string> write_trust_summary_docx(const CaExportContext& in) { return write_ca_document_docx(CaDocument::trust_summary, in); }
+Result<std::string> write_reconciliation_report_docx(const CaExportContext& in) { return write_ca_document_docx(CaDocument::reconciliation_report, in); }
 
 namespace {
 

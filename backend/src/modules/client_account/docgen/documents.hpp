@@ -64,6 +64,16 @@ enum class CaDocument { ledger, voucher, reconciliation_report, trust_summary };
 Result<std::string> write_ca_document_pdf(CaDocument doc, const CaExportContext& in);
 Result<std::string> write_ca_document_docx(CaDocument doc, const CaExportContext& in);
 
+// One operation per document and format: the export table names these.
+Result<std::string> write_ledger_statement_pdf(const CaExportContext& in);
+Result<std::string> write_voucher_pdf(const CaExportContext& in);
+Result<std::string> write_trust_summary_pdf(const CaExportContext& in);
+Result<std::string> write_reconciliation_report_pdf(const CaExportContext& in);
+Result<std::string> write_ledger_statement_docx(const CaExportContext& in);
+Result<std::string> write_voucher_docx(const CaExportContext& in);
+Result<std::string> write_trust_summary_docx(const CaExportContext& in);
+Result<std::string> write_reconciliation_report_docx(const CaExportContext& in);
+
 Result<std::string> write_practice_report_pdf(const CaExportContext& in);
 Result<std::string> write_practice_report_xlsx(const CaExportContext& in);
 Result<std::string> write_ledger_xlsx(const CaExportContext& in);
