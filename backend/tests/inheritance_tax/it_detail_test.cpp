@@ -224,6 +224,19 @@ TEST_F(ItDetail, VersionsSnapshotTheStoredDocumentAndRestoreIt) {
     json restored = ok("it_restore_version", {{"versionId", v["id"]}});
     EXPECT_EQ(restored["deceased"]["full_name"], "Before");
     EXPECT_EQ(stored(id)["deceased"]["full_name"], "Before");
+
+    // Versions list newest first, and a snapshot naming another matter is
+    // restored as the document of the matter the version belongs to.
+    exec("UPDATE it_versions SET created_at = '2020-01-01T00:00:00+00:00', "
+         "snapshot_json = json_set(snapshot_json, '$.matter_id', 'elsewhere') WHERE id = ?1",
+         v["id"].get<std::string>());
+    json newer = ok("it_save_version", {{"matterId", id}, {"label", ""}});
+    list = ok("it_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], newer["id"]);
+    EXPECT_EQ(list[1]["id"], v["id"]);
+    EXPECT_EQ(ok("it_restore_version", {{"versionId", v["id"]}})["matter_id"], id);
+    EXPECT_EQ(stored(id)["matter_id"], id);
     EXPECT_EQ(fail("it_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
