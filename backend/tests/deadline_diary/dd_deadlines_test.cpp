@@ -260,6 +260,38 @@ TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {
               "Not found: Reminder not found");
 }
 
+// Planning again retires only the pending reminders: a snoozed or dismissed
+// one stays through a completion and a reopening, which plans afresh.
+TEST_F(DiaryDeadlines, ReplanningRetiresOnlyPendingReminders) {
+    const std::string m = make_matter();
+    json d = create(m, "Lodge the deed", {{"due_date", in_days(20)}});
+    auto live = [&](const std::string& status) {
+        return count("SELECT COUNT(*) FROM dd_reminders WHERE deleted_at IS NULL AND status = '" + status + "'");
+    };
+    const json all = ok("dd_list_reminders", with_viewer({{"pendingOnly", false}}));
+    ASSERT_EQ(all.size(), 3u);
+    ok("dd_snooze_reminder", {{"reminderId", all[0]["id"]}, {"snoozedUntil", in_days(14)}, {"reason", nullptr},
+                              {"actorProfileId", nullptr}});
+    ok("dd_dismiss_reminder", {{"reminderId", all[1]["id"]}});
+    d["status"] = "completed";
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(live("pending"), 0);
+    EXPECT_EQ(live("snoozed"), 1);
+    EXPECT_EQ(live("dismissed"), 1);
+    d["status"] = "pending";
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(text("SELECT group_concat(offset_days, ',') FROM (SELECT offset_days FROM dd_reminders WHERE "
+                   "deleted_at IS NULL AND status = 'pending' ORDER BY reminder_date)"),
+              "7,3,1");
+    EXPECT_EQ(live("snoozed"), 1);
+    EXPECT_EQ(live("dismissed"), 1);
+    // A date that does not read plans nothing and retires what was pending.
+    d["due_date"] = "12/06/2025";
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(live("pending"), 0);
+}
+
 // A row another build or a hand edit left: each code column reads its
 // exact text or its default, tool links that do not read as none, and a
 // time that does not read as now; a sort order beyond 32 bits is refused.

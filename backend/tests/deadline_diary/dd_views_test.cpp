@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
 
 #include "deadline_diary/dd_fixture.hpp"
 #include "db/database.hpp"
@@ -37,7 +38,18 @@ TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
                                           {"viewerIsMaster", true}})),
               std::vector<std::string>{"Niamh's deadline"});
     EXPECT_EQ(ok("dd_get_diary_stats", viewer())["total"], 1);
+    // The reminders follow the same rule: a solicitor's own matters only.
+    auto reminder_titles = [&] {
+        std::set<std::string> out;
+        for (const auto& r : ok("dd_list_reminders", with_viewer({{"pendingOnly", false}})))
+            out.insert(r["deadline_title"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(reminder_titles(), std::set<std::string>{"Niamh's deadline"});
+    sign_in_master();
+    EXPECT_EQ(reminder_titles(), (std::set<std::string>{"Master's deadline", "Niamh's deadline"}));
     state_->set_session(tb::Session{});
+    EXPECT_TRUE(reminder_titles().empty());
     EXPECT_TRUE(list(json::object()).empty());
     EXPECT_TRUE(ok("dd_list_calendar", with_viewer({{"filter", {{"include_reminders", true}}}})).empty());
     json dash = ok("dd_get_dashboard_stats", viewer());

@@ -211,24 +211,30 @@ Result<void> write_diary_audit(db::Connection& c, const std::string& matter_id,
     return {};
 }
 
+namespace {
+
+// The details stay text; a stored time that does not read is the time of the listing.
+Result<DiaryAuditEntry> map_dd_audit_row(const db::Row& r) {
+    DiaryAuditEntry e;
+    TB_TRY(e.id, db::col_text(r, 0));
+    TB_TRY(e.matter_id, db::col_text(r, 1));
+    TB_TRY(e.deadline_id, db::col_opt_text(r, 2));
+    TB_TRY(e.action, db::col_text(r, 3));
+    TB_TRY(e.actor_profile_id, db::col_opt_text(r, 4));
+    TB_TRY(e.details_json, db::col_opt_text(r, 5));
+    TB_TRY(std::string created, db::col_text(r, 6));
+    e.created_at = db::stored_utc(created);
+    return e;
+}
+
+}  // namespace
+
 Result<std::vector<DiaryAuditEntry>> list_dd_audit_log(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<DiaryAuditEntry>(
         c,
         "SELECT id, matter_id, deadline_id, action, actor_profile_id, details_json, created_at FROM dd_audit_log "
         "WHERE matter_id = ?1 ORDER BY created_at DESC",
-        [](const db::Row& r) -> Result<DiaryAuditEntry> {
-            DiaryAuditEntry e;
-            TB_TRY(e.id, db::col_text(r, 0));
-            TB_TRY(e.matter_id, db::col_text(r, 1));
-            TB_TRY(e.deadline_id, db::col_opt_text(r, 2));
-            TB_TRY(e.action, db::col_text(r, 3));
-            TB_TRY(e.actor_profile_id, db::col_opt_text(r, 4));
-            TB_TRY(e.details_json, db::col_opt_text(r, 5));
-            TB_TRY(std::string created, db::col_text(r, 6));
-            e.created_at = db::stored_utc(created);
-            return e;
-        },
-        matter_id);
+        map_dd_audit_row, matter_id);
 }
 
 Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadline_id, const std::string& matter_id) {

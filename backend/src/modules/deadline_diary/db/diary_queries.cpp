@@ -238,6 +238,25 @@ Result<std::vector<CriticalPathEntry>> list_critical_path(db::Connection& c, con
     return out;
 }
 
+namespace {
+
+Result<DiaryReminder> map_dd_reminder_row(const db::Row& r) {
+    DiaryReminder x;
+    TB_TRY(x.id, db::col_text(r, 0));
+    TB_TRY(x.deadline_id, db::col_text(r, 1));
+    TB_TRY(x.matter_id, db::col_text(r, 2));
+    TB_TRY(x.deadline_title, db::col_text(r, 3));
+    TB_TRY(x.reminder_date, db::col_text(r, 4));
+    TB_TRY(x.offset_days, db::col_int32(r, 5));
+    TB_TRY(x.status, db::col_text(r, 6));
+    TB_TRY(x.matter_title, db::col_text(r, 7));
+    TB_TRY(x.matter_reference, db::col_opt_text(r, 8));
+    TB_TRY(x.due_date, db::col_opt_text(r, 9));
+    return x;
+}
+
+}  // namespace
+
 Result<std::vector<DiaryReminder>> list_dd_reminders(db::Connection& c, const Viewer& viewer, bool pending_only) {
     Query q;
     q.sql =
@@ -252,20 +271,7 @@ Result<std::vector<DiaryReminder>> list_dd_reminders(db::Connection& c, const Vi
     }
     TB_TRY_VOID(apply_viewer(c, q, viewer));
     q.sql += " ORDER BY r.reminder_date, d.title";
-    return run<DiaryReminder>(c, q, [](const db::Row& r) -> Result<DiaryReminder> {
-        DiaryReminder x;
-        TB_TRY(x.id, db::col_text(r, 0));
-        TB_TRY(x.deadline_id, db::col_text(r, 1));
-        TB_TRY(x.matter_id, db::col_text(r, 2));
-        TB_TRY(x.deadline_title, db::col_text(r, 3));
-        TB_TRY(x.reminder_date, db::col_text(r, 4));
-        TB_TRY(x.offset_days, db::col_int32(r, 5));
-        TB_TRY(x.status, db::col_text(r, 6));
-        TB_TRY(x.matter_title, db::col_text(r, 7));
-        TB_TRY(x.matter_reference, db::col_opt_text(r, 8));
-        TB_TRY(x.due_date, db::col_opt_text(r, 9));
-        return x;
-    });
+    return run<DiaryReminder>(c, q, map_dd_reminder_row);
 }
 
 Result<void> snooze_dd_reminder(db::Connection& c, const std::string& reminder_id, const std::string& snoozed_until,
