@@ -32,6 +32,9 @@ std::string matter_name_part(const matter::Matter& m) {
     return m.reference ? name_part(*m.reference) : files::matter_file_stem("", m.title);
 }
 
+// One `matter_files` row as its file name and stored path.
+StoredDocument map_matter_file_row(const db::Row& r) { return StoredDocument{r.text(0), r.text(1)}; }
+
 docgen::PdfParagraph cell(std::string text, bool bold = false) {
     return docgen::PdfParagraph{.text = std::move(text), .size_pt = 11, .bold = bold};
 }
@@ -71,7 +74,7 @@ Result<CompletionOutput> gather_completion_output(db::Connection& c, const fs::p
         TB_TRY(out.newest_documents,
                c.query_all<StoredDocument>("SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND "
                                            "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 10",
-                                           [](const db::Row& r) { return StoredDocument{r.text(0), r.text(1)}; },
+                                           map_matter_file_row,
                                            matter_id));
     }
     return out;

@@ -77,7 +77,7 @@ Result<int> int32_column(const db::Row& r, int i, std::string_view column) {
     return static_cast<int>(v);
 }
 
-Result<std::vector<CompletionStage>> list_stages(db::Connection& c, const std::string& matter_id) {
+Result<std::vector<CompletionStage>> list_completion_stage_rows(db::Connection& c, const std::string& matter_id) {
     std::vector<CompletionStage> out;
     TB_TRY_VOID(c.query(
         "SELECT stage_key, status, auto_status, manual_status, note FROM matter_completion_stages "
@@ -96,7 +96,7 @@ Result<std::vector<CompletionStage>> list_stages(db::Connection& c, const std::s
     return out;
 }
 
-Result<std::vector<FundsCheck>> list_funds(db::Connection& c, const std::string& matter_id) {
+Result<std::vector<FundsCheck>> list_funds_check_rows(db::Connection& c, const std::string& matter_id) {
     std::vector<FundsCheck> out;
     TB_TRY_VOID(c.query(
         "SELECT check_key, label, met, auto_met, note, user_set FROM completion_funds_checks "
@@ -122,7 +122,7 @@ Result<std::vector<FundsCheck>> list_funds(db::Connection& c, const std::string&
     return out;
 }
 
-Result<std::vector<CotChecklistItem>> list_cot(db::Connection& c, const std::string& matter_id) {
+Result<std::vector<CotChecklistItem>> list_cot_item_rows(db::Connection& c, const std::string& matter_id) {
     std::vector<CotChecklistItem> out;
     TB_TRY_VOID(c.query(
         "SELECT item_key, label, completed, note, sort_order FROM cot_checklist_items "
@@ -141,6 +141,25 @@ Result<std::vector<CotChecklistItem>> list_cot(db::Connection& c, const std::str
         },
         matter_id));
     return out;
+}
+
+// The engine's status written with the effective one the caller decided;
+// the user's status and the note are left as they are.
+Result<void> set_stage_auto_status(db::Connection& c, const std::string& matter_id, std::string_view stage_key,
+                                   const std::string& auto_status, const std::string& status, const std::string& now) {
+    TB_TRY_VOID(c.execute("UPDATE matter_completion_stages SET auto_status = ?3, status = ?4, updated_at = ?5 "
+                          "WHERE matter_id = ?1 AND stage_key = ?2",
+                          matter_id, stage_key, auto_status, status, now));
+    return {};
+}
+
+// The engine's suggestion only: the user's tick and note are left alone.
+Result<void> set_funds_check_auto_met(db::Connection& c, const std::string& matter_id, std::string_view check_key,
+                                      bool auto_met, const std::string& now) {
+    TB_TRY_VOID(c.execute("UPDATE completion_funds_checks SET auto_met = ?3, updated_at = ?4 "
+                          "WHERE matter_id = ?1 AND check_key = ?2",
+                          matter_id, check_key, auto_met ? 1 : 0, now));
+    return {};
 }
 
 // What the matter's tools hold, gathered by the part each plays.
@@ -301,14 +320,12 @@ Result<CompletionDashboard> aggregate_completion_readiness(db::Connection& c, co
         {"closed", pick(closed, false)},
     }};
 
-    TB_TRY(auto rows, list_stages(c, matter_id));
+    TB_TRY(auto rows, list_completion_stage_rows(c, matter_id));
     const std::string now = db::now_rfc3339();
     for (const auto& [key, status] : automatic) {
         auto row = std::find_if(rows.begin(), rows.end(), [&](const CompletionStage& s) { return s.stage_key == key; });
         const std::string effective = row != rows.end() && row->manual_status ? *row->manual_status : status;
-        TB_TRY_VOID(c.execute("UPDATE matter_completion_stages SET auto_status = ?3, status = ?4, updated_at = ?5 "
-                              "WHERE matter_id = ?1 AND stage_key = ?2",
-                              matter_id, key, status, effective, now));
+        TB_TRY_VOID(set_stage_auto_status(c, matter_id, key, status, effective, now));
     }
 
     const std::array<std::pair<std::string_view, bool>, 5> suggested{{
@@ -319,15 +336,13 @@ Result<CompletionDashboard> aggregate_completion_readiness(db::Connection& c, co
         {"lender_drawdown", lender_text && statement.document_present},
     }};
     for (const auto& [key, met] : suggested)
-        TB_TRY_VOID(c.execute("UPDATE completion_funds_checks SET auto_met = ?3, updated_at = ?4 "
-                              "WHERE matter_id = ?1 AND check_key = ?2",
-                              matter_id, key, met ? 1 : 0, now));
+        TB_TRY_VOID(set_funds_check_auto_met(c, matter_id, key, met, now));
 
     CompletionDashboard d;
     d.matter_id = matter_id;
-    TB_TRY(d.stages, list_stages(c, matter_id));
-    TB_TRY(d.funds_checks, list_funds(c, matter_id));
-    TB_TRY(d.cot_items, list_cot(c, matter_id));
+    TB_TRY(d.stages, list_completion_stage_rows(c, matter_id));
+    TB_TRY(d.funds_checks, list_funds_check_rows(c, matter_id));
+    TB_TRY(d.cot_items, list_cot_item_rows(c, matter_id));
     d.funds_all_met = std::all_of(d.funds_checks.begin(), d.funds_checks.end(), [](const auto& f) { return f.met; });
     d.cot_all_complete = !d.cot_items.empty() &&
                          std::all_of(d.cot_items.begin(), d.cot_items.end(), [](const auto& i) { return i.completed; });
