@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/closing_statement/records/settings.hpp"
 
 namespace tb::closing {
 
@@ -13,7 +14,7 @@ Result<void> seed_cs_defaults(db::Connection& c) {
         c, "cs_settings",
         Cols{{"default_legal_fee", nullptr}, {"default_vat_rate", 23.0}, {"disbursements_template_json", "[]"},
              {"export_folder_path", nullptr}, {"cover_note_template", ""},
-             {"disclaimer_text", "Indicative calculation only \xE2\x80\x94 subject to completion agreement, lender redemption statement, and solicitor verification."}},
+             {"disclaimer_text", std::string(kCsDefaultDisclaimer)}},
         now_rfc3339());
 }
 
