@@ -138,8 +138,10 @@ export function ClientPortalCard({ matterId, profileId }: { matterId: string; pr
       const t = await portalCreateToken(matterId, profileId)
       const url = `${window.location.origin}${t.portal_path}`
       setLink(url)
-      await copyText(url)
-      toast.success('Portal link created and copied')
+      // A clipboard the web view refuses is said: the link is then on the
+      // card to copy by hand, not where the user would paste from.
+      if (await copyText(url)) toast.success('Portal link created and copied')
+      else toast.warning('Portal link created — it could not be copied; copy it from the card')
       await reload()
     } catch (err) {
       failToast('Failed to create link', err)
@@ -178,7 +180,7 @@ export function ClientPortalCard({ matterId, profileId }: { matterId: string; pr
         <div className="flex flex-wrap gap-2">
           <Button size="sm" onClick={() => void create()} disabled={busy}>Create portal link</Button>
           {link && (
-            <Button size="sm" variant="outline" onClick={() => void copyText(link).then(() => toast.success('Link copied'))}>Copy link</Button>
+            <Button size="sm" variant="outline" onClick={() => void copyText(link).then((copied) => (copied ? toast.success('Link copied') : toast.error('The link could not be copied')))}>Copy link</Button>
           )}
           {live && <Button size="sm" variant="outline" onClick={() => void revoke()} disabled={busy}>Revoke</Button>}
         </div>
