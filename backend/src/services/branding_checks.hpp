@@ -37,7 +37,7 @@ inline constexpr std::size_t kMaxFooterChars = 500;
 //     why for an SVG, a GIF or a WebP, and "Logo must be at most 2 MB ..."
 //     for a data URL that holds more.
 // A data URL's own faults, and its bytes, are checked where it is decoded
-// (stage_branding_files, through check_logo_bytes).
+// (write_logo_file, through check_logo_bytes).
 Result<void> check_branding(const settings::BrandingSettings& b);
 
 // The decoded bytes of a logo whose data URL names `mime`: a whole PNG or

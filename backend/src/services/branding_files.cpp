@@ -170,23 +170,29 @@ Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url)
     return LogoFile{std::move(logo), std::move(path), "data:" + d.mime + ";base64," + base64_encode(back)};
 }
 
-Result<StagedBranding> stage_branding_files(const fs::path& data_dir, settings::BrandingSettings b) {
+Result<StagedBranding> store_logo_file(const fs::path& data_dir, settings::BrandingSettings b) {
     StagedBranding out;
     if (is_data_url(b.logo_data_url)) {
         TB_TRY(LogoFile logo, write_logo_file(data_dir, *b.logo_data_url));
         b.logo_path = std::move(logo.path);
         b.logo_data_url = std::move(logo.data_url);
         out.files.push_back(std::move(logo.file));
-    } else {
-        b.logo_path = confine_logo_path(data_dir, b.logo_path);
     }
+    out.branding = std::move(b);
+    return out;
+}
+
+Result<StagedBranding> stage_branding_files(const fs::path& data_dir, settings::BrandingSettings incoming) {
+    const bool uploaded = is_data_url(incoming.logo_data_url);
+    TB_TRY(StagedBranding out, store_logo_file(data_dir, std::move(incoming)));
+    settings::BrandingSettings& b = out.branding;
+    if (!uploaded) b.logo_path = confine_logo_path(data_dir, b.logo_path);
     if (is_data_url(b.house_style_docx_path)) {
         TB_TRY(DataUrl d, decode_data_url(*b.house_style_docx_path));
         TB_TRY(auto shell, stage_branding_file(data_dir, "letter-shell.docx", d.bytes));
         b.house_style_docx_path = shell.target().string();
         out.files.push_back(std::move(shell));
     }
-    out.branding = std::move(b);
     return out;
 }
 

@@ -60,9 +60,15 @@ struct LogoFile {
 // the folder, the write or the read-back.
 Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::string_view url);
 
-// When `logo_data_url` holds an uploaded data URL, writes it through
-// write_logo_file and points the branding at the file; otherwise confines
-// `logo_path` to the branding folder. The house-style letter shell chosen in
+// When `logo_data_url` holds an uploaded data URL ("data:..."), writes it
+// through write_logo_file: `logo_path` becomes the file's path and
+// `logo_data_url` the URL rebuilt from the bytes written. Anything else is
+// answered as it came, with nothing staged. Fails as write_logo_file does.
+Result<StagedBranding> store_logo_file(const std::filesystem::path& data_dir, settings::BrandingSettings b);
+
+// The files of a branding save: the logo through store_logo_file, and, when
+// no logo was uploaded, `logo_path` confined to the branding folder. The
+// house-style letter shell chosen in
 // a plain browser, which has no path to give, arrives as a data URL in
 // `house_style_docx_path`: it is staged as "letter-shell.docx" there and the
 // path takes the URL's place; a path is passed unchanged. Io for the folder,

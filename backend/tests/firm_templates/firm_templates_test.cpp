@@ -544,13 +544,30 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
     EXPECT_EQ(fs::path(saved["logo_path"].get<std::string>()).parent_path(), data / "branding");
     EXPECT_EQ(saved["logo_data_url"], png);
 
-    tb::settings::BrandingSettings plain;
-    plain.logo_data_url = "/home/someone/logo.png";
-    auto kept = tb::branding::stage_branding_files(data, plain);
-    ASSERT_TRUE(kept.ok());
-    EXPECT_EQ(kept.value().branding.logo_data_url, plain.logo_data_url);
-    EXPECT_FALSE(kept.value().branding.logo_path.has_value());
-    EXPECT_TRUE(kept.value().files.empty());
+    // The logo step itself: an uploaded picture is staged and named, anything
+    // else answered as it came; the save then keeps a given path inside the
+    // branding folder.
+    tb::settings::BrandingSettings uploaded;
+    uploaded.logo_data_url = png;
+    auto stored = tb::branding::store_logo_file(data, uploaded);
+    ASSERT_TRUE(stored.ok()) << stored.error().message();
+    EXPECT_EQ(stored.value().branding.logo_path, (data / "branding" / "logo.png").string());
+    EXPECT_EQ(stored.value().branding.logo_data_url, png);
+    EXPECT_EQ(stored.value().files.size(), 1u);
+    for (std::optional<std::string> path : {std::optional<std::string>(), std::optional<std::string>("/home/someone/logo.png")}) {
+        tb::settings::BrandingSettings plain;
+        plain.logo_data_url = "/home/someone/logo.png";
+        plain.logo_path = path;
+        auto kept = tb::branding::store_logo_file(data, plain);
+        ASSERT_TRUE(kept.ok());
+        EXPECT_EQ(kept.value().branding.logo_data_url, plain.logo_data_url);
+        EXPECT_EQ(kept.value().branding.logo_path, path);
+        EXPECT_TRUE(kept.value().files.empty());
+        auto staged = tb::branding::stage_branding_files(data, plain);
+        ASSERT_TRUE(staged.ok());
+        EXPECT_EQ(staged.value().branding.logo_path,
+                  path ? std::optional<std::string>((data / "branding" / "logo.png").string()) : std::nullopt);
+    }
 
     EXPECT_EQ(fail("save_branding", branding("data:image/png;base64,@@@")).substr(0, 46),
               "Validation error: Invalid base64 in data URL: ");
