@@ -39,6 +39,60 @@ TEST_F(LngLibrary, FreshDatabaseHoldsTheCatalogueAndTheOnceOffSlot) {
     EXPECT_EQ(detected.size(), 6u);  // each token once
 }
 
+// The twenty-five letters a new installation lists, in their order, each
+// under the title and group a solicitor picks it by and for the matter types
+// it is suggested on; every one is a built-in text with a body.
+TEST_F(LngLibrary, TheSeededLettersAreTheCatalogueInItsOrder) {
+    const std::string rows = text(
+        "SELECT group_concat(line, char(10)) FROM (SELECT sort_order || '|' || template_key || '|' || title || '|' || "
+        "category || '|' || matter_types_json || '|' || source_type || '|' || (body_template <> '') AS line "
+        "FROM lng_templates WHERE is_system = 1 AND deleted_at IS NULL AND template_key <> 'once_off' "
+        "ORDER BY sort_order)");
+    const char* const sale = "[\"residential_purchase\",\"residential_sale\",\"purchase_and_sale\"]";
+    const char* const purchase = "[\"residential_purchase\",\"purchase_and_sale\"]";
+    struct Letter {
+        const char* key;
+        const char* title;
+        const char* category;
+        const char* matter_types;
+    };
+    const Letter letters[] = {
+        {"client_progress_update", "Client progress update", "client_updates", "[]"},
+        {"client_funds_request", "Request for client funds", "client_updates", "[]"},
+        {"client_document_request", "Request for documents", "client_updates", "[]"},
+        {"section_150_notice", "Section 150 notice", "section_150_statutory", sale},
+        {"planning_referral", "Planning referral letter", "section_150_statutory", "[]"},
+        {"pre_action_letter", "Pre-action letter", "pre_action_wp", "[\"litigation\"]"},
+        {"without_prejudice_offer", "Without prejudice offer", "pre_action_wp", "[\"litigation\"]"},
+        {"undertaking_given", "Undertaking given confirmation", "undertaking_confirmation", "[]"},
+        {"undertaking_fulfilment", "Undertaking fulfilment confirmation", "undertaking_confirmation", "[]"},
+        {"undertaking_chase", "Undertaking chase letter", "chase_reminder", "[]"},
+        {"general_chase", "General chase letter", "chase_reminder", "[]"},
+        {"search_chase", "Search chase letter", "chase_reminder", "[]"},
+        {"requisitions_reply_cover", "Requisitions reply cover letter", "requisitions_rejoinders", purchase},
+        {"rejoinder_draft", "Rejoinder letter", "requisitions_rejoinders", "[]"},
+        {"completion_cover", "Completion cover letter", "completion_closing", sale},
+        {"keys_release", "Keys release letter", "completion_closing", "[]"},
+        {"mortgage_redemption_request", "Mortgage redemption request", "bank_lender_revenue", "[]"},
+        {"stamp_duty_cover", "Stamp duty cover letter", "bank_lender_revenue", "[]"},
+        {"retainer_followup", "Retainer follow-up", "general_practice", "[]"},
+        {"file_closure", "File closure letter", "general_practice", "[]"},
+        {"authority_request", "Authority request", "general_practice", "[]"},
+        {"deadline_chase_client", "Deadline reminder to client", "chase_reminder", "[]"},
+        {"ber_reminder", "BER certificate reminder", "section_150_statutory", "[]"},
+        {"lender_drawdown", "Lender drawdown request", "bank_lender_revenue", "[]"},
+        {"funds_statement", "Completion funds statement", "completion_closing", "[]"},
+    };
+    std::string expected;
+    int order = 0;
+    for (const Letter& l : letters) {
+        if (order) expected += "\n";
+        expected += std::to_string(order++) + "|" + l.key + "|" + l.title + "|" + l.category + "|" + l.matter_types +
+                    "|builtin_text|1";
+    }
+    EXPECT_EQ(rows, expected);
+}
+
 // The catalogue is written while no live system template exists, the
 // once-off slot while no live row holds its key: a restart after the firm
 // removed its built-in letters adds none back, one without a slot adds the

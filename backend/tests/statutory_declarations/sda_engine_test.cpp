@@ -21,22 +21,24 @@ TEST(SdaBuiltins, BodiesAreTheShellAroundTheirParagraphs) {
     ASSERT_EQ(all.size(), 9u);
     struct Case {
         const char* key;
+        const char* title;
         std::size_t length;
         DeclarationCategory category;
     };
     for (const Case& k : std::initializer_list<Case>{
-             {"identity_passport", 537, DeclarationCategory::identity_passport},
-             {"pra_land_registry", 584, DeclarationCategory::pra_land_registry},
-             {"bank_mortgage", 536, DeclarationCategory::bank_mortgage},
-             {"company_director", 539, DeclarationCategory::company_director},
-             {"probate_executor", 542, DeclarationCategory::probate_executor},
-             {"court_affidavit_general", 359, DeclarationCategory::court_affidavit},
-             {"court_affidavit_family", 343, DeclarationCategory::court_affidavit},
-             {"family_separation", 532, DeclarationCategory::family_separation},
-             {"general_stat_dec", 403, DeclarationCategory::general_stat_dec},
+             {"identity_passport", "Identity / passport declaration", 537, DeclarationCategory::identity_passport},
+             {"pra_land_registry", "Land Registry / PRA declaration", 584, DeclarationCategory::pra_land_registry},
+             {"bank_mortgage", "Bank / mortgage lender declaration", 536, DeclarationCategory::bank_mortgage},
+             {"company_director", "Company / director declaration", 539, DeclarationCategory::company_director},
+             {"probate_executor", "Probate / executor declaration", 542, DeclarationCategory::probate_executor},
+             {"court_affidavit_general", "Court affidavit (general)", 359, DeclarationCategory::court_affidavit},
+             {"court_affidavit_family", "Family law affidavit", 343, DeclarationCategory::court_affidavit},
+             {"family_separation", "Separation declaration", 532, DeclarationCategory::family_separation},
+             {"general_stat_dec", "General statutory declaration", 403, DeclarationCategory::general_stat_dec},
          }) {
         auto d = find_builtin_declaration(k.key);
         ASSERT_TRUE(d) << k.key;
+        EXPECT_EQ(d->title, k.title) << k.key;
         EXPECT_EQ(d->body.size(), k.length) << k.key;
         EXPECT_EQ(d->category, k.category) << k.key;
     }
