@@ -131,6 +131,58 @@ TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
     EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], 1);
 }
 
+// An argument missing, null where a value is needed, or of the wrong kind
+// stops the command before anything is read or stored; a key a command does
+// not name is passed over.
+TEST_F(CbCommands, ABadArgumentStopsTheCommandBeforeItRuns) {
+    json d = detail();
+    // The workspace in array form, one short of its nine values.
+    json short_detail = json::array();
+    for (const char* key : {"schema_version", "matter_id", "active_bundle_id", "bundles", "meta", "compliance",
+                            "index_rows", "created_at"})
+        short_detail.push_back(d[key]);
+    struct Case {
+        const char* command;
+        json args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"bundle_get_detail", json::object(), "invalid args `matterId` for command `bundle_get_detail`: command bundle_get_detail missing required key matterId"},
+        {"bundle_get_detail", {{"matterId", nullptr}}, "invalid args `matterId` for command `bundle_get_detail`: invalid type: null, expected a string"},
+        {"bundle_save_detail", {{"detail", "{}"}}, "invalid args `detail` for command `bundle_save_detail`: invalid type: string \"{}\", expected struct BundleWorkspaceDetail"},
+        {"bundle_save_detail", {{"detail", short_detail}}, "invalid args `detail` for command `bundle_save_detail`: invalid length 8, expected struct BundleWorkspaceDetail with 9 elements"},
+        {"bundle_resolve_comment", {{"commentId", "c1"}, {"resolved", "true"}}, "invalid args `resolved` for command `bundle_resolve_comment`: invalid type: string \"true\", expected a boolean"},
+        {"bundle_compute_index", {{"matterId", matter_id_}, {"save", "no"}}, "invalid args `save` for command `bundle_compute_index`: invalid type: string \"no\", expected a boolean"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data"), 0);
+    EXPECT_EQ(ok("bundle_get_settings", {{"matterId", matter_id_}})["default_mode"], "quick");
+
+    // A save flag left out or null stores the index, false stores nothing;
+    // a workspace with no active bundle has no rows and no total.
+    ok("bundle_save_detail", {{"detail", d}});
+    const json one_row = stored()["index_rows"];
+    ASSERT_EQ(one_row.size(), 1u);
+    struct Save {
+        const char* what;
+        json args;
+        bool stores;
+    };
+    const std::vector<Save> saves{
+        {"no flag", {{"matterId", matter_id_}}, true},
+        {"a null flag", {{"matterId", matter_id_}, {"save", nullptr}}, true},
+        {"false", {{"matterId", matter_id_}, {"save", false}}, false},
+    };
+    for (const auto& c : saves) {
+        exec("UPDATE cb_matter_data SET data_json = json_set(data_json, '$.index_rows', json('[]'))");
+        EXPECT_EQ(ok("bundle_compute_index", c.args)["index_rows"], one_row) << c.what;
+        EXPECT_EQ(stored()["index_rows"], c.stores ? one_row : json::array()) << c.what;
+    }
+    d["active_bundle_id"] = "gone";
+    ok("bundle_save_detail", {{"detail", d}});
+    EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}}), json::parse(R"({"index_rows":[],"total_pages":null})"));
+}
+
 TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
     const std::string lit = new_matter("Doyle v. Nash", "KB-2", "litigation_general");
     const std::string fam = new_matter("In re Walsh", "KB-3", "family_law");

@@ -25,7 +25,7 @@ BundleWorkspaceDetail workspace(const std::string& template_id, BundleMode mode)
     b.id = "b1";
     b.template_id = template_id;
     d.active_bundle_id = "b1";
-    b.sections = build_sections_from_template(template_id, mode, {});
+    b.sections = build_bundle_sections(template_id, mode, {});
     d.bundles.push_back(b);
     return d;
 }
@@ -60,7 +60,7 @@ TEST(CbIndex, PagesRunOnFromTheIndexAndAnItemWithoutPagesTakesOne) {
         auto d = workspace("book_of_pleadings", BundleMode::full);
         for (auto p : c.pleadings) section(d, "pleadings").items.push_back(item("p", p));
         for (auto p : c.exhibits) section(d, "exhibits").items.push_back(item("e", p));
-        compute_bundle_index_rows(d);
+        compute_bundle_index(d);
         EXPECT_EQ(rows_text(d), c.rows) << c.what;
         EXPECT_EQ(d.bundles[0].total_pages, c.total) << c.what;
         EXPECT_EQ(d.bundles[0].estimated_sheets, c.sheets) << c.what;
@@ -68,7 +68,7 @@ TEST(CbIndex, PagesRunOnFromTheIndexAndAnItemWithoutPagesTakesOne) {
     // No active bundle: no rows and no totals.
     auto d = workspace("book_of_pleadings", BundleMode::full);
     d.active_bundle_id = "B1";
-    compute_bundle_index_rows(d);
+    compute_bundle_index(d);
     EXPECT_TRUE(d.index_rows.empty());
     EXPECT_FALSE(d.bundles[0].total_pages);
 }
@@ -84,7 +84,7 @@ TEST(CbIndex, QuickModeLettersUnlabelledExhibitsThenNumbersThem) {
     EXPECT_EQ(items[2].exhibit_label, "Exhibit B");
     EXPECT_EQ(items[26].exhibit_label, "Exhibit Z");
     EXPECT_EQ(items[27].exhibit_label, "Exhibit 27");
-    compute_bundle_index_rows(d);
+    compute_bundle_index(d);
     EXPECT_EQ(d.index_rows[1].exhibit, "Exhibit A");
     // Full mode labels nothing.
     auto full = workspace("circuit_court", BundleMode::full);
@@ -93,22 +93,68 @@ TEST(CbIndex, QuickModeLettersUnlabelledExhibitsThenNumbersThem) {
     EXPECT_FALSE(section(full, "exhibits").items[0].exhibit_label);
 }
 
+// Tabs go by the section's exact key, several sections sharing a letter; a
+// document left in the index section has no row and takes no page.
+TEST(CbIndex, TabLettersGoByTheSectionKeyAndTheIndexSectionTakesNoPage) {
+    auto d = workspace("circuit_court", BundleMode::full);
+    for (const char* key : {"index", "civil_bill", "pleadings", "affidavits", "orders", "exhibits"})
+        section(d, key).items.push_back(item(key, 2));
+    compute_bundle_index(d);
+    EXPECT_EQ(rows_text(d), "A 1-1; B 2-3; B 4-5; C 6-7; F 8-9; D 10-11; ");
+    EXPECT_EQ(d.index_rows[0].section, "Index");
+    EXPECT_EQ(d.index_rows[0].title, "Table of Contents");
+    EXPECT_EQ(d.index_rows[1].title, "civil_bill");
+    EXPECT_EQ(d.bundles[0].total_pages, 11u);
+    EXPECT_EQ(d.bundles[0].estimated_sheets, 6u);
+}
+
+// The quick mode's count runs over the exhibits and authorities together and
+// counts only the items it labels; a label already there, even an empty one,
+// stays and takes no letter.
+TEST(CbIndex, QuickModeLettersCountOnlyTheItemsTheyLabel) {
+    struct Case {
+        const char* what;
+        const char* template_id;
+        const char* key;
+        std::vector<std::optional<std::string>> labels;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"a labelled exhibit, then two without", "motion_interlocutory", "exhibits",
+         {"Exhibit A", std::nullopt, std::nullopt}, {"Exhibit A", "Exhibit A", "Exhibit B"}},
+        {"an empty label is a label", "motion_interlocutory", "exhibits", {"", std::nullopt}, {"", "Exhibit A"}},
+        {"the authorities of a judicial review", "judicial_review", "authorities", {std::nullopt, std::nullopt},
+         {"Exhibit A", "Exhibit B"}},
+    };
+    for (const auto& c : cases) {
+        auto d = workspace(c.template_id, BundleMode::quick);
+        for (const auto& l : c.labels) {
+            section(d, c.key).items.push_back(item("x", 1));
+            section(d, c.key).items.back().exhibit_label = l;
+        }
+        normalise_active_bundle(d);
+        std::vector<std::string> got;
+        for (const auto& i : section(d, c.key).items) got.push_back(i.exhibit_label.value_or("<none>"));
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
 TEST(CbIndex, AChangeOfTemplateOrModeKeepsEveryDocument) {
     auto d = workspace("book_of_pleadings", BundleMode::full);
     section(d, "pleadings").items.push_back(item("Defence", 3));
     section(d, "correspondence").items.push_back(item("Letter", 2));
     // Quick mode hides the optional sections, but not one holding a document.
-    auto quick = build_sections_from_template("book_of_pleadings", BundleMode::quick, d.bundles[0].sections);
+    auto quick = build_bundle_sections("book_of_pleadings", BundleMode::quick, d.bundles[0].sections);
     std::vector<std::string> keys;
     for (const auto& s : quick) keys.push_back(s.key + ":" + std::to_string(s.sort_order));
     EXPECT_EQ(keys, (std::vector<std::string>{"index:0", "pleadings:1", "correspondence:6"}));
     // A template without those sections keeps them after its own.
-    auto core = build_sections_from_template("core_bundle", BundleMode::quick, d.bundles[0].sections);
+    auto core = build_bundle_sections("core_bundle", BundleMode::quick, d.bundles[0].sections);
     keys.clear();
     for (const auto& s : core) keys.push_back(s.key + ":" + std::to_string(s.items.size()));
     EXPECT_EQ(keys, (std::vector<std::string>{"index:0", "core_documents:0", "pleadings:1", "correspondence:1"}));
     // An unknown template is the book of pleadings.
-    EXPECT_EQ(template_section_catalogue("nonesuch").size(), 6u);
+    EXPECT_EQ(template_sections("nonesuch").size(), 6u);
     EXPECT_EQ(automatic_exhibit_label(26), "Exhibit Z");
 }
 

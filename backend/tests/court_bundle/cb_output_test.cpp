@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include <pugixml.hpp>
 
@@ -306,6 +307,36 @@ TEST_F(CbOutput, TheMergedPdfHasThePagesOfItsIndexAndTheIndexCountsItsOwnPages) 
     const std::string merged = export_doc("bundle_pdf", big)["path"];
     EXPECT_EQ(pages_of(merged), index_pages + 70);
     EXPECT_EQ(stored(big)["bundles"][0]["total_pages"], index_pages + 70);
+}
+
+// The index document read back: its heading, the matter's title, the
+// reference line only for a matter that has one, the table's header and a
+// row whose exhibit cell is empty; titled "Bundle Index" on A4.
+TEST_F(CbOutput, TheIndexDocumentPrintsTheMatterAndItsTable) {
+    // The page's lines as laid out, runs of spaces as one, blank lines gone.
+    const auto lines = [this](const std::string& pdf) {
+        if (run("pdftotext -layout -enc UTF-8 '" + pdf + "' '" + pdf + ".txt'") != "ok") return std::string("<failed>");
+        std::string out, line;
+        std::istringstream in(read_bytes(pdf + ".txt"));
+        while (std::getline(in, line)) {
+            const std::string squeezed = std::regex_replace(line, std::regex("\\s+"), " ");
+            if (squeezed.find_first_not_of(" \f") != std::string::npos) out += squeezed + "\n";
+        }
+        return out;
+    };
+    import({write_pdf("Claim.pdf", 3)});
+    const std::string with_ref = export_doc("index_pdf")["path"];
+    EXPECT_EQ(lines(with_ref),
+              "COURT BUNDLE — INDEX\nByrne v. Kilduff\nReference: KB-0100\nTab Document Section Exhibit From To\n"
+              "A Table of Contents Index 1 1\nB Claim Pleadings 2 4\n");
+    const std::string bare = new_matter("Doyle v. Nash", "", "other");
+    exec("UPDATE matters SET reference = NULL WHERE id = '" + bare + "'");
+    EXPECT_EQ(lines(export_doc("index_pdf", bare)["path"]),
+              "COURT BUNDLE — INDEX\nDoyle v. Nash\nTab Document Section Exhibit From To\nA Table of Contents Index 1 1\n");
+    ASSERT_EQ(run("pdfinfo '" + with_ref + "' > '" + with_ref + ".info'"), "ok");
+    const std::string info = read_bytes(with_ref + ".info");
+    EXPECT_NE(info.find("Title:           Bundle Index\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 }
 
 TEST_F(CbOutput, AnItemMarkedOutOfTheIndexIsStillListedWithItsPagesInEveryIndexDocument) {

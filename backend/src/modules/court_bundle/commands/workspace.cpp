@@ -178,7 +178,7 @@ Result<BundleWorkspaceDetail> bundle_create_bundle(AppState& state, std::string 
         b.label = label;
         b.template_id = template_id;
         b.version_label = "v" + std::to_string(d.bundles.size() + 1);
-        b.sections = build_sections_from_template(template_id, d.meta.mode, {});
+        b.sections = build_bundle_sections(template_id, d.meta.mode, {});
         d.active_bundle_id = b.id;
         d.bundles.push_back(std::move(b));
         return {};
@@ -202,7 +202,7 @@ Result<BundleWorkspaceDetail> bundle_apply_template(AppState& state, std::string
         BundleInstance* b = active_bundle(d);
         if (!b) return AppError::validation("No active bundle");
         b->template_id = template_id;
-        b->sections = build_sections_from_template(template_id, d.meta.mode, b->sections);
+        b->sections = build_bundle_sections(template_id, d.meta.mode, b->sections);
         d.meta.mode = template_mode(template_id);
         return {};
     });

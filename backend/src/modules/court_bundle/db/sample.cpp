@@ -71,7 +71,7 @@ Result<std::optional<BundleWorkspaceDetail>> make_sample(db::Connection& c, cons
         first.template_id = template_id;
         first.label = review ? "Judicial Review Bundle — sample" : "Main bundle — sample";
         first.status = BundleStatus::draft;
-        first.sections = build_sections_from_template(template_id, mode, {});
+        first.sections = build_bundle_sections(template_id, mode, {});
     }
     d.meta.mode = mode;
     d.meta.court_name = "High Court";

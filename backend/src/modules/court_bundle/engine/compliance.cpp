@@ -96,7 +96,7 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
         r.can_export = false;
         return r;
     }
-    for (const auto& t : template_section_catalogue(b->template_id)) {
+    for (const auto& t : template_sections(b->template_id)) {
         if (!t.required || t.key == kIndexSectionKey) continue;
         const auto it = std::find_if(b->sections.begin(), b->sections.end(),
                                      [&](const BundleSection& s) { return s.key == t.key; });

@@ -71,7 +71,7 @@ Result<std::string> settle_bundle_index(BundleWorkspaceDetail& d, const std::str
     std::uint32_t pages = 1;
     std::string pdf;
     for (int round = 0; round < 8; ++round) {
-        compute_bundle_index_rows(d, pages);
+        compute_bundle_index(d, pages);
         TB_TRY(pdf, write_bundle_index_pdf(matter_title, reference, d.index_rows));
         TB_TRY(int counted, docgen::pdf_page_count(pdf));
         const auto have = static_cast<std::uint32_t>(counted < 1 ? 1 : counted);
@@ -83,7 +83,7 @@ Result<std::string> settle_bundle_index(BundleWorkspaceDetail& d, const std::str
 
 void index_bundle(BundleWorkspaceDetail& d, const std::string& matter_title,
                   const std::optional<std::string>& reference) {
-    if (!settle_bundle_index(d, matter_title, reference).ok()) compute_bundle_index_rows(d);
+    if (!settle_bundle_index(d, matter_title, reference).ok()) compute_bundle_index(d);
 }
 
 Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf,
@@ -141,26 +141,37 @@ Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, cons
     return saved;
 }
 
-Result<std::string> write_bundle_index_workbook(const BundleWorkspaceDetail& d, const std::string& matter_title) {
-    docgen::XlsxSheet sheet{"Bundle Index", {}};
-    auto text = [&](int row, int col, const std::string& v, bool bold = false) {
-        if (!v.empty()) sheet.cells.push_back({row, col, v, bold});
-    };
-    text(0, 0, "Court Bundle Index", true);
-    text(1, 0, matter_title);
-    int col = 0;
-    for (const char* h : {"Tab", "Document", "Section", "Exhibit", "From", "To", "Notes"}) text(3, col++, h, true);
+namespace {
+
+// A text cell, or none for an empty text: the sheet leaves such cells out.
+void put_text(docgen::XlsxSheet& sheet, int row, int col, const std::string& v, bool bold = false) {
+    if (!v.empty()) sheet.cells.push_back({row, col, v, bold});
+}
+
+}  // namespace
+
+void write_bundle_index_rows(docgen::XlsxSheet& sheet, const std::vector<IndexRow>& rows) {
     int row = 4;
-    for (const auto& r : d.index_rows) {
-        text(row, 0, r.tab);
-        text(row, 1, r.title);
-        text(row, 2, r.section);
-        text(row, 3, r.exhibit.value_or(""));
+    for (const auto& r : rows) {
+        put_text(sheet, row, 0, r.tab);
+        put_text(sheet, row, 1, r.title);
+        put_text(sheet, row, 2, r.section);
+        put_text(sheet, row, 3, r.exhibit.value_or(""));
         sheet.cells.push_back({row, 4, static_cast<double>(r.page_start), false});
         sheet.cells.push_back({row, 5, static_cast<double>(r.page_end), false});
-        text(row, 6, r.notes.value_or(""));
+        put_text(sheet, row, 6, r.notes.value_or(""));
         ++row;
     }
+}
+
+Result<std::string> write_bundle_index_workbook(const BundleWorkspaceDetail& d, const std::string& matter_title) {
+    docgen::XlsxSheet sheet{"Bundle Index", {}};
+    put_text(sheet, 0, 0, "Court Bundle Index", true);
+    put_text(sheet, 1, 0, matter_title);
+    int col = 0;
+    for (const char* h : {"Tab", "Document", "Section", "Exhibit", "From", "To", "Notes"})
+        put_text(sheet, 3, col++, h, true);
+    write_bundle_index_rows(sheet, d.index_rows);
     auto book = docgen::write_xlsx({sheet});
     if (!book.ok()) return AppError::other(book.error().detail());
     return book;

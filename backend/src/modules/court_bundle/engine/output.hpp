@@ -11,6 +11,7 @@
 #include "base/error.hpp"
 #include "modules/court_bundle/records/bundle.hpp"
 #include "services/caller_file.hpp"
+#include "services/docgen/xlsx_book.hpp"
 
 namespace tb::court_bundle {
 
@@ -42,7 +43,10 @@ Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, cons
                                             const files::ProgramFolders& folders);
 
 // The workbook's bytes. Errors: Other with the workbook writer's text.
+// The index rows go from row 5 down (write_bundle_index_rows): a text cell
+// only where there is text, the pages as numbers, the row's date nowhere.
 Result<std::string> write_bundle_index_workbook(const BundleWorkspaceDetail& d, const std::string& matter_title);
+void write_bundle_index_rows(docgen::XlsxSheet& sheet, const std::vector<IndexRow>& rows);
 
 // The preview page's seventeen lines.
 std::string render_bundle_preview_html(const BundleWorkspaceDetail& d, const ComplianceReport& report,

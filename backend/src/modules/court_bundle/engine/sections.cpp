@@ -103,7 +103,7 @@ const std::vector<TemplateEntry>& bundle_template_catalogue() {
     return entries;
 }
 
-std::vector<TemplateSection> template_section_catalogue(std::string_view template_id) {
+std::vector<TemplateSection> template_sections(std::string_view template_id) {
     std::vector<TemplateSection> out;
     for (const auto& s : template_or_default(template_id).sections)
         out.push_back({std::string(s.key), std::string(s.label), s.required});
@@ -117,10 +117,10 @@ BundleMode template_mode(std::string_view id) {
 
 std::optional<std::string> template_sections_text(std::string_view template_id) {
     if (!find_template(template_id)) return std::nullopt;
-    return json::to_text(template_section_catalogue(template_id));
+    return json::to_text(template_sections(template_id));
 }
 
-std::vector<BundleSection> build_sections_from_template(std::string_view template_id, BundleMode mode,
+std::vector<BundleSection> build_bundle_sections(std::string_view template_id, BundleMode mode,
                                                         const std::vector<BundleSection>& current) {
     const auto& list = template_or_default(template_id).sections;
     std::vector<BundleSection> out;
@@ -164,7 +164,7 @@ std::string automatic_exhibit_label(std::size_t n) {
 void normalise_active_bundle(BundleWorkspaceDetail& d) {
     BundleInstance* b = active_bundle(d);
     if (!b) return;
-    b->sections = build_sections_from_template(b->template_id, d.meta.mode, b->sections);
+    b->sections = build_bundle_sections(b->template_id, d.meta.mode, b->sections);
     if (d.meta.mode != BundleMode::quick) return;
     std::size_t n = 0;
     for (auto& s : b->sections) {
@@ -182,7 +182,7 @@ std::vector<const BundleItem*> items_in_index_section(const BundleInstance& b) {
     return out;
 }
 
-void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pages) {
+void compute_bundle_index(BundleWorkspaceDetail& d, std::uint32_t index_pages) {
     d.index_rows.clear();
     BundleInstance* b = active_bundle(d);
     if (!b) return;

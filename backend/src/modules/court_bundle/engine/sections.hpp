@@ -30,7 +30,7 @@ struct TemplateEntry {
 // The templates in catalogue order.
 const std::vector<TemplateEntry>& bundle_template_catalogue();
 // A template's sections; an id outside the catalogue gets "book_of_pleadings".
-std::vector<TemplateSection> template_section_catalogue(std::string_view template_id);
+std::vector<TemplateSection> template_sections(std::string_view template_id);
 // The mode that goes with a template: quick for the three short bundles.
 BundleMode template_mode(std::string_view template_id);
 // The section list as the template row keeps it, for the seeding.
@@ -41,7 +41,7 @@ std::optional<std::string> template_sections_text(std::string_view template_id);
 // current section the new list lacks is never dropped while it holds items:
 // it stays, with them, after the template's sections, so a change of
 // template or mode loses no document.
-std::vector<BundleSection> build_sections_from_template(std::string_view template_id, BundleMode mode,
+std::vector<BundleSection> build_bundle_sections(std::string_view template_id, BundleMode mode,
                                                         const std::vector<BundleSection>& current);
 
 // The first bundle whose id is the active one, or none.
@@ -58,7 +58,7 @@ std::vector<const BundleItem*> items_in_index_section(const BundleInstance& b);
 // The index rows of the active bundle (the index itself takes its first
 // `index_pages` pages, an item its page count or one page) and its page and
 // sheet totals; no active bundle: no rows.
-void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pages = 1);
+void compute_bundle_index(BundleWorkspaceDetail& d, std::uint32_t index_pages = 1);
 
 // The quick mode's n-th automatic exhibit label, n from 1.
 std::string automatic_exhibit_label(std::size_t n);
