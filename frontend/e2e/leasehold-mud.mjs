@@ -6,7 +6,7 @@
 // a matter with the tool, the property tab fills the unit, the lease term and the
 // apportionment are calculated, a compliance step's status reaches every
 // step of its key, a constitution is uploaded,
-// a high and a medium risk flag carry their own signs and colours, a risk
+// a high and a medium risk flag carry their own signs, colours and grade words, a risk
 // flag is marked mitigated, execution steps and a query reply are
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
@@ -192,7 +192,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a high risk flag carries the circled exclamation sign in orange, a medium one the warning triangle in amber', async () => {
+  await h.check('a high risk flag carries the circled exclamation sign in orange and the word "High", a medium one the warning triangle in amber and "Medium"', async () => {
     // The sign is told by its drawing: a circle with the exclamation's two strokes, or the triangle's outline.
     const marks = async (key) => {
       const flag = workspace.getByTestId(`lmud-risk-${key}`)
@@ -200,6 +200,8 @@ await h.main(async () => {
       return flag.evaluate((li) => ({
         box: li.className,
         sign: [...li.querySelector('svg').children].map((n) => n.tagName + (n.tagName === 'path' ? n.getAttribute('d').slice(0, 6) : '')).join(' '),
+        // The grade beside the label, as a solicitor reads it.
+        grade: li.querySelector('p > span')?.textContent,
       }))
     }
     const high = await marks('mud_act_unregistered')
@@ -208,6 +210,7 @@ await h.main(async () => {
     if (!/\bborder-orange-300\b/.test(high.box)) throw new Error(`the high flag's box: ${high.box}`)
     if (!medium.sign.startsWith('pathm21.73')) throw new Error(`the medium flag's sign is drawn as ${medium.sign}`)
     if (!/\bborder-amber-300\b/.test(medium.box)) throw new Error(`the medium flag's box: ${medium.box}`)
+    if (high.grade !== 'High' || medium.grade !== 'Medium') throw new Error(`the grades read ${high.grade} and ${medium.grade}`)
     return true
   })
 

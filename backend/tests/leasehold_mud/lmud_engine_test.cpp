@@ -276,6 +276,10 @@ TEST(LmudClauses, KeywordsScoresAndCuts) {
     // A two-byte character starting at byte 1198 is not split.
     const std::string accented = std::string(1198, 'a') + "\xC3\xA9" + std::string(10, 'b');
     EXPECT_EQ(cut_with_ellipsis(accented, 1200), std::string(1198, 'a') + "\xE2\x80\xA6");
+    // An excerpt is cut the same way at 600 bytes.
+    EXPECT_EQ(clause_excerpt(std::string(600, 'a')), std::string(600, 'a'));
+    EXPECT_EQ(clause_excerpt(std::string(601, 'a')), std::string(599, 'a') + "\xE2\x80\xA6");
+    EXPECT_EQ(clause_excerpt(std::string(598, 'a') + "\xC3\xA9" + "b"), std::string(598, 'a') + "\xE2\x80\xA6");
 }
 
 // Which passage stands for each kind of clause, and its score: each case

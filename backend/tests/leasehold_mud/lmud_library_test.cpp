@@ -3,6 +3,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -232,6 +233,12 @@ TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {
 TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     const std::string service = "The service charge and the sinking fund are levied on every unit yearly.";
     const std::string repair = "The company shall repair the common parts of the building promptly.";
+    // A name with no ending is refused before any folder or copy is made.
+    const std::filesystem::path folder = state_->data_dir() / "documents" / "leasehold-mud" / matter_id_;
+    EXPECT_EQ(fail("lmud_upload_constitution",
+                   {{"matterId", matter_id_}, {"fileName", "deed"}, {"contentBase64", b64(service)}}),
+              "Validation error: Unsupported file type \xE2\x80\x94 upload DOCX, PDF, or plain text.");
+    EXPECT_FALSE(std::filesystem::exists(folder));
     json txt = upload("Constitution.txt", service + "\n" + repair + "\n");
     ASSERT_EQ(txt["constitution"]["clauses"].size(), 2u);
     EXPECT_EQ(txt["constitution"]["clauses"][0]["category"], "service_charge");
@@ -240,7 +247,14 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
     EXPECT_EQ(txt["constitution"]["clauses"][1]["confidence"], 25);
     EXPECT_EQ(txt["constitution"]["source_type"], "plain_text");
     EXPECT_EQ(txt["detail"]["mud_constitution"], txt["constitution"]);
-    EXPECT_TRUE(std::filesystem::exists(txt["constitution"]["file_path"].get<std::string>()));
+    const std::filesystem::path first_copy = txt["constitution"]["file_path"].get<std::string>();
+    EXPECT_EQ(first_copy.parent_path(), folder);
+    // The copy is named by a fresh version-4 id, then the name as sent.
+    EXPECT_TRUE(std::regex_match(first_copy.filename().string(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"
+                                            "_Constitution\\.txt")))
+        << first_copy;
+    EXPECT_NE(first_copy.filename().string().substr(0, 36), txt["constitution"]["id"].get<std::string>());
 
     json long_text = upload("long.txt", std::string(1201, 'a'));
     EXPECT_EQ(long_text["constitution"]["raw_text_preview"], std::string(1199, 'a') + "\xE2\x80\xA6");
@@ -272,6 +286,10 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
                                                 {"contentBase64", b64("not a pdf")}})
                   .rfind("PDF read failed: ", 0),
               0u);
+    // The file keeps the newest upload alone; every earlier copy stays where it was put.
+    EXPECT_EQ(detail()["mud_constitution"], spaced["constitution"]);
+    EXPECT_TRUE(std::filesystem::exists(first_copy));
+    EXPECT_TRUE(std::filesystem::exists(pdf["constitution"]["file_path"].get<std::string>()));
 }
 
 TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {

@@ -13,7 +13,7 @@ import { Switch } from '../../components/ui/switch'
 import { chooseFile, dataUrlBase64 } from '../../lib/fileChooser'
 import { cn } from '../../lib/cn'
 import { lmudApi, type RiskFlag } from './api'
-import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, modeLabel, TOOL_ID } from './model'
+import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, modeLabel, severityLabel, TOOL_ID } from './model'
 import type { TabProps } from './tabs'
 import { DocumentExportButtons } from './exportButtons'
 import { fixedToast } from '../../lib/failToast'
@@ -47,7 +47,7 @@ function FlagRow({ flag, onMitigated }: { flag: RiskFlag; onMitigated: (v: boole
       <div className="flex-1 space-y-1">
         <p className="flex flex-wrap items-center gap-2 text-sm font-medium">
           {flag.label}
-          <Badge variant="outline">{flag.severity}</Badge>
+          <Badge variant="outline">{severityLabel(flag.severity)}</Badge>
           {flag.mitigated && <Badge variant="secondary">Mitigated</Badge>}
         </p>
         <p className="text-sm">{flag.description}</p>

@@ -58,6 +58,8 @@ export const complianceStepStatuses: [string, string][] = [
   ['not_started', 'Not started'], ['verified', 'Verified'], ['outstanding', 'Outstanding'], ['waived', 'Waived'],
 ]
 export const queryStatuses: [string, string][] = [['open', 'Open'], ['raised', 'Raised'], ['replied', 'Replied'], ['closed', 'Closed']]
+export const riskSeverities: [string, string][] = [['low', 'Low'], ['medium', 'Medium'], ['high', 'High'], ['critical', 'Critical']]
+export const severityLabel = (s: string) => riskSeverities.find(([v]) => v === s)?.[1] ?? s
 export const executionStatuses: [string, string][] = [['pending', 'Pending'], ['complete', 'Complete'], ['na', 'N/A']]
 export const modes: [LmudMode, string][] = [['leasehold', 'Leasehold'], ['full_mud', 'Full MUD']]
 

@@ -26,6 +26,13 @@ std::string plain_file_name(const std::string& name) {
 
 }  // namespace
 
+Result<LmudMatterDetail> store_constitution_upload(db::Connection& c, const std::string& matter_id,
+                                                   const MudConstitutionUpload& upload) {
+    TB_TRY(LmudMatterDetail d, load_lmud_detail(c, matter_id));
+    d.mud_constitution = upload;
+    return save_lmud_detail(c, d);
+}
+
 Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c, const std::filesystem::path& data_dir,
                                                               const std::string& matter_id,
                                                               const std::string& file_name, std::string_view bytes,
@@ -50,11 +57,7 @@ Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c,
     upload.uploaded_at = db::now_rfc3339();
     upload.clauses = extract_constitution_clauses(text.text);
     upload.raw_text_preview = cut_with_ellipsis(text.text, kPreviewLimit);
-    auto stored = [&]() -> Result<LmudMatterDetail> {
-        TB_TRY(LmudMatterDetail d, load_lmud_detail(c, matter_id));
-        d.mud_constitution = upload;
-        return save_lmud_detail(c, d);
-    }();
+    auto stored = store_constitution_upload(c, matter_id, upload);
     if (!stored.ok()) {
         // The file belongs to no record when the file cannot be stored.
         std::error_code ec;

@@ -70,6 +70,11 @@ Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c,
                                                               const std::string& matter_id,
                                                               const std::string& file_name, std::string_view bytes,
                                                               const ConstitutionText& text);
+// Puts the upload into the matter's file in place of any earlier one and
+// saves it (the file made first when the matter has none); answers the file
+// as saved.
+Result<LmudMatterDetail> store_constitution_upload(db::Connection& c, const std::string& matter_id,
+                                                   const MudConstitutionUpload& upload);
 Result<LmudMatterDetail> build_lmud_sample_data(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::leasehold

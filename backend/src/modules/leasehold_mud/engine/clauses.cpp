@@ -47,6 +47,8 @@ std::string cut_with_ellipsis(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";
 }
 
+std::string clause_excerpt(std::string_view passage) { return cut_with_ellipsis(passage, kExcerptLimit); }
+
 std::int32_t clause_confidence(std::string_view passage, const std::vector<std::string_view>& keywords) {
     const std::string lower = text::lower_unicode(passage);
     int found = 0;
@@ -90,10 +92,10 @@ std::vector<MudExtractedClause> extract_constitution_clauses(std::string_view te
                 best_score = score;
             }
         }
-        if (best) out.push_back({kind.category, kind.title, cut_with_ellipsis(*best, kExcerptLimit), best_score});
+        if (best) out.push_back({kind.category, kind.title, clause_excerpt(*best), best_score});
     }
     if (out.empty() && !normalised.empty())
-        out.push_back({MudClauseCategory::other, "General provisions", cut_with_ellipsis(normalised, kExcerptLimit), 20});
+        out.push_back({MudClauseCategory::other, "General provisions", clause_excerpt(normalised), 20});
     return out;
 }
 

@@ -25,4 +25,7 @@ std::int32_t clause_confidence(std::string_view passage, const std::vector<std::
 // part of a character) followed by "…".
 std::string cut_with_ellipsis(std::string_view text, std::size_t limit);
 
+// A clause's excerpt: the passage cut as above at 600 bytes.
+std::string clause_excerpt(std::string_view passage);
+
 }  // namespace tb::leasehold
