@@ -279,32 +279,32 @@ std::vector<std::string> issues(const AftEntitlementsValidation& v) {
 
 TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     using V = std::vector<std::string>;
-    AftEntitlementsValidation empty = validate_entitlements(EntitlementsInfo{});
+    AftEntitlementsValidation empty = validate_aft_entitlements(EntitlementsInfo{});
     EXPECT_TRUE(empty.valid);
     EXPECT_EQ(issues(empty),
               V{"ent_empty warning: No LPIS parcels or BISS entitlements recorded — add field data before completion."});
     EXPECT_EQ(empty.hectare_variance, 0);
 
-    auto over = validate_entitlements(holding(100, {{"P-0001", 60.26}, {"P-0002", 40.25}}));
+    auto over = validate_aft_entitlements(holding(100, {{"P-0001", 60.26}, {"P-0002", 40.25}}));
     EXPECT_FALSE(over.valid);
     EXPECT_EQ(issues(over), V{"ha_declared_lpis_mismatch error: Declared hectares (100.00 ha) differ from LPIS parcel "
                               "total (100.51 ha) by 0.51 ha."});
-    auto edge = validate_entitlements(holding(100, {{"P-0001", 60.25}, {"P-0002", 40.25}}));
+    auto edge = validate_aft_entitlements(holding(100, {{"P-0001", 60.25}, {"P-0002", 40.25}}));
     EXPECT_TRUE(edge.valid);
     EXPECT_TRUE(edge.issues.empty());
     EXPECT_DOUBLE_EQ(edge.hectare_variance, 0.5);
 
     EntitlementsInfo twenty = holding(20, {{"P-0001", 20}});
     twenty.nitrates_zone = " ";
-    auto nitrates = validate_entitlements(twenty);
+    auto nitrates = validate_aft_entitlements(twenty);
     EXPECT_EQ(issues(nitrates),
               V{"nitrates_zone_unset info: Holding ≥ 20 ha — confirm the nitrates zone and band under S.I. 113/2022."});
     EXPECT_TRUE(nitrates.valid);
     twenty.total_hectares_declared = 19.99;
     twenty.lpis_parcels[0].hectares = 19.99;
-    EXPECT_TRUE(validate_entitlements(twenty).issues.empty());
+    EXPECT_TRUE(validate_aft_entitlements(twenty).issues.empty());
 
-    EXPECT_EQ(issues(validate_entitlements(holding(0, {{"AB1", 1}, {"  AB-1  ", 1}, {"AB 12", 1}, {"ÁB12", 1}}))),
+    EXPECT_EQ(issues(validate_aft_entitlements(holding(0, {{"AB1", 1}, {"  AB-1  ", 1}, {"AB 12", 1}, {"ÁB12", 1}}))),
               (V{"lpis_id_format warning: LPIS parcel 1 — ID 'AB1' should be alphanumeric (min 4 chars).",
                  "lpis_id_format warning: LPIS parcel 3 — ID 'AB 12' should be alphanumeric (min 4 chars).",
                  "lpis_id_format warning: LPIS parcel 4 — ID 'ÁB12' should be alphanumeric (min 4 chars)."}));
@@ -312,7 +312,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     EntitlementsInfo bps = holding(0, {}, {{"IE-", "2026", 1}, {"12345", "26", 1}, {"ie-12", " 2026", 1},
                                            {"123456", "２０２６", 1}});
     bps.single_farm_payment_ref = "SFP-1";
-    EXPECT_EQ(issues(validate_entitlements(bps)),
+    EXPECT_EQ(issues(validate_aft_entitlements(bps)),
               (V{"bps_id_format warning: BISS entitlement 2 — reference '12345' looks incomplete; use the entitlement "
                  "reference the Department of Agriculture, Food and the Marine issued.",
                  "bps_year_format warning: BISS entitlement 2 — scheme year must be a four-digit year.",
@@ -328,7 +328,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     all.forestry_present = true;
     all.forestry_licence_ref = "   ";
     all.nitrates_zone.reset();
-    auto v = validate_entitlements(all);
+    auto v = validate_aft_entitlements(all);
     EXPECT_FALSE(v.valid);
     std::vector<std::string> codes;
     for (const auto& i : v.issues) codes.push_back(i.code + "@" + i.field.value_or("-"));
