@@ -150,6 +150,26 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
 // The property address: the matter's own unless it is empty, else the first
 // non-empty one the searches, the requisitions or the contract (its "data"
 // member when it has one) hold; a record of the wrong shape is passed over.
+// A matter with a client, an address and an open defect fills every
+// placeholder of every built-in body; only the resolutions' text is blank,
+// as a preview is given none.
+TEST_F(AftDocuments, EveryBuiltInBodyIsFilledWhole) {
+    save_defect(defect(matter_id_, "boundary", "open", "high"));
+    tb::matter::CaseProfile profile;
+    profile.property_address = "Ardvane Farm, Tullamore";
+    exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain', case_profile_json = ?1 WHERE id = ?2",
+         tb::json::to_text(profile), matter_id_);
+    const json list = ok("aft_list_templates", {{"profileId", nullptr}});
+    ASSERT_EQ(list.size(), 7u);
+    for (const auto& t : list) {
+        const std::string body = t["body_template"].get<std::string>();
+        const json p = ok("aft_preview_document",
+                          {{"matterId", matter_id_}, {"templateId", t["id"]}, {"draftHtml", body}});
+        for (const auto& u : p["unresolved_placeholders"])
+            EXPECT_TRUE(u == "{{requisitions_text}}" || u == "{{resolution_text}}") << t["template_key"] << ": " << u;
+    }
+}
+
 TEST_F(AftDocuments, ThePropertyAddressComesFromTheFirstSourceThatHasOne) {
     struct Case {
         const char* what;

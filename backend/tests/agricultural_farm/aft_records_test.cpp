@@ -1,11 +1,13 @@
-// The farm tool's records where they differ from the generic rules, and the
-// checks of a holding's parcels and entitlements against worked figures.
+// The farm tool's records where they differ from the generic rules, the
+// records its catalogues make, and the checks of a holding's parcels and
+// entitlements against worked figures.
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include <nlohmann/json.hpp>
 
+#include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "modules/agricultural_farm/engine/entitlements.hpp"
 #include "modules/agricultural_farm/records/documents.hpp"
 #include "modules/agricultural_farm/records/records.hpp"
@@ -279,32 +281,32 @@ std::vector<std::string> issues(const AftEntitlementsValidation& v) {
 
 TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     using V = std::vector<std::string>;
-    AftEntitlementsValidation empty = validate_entitlements(EntitlementsInfo{});
+    AftEntitlementsValidation empty = validate_aft_entitlements(EntitlementsInfo{});
     EXPECT_TRUE(empty.valid);
     EXPECT_EQ(issues(empty),
               V{"ent_empty warning: No LPIS parcels or BISS entitlements recorded — add field data before completion."});
     EXPECT_EQ(empty.hectare_variance, 0);
 
-    auto over = validate_entitlements(holding(100, {{"P-0001", 60.26}, {"P-0002", 40.25}}));
+    auto over = validate_aft_entitlements(holding(100, {{"P-0001", 60.26}, {"P-0002", 40.25}}));
     EXPECT_FALSE(over.valid);
     EXPECT_EQ(issues(over), V{"ha_declared_lpis_mismatch error: Declared hectares (100.00 ha) differ from LPIS parcel "
                               "total (100.51 ha) by 0.51 ha."});
-    auto edge = validate_entitlements(holding(100, {{"P-0001", 60.25}, {"P-0002", 40.25}}));
+    auto edge = validate_aft_entitlements(holding(100, {{"P-0001", 60.25}, {"P-0002", 40.25}}));
     EXPECT_TRUE(edge.valid);
     EXPECT_TRUE(edge.issues.empty());
     EXPECT_DOUBLE_EQ(edge.hectare_variance, 0.5);
 
     EntitlementsInfo twenty = holding(20, {{"P-0001", 20}});
     twenty.nitrates_zone = " ";
-    auto nitrates = validate_entitlements(twenty);
+    auto nitrates = validate_aft_entitlements(twenty);
     EXPECT_EQ(issues(nitrates),
               V{"nitrates_zone_unset info: Holding ≥ 20 ha — confirm the nitrates zone and band under S.I. 113/2022."});
     EXPECT_TRUE(nitrates.valid);
     twenty.total_hectares_declared = 19.99;
     twenty.lpis_parcels[0].hectares = 19.99;
-    EXPECT_TRUE(validate_entitlements(twenty).issues.empty());
+    EXPECT_TRUE(validate_aft_entitlements(twenty).issues.empty());
 
-    EXPECT_EQ(issues(validate_entitlements(holding(0, {{"AB1", 1}, {"  AB-1  ", 1}, {"AB 12", 1}, {"ÁB12", 1}}))),
+    EXPECT_EQ(issues(validate_aft_entitlements(holding(0, {{"AB1", 1}, {"  AB-1  ", 1}, {"AB 12", 1}, {"ÁB12", 1}}))),
               (V{"lpis_id_format warning: LPIS parcel 1 — ID 'AB1' should be alphanumeric (min 4 chars).",
                  "lpis_id_format warning: LPIS parcel 3 — ID 'AB 12' should be alphanumeric (min 4 chars).",
                  "lpis_id_format warning: LPIS parcel 4 — ID 'ÁB12' should be alphanumeric (min 4 chars)."}));
@@ -312,7 +314,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     EntitlementsInfo bps = holding(0, {}, {{"IE-", "2026", 1}, {"12345", "26", 1}, {"ie-12", " 2026", 1},
                                            {"123456", "２０２６", 1}});
     bps.single_farm_payment_ref = "SFP-1";
-    EXPECT_EQ(issues(validate_entitlements(bps)),
+    EXPECT_EQ(issues(validate_aft_entitlements(bps)),
               (V{"bps_id_format warning: BISS entitlement 2 — reference '12345' looks incomplete; use the entitlement "
                  "reference the Department of Agriculture, Food and the Marine issued.",
                  "bps_year_format warning: BISS entitlement 2 — scheme year must be a four-digit year.",
@@ -328,7 +330,7 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
     all.forestry_present = true;
     all.forestry_licence_ref = "   ";
     all.nitrates_zone.reset();
-    auto v = validate_entitlements(all);
+    auto v = validate_aft_entitlements(all);
     EXPECT_FALSE(v.valid);
     std::vector<std::string> codes;
     for (const auto& i : v.issues) codes.push_back(i.code + "@" + i.field.value_or("-"));
@@ -337,6 +339,88 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
                         "ha_folio_lpis_mismatch@total_hectares_folio", "bps_exceeds_lpis@bps_entitlements",
                         "sfp_ref_missing@single_farm_payment_ref", "forestry_licence_missing@forestry_licence_ref",
                         "nitrates_zone_unset@nitrates_zone"}));
+}
+
+// A built-in is found by its key exactly as written; a defect of a known kind
+// comes open, with its risk and its checklist point, and an unknown kind is
+// none.
+TEST(AftCatalogue, BuiltInsAndDefectsComeFromTheirCataloguesByExactKey) {
+    const std::pair<const char*, bool> keys[] = {
+        {"partner_review_note", true}, {"Partner_review_note", false}, {"partner_review_note ", false}, {"", false}};
+    for (const auto& [key, found] : keys) EXPECT_EQ(builtin_template_definition(key).has_value(), found) << key;
+
+    const auto note = builtin_template_definition("partner_review_note");
+    ASSERT_TRUE(note);
+    const AftTemplate t = builtin_template_record(*note, 6);
+    EXPECT_EQ(t.template_key, "partner_review_note");
+    EXPECT_EQ(t.title, "Partner review note");
+    EXPECT_EQ(t.category, TemplateCategory::internal);
+    EXPECT_EQ(t.sort_order, 6);
+    EXPECT_TRUE(t.is_system && t.is_active && !t.is_favourite);
+    EXPECT_EQ(t.version_number, 1);
+    EXPECT_EQ(t.created_at, t.updated_at);
+    EXPECT_TRUE(std::regex_match(t.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << t.id;
+    EXPECT_NE(builtin_template_record(*note, 6).id, t.id);
+    EXPECT_EQ(builtin_template_of_key("partner_review_note")->sort_order, 6);
+    EXPECT_FALSE(builtin_template_of_key("Partner_review_note"));
+
+    const auto d = defect_from_catalogue("m1", "defect_lpis_mismatch", DefectSource::auto_detect, "f1");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->matter_id, "m1");
+    EXPECT_EQ(d->title, "LPIS parcel mismatch");
+    EXPECT_EQ(d->risk_level, DefectRiskLevel::critical);
+    EXPECT_EQ(d->status, DefectStatus::open);
+    EXPECT_EQ(d->investigation_item_key, "ent_lpis_parcel_match");
+    EXPECT_EQ(d->sdd_finding_id, "f1");
+    EXPECT_EQ(d->source, DefectSource::auto_detect);
+    EXPECT_FALSE(defect_from_catalogue("m1", "defect_lpis_mismatch ", DefectSource::manual, std::nullopt));
+}
+
+// The quick checklist leaves out the eight full-only points, keeping every
+// point at its catalogue position; a matter's checklist takes the first stored
+// item of a point, at the point's position, and leaves out the others.
+TEST(AftCatalogue, TheChecklistOfEachModeAndAMattersViewOfIt) {
+    auto positions = [](const std::vector<InvestigationItem>& items) {
+        std::vector<int> out;
+        for (const auto& i : items) out.push_back(i.sort_order);
+        return out;
+    };
+    std::vector<int> quick, all;
+    for (int n = 0; n < 49; ++n) {
+        all.push_back(n);
+        if (n != 8 && n != 19 && n != 23 && n != 27 && n != 28 && n != 36 && n != 43 && n != 44) quick.push_back(n);
+    }
+    const auto fresh = default_investigation_items(AftMode::quick);
+    EXPECT_EQ(positions(fresh), quick);
+    EXPECT_EQ(positions(default_investigation_items(AftMode::full)), all);
+    EXPECT_EQ(fresh[0].item_key, "ent_lpis_parcel_match");
+    EXPECT_EQ(fresh[0].matter_id, "");
+    EXPECT_EQ(fresh[0].status, InvestigationItemStatus::pending);
+    EXPECT_EQ(fresh.front().created_at, fresh.back().updated_at);
+
+    auto stored = [](const char* key, const char* id, int sort_order) {
+        InvestigationItem i;
+        i.id = id;
+        i.item_key = key;
+        i.status = InvestigationItemStatus::clear;
+        i.sort_order = sort_order;
+        return i;
+    };
+    const std::vector<InvestigationItem> rows = {stored("root_deed_chain", "first", 0),
+                                                 stored("root_deed_chain", "second", 0),
+                                                 stored("ent_roadside_trees", "full-only", 8),
+                                                 stored("not_a_point", "stray", 1)};
+    const auto shown = merge_investigation_items(AftMode::quick, "m1", rows);
+    EXPECT_EQ(positions(shown), quick);
+    std::vector<std::string> kept;
+    for (const auto& i : shown)
+        if (i.status == InvestigationItemStatus::clear) kept.push_back(i.id + "@" + std::to_string(i.sort_order));
+    EXPECT_EQ(kept, std::vector<std::string>{"first@9"});
+    EXPECT_EQ(shown[0].matter_id, "m1");
+    const auto full = merge_investigation_items(AftMode::full, "m1", rows);
+    EXPECT_EQ(full[8].id, "full-only");
+    EXPECT_EQ(full[8].status, InvestigationItemStatus::clear);
 }
 
 }  // namespace

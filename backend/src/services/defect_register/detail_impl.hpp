@@ -7,7 +7,11 @@
 //         static const Tables& tables();
 //         static constexpr const char* tool_id = "...";
 //         static constexpr const char* catalog_version = "...";
-//         static const std::vector<InvestigationItemDefinition>& catalogue();  // the checklist's rows
+//         // the checklist of a mode as new items, and a matter's checklist
+//         // over its stored items
+//         static std::vector<InvestigationItem> default_checklist(Mode, const json::UtcDateTime& now);
+//         static std::vector<InvestigationItem> checklist_view(Mode, const std::string& matter_id,
+//                                                              const std::vector<InvestigationItem>& stored);
 //         static Result<...> settings(db::Connection&);           // the default mode's source
 //         static Result<decltype(Detail::recent_documents)> recent_documents(db::Connection&, const std::string&);
 //         static std::vector<DocumentSuggestion> suggestions(db::Connection&, const decltype(Detail::defects)&);
@@ -52,8 +56,7 @@ struct DetailStore {
                                [](db::Connection& conn, const json::UtcDateTime& now) -> Result<MetaDefaults> {
                                    TB_TRY(auto settings, P::settings(conn));
                                    const Mode mode = settings.default_mode;
-                                   return MetaDefaults{mode, default_items<InvestigationItem>(
-                                                                 P::catalogue(), mode == Mode::full, now)};
+                                   return MetaDefaults{mode, P::default_checklist(mode, now)};
                                });
     }
 
@@ -69,7 +72,7 @@ struct DetailStore {
                 d.meta.last_generated_at = it->template get<std::string>();
         P::read_data(matter_id, doc, d);
         TB_TRY(auto stored, list_items<InvestigationItem>(c, P::tables(), matter_id));
-        d.investigation_items = merge_checklist(P::catalogue(), d.meta.mode == Mode::full, matter_id, stored);
+        d.investigation_items = P::checklist_view(d.meta.mode, matter_id, stored);
         TB_TRY(d.defects, list_defects<typename decltype(d.defects)::value_type>(c, P::tables(), matter_id));
         TB_TRY(d.recent_documents, P::recent_documents(c, matter_id));
         TB_TRY(std::int64_t drafts, count_resolutions(c, P::tables(), matter_id, false));

@@ -4,7 +4,10 @@
 //     struct XyzBinding {
 //         static constexpr RegisterTexts texts{...};  // register.hpp
 //         static constexpr RegisterRules rules{...};
-//         static const std::vector<InvestigationItemDefinition>& catalogue();
+//         // the checklist of a mode as new items (stamped `now`), and a
+//         // matter's checklist as its detail shows it over the stored items
+//         static std::vector<Item> default_checklist(Mode, const json::UtcDateTime& now);
+//         static std::vector<Item> checklist_view(Mode, matter_id, const std::vector<Item>& stored);
 //         // a defect as the tool builds it from its catalogue, for an imported
 //         // finding, and the rules that map findings to defect keys
 //         static std::optional<Defect> defect_from_catalogue(matter_id, key, DefectSource, finding_id);

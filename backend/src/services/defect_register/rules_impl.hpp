@@ -136,27 +136,33 @@ Defect defect_of_definition(const Row& d, const std::string& matter_id, Source s
     return t;
 }
 
-// A fresh record of the built-in template of exactly that key among `rows`
-// (new id, version 1, system, active, its place in the rows as its sort
-// order, stamped now), or none.
+// A fresh record of a built-in template definition (new id, version 1,
+// system, active, the sort order given, stamped now).
 template <class Template, class Row>
-std::optional<Template> builtin_template_of(const std::vector<Row>& rows, std::string_view template_key) {
-    const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& d) { return d.template_key == template_key; });
-    if (it == rows.end()) return std::nullopt;
+Template builtin_template_from(const Row& d, std::int32_t sort_order) {
     Template t;
     t.id = db::new_uuid_v4();
-    t.template_key = std::string(it->template_key);
-    t.title = std::string(it->title);
-    t.body_template = std::string(it->body);
-    t.category = it->category;
+    t.template_key = std::string(d.template_key);
+    t.title = std::string(d.title);
+    t.body_template = std::string(d.body);
+    t.category = d.category;
     t.source_type = decltype(t.source_type)::builtin_text;
     t.version_number = 1;
-    t.sort_order = static_cast<std::int32_t>(it - rows.begin());
+    t.sort_order = sort_order;
     t.is_system = true;
     t.is_active = true;
     t.created_at = json::format_date_time(db::stored_utc(db::now_rfc3339()));
     t.updated_at = t.created_at;
     return t;
+}
+
+// A fresh record of the built-in template of exactly that key among `rows`
+// (its place in the rows as its sort order), or none.
+template <class Template, class Row>
+std::optional<Template> builtin_template_of(const std::vector<Row>& rows, std::string_view template_key) {
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& d) { return d.template_key == template_key; });
+    if (it == rows.end()) return std::nullopt;
+    return builtin_template_from<Template>(*it, static_cast<std::int32_t>(it - rows.begin()));
 }
 
 // ---- suggestions

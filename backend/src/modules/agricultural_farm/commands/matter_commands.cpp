@@ -31,7 +31,7 @@ Result<EntitlementsInfo> aft_save_entitlements(AppState& state, std::string matt
 Result<AftEntitlementsValidation> aft_validate_entitlements(AppState& state, std::string matter_id) {
     return in_write(state, [&](db::Connection& c) -> Result<AftEntitlementsValidation> {
         TB_TRY(EntitlementsInfo e, load_aft_entitlements(c, matter_id));
-        return validate_entitlements(e);
+        return validate_aft_entitlements(e);
     });
 }
 

@@ -162,12 +162,19 @@ struct AftBinding {
     static Result<void> save_rest(db::Connection&, const AftMatterDetail&) { return {}; }
     static std::string data_text(const nlohmann::json& doc) { return aft_data_text(doc); }
 
-    static const std::vector<InvestigationItemDefinition>& catalogue() { return investigation_catalogue(); }
+    // Items made when the meta row is created are stamped as the row is.
+    static std::vector<InvestigationItem> default_checklist(AftMode mode, const json::UtcDateTime&) {
+        return default_investigation_items(mode);
+    }
+    static std::vector<InvestigationItem> checklist_view(AftMode mode, const std::string& matter_id,
+                                                         const std::vector<InvestigationItem>& stored) {
+        return merge_investigation_items(mode, matter_id, stored);
+    }
     static const std::vector<defect_register::DetectionRule>& finding_rules() { return search_defect_map(); }
     static std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std::string_view key,
                                                           DefectSource source,
                                                           const std::optional<std::string>& finding_id) {
-        return new_defect_from_definition(matter_id, key, source, finding_id);
+        return farm::defect_from_catalogue(matter_id, key, source, finding_id);
     }
 };
 

@@ -53,7 +53,7 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 inline constexpr defect_register::DocumentParts<AftTool, AftMatterDetail, AftSettings> kAftDocuments{
     "aft", kToolId, "farm", "aft_", kCatalogVersion, "Agricultural Farm Investigation", {"forestry_checklist_pdf", "risk_summary_xlsx"},
     true, load_aft_detail, get_aft_settings, aft_render_context, aft_available_fields, aft_report,
-    builtin_template_record, library_body, list_aft_audit_log, true, false, aft_data_text};
+    builtin_template_of_key, library_body, list_aft_audit_log, true, false, aft_data_text};
 using AftDocumentWork = defect_register::DocumentWork<kAftDocuments>;
 
 // The matter's register record, as the tool assembles it, announced; and a

@@ -63,7 +63,7 @@ Result<AftDetectionResult> run_aft_detection(db::Connection& c, const std::strin
     if (auto offer = published::offered(published::searches(c, matter_id)))
         findings = defect_register::collect_findings(offer->facts);
     auto build = [&](std::string_view key, const defect_register::Finding& f) {
-        auto d = new_defect_from_definition(matter_id, key, DefectSource::auto_detect, std::nullopt);
+        auto d = defect_from_catalogue(matter_id, key, DefectSource::auto_detect, std::nullopt);
         if (d) d->description += "\n\nSearch finding: " + f.title + " — " + f.description;
         return d;
     };
@@ -145,7 +145,7 @@ Result<AftMatterDetail> build_aft_sample_data(db::Connection& c, const std::stri
         return {};
     };
     auto add_defect = [&](std::string_view key, std::optional<std::string> notes) -> Result<void> {
-        auto defect = new_defect_from_definition(matter_id, key, DefectSource::manual, std::nullopt);
+        auto defect = defect_from_catalogue(matter_id, key, DefectSource::manual, std::nullopt);
         if (!defect) return {};
         defect->notes = std::move(notes);
         TB_TRY_VOID(AftRegister::upsert_defect(c, *defect));

@@ -31,6 +31,16 @@ const std::vector<InvestigationItemDefinition>& investigation_catalogue() {
     return rows;
 }
 
+std::vector<InvestigationItem> default_investigation_items(AftMode mode) {
+    return defect_register::default_items<InvestigationItem>(investigation_catalogue(), mode == AftMode::full,
+                                                             db::stored_utc(db::now_rfc3339()));
+}
+
+std::vector<InvestigationItem> merge_investigation_items(AftMode mode, const std::string& matter_id,
+                                                         const std::vector<InvestigationItem>& stored) {
+    return defect_register::merge_checklist(investigation_catalogue(), mode == AftMode::full, matter_id, stored);
+}
+
 namespace {
 
 const std::vector<DefectDefinition>& defect_catalogue() {
@@ -66,9 +76,8 @@ const DefectDefinition* defect_definition_for_key(std::string_view defect_key) {
     return defect_register::definition_for_key(defect_catalogue(), defect_key);
 }
 
-std::optional<FarmTrans> new_defect_from_definition(const std::string& matter_id, std::string_view defect_key,
-                                                    DefectSource source,
-                                                    const std::optional<std::string>& finding_id) {
+std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std::string_view defect_key,
+                                               DefectSource source, const std::optional<std::string>& finding_id) {
     const DefectDefinition* d = defect_definition_for_key(defect_key);
     if (!d) return std::nullopt;
     return defect_register::defect_of_definition<FarmTrans>(*d, matter_id, source, finding_id);
@@ -89,14 +98,26 @@ const std::vector<defect_register::BuiltinTemplateRow>& builtin_templates() {
     return rows;
 }
 
-std::optional<std::string_view> template_body(std::string_view template_key) {
+std::optional<defect_register::BuiltinTemplateRow> builtin_template_definition(std::string_view template_key) {
     for (const auto& t : builtin_templates())
-        if (t.template_key == template_key) return t.body;
+        if (t.template_key == template_key) return t;
     return std::nullopt;
 }
 
-std::optional<AftTemplate> builtin_template_record(std::string_view template_key) {
-    return defect_register::builtin_template_of<AftTemplate>(builtin_templates(), template_key);
+std::optional<std::string_view> template_body(std::string_view template_key) {
+    if (auto d = builtin_template_definition(template_key)) return d->body;
+    return std::nullopt;
+}
+
+AftTemplate builtin_template_record(const defect_register::BuiltinTemplateRow& definition, std::int32_t sort_order) {
+    return defect_register::builtin_template_from<AftTemplate>(definition, sort_order);
+}
+
+std::optional<AftTemplate> builtin_template_of_key(std::string_view template_key) {
+    const auto& rows = builtin_templates();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].template_key == template_key) return builtin_template_record(rows[i], static_cast<std::int32_t>(i));
+    return std::nullopt;
 }
 
 const std::vector<defect_register::LibraryRow>& library_catalogue() {

@@ -41,7 +41,7 @@ constexpr double kTolerance = 0.5;
 
 }  // namespace
 
-AftEntitlementsValidation validate_entitlements(const EntitlementsInfo& e) {
+AftEntitlementsValidation validate_aft_entitlements(const EntitlementsInfo& e) {
     AftEntitlementsValidation v;
     for (const auto& p : e.lpis_parcels) v.lpis_total_ha += p.hectares;
     for (const auto& b : e.bps_entitlements) v.bps_total_ha += b.hectares_claimed;

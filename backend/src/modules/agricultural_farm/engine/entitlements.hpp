@@ -6,6 +6,6 @@
 
 namespace tb::farm {
 
-AftEntitlementsValidation validate_entitlements(const EntitlementsInfo& record);
+AftEntitlementsValidation validate_aft_entitlements(const EntitlementsInfo& record);
 
 }  // namespace tb::farm

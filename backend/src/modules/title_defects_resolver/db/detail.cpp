@@ -16,7 +16,14 @@
 namespace tb::title {
 
 struct TdrBinding {
-    static const std::vector<InvestigationItemDefinition>& catalogue() { return DEFAULT_INVESTIGATION_ITEMS; }
+    static std::vector<InvestigationItem> default_checklist(TdrMode mode, const json::UtcDateTime& now) {
+        return defect_register::default_items<InvestigationItem>(DEFAULT_INVESTIGATION_ITEMS, mode == TdrMode::full,
+                                                                 now);
+    }
+    static std::vector<InvestigationItem> checklist_view(TdrMode mode, const std::string& matter_id,
+                                                         const std::vector<InvestigationItem>& stored) {
+        return build_checklist_view(mode, matter_id, stored);
+    }
     static const std::vector<DetectionRule>& finding_rules() { return detection_rules(); }
     static std::optional<TitleDefect> defect_from_catalogue(const std::string& matter_id, std::string_view key,
                                                             DefectSource source,
