@@ -105,8 +105,7 @@ Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string&
             // rather than stopping the matter's sync.
             auto found = stored_item(c, matter_id, item.source_key);
             unchanged = found.ok() && found.value() &&
-                                   (found.value()->status == std::string("completed") ||
-                                    holds(*found.value(), item, links));
+                        (found.value()->status == std::string("completed") || holds(*found.value(), item, links));
             // A completed deadline keeps what it held at completion (the
             // update's own condition); one that already holds the item is
             // left alone.
