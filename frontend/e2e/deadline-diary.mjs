@@ -153,6 +153,33 @@ await h.main(async () => {
     return true
   })
 
+  // Every opening of the diary syncs it; a sync that finds an automatic
+  // deadline as it was must not bring back a reminder the user dismissed.
+  await h.check('a dismissed reminder of an automatic deadline stays dismissed when the diary opens again', async () => {
+    const updated = await h.invoke('update_matter', { input: { id: matterId, key_dates: { completion: userDay(20), contract_signed: userDay(2) } } })
+    if (!updated.ok) throw new Error(updated.error)
+    const pendingFor = async (title) => ((await h.invoke('dd_list_reminders', { viewerProfileId: me?.profileId, viewerIsMaster: false, pendingOnly: true })).value ?? []).filter((r) => r.deadline_title === title)
+    const opened = page.waitForResponse((r) => r.url().includes('/invoke/dd_sync_matter'))
+    await page.reload()
+    await opened
+    await tab('Reminders').click()
+    const signed = workspace.getByTestId('dd-reminder').filter({ hasText: 'Contract signed' })
+    await signed.first().getByRole('button', { name: 'Dismiss' }).click()
+    await h.toast('Reminder dismissed').waitFor()
+    await signed.first().waitFor({ state: 'detached' })
+    await waitFor(async () => (await pendingFor('Contract signed')).length === 0, 'the reminder dismissed')
+    const again = page.waitForResponse((r) => r.url().includes('/invoke/dd_sync_matter'))
+    await page.reload()
+    await again
+    await h.atRest()
+    await tab('Reminders').click()
+    await workspace.getByTestId('dd-reminder').first().waitFor()
+    await h.atRest()
+    const back = await pendingFor('Contract signed')
+    if (back.length || (await signed.count())) throw new Error(`the dismissed reminder is back: ${JSON.stringify(back)}`)
+    return true
+  })
+
   await h.check('suggested deadlines are accepted', async () => {
     await tab('Library').click()
     await workspace.getByRole('button', { name: 'Suggest for matter' }).click()

@@ -436,5 +436,48 @@ TEST_F(DiarySync, AFailedLookUpOfAKeyIsNoDeadlineAndTheRunGoesOn) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE source_key = 'hub:held'"), 1);
 }
 
+// A reminder the user dismissed or snoozed stays answered through the syncs
+// that find its deadline as it was (every opening of the diary runs one); a
+// source that moves the date plans the deadline's reminders afresh.
+TEST_F(DiarySync, ASyncThatChangesNothingKeepsTheRemindersTheUserAnswered) {
+    struct Case {
+        const char* action;
+        json args;  // beside the reminder's id
+    };
+    for (const Case& c : {Case{"dd_dismiss_reminder", json::object()},
+                          Case{"dd_snooze_reminder", {{"snoozedUntil", in_days(1)}, {"reason", nullptr},
+                                                      {"actorProfileId", nullptr}}}}) {
+        const std::string m = make_matter(std::string("Sale ") + c.action, {{"completion", in_days(2)}});
+        sync(m);
+        auto due = [&] {
+            json out = json::array();
+            for (auto& r : ok("dd_list_reminders", with_viewer({{"pendingOnly", true}})))
+                if (r["matter_id"] == m) out.push_back(r);
+            return out;
+        };
+        json listed = due();
+        ASSERT_EQ(listed.size(), 1u) << c.action;
+        EXPECT_EQ(listed[0]["reminder_date"], in_days(-1));
+        json args = c.args;
+        args["reminderId"] = listed[0]["id"];
+        ok(c.action, args);
+        EXPECT_TRUE(due().empty()) << c.action;
+
+        sync(m);
+        ok("dd_get_detail", {{"matterId", m}});
+        EXPECT_TRUE(due().empty()) << c.action;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dd_reminders WHERE deleted_at IS NULL AND matter_id = '" + m + "'"), 2)
+            << c.action;
+
+        // The completion moves: its reminders are planned for the new date.
+        ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", in_days(3)}}}}}});
+        sync(m);
+        listed = due();
+        ASSERT_EQ(listed.size(), 1u) << c.action;
+        EXPECT_EQ(listed[0]["reminder_date"], in_days(0));
+        EXPECT_EQ(listed[0]["status"], "pending");
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

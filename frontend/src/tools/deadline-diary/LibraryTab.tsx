@@ -10,6 +10,7 @@ import { toolLabel } from '../../lib/tools'
 import { dateIE } from '../../lib/dates'
 import { ddApi, type DeadlineSuggestion, type DiaryIssue, type RiskLevel } from './api'
 import { ddKeys, reasonToast, useDd } from './DdContext'
+import { useReadFailure } from '../../lib/useReadFailure'
 import { diaryCategoryLabels, categoryLabel, riskLevels } from './model'
 import { RiskLevelBadge } from './Pieces'
 
@@ -25,6 +26,8 @@ export default function LibraryTab() {
   const [loading, setLoading] = useState(false)
   const [accepting, setAccepting] = useState(false)
   const issues = useQuery({ queryKey: ddKeys.issues, queryFn: ddApi.listIssues })
+  // A library that could not be read (or is still being read) is no empty one.
+  useReadFailure(issues, (err) => reasonToast('Failed to load the issue library', err))
   const [editing, setEditing] = useState<DiaryIssue | null>(null)
   const [savingIssue, setSavingIssue] = useState(false)
 
@@ -125,7 +128,7 @@ export default function LibraryTab() {
               </div>
             </div>
           )}
-          {!issues.data?.length ? <p className="text-sm text-muted-foreground">No issues in the library.</p> : (
+          {!issues.data?.length ? (issues.isSuccess && <p className="text-sm text-muted-foreground">No issues in the library.</p>) : (
             <ul className="divide-y">
               {issues.data.map((i) => (
                 <li key={i.id} className="flex items-start justify-between gap-2 py-2 text-sm">

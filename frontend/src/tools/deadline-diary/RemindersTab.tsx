@@ -9,11 +9,14 @@ import { Field } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { ddApi } from './api'
 import { ddKeys, reasonToast, useDd } from './DdContext'
+import { useReadFailure } from '../../lib/useReadFailure'
 
 export default function RemindersTab() {
   const { viewer, actor } = useDd()
   const queryClient = useQueryClient()
   const reminders = useQuery({ queryKey: ddKeys.reminders(viewer), queryFn: () => ddApi.listReminders(viewer!, true), enabled: !!viewer })
+  // A list that could not be read (or is still being read) is no empty one.
+  useReadFailure(reminders, (err) => reasonToast('Failed to load reminders', err))
   const [snoozing, setSnoozing] = useState<string | null>(null)
   const [until, setUntil] = useState('')
   const [busy, setBusy] = useState(false)
@@ -39,7 +42,7 @@ export default function RemindersTab() {
       <Card>
         <CardHeader><CardTitle className="text-base">Reminders</CardTitle></CardHeader>
         <CardContent>
-          {!reminders.data?.length ? <p className="text-sm text-muted-foreground">No pending reminders.</p> : (
+          {!reminders.data?.length ? (reminders.isSuccess && <p className="text-sm text-muted-foreground">No pending reminders.</p>) : (
             <ul className="divide-y">
               {reminders.data.map((r) => (
                 <li key={r.id} className="space-y-2 py-2 text-sm" data-testid="dd-reminder">

@@ -237,7 +237,8 @@ Result<std::vector<DiaryAuditEntry>> list_dd_audit_log(db::Connection& c, const 
         map_dd_audit_row, matter_id);
 }
 
-Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadline_id, const std::string& matter_id) {
+Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadline_id, const std::string& matter_id,
+                                   bool keep_answered) {
     TB_TRY(Deadline d, query_dd_deadlines(c, deadline_id));
     TB_TRY(DdSettings settings, load_diary_settings(c));
     std::vector<std::pair<std::string, std::int32_t>> planned;
@@ -250,6 +251,19 @@ Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadlin
                         "status = 'pending' AND deleted_at IS NULL",
                         [&](const db::Row& r) { pending.emplace_back(r.text(0), static_cast<std::int32_t>(r.int64(1))); },
                         deadline_id));
+    if (keep_answered) {
+        std::vector<std::pair<std::string, std::int32_t>> answered;
+        TB_TRY_VOID(c.query("SELECT reminder_date, offset_days FROM dd_reminders WHERE deadline_id = ?1 AND "
+                            "status IN ('snoozed', 'dismissed') AND deleted_at IS NULL",
+                            [&](const db::Row& r) {
+                                answered.emplace_back(r.text(0), static_cast<std::int32_t>(r.int64(1)));
+                            },
+                            deadline_id));
+        std::erase_if(planned, [&](const auto& p) {
+            return std::find(answered.begin(), answered.end(), p) != answered.end() &&
+                   std::find(pending.begin(), pending.end(), p) == pending.end();
+        });
+    }
     auto sorted = planned;
     std::sort(sorted.begin(), sorted.end());
     std::sort(pending.begin(), pending.end());

@@ -37,7 +37,10 @@ Result<void> write_diary_audit(db::Connection& c, const std::string& matter_id,
 Result<std::vector<DiaryAuditEntry>> list_dd_audit_log(db::Connection& c, const std::string& matter_id);
 
 // Retires the deadline's pending reminders and, unless it is completed or
-// undated, plans one per offset of the settings.
-Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadline_id, const std::string& matter_id);
+// undated, plans one per offset of the settings. `keep_answered`: the
+// deadline was written as it already stood (a sync that found nothing new),
+// so a reminder the user dismissed or snoozed is not planned again beside it.
+Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadline_id, const std::string& matter_id,
+                                   bool keep_answered = false);
 
 }  // namespace tb::diary

@@ -98,14 +98,14 @@ Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string&
             [](const db::Row& r) { return r.text(0); }, matter_id, item.source_key);
         std::optional<std::string> id = looked.ok() ? std::move(looked).value() : std::nullopt;
         const std::string links = tool_links_text(item.tool_links);
+        bool unchanged = false;
         if (id) {
             // A row whose content does not read as written (a value put there
             // by hand or by an older program) is written afresh from the item
             // rather than stopping the matter's sync.
             auto found = stored_item(c, matter_id, item.source_key);
-            const bool unchanged = found.ok() && found.value() &&
-                                   (found.value()->status == std::string("completed") ||
-                                    holds(*found.value(), item, links));
+            unchanged = found.ok() && found.value() &&
+                        (found.value()->status == std::string("completed") || holds(*found.value(), item, links));
             // A completed deadline keeps what it held at completion (the
             // update's own condition); one that already holds the item is
             // left alone.
@@ -132,7 +132,7 @@ Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string&
                 item.is_critical_path ? 1 : 0, now));
             ++out.changed;
         }
-        if (id) TB_TRY_VOID(schedule_dd_reminders(c, *id, matter_id));
+        if (id) TB_TRY_VOID(schedule_dd_reminders(c, *id, matter_id, unchanged));
     }
     return out;
 }

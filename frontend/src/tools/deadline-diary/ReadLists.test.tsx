@@ -1,0 +1,53 @@
+// The reminders and the issue library say they are empty only once they were
+// read: a read that failed is told in a toast, and the card claims nothing.
+import { act, createElement, type ComponentType } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const bridge = vi.hoisted(() => ({ listReminders: vi.fn(), listIssues: vi.fn() }))
+const told = vi.hoisted(() => ({ reasonToast: vi.fn() }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('./api', () => ({ ddApi: bridge }))
+vi.mock('./DdContext', () => ({
+  ddKeys: {
+    issues: ['deadline-diary-issues'],
+    reminders: () => ['deadline-diary-reminders', 'p1', true, true],
+  },
+  reasonToast: told.reasonToast,
+  useDd: () => ({
+    matterId: 'm1',
+    actor: 'p1',
+    viewer: { viewerProfileId: 'p1', viewerIsMaster: true },
+    refreshDetail: async () => {},
+  }),
+}))
+import RemindersTab from './RemindersTab'
+import LibraryTab from './LibraryTab'
+
+const { screen } = screenEachTest()
+const page = () => document.body.textContent ?? ''
+
+describe('the diary lists read from the back end', () => {
+  it.each<[string, ComponentType, keyof typeof bridge, string, string]>([
+    ['Reminders', RemindersTab, 'listReminders', 'No pending reminders.', 'Failed to load reminders'],
+    ['Library', LibraryTab, 'listIssues', 'No issues in the library.', 'Failed to load the issue library'],
+  ])('the %s tab says it is empty only when the read answered', async (_name, tab, read, empty, failure) => {
+    for (const failed of [false, true]) {
+      vi.clearAllMocks()
+      await act(async () => screen.root.render(null))
+      bridge[read].mockImplementation(failed ? async () => Promise.reject('Database error: disk I/O error') : async () => [])
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(tab)))))
+      await vi.waitFor(() => expect(bridge[read]).toHaveBeenCalled())
+      if (failed) {
+        await vi.waitFor(() => expect(told.reasonToast).toHaveBeenCalledWith(failure, 'Database error: disk I/O error'))
+        expect(page()).not.toContain(empty)
+      } else {
+        await vi.waitFor(() => expect(page()).toContain(empty))
+        expect(told.reasonToast).not.toHaveBeenCalled()
+      }
+    }
+  })
+})
