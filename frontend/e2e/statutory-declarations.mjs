@@ -168,6 +168,17 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('an unknown section opens the Overview; an address naming a template by its key selects it', async () => {
+    await h.goto(`/matters/${matterId}/foo?tool=${TOOL}`)
+    await workspace.getByTestId('sda-overview').waitFor()
+    const general = templates.find((t) => t.template_key === 'general_stat_dec')
+    await h.goto(`/matters/${matterId}/generate?tool=${TOOL}&template=general_stat_dec`)
+    const generate = workspace.getByTestId('sda-generate')
+    await generate.getByRole('heading', { name: general.title, exact: true }).waitFor()
+    await generate.getByRole('textbox', { name: 'Declaration draft' }).waitFor()
+    return true
+  })
+
   const settings = page.getByTestId('sda-settings')
   const stored = async () => (await h.invoke('sda_get_settings')).value
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/file_names.hpp"
+#include "base/utf8.hpp"
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "modules/leasehold_mud/docgen/documents.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
@@ -455,6 +456,30 @@ TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
               "Validation error: Export file is missing on disk. Regenerate the letter.");
     EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", "nope"}, {"format", "docx"}, {"outputPath", nullptr}}),
               "Not found: Generated document not found");
+}
+
+// A title may be far longer than a file name can be: the files take as much
+// of it as fits, cut between letters, and a second one of the day is
+// numbered within the same length; the document keeps its whole title.
+TEST_F(LmudDocuments, ALongTitleNamesFilesThatFitTheDisk) {
+    std::string title;
+    for (int i = 0; i < 20; ++i) title += "Tion\xC3\xB3l Se\xC3\xA1n \xC3\x93 Briain ";
+    title.pop_back();
+    for (const char* second : {"", " (2)"}) {
+        SCOPED_TRACE(second);
+        auto g = ok("lmud_generate_custom_blank",
+                    {{"input", {{"matter_id", "m1"}, {"title", title}, {"draft_html", "<p>Body</p>"}}}});
+        EXPECT_EQ(g["title"], title);
+        for (const char* key : {"output_docx_path", "output_pdf_path"}) {
+            const fs::path path = g[key].get<std::string>();
+            const std::string name = path.filename().string();
+            EXPECT_LE(name.size(), 255u) << name;
+            EXPECT_EQ(name.rfind("Letter_Tion\xC3\xB3l_Se\xC3\xA1n_\xC3\x93_Briain_", 0), 0u) << name;
+            EXPECT_NE(name.find(std::string("_20260305") + second + path.extension().string()), std::string::npos) << name;
+            EXPECT_TRUE(tb::utf8::is_valid(name)) << name;
+            EXPECT_TRUE(fs::exists(path));
+        }
+    }
 }
 
 TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {

@@ -1,6 +1,7 @@
 // The leasehold template library, the constitution upload and the archive
 // through the dispatcher.
 #define POINTERHOLDER_TRANSITION 4
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -345,6 +346,45 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
     json audit = ok("lmud_list_audit_log", {{"matterId", matter_id_}});
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_EQ(audit[0]["action"], "execution");
+}
+
+// A matter's list is its fifty newest documents and the archive search the
+// two hundred newest over every matter; a matter's trail is its own two
+// hundred newest entries; an id that names no matter answers empty lists.
+TEST_F(LmudLibrary, TheListsKeepToTheirNewestRows) {
+    const std::string other = new_matter("Sale of 3 Quay Lane", "residential_sale", "LM-0009");
+    auto at = [](int i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "2026-01-01T%02d:%02d:%02dZ", i / 3600, i / 60 % 60, i % 60);
+        return std::string(buf);
+    };
+    // Written newest first, so the order comes from the times alone.
+    for (int i = 209; i >= 0; --i) {
+        const std::string n = std::to_string(i);
+        const std::string& matter = i < 60 ? matter_id_ : other;
+        exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, 'house_rules', 'House rules', 'Text', ?4, ?4)",
+             "doc-" + n, matter, template_id("house_rules"), at(i));
+        exec("INSERT INTO lmud_audit_log (id, matter_id, generated_document_id, template_id, action, created_at) "
+             "VALUES (?1, ?2, ?3, ?4, 'generate', ?5)",
+             "audit-" + n, i < 205 ? matter_id_ : other, "doc-" + n, template_id("house_rules"), at(i));
+    }
+    json mine = ok("lmud_list_generated", {{"matterId", matter_id_}});
+    ASSERT_EQ(mine.size(), 50u);
+    EXPECT_EQ(mine.front()["id"], "doc-59");
+    EXPECT_EQ(mine.back()["id"], "doc-10");
+    tb::session::sign_in_master(*state_, "profile-master");
+    json hits = ok("lmud_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_EQ(hits.size(), 200u);
+    EXPECT_EQ(hits.front()["document"]["id"], "doc-209");
+    EXPECT_EQ(hits.back()["document"]["id"], "doc-10");
+    json trail = ok("lmud_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(trail.size(), 200u);
+    EXPECT_EQ(trail.front()["id"], "audit-204");
+    EXPECT_EQ(trail.back()["id"], "audit-5");
+    EXPECT_EQ(ok("lmud_list_audit_log", {{"matterId", other}}).size(), 5u);
+    EXPECT_EQ(ok("lmud_list_generated", {{"matterId", "no-such-matter"}}), json::array());
+    EXPECT_EQ(ok("lmud_list_audit_log", {{"matterId", "no-such-matter"}}), json::array());
 }
 
 // A stored document reads back whatever an older build or a hand edit left in

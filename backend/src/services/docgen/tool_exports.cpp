@@ -9,6 +9,7 @@
 
 #include "base/file_names.hpp"
 #include "base/text_trim.hpp"
+#include "base/utf8.hpp"
 #include "db/clock.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/output_files.hpp"
@@ -47,9 +48,31 @@ std::string utc_day_stamp() { return db::file_stamp(db::now()).substr(0, 8); }
 
 namespace {
 
+// A file name is at most 255 bytes on the disks the program writes to; a
+// title may run to a thousand characters. The title's part of a name keeps
+// what fits beside the rest and room for a number and an extension
+// (" (99999)", ".docx"), cut between characters.
+constexpr std::size_t kNameBytes = 255;
+constexpr std::size_t kNumberAndExtensionBytes = 16;
+
+std::string title_part(std::string_view prefix, std::string_view title, std::string_view yyyymmdd) {
+    const std::string safe = files::folder_safe_name(title);
+    const std::size_t fixed = prefix.size() + 2 + yyyymmdd.size() + kNumberAndExtensionBytes;
+    const std::size_t room = fixed < kNameBytes ? kNameBytes - fixed : 0;
+    if (safe.size() <= room) return safe;
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < safe.size();) {
+        utf8::next(safe, at);
+        if (at > room) break;
+        end = at;
+    }
+    return safe.substr(0, end);
+}
+
 // "<prefix>_<title>_<yyyymmdd>", numbered " (2)", " (3)", ... from the second.
 std::string numbered_stem(std::string_view prefix, std::string_view title, std::string_view yyyymmdd, int n) {
-    const std::string base = std::string(prefix) + "_" + files::folder_safe_name(title) + "_" + std::string(yyyymmdd);
+    const std::string base =
+        std::string(prefix) + "_" + title_part(prefix, title, yyyymmdd) + "_" + std::string(yyyymmdd);
     return n < 2 ? base : base + " (" + std::to_string(n) + ")";
 }
 

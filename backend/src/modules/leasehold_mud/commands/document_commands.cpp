@@ -102,7 +102,7 @@ Result<LmudBatchResult> lmud_batch_generate(AppState& state, BatchGenerateInput 
 Result<ExportResult> lmud_export_document_file(AppState& state, std::string letter_id, std::string format,
                                                std::optional<std::string> output_path) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(GeneratedDocument g, lmud_documents().get(db.conn(), letter_id));
+    TB_TRY(GeneratedDocument g, load_lmud_generated(db.conn(), letter_id));
     return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
                                       g.output_pdf_path, format, output_path);
 }
@@ -111,7 +111,7 @@ Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) 
     TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
-    TB_TRY(auto documents, lmud_documents().list(c, matter_id));
+    TB_TRY(auto documents, list_lmud_generated(c, matter_id));
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, ensure_lmud_output_folder(c, state.data_dir(), d, matter_id));

@@ -51,6 +51,14 @@ Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDet
 // "lmud_audit_log" (the signature flag is derived from the text, never stored).
 using LmudDocumentStore = tool_templates::GeneratedStore<LmudTool, LmudArchiveHit, LmudAuditLogEntry>;
 const LmudDocumentStore& lmud_documents();
+// One live generated document ("Not found" for one deleted or never made).
+inline Result<GeneratedDocument> load_lmud_generated(db::Connection& c, const std::string& id) {
+    return lmud_documents().get(c, id);
+}
+// The matter's live documents, newest first, at most 50.
+inline Result<std::vector<GeneratedDocument>> list_lmud_generated(db::Connection& c, const std::string& matter_id) {
+    return lmud_documents().list(c, matter_id);
+}
 
 // ---- suggestions ----------------------------------------------------------------
 // Never fails: what cannot be read shortens the list.

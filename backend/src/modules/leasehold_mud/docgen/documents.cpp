@@ -180,7 +180,7 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
 Result<GeneratedDocument> store_lmud_rows(db::Connection& c, const GeneratedDocument& g) {
     TB_TRY_VOID(lmud_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, g.matter_id, g.created_at));
-    return lmud_documents().get(c, g.id);
+    return load_lmud_generated(c, g.id);
 }
 
 Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::path& data_dir,
@@ -214,7 +214,7 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     g.field_snapshot_hash = lmud_field_snapshot_hash(m.fields);
     TB_TRY_VOID(lmud_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    return lmud_documents().get(c, g.id);
+    return load_lmud_generated(c, g.id);
 }
 
 Result<LmudBatchResult> run_lmud_batch(AppState& state, const BatchGenerateInput& input) {

@@ -68,11 +68,7 @@ Result<LngTemplate> lng_get_template(AppState& state, std::string id) {
 }
 
 Result<LngTemplate> lng_upsert_template(AppState& state, LngTemplate t) {
-    return in_write(state, [&](db::Connection& c) -> Result<LngTemplate> {
-        TB_TRY(LngTemplate stored, lng_library().upsert(c, std::move(t)));
-        apply_customisation_status(stored);
-        return stored;
-    });
+    return in_write(state, [&](db::Connection& c) { return upsert_lng_template(c, std::move(t)); });
 }
 
 Result<void> lng_delete_template(AppState& state, std::string id) {

@@ -28,6 +28,10 @@ void apply_customisation_status(LngTemplate& t);
 Result<LngTemplate> get_lng_template(db::Connection& c, const std::string& id);
 // The listed templates: live, active, not the once-off slot, not standalone uploads.
 Result<std::vector<LngTemplate>> list_lng_templates(db::Connection& c, const std::optional<std::string>& profile_id);
+// Creates the template (an empty id takes a new one) or rewrites a live one,
+// keeping what the store owns (its birth, use count, parent, built-in mark and
+// Word file), and answers it as read back.
+Result<LngTemplate> upsert_lng_template(db::Connection& c, LngTemplate t);
 Result<std::string> once_off_slot_id(db::Connection& c);
 
 // ---- matter meta -------------------------------------------------------------

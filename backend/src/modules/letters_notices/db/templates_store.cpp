@@ -114,6 +114,12 @@ Result<std::vector<LngTemplate>> list_lng_templates(db::Connection& c, const std
     return out;
 }
 
+Result<LngTemplate> upsert_lng_template(db::Connection& c, LngTemplate t) {
+    TB_TRY(LngTemplate stored, lng_library().upsert(c, std::move(t)));
+    apply_customisation_status(stored);
+    return stored;
+}
+
 Result<std::string> once_off_slot_id(db::Connection& c) {
     return db::read_one<std::string>(
         c, "SELECT id FROM lng_templates WHERE template_key = 'once_off' AND deleted_at IS NULL LIMIT 1",
