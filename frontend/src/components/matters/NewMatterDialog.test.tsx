@@ -136,6 +136,27 @@ describe('the new-client dialog', () => {
     }
   })
 
+  // The app keeps answers for 30 s; a client added meanwhile (here in the
+  // dialog's first opening) must be found when the same name is searched
+  // again, or the user adds that client a second time.
+  it('asks the directory again for a search made before, and lists a client added since', async () => {
+    api.searchClients.mockReset()
+    api.searchClients.mockResolvedValueOnce([]).mockResolvedValueOnce([{ id: 'c9', display_name: 'Aoife Murphy', email: 'aoife@example.ie' }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    await renderWizard(client)
+    for (const opening of [1, 2]) {
+      await act(async () => buttonNamed('Open the wizard').click())
+      await act(async () => buttonNamed('Next').click())
+      await type('nm-client-search', 'Aoife')
+      await vi.waitFor(() => expect(api.searchClients).toHaveBeenCalledTimes(opening), { timeout: 2000 })
+      if (opening === 1) await act(async () => buttonNamed('Cancel').click())
+    }
+    await vi.waitFor(() => expect(document.querySelector('[aria-label="Clients found"]')?.textContent).toBe('Aoife Murphy · aoife@example.ie'))
+    expect(api.searchClients.mock.calls).toEqual([['Aoife'], ['Aoife']])
+    api.searchClients.mockReset()
+    api.searchClients.mockResolvedValue([])
+  })
+
   // A search that fails lists nothing (it is no error to the user); the client
   // then typed is added with each detail trimmed and a blank one left out,
   // and the case is made with the new client's id and name.

@@ -75,16 +75,20 @@ export function NewMatterDialog() {
   const [amlComplete, setAmlComplete] = useState(false)
   const [submitting, setSubmitting] = useState(false)
 
-  // Every opening starts afresh.
-  useEffect(() => {
-    if (!open) return
-    setMode('simple'); setStep('type'); setMatterType('residential_purchase')
-    setClientQuery(''); setSearchText(''); setSelectedClient(null)
-    setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
-    setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
-    setFeeEarnerId(session?.profileId ?? solicitorProfiles[0]?.id ?? '')
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [open])
+  // Every opening starts afresh, from its first drawing: reset after it (in
+  // an effect), the dialog would first be drawn on the step it was left on,
+  // and search the directory for the text left in the box.
+  const [shownOpen, setShownOpen] = useState(false)
+  if (open !== shownOpen) {
+    setShownOpen(open)
+    if (open) {
+      setMode('simple'); setStep('type'); setMatterType('residential_purchase')
+      setClientQuery(''); setSearchText(''); setSelectedClient(null)
+      setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
+      setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
+      setFeeEarnerId(session?.profileId ?? solicitorProfiles[0]?.id ?? '')
+    }
+  }
 
   // The directory is searched 200 ms after the last key, from two letters on.
   useEffect(() => {
@@ -93,7 +97,10 @@ export function NewMatterDialog() {
     return () => clearTimeout(timer)
   }, [clientQuery])
   const searching = open && step === 'client' && searchText.length >= 2
-  const found = useQuery({ queryKey: queryKeys.clientSearch(searchText), queryFn: () => searchClients(searchText).catch((): Client[] => []), enabled: searching })
+  // Each pause asks the directory afresh: an answer kept from a minute ago
+  // would miss a client added since (in this dialog or elsewhere), and the
+  // user would add the same client a second time.
+  const found = useQuery({ queryKey: queryKeys.clientSearch(searchText), queryFn: () => searchClients(searchText).catch((): Client[] => []), enabled: searching, staleTime: 0, gcTime: 0 })
   const clientResults = searching ? found.data ?? [] : []
 
   const steps = wizardSteps(mode)
