@@ -141,7 +141,7 @@ describe('the new-client dialog', () => {
   // again, or the user adds that client a second time.
   it('asks the directory again for a search made before, and lists a client added since', async () => {
     api.searchClients.mockReset()
-    api.searchClients.mockResolvedValueOnce([]).mockResolvedValueOnce([{ id: 'c9', display_name: 'Aoife Murphy', email: 'aoife@example.ie' }])
+    api.searchClients.mockResolvedValueOnce([]).mockResolvedValueOnce([{ id: 'c9', display_name: 'Aoife Murphy', email: 'aoife@example.ie' }] as never)
     const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
     await renderWizard(client)
     for (const opening of [1, 2]) {
