@@ -157,6 +157,40 @@ describe('the new-client dialog', () => {
     api.searchClients.mockResolvedValue([])
   })
 
+  // A creation that failed part-way stays open; pressing "Create matter"
+  // again takes up the client (and the case) already made, never a second.
+  it.each([
+    ['the case is refused', 'createMatter', 'No enabled tools available — enable tools in Settings or choose a different matter type', 2],
+    ['the contact details are not stored', 'updateMatter', 'Database error: database is locked', 1],
+  ] as const)('makes one client and one case when %s and Create is pressed again', async (_case, failing, reason, casesAsked) => {
+    api.createClient.mockReset()
+    api.createClient.mockResolvedValue({ id: 'c5', display_name: 'Aoife Murphy' })
+    api.mattersApi.createMatter.mockReset()
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm5', case_profile: {} })
+    api.mattersApi.updateMatter.mockReset()
+    api.mattersApi.updateMatter.mockResolvedValue({ id: 'm5', case_profile: {} })
+    api.mattersApi[failing].mockRejectedValueOnce(reason)
+    toast.error.mockClear()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await renderWizard(client, <Where />)
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-client-name', 'Aoife Murphy')
+    await type('nm-client-email', 'aoife@example.ie')
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', 'Murphy purchase')
+    await act(async () => buttonNamed('Next').click())
+    await act(async () => buttonNamed('Create matter').click())
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(screen.location).toBe('/matters')
+    await act(async () => buttonNamed('Create matter').click())
+    expect(screen.location).toBe('/matters/m5?tab=overview&setup=1')
+    expect(api.createClient).toHaveBeenCalledTimes(1)
+    expect(api.mattersApi.createMatter).toHaveBeenCalledTimes(casesAsked)
+    expect(api.mattersApi.createMatter.mock.calls.every(([input]) => input.client_id === 'c5')).toBe(true)
+    expect(api.mattersApi.updateMatter).toHaveBeenLastCalledWith({ id: 'm5', case_profile: { client_email: 'aoife@example.ie' } })
+  })
+
   // A search that fails lists nothing (it is no error to the user); the client
   // then typed is added with each detail trimmed and a blank one left out,
   // and the case is made with the new client's id and name.
