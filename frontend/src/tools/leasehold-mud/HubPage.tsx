@@ -25,6 +25,8 @@ function Archive() {
     queryFn: () => (session ? lmudApi.searchArchive({ search: archiveSearch || null }, session) : Promise.resolve([])),
     enabled: !!session,
   })
+  // A search that could not be answered is said so, not shown as no documents found.
+  useReadFailureToast(hits, 'Failed to search archive', 'fixed')
   return (
     <div className="space-y-3">
       <Input aria-label="Search documents" placeholder="Search documents…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />

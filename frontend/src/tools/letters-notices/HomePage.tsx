@@ -44,6 +44,8 @@ export default function HomePage() {
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
   const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
   const archive = useLngArchive({ filter: { search: archiveSearch || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
+  // A search that could not be answered is said so, not shown as no letters found.
+  useReadFailureToast(archive, 'Failed to search archive')
   const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
   const targetCase = choice.chosenCaseId || cases[0]?.id || null
 

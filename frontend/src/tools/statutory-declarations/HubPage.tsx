@@ -45,6 +45,8 @@ export default function HubPage() {
     enabled: archiveQuery.enabled,
     retry: false,
   })
+  // A search that could not be answered is said so, not shown as no declarations found.
+  useReadFailureToast(archive, 'Failed to search archive')
 
   const library = (shown: SdaTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={declarationCategories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={declarationWords}
