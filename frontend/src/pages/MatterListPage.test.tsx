@@ -2,6 +2,7 @@ import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../lib/testListAnswers'
 import { buttonNamed, screenEachTest } from '../lib/testRoot'
 import { queryKeys } from '../lib/queryKeys'
 
@@ -22,6 +23,20 @@ import { MatterListPage } from './MatterListPage'
 
 const { screen, Where } = screenEachTest()
 
+// A register that could not be read is said so, and offers no first case as
+// if the firm had none.
+describe('the register', () => {
+  it('shows each answer of the list as it is', async () => {
+    const matter = { id: 'm1', title: 'Byrne sale of 4 Quay Street', reference: '2027/0001', client_name: 'Mary Byrne', matter_type: 'residential_sale', stage: 'instruction', status: 'active', profile_id: 'p1', profile_display_name: 'Niamh Brennan', key_dates: {}, attached_tool_ids: [], primary_tool_id: 'contract-for-sale' }
+    const reason = 'Database error: disk I/O error'
+    try {
+      await expectListShowsEachAnswer({ root: screen.root, read: api.mattersApi.listMatters, screen: <MatterListPage />, rows: [matter], row: '2027/0001',
+        empty: 'Create your first case', toastError: toast.error, said: ['Failed to load matters', { description: reason }], reason })
+    } finally {
+      api.mattersApi.listMatters.mockImplementation(async () => [])
+    }
+  })
+})
 
 describe('the register imports', () => {
   // The register on its own, its Import handoff pressed.

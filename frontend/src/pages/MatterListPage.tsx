@@ -98,7 +98,7 @@ export function MatterListPage() {
   const [searchText, setSearchText] = useState('')
   const [pendingArchiveId, setPendingArchiveId] = useState<string | null>(null)
   const [archiving, setArchiving] = useState(false)
-  const { matters, loading, archiveMatter, duplicateMatter, exportMatter } = useMatters(statusFilter === 'all' ? {} : { status: statusFilter })
+  const { matters, loading, error: unread, archiveMatter, duplicateMatter, exportMatter } = useMatters(statusFilter === 'all' ? {} : { status: statusFilter })
 
   if (!session) return null
   const visible = filterMatters(matters, { typeFilter, feeEarnerFilter, searchText })
@@ -194,7 +194,9 @@ export function MatterListPage() {
         </div>
         <SearchInput value={searchText} onChange={setSearchText} placeholder="Search ref, client, title…" />
       </div>
-      <MatterTable
+      {/* A register that could not be read (the matters hook has said why) is
+          no firm without cases: it offers no first case. */}
+      {!(unread && !matters.length) && <MatterTable
         matters={visible}
         loading={loading}
         showProfile={session.isMaster}
@@ -206,7 +208,7 @@ export function MatterListPage() {
         onDuplicate={(id) => void duplicateMatter(id).catch(report('Failed to duplicate case'))}
         onExport={(id) => void exportMatter(id)}
         onDelete={setPendingArchiveId}
-      />
+      />}
       <ConfirmDialog
         open={pendingArchiveId !== null}
         onOpenChange={(o) => !o && setPendingArchiveId(null)}

@@ -62,6 +62,10 @@ export default function DraftHubPage({ tool }: { tool: DraftingTool }) {
 function Hub() {
   const tool = useDraftTool()
   const { query, key } = useWdTemplates()
+  // A library that could not be read is said so, never shown as one with no
+  // document types (nor favourites) in it.
+  useReadFailureToast(query, 'Failed to load templates', 'reason')
+  const unread = query.isError && !query.data
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters, tool.id), [matters, tool.id])
   const [tab, setTab] = useState<HubTab>('library')
@@ -73,7 +77,7 @@ function Hub() {
   const choice = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields)
   const library = (shown: WdTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={tool.id} words={tool.templateWords}
-      client={client} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} />
+      client={client} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} unread={unread} />
   )
   return (
     <div className="space-y-4 p-4" data-testid="wd-hub">
@@ -89,7 +93,7 @@ function Hub() {
           {library(templates, true)}
         </>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'favourites' && (favourites.length === 0 ? !unread && <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && (
         <div className="space-y-4">
           {tool.hubGuide && (

@@ -136,6 +136,61 @@ describe('the new-client dialog', () => {
     }
   })
 
+  // The app keeps answers for 30 s; a client added meanwhile (here in the
+  // dialog's first opening) must be found when the same name is searched
+  // again, or the user adds that client a second time.
+  it('asks the directory again for a search made before, and lists a client added since', async () => {
+    api.searchClients.mockReset()
+    api.searchClients.mockResolvedValueOnce([]).mockResolvedValueOnce([{ id: 'c9', display_name: 'Aoife Murphy', email: 'aoife@example.ie' }] as never)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    await renderWizard(client)
+    for (const opening of [1, 2]) {
+      await act(async () => buttonNamed('Open the wizard').click())
+      await act(async () => buttonNamed('Next').click())
+      await type('nm-client-search', 'Aoife')
+      await vi.waitFor(() => expect(api.searchClients).toHaveBeenCalledTimes(opening), { timeout: 2000 })
+      if (opening === 1) await act(async () => buttonNamed('Cancel').click())
+    }
+    await vi.waitFor(() => expect(document.querySelector('[aria-label="Clients found"]')?.textContent).toBe('Aoife Murphy · aoife@example.ie'))
+    expect(api.searchClients.mock.calls).toEqual([['Aoife'], ['Aoife']])
+    api.searchClients.mockReset()
+    api.searchClients.mockResolvedValue([])
+  })
+
+  // A creation that failed part-way stays open; pressing "Create matter"
+  // again takes up the client (and the case) already made, never a second.
+  it.each([
+    ['the case is refused', 'createMatter', 'No enabled tools available — enable tools in Settings or choose a different matter type', 2],
+    ['the contact details are not stored', 'updateMatter', 'Database error: database is locked', 1],
+  ] as const)('makes one client and one case when %s and Create is pressed again', async (_case, failing, reason, casesAsked) => {
+    api.createClient.mockReset()
+    api.createClient.mockResolvedValue({ id: 'c5', display_name: 'Aoife Murphy' })
+    api.mattersApi.createMatter.mockReset()
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm5', case_profile: {} })
+    api.mattersApi.updateMatter.mockReset()
+    api.mattersApi.updateMatter.mockResolvedValue({ id: 'm5', case_profile: {} })
+    api.mattersApi[failing].mockRejectedValueOnce(reason)
+    toast.error.mockClear()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await renderWizard(client, <Where />)
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-client-name', 'Aoife Murphy')
+    await type('nm-client-email', 'aoife@example.ie')
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', 'Murphy purchase')
+    await act(async () => buttonNamed('Next').click())
+    await act(async () => buttonNamed('Create matter').click())
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(screen.location).toBe('/matters')
+    await act(async () => buttonNamed('Create matter').click())
+    expect(screen.location).toBe('/matters/m5?tab=overview&setup=1')
+    expect(api.createClient).toHaveBeenCalledTimes(1)
+    expect(api.mattersApi.createMatter).toHaveBeenCalledTimes(casesAsked)
+    expect(api.mattersApi.createMatter.mock.calls.every(([input]) => input.client_id === 'c5')).toBe(true)
+    expect(api.mattersApi.updateMatter).toHaveBeenLastCalledWith({ id: 'm5', case_profile: { client_email: 'aoife@example.ie' } })
+  })
+
   // A search that fails lists nothing (it is no error to the user); the client
   // then typed is added with each detail trimmed and a blank one left out,
   // and the case is made with the new client's id and name.

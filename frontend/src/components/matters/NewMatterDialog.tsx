@@ -2,7 +2,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { useQuery } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
-import { createClient, mattersApi, searchClients, type Client, type MatterType } from '../../api/matters'
+import { createClient, mattersApi, searchClients, type Client, type Matter, type MatterType } from '../../api/matters'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog'
@@ -74,17 +74,26 @@ export function NewMatterDialog() {
   const [conflictStatus, setConflictStatus] = useState<'pending' | 'clear' | 'flagged'>('pending')
   const [amlComplete, setAmlComplete] = useState(false)
   const [submitting, setSubmitting] = useState(false)
+  // What a failed creation had already made: pressing "Create matter" again
+  // takes them up rather than adding the client, or the case, a second time.
+  const [madeClient, setMadeClient] = useState<{ typed: string; client: { id: string; display_name: string } } | null>(null)
+  const [madeMatter, setMadeMatter] = useState<Matter | null>(null)
 
-  // Every opening starts afresh.
-  useEffect(() => {
-    if (!open) return
-    setMode('simple'); setStep('type'); setMatterType('residential_purchase')
-    setClientQuery(''); setSearchText(''); setSelectedClient(null)
-    setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
-    setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
-    setFeeEarnerId(session?.profileId ?? solicitorProfiles[0]?.id ?? '')
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [open])
+  // Every opening starts afresh, from its first drawing: reset after it (in
+  // an effect), the dialog would first be drawn on the step it was left on,
+  // and search the directory for the text left in the box.
+  const [shownOpen, setShownOpen] = useState(false)
+  if (open !== shownOpen) {
+    setShownOpen(open)
+    if (open) {
+      setMode('simple'); setStep('type'); setMatterType('residential_purchase')
+      setClientQuery(''); setSearchText(''); setSelectedClient(null)
+      setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
+      setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
+      setFeeEarnerId(session?.profileId ?? solicitorProfiles[0]?.id ?? '')
+      setMadeClient(null); setMadeMatter(null)
+    }
+  }
 
   // The directory is searched 200 ms after the last key, from two letters on.
   useEffect(() => {
@@ -93,7 +102,10 @@ export function NewMatterDialog() {
     return () => clearTimeout(timer)
   }, [clientQuery])
   const searching = open && step === 'client' && searchText.length >= 2
-  const found = useQuery({ queryKey: queryKeys.clientSearch(searchText), queryFn: () => searchClients(searchText).catch((): Client[] => []), enabled: searching })
+  // Each pause asks the directory afresh: an answer kept from a minute ago
+  // would miss a client added since (in this dialog or elsewhere), and the
+  // user would add the same client a second time.
+  const found = useQuery({ queryKey: queryKeys.clientSearch(searchText), queryFn: () => searchClients(searchText).catch((): Client[] => []), enabled: searching, staleTime: 0, gcTime: 0 })
   const clientResults = searching ? found.data ?? [] : []
 
   const steps = wizardSteps(mode)
@@ -114,27 +126,34 @@ export function NewMatterDialog() {
     if (!session || !title.trim()) return
     setSubmitting(true)
     try {
-      let client: { id: string; display_name: string } | null = selectedClient
-      if (!client && newClientName.trim()) {
-        client = await createClient({
-          display_name: newClientName.trim(),
-          ...(newClientEmail.trim() ? { email: newClientEmail.trim() } : {}),
-          ...(newClientPhone.trim() ? { phone: newClientPhone.trim() } : {}),
+      let matter = madeMatter
+      if (!matter) {
+        let client: { id: string; display_name: string } | null = selectedClient
+        if (!client && newClientName.trim()) {
+          const input = {
+            display_name: newClientName.trim(),
+            ...(newClientEmail.trim() ? { email: newClientEmail.trim() } : {}),
+            ...(newClientPhone.trim() ? { phone: newClientPhone.trim() } : {}),
+          }
+          const typed = JSON.stringify(input)
+          client = madeClient?.typed === typed ? madeClient.client : await createClient(input)
+          setMadeClient({ typed, client })
+        }
+        matter = await mattersApi.createMatter({
+          title: title.trim(),
+          ...(reference.trim() ? { reference: reference.trim() } : {}),
+          client_id: client?.id ?? null,
+          client_name: client?.display_name ?? null,
+          profile_id: session.isMaster ? feeEarnerId : session.profileId,
+          matter_type: matterType,
+          tool_ids: toolIds,
         })
+        setMadeMatter(matter)
+        // The register this dialog was opened over may still be the screen
+        // shown while the new case's page is slow to come up.
+        void refreshMatterLists()
+        toast.success('Case created')
       }
-      const matter = await mattersApi.createMatter({
-        title: title.trim(),
-        ...(reference.trim() ? { reference: reference.trim() } : {}),
-        client_id: client?.id ?? null,
-        client_name: client?.display_name ?? null,
-        profile_id: session.isMaster ? feeEarnerId : session.profileId,
-        matter_type: matterType,
-        tool_ids: toolIds,
-      })
-      // The register this dialog was opened over may still be the screen
-      // shown while the new case's page is slow to come up.
-      void refreshMatterLists()
-      toast.success('Case created')
       // The hub shows and edits the client's contact details on the case profile.
       const contact = selectedClient
         ? { ...(selectedClient.email ? { client_email: selectedClient.email } : {}), ...(selectedClient.phone ? { client_phone: selectedClient.phone } : {}) }

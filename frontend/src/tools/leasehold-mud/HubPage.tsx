@@ -9,6 +9,7 @@ import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type LmudTemplate } from './api'
 import { categories, editorClient, useFavourite, useLmudTemplates } from './documents'
@@ -24,6 +25,8 @@ function Archive() {
     queryFn: () => (session ? lmudApi.searchArchive({ search: archiveSearch || null }, session) : Promise.resolve([])),
     enabled: !!session,
   })
+  // A search that could not be answered is said so, not shown as no documents found.
+  useReadFailureToast(hits, 'Failed to search archive', 'fixed')
   return (
     <div className="space-y-3">
       <Input aria-label="Search documents" placeholder="Search documents…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
@@ -41,6 +44,10 @@ function Archive() {
 
 export default function HubPage() {
   const { query, key } = useLmudTemplates()
+  // A library that could not be read is said so (in the tool's own words),
+  // never shown as one with no document types (nor favourites) in it.
+  useReadFailureToast(query, 'Failed to load templates', 'fixed')
+  const unread = query.isError && !query.data
   const { matters } = useMatters()
   const cases = useMemo(() => mattersUsingTool(matters), [matters])
   const [tab, setTab] = useState<HubTab>('library')
@@ -51,7 +58,7 @@ export default function HubPage() {
   const choice = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields)
   const library = (shown: LmudTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={leaseholdWords}
-      client={editorClient} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} />
+      client={editorClient} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} unread={unread} />
   )
   return (
     <div className="space-y-4 p-4" data-testid="lmud-hub">
@@ -67,7 +74,7 @@ export default function HubPage() {
           {library(templates, true)}
         </>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'favourites' && (favourites.length === 0 ? !unread && <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} />}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (

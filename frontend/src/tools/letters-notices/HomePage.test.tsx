@@ -3,6 +3,7 @@ import { createRoot, type Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -93,5 +94,13 @@ describe('letters home page', () => {
     shell.session = { profileId: 'p1', isMaster: true }
     await show()
     expect(api.lettersApi.searchArchive).toHaveBeenCalledWith({ filter: { search: null }, viewerProfileId: 'p1', viewerIsMaster: true })
+  })
+
+  // A library that could not be read is said so, and is no library without
+  // letter types.
+  it('shows each answer of the template library as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    await expectListShowsEachAnswer({ root, read: api.lettersApi.listTemplates, screen: <HomePage />, rows: [t1], row: 'General chase letter',
+      empty: 'No templates match this filter.', toastError: toast.error, said: ['Failed to load templates', { description: reason }], reason })
   })
 })

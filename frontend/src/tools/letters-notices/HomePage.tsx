@@ -13,6 +13,7 @@ import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type LngTemplate } from './api'
 import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersTemplateClient, lettersWords, useLngArchive, useLngTemplates } from './model'
@@ -33,12 +34,18 @@ export default function HomePage() {
   const { matters } = useMatters()
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
+  // A library that could not be read is said so, never shown as one with no
+  // letter types (nor favourites) in it.
+  useReadFailureToast(templates, 'Failed to load templates')
+  const unread = templates.isError && !templates.data
   const [tab, setTab] = useState<HomeTab>('library')
   const [archiveSearch, setArchiveSearch] = useState('')
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
   const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
   const archive = useLngArchive({ filter: { search: archiveSearch || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
+  // A search that could not be answered is said so, not shown as no letters found.
+  useReadFailureToast(archive, 'Failed to search archive')
   const choice = useHubTemplateChoice<LngTemplate>(cases, lettersApi.listAvailableFields)
   const targetCase = choice.chosenCaseId || cases[0]?.id || null
 
@@ -54,7 +61,7 @@ export default function HomePage() {
 
   const library = (shown: LngTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={LETTER_CATEGORIES} withFilter={withFilter} choice={choice} cases={cases} toolId={LETTERS_TOOL_ID} words={lettersWords}
-      client={lettersTemplateClient} onFavourite={(t) => void star(t)} onUpdated={() => void templates.refetch()} />
+      client={lettersTemplateClient} onFavourite={(t) => void star(t)} onUpdated={() => void templates.refetch()} unread={unread} />
   )
 
   return (
@@ -72,7 +79,7 @@ export default function HomePage() {
           {library(templates.data ?? [], true)}
         </div>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'favourites' && (favourites.length === 0 ? !unread && <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} words={lettersWords.guide} />}
       {tab === 'archive' && (
         <div className="space-y-2">

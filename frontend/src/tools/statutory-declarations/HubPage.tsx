@@ -9,6 +9,7 @@ import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type SdaTemplate } from './api'
 import { DisclaimerBanner, PlaceholderCatalogue, templateClient } from './parts'
@@ -28,7 +29,11 @@ export default function HubPage() {
   const { session } = useProfile()
   const { matters } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
-  const { templates, reload, star } = useTemplateLibrary()
+  const { templates, read, reload, star } = useTemplateLibrary()
+  // A library that could not be read is said so, never shown as one with no
+  // declaration types (nor favourites) in it.
+  useReadFailureToast(read, 'Failed to load templates')
+  const unread = read.isError && !read.data
   const [tab, setTab] = useState<HubTab>('library')
   const choice = useHubTemplateChoice<SdaTemplate>(cases, sdaApi.listAvailableFields)
   const [archiveSearch, setArchiveSearch] = useState('')
@@ -40,10 +45,12 @@ export default function HubPage() {
     enabled: archiveQuery.enabled,
     retry: false,
   })
+  // A search that could not be answered is said so, not shown as no declarations found.
+  useReadFailureToast(archive, 'Failed to search archive')
 
   const library = (shown: SdaTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={declarationCategories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={declarationWords}
-      client={templateClient} onFavourite={star} onUpdated={() => void reload()} />
+      client={templateClient} onFavourite={star} onUpdated={() => void reload()} unread={unread} />
   )
   const favourites = templates.filter((t) => t.is_favourite)
 
@@ -58,7 +65,7 @@ export default function HubPage() {
           {library(templates, true)}
         </div>
       )}
-      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
+      {tab === 'favourites' && (favourites.length === 0 ? !unread && <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
       {tab === 'guide' && <PlaceholderCatalogue />}
       {tab === 'archive' && (
         <div className="space-y-3">

@@ -36,5 +36,5 @@ export function useTemplateLibrary() {
       failToast('Save failed', err)
     }
   }
-  return { templates: templates.data ?? [], reload, star }
+  return { templates: templates.data ?? [], read: templates, reload, star }
 }

@@ -32,9 +32,11 @@ export interface TemplateLibraryEditorProps<T extends LibraryTemplate> {
    * tabs show the library afresh each time); else the library keeps its own.
    */
   category?: { value: string | null; set: (category: string | null) => void }
+  /** The templates could not be read (the screen has said so). */
+  unread?: boolean
 }
 
-export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer, category: kept }: TemplateLibraryEditorProps<T>) {
+export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer, category: kept, unread }: TemplateLibraryEditorProps<T>) {
   const [own, setOwn] = useState<string | null>(null)
   const category = kept ? kept.value : own
   const setCategory = kept ? kept.set : setOwn
@@ -42,7 +44,7 @@ export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, ca
   return (
     <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
       <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={onSelect} onFavourite={onFavourite}
-        categoryFilter={withFilter ? category : null} onCategoryChange={withFilter ? setCategory : undefined} />
+        categoryFilter={withFilter ? category : null} onCategoryChange={withFilter ? setCategory : undefined} unread={unread} />
       {chosen && (
         <TemplateEditorPanel template={chosen} availableFields={fields} matterId={matterId} client={client} categories={categories} toolId={toolId} words={words}
           onUpdated={onUpdated} footer={footer(chosen)} />

@@ -78,9 +78,14 @@ export interface TemplateLibraryListProps<T extends LibraryTemplate> {
   title?: string
   /** Each row adds how many documents were generated from its template. */
   showUsage?: boolean
+  /**
+   * The templates could not be read (the screen has said so): the list is
+   * then no library in which no template matches.
+   */
+  unread?: boolean
 }
 
-export function TemplateLibraryList<T extends LibraryTemplate>({ templates, categories, selectedId, onSelect, onFavourite, categoryFilter, onCategoryChange, title = 'Template library', showUsage }: TemplateLibraryListProps<T>) {
+export function TemplateLibraryList<T extends LibraryTemplate>({ templates, categories, selectedId, onSelect, onFavourite, categoryFilter, onCategoryChange, title = 'Template library', showUsage, unread = false }: TemplateLibraryListProps<T>) {
   const demoActive = useDemoActive()
   const { shown, firm, builtIn } = splitLibrary(templates, categoryFilter)
   const item = (t: T, deemphasised = false) => (
@@ -104,7 +109,7 @@ export function TemplateLibraryList<T extends LibraryTemplate>({ templates, cate
       </CardHeader>
       <CardContent className="max-h-[28rem] space-y-2 overflow-y-auto">
         {shown.length === 0 ? (
-          <p className="text-sm text-muted-foreground">No templates match this filter.</p>
+          !unread && <p className="text-sm text-muted-foreground">No templates match this filter.</p>
         ) : (
           <FirmTemplateGrouping demoActive={demoActive} firmCount={firm.length} builtinCount={builtIn.length}
             firmSection={firm.map((t) => item(t))} builtinSection={builtIn.map((t) => item(t, demoActive && firm.length > 0))} />

@@ -1,0 +1,64 @@
+// The template hubs show each answer as it is: a library that could not be
+// read is told, in the tool's own wording, and is no library without
+// templates, nor one without favourites; an archive search that could not be
+// answered is told, not shown as no documents found.
+import { act, type ReactElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi, type Mock } from 'vitest'
+import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
+import { screenEachTest } from '../../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const reads = vi.hoisted(() => {
+  const tool = () => ({ listTemplates: vi.fn(), searchArchive: vi.fn(async () => []), listAvailableFields: vi.fn(async () => []), listPlaceholderCatalog: vi.fn(async () => []), toggleFavourite: vi.fn() })
+  return { sda: tool(), lmud: tool(), lng: tool() }
+})
+const session = { profileId: 'p1', isMaster: false }
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../../tools/statutory-declarations/api', () => ({ sdaApi: reads.sda }))
+vi.mock('../../../tools/leasehold-mud/api', () => ({ lmudApi: reads.lmud }))
+vi.mock('../../../tools/letters-notices/api', () => ({ lettersApi: reads.lng }))
+vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session }), useSession: () => session }))
+vi.mock('../../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null }) }))
+vi.mock('../../../api/showcase', () => ({ showcaseGetStatus: async () => ({ demo_matter_count: 0 }) }))
+vi.mock('../../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+import SdaHubPage from '../../../tools/statutory-declarations/HubPage'
+import LmudHubPage from '../../../tools/leasehold-mud/HubPage'
+import LngHubPage from '../../../tools/letters-notices/HomePage'
+
+const { screen } = screenEachTest()
+const template = (title: string, category: string) => ({
+  id: 't1', title, category, source_type: 'builtin_text', body_template: '', file_path: null,
+  is_system: true, is_favourite: false, is_customised: false, customisation_status: 'default',
+})
+const reason = 'Database error: disk I/O error'
+
+describe('a template hub library', () => {
+  it.each<[string, Mock, () => ReactElement, string, string, unknown[]]>([
+    ['declarations', reads.sda.listTemplates, () => <SdaHubPage />, 'Statutory declaration of identity', 'sda-hub-favourites', ['Failed to load templates', { description: reason }]],
+    // The leasehold screens give their own words, never the back end's.
+    ['leasehold', reads.lmud.listTemplates, () => <LmudHubPage />, 'Deed of covenant', 'lmud-hub-favourites', ['Failed to load templates']],
+  ])('of the %s tool shows each answer as it is', async (_tool, read, page, title, favouritesTab, said) => {
+    await expectListShowsEachAnswer({ root: screen.root, read, screen: page(), rows: [template(title, 'general')], row: title,
+      empty: 'No templates match this filter.', toastError: toast.error, said, reason })
+    await act(async () => document.getElementById(favouritesTab)!.click())
+    expect(document.getElementById(favouritesTab)!.getAttribute('aria-selected')).toBe('true')
+    expect(document.body.textContent).not.toContain('Star templates to add favourites.')
+  })
+
+  it.each<[string, Mock, () => ReactElement, string, unknown[]]>([
+    ['letters', reads.lng.searchArchive, () => <LngHubPage />, 'lng-home-tab-archive', ['Failed to search archive', { description: reason }]],
+    ['declarations', reads.sda.searchArchive, () => <SdaHubPage />, 'sda-hub-archive', ['Failed to search archive', { description: reason }]],
+    ['leasehold', reads.lmud.searchArchive, () => <LmudHubPage />, 'lmud-hub-archive', ['Failed to search archive']],
+  ])('of the %s tool tells an archive search that failed', async (_tool, search, page, archiveTab, said) => {
+    vi.clearAllMocks()
+    for (const tool of Object.values(reads)) tool.listTemplates.mockResolvedValue([])
+    search.mockRejectedValue(reason)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
+    await act(async () => document.getElementById(archiveTab)!.click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
+    expect(toast.error).toHaveBeenCalledTimes(1)
+  })
+})
