@@ -124,6 +124,16 @@ TEST_F(DiaryExports, EveryTypeWritesItsFileLogsAndFiles) {
     json r = export_doc(accented, "diary_xlsx");
     EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).parent_path().filename().string(),
               "deadline-diary_B\xC3\xB3thar_M\xC3\xB3r_sale_" + accented);
+
+    // Only the title's first 40 characters (not bytes) name the folder, and
+    // the settings' export folder is the base though the diary names its own.
+    json settings = ok("dd_get_settings");
+    settings["default_exports_path"] = (outside_.path() / "diary-own").string();
+    ok("dd_save_settings", {{"settings", settings}});
+    const std::string long_title = make_matter("B\xC3\xB3thar M\xC3\xB3r: sale of the lands at Ballymore Eustace, Co. Kildare");
+    EXPECT_EQ(std::filesystem::path(export_doc(long_title, "diary_xlsx")["path"].get<std::string>()).parent_path(),
+              std::filesystem::path(export_dir_) /
+                  ("deadline-diary_B\xC3\xB3thar_M\xC3\xB3r__sale_of_the_lands_at_Ballymo_" + long_title));
 }
 
 TEST_F(DiaryExports, RefusesUnknownTypesAndMissingMatters) {

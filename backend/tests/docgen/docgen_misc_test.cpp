@@ -104,7 +104,8 @@ TEST(DocgenRender, SnapshotHeadingAndPreview) {
         EXPECT_EQ(std::count(p.begin(), p.end(), '\n'), 10) << p;
     }
     EXPECT_EQ(xml_escape("<a href='x'>&\""), "&lt;a href=&apos;x&apos;&gt;&amp;&quot;");
-    EXPECT_EQ(html_escape("'\""), "&#39;&quot;");
+    // The previews write an apostrophe as typed ("O'Brien").
+    EXPECT_EQ(html_escape("O'Brien <\"&\">"), "O'Brien &lt;&quot;&amp;&quot;&gt;");
 }
 
 TEST(DocgenMergeFields, GroupsByName) {

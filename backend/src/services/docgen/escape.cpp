@@ -32,8 +32,7 @@ std::string escape_with(std::string_view text, bool quotes, const char* apos) {
 }  // namespace
 
 std::string xml_escape(std::string_view text) { return escape_with(text, true, "&apos;"); }
-std::string html_escape(std::string_view text) { return escape_with(text, true, "&#39;"); }
-std::string escape_html_keep_apostrophe(std::string_view text) { return escape_with(text, true, "'"); }
+std::string html_escape(std::string_view text) { return escape_with(text, true, nullptr); }
 std::string escape_html_text(std::string_view text) { return escape_with(text, false, ""); }
 
 }  // namespace tb::docgen

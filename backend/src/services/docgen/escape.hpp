@@ -9,11 +9,9 @@ namespace tb::docgen {
 
 // & < > " ' as entities: safe in XML character data and in attribute values.
 std::string xml_escape(std::string_view text);
-// & < > " ' as entities: safe in HTML text and attribute values.
+// & < > " as entities, the apostrophe written as typed ("O'Brien"): HTML
+// text and double-quoted attribute values of the tools' preview pages.
 std::string html_escape(std::string_view text);
-// & < > " as entities, the apostrophe kept: HTML text and double-quoted
-// attribute values of the tools' preview pages.
-std::string escape_html_keep_apostrophe(std::string_view text);
 // & < > only (quotation marks kept): the text of the preview page.
 std::string escape_html_text(std::string_view text);
 

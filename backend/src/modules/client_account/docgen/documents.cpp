@@ -280,7 +280,7 @@ namespace {
 
 // One table row per transaction, in the order given.
 std::vector<std::string> render_ca_ledger_rows(const std::vector<const Transaction*>& txs) {
-    auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
+    auto esc = [](std::string_view s) { return docgen::html_escape(s); };
     std::vector<std::string> rows;
     for (const Transaction* t : txs)
         rows.push_back(std::string("<tr") + (t->amount_cents < 0 ? " class=\"negative\"" : "") + "><td>" +
@@ -294,7 +294,7 @@ std::vector<std::string> render_ca_ledger_rows(const std::vector<const Transacti
 
 CaPreview render_ca_preview(const CaExportContext& in) {
     const CaMatterDetail& d = in.detail;
-    auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
+    auto esc = [](std::string_view s) { return docgen::html_escape(s); };
     auto rows_of = [](const std::vector<const Transaction*>& txs) {
         std::string joined;
         for (const auto& row : render_ca_ledger_rows(txs)) joined += row;

@@ -9,7 +9,7 @@ namespace tb::closing {
 
 namespace {
 
-using docgen::escape_html_keep_apostrophe;
+using docgen::html_escape;
 
 const char* checklist_class(ChecklistStatus s) {
     switch (s) {
@@ -28,14 +28,14 @@ CsPreview cs_preview_html(const CsDetail& d, std::chrono::sys_days today) {
     std::string rows, checklist, warnings;
     if (d.statement)
         for (const auto& l : d.statement->lines)
-            rows += "<tr><td>" + escape_html_keep_apostrophe(l.label) + "</td><td class=\"amount\">" + (l.is_credit ? "-" : "") +
+            rows += "<tr><td>" + html_escape(l.label) + "</td><td class=\"amount\">" + (l.is_credit ? "-" : "") +
                     money_text(l.amount) + "</td></tr>";
     for (const auto& w : out.warnings)
         warnings += "<li class=\"warning-" + std::string(json::enum_name(w.severity)) + "\">" +
-                    escape_html_keep_apostrophe(w.plain_language) + "</li>";
+                    html_escape(w.plain_language) + "</li>";
     for (const auto& i : out.evaluation.items)
         checklist += "<li class=\"checklist-" + std::string(checklist_class(i.status)) + "\">" +
-                     escape_html_keep_apostrophe(i.label) + "</li>";
+                     html_escape(i.label) + "</li>";
     out.html = std::string("<!DOCTYPE html>\n") +
                "<html><head><meta charset=\"utf-8\"/>\n"
                "<style>\n"
@@ -50,7 +50,7 @@ CsPreview cs_preview_html(const CsDetail& d, std::chrono::sys_days today) {
                "</style></head><body>\n"
                "  <h1>Closing Statement Preview</h1>\n"
                "  <p class=\"notice\"><strong>Apportionment notice:</strong> " +
-               escape_html_keep_apostrophe(d.meta.vendor_liable_notice) +
+               html_escape(d.meta.vendor_liable_notice) +
                "</p>\n"
                "  <table>" +
                rows +

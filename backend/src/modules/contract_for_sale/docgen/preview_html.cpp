@@ -10,9 +10,7 @@ namespace tb::cfs {
 
 namespace {
 
-// The preview writes an apostrophe as typed ("O'Brien"); only the four
-// characters that could open markup or end an attribute are escaped.
-std::string html_escape(std::string_view s) { return docgen::escape_html_keep_apostrophe(s); }
+using docgen::html_escape;
 
 std::string conditions_block(const MatterPayload& d) {
     const SpecialConditionsData& sc = d.special_conditions;

@@ -190,7 +190,7 @@ std::string render_bundle_preview_html(const BundleWorkspaceDetail& d, const Com
                                        const std::string& firm_name, const BundleSettings& settings,
                                        const std::string& matter_title, const std::optional<std::string>& reference,
                                        const std::string& today_text) {
-    const auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
+    const auto esc = [](std::string_view s) { return docgen::html_escape(s); };
     const std::string dash = "\u2014";
     const BundleInstance* b = find_active(d);
     const std::string ref = reference.value_or(dash);

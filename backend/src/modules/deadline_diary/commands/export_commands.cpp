@@ -58,12 +58,19 @@ Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std
 const DocumentExports<DiaryDocSource> kExports{{kToolId, "deadline_diary", kCatalogVersion, insert_dd_export},
                                                load_source};
 
-Result<args::ExportResult> dd_export_document(AppState& state, std::string matter_id, std::string export_type) {
+// One document of the matter by its export type: the body of both
+// document commands.
+Result<args::ExportResult> export_diary_document(AppState& state, const std::string& matter_id,
+                                                 const std::string& export_type) {
     return kExports.document(state, matter_id, export_type, find_diary_export_type);
 }
 
+Result<args::ExportResult> dd_export_document(AppState& state, std::string matter_id, std::string export_type) {
+    return export_diary_document(state, matter_id, export_type);
+}
+
 Result<args::ExportResult> dd_export_ics(AppState& state, std::string matter_id) {
-    return kExports.document(state, matter_id, "calendar_ics", find_diary_export_type);
+    return export_diary_document(state, matter_id, "calendar_ics");
 }
 
 Result<args::ExportResult> dd_export_zip(AppState& state, std::string matter_id) {

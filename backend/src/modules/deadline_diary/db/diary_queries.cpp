@@ -92,7 +92,7 @@ Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewe
         TB_TRY(e.profile_id, db::col_opt_text(r, 30));
         TB_TRY(e.client_name, db::col_opt_text(r, 31));
         TB_TRY(e.property_address, db::col_opt_text(r, 32));
-        e.is_overdue = deadline_is_overdue(e.deadline);
+        e.is_overdue = is_deadline_overdue(e.deadline);
         e.days_until_due = deadline_days_until_due(e.deadline);
         on_entry(e);
     }

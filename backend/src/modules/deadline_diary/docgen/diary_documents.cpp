@@ -39,10 +39,10 @@ std::string due_or(const Deadline& d, std::string_view none) {
 
 std::string join_lines(const std::vector<std::string>& lines) { return text::join(lines, "\n"); }
 
-std::vector<std::string> overdue_lines(const std::vector<Deadline>& ds) {
+std::vector<std::string> overdue_deadline_lines(const std::vector<Deadline>& ds) {
     std::vector<std::string> out;
     for (const auto& d : ds)
-        if (deadline_is_overdue(d))
+        if (is_deadline_overdue(d))
             out.push_back("- " + d.title + " (" + std::string(text_of(d.status)) + ") " + kEmDash + " " +
                           due_or(d, "no due date"));
     return out;
@@ -86,12 +86,12 @@ constexpr char kSummary[] = "Deadline Diary Summary";
 constexpr char kChase[] = "Deadline Chase Letter";
 constexpr char kCritical[] = "Critical Path Report";
 using S = DdSettings;
-const auto summary_pdf = letter_pdf<kSummary, &S::summary_report_template>;
-const auto summary_docx = letter_docx<kSummary, &S::summary_report_template>;
-const auto chase_pdf = letter_pdf<kChase, &S::chase_letter_template>;
-const auto chase_docx = letter_docx<kChase, &S::chase_letter_template>;
-const auto critical_pdf = letter_pdf<kCritical, &S::critical_path_template>;
-const auto critical_docx = letter_docx<kCritical, &S::critical_path_template>;
+const auto diary_summary_pdf = letter_pdf<kSummary, &S::summary_report_template>;
+const auto diary_summary_docx = letter_docx<kSummary, &S::summary_report_template>;
+const auto diary_chase_letter_pdf = letter_pdf<kChase, &S::chase_letter_template>;
+const auto diary_chase_letter_docx = letter_docx<kChase, &S::chase_letter_template>;
+const auto diary_critical_path_pdf = letter_pdf<kCritical, &S::critical_path_template>;
+const auto diary_critical_path_docx = letter_docx<kCritical, &S::critical_path_template>;
 
 Result<std::string> workbook(const DiaryDocSource& s) { return write_deadlines_workbook(s.detail, s.title); }
 Result<std::string> calendar(const DiaryDocSource& s) {
@@ -100,15 +100,15 @@ Result<std::string> calendar(const DiaryDocSource& s) {
 
 const std::vector<DiaryExportType>& all_types() {
     static const std::vector<DiaryExportType> types = {
-        {"summary_report", "Deadline_Diary_Summary.pdf", summary_pdf},
-        {"summary_report_pdf", "Deadline_Diary_Summary.pdf", summary_pdf},
-        {"summary_report_docx", "Deadline_Diary_Summary.docx", summary_docx},
-        {"chase_letter", "Deadline_Chase_Letter.pdf", chase_pdf},
-        {"chase_letter_pdf", "Deadline_Chase_Letter.pdf", chase_pdf},
-        {"chase_letter_docx", "Deadline_Chase_Letter.docx", chase_docx},
-        {"critical_path_report", "Critical_Path_Report.pdf", critical_pdf},
-        {"critical_path_report_pdf", "Critical_Path_Report.pdf", critical_pdf},
-        {"critical_path_report_docx", "Critical_Path_Report.docx", critical_docx},
+        {"summary_report", "Deadline_Diary_Summary.pdf", diary_summary_pdf},
+        {"summary_report_pdf", "Deadline_Diary_Summary.pdf", diary_summary_pdf},
+        {"summary_report_docx", "Deadline_Diary_Summary.docx", diary_summary_docx},
+        {"chase_letter", "Deadline_Chase_Letter.pdf", diary_chase_letter_pdf},
+        {"chase_letter_pdf", "Deadline_Chase_Letter.pdf", diary_chase_letter_pdf},
+        {"chase_letter_docx", "Deadline_Chase_Letter.docx", diary_chase_letter_docx},
+        {"critical_path_report", "Critical_Path_Report.pdf", diary_critical_path_pdf},
+        {"critical_path_report_pdf", "Critical_Path_Report.pdf", diary_critical_path_pdf},
+        {"critical_path_report_docx", "Critical_Path_Report.docx", diary_critical_path_docx},
         {"diary_xlsx", "Deadline_Diary.xlsx", workbook},
         {"calendar_ics", "Deadline_Diary.ics", calendar},
     };
@@ -119,7 +119,7 @@ const std::vector<DiaryExportType>& all_types() {
 
 std::string render_dd_template(std::string_view tmpl, const DdMatterDetail& detail, const DdSettings& settings,
                                const std::optional<std::string>& matter_reference, const std::string& matter_title) {
-    const std::string overdue = join_lines(overdue_lines(detail.deadlines));
+    const std::string overdue = join_lines(overdue_deadline_lines(detail.deadlines));
     const std::string summary = join_lines(render_deadlines_summary_lines(detail.deadlines));
     const std::string critical = join_lines(critical_path_lines(detail.deadlines));
     // Every line of the firm's text prints as written, a field not yet known
@@ -144,14 +144,14 @@ std::vector<std::string> render_deadlines_summary_lines(const std::vector<Deadli
 }
 
 std::vector<std::string> render_preview_deadline_rows(const std::vector<Deadline>& deadlines) {
-    using docgen::escape_html_keep_apostrophe;
+    using docgen::html_escape;
     std::vector<std::string> out;
     for (const auto& d : deadlines) {
-        out.push_back(std::string("<tr") + (deadline_is_overdue(d) ? " class=\"overdue\"" : "") + "><td>" +
-                      escape_html_keep_apostrophe(d.title) + "</td><td>" +
-                      escape_html_keep_apostrophe(due_or(d, kEmDash)) + "</td><td>" + std::string(text_of(d.status)) +
-                      "</td><td>" + escape_html_keep_apostrophe(d.category) + "</td><td>" +
-                      escape_html_keep_apostrophe(d.source_tool) + "</td></tr>");
+        out.push_back(std::string("<tr") + (is_deadline_overdue(d) ? " class=\"overdue\"" : "") + "><td>" +
+                      html_escape(d.title) + "</td><td>" +
+                      html_escape(due_or(d, kEmDash)) + "</td><td>" + std::string(text_of(d.status)) +
+                      "</td><td>" + html_escape(d.category) + "</td><td>" +
+                      html_escape(d.source_tool) + "</td></tr>");
     }
     return out;
 }
@@ -220,11 +220,11 @@ std::vector<const DiaryExportType*> diary_package_types() {
 }
 
 std::string render_diary_preview_html(const DiaryDocSource& s) {
-    using docgen::escape_html_keep_apostrophe;
+    using docgen::html_escape;
     const std::string colour = text::is_hex_colour(s.ctx.primary_color) ? s.ctx.primary_color : kDefaultBrandColour;
     std::string reference_line;
     if (s.reference && !s.reference->empty())
-        reference_line = "<p><strong>Reference:</strong> " + escape_html_keep_apostrophe(*s.reference) + "</p>";
+        reference_line = "<p><strong>Reference:</strong> " + html_escape(*s.reference) + "</p>";
     std::string rows;
     for (const auto& r : render_preview_deadline_rows(s.detail.deadlines)) rows += r;
     const std::vector<std::string> lines = {
@@ -239,15 +239,15 @@ std::string render_diary_preview_html(const DiaryDocSource& s) {
         ".overdue { background: #fff0f0; }",
         ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
         "</style></head><body>",
-        "<h1>" + escape_html_keep_apostrophe(s.ctx.firm_name) + "</h1>",
-        std::string("<h2>Deadline Diary ") + kEmDash + " " + escape_html_keep_apostrophe(s.title) + "</h2>",
+        "<h1>" + html_escape(s.ctx.firm_name) + "</h1>",
+        std::string("<h2>Deadline Diary ") + kEmDash + " " + html_escape(s.title) + "</h2>",
         reference_line,
-        "<p><strong>Property:</strong> " + escape_html_keep_apostrophe(s.detail.property.address) + "</p>",
+        "<p><strong>Property:</strong> " + html_escape(s.detail.property.address) + "</p>",
         "<table>",
         "<thead><tr><th>Title</th><th>Due</th><th>Status</th><th>Category</th><th>Source</th></tr></thead>",
         "<tbody>" + rows + "</tbody>",
         "</table>",
-        "<p class=\"footer\">" + escape_html_keep_apostrophe(s.settings.disclaimer_text) + "</p>",
+        "<p class=\"footer\">" + html_escape(s.settings.disclaimer_text) + "</p>",
         "</body></html>",
     };
     return text::join(lines, "\n");

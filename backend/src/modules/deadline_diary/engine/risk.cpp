@@ -18,7 +18,7 @@ std::optional<std::int32_t> deadline_days_until_due(const Deadline& d) {
     return static_cast<std::int32_t>((*day - diary_today()).count());
 }
 
-bool deadline_is_overdue(const Deadline& d) {
+bool is_deadline_overdue(const Deadline& d) {
     if (d.status == DeadlineStatus::completed) return false;
     auto day = effective_date(d);
     return day && *day < diary_today();
@@ -26,7 +26,7 @@ bool deadline_is_overdue(const Deadline& d) {
 
 RiskLevel derive_deadline_risk(const Deadline& d) {
     if (d.priority == DeadlinePriority::critical) return RiskLevel::critical;
-    if (deadline_is_overdue(d)) return d.priority == DeadlinePriority::high ? RiskLevel::critical : RiskLevel::high;
+    if (is_deadline_overdue(d)) return d.priority == DeadlinePriority::high ? RiskLevel::critical : RiskLevel::high;
     auto days = deadline_days_until_due(d);
     if (!days) return d.risk_level;
     if (*days < 4) return d.priority == DeadlinePriority::high ? RiskLevel::high : RiskLevel::medium;
@@ -43,7 +43,7 @@ DiaryStats tally_diary_stats(const std::vector<Deadline>& deadlines) {
             case DeadlineStatus::completed: ++s.completed; break;
             case DeadlineStatus::postponed: ++s.postponed; break;
         }
-        if (deadline_is_overdue(d)) ++s.overdue;
+        if (is_deadline_overdue(d)) ++s.overdue;
         if (auto days = deadline_days_until_due(d)) {
             if (*days == 0) ++s.due_today;
             if (*days >= 0 && *days <= 7) ++s.due_this_week;

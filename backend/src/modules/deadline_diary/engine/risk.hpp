@@ -15,7 +15,7 @@ namespace tb::diary {
 // today, in days; none when there is no readable date.
 std::optional<std::int32_t> deadline_days_until_due(const Deadline& d);
 // Not completed and its effective date lies before today.
-bool deadline_is_overdue(const Deadline& d);
+bool is_deadline_overdue(const Deadline& d);
 // Critical priority: critical; overdue: critical for high priority, else
 // high; under 4 days: high for high priority, else medium; 4 to 7: medium;
 // otherwise (or no readable date) the deadline's own level.

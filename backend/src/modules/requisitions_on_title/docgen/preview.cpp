@@ -10,7 +10,7 @@ namespace tb::rot {
 
 namespace {
 
-std::string esc(std::string_view s) { return docgen::escape_html_keep_apostrophe(s); }
+std::string esc(std::string_view s) { return docgen::html_escape(s); }
 
 std::string joined(const std::vector<std::string>& v) { return text::join(v, ", "); }
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kDash = "\xE2\x80\x94";
 
-std::string esc(std::string_view s) { return docgen::escape_html_keep_apostrophe(s); }
+std::string esc(std::string_view s) { return docgen::html_escape(s); }
 
 // 100 prints as 100, 63.8 as 63.8, 0 as 0.
 std::string short_number(double v) {

@@ -211,7 +211,7 @@ const std::vector<UrExportType>& ur_package_types() {
 }
 
 UrPreview build_ur_preview_html(const UrDocumentSource& s) {
-    auto esc = [](std::string_view t) { return docgen::escape_html_keep_apostrophe(t); };
+    auto esc = [](std::string_view t) { return docgen::html_escape(t); };
     UrPreview p;
     p.evaluation = evaluate_ur_register(s.detail, s.ctx.settings);
     std::string& h = p.html;
