@@ -313,7 +313,11 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
     EXPECT_NE(text->find("client name: " + kIrishName), std::string::npos);
     EXPECT_LT(text->find("matter reference: KP-2025-0007"), text->find("client name:"));
     EXPECT_EQ(text->find("lender:"), std::string::npos);
-    EXPECT_EQ(text->find("zz extra 149"), std::string::npos);  // past the 43rd line
+    // 43 listing lines fit above the bottom margin: the six table keys, matter
+    // type, then the extras up to 135; the rest are left off.
+    EXPECT_NE(text->find("zz extra 135: x"), std::string::npos);
+    EXPECT_EQ(text->find("zz extra 136"), std::string::npos);
+    EXPECT_EQ(text->find("zz extra 149"), std::string::npos);
     EXPECT_EQ(tb::docgen::pdf_page_count(page.value()).value(), 1);
     {
         // The page takes its A4 box and its two fonts from the page tree's root.

@@ -99,6 +99,12 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
          with("created_at", "2024-05-01 10:00"), "premature end of input"},
         {"meta twice", R"({"meta":{"mode":"simple","catalog_version":"2026.1"},"meta":2})", "duplicate field `meta`",
          std::nullopt, ""},
+        // A key given as null counts as given.
+        {"planning_notes null and then a text",
+         without({"planning_notes"}).dump().substr(0, without({"planning_notes"}).dump().size() - 1) +
+             R"(,"planning_notes":null,"planning_notes":"x"})",
+         "duplicate field `planning_notes`", std::nullopt, ""},
+        {"a whole document followed by more", whole.dump() + " x", "trailing characters", std::nullopt, ""},
         // The wizard's state, the meta and the version summaries name
         // themselves as the will drafter's records.
         {"a wizard state without its marks",
