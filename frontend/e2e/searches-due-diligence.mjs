@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the searches and due diligence workspace on a fresh data
 // folder: a solicitor opens a matter's searches, sees the quick checklist and
-// the evaluation cards, switches to full mode (the answer brings the extra
+// the evaluation cards (and is told when the linked case data could not be
+// read), switches to full mode (the answer brings the extra
 // searches), works a search on the checklist (status fills its date, the
 // autosave stores it), attaches a result, sees the reminders, adds findings
 // by hand and from the common-issues library, copies one as a requisition,
@@ -50,6 +51,26 @@ await h.main(async () => {
     const rot = await ws.getByRole('link', { name: 'Requisitions → Search Results' }).getAttribute('href')
     if (!rot?.endsWith(`/matters/${matterId}/searches?tool=requisitions-on-title`)) throw new Error(`link to ${rot}`)
     await h.shot('sdd-overview')
+    return true
+  })
+
+  await h.check('linked case data that could not be read is told, never shown as nothing to import', async () => {
+    const noContext = ws.getByText(/^No linked case data available\./)
+    await noContext.waitFor()
+    await h.dismissToasts()
+    const route = '**/invoke/sdd_get_matter_context'
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await ws.getByTestId('sdd-context-unread').filter({ hasText: 'Linked case data could not be read: Database error: disk I/O error' }).waitFor()
+      await h.toast('Database error: disk I/O error').waitFor()
+      if (await noContext.count()) throw new Error('the failed read is shown as no linked case data')
+    } finally {
+      await page.unroute(route)
+    }
+    await h.dismissToasts()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await noContext.waitFor()
     return true
   })
 

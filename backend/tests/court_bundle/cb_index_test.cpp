@@ -139,6 +139,24 @@ TEST(CbIndex, QuickModeLettersCountOnlyTheItemsTheyLabel) {
     }
 }
 
+TEST(CbIndex, TheBundleKindsAreTheNineTemplatesInTheirOrder) {
+    std::vector<std::string> kinds;
+    for (const auto& k : bundle_kinds())
+        kinds.push_back(std::string(k.id) + "|" + std::string(k.label) + "|" + std::string(k.court_level) + "|" +
+                        std::to_string(k.sort_order));
+    EXPECT_EQ(kinds, (std::vector<std::string>{
+                         "motion_interlocutory|Motion / Interlocutory|high_court|10",
+                         "plenary_personal_injury|Plenary / Personal Injury|high_court|20",
+                         "judicial_review|Judicial Review|high_court|30",
+                         "circuit_court|Circuit Court|circuit_court|40",
+                         "district_court|District Court|district_court|50",
+                         "book_of_pleadings|Book of Pleadings|high_court|60",
+                         "core_bundle|Core Bundle|high_court|70",
+                         "supplementary_bundle|Supplementary Bundle|high_court|80",
+                         "authorities_bundle|Authorities Bundle|high_court|90",
+                     }));
+}
+
 TEST(CbIndex, AChangeOfTemplateOrModeKeepsEveryDocument) {
     auto d = workspace("book_of_pleadings", BundleMode::full);
     section(d, "pleadings").items.push_back(item("Defence", 3));

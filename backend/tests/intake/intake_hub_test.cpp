@@ -112,6 +112,38 @@ TEST_F(Hub, SampleDataTakesTheMattersClientCaseProfileAndDates) {
         << ok("intake_evaluate", {{"detail", b}})["missing_required_fields"];
 }
 
+// A case-profile text of blanks alone is no fact: the sample takes it as
+// absent (no mortgage for a lender of "  ", no property for a blank address
+// on a matter that needs none), and a text with words in it as it stands.
+TEST_F(Hub, SampleDataTakesACaseProfileTextOfBlanksAsNone) {
+    const std::string id = ok("create_matter", {{"input", {{"title", "Dispute"}, {"profile_id", "profile-master"},
+                                                          {"matter_type", "litigation_general"}}}})["id"];
+    ok("update_matter", {{"input", {{"id", id},
+                                    {"case_profile", {{"case_subject", "  "},
+                                                      {"property_address", "\xc2\xa0"},
+                                                      {"lender", "  "},
+                                                      {"vendor_name", " Tomás Kelly"},
+                                                      {"vendor_solicitor", "\t"},
+                                                      {"vendor_solicitor_email", " "},
+                                                      {"client_address", " "},
+                                                      {"folios", json::array()}}}}}});
+    const json d = ok("intake_load_sample_data", {{"matterId", id}});
+    const struct {
+        const char* pointer;
+        json value;
+    } cases[] = {
+        {"/funding/has_mortgage", false},
+        {"/funding/lender", nullptr},
+        {"/property", nullptr},
+        {"/matter_scope/description", "Sample Client — matter intake sample"},
+        {"/clients/0/address", nullptr},
+        {"/opposing_parties/0/name", " Tomás Kelly"},
+        {"/opposing_parties/0/solicitor_firm", nullptr},
+        {"/opposing_parties/0/contact_email", nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(d.at(json::json_pointer(c.pointer)), c.value) << c.pointer;
+}
+
 TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     json r = finalize(complete_intake());
     const std::string id = r["matter_id"];

@@ -14,7 +14,7 @@ export default function CriticalPathTab() {
   return (
     <div className="space-y-4" data-testid="dd-critical-path-tab">
       <h2 className="text-xl font-semibold">Critical path</h2>
-      <CriticalPathList entries={path.data ?? []} showMatterLink={false} />
+      <CriticalPathList path={path} showMatterLink={false} />
     </div>
   )
 }

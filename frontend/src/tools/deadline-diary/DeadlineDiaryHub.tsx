@@ -202,7 +202,7 @@ export default function DeadlineDiaryHub() {
                   profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
                 <DiaryEntryList diaryEntries={entries} />
               </CardContent></Card>
-            <CriticalPathList entries={critical.data ?? []} />
+            <CriticalPathList path={critical} />
             <DiaryCases />
           </div>
         )}

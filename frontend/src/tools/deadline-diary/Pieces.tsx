@@ -3,17 +3,20 @@
 // grid with its month, week and day views.
 import { dateIE, todayIso } from '../../lib/dates'
 import { useState } from 'react'
+import type { UseQueryResult } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
+import { useReadFailure } from '../../lib/useReadFailure'
 import type { CriticalPathEntry, Deadline, DiaryEntry, RiskLevel } from './api'
 import {
   addDays, categoryLabel, deadlineRiskLevel, eventsByDay, monthGrid, riskColours, riskLabel, riskLevels, sourceLabel, statusLabel,
   TOOL_ID, type DiaryCalendarEvent,
 } from './model'
+import { reasonToast } from './DdContext'
 
 export function RiskLevelBadge({ risk }: { risk: RiskLevel }) {
   return <span data-risk={risk} className={cn('inline-flex items-center rounded-full border px-2 py-0.5 text-xs font-semibold', riskColours[risk])}>{riskLabel(risk)}</span>
@@ -69,8 +72,14 @@ export function DiaryEntryList({ diaryEntries }: { diaryEntries: DiaryEntry[] })
   )
 }
 
-export function CriticalPathList({ entries, showMatterLink = true }: { entries: CriticalPathEntry[]; showMatterLink?: boolean }) {
-  if (!entries.length) return <p className="text-sm text-muted-foreground">No critical path deadlines recorded.</p>
+/**
+ * The critical path as its read answered it: empty only once the read said
+ * so; while it is read, or when it failed (told in a toast), it claims nothing.
+ */
+export function CriticalPathList({ path, showMatterLink = true }: { path: UseQueryResult<CriticalPathEntry[]>; showMatterLink?: boolean }) {
+  useReadFailure(path, (err) => reasonToast('Failed to load the critical path', err))
+  const entries = path.data ?? []
+  if (!entries.length) return path.isSuccess ? <p className="text-sm text-muted-foreground">No critical path deadlines recorded.</p> : null
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Critical path</CardTitle></CardHeader>

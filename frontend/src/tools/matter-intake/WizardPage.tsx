@@ -23,7 +23,7 @@ import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplate
 import { reasonToast } from '../../lib/failToast'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
-  optionalText, parseFolios, saveStatusText, shownOrDash, stepLabels, stepPosition, stepTitles, type IntakeStep,
+  optionalText, parseFolios, saveStatusText, shownOrDash, stepLabels, stepPosition, stepTitle, type IntakeStep,
 } from './rules'
 
 export default function WizardPage() {
@@ -145,7 +145,7 @@ export default function WizardPage() {
             ))}
           </ol>
           <CardTitle className="flex flex-wrap items-center gap-2">
-            {stepTitles[pos.current] ?? pos.current}
+            {stepTitle(pos.current)}
             {pos.current === 'conflicts' && <Badge variant={conflictStatusVariant(detail.conflicts.status)} data-testid="intake-conflict-status">{conflictStatusLabel(detail.conflicts.status)}</Badge>}
           </CardTitle>
         </CardHeader>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, stepTitle, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -61,13 +61,16 @@ describe('wizard steps', () => {
   })
 
   it.each([
-    ['matter_scope', 'Case type & scope'],
-    ['review', 'Review & Finalize'],
-    ['Clients', 'Clients'],
-    ['toString', 'toString'],
-    ['', ''],
-  ])('names the stored step %j as %j', (name, label) => {
-    expect(stepLabel(name)).toBe(label)
+    ['matter_scope', 'Case type & scope', 'Case type & scope'],
+    ['funding', 'Funding / SOF', 'Funding / mortgage / source of funds'],
+    ['review', 'Review & Finalize', 'Review & Finalize'],
+    ['Clients', 'Clients', 'Clients'],
+    ['toString', 'toString', 'toString'],
+    ['constructor', 'constructor', 'constructor'],
+    ['__proto__', '__proto__', '__proto__'],
+    ['', '', ''],
+  ])('names the stored step %j as %j, headed %j', (name, label, title) => {
+    expect([stepLabel(name), stepTitle(name)]).toEqual([label, title])
   })
 
   it('moving records the target and marks the step left once', () => {

@@ -35,13 +35,19 @@ export const stepLabels: Readonly<Record<IntakeStep, string>> = {
   review: 'Review & Finalize',
 }
 
+// A stored step is looked up among the wizard's own steps only, so a name
+// such as "toString" is an unknown step, not a property every object has.
+function ownStepText(table: Readonly<Record<IntakeStep, string>>, name: string): string {
+  return Object.hasOwn(table, name) ? table[name as IntakeStep] : name
+}
+
 /** A stored step name as its label; a name the wizard does not know is shown as it is. */
 export function stepLabel(name: string): string {
-  return Object.hasOwn(stepLabels, name) ? stepLabels[name as IntakeStep] : name
+  return ownStepText(stepLabels, name)
 }
 
 /** The heading of each step's card (the chips above it carry the step labels). */
-export const stepTitles: Readonly<Record<IntakeStep, string>> = {
+const stepTitles: Readonly<Record<IntakeStep, string>> = {
   clients: 'Client details',
   matter_scope: 'Case type & scope',
   property: 'Property / transaction',
@@ -53,6 +59,11 @@ export const stepTitles: Readonly<Record<IntakeStep, string>> = {
   dates: 'Important dates',
   notes: 'Additional notes',
   review: 'Review & Finalize',
+}
+
+/** A stored step name as its card's heading; a name the wizard does not know is shown as it is. */
+export function stepTitle(name: string): string {
+  return ownStepText(stepTitles, name)
 }
 
 /** Worked out again after every change, so a mode or template switch adds or removes steps at once. */

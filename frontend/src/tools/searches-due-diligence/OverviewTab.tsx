@@ -12,6 +12,8 @@ import { Input, Label, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
+import { reasonToast } from '../../lib/failToast'
+import { useReadFailure } from '../../lib/useReadFailure'
 import { sourceToolName } from '../../lib/sourceToolName'
 import * as sdd from './api'
 import type { MatterContextImport, SddDetail, SddEvaluation, SddMatterStatus, SddPropertyInfo } from './api'
@@ -133,6 +135,8 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
 function ContextImports({ matterId, onImported }: { matterId: string; onImported: () => void }) {
   const queryClient = useQueryClient()
   const context = useSddContext(matterId)
+  // Offers that could not be read are told, never shown as nothing to import.
+  useReadFailure(context, (err) => reasonToast('Failed to load linked case data', err))
   const [busy, setBusy] = useState<string | null>(null)
   const offers = (context.data ?? []).filter((o) => o.source_tool !== 'core')
 
@@ -150,6 +154,13 @@ function ContextImports({ matterId, onImported }: { matterId: string; onImported
     }
   }
 
+  if (context.isError && !context.data) {
+    return (
+      <p role="alert" data-testid="sdd-context-unread" className="rounded-md border border-dashed p-3 text-sm text-destructive">
+        Linked case data could not be read: {errorText(context.error, 'Failed to load linked case data')}
+      </p>
+    )
+  }
   if (!context.data) return null
   if (!offers.length) return <p className="rounded-md border border-dashed p-3 text-sm text-muted-foreground">{NO_CONTEXT}</p>
   return (

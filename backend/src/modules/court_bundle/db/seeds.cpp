@@ -20,7 +20,7 @@ Result<void> seed_court_bundle(db::Connection& c) {
     TB_TRY(bool no_templates, no_rows(c, "SELECT COUNT(*) FROM cb_templates"));
     if (!no_templates) return {};
     std::vector<Cols> rows;
-    for (const TemplateEntry& t : bundle_template_catalogue()) {
+    for (const TemplateEntry& t : bundle_kinds()) {
         auto sections = template_sections_text(t.id);
         if (!sections) return AppError::serialization("no section list for the bundle template " + std::string(t.id));
         rows.push_back(Cols{{"id", t.id},

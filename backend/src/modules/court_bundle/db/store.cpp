@@ -54,6 +54,22 @@ constexpr const char* kCommentColumns =
 BundleMode stored_mode(const std::string& text) { return text == "full" ? BundleMode::full : BundleMode::quick; }
 const char* mode_text(BundleMode m) { return m == BundleMode::full ? "full" : "quick"; }
 
+// A template row; a section list that does not read is an empty one, so one
+// damaged row never hides the others.
+Result<BundleTemplate> map_bundle_template_row(const db::Row& r) {
+    BundleTemplate t;
+    TB_TRY(t.id, db::col_text(r, 0));
+    TB_TRY(t.label, db::col_text(r, 1));
+    TB_TRY(t.court_level, db::col_text(r, 2));
+    TB_TRY(std::string mode, db::col_text(r, 3));
+    t.mode_default = stored_mode(mode);
+    TB_TRY(std::string sections, db::col_text(r, 4));
+    auto parsed = json::from_text<std::vector<TemplateSection>>(sections);
+    if (parsed.ok()) t.sections = std::move(parsed).value();
+    TB_TRY(t.sort_order, db::col_int32(r, 5));
+    return t;
+}
+
 }  // namespace
 
 BundleWorkspaceDetail initial_workspace(const std::string& matter_id) {
@@ -166,19 +182,7 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
         c,
         "SELECT id, label, court_level, mode_default, sections_json, sort_order FROM cb_templates "
         "ORDER BY sort_order, label",
-        [](const db::Row& r) -> Result<BundleTemplate> {
-            BundleTemplate t;
-            TB_TRY(t.id, db::col_text(r, 0));
-            TB_TRY(t.label, db::col_text(r, 1));
-            TB_TRY(t.court_level, db::col_text(r, 2));
-            TB_TRY(std::string mode, db::col_text(r, 3));
-            t.mode_default = stored_mode(mode);
-            TB_TRY(std::string sections, db::col_text(r, 4));
-            auto parsed = json::from_text<std::vector<TemplateSection>>(sections);
-            if (parsed.ok()) t.sections = std::move(parsed).value();
-            TB_TRY(t.sort_order, db::col_int32(r, 5));
-            return t;
-        });
+        map_bundle_template_row);
 }
 
 Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d) {

@@ -94,7 +94,7 @@ std::string tab_letter(std::string_view key) {
 
 }  // namespace
 
-const std::vector<TemplateEntry>& bundle_template_catalogue() {
+const std::vector<TemplateEntry>& bundle_kinds() {
     static const std::vector<TemplateEntry> entries = [] {
         std::vector<TemplateEntry> out;
         for (const auto& t : templates()) out.push_back(t.entry);

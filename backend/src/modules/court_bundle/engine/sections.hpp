@@ -27,8 +27,8 @@ struct TemplateEntry {
     std::int32_t sort_order;
 };
 
-// The templates in catalogue order.
-const std::vector<TemplateEntry>& bundle_template_catalogue();
+// The nine built-in bundle kinds, in their order (the seeded templates).
+const std::vector<TemplateEntry>& bundle_kinds();
 // A template's sections; an id outside the catalogue gets "book_of_pleadings".
 std::vector<TemplateSection> template_sections(std::string_view template_id);
 // The mode that goes with a template: quick for the three short bundles.

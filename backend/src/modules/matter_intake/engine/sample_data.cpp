@@ -1,5 +1,6 @@
 #include "modules/matter_intake/engine/sample_data.hpp"
 
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "modules/matter_intake/db/store.hpp"
@@ -24,6 +25,13 @@ std::string sample_template(MatterType t) {
     }
 }
 
+// A case-profile text as the sample takes it: one of blanks alone is no
+// fact (a lender of "  " is no mortgage).
+std::optional<std::string> given(const std::optional<std::string>& v) {
+    if (!v || text::is_blank_text(*v)) return std::nullopt;
+    return v;
+}
+
 }  // namespace
 
 IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
@@ -39,20 +47,21 @@ IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
     d.meta.completed_steps = {"clients", "matter_scope", "property", "funding", "conflicts",
                               "aml",     "fees",         "dates",    "notes"};
     d.clients.push_back(ClientBlock{db::new_uuid_v4(), ClientType::individual, client_name, "client@example.com",
-                                    "+353 1 555 0100", cp.client_address, std::nullopt, std::nullopt, std::nullopt,
+                                    "+353 1 555 0100", given(cp.client_address), std::nullopt, std::nullopt, std::nullopt,
                                     false});
-    d.matter_scope.description = cp.case_subject.value_or(client_name + " — matter intake sample");
+    d.matter_scope.description = given(cp.case_subject).value_or(client_name + " — matter intake sample");
     d.matter_scope.urgency = "standard";
     d.matter_scope.matter_type = m.matter_type;
-    if (is_conveyancing_template(template_id) || cp.property_address) {
-        d.property = PropertyBlock{cp.property_address.value_or(""), std::nullopt, std::nullopt, cp.folios,
+    const auto property_address = given(cp.property_address);
+    if (is_conveyancing_template(template_id) || property_address) {
+        d.property = PropertyBlock{property_address.value_or(""), std::nullopt, std::nullopt, cp.folios,
                                    "freehold", "residential", cp.purchase_price, false, false};
     }
-    if (cp.vendor_name)
-        d.opposing_parties.push_back(
-            PartyBlock{*cp.vendor_name, "vendor", cp.vendor_solicitor, cp.vendor_solicitor_email, std::nullopt});
-    d.funding.has_mortgage = cp.lender.has_value();
-    d.funding.lender = cp.lender;
+    if (const auto vendor = given(cp.vendor_name))
+        d.opposing_parties.push_back(PartyBlock{*vendor, "vendor", given(cp.vendor_solicitor),
+                                                given(cp.vendor_solicitor_email), std::nullopt});
+    d.funding.lender = given(cp.lender);
+    d.funding.has_mortgage = d.funding.lender.has_value();
     d.funding.source_of_funds = "Savings and mortgage advance";
     d.funding.cash_component_eur = cp.purchase_price;
     d.conflicts.notes = "No conflicts identified on screening.";
