@@ -1,7 +1,8 @@
 // The separation tool's documents read back: the consent order and the
 // mediation referral (PDF and Word, into the matter's folder, filed), a
 // library template generated without ever overwriting another document's
-// files, the package with its manifest last, the archive and the merge fields.
+// files, a once-off document under the slot, the package with its manifest
+// last, the archive and the merge fields.
 #include <gtest/gtest.h>
 
 #include <cmath>
