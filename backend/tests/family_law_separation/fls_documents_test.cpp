@@ -1,7 +1,8 @@
 // The separation tool's documents read back: the consent order and the
 // mediation referral (PDF and Word, into the matter's folder, filed), a
 // library template generated without ever overwriting another document's
-// files, the package with its manifest last, the archive and the merge fields.
+// files, a once-off document under the slot, the package with its manifest
+// last, the archive and the merge fields.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -428,6 +429,47 @@ TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
     EXPECT_EQ(blank["category"], "custom_blank");
     EXPECT_EQ(fs::path(blank["output_docx_path"].get<std::string>()).filename().string(),
               "Letter_Custom_document_" + tb::docgen::utc_day_stamp() + ".docx");
+}
+
+// A once-off document is asked for by its matter, title and drafted HTML, in
+// either form, the acting profile optional; it is filed under the slot as
+// version 1, keeps the draft as sent, is filled from the matter's fields,
+// and its audit line names who made it.
+TEST_F(FlsDocuments, AOnceOffDocumentKeepsItsDraftUnderTheSlotAndItsAuditLine) {
+    tb::session::sign_in_profile(*state_, "profile-master");
+    const std::string draft = "<p>Re: {{matter_title}}</p>";
+    const std::string refused = "invalid args `input` for command `fls_generate_custom_blank`: ";
+    struct Case {
+        json input;
+        std::string error;  // "" when the document is made
+    };
+    const std::vector<Case> cases = {
+        {{{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", draft}}, ""},
+        {json::array({"m1", "Note", draft, "profile-master"}), ""},
+        {{{"matter_id", "m1"}, {"title", "Note"}}, refused + "missing field `draft_html`"},
+        {json::array({"m1", "Note", draft}), refused + "invalid length 3, expected struct CustomBlankInput with 4 elements"},
+    };
+    const std::string slot = template_id("custom_blank");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.dump());
+        if (!c.error.empty()) {
+            EXPECT_EQ(fail("fls_generate_custom_blank", {{"input", c.input}}), c.error);
+            continue;
+        }
+        const json g = ok("fls_generate_custom_blank", {{"input", c.input}});
+        EXPECT_EQ(g["template_id"], slot);
+        EXPECT_EQ(g["template_version"], 1);
+        EXPECT_EQ(g["category"], "custom_blank");
+        EXPECT_EQ(g["title"], "Note");
+        EXPECT_EQ(g["draft_html"], draft);
+        EXPECT_EQ(g["merged_text"], "Re: Smith v Smith (2024)");
+        EXPECT_EQ(g["actor_profile_id"], "profile-master");
+        EXPECT_EQ(ok("fls_get_generated_document", {{"letterId", g["id"]}}), g);
+        EXPECT_EQ(text("SELECT action || '|' || template_id || '|' || actor_profile_id FROM fls_audit_log "
+                       "WHERE generated_document_id = '" + g["id"].get<std::string>() + "'"),
+                  "generate_custom_blank|" + slot + "|profile-master");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 2);
 }
 
 // One consent order line per asset: its description as typed and its value
