@@ -78,6 +78,16 @@ TEST(FillRules, ListsAndAmounts) {
     std::optional<double> maybe;
     EXPECT_EQ(fill_amount(maybe, 1.5), 1);
     EXPECT_EQ(maybe, 1.5);
+    // An amount already the hub's is no change, above zero or not.
+    price = 0;
+    EXPECT_EQ(fill_amount(price, 0.0), 0);
+    EXPECT_EQ(fill_amount(price, -5.0), 1);
+    EXPECT_EQ(fill_amount(price, -5.0), 0);
+    maybe = 0.0;
+    EXPECT_EQ(fill_amount(maybe, 0.0), 0);
+    maybe.reset();
+    EXPECT_EQ(fill_amount(maybe, 0.0), 1);
+    EXPECT_EQ(maybe, 0.0);
 }
 
 TEST(HubFacts, DerivedValues) {

@@ -111,5 +111,35 @@ TEST_F(HubAutofill, EveryConveyancingToolInTheFixedOrderAndANeverOpenedContractF
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), items);
 }
 
+// A hub price of nothing, or less, fills a document once: the amount it then
+// holds is no change, so a later pass or opening of the tool stores nothing
+// (each open would otherwise save the document and mark the matter changed).
+TEST_F(HubAutofill, AnAmountTheDocumentAlreadyHoldsIsNoChange) {
+    for (const double price : {0.0, -250.0}) {
+        SCOPED_TRACE(price);
+        json m = ok("create_matter", {{"input", {{"title", "Price of nothing"},
+                                                 {"profile_id", "profile-master"},
+                                                 {"matter_type", "residential_purchase"},
+                                                 {"primary_tool_id", "stamp-duty"},
+                                                 {"tool_ids", {"stamp-duty", "closing-statement", "contract-for-sale"}}}}});
+        const std::string id = m["id"];
+        ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"purchase_price", price}, {"folios", json::array()}}}}}});
+        ok("matter_apply_hub_autofill", {{"matterId", id}});
+        json again = ok("matter_apply_hub_autofill", {{"matterId", id}});
+        EXPECT_EQ(again["tools_updated"], json::array());
+        EXPECT_EQ(again["fields_touched"], 0);
+
+        const auto version = [&] { return count("SELECT sync_version FROM matters WHERE id = '" + id + "'"); };
+        const auto open_each = [&] {
+            for (const char* command : {"sd_get_detail", "cs_get_detail", "cfs_get_matter"})
+                ok(command, {{"matterId", id}});
+        };
+        open_each();
+        const auto before = version();
+        open_each();
+        EXPECT_EQ(version(), before);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -74,14 +74,17 @@ int replace_first_item_if_different(std::vector<std::string>& list, const std::o
     return replace_text_if_different(list.front(), value);
 }
 
+// An amount the document already holds is no change: a hub amount of zero
+// or less would otherwise be written again, and the document saved, at every
+// opening.
 int fill_amount(double& target, const std::optional<double>& hub) {
-    if (!hub || target > 0) return 0;
+    if (!hub || target > 0 || target == *hub) return 0;
     target = *hub;
     return 1;
 }
 
 int fill_amount(std::optional<double>& target, const std::optional<double>& hub) {
-    if (!hub || (target && *target > 0)) return 0;
+    if (!hub || (target && (*target > 0 || *target == *hub))) return 0;
     target = hub;
     return 1;
 }

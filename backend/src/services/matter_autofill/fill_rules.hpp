@@ -35,7 +35,8 @@ int replace_optional_if_different(std::optional<std::string>& target, const std:
 int push_first_if_empty(std::vector<std::string>& list, const std::optional<std::string>& a,
                         const std::optional<std::string>& b);
 int replace_first_item_if_different(std::vector<std::string>& list, const std::optional<std::string>& value);
-// The hub amount replaces a document amount that is absent or not above zero.
+// The hub amount replaces a document amount that is absent or not above zero
+// (and not already the hub's).
 int fill_amount(double& target, const std::optional<double>& hub);
 int fill_amount(std::optional<double>& target, const std::optional<double>& hub);
 

@@ -6,6 +6,16 @@
 
 namespace tb::cfs {
 
+namespace {
+
+// A first party's name follows the hub's whenever they differ beyond letter
+// case and the spaces around them.
+int replace_party_name_if_different(Party& party, const std::optional<std::string>& value) {
+    return autofill::replace_text_if_different(party.full_name, value);
+}
+
+}  // namespace
+
 int apply_hub_to_contract_for_sale(MatterPayload& d, const matter::Matter& m) {
     using namespace autofill;
     const auto& cp = m.case_profile;
@@ -19,10 +29,10 @@ int apply_hub_to_contract_for_sale(MatterPayload& d, const matter::Matter& m) {
     // Existing first parties only: the hub never adds a seller or a buyer.
     if (!d.sellers.empty()) {
         const auto seller = vendor_side ? else_if_absent(m.client_name, cp.vendor_name) : cp.vendor_name;
-        touched += replace_text_if_different(d.sellers.front().full_name, seller);
+        touched += replace_party_name_if_different(d.sellers.front(), seller);
     }
     if (!vendor_side && !d.buyers.empty())
-        touched += replace_text_if_different(d.buyers.front().full_name, else_if_absent(cp.purchaser_name, m.client_name));
+        touched += replace_party_name_if_different(d.buyers.front(), else_if_absent(cp.purchaser_name, m.client_name));
     if (vendor_side)
         touched += replace_first_item_if_different(d.property.registered_owners,
                                                    else_if_absent(m.client_name, cp.vendor_name));

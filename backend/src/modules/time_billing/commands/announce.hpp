@@ -8,11 +8,10 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "modules/time_billing/records/invoice.hpp"
 #include "services/app_state.hpp"
 
 namespace tb::billing {
-
-inline constexpr const char* kToolId = "time-billing";
 
 Result<void> commit_billing_change(db::Connection& c, AppState& state, const std::string& matter_id);
 

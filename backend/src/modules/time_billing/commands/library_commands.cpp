@@ -5,12 +5,9 @@
 #include "lib/dispatch.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/commands/session_scope.hpp"
-#include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/library_store.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
-#include "modules/time_billing/db/wip_store.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "repositories/sqlite/tool_data.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::billing {
@@ -18,20 +15,12 @@ namespace {
 
 using Opt = std::optional<std::string>;
 
-// Of the document only the arrangement is kept (the rows change through
-// their own commands), with the matter's summary of entries and work in
-// progress as the database now holds them; answers the document as read
-// after the save (announcing the change reads nothing it could alter).
+// Announcing the change reads nothing the save could alter.
 Result<TrbMatterDetail> trb_save_detail(AppState& state, TrbMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
         TB_TRY_VOID(require_in_scope(state, c, detail.matter_id));
-        MatterBillingConfig billing = detail.billing;
-        billing.matter_id = detail.matter_id;
-        TB_TRY_VOID(save_matter_billing(c, billing));
-        TB_TRY(TrbMatterDetail now, load_matter_billing_context(c, detail.matter_id));
-        TB_TRY_VOID(repo::save_tool_summary(c, detail.matter_id, kToolId,
-                                            TrbToolSummary{now.time_entries.size(), now.wip.unbilled_total_cents}));
+        TB_TRY(TrbMatterDetail now, save_trb_detail(c, detail));
         TB_TRY_VOID(commit_billing_change(c, state, detail.matter_id));
         return now;
     });

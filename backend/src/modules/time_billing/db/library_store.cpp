@@ -2,9 +2,12 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/invoice_store.hpp"
 #include "modules/time_billing/db/rows.hpp"
+#include "modules/time_billing/db/wip_store.hpp"
 #include "modules/time_billing/engine/clock.hpp"
+#include "repositories/sqlite/tool_data.hpp"
 #include "records/matter/detected_column.hpp"
 #include "services/tool_templates/template_table.hpp"
 
@@ -62,6 +65,16 @@ Result<TrbTemplate> map_template(const db::Row& r) {
 bool given(const std::optional<std::string>& s) { return s && !s->empty(); }
 
 }  // namespace
+
+Result<TrbMatterDetail> save_trb_detail(db::Connection& c, const TrbMatterDetail& detail) {
+    MatterBillingConfig billing = detail.billing;
+    billing.matter_id = detail.matter_id;
+    TB_TRY_VOID(save_matter_billing(c, billing));
+    TB_TRY(TrbMatterDetail now, load_matter_billing_context(c, detail.matter_id));
+    TB_TRY_VOID(repo::save_tool_summary(c, detail.matter_id, kToolId,
+                                        TrbToolSummary{now.time_entries.size(), now.wip.unbilled_total_cents}));
+    return now;
+}
 
 Result<std::vector<TrbTemplate>> list_trb_templates(db::Connection& c) {
     return db::read_rows<TrbTemplate>(

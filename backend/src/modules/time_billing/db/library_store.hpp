@@ -1,6 +1,7 @@
 #pragma once
-// The tool's billing templates (trb_templates, written by the seeding only),
-// the invoice archive search and the audit log (trb_audit_log).
+// The matter's billing document saved back, the tool's billing templates
+// (trb_templates, written by the seeding only), the invoice archive search
+// and the audit log (trb_audit_log).
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "modules/time_billing/records/template.hpp"
 
 namespace tb::billing {
+
+// Of the document only the arrangement is kept (the rows change through
+// their own commands), with the matter's summary of entries and work in
+// progress as the database then holds them, not as the page counted them;
+// answers the document as read after the save.
+Result<TrbMatterDetail> save_trb_detail(db::Connection& c, const TrbMatterDetail& detail);
 
 // Live templates, inactive ones included, by sort order then title.
 Result<std::vector<TrbTemplate>> list_trb_templates(db::Connection& c);

@@ -128,6 +128,10 @@ struct TrbMatterDetail {
 };
 TB_JSON_RECORD(TrbMatterDetail)
 
+// The tool's id, under which the matter's line sits in the shared
+// per-matter tool store.
+inline constexpr const char* kToolId = "time-billing";
+
 // The matter's line in the shared per-matter tool store.
 struct TrbToolSummary {
     std::uint64_t entry_count = 0;
