@@ -416,6 +416,8 @@ TEST(CfsTemplateValues, EveryKeyWithItsStandardTextsAndTheNumberedConditions) {
     full.special_conditions.free_text = "The purchaser takes the shed as it stands.";
     MatterPayload free_only;
     free_only.special_conditions.free_text = "Nothing else.";
+    MatterPayload one_condition;
+    one_condition.special_conditions.selected = {{std::nullopt, 0, false, "Access", "Keys by arrangement."}};
     struct Case {
         const char* what;
         const MatterPayload& data;
@@ -439,6 +441,7 @@ TEST(CfsTemplateValues, EveryKeyWithItsStandardTextsAndTheNumberedConditions) {
                                      "Additional special conditions:\nThe purchaser takes the shed as it stands."}}},
         {"free text alone", free_only, true,
          {{"{{SPECIAL_CONDITIONS}}", "Additional special conditions:\nNothing else."}}},
+        {"one condition alone", one_condition, true, {{"{{SPECIAL_CONDITIONS}}", "1. Access\nKeys by arrangement."}}},
     };
     const char* const keys[] = {
         "{{FIRM_NAME}}", "{{FIRM_ADDRESS}}", "{{FIRM_DX}}", "{{FIRM_PHONE}}", "{{FIRM_EMAIL}}", "{{MATTER_REFERENCE}}",
