@@ -155,6 +155,60 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
               "correspondence|outbound|Payment instruction letter");
 }
 
+// The letter pays into the firm's default client account, else the first
+// in the accounts' order, and prints only the bank lines that account
+// fills; a matter without a client is "Dear Client," and an empty
+// description prints no line of its own.
+TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
+    struct Account {
+        const char* name;
+        int sort_order;
+        bool is_default;
+        const char *bank_name, *sort_code, *account_number, *iban;  // nullptr: NULL
+    };
+    struct Case {
+        const char* what;
+        std::vector<Account> accounts;
+        const char* lines;  // between the transfer line and the payment reference
+    };
+    const Case cases[] = {
+        {"one account, not marked default",
+         {{"Client Account", 0, false, "Bank of Ireland", "90-00-17", "12345678", "IE29BOFI90001712345678"}},
+         "Bank: Bank of Ireland\nSort code: 90-00-17\nAccount number: 12345678\nIBAN: IE29BOFI90001712345678\n"},
+        {"the default one over the first",
+         {{"Office Account", 0, false, "AIB", "93-10-20", "11111111", "IE00AIBK93102011111111"},
+          {"Client Account", 1, true, "Bank of Ireland", "90-00-17", "12345678", "IE29BOFI90001712345678"}},
+         "Bank: Bank of Ireland\nSort code: 90-00-17\nAccount number: 12345678\nIBAN: IE29BOFI90001712345678\n"},
+        {"no sort code or account number",
+         {{"Client Account", 0, true, "PTSB", nullptr, "", "IE64IPBS99062512345678"}},
+         "Bank: PTSB\nIBAN: IE64IPBS99062512345678\n"},
+        {"nothing filled", {{"Client Account", 0, true, nullptr, nullptr, nullptr, nullptr}}, ""},
+    };
+    auto or_null = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+    for (const auto& k : cases) {
+        exec("UPDATE ca_bank_accounts SET deleted_at = 'x' WHERE deleted_at IS NULL");
+        static int n = 0;
+        for (const auto& a : k.accounts)
+            exec("INSERT INTO ca_bank_accounts (id, name, bank_name, sort_code, account_number, iban, "
+                 "is_default_client_account, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                 "?8, 'x', 'x')",
+                 "acct-" + std::to_string(++n), std::string(a.name), or_null(a.bank_name), or_null(a.sort_code),
+                 or_null(a.account_number), or_null(a.iban),
+                 a.is_default ? 1 : 0, a.sort_order);
+        const std::string id = matter({{"client_name", nullptr}});
+        const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}, {"description", ""}}));
+        const std::string words = pdf_text(read_file(r["pdf_path"].get<std::string>()));
+        const std::string transfer = "Please transfer funds to our client account:\n";
+        const auto from = words.find(transfer);
+        const auto to = words.find("Payment reference: ");
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << k.what << "\n" << words;
+        EXPECT_EQ(words.substr(from + transfer.size(), to - from - transfer.size()), k.lines) << k.what;
+        EXPECT_NE(words.find("Dear Client,\n"), std::string::npos) << k.what << "\n" << words;
+        EXPECT_NE(words.find("for payment.\nPlease transfer"), std::string::npos)
+            << k.what << ": no description line\n" << words;
+    }
+}
+
 TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {
     // The reference with "/", "\\" and ":" made "_", nothing else changed; a
     // matter without one goes by its title, never by its id.

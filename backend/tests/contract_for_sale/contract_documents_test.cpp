@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "contract_for_sale/contract_fixture.hpp"
+#include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/docgen/letterhead.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -386,6 +389,77 @@ TEST(CfsLetterhead, ValuesAndElementsOfBothRenderers) {
     render_pdf_letterhead(none, lh);
     EXPECT_TRUE(none.flow.empty());
     EXPECT_TRUE(render_docx_letterhead(lh).empty());
+}
+
+// The values a firm's own contract template is filled with: every key
+// always there, the firm's only with the letterhead on, the reference
+// either way; what is missing reads "To be agreed", "TBC", "None." or the
+// standard fixtures text; the conditions numbered with a blank line
+// between them and nothing after the last.
+TEST(CfsTemplateValues, EveryKeyWithItsStandardTextsAndTheNumberedConditions) {
+    using namespace tb::cfs;
+    tb::settings::FirmSettings firm;
+    firm.firm_name = "Kilbride & Co";
+    firm.address_line1 = "3 Quay Street";
+    firm.phone = "091 555 010";
+    firm.email = "office@kilbride.ie";
+    MatterPayload bare;
+    bare.special_conditions.free_text = " \n ";
+    bare.property.fixtures_fittings = "  ";
+    bare.property.folios = {{"f1", " "}};
+    MatterPayload full;
+    full.property.folios = {{"f1", "DN12345F"}, {"f2", "  "}, {"f3", "DN678F"}};
+    full.transaction.purchase_price = 350000;
+    full.transaction.proposed_completion_date = "2026-03-10";
+    full.special_conditions.selected = {{std::nullopt, 0, false, "Access", "Keys by arrangement."},
+                                        {std::nullopt, 1, true, "Vacant possession", "On completion."}};
+    full.special_conditions.free_text = "The purchaser takes the shed as it stands.";
+    MatterPayload free_only;
+    free_only.special_conditions.free_text = "Nothing else.";
+    MatterPayload one_condition;
+    one_condition.special_conditions.selected = {{std::nullopt, 0, false, "Access", "Keys by arrangement."}};
+    struct Case {
+        const char* what;
+        const MatterPayload& data;
+        bool branded;
+        std::map<std::string, std::string> values;  // beside them, the keys not named here are checked present
+    };
+    const Case cases[] = {
+        {"a bare contract, no letterhead", bare, false,
+         {{"{{FIRM_NAME}}", ""}, {"{{FIRM_ADDRESS}}", ""}, {"{{FIRM_PHONE}}", ""}, {"{{FIRM_EMAIL}}", ""},
+          {"{{FIRM_DX}}", ""}, {"{{MATTER_REFERENCE}}", "TB-1"}, {"{{FOLIO_NUMBERS}}", ""},
+          {"{{PURCHASE_PRICE}}", "To be agreed"}, {"{{DEPOSIT}}", "To be agreed"}, {"{{BALANCE_DUE}}", "To be agreed"},
+          {"{{COMPLETION_DATE}}", "TBC"},
+          {"{{FIXTURES_FITTINGS}}", "Standard fixtures and fittings included unless otherwise stated."},
+          {"{{SPECIAL_CONDITIONS}}", "None."}, {"{{TEMPLATE_VERSION}}", "2022.1-IRE"},
+          {"{{TEMPLATE_NOTICE}}", "DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION"}}},
+        {"two conditions and free text, with the letterhead", full, true,
+         {{"{{FIRM_NAME}}", "Kilbride & Co"}, {"{{FIRM_ADDRESS}}", "3 Quay Street"}, {"{{FIRM_PHONE}}", "091 555 010"},
+          {"{{FIRM_EMAIL}}", "office@kilbride.ie"}, {"{{FIRM_DX}}", ""}, {"{{MATTER_REFERENCE}}", "TB-1"},
+          {"{{FOLIO_NUMBERS}}", "DN12345F, DN678F"}, {"{{COMPLETION_DATE}}", "2026-03-10"},
+          {"{{SPECIAL_CONDITIONS}}", "1. Access\nKeys by arrangement.\n\n2. Vacant possession\nOn completion.\n\n"
+                                     "Additional special conditions:\nThe purchaser takes the shed as it stands."}}},
+        {"free text alone", free_only, true,
+         {{"{{SPECIAL_CONDITIONS}}", "Additional special conditions:\nNothing else."}}},
+        {"one condition alone", one_condition, true, {{"{{SPECIAL_CONDITIONS}}", "1. Access\nKeys by arrangement."}}},
+    };
+    const char* const keys[] = {
+        "{{FIRM_NAME}}", "{{FIRM_ADDRESS}}", "{{FIRM_DX}}", "{{FIRM_PHONE}}", "{{FIRM_EMAIL}}", "{{MATTER_REFERENCE}}",
+        "{{SELLER_NAMES}}", "{{BUYER_NAMES}}", "{{PROPERTY_ADDRESS}}", "{{PROPERTY_DESCRIPTION}}", "{{PROPERTY_TYPE}}",
+        "{{TENURE}}", "{{TITLE_TYPE}}", "{{FOLIO_NUMBERS}}", "{{PURCHASE_PRICE}}", "{{DEPOSIT}}", "{{BALANCE_DUE}}",
+        "{{COMPLETION_DATE}}", "{{FIXTURES_FITTINGS}}", "{{VENDOR_SOLICITOR}}", "{{PURCHASER_SOLICITOR}}",
+        "{{SPECIAL_CONDITIONS}}", "{{TEMPLATE_VERSION}}", "{{TEMPLATE_NOTICE}}"};
+    for (const Case& c : cases) {
+        const auto map = fill_contract_template(c.data, build_cfs_letterhead(firm, {}, "TB-1", c.branded));
+        std::set<std::string> got;
+        for (const auto& [k, v] : map) got.insert(k);
+        EXPECT_EQ(got, std::set<std::string>(std::begin(keys), std::end(keys))) << c.what;
+        for (const auto& [k, v] : c.values) {
+            const auto it = map.find(k);
+            EXPECT_TRUE(it != map.end() && it->second == v)
+                << c.what << ": " << k << " is \"" << (it == map.end() ? "<none>" : it->second) << "\"";
+        }
+    }
 }
 
 TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {

@@ -330,6 +330,63 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
     EXPECT_EQ(read(deed["file_path"].get<std::string>()), "deed bytes");
 }
 
+// Only the current version of each live document goes in, newest first by
+// its document date (its filing time where it has none), the manifest last;
+// an archive made earlier is no document and never goes into a later one;
+// with every file gone only the manifest is left; a matter with nothing to
+// pack, or no matter at all, makes no file.
+TEST_F(Filing, TheArchiveHoldsTheCurrentDocumentsNewestFirst) {
+    auto names_in = [](const std::string& path) {
+        std::vector<std::string> out;
+        zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+        EXPECT_NE(za, nullptr) << path;
+        if (!za) return out;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) out.emplace_back(zip_get_name(za, i, 0));
+        zip_close(za);
+        return out;
+    };
+    struct Doc {
+        const char* name;
+        const char* document_date;  // nullptr: none
+        const char* created_at;
+        const char* state;          // "current", "superseded" or "deleted"
+    };
+    const Doc docs[] = {
+        {"Deed.pdf", "2025-03-01T00:00:00+00:00", "2025-06-01T00:00:00+00:00", "current"},
+        {"Map.png", nullptr, "2025-05-01T00:00:00+00:00", "current"},
+        {"Lease.pdf", "2025-04-01T00:00:00+00:00", "2025-01-01T00:00:00+00:00", "current"},
+        {"Lease draft.pdf", "2025-07-01T00:00:00+00:00", "2025-07-01T00:00:00+00:00", "superseded"},
+        {"Old letter.pdf", "2025-08-01T00:00:00+00:00", "2025-08-01T00:00:00+00:00", "deleted"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& d : docs) {
+        const json f = upload("m1", write_src(d.name, std::string(d.name) + " bytes"));
+        paths.push_back(f["file_path"]);
+        exec("UPDATE matter_files SET document_date = ?1, created_at = ?2, is_current = ?3, deleted_at = ?4 WHERE "
+             "id = ?5",
+             d.document_date ? std::optional<std::string>(d.document_date) : std::nullopt, std::string(d.created_at),
+             std::string(d.state) == "superseded" ? 0 : 1,
+             std::string(d.state) == "deleted" ? std::optional<std::string>("2025-09-01T00:00:00+00:00") : std::nullopt,
+             f["id"].get<std::string>());
+    }
+    const std::vector<std::string> expected{"Map.png", "Lease.pdf", "Deed.pdf", "manifest.json"};
+    const std::string first = ok("export_matter_documents_zip", {{"matterId", "m1"}});
+    EXPECT_EQ(names_in(first), expected);
+    const std::string again = ok("export_matter_documents_zip", {{"matterId", "m1"}});
+    EXPECT_EQ(again, first) << "the next export replaces the archive";
+    EXPECT_EQ(names_in(again), expected) << "the archive never packs itself";
+
+    for (const auto& p : paths) fs::remove(p);
+    const std::string bare = ok("export_matter_documents_zip", {{"matterId", "m1"}});
+    EXPECT_EQ(names_in(bare), std::vector<std::string>{"manifest.json"});
+
+    for (const char* id : {"m2", "no-such-matter"}) {
+        EXPECT_EQ(fail("export_matter_documents_zip", {{"matterId", id}}), "Validation error: No documents to download")
+            << id;
+        EXPECT_FALSE(fs::exists(files_dir(id))) << id;
+    }
+}
+
 // The archive is written with the writer free: a document is filed while
 // it is written, and one filed under the archive's very name keeps its own
 // copy, the archive taking the next name.

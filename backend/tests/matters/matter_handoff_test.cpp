@@ -456,6 +456,49 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     EXPECT_FALSE(fs::exists(inside));
 }
 
+// A matter with no reference, no document and no live tool record hands
+// off the four fixed entries alone, as "handoff-matter-<time>.zip" with a
+// null reference; a detached tool is not listed and a removed record not
+// packed; the footer's firm placeholders are filled in the package, not in
+// the stored branding; a sync folder that cannot be written gets no copy
+// and the export stands.
+TEST_F(MatterHandoff, ABareMatterHandsOffItsFourEntriesAndItsFilledFooter) {
+    sign_in_master();
+    auto_attach_off();
+    json m = create_simple("Bare matter");
+    const std::string id = m["id"];
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+    ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "file-notes"}, {"data_json", "{}"}}}});
+    exec("UPDATE matter_tool_data SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE matter_id = ?1", id);
+    ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "stamp-duty"}}}});
+    const json attached = ok("detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "stamp-duty"}}}})["attached_tool_ids"];
+    ASSERT_EQ(attached, m["attached_tool_ids"]);
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Ó Briain & Co', '$.firm.city', "
+         "'Galway') WHERE id = 'default'");
+    const std::string footer = "{{firm_name}}, {{city}} \u2014 regulated by the LSRA";
+    exec("UPDATE branding SET letterhead_footer = ?1", footer);
+    cloud_sync_on();
+    const fs::path not_a_folder = outside_.path() / "sync-file";
+    std::ofstream(not_a_folder) << "x";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
+         not_a_folder.string());
+
+    const std::string path = ok("export_matter_handoff", {{"id", id}});
+    EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("handoff-matter-[0-9]{14}\\.zip")))
+        << path;
+    EXPECT_EQ(names_of(path),
+              (std::vector<std::string>{"handoff-manifest.json", "firm.json", "matter.json", "branding.json"}));
+    auto e = entries_of(path);
+    const json manifest = json::parse(e["handoff-manifest.json"]);
+    EXPECT_TRUE(manifest["matter_reference"].is_null()) << manifest;
+    EXPECT_EQ(manifest["document_count"], 0);
+    EXPECT_EQ(manifest["attached_tools"], attached);
+    EXPECT_EQ(json::parse(e["firm.json"])["city"], "Galway");
+    EXPECT_EQ(json::parse(e["branding.json"])["letterhead_footer"], "Ó Briain & Co, Galway \u2014 regulated by the LSRA");
+    EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), footer) << "the stored branding is left as it was";
+    EXPECT_TRUE(fs::is_regular_file(not_a_folder));
+}
+
 // Both exports are made with the writer free: while one holds with its
 // package read and its archive not yet written, a save of the very matter is
 // answered; the package still shows the matter as it was read, one moment's
