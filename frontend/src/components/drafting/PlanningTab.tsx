@@ -37,7 +37,7 @@ export default function PlanningTab() {
   const key = JSON.stringify(draft ? { a: draft.assets, g: draft.lifetime_gifts, t: draft.trusts, c: draft.cat_estimate } : null)
   const summary = useQuery({
     queryKey: wdKeys.planning(matterId, key),
-    queryFn: () => tool.api.getPlanningSummary(draft as WillDraftDetail),
+    queryFn: () => tool.api.computePlanningSummary(draft as WillDraftDetail),
     enabled: !!draft,
     placeholderData: (previous) => previous,
     retry: false,
