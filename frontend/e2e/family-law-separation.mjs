@@ -7,7 +7,8 @@
 // "Continue" without the applicant's name and moves on once name and address
 // are given; the family home is added under Property & assets (its notes
 // over two lines) and the
-// Calculators sum it; the Consent order tab writes the consent order as PDF
+// Calculators sum it; a life interest trust keeps its remainder beneficiaries,
+// typed with commas, as a list and its clause names them; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
 // merges the record; the document tabs carry the tool's own headings and
 // lines (its previews titled "Document preview", the matter document archive,
@@ -149,6 +150,20 @@ await h.main(async () => {
     await asked
     await workspace.getByTestId('wd-summary-total-assets').filter({ hasText: '€350,000.00' }).waitFor()
     await noAxeFailures('the calculators')
+    return true
+  })
+
+  await h.check('a life interest trust takes its life tenant and its remainder beneficiaries, stored as a list', async () => {
+    await workspace.getByRole('switch', { name: 'Life interest trust', exact: true }).click()
+    await workspace.getByLabel('Life tenant', { exact: true }).fill('Seán Byrne')
+    await workspace.getByLabel('Remainder beneficiaries', { exact: true }).fill('Cian Byrne, Órla Byrne,')
+    await waitFor(async () => {
+      const t = (await stored()).trusts
+      return t.life_interest_enabled && t.life_tenant_name === 'Seán Byrne' && JSON.stringify(t.remainder_beneficiaries) === '["Cian Byrne","Órla Byrne"]'
+    }, 'the life interest to be stored', 15_000)
+    // The clause the trust gives names them as typed.
+    await workspace.getByTestId('wd-trust-preview').filter({ hasText: 'to pay the income to Seán Byrne' }).filter({ hasText: 'capital for Cian Byrne, Órla Byrne.' }).waitFor()
+    await noAxeFailures('the trust configuration')
     return true
   })
 
