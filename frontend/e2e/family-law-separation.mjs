@@ -79,7 +79,8 @@ await h.main(async () => {
 
   await h.check('each warning shows its severity and colour, and "Mitigated" takes it out of the count', async () => {
     const card = workspace.getByTestId('wd-warnings')
-    const counted = (n) => card.getByRole('heading', { name: new RegExp(`^Draft warnings\\s*${n}$`) })
+    // The title counts the warnings still open, and shows no count once none is.
+    const counted = (n) => card.getByRole('heading', { name: n === 0 ? 'Draft warnings' : new RegExp(`^Draft warnings\\s*${n}$`), exact: n === 0 ? true : undefined })
     const warnings = (await h.invoke('fls_get_detail', { matterId })).value.warnings
     if (!warnings?.length) throw new Error('a fresh record raises no warnings')
     const open = warnings.filter((w) => !w.mitigated).length
@@ -100,6 +101,16 @@ await h.main(async () => {
     await counted(open - 1).waitFor()
     if ((await toggle.getAttribute('aria-checked')) !== 'true') throw new Error('the switch does not show the warning mitigated')
     await toggle.click()
+    await counted(open).waitFor()
+    // Every warning dealt with: the title shows no count, and the first
+    // taken back counts one again.
+    const opened = warnings.filter((w) => !w.mitigated)
+    const mitigate = (w) => card.getByRole('switch', { name: `Mitigated: ${w.label}` }).click()
+    for (const w of opened) await mitigate(w)
+    await counted(0).waitFor()
+    await mitigate(opened[0])
+    await counted(1).waitFor()
+    for (const w of opened.slice(1)) await mitigate(w)
     await counted(open).waitFor()
     return true
   })
