@@ -7,7 +7,8 @@
 // "Continue" without the applicant's name and moves on once name and address
 // are given; the family home is added under Property & assets (its notes
 // over two lines) and the
-// Calculators sum it; the Consent order tab writes the consent order as PDF
+// Calculators sum it; a life interest trust keeps its remainder beneficiaries,
+// typed with commas, as a list and its clause names them; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
 // merges the record; the document tabs carry the tool's own headings and
 // lines (its previews titled "Document preview", the matter document archive,
@@ -78,7 +79,8 @@ await h.main(async () => {
 
   await h.check('each warning shows its severity and colour, and "Mitigated" takes it out of the count', async () => {
     const card = workspace.getByTestId('wd-warnings')
-    const counted = (n) => card.getByRole('heading', { name: new RegExp(`^Draft warnings\\s*${n}$`) })
+    // The title counts the warnings still open, and shows no count once none is.
+    const counted = (n) => card.getByRole('heading', { name: n === 0 ? 'Draft warnings' : new RegExp(`^Draft warnings\\s*${n}$`), exact: n === 0 ? true : undefined })
     const warnings = (await h.invoke('fls_get_detail', { matterId })).value.warnings
     if (!warnings?.length) throw new Error('a fresh record raises no warnings')
     const open = warnings.filter((w) => !w.mitigated).length
@@ -99,6 +101,16 @@ await h.main(async () => {
     await counted(open - 1).waitFor()
     if ((await toggle.getAttribute('aria-checked')) !== 'true') throw new Error('the switch does not show the warning mitigated')
     await toggle.click()
+    await counted(open).waitFor()
+    // Every warning dealt with: the title shows no count, and the first
+    // taken back counts one again.
+    const opened = warnings.filter((w) => !w.mitigated)
+    const mitigate = (w) => card.getByRole('switch', { name: `Mitigated: ${w.label}` }).click()
+    for (const w of opened) await mitigate(w)
+    await counted(0).waitFor()
+    await mitigate(opened[0])
+    await counted(1).waitFor()
+    for (const w of opened.slice(1)) await mitigate(w)
     await counted(open).waitFor()
     return true
   })
@@ -149,6 +161,20 @@ await h.main(async () => {
     await asked
     await workspace.getByTestId('wd-summary-total-assets').filter({ hasText: '€350,000.00' }).waitFor()
     await noAxeFailures('the calculators')
+    return true
+  })
+
+  await h.check('a life interest trust takes its life tenant and its remainder beneficiaries, stored as a list', async () => {
+    await workspace.getByRole('switch', { name: 'Life interest trust', exact: true }).click()
+    await workspace.getByLabel('Life tenant', { exact: true }).fill('Seán Byrne')
+    await workspace.getByLabel('Remainder beneficiaries', { exact: true }).fill('Cian Byrne, Órla Byrne,')
+    await waitFor(async () => {
+      const t = (await stored()).trusts
+      return t.life_interest_enabled && t.life_tenant_name === 'Seán Byrne' && JSON.stringify(t.remainder_beneficiaries) === '["Cian Byrne","Órla Byrne"]'
+    }, 'the life interest to be stored', 15_000)
+    // The clause the trust gives names them as typed.
+    await workspace.getByTestId('wd-trust-preview').filter({ hasText: 'to pay the income to Seán Byrne' }).filter({ hasText: 'capital for Cian Byrne, Órla Byrne.' }).waitFor()
+    await noAxeFailures('the trust configuration')
     return true
   })
 

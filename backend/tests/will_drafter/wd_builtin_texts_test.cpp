@@ -1,11 +1,13 @@
 // The will drafter's nine built-in texts as the library is seeded with them
 // and restores them: the table, the lookup by exact key, each body's
 // placeholders in the order they first occur (a name written in both brace
-// forms counted once per form), and the checklist a new draft starts with.
+// forms counted once per form), each entry's title, kind, matter types,
+// heading and closing line, and the checklist a new draft starts with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/will_drafter/engine/texts.hpp"
@@ -83,6 +85,50 @@ TEST(WdBuiltinTexts, EachBodyCarriesItsPlaceholdersInTheOrderTheyFirstOccur) {
     }
 }
 
+// What the library lists of each entry: its title, its kind, the matter types
+// it is offered for, the heading its body opens with and the line it closes on.
+TEST(WdBuiltinTexts, EachEntryHasItsTitleKindMatterTypesHeadingAndClosingLine) {
+    using K = tb::wills::WdDocKind;
+    using Types = std::vector<std::string>;
+    struct Case {
+        const char* title;
+        K kind;
+        Types matter_types;
+        const char* heading;
+        const char* last_line;
+    };
+    const Types planning{"estate_planning", "wills"};
+    const char* will_end = "Witness 2";
+    const char* schedule_end = "Prepared by {firm_name}.";
+    const Case cases[] = {
+        {"Simple will \xE2\x80\x94 single testator", K::will, {"estate_planning", "probate", "wills"}, "SIMPLE WILL",
+         will_end},
+        {"Mirror will \xE2\x80\x94 testator A", K::will, planning, "MIRROR WILL \xE2\x80\x94 TESTATOR A", will_end},
+        {"Mirror will \xE2\x80\x94 testator B", K::will, planning, "MIRROR WILL \xE2\x80\x94 TESTATOR B", will_end},
+        {"Codicil to existing will", K::codicil, planning, "CODICIL TO THE LAST WILL AND TESTAMENT OF {testator_name}",
+         will_end},
+        {"Letter of advice \xE2\x80\x94 estate planning", K::letter, planning,
+         "LETTER OF ADVICE \xE2\x80\x94 WILLS & ESTATE PLANNING", "{phone} | {email}"},
+        {"Executor pack \xE2\x80\x94 guidance checklist", K::checklist, {"probate", "estate_planning"},
+         "EXECUTOR PACK \xE2\x80\x94 GUIDANCE CHECKLIST", "Prepared by {firm_name} for internal use. Not legal advice."},
+        {"Discretionary trust schedule", K::schedule, planning, "SCHEDULE \xE2\x80\x94 DISCRETIONARY TRUST PROVISIONS",
+         schedule_end},
+        {"Life interest trust schedule", K::schedule, planning, "SCHEDULE \xE2\x80\x94 LIFE INTEREST TRUST", schedule_end},
+        {"Asset summary schedule", K::schedule, {"estate_planning", "wills", "probate"}, "ASSET SUMMARY", schedule_end},
+    };
+    const auto all = builtin_will_texts();
+    ASSERT_EQ(all.size(), std::size(cases));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string& body = all[i].body;
+        EXPECT_EQ(all[i].title, c.title) << all[i].template_key;
+        EXPECT_EQ(all[i].doc_kind, c.kind) << all[i].template_key;
+        EXPECT_EQ(all[i].matter_types, c.matter_types) << all[i].template_key;
+        EXPECT_EQ(body.substr(0, body.find('\n')), c.heading) << all[i].template_key;
+        EXPECT_EQ(body.substr(body.rfind('\n') + 1), c.last_line) << all[i].template_key;
+    }
+}
+
 TEST(WdBuiltinTexts, TheFramesAndTheLookupHoldTheirShape) {
     const auto simple = builtin_will_text_for_key("simple_will");
     ASSERT_TRUE(simple);
@@ -114,17 +160,26 @@ TEST(WdBuiltinTexts, TheFramesAndTheLookupHoldTheirShape) {
 }
 
 TEST(WdBuiltinTexts, ANewDraftsExecutionChecklistIsTheNineStepsPending) {
-    const char* keys[] = {"capacity_confirmed", "instructions_taken", "draft_prepared",
-                          "advice_given",       "execution_arranged", "will_signed",
-                          "witnesses_attested", "original_stored",    "copies_provided"};
+    const std::pair<const char*, const char*> steps[] = {
+        {"capacity_confirmed", "Testator capacity confirmed"},
+        {"instructions_taken", "Instructions taken and recorded"},
+        {"draft_prepared", "Draft will prepared and reviewed"},
+        {"advice_given", "Letter of advice issued"},
+        {"execution_arranged", "Execution appointment arranged"},
+        {"will_signed", "Will signed by testator"},
+        {"witnesses_attested", "Will attested by two witnesses"},
+        {"original_stored", "Original will stored securely"},
+        {"copies_provided", "Copies provided to client / executors"},
+    };
     const auto items = tb::drafting::will_execution_checklist();
-    ASSERT_EQ(items.size(), std::size(keys));
+    ASSERT_EQ(items.size(), std::size(steps));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].key, keys[i]);
-        EXPECT_EQ(items[i].status, tb::drafting::ExecutionStepStatus::pending) << keys[i];
-        EXPECT_FALSE(items[i].completed_at || items[i].responsible_party || items[i].notes) << keys[i];
+        const auto [key, label] = steps[i];
+        EXPECT_EQ(items[i].key, key);
+        EXPECT_EQ(items[i].label, label) << key;
+        EXPECT_EQ(items[i].status, tb::drafting::ExecutionStepStatus::pending) << key;
+        EXPECT_FALSE(items[i].completed_at || items[i].responsible_party || items[i].notes) << key;
     }
-    EXPECT_EQ(items[8].label, "Copies provided to client / executors");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ export default function IntestacyTab() {
     if (!detail) return
     setBusy(true)
     try {
-      const rows = await tool.api.compareIntestacy(detail)
+      const rows = await tool.api.computeIntestacy(detail)
       updateDetail((d) => ({ ...d, intestacy_comparison: rows }))
     } catch (err) {
       toast.error(errorText(err, 'Could not compute intestacy'))

@@ -37,7 +37,7 @@ export default function PlanningTab() {
   const key = JSON.stringify(draft ? { a: draft.assets, g: draft.lifetime_gifts, t: draft.trusts, c: draft.cat_estimate } : null)
   const summary = useQuery({
     queryKey: wdKeys.planning(matterId, key),
-    queryFn: () => tool.api.getPlanningSummary(draft as WillDraftDetail),
+    queryFn: () => tool.api.computePlanningSummary(draft as WillDraftDetail),
     enabled: !!draft,
     placeholderData: (previous) => previous,
     retry: false,
@@ -152,7 +152,7 @@ export default function PlanningTab() {
               <Field id="wd-life-tenant" label="Life tenant">
                 <Input id="wd-life-tenant" value={t.life_tenant_name ?? ''} onChange={(e) => setTrusts({ life_tenant_name: optionalText(e.target.value) })} />
               </Field>
-              <ListField id="wd-remainder" label="Remainder beneficiaries (comma-separated)" value={t.remainder_beneficiaries} onChange={(v) => setTrusts({ remainder_beneficiaries: v })} />
+              <ListField id="wd-remainder" label="Remainder beneficiaries" value={t.remainder_beneficiaries} onChange={(v) => setTrusts({ remainder_beneficiaries: v })} />
             </div>
           )}
           <Field id="wd-trust-notes" label="Trust notes">

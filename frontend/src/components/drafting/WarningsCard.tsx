@@ -52,7 +52,8 @@ export default function WarningsCard() {
   return (
     <Card data-testid="wd-warnings">
       <CardHeader className="flex flex-row items-center justify-between gap-2 space-y-0">
-        <CardTitle className="text-base">Draft warnings <span className="ml-1 text-red-700">{open}</span></CardTitle>
+        {/* The count is of what is still open: once every warning is dealt with, none shows. */}
+        <CardTitle className="text-base">Draft warnings{open > 0 && <> <span className="ml-1 text-red-700">{open}</span></>}</CardTitle>
         <Button size="sm" variant="outline" disabled={busy} onClick={() => void recompute()}>{busy ? 'Recomputing…' : 'Recompute'}</Button>
       </CardHeader>
       <CardContent className="space-y-2">

@@ -116,9 +116,9 @@ export interface DraftingCommands {
   saveDetail: Command<'detail'>
   loadSampleData: Command<'matterId'>
   recomputeWarnings: Command<'detail'>
-  compareIntestacy: Command<'detail'>
-  calculateGifts: Command<'giftsList'>
-  getPlanningSummary: Command<'detail'>
+  computeIntestacy: Command<'detail'>
+  computeSmallGiftExemption: Command<'giftsList'>
+  computePlanningSummary: Command<'detail'>
   getWizardState: Command<'matterId'>
   saveWizardStep: Command<'matterId' | 'step' | 'wizardState'>
   advanceWizard: Command<'matterId' | 'detail'>
@@ -166,9 +166,9 @@ export function draftingApi(commands: DraftingCommands) {
   saveDetail: (detail: WillDraftDetail): Promise<WillDraftDetail> => commands.saveDetail({ detail }),
   loadSampleData: (matterId: string): Promise<WillDraftDetail> => commands.loadSampleData({ matterId }),
   recomputeWarnings: (detail: WillDraftDetail): Promise<WillWarning[]> => commands.recomputeWarnings({ detail }),
-  compareIntestacy: (detail: WillDraftDetail): Promise<IntestacyShare[]> => commands.compareIntestacy({ detail }),
-  calculateGifts: (giftsList: LifetimeGift[]): Promise<GiftCalculation> => commands.calculateGifts({ giftsList }),
-  getPlanningSummary: (detail: WillDraftDetail): Promise<PlanningSummary> => commands.getPlanningSummary({ detail }),
+  computeIntestacy: (detail: WillDraftDetail): Promise<IntestacyShare[]> => commands.computeIntestacy({ detail }),
+  computeSmallGiftExemption: (giftsList: LifetimeGift[]): Promise<GiftCalculation> => commands.computeSmallGiftExemption({ giftsList }),
+  computePlanningSummary: (detail: WillDraftDetail): Promise<PlanningSummary> => commands.computePlanningSummary({ detail }),
   getWizardState: (matterId: string): Promise<WizardState> => commands.getWizardState({ matterId }),
   saveWizardStep: (matterId: string, step: WizardStep, wizardState: WizardState): Promise<WizardState> =>
     commands.saveWizardStep({ matterId, step, wizardState }),

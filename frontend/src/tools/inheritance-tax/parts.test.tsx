@@ -1,12 +1,13 @@
 // The estate form hands back each edit as a change of the latest document:
 // a new row starts as the screen promises it, a cleared optional field goes
-// rather than being kept as an empty text, and a warning of a kind the
-// screen does not know is shown plainly.
+// rather than being kept as an empty text, a result shows its figures as
+// euros with the group by its label, and a warning of a kind the screen does
+// not know is shown plainly.
 import { act, createElement, useState } from 'react'
 import { describe, expect, it } from 'vitest'
 import { buttonNamed, screenEachTest } from '../../lib/testRoot'
-import type { CalculationWarning, InheritanceTaxDetail } from './api'
-import { EstateForm, WarningsList } from './parts'
+import type { BeneficiaryCatResult, CalculationWarning, CatCalculationResult, InheritanceTaxDetail } from './api'
+import { CalculationSummary, EstateForm, WarningsList } from './parts'
 
 const { screen } = screenEachTest()
 
@@ -81,6 +82,37 @@ describe('the estate form', () => {
     leave('it-a-value-0')
     expect(doc.current().assets[0].value).toBe(stored)
     expect((document.getElementById('it-a-value-0') as HTMLInputElement).value).toBe(shown)
+  })
+})
+
+describe('the calculation summary', () => {
+  const result = (rows: BeneficiaryCatResult[]): CatCalculationResult =>
+    ({ gross_estate: 1234.5, total_cat: 98765.43, beneficiary_results: rows, warnings: [], can_export: true, rules_version: '' })
+  const cells = () => [...document.querySelectorAll('[data-testid="it-result-row"]')].map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent))
+  const headers = () => [...document.querySelectorAll('[data-testid="it-calculation"] thead th')].map((th) => th.textContent)
+
+  it('shows the two totals and the breakdown with its header alone when no beneficiary has a result', () => {
+    act(() => screen.root.render(createElement(CalculationSummary, { result: result([]) })))
+    expect(document.querySelector('[data-testid="it-gross-estate"]')?.textContent).toBe('€1,234.50')
+    expect(document.querySelector('[data-testid="it-total-cat"]')?.textContent).toBe('€98,765.43')
+    expect(document.body.textContent).toContain('Beneficiary breakdown')
+    expect(headers()).toEqual(expect.arrayContaining(['Beneficiary', 'Group', 'Gross', 'Taxable', 'CAT']))
+    expect(cells()).toEqual([])
+  })
+
+  it('names each beneficiary with the label of the group and the figures as euros, the CAT in bold', () => {
+    const row = {
+      beneficiary_id: 'b1', beneficiary_name: 'Cian Byrne', group: 'group_b', gross_benefit: 400000, prior_gifts: 0, reliefs: [],
+      taxable_benefit: 367500.25, threshold: 32500, threshold_used: 32500, cat_due: 110550.08, effective_rate_pct: 27.6, group_parts: [],
+    } as BeneficiaryCatResult
+    act(() => screen.root.render(createElement(CalculationSummary, { result: result([row]) })))
+    const [shown] = cells()
+    expect(shown[0]).toBe('Cian Byrne')
+    expect(shown[1]).toBe('Group B (sibling, niece/nephew, grandchild)')
+    expect(shown).toEqual(expect.arrayContaining(['€400,000.00', '€367,500.25', '€110,550.08']))
+    const cat = [...document.querySelectorAll('[data-testid="it-result-row"] td')].at(-1) as HTMLElement
+    expect(cat.textContent).toBe('€110,550.08')
+    expect(cat.className).toContain('font-semibold')
   })
 })
 
