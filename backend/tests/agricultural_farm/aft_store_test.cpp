@@ -402,6 +402,25 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
             EXPECT_EQ(i["status"], "clear");
         }
     EXPECT_EQ(ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}})["defects"].size(), 1u);
+
+    // A requisition's own status words (what the requisitions tool hands
+    // over) are none of the item's: the pending item stays as stored,
+    // unwritten; one of the item's own is taken.
+    const std::string stamp =
+        "SELECT status || ' ' || updated_at FROM aft_investigation_items WHERE item_key = 'reg_burdens_review'";
+    const std::pair<std::string, std::string> statuses[] = {
+        {"raised", "pending 2001-01-01T00:00:00Z"}, {"answered", "pending 2001-01-01T00:00:00Z"},
+        {"na", "pending 2001-01-01T00:00:00Z"},     {"Clear", "pending 2001-01-01T00:00:00Z"},
+        {"issue_found", "issue_found"},
+    };
+    for (const auto& [status, want] : statuses) {
+        exec("UPDATE aft_investigation_items SET status = 'pending', updated_at = '2001-01-01T00:00:00Z' "
+             "WHERE item_key = 'reg_burdens_review'");
+        import["checklist_items"] = {{{"item_key", "reg_burdens_review"}, {"title", "Burdens"}, {"status", status},
+                                      {"section", "registration"}}};
+        ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+        EXPECT_EQ(text(stamp).substr(0, want.size()), want) << status;
+    }
 }
 
 TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
