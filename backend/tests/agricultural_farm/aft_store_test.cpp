@@ -389,6 +389,18 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
                            {"description", "x"}, {"risk", "green"}, {"status", "open"}}};
     import["checklist_items"] = {{{"item_key", "reg_folio_match"}, {"title", "Folio"}, {"status", "clear"},
                                   {"section", "registration"}}};
+    // A finding or item that does not read refuses the whole import, naming it.
+    json bad = import;
+    bad["findings"][1].erase("risk");
+    EXPECT_EQ(fail("aft_apply_context", {{"matterId", matter_id_}, {"import", bad}}),
+              "invalid args `import` for command `aft_apply_context`: missing field `risk`");
+    bad = import;
+    bad["checklist_items"][0] = {"reg_folio_match", "Folio", "clear"};
+    EXPECT_EQ(fail("aft_apply_context", {{"matterId", matter_id_}, {"import", bad}}),
+              "invalid args `import` for command `aft_apply_context`: invalid length 3, expected struct "
+              "ImportedChecklistItem with 4 elements");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects"), 0);
+
     json d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
     ASSERT_EQ(d["defects"].size(), 1u);
     EXPECT_EQ(d["defects"][0]["defect_key"], "defect_planning_breach");
