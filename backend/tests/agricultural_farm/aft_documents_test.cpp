@@ -246,6 +246,20 @@ TEST_F(AftDocuments, FileNamesTakeTheTitleAndTheDay) {
     // The bundle's manifest: one line, keys in alphabetical order.
     EXPECT_EQ(tb::farm::aft_bundle_manifest("m-1", {"a.pdf", "b.docx"}),
               R"({"catalog_version":"2026.2","files":["a.pdf","b.docx"],"matter_id":"m-1","tool":"agricultural-farm"})");
+    // The matter's folder: under the export folder given, else under the
+    // data folder's own.
+    const fs::path given = out_ / "given";
+    const std::pair<std::optional<std::string>, fs::path> folders[] = {
+        {std::nullopt, dir_.path() / "exports" / "agricultural-farm" / "m1_Páirc_7__Kilbride___Co__Wicklow"},
+        {std::string(), dir_.path() / "exports" / "agricultural-farm" / "m1_Páirc_7__Kilbride___Co__Wicklow"},
+        {given.string(), given / "m1_Páirc_7__Kilbride___Co__Wicklow"},
+    };
+    for (const auto& [configured, want] : folders) {
+        auto folder = tb::farm::aft_exports_dir(dir_.path(), configured, "m1", "Páirc 7, Kilbride / Co. Wicklow");
+        ASSERT_TRUE(folder.ok());
+        EXPECT_EQ(folder.value(), want);
+        EXPECT_TRUE(fs::is_directory(want)) << want;
+    }
 }
 
 TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {

@@ -389,6 +389,18 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
                            {"description", "x"}, {"risk", "green"}, {"status", "open"}}};
     import["checklist_items"] = {{{"item_key", "reg_folio_match"}, {"title", "Folio"}, {"status", "clear"},
                                   {"section", "registration"}}};
+    // A finding or item that does not read refuses the whole import, naming it.
+    json bad = import;
+    bad["findings"][1].erase("risk");
+    EXPECT_EQ(fail("aft_apply_context", {{"matterId", matter_id_}, {"import", bad}}),
+              "invalid args `import` for command `aft_apply_context`: missing field `risk`");
+    bad = import;
+    bad["checklist_items"][0] = {"reg_folio_match", "Folio", "clear"};
+    EXPECT_EQ(fail("aft_apply_context", {{"matterId", matter_id_}, {"import", bad}}),
+              "invalid args `import` for command `aft_apply_context`: invalid length 3, expected struct "
+              "ImportedChecklistItem with 4 elements");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects"), 0);
+
     json d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
     ASSERT_EQ(d["defects"].size(), 1u);
     EXPECT_EQ(d["defects"][0]["defect_key"], "defect_planning_breach");
@@ -402,6 +414,25 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
             EXPECT_EQ(i["status"], "clear");
         }
     EXPECT_EQ(ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}})["defects"].size(), 1u);
+
+    // A requisition's own status words (what the requisitions tool hands
+    // over) are none of the item's: the pending item stays as stored,
+    // unwritten; one of the item's own is taken.
+    const std::string stamp =
+        "SELECT status || ' ' || updated_at FROM aft_investigation_items WHERE item_key = 'reg_burdens_review'";
+    const std::pair<std::string, std::string> statuses[] = {
+        {"raised", "pending 2001-01-01T00:00:00Z"}, {"answered", "pending 2001-01-01T00:00:00Z"},
+        {"na", "pending 2001-01-01T00:00:00Z"},     {"Clear", "pending 2001-01-01T00:00:00Z"},
+        {"issue_found", "issue_found"},
+    };
+    for (const auto& [status, want] : statuses) {
+        exec("UPDATE aft_investigation_items SET status = 'pending', updated_at = '2001-01-01T00:00:00Z' "
+             "WHERE item_key = 'reg_burdens_review'");
+        import["checklist_items"] = {{{"item_key", "reg_burdens_review"}, {"title", "Burdens"}, {"status", status},
+                                      {"section", "registration"}}};
+        ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+        EXPECT_EQ(text(stamp).substr(0, want.size()), want) << status;
+    }
 }
 
 TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {

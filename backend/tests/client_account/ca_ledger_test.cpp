@@ -4,6 +4,7 @@
 #include "client_account/ca_fixture.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/records/ledger.hpp"
+#include "modules/client_account/db/store.hpp"
 
 namespace tbtest {
 namespace {
@@ -110,6 +111,38 @@ TEST_F(CaLedger, SampleOnAnEmptyLedger) {
     EXPECT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["action"], "create");
     EXPECT_EQ(ok("ca_load_sample_data", {{"matterId", matter_id_}})["balance_cents"], 100000);
+}
+
+// Every row the tool posts (the sample, the suggestions, a payment request's
+// receipt) starts as a pending manual receipt of client money for nothing,
+// dated the day it is made, under a fresh id; nothing is stored.
+TEST_F(CaLedger, ANewRowIsAPendingManualReceiptOfToday) {
+    using namespace tb::client_account;
+    const std::optional<std::string> matters[] = {matter_id_, std::nullopt};
+    for (const auto& matter : matters) {
+        const Transaction a = new_ca_transaction(matter, "acct-1");
+        const Transaction b = new_ca_transaction(matter, "acct-1");
+        EXPECT_NE(a.id, b.id);
+        EXPECT_EQ(a.id.size(), 36u);
+        EXPECT_EQ(a.id[14], '4') << a.id;
+        const std::string made = tb::json::format_date_time(a.created_at);
+        EXPECT_EQ(a.transaction_date, made.substr(0, 10));
+        Transaction want;
+        want.id = a.id;
+        want.matter_id = matter;
+        want.bank_account_id = "acct-1";
+        want.transaction_date = a.transaction_date;
+        want.created_at = want.updated_at = a.created_at;
+        EXPECT_EQ(a, want);
+        const json row = json::parse(tb::json::to_text(a));
+        for (const auto& [key, value] : std::vector<std::pair<std::string, json>>{
+                 {"transaction_type", "receipt"}, {"category", "client_money"}, {"direction", "credit"},
+                 {"status", "pending"}, {"source_type", "manual"}, {"source_tool", "manual"}, {"amount_cents", 0},
+                 {"vat_amount_cents", 0}, {"net_amount_cents", 0}, {"description", ""}, {"value_date", nullptr},
+                 {"notes", nullptr}, {"sort_order", 0}})
+            EXPECT_EQ(row[key], value) << key;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
 }
 
 TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {

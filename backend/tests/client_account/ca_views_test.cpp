@@ -121,5 +121,23 @@ TEST_F(CaViews, FiltersAndRunningBalance) {
               "invalid args `filter` for command `ca_list_ledger`: missing field `unallocated_only`");
 }
 
+// The firm ledger lists the newest 500 rows: of 501, one of the oldest day
+// is left out.
+TEST_F(CaViews, TheLedgerListsTheNewestFiveHundred) {
+    as_master();
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 501) "
+         "INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, amount_cents, "
+         "net_amount_cents, description, created_at, updated_at) SELECT 'r' || i, ?1, ?2, "
+         "CASE WHEN i <= 2 THEN '2026-01-01' ELSE '2026-02-01' END, 100, 100, 'Row ' || i, "
+         "'2026-02-01T09:00:00Z', '2026-02-01T09:00:00Z' FROM n",
+         matter_id_, account_id_);
+    const json lines = ledger({}, true);
+    ASSERT_EQ(lines.size(), 500u);
+    std::size_t oldest = 0;
+    for (const auto& l : lines) oldest += l["transaction"]["transaction_date"] == "2026-01-01";
+    EXPECT_EQ(oldest, 1u);
+    EXPECT_EQ(lines.back()["transaction"]["transaction_date"], "2026-01-01");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -1,7 +1,8 @@
 // Automatic time entries left by real document generation in three tools
 // (a letter, a leasehold document, a title-defects batch), and each switch
 // that stops them: the tool in the application settings, its own switch,
-// auto-logging, the rule, an empty rule list.
+// auto-logging, the rule, an empty rule list; and the rule and staff member
+// a report finds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,6 +176,63 @@ TEST_F(TrbAutoLog, TheFirstEnabledRuleDecidesAndAFailedEntryLeavesTheLetter) {
     EXPECT_EQ(g["status"], "generated");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), letters + 1);
     EXPECT_EQ(automatic().size(), 2u);
+}
+
+// Which rule and which staff member a report finds, and what the minutes
+// come to: tool ids compared exactly, a list with an incomplete rule given
+// up for the built-in one, the actor's own staff member (inactive or not;
+// none linked: no entry, though others exist), without an actor the first
+// active one by sort order, the amount rounded half away from zero.
+TEST_F(TrbAutoLog, TheRuleAndTheStaffMemberAreFoundAsTheyStand) {
+    using Named = std::optional<std::string>;
+    const std::string incomplete =
+        R"([{"tool_id":"letters-notices","action":"generate","duration_minutes":5,"category":"x",)"
+        R"("description_template":"five"}])";
+    struct Case {
+        const char* what;
+        std::string tool;
+        Named actor;
+        std::function<void()> set_up;
+        Named staff;  // none: no entry
+        std::int32_t minutes;
+        std::int64_t amount;
+    };
+    const Case cases[] = {
+        {"the tool id in capitals", "Letters-Notices", "profile-master", [] {}, std::nullopt, 0, 0},
+        {"a rule without `enabled`", "letters-notices", "profile-master",
+         [&] { exec("UPDATE trb_settings SET auto_log_rules_json = ?1", incomplete); }, master_staff_, 15, 6250},
+        {"a profile with no staff member", "letters-notices", "profile-nobody", [] {}, std::nullopt, 0, 0},
+        {"its staff member inactive", "letters-notices", "profile-master",
+         [&] { exec("UPDATE trb_staff_members SET is_active = 0 WHERE id = ?1", master_staff_); }, master_staff_, 15,
+         6250},
+        {"no actor", "letters-notices", std::nullopt,
+         [&] {
+             exec("UPDATE trb_staff_members SET sort_order = CASE id WHEN ?1 THEN 0 ELSE 5 END", velmor_staff_);
+         },
+         velmor_staff_, 15, 6250},
+        {"twenty minutes at 25000", "pra-builder", "profile-master", [] {}, master_staff_, 20, 8333},
+        {"forty-five minutes at 10001", "will-drafter", "profile-master",
+         [&] { exec("UPDATE trb_staff_members SET default_hourly_rate_cents = 10001 WHERE id = ?1", master_staff_); },
+         master_staff_, 45, 7501},
+    };
+    for (const Case& c : cases) {
+        exec("UPDATE trb_settings SET auto_log_rules_json = '{}'");
+        exec("UPDATE trb_staff_members SET is_active = 1, sort_order = 0, default_hourly_rate_cents = 25000");
+        c.set_up();
+        std::optional<tb::billing::TimeEntry> entry;
+        {
+            auto db = state_->lock_db();
+            auto r = tb::billing::auto_log_time_entry(db.value().conn(), purchase_, c.tool, "generate", c.actor);
+            ASSERT_TRUE(r.ok()) << c.what << ": " << r.error().detail();
+            entry = r.value();
+        }
+        ASSERT_EQ(entry.has_value(), c.staff.has_value()) << c.what;
+        if (!entry) continue;
+        EXPECT_EQ(entry->staff_id, *c.staff) << c.what;
+        EXPECT_EQ(entry->duration_minutes, c.minutes) << c.what;
+        EXPECT_EQ(entry->amount_cents, c.amount) << c.what;
+        EXPECT_EQ(entry->source_tool_id, c.tool) << c.what;
+    }
 }
 
 // A generated document, its audit line and its automatic entry are put down

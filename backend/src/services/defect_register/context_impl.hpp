@@ -126,7 +126,8 @@ inline std::optional<std::string_view> import_defect_key(const std::vector<Detec
 
 // Applies a candidate's findings (each mapped finding becomes one new defect
 // of its key, none for a key the register already holds) and checklist
-// entries (a pending item takes the entry's status). `build(key, finding)`
+// entries (a pending item takes the entry's status when it is one of the
+// item's own; any other leaves the item as stored). `build(key, finding)`
 // answers the tool's new defect or none; `save_defect` and `save_item` store
 // and answer the record as stored.
 template <class Defect, class Item, class Import, class Build, class SaveDefect, class SaveItem>
@@ -146,11 +147,15 @@ Result<void> apply_import(const Import& import, const std::vector<DetectionRule>
     for (const auto& ci : import.checklist_items) {
         auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.item_key == ci.item_key; });
         if (item == items.end() || item->status != Status::pending) continue;
-        item->status = ci.status == "clear"            ? Status::clear
-                       : ci.status == "not_applicable" ? Status::not_applicable
-                       : ci.status == "in_progress"    ? Status::in_progress
-                       : ci.status == "issue_found"    ? Status::issue_found
-                                                       : Status::pending;
+        const Status status = ci.status == "clear"            ? Status::clear
+                              : ci.status == "not_applicable" ? Status::not_applicable
+                              : ci.status == "in_progress"    ? Status::in_progress
+                              : ci.status == "issue_found"    ? Status::issue_found
+                                                              : Status::pending;
+        // A requisition's own words ("raised", "answered") leave the item as
+        // it stands, unwritten.
+        if (status == Status::pending) continue;
+        item->status = status;
         TB_TRY(*item, save_item(*item));
     }
     return {};

@@ -1,6 +1,7 @@
 // Small pieces every register screen uses: the risk badge, the disclaimer
 // (the firm's own text, else the tool's), the tool's settings, links between
-// its tabs, the detection run and a choice among the matter's defects.
+// its tabs, the detection run, a choice among the matter's defects and a
+// scenario's recommended actions.
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../common'
@@ -23,6 +24,16 @@ export function Disclaimer({ kit, text }: { kit: DefectRegisterKit; text?: strin
   const stored = useRegisterSettings(kit).data?.disclaimer_text
   const shown = text ?? stored
   return <LegalDisclaimer text={shown && shown.trim() ? shown : kit.defaultDisclaimer} />
+}
+
+/**
+ * A scenario's recommended actions. Two defects of one title and risk give
+ * the same line twice, so the lines go by place: keyed by their text, a
+ * second run's list kept lines of the first.
+ */
+export function ActionList({ actions }: { actions: string[] }) {
+  if (!actions.length) return null
+  return <ul className="list-disc pl-5">{actions.map((a, i) => <li key={i}>{a}</li>)}</ul>
 }
 
 export function tabHref(kit: DefectRegisterKit, matterId: string, sub: string) {

@@ -9,6 +9,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input } from '../../components/ui/input'
 import { farmKit } from './kit'
 import { aftApi, type ScenarioResult } from './api'
+import { ActionList } from '../../components/defectRegister/parts'
 import { RiskBadge } from './parts'
 import { newScenario, storedResult } from './rules'
 import type { TabProps } from './tabs'
@@ -77,7 +78,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
             <p>{result.risk_summary}</p>
             <p>Open risks: {result.open_defect_count} of {result.defect_count}
               {result.critical_defect_count > 0 && <span className="text-red-700"> · {result.critical_defect_count} critical</span>}</p>
-            {result.recommended_actions.length > 0 && <ul className="list-disc pl-5">{result.recommended_actions.map((a) => <li key={a}>{a}</li>)}</ul>}
+            <ActionList actions={result.recommended_actions} />
           </CardContent>
         </Card>
       )}

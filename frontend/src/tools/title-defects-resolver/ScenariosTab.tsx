@@ -3,7 +3,7 @@
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { DefectChoice } from '../../components/defectRegister/parts'
+import { ActionList, DefectChoice } from '../../components/defectRegister/parts'
 import { useBusyAction } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -64,7 +64,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
             <p>{result.answer.risk_summary}</p>
             <p><span className="font-medium">Strategy:</span> {strategyLabel(result.strategy)}</p>
             <p><span className="font-medium">Client impact:</span> {CLIENT_IMPACT}</p>
-            {result.answer.recommended_actions.length > 0 && <ul className="list-disc pl-5">{result.answer.recommended_actions.map((a) => <li key={a}>{a}</li>)}</ul>}
+            <ActionList actions={result.answer.recommended_actions} />
           </CardContent>
         </Card>
       )}

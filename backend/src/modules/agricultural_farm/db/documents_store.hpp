@@ -66,6 +66,10 @@ inline constexpr auto& announce_aft_detail = AftDocumentWork::announce_detail;
 using AftDocumentStore = AftDocumentWork::Documents;
 const AftDocumentStore& aft_documents();
 
+// "<base>/<matter id>_<title, each non-alphanumeric as _>", created; the base
+// is the export folder, or "exports/agricultural-farm" under the data folder
+// when none is given.
+inline constexpr auto& aft_exports_dir = AftDocumentWork::exports_dir;
 // "aft_<stem, each non-alphanumeric as _>_<document day %Y%m%d>.<extension>".
 inline constexpr auto& aft_file_name = AftDocumentWork::file_name;
 // The export bundle's manifest for the matter and its files, in their order.

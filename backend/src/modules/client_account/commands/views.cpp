@@ -15,7 +15,7 @@ Result<std::vector<LedgerEntry>> ca_list_ledger(AppState& state, AccountsFilter 
                                                 bool) {
     const LongWork long_work;  // every entry is read for the running balance
     TB_TRY(auto db, read_db(state));
-    return list_ledger(db.conn(), filter, session_viewer(state));
+    return list_ca_ledger(db.conn(), filter, session_viewer(state));
 }
 
 Result<AccountsStats> ca_get_accounts_stats(AppState& state, std::optional<std::string>, bool) {

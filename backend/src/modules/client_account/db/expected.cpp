@@ -54,16 +54,12 @@ Result<std::vector<CaSuggestion>> suggest_ca_entries(db::Connection& c, const st
 Result<std::int32_t> insert_suggested_ca_transactions(db::Connection& c, const std::string& matter_id,
                                                      const std::vector<CaSuggestion>& entries) {
     TB_TRY(std::string account, default_client_bank_account(c));
-    const std::string now = db::now_rfc3339();
     std::int32_t added = 0;
     for (const auto& e : entries) {
         TB_TRY(bool unseen, key_unseen(c, matter_id, e.source_key));
         if (!unseen) continue;
-        Transaction t;
-        t.id = db::new_uuid_v4();
-        t.matter_id = matter_id;
-        t.bank_account_id = account;
-        t.transaction_date = e.transaction_date.value_or(now.substr(0, 10));
+        Transaction t = new_ca_transaction(matter_id, account);
+        if (e.transaction_date) t.transaction_date = *e.transaction_date;
         t.transaction_type = e.transaction_type;
         t.category = e.category;
         t.direction = e.direction;
@@ -74,8 +70,7 @@ Result<std::int32_t> insert_suggested_ca_transactions(db::Connection& c, const s
         t.source_tool = e.source_tool;
         t.source_key = e.source_key;
         t.notes = e.reason;
-        t.created_at = t.updated_at = db::stored_utc(now);
-        TB_TRY_VOID(insert_transaction(c, t));
+        TB_TRY_VOID(insert_ca_transaction(c, t));
         ++added;
     }
     return added;

@@ -73,9 +73,22 @@ std::optional<std::string> given(const std::optional<std::string>& v) {
     return v;
 }
 
+// The ledger row's columns as the join with the matters names them.
+const std::string& joined_transaction_columns() {
+    static const std::string cols = [] {
+        std::string out = "t.";
+        for (const char* p = CA_TRANSACTION_COLUMNS; *p; ++p) {
+            out += *p;
+            if (*p == ' ') out += "t.";
+        }
+        return out;
+    }();
+    return cols;
+}
+
 }  // namespace
 
-Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFilter& f, const Viewer& viewer) {
+Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const AccountsFilter& f, const Viewer& viewer) {
     Query q;
     TB_TRY_VOID(restrict_to(c, q, viewer, true));
     if (f.unallocated_only) q.add("t.matter_id IS NULL");
@@ -116,13 +129,7 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
                             whole_ledgers.where,
                         whole_ledgers, read_total));
 
-    const std::string cols =
-        "t.id, t.matter_id, t.bank_account_id, t.transaction_date, t.value_date, t.transaction_type, t.category, "
-        "t.direction, t.amount_cents, t.vat_amount_cents, t.net_amount_cents, t.description, t.reference, "
-        "t.payee_payer, t.status, t.source_type, t.source_tool, t.source_ref, t.source_key, t.reconciliation_id, "
-        "t.bank_statement_line_id, t.matched_transaction_id, t.assigned_profile_id, t.notes, t.sort_order, "
-        "t.created_at, t.updated_at";
-    const std::string sql = "SELECT " + cols +
+    const std::string sql = "SELECT " + joined_transaction_columns() +
                             ", m.id IS NOT NULL, m.title, m.reference, m.profile_id, m.client_name, " + kSigned +
                             " FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" + kBooked + q.where +
                             " ORDER BY t.transaction_date DESC, t.sort_order DESC, t.created_at DESC, t.id DESC "

@@ -23,7 +23,7 @@ struct Viewer {
 // Live rows on the books (suggestions still waiting are not), every filter
 // applied, newest first, at most 500; each line carries the running balance
 // of the lines the filter selects, in date order, void lines adding nothing.
-Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFilter& filter, const Viewer& viewer);
+Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const AccountsFilter& filter, const Viewer& viewer);
 
 // Net funds, matters with entries, debit ledgers, the open and red flags the
 // matters in view raise (with the firm's unallocated money), and the

@@ -39,12 +39,7 @@ Result<std::optional<client_services::ClientBankDetails>> client_bank(db::Connec
 Result<std::string> open_expected_receipt(db::Connection& c, const client_services::ExpectedReceipt& r) {
     auto account = default_client_bank_account(c);
     if (!account.ok()) return AppError::validation("No client bank account configured");
-    const std::string now = db::now_rfc3339();
-    Transaction t;
-    t.id = db::new_uuid_v4();
-    t.matter_id = r.matter_id;
-    t.bank_account_id = account.value();
-    t.transaction_date = now.substr(0, 10);
+    Transaction t = new_ca_transaction(r.matter_id, account.value());
     t.transaction_type = TransactionType::receipt;
     t.category = TransactionCategory::client_money;
     t.direction = TransactionDirection::credit;
@@ -58,8 +53,7 @@ Result<std::string> open_expected_receipt(db::Connection& c, const client_servic
     t.source_ref = r.source_ref;
     t.source_key = r.source_key;
     t.notes = r.notes;
-    t.created_at = t.updated_at = db::stored_utc(now);
-    TB_TRY_VOID(insert_transaction(c, t));
+    TB_TRY_VOID(insert_ca_transaction(c, t));
     // Its creation is in the ledger's audit trail like any other entry's,
     // made by no profile: the request, not a user, opened it.
     TB_TRY_VOID(insert_ca_audit_entry(c, t.matter_id, t.id, "create", std::nullopt, std::nullopt));

@@ -19,12 +19,6 @@ namespace tb::client_account {
 
 namespace {
 
-constexpr const char* kTxColumns =
-    "id, matter_id, bank_account_id, transaction_date, value_date, transaction_type, category, direction, "
-    "amount_cents, vat_amount_cents, net_amount_cents, description, reference, payee_payer, status, source_type, "
-    "source_tool, source_ref, source_key, reconciliation_id, bank_statement_line_id, matched_transaction_id, "
-    "assigned_profile_id, notes, sort_order, created_at, updated_at";
-
 constexpr const char* kAccountColumns =
     "id, name, account_type, bank_name, sort_code, account_number, iban, currency, is_active, "
     "is_default_client_account, opening_balance_cents, opening_balance_date, notes, sort_order, created_at, "
@@ -35,8 +29,6 @@ constexpr const char* kSettingsColumns =
     "vat_registration_number, interest_enabled, interest_rate_annual, reconciliation_tolerance_cents, "
     "recon_overdue_days, disclaimer_text, default_exports_path, permissions_json, reconciliation_template, "
     "ledger_template, voucher_template, year_end_template, trust_summary_template, updated_at";
-
-std::string today() { return db::now_rfc3339().substr(0, 10); }
 
 // A REAL column, or an INTEGER one read as a real.
 Result<double> col_rate(const db::Row& r, int i) {
@@ -276,21 +268,33 @@ Result<std::string> default_client_bank_account(db::Connection& c) {
 Result<Transaction> fetch_ca_transaction(db::Connection& c, const std::string& id) {
     return db::read_found<Transaction>(
         c, "Transaction",
-        std::string("SELECT ") + kTxColumns + " FROM ca_transactions WHERE id = ?1 AND deleted_at IS NULL",
+        std::string("SELECT ") + CA_TRANSACTION_COLUMNS +
+            " FROM ca_transactions WHERE id = ?1 AND deleted_at IS NULL",
         read_ca_transaction_row, id);
 }
 
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<Transaction>(c,
-                                      std::string("SELECT ") + kTxColumns +
+                                      std::string("SELECT ") + CA_TRANSACTION_COLUMNS +
                                           " FROM ca_transactions WHERE matter_id = ?1 AND deleted_at IS NULL "
                                           "ORDER BY transaction_date, sort_order, created_at, id",
                                       read_ca_transaction_row, matter_id);
 }
 
-Result<void> insert_transaction(db::Connection& c, const Transaction& t) {
+Transaction new_ca_transaction(const std::optional<std::string>& matter_id, const std::string& bank_account_id) {
+    Transaction t;
+    t.id = db::new_uuid_v4();
+    t.matter_id = matter_id;
+    t.bank_account_id = bank_account_id;
+    const std::string now = db::now_rfc3339();
+    t.transaction_date = now.substr(0, 10);
+    t.created_at = t.updated_at = db::stored_utc(now);
+    return t;
+}
+
+Result<void> insert_ca_transaction(db::Connection& c, const Transaction& t) {
     TB_TRY_VOID(c.execute(
-        std::string("INSERT INTO ca_transactions (") + kTxColumns +
+        std::string("INSERT INTO ca_transactions (") + CA_TRANSACTION_COLUMNS +
             ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
             "?21, ?22, ?23, ?24, ?25, ?26, ?27)",
         t.id, t.matter_id, t.bank_account_id, t.transaction_date, t.value_date, stored_text(t.transaction_type),
@@ -329,7 +333,7 @@ Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction 
     apply_vat(tx, s.default_vat_rate);
     TB_TRY(tx.id, db::id_for_save(tx.id));
     tx.created_at = tx.updated_at = db::stored_utc(db::now_rfc3339());
-    TB_TRY_VOID(insert_transaction(c, tx));
+    TB_TRY_VOID(insert_ca_transaction(c, tx));
     TB_TRY_VOID(insert_ca_audit_entry(c, tx.matter_id, tx.id, "create", actor, std::nullopt));
     return fetch_ca_transaction(c, tx.id);
 }
@@ -548,10 +552,7 @@ Result<CaMatterDetail> load_ca_sample_data(db::Connection& c, const std::string&
         {"Professional fee draw", 50000, TransactionType::fee_draw, TransactionDirection::debit},
     };
     for (const auto& r : kRows) {
-        Transaction t;
-        t.matter_id = matter_id;
-        t.bank_account_id = account;
-        t.transaction_date = today();
+        Transaction t = new_ca_transaction(matter_id, account);
         t.description = r.description;
         t.amount_cents = t.net_amount_cents = r.cents;
         t.transaction_type = r.type;

@@ -38,6 +38,18 @@ Result<void> delete_ca_bank_account_record(db::Connection& c, const std::string&
 Result<std::string> default_client_bank_account(db::Connection& c);
 
 // ---- the ledger ------------------------------------------------------------------------
+// The 27 columns of a ledger row in the record's field order: what every read
+// of ledger rows selects (and `read_ca_transaction_row` maps).
+inline constexpr const char* CA_TRANSACTION_COLUMNS =
+    "id, matter_id, bank_account_id, transaction_date, value_date, transaction_type, category, direction, "
+    "amount_cents, vat_amount_cents, net_amount_cents, description, reference, payee_payer, status, source_type, "
+    "source_tool, source_ref, source_key, reconciliation_id, bank_statement_line_id, matched_transaction_id, "
+    "assigned_profile_id, notes, sort_order, created_at, updated_at";
+// A row not yet stored: a new id, the matter (none: unallocated) and the
+// account, dated today (UTC), a pending manual receipt of client money for
+// nothing, described by nobody, made now. Every row the tool posts starts
+// here.
+Transaction new_ca_transaction(const std::optional<std::string>& matter_id, const std::string& bank_account_id);
 // Columns 0..26 of a row in the record's field order; stored enumerations
 // read leniently, stored times that do not read are the current time.
 Result<Transaction> read_ca_transaction_row(const db::Row& r);
@@ -46,7 +58,7 @@ Result<Transaction> fetch_ca_transaction(db::Connection& c, const std::string& i
 // Live rows of the matter by date, then sort order.
 Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id);
 // The row as it is, no derivation and no audit (suggestions use it).
-Result<void> insert_transaction(db::Connection& c, const Transaction& tx);
+Result<void> insert_ca_transaction(db::Connection& c, const Transaction& tx);
 // Splits VAT, fills a new id when empty and the times, inserts, audits
 // "create", answers the stored row. A negative amount or a row claiming to be
 // a suggestion is refused (Validation) before anything is written.
