@@ -3,6 +3,7 @@
 
 #include "db/seed.hpp"
 #include "modules/matter_intake/db/directory.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
 #include "intake/intake_fixture.hpp"
 
@@ -238,6 +239,28 @@ TEST_F(Drafts, TemplatesListInCatalogueOrder) {
     EXPECT_EQ(t[3]["matter_type"], "remortgage_transfer");
     EXPECT_EQ(t[10]["conditional_packs"], json::array());
     EXPECT_EQ(t[10]["sort_order"], 110);
+    // Seeded in one go: each row made and last changed at the same moment.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_templates WHERE created_at = updated_at AND created_at <> '' "
+                    "AND sync_version = 1"),
+              11);
+}
+
+// A draft of a template the catalogue does not hold is an "other" matter; it
+// still saves, lists and evaluates, with no property asked of it.
+TEST_F(Drafts, ADraftOfAnUnknownTemplateSavesListsAndEvaluates) {
+    json d = new_draft("boundary_dispute");
+    EXPECT_EQ(d["matter_scope"]["matter_type"], "other");
+    EXPECT_EQ(d["matter_scope"]["category_label"], "Other Matter");
+    d["matter_scope"]["description"] = "Hedge along the boundary";
+    d = ok("intake_save_draft", {{"detail", d}});
+    EXPECT_EQ(d["meta"]["template_id"], "boundary_dispute");
+    json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["template_id"], "boundary_dispute");
+    EXPECT_EQ(list[0]["matter_description"], "Hedge along the boundary");
+    json e = ok("intake_evaluate", {{"detail", d}});
+    for (const auto& missing : e["missing_required_fields"])
+        EXPECT_NE(missing, "Property address is required for conveyancing matters");
 }
 
 // What the stored rows hold outside JSON reads leniently: a template's matter
@@ -389,6 +412,69 @@ TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
     EXPECT_EQ(e["factors"][1]["code"], "potential_conflict");
     EXPECT_EQ(e["cdd_recommendation"],
               "Enhanced due diligence (EDD) recommended — review AML checklist and partner sign-off.");
+}
+
+// The AML blockers of a checklist: open items by their labels in list order,
+// the PEP screening in full mode alone (sanctions screening does not count),
+// and a third-party payer whose own item (found by its exact key, the first
+// of that key) is anything but complete.
+TEST(IntakeAmlBlockers, OpenItemsPepScreeningAndTheThirdPartyPayerAsATable) {
+    using namespace tb::intake;
+    using S = AmlItemStatus;
+    const std::string pep = "PEP/sanctions screening not recorded (full mode)";
+    const std::string payer = "Third-party payer AML check incomplete";
+    const std::string payer_item = "AML: Third-party payer checked not complete";
+    // The default checklist with every item complete but the payer's.
+    auto payer_is = [](S s) {
+        auto items = default_aml_checklist();
+        for (auto& i : items) i.status = i.key == "third_party_payer" ? s : S::complete;
+        return items;
+    };
+    struct Case {
+        const char* name;
+        std::vector<AmlItem> items;
+        IntakeMode mode;
+        bool pep_screening;
+        bool sanctions_screening;
+        bool third_party_payer;
+        std::vector<std::string> blockers;
+    };
+    const std::vector<Case> cases = {
+        {"no items, quick", {}, IntakeMode::quick, false, false, false, {}},
+        {"full without PEP screening", {}, IntakeMode::full, false, true, false, {pep}},
+        {"full with PEP screening", {}, IntakeMode::full, true, false, false, {}},
+        {"each status",
+         {AmlItem{"a", "First", S::not_started, {}}, AmlItem{"b", "Second", S::complete, {}},
+          AmlItem{"c", "Third", S::in_progress, {}}, AmlItem{"d", "Fourth", S::waived, {}},
+          AmlItem{"e", "Fifth", S::not_applicable, {}}},
+         IntakeMode::quick, false, false, false,
+         {"AML: First not complete", "AML: Third not complete"}},
+        {"payer's item not started", payer_is(S::not_started), IntakeMode::quick, false, false, true,
+         {payer_item, payer}},
+        {"payer's item waived", payer_is(S::waived), IntakeMode::quick, false, false, true, {payer}},
+        {"payer's item not applicable", payer_is(S::not_applicable), IntakeMode::quick, false, false, true, {payer}},
+        {"payer's item complete", payer_is(S::complete), IntakeMode::quick, false, false, true, {}},
+        {"payer's item open, no payer", payer_is(S::not_started), IntakeMode::quick, false, false, false,
+         {payer_item}},
+        {"no payer's item", {}, IntakeMode::quick, false, false, true, {payer}},
+        {"payer's key in another case", {AmlItem{"Third_Party_Payer", "Payer", S::complete, {}}}, IntakeMode::quick,
+         false, false, true, {payer}},
+        {"the first item of the key counts",
+         {AmlItem{"third_party_payer", "Payer", S::waived, {}}, AmlItem{"third_party_payer", "Payer", S::complete, {}}},
+         IntakeMode::quick, false, false, true, {payer}},
+        {"all three in order", payer_is(S::in_progress), IntakeMode::full, false, false, true,
+         {payer_item, pep, payer}},
+    };
+    for (const auto& c : cases) {
+        IntakeDetail d = new_intake_document("d1", "p1", "residential_purchase");
+        d.aml.items = c.items;
+        d.meta.mode = c.mode;
+        d.aml.pep_screening = c.pep_screening;
+        d.aml.sanctions_screening = c.sanctions_screening;
+        d.funding.third_party_payer = c.third_party_payer;
+        EXPECT_EQ(collect_aml_blockers(d), c.blockers) << c.name;
+        EXPECT_EQ(intake_evaluate(d).aml_blockers, c.blockers) << c.name;
+    }
 }
 
 // ---- duplicates ---------------------------------------------------------------------

@@ -159,5 +159,76 @@ TEST_F(IntakePrefill, EnteredValuesStayAndTheIntakeOnlyFillsWhatIsEmpty) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data WHERE matter_id = '4d1c2b7e-9a3f-4e6b-8c5d-0f1e2d3c4b5a'"), 0);
 }
 
+// Without a property block the intake brings only the client names and the
+// completion date; every other document is saved as it stood and still reads
+// "ok". With one, the searches' flags follow the intake from false to true.
+TEST_F(IntakePrefill, WithoutAPropertyOnlyTheNamesAndTheDateArrive) {
+    using namespace tb;
+    json intake = complete_intake();
+    intake["property"] = nullptr;
+
+    const std::string m = matter();
+    enter<sdd::SddDetail>(m, sdd::load_sdd_detail, sdd::save_sdd_detail, [](json& d) {
+        d["property"]["address"] = "";
+        d["property"]["county"] = nullptr;
+        d["property"]["folios"] = json::array();
+        d["property"]["is_leasehold"] = true;
+        d["property"]["is_commercial"] = false;
+        d["parties"]["purchaser_names"] = json::array();
+        d["meta"]["deadlines"]["completion_date"] = nullptr;
+    });
+    enter<rot::RotMatterDetail>(m, rot::load_rot_detail, rot::save_rot_detail, [](json& d) {
+        d["property"]["address"] = "";
+        d["property"]["folios"] = json::array();
+    });
+    enter<stamp_duty::StampDutyDetail>(m, stamp_duty::load_sd_matter_data, stamp_duty::save_sd_matter_data,
+                                       [](json&) {});
+    enter<closing::CsDetail>(m, closing::load_cs_detail, closing::save_cs_detail, [](json& d) {
+        d["meta"]["property_address"] = nullptr;
+        d["meta"]["completion_date"] = nullptr;
+        d["purchase"]["price"] = 0;
+    });
+    // The documents as the user left them, without the times a save stamps.
+    auto as_entered = [&](const std::string& table) {
+        json d = stored("SELECT data_json FROM " + table, m);
+        d.erase("updated_at");
+        return d;
+    };
+    const json rot_before = as_entered("rot_matter_data");
+    const json sd_before = as_entered("sd_matter_data");
+    json cs_before = as_entered("cs_matter_data");
+
+    const json manifest = run(m, intake);
+    ASSERT_EQ(manifest.size(), 4u);
+    for (const auto& entry : manifest) EXPECT_EQ(entry["status"], "ok") << entry.dump();
+
+    const json sdd = stored("SELECT data_json FROM sdd_matter_data", m);
+    EXPECT_EQ(sdd["parties"]["purchaser_names"], json::array({"Aoife Brennan"}));
+    EXPECT_EQ(sdd["meta"]["deadlines"]["completion_date"], "2026-03-01");
+    EXPECT_EQ(sdd["property"]["address"], "");
+    EXPECT_TRUE(sdd["property"]["county"].is_null());
+    EXPECT_EQ(sdd["property"]["folios"], json::array());
+    EXPECT_EQ(sdd["property"]["is_leasehold"], true);  // no property block, no flags
+
+    EXPECT_EQ(as_entered("rot_matter_data"), rot_before);
+    EXPECT_EQ(as_entered("sd_matter_data"), sd_before);
+    cs_before["meta"]["completion_date"] = "2026-03-01";  // the only change
+    EXPECT_EQ(as_entered("cs_matter_data"), cs_before);
+
+    // A leasehold commercial property turns both flags on.
+    json commercial = complete_intake();
+    commercial["property"]["is_leasehold"] = true;
+    commercial["property"]["is_commercial"] = true;
+    const std::string flags = matter();
+    enter<sdd::SddDetail>(flags, sdd::load_sdd_detail, sdd::save_sdd_detail, [](json& d) {
+        d["property"]["is_leasehold"] = false;
+        d["property"]["is_commercial"] = false;
+    });
+    run(flags, commercial);
+    const json turned = stored("SELECT data_json FROM sdd_matter_data", flags)["property"];
+    EXPECT_EQ(turned["is_leasehold"], true);
+    EXPECT_EQ(turned["is_commercial"], true);
+}
+
 }  // namespace
 }  // namespace tbtest
