@@ -127,6 +127,32 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM settings"), 0);
 }
 
+// Every save raises the version and the change time and keeps the time the
+// row was made; a write with no row makes it afresh, at version 1.
+TEST_F(Settings, ASaveKeepsTheRowsBirthAndAWriteMakesAMissingRowAfresh) {
+    const std::string born = text("SELECT created_at FROM settings");
+    const json doc = ok("get_settings");
+    for (int round = 2; round <= 3; ++round) {
+        exec("UPDATE settings SET updated_at = '2000-01-01T00:00:00Z'");
+        ok("save_settings", {{"settings", doc}});
+        EXPECT_EQ(count("SELECT sync_version FROM settings"), round);
+        EXPECT_EQ(text("SELECT created_at FROM settings"), born);
+        EXPECT_NE(text("SELECT updated_at FROM settings"), "2000-01-01T00:00:00Z");
+    }
+
+    exec("DELETE FROM settings");
+    {
+        auto g = state_->lock_db();
+        ASSERT_TRUE(g.ok());
+        auto w = tb::repo::write_settings(g->conn(), tb::settings::default_app_settings());
+        ASSERT_TRUE(w.ok()) << w.error().message();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM settings WHERE id = 'default' AND sync_version = 1 "
+                    "AND created_at = updated_at AND created_at <> ''"),
+              1);
+    EXPECT_EQ(ok("get_settings"), doc);
+}
+
 TEST_F(Settings, TokensAreSealedAtRestNeverAnsweredAndKeptOnSave) {
     {
         auto g = state_->lock_db();
