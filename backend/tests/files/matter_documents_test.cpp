@@ -116,6 +116,38 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     EXPECT_EQ(ok("list_matter_files", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// Both filing inputs may come as arrays of their values in order: the exact
+// count files, a shorter or longer one is refused before anything is written.
+TEST_F(MatterDocuments, TheFilingInputsReadInTheirArrayFormsToo) {
+    const std::string deed = write_src("Deed.pdf", "d").string();
+    struct Case {
+        std::string command;
+        json input;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"upload_matter_file", json::array({"m1", deed, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 7, expected struct UploadMatterFileInput with 8 elements"},
+        {"upload_matter_file", json::array({"m1", deed, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 9, expected fewer elements in array"},
+        {"archive_matter_export_file",
+         json::array({"m1", deed, "Deed.pdf", "contract", "contract-for-sale", nullptr, nullptr, nullptr}),
+         "invalid length 8, expected struct ArchiveMatterFileFromExportInput with 9 elements"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fail(c.command, {{"input", c.input}}),
+                  "invalid args `input` for command `" + c.command + "`: " + c.reason);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+
+    auto filed = ok("upload_matter_file",
+                    {{"input", json::array({"m1", deed, "title", nullptr, nullptr, "Signed deed", nullptr, nullptr})}});
+    EXPECT_EQ(filed["file_name"], "Deed.pdf");
+    EXPECT_EQ(filed["category"], "title");
+    EXPECT_EQ(filed["direction"], "inbound");
+    EXPECT_EQ(filed["notes"], "Signed deed");
+    EXPECT_EQ(filed["version"], 1);
+}
+
 TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
     struct Case {
         json input;
