@@ -153,6 +153,24 @@ TEST_F(Settings, ASaveKeepsTheRowsBirthAndAWriteMakesAMissingRowAfresh) {
     EXPECT_EQ(ok("get_settings"), doc);
 }
 
+// A save queued for sync tells the page how many changes now wait; one made
+// with cloud sync off queues nothing and says nothing.
+TEST_F(Settings, ASaveQueuedForSyncTellsThePageHowManyWait) {
+    std::vector<std::string> heard;
+    const int listener = state_->events().subscribe([&heard](const std::string& e, const std::string& p) {
+        if (e == "sync-outbox-changed") heard.push_back(p);
+    });
+    json doc = ok("get_settings");
+    doc["cloud_sync_enabled"] = true;
+    ok("save_settings", {{"settings", doc}});
+    ok("save_settings", {{"settings", doc}});
+    doc["cloud_sync_enabled"] = false;
+    ok("save_settings", {{"settings", doc}});
+    state_->events().unsubscribe(listener);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 2);
+}
+
 TEST_F(Settings, TokensAreSealedAtRestNeverAnsweredAndKeptOnSave) {
     {
         auto g = state_->lock_db();
