@@ -26,7 +26,8 @@ TEST_F(Settings, SaveThenGetRoundTripsWithDefaultsFilledAndUnknownKeysDropped) {
     doc["firm"]["firm_name"] = "Ó Briain & Co";
     doc["firm"]["eircode"] = " d02 x285 ";
     doc["firm"]["fax"] = "01 555";
-    doc["appearance"]["theme"] = "dark";
+    doc["appearance"]["theme"] = "sepia";
+    doc["appearance"]["accent_preset"] = "teal";
     doc.erase("legal");
     doc["mystery"] = 1;
     auto saved = ok("save_settings", {{"settings", doc}});
@@ -34,6 +35,9 @@ TEST_F(Settings, SaveThenGetRoundTripsWithDefaultsFilledAndUnknownKeysDropped) {
     EXPECT_EQ(saved["firm"]["eircode"], " d02 x285 ");
     EXPECT_FALSE(saved["firm"].contains("fax"));
     EXPECT_FALSE(saved.contains("mystery"));
+    // The page's own choices are its concern: any text is kept as it came.
+    EXPECT_EQ(saved["appearance"]["theme"], "sepia");
+    EXPECT_EQ(saved["appearance"]["accent_preset"], "teal");
     EXPECT_EQ(saved["legal"]["default_disclaimer"], tb::settings::kDefaultDisclaimer);
     EXPECT_EQ(ok("get_settings"), saved);
     ok("save_settings", {{"settings", saved}});
@@ -70,6 +74,10 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
         {[](json& d) { d["tools"]["enabled"]["will-drafter"] = "yes"; },
          "invalid type: string \"yes\", expected a boolean"},
         {[](json& d) { d["firm"].erase("website"); }, "missing field `website`"},
+        {[](json& d) { d["firm"].erase("website"); d["firm"].erase("city"); }, "missing field `city`"},
+        {[](json& d) { d["appearance"]["compact_mode"] = "true"; }, "invalid type: string \"true\", expected a boolean"},
+        {[](json& d) { d["appearance"]["compact_mode"] = 1; }, "invalid type: integer `1`, expected a boolean"},
+        {[](json& d) { d["appearance"].erase("theme"); d["appearance"].erase("compact_mode"); }, "missing field `theme`"},
         {[](json& d) { d["appearance"]["accent_preset"] = nullptr; }, "invalid type: null, expected a string"},
         {[](json& d) { d["data_safety"]["keep_versions"] = -1; }, "invalid value: integer `-1`, expected u32"},
         {[](json& d) { d["sync"]["graph_tokens"] = json::object(); }, "missing field `access_token`"},
