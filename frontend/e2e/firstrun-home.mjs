@@ -118,6 +118,24 @@ await h.main(async () => {
     await page.unroute('**/invoke/pipeline_get_conveyancing')
     return true
   })
+  await h.step('a failed read on coming back home shows the failure, not the board it read before', async () => {
+    if ((await h.commandsMissing(['pipeline_get_conveyancing'])).length) return { pass: true, detail: 'no pipeline command in this build' }
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const card = page.getByTestId('pipeline-card')
+    await card.getByText('1 active matter by stage').waitFor()
+    await page.route('**/invoke/pipeline_get_conveyancing', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    try {
+      await page.locator('nav').getByRole('link', { name: 'Clients', exact: true }).first().click()
+      await page.getByRole('heading', { name: 'Clients', level: 1 }).waitFor()
+      await page.goBack()
+      await card.getByText('Could not load pipeline').waitFor()
+    } finally {
+      await page.unroute('**/invoke/pipeline_get_conveyancing')
+    }
+    const stale = await card.getByText('PIPE-1').count()
+    return { pass: stale === 0, detail: stale ? 'the earlier board still lists PIPE-1' : '' }
+  })
   await h.step('each tool figure keeps its place; a switched-off tool\'s place shows the shell\'s own card', async () => {
     const cards = page.locator('main [data-testid^="figure-"]:not([data-testid$="-value"]):not([data-testid$="-failed"])')
     const labelOf = (c) => c.locator('p').first().innerText()

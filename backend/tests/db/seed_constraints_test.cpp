@@ -254,6 +254,101 @@ TEST(DbSchema, InlineUniqueRulesAndChecks) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_completion_stages"), 0);
 }
 
+// The undertakings register and the deadline diary: one live row per key
+// (a deleted row frees its key), and a matter's rows go with it while the
+// settings, the libraries and the firm-wide sync log stay.
+TEST(DbSchema, RegisterAndDiaryKeysAndWhatGoesWithAMatter) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    auto dl = [](const std::string& id, const std::string& matter, const std::string& key) {
+        return "INSERT INTO dd_deadlines (id, matter_id, source_key, created_at, updated_at) VALUES ('" + id + "', '" +
+               matter + "', " + key + ", 'x', 'x')";
+    };
+    struct Case {
+        std::string sql;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 't', 'x', 'x')", true},
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m2', 'T', 't', 'x', 'x')", true},
+        // One live deadline per matter and source key; none, any number.
+        {dl("d1", "m1", "'cfs:completion'"), true},
+        {dl("d2", "m1", "'cfs:completion'"), false},
+        {dl("d3", "m2", "'cfs:completion'"), true},
+        {dl("d4", "m1", "NULL"), true},
+        {dl("d5", "m1", "NULL"), true},
+        {"UPDATE dd_deadlines SET deleted_at = 'x' WHERE id = 'd1'", true},
+        {dl("d6", "m1", "'cfs:completion'"), true},
+        // One live template or issue per key in each library.
+        {"INSERT INTO ur_templates (id, template_key, created_at, updated_at) VALUES ('t1', 'vacant_possession', 'x', 'x')", false},
+        {"INSERT INTO dd_issue_library (id, issue_key, created_at, updated_at) VALUES ('i1', 'missing_completion', 'x', 'x')", false},
+        {"INSERT INTO dd_suggestion_templates (id, template_key, created_at, updated_at) VALUES ('s1', 'requisitions_due', 'x', 'x')", false},
+        {"UPDATE ur_templates SET deleted_at = 'x' WHERE template_key = 'vacant_possession'", true},
+        {"INSERT INTO ur_templates (id, template_key, created_at, updated_at) VALUES ('t2', 'vacant_possession', 'x', 'x')", true},
+        {"UPDATE dd_issue_library SET deleted_at = 'x' WHERE issue_key = 'missing_completion'", true},
+        {"INSERT INTO dd_issue_library (id, issue_key, created_at, updated_at) VALUES ('i2', 'missing_completion', 'x', 'x')", true},
+        {"UPDATE dd_suggestion_templates SET deleted_at = 'x' WHERE template_key = 'requisitions_due'", true},
+        {"INSERT INTO dd_suggestion_templates (id, template_key, created_at, updated_at) VALUES ('s2', 'requisitions_due', 'x', 'x')", true},
+    };
+    for (const auto& k : cases) {
+        auto r = c->exec_batch(k.sql);
+        EXPECT_EQ(r.ok(), k.ok) << k.sql << (r.ok() ? "" : " -> " + r.error().message());
+    }
+
+    ASSERT_TRUE(c->exec_batch(
+                    "INSERT INTO ur_matter_meta (matter_id, created_at, updated_at) VALUES ('m1', 'x', 'x');"
+                    "INSERT INTO ur_undertakings (id, matter_id, created_at, updated_at) VALUES ('u1', 'm1', 'x', 'x');"
+                    "INSERT INTO ur_undertakings (id, matter_id, created_at, updated_at) VALUES ('u2', 'm1', 'x', 'x');"
+                    "INSERT INTO ur_attachments (id, matter_id, undertaking_id, created_at, updated_at) VALUES ('a1', 'm1', 'u1', 'x', 'x');"
+                    "INSERT INTO ur_attachments (id, matter_id, undertaking_id, created_at, updated_at) VALUES ('a2', 'm1', 'u2', 'x', 'x');"
+                    "INSERT INTO ur_audit_log (id, matter_id, action, created_at) VALUES ('ua', 'm1', 'created', 'x');"
+                    "INSERT INTO ur_versions (id, matter_id, created_at) VALUES ('uv', 'm1', 'x');"
+                    "INSERT INTO ur_chase_log (id, matter_id, created_at) VALUES ('uc', 'm1', 'x');"
+                    "INSERT INTO ur_exports (id, matter_id, export_type, file_path, created_at) VALUES ('ue', 'm1', 'pdf', 'p', 'x');"
+                    "INSERT INTO dd_matter_meta (matter_id, created_at, updated_at) VALUES ('m1', 'x', 'x');"
+                    "INSERT INTO dd_reminders (id, deadline_id, matter_id, reminder_date, created_at, updated_at) VALUES ('r1', 'd6', 'm1', '2026-01-01', 'x', 'x');"
+                    "INSERT INTO dd_reminders (id, deadline_id, matter_id, reminder_date, created_at, updated_at) VALUES ('r2', 'd4', 'm1', '2026-01-01', 'x', 'x');"
+                    "INSERT INTO dd_reminders (id, deadline_id, matter_id, reminder_date, created_at, updated_at) VALUES ('r3', 'd5', 'm1', '2026-01-01', 'x', 'x');"
+                    "INSERT INTO dd_snooze_log (id, reminder_id, deadline_id, matter_id, snoozed_until, created_at) VALUES ('z1', 'r1', 'd6', 'm1', 'x', 'x');"
+                    "INSERT INTO dd_snooze_log (id, reminder_id, deadline_id, matter_id, snoozed_until, created_at) VALUES ('z2', 'r2', 'd4', 'm1', 'x', 'x');"
+                    "INSERT INTO dd_snooze_log (id, reminder_id, deadline_id, matter_id, snoozed_until, created_at) VALUES ('z3', 'r3', 'd5', 'm1', 'x', 'x');"
+                    "INSERT INTO dd_audit_log (id, matter_id, action, created_at) VALUES ('da', 'm1', 'created', 'x');"
+                    "INSERT INTO dd_versions (id, matter_id, created_at) VALUES ('dv', 'm1', 'x');"
+                    "INSERT INTO dd_sync_log (id, matter_id, action, created_at) VALUES ('ds', 'm1', 'sync', 'x');"
+                    "INSERT INTO dd_sync_log (id, matter_id, action, created_at) VALUES ('df', NULL, 'sync', 'x');"
+                    "INSERT INTO dd_exports (id, matter_id, export_type, file_path, created_at) VALUES ('de', 'm1', 'pdf', 'p', 'x');")
+                    .ok());
+
+    // An undertaking's attachment outlives it, unlinked; a deadline takes its
+    // reminders and their snoozes, a reminder its snoozes.
+    ASSERT_TRUE(c->exec_batch("DELETE FROM ur_undertakings WHERE id = 'u2';"
+                              "DELETE FROM dd_deadlines WHERE id = 'd4';"
+                              "DELETE FROM dd_reminders WHERE id = 'r3'")
+                    .ok());
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM ur_attachments WHERE id = 'a2' AND undertaking_id IS NULL"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_reminders WHERE id IN ('r2', 'r3')"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_snooze_log WHERE id IN ('z2', 'z3')"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_deadlines WHERE id = 'd5'"), 1);
+
+    const char* per_matter[] = {"ur_matter_meta", "ur_undertakings", "ur_attachments", "ur_audit_log", "ur_versions",
+                                "ur_chase_log",   "ur_exports",      "dd_matter_meta", "dd_deadlines", "dd_reminders",
+                                "dd_snooze_log",  "dd_audit_log",    "dd_versions",    "dd_sync_log",  "dd_exports"};
+    for (const char* t : per_matter)
+        EXPECT_GT(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE matter_id = 'm1'"), 0) << t;
+    const char* kept[] = {"ur_settings", "ur_templates", "dd_settings", "dd_issue_library", "dd_suggestion_templates"};
+    std::vector<std::int64_t> before;
+    for (const char* t : kept) before.push_back(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t));
+
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    for (const char* t : per_matter)
+        EXPECT_EQ(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE matter_id = 'm1'"), 0) << t;
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+        EXPECT_EQ(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + kept[i]), before[i]) << kept[i];
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_sync_log WHERE id = 'df' AND matter_id IS NULL"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = 'm2'"), 1);
+}
+
 TEST(DbSchema, OneExecutionRecordPerDeclaration) {
     TempDir dir;
     auto c = start_database(dir.path());

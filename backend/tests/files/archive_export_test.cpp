@@ -87,6 +87,10 @@ TEST_F(ArchiveExport, EachVersionIsNamedFromTheStemAndTheCurrentOneStays) {
         {"deed.final.DOCX", "deed.final_v2.DOCX",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
         {"plan.Jpeg", "plan_v2.Jpeg", "image/jpeg"},
+        {".profile", ".profile_v2", nullptr},
+        {"Old lease.doc", "Old lease_v2.doc", "application/msword"},
+        {"Map.png", "Map_v2.png", "image/png"},
+        {"Photo.JPG", "Photo_v2.JPG", "image/jpeg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,6 +78,40 @@ TEST_F(MatterDocuments, UploadVersionsListAndDelete) {
               "profile-master");
 }
 
+// The list runs newest first by the document's own date where it has one,
+// else by its filing time, compared as text: a document dated on a day comes
+// after what was filed that day and before what was filed the days before.
+// Removing a superseded version changes nothing listed but is still logged.
+TEST_F(MatterDocuments, ListedByTheirOwnDateAndAnOlderVersionRemovedQuietly) {
+    auto row = [&](const std::string& id, const std::string& created, const std::string& dated) {
+        exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at, document_date, "
+             "version_group_id) VALUES ('" + id + "', 'm2', '" + id + ".pdf', '" + (files_dir("m2") / id).string() +
+             ".pdf', '" + created + "', '" + created + "', " + (dated.empty() ? "NULL" : "'" + dated + "'") + ", 'g-" +
+             id + "')");
+    };
+    row("filed-that-day", "2025-03-02T09:00:00+00:00", "");
+    row("dated-that-day", "2025-01-01T00:00:00+00:00", "2025-03-02");
+    row("filed-the-day-before", "2025-03-01T12:00:00+00:00", "");
+    row("filed-the-day-after", "2025-03-03T08:00:00+00:00", "");
+    std::vector<std::string> order;
+    for (const auto& f : ok("list_matter_files", {{"matterId", "m2"}})) order.push_back(f["id"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"filed-the-day-after", "filed-that-day", "dated-that-day",
+                                               "filed-the-day-before"}));
+
+    auto v1 = upload("m1", write_src("Lease.pdf", "one"));
+    auto v2 = upload("m1", write_src("Lease.pdf", "two"), {{"version_group_id", v1["version_group_id"]}});
+    ok("delete_matter_file", {{"id", v1["id"]}});
+    auto listed = ok("list_matter_files", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["id"], v2["id"]);
+    EXPECT_EQ(listed[0]["is_current"], true);
+    auto versions = ok("list_matter_file_versions", {{"fileId", v2["id"]}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["id"], v2["id"]);
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = 'm1' AND activity_type = 'document_deleted'"),
+              "Document removed: Lease.pdf");
+}
+
 TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     auto only = upload("m1", write_src("Lease.docx", "x"));
     // A group key of another matter must not demote that matter's document.
@@ -114,6 +148,38 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", "portal-1"}}).size(), 2u);
 
     EXPECT_EQ(ok("list_matter_files", {{"matterId", "no-such-matter"}}), json::array());
+}
+
+// Both filing inputs may come as arrays of their values in order: the exact
+// count files, a shorter or longer one is refused before anything is written.
+TEST_F(MatterDocuments, TheFilingInputsReadInTheirArrayFormsToo) {
+    const std::string deed = write_src("Deed.pdf", "d").string();
+    struct Case {
+        std::string command;
+        json input;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"upload_matter_file", json::array({"m1", deed, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 7, expected struct UploadMatterFileInput with 8 elements"},
+        {"upload_matter_file", json::array({"m1", deed, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 9, expected fewer elements in array"},
+        {"archive_matter_export_file",
+         json::array({"m1", deed, "Deed.pdf", "contract", "contract-for-sale", nullptr, nullptr, nullptr}),
+         "invalid length 8, expected struct ArchiveMatterFileFromExportInput with 9 elements"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fail(c.command, {{"input", c.input}}),
+                  "invalid args `input` for command `" + c.command + "`: " + c.reason);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+
+    auto filed = ok("upload_matter_file",
+                    {{"input", json::array({"m1", deed, "title", nullptr, nullptr, "Signed deed", nullptr, nullptr})}});
+    EXPECT_EQ(filed["file_name"], "Deed.pdf");
+    EXPECT_EQ(filed["category"], "title");
+    EXPECT_EQ(filed["direction"], "inbound");
+    EXPECT_EQ(filed["notes"], "Signed deed");
+    EXPECT_EQ(filed["version"], 1);
 }
 
 TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {

@@ -78,6 +78,12 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"a signature line without its party", [](json& d) { d["signatures"][0].erase("party_name"); },
          "missing field `party_name`"},
         {"a signature line's party null", [](json& d) { d["signatures"][0]["party_name"] = nullptr; }, "invalid type"},
+        {"the dates null", [](json& d) { d["dates"] = nullptr; }, "invalid type: null, expected struct KeyDates"},
+        {"the dates seven values", [](json& d) { d["dates"] = json::array({"", "", "", "", "", "", ""}); },
+         "invalid length 7, expected struct KeyDates with 8 elements"},
+        {"the dates eight values", [](json& d) { d["dates"] = json::array({"2025-03-01", "", "", "", "", "", "", ""}); },
+         nullptr},
+        {"a date a number", [](json& d) { d["dates"]["completion"] = 20250301; }, "invalid type: integer `20250301`"},
     };
     for (const auto& c : cases) {
         json d = fresh();

@@ -26,7 +26,8 @@ TEST_F(Settings, SaveThenGetRoundTripsWithDefaultsFilledAndUnknownKeysDropped) {
     doc["firm"]["firm_name"] = "Ó Briain & Co";
     doc["firm"]["eircode"] = " d02 x285 ";
     doc["firm"]["fax"] = "01 555";
-    doc["appearance"]["theme"] = "dark";
+    doc["appearance"]["theme"] = "sepia";
+    doc["appearance"]["accent_preset"] = "teal";
     doc.erase("legal");
     doc["mystery"] = 1;
     auto saved = ok("save_settings", {{"settings", doc}});
@@ -34,6 +35,9 @@ TEST_F(Settings, SaveThenGetRoundTripsWithDefaultsFilledAndUnknownKeysDropped) {
     EXPECT_EQ(saved["firm"]["eircode"], " d02 x285 ");
     EXPECT_FALSE(saved["firm"].contains("fax"));
     EXPECT_FALSE(saved.contains("mystery"));
+    // The page's own choices are its concern: any text is kept as it came.
+    EXPECT_EQ(saved["appearance"]["theme"], "sepia");
+    EXPECT_EQ(saved["appearance"]["accent_preset"], "teal");
     EXPECT_EQ(saved["legal"]["default_disclaimer"], tb::settings::kDefaultDisclaimer);
     EXPECT_EQ(ok("get_settings"), saved);
     ok("save_settings", {{"settings", saved}});
@@ -70,6 +74,10 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
         {[](json& d) { d["tools"]["enabled"]["will-drafter"] = "yes"; },
          "invalid type: string \"yes\", expected a boolean"},
         {[](json& d) { d["firm"].erase("website"); }, "missing field `website`"},
+        {[](json& d) { d["firm"].erase("website"); d["firm"].erase("city"); }, "missing field `city`"},
+        {[](json& d) { d["appearance"]["compact_mode"] = "true"; }, "invalid type: string \"true\", expected a boolean"},
+        {[](json& d) { d["appearance"]["compact_mode"] = 1; }, "invalid type: integer `1`, expected a boolean"},
+        {[](json& d) { d["appearance"].erase("theme"); d["appearance"].erase("compact_mode"); }, "missing field `theme`"},
         {[](json& d) { d["appearance"]["accent_preset"] = nullptr; }, "invalid type: null, expected a string"},
         {[](json& d) { d["data_safety"]["keep_versions"] = -1; }, "invalid value: integer `-1`, expected u32"},
         {[](json& d) { d["sync"]["graph_tokens"] = json::object(); }, "missing field `access_token`"},
@@ -125,6 +133,50 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
     EXPECT_EQ(fail("get_settings"), "Not found: Settings not found");
     EXPECT_EQ(fail("save_settings", {{"settings", base}}), "Not found: Settings not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM settings"), 0);
+}
+
+// Every save raises the version and the change time and keeps the time the
+// row was made; a write with no row makes it afresh, at version 1.
+TEST_F(Settings, ASaveKeepsTheRowsBirthAndAWriteMakesAMissingRowAfresh) {
+    const std::string born = text("SELECT created_at FROM settings");
+    const json doc = ok("get_settings");
+    for (int round = 2; round <= 3; ++round) {
+        exec("UPDATE settings SET updated_at = '2000-01-01T00:00:00Z'");
+        ok("save_settings", {{"settings", doc}});
+        EXPECT_EQ(count("SELECT sync_version FROM settings"), round);
+        EXPECT_EQ(text("SELECT created_at FROM settings"), born);
+        EXPECT_NE(text("SELECT updated_at FROM settings"), "2000-01-01T00:00:00Z");
+    }
+
+    exec("DELETE FROM settings");
+    {
+        auto g = state_->lock_db();
+        ASSERT_TRUE(g.ok());
+        auto w = tb::repo::write_settings(g->conn(), tb::settings::default_app_settings());
+        ASSERT_TRUE(w.ok()) << w.error().message();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM settings WHERE id = 'default' AND sync_version = 1 "
+                    "AND created_at = updated_at AND created_at <> ''"),
+              1);
+    EXPECT_EQ(ok("get_settings"), doc);
+}
+
+// A save queued for sync tells the page how many changes now wait; one made
+// with cloud sync off queues nothing and says nothing.
+TEST_F(Settings, ASaveQueuedForSyncTellsThePageHowManyWait) {
+    std::vector<std::string> heard;
+    const int listener = state_->events().subscribe([&heard](const std::string& e, const std::string& p) {
+        if (e == "sync-outbox-changed") heard.push_back(p);
+    });
+    json doc = ok("get_settings");
+    doc["cloud_sync_enabled"] = true;
+    ok("save_settings", {{"settings", doc}});
+    ok("save_settings", {{"settings", doc}});
+    doc["cloud_sync_enabled"] = false;
+    ok("save_settings", {{"settings", doc}});
+    state_->events().unsubscribe(listener);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 2);
 }
 
 TEST_F(Settings, TokensAreSealedAtRestNeverAnsweredAndKeptOnSave) {

@@ -43,9 +43,10 @@ export const pipelineStages = [
 
 export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: { showcaseEmpty?: boolean; onLoadDemo?: () => void }) {
   const pipeline = useQuery({ queryKey: queryKeys.pipeline, queryFn: pipelineGetConveyancing, retry: false, refetchOnMount: 'always' })
-  const answer = pipeline.data ?? null
+  // A failed read shows the failure, never the board an earlier read drew.
+  const failed = pipeline.isError
+  const answer = failed ? null : pipeline.data ?? null
   const loading = pipeline.isPending
-  const failed = pipeline.isError && !pipeline.data
 
   const columns = answer?.columns ?? pipelineStages.map((s) => ({ ...s, matters: [] }))
   const total = answer?.total_count ?? 0
