@@ -133,5 +133,55 @@ TEST_F(PraTemplates, ExportingAllWithNoneLeftCreatesNoFile) {
     EXPECT_FALSE(fs::exists(path("none.zip")));
 }
 
+// The create and update inputs read by their own rules: the array form holds
+// every member, the optional flag included; the type reads as its wire string
+// or a one-key map, and the update carries no type. Nothing is stored when an
+// input is refused.
+TEST_F(PraTemplates, TheTemplateInputsReadByTheirOwnRules) {
+    const std::string id = create("Letter", "cover_letter")["id"];
+    const std::size_t before = names().size();
+    struct Case {
+        const char* what;
+        const char* command;
+        json input;
+        std::string refusal;  // "" = read and answered
+    } cases[] = {
+        {"an update as three values", "pra_update_custom_template", json::array({id, "Name", "Text"}),
+         "invalid length 3, expected struct UpdateCustomTemplateInput with 4 elements"},
+        {"an update as four values, no flag", "pra_update_custom_template", json::array({id, "Name", "Text", nullptr}),
+         ""},
+        {"an update as five values", "pra_update_custom_template", json::array({id, "Name", "Text", nullptr, 1}),
+         "invalid length 5, expected fewer elements in array"},
+        {"a create without its type", "pra_create_custom_template", {{"name", "n"}, {"content", "c"}},
+         "missing field `template_type`"},
+        {"a create without its flag", "pra_create_custom_template",
+         {{"name", "n"}, {"template_type", "fee_note"}, {"content", "c"}}, ""},
+        {"a type as a one-key map", "pra_create_custom_template",
+         {{"name", "m"}, {"template_type", {{"fee_note", nullptr}}}, {"content", "c"}}, ""},
+        {"a type as a number", "pra_create_custom_template",
+         {{"name", "n"}, {"template_type", 5}, {"content", "c"}}, "invalid type: integer `5`, expected string or map"},
+        {"a type no wire string", "pra_create_custom_template",
+         {{"name", "n"}, {"template_type", "letter"}, {"content", "c"}},
+         "unknown variant `letter`, expected `cover_letter` or `fee_note`"},
+        {"a create as four values", "pra_create_custom_template", json::array({"o", "cover_letter", "c", false}), ""},
+    };
+    std::size_t made = 0;
+    for (const auto& c : cases) {
+        if (c.refusal.empty()) {
+            ok(c.command, {{"input", c.input}});
+            if (std::string(c.command) == "pra_create_custom_template") ++made;
+        } else {
+            EXPECT_EQ(fail(c.command, {{"input", c.input}}),
+                      std::string("invalid args `input` for command `") + c.command + "`: " + c.refusal)
+                << c.what;
+        }
+    }
+    EXPECT_EQ(names().size(), before + made);
+    EXPECT_EQ(names("fee_note"), (std::vector<std::string>{"m", "n"}));
+    EXPECT_EQ(fail("pra_list_custom_templates", {{"templateType", "letter"}}),
+              "invalid args `templateType` for command `pra_list_custom_templates`: unknown variant `letter`, "
+              "expected `cover_letter` or `fee_note`");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -22,6 +22,8 @@ import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export function PreviewTab({ matterId }: CsTabProps) {
   const preview = useCsPreview(matterId)
+  // A preview that could not be made is told, not left to pass for none.
+  useReadFailureToast(preview, 'Failed to load preview', 'reason')
   return (
     <div className="space-y-4">
       <LegalDisclaimer />

@@ -11,6 +11,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
 import { sourceToolName } from '../../lib/sourceToolName'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import * as cs from './api'
 import type { CsMode, MatterContextImport } from './api'
 import { euroText, modeTexts } from './rules'
@@ -90,6 +91,9 @@ export function OverviewTab(p: CsTabProps) {
 function ContextImport(p: CsTabProps) {
   const { matterId } = p
   const context = useCsContext(matterId)
+  // Until the other tools have answered, or when they could not be read,
+  // there is nothing to say of what is linked: the failure is told instead.
+  useReadFailureToast(context, 'Failed to load linked case data', 'reason')
   const apply = useMutation({
     mutationFn: async (c: MatterContextImport) => { await p.flush(); return cs.applyContext(matterId, c) },
     onSuccess: async (doc, c) => { await p.replaceDocument(doc); toast.success(`Imported from ${sourceToolName(c.source_tool)}`) },
@@ -100,7 +104,7 @@ function ContextImport(p: CsTabProps) {
     <Card data-testid="cs-context">
       <CardHeader><CardTitle className="text-base">Import from linked tools</CardTitle></CardHeader>
       <CardContent className="space-y-3 text-sm">
-        {!candidates.length ? (
+        {!context.data ? null : !candidates.length ? (
           <p className="text-muted-foreground">No linked case data available. Import property, parties and figures from Case Hub, Contract for Sale or Stamp Duty when those tools are attached to this case.</p>
         ) : (
           <div className="grid gap-3 md:grid-cols-2">

@@ -35,8 +35,18 @@ struct ExportSource {
     std::optional<std::string> reference;
     std::string title;
     IntakeExportContext ctx;
-    std::filesystem::path base_folder;
 };
+
+// The firm's name, the intake's settings and the folder exports go under.
+Result<IntakeExportContext> load_intake_export_context(db::Connection& c, const std::filesystem::path& data_dir) {
+    IntakeExportContext ctx;
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(ctx.settings, read_intake_settings(c));
+    ctx.firm_name = app.firm.firm_name;
+    TB_TRY(auto base, exports::service_exports_folder(app, data_dir, ctx.settings.export_folder_path));
+    ctx.export_folder = base;
+    return ctx;
+}
 
 Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::optional<std::string>& matter_id,
                                  const std::optional<std::string>& draft_id) {
@@ -51,11 +61,7 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     } else {
         return AppError::validation("matter_id or draft_id required");
     }
-    TB_TRY(auto app, repo::read_settings(c));
-    TB_TRY(s.ctx.settings, read_intake_settings(c));
-    s.ctx.firm_name = app.firm.firm_name;
-    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), s.ctx.settings.export_folder_path));
-    s.base_folder = base;
+    TB_TRY(s.ctx, load_intake_export_context(c, state.data_dir()));
     s.title = s.detail.matter_scope.description;
     if (matter_id) {
         auto ref = repo::get_matter_reference(c, *matter_id);
@@ -66,10 +72,20 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     return s;
 }
 
-Result<std::filesystem::path> export_folder(const ExportSource& s) {
-    return exports::made_folder(
-        s.base_folder / ("matter-intake_" + files::folder_safe_name(s.title) + "_" + s.matter_id.value_or("draft")),
-        exports::FolderRefusal::path_and_os_error);
+// "matter-intake_<name>_<label>" under the export folder (the data folder's
+// "exports" when none is given), made with its parents. The name is the
+// title, each character other than a letter or digit as "_"; the label the
+// matter id, or "draft".
+Result<std::filesystem::path> intake_export_dir(const std::filesystem::path& data_dir,
+                                                const std::filesystem::path& export_folder, std::string_view name,
+                                                std::string_view label) {
+    const std::filesystem::path root = export_folder.empty() ? data_dir / "exports" : export_folder;
+    return exports::made_folder(root / ("matter-intake_" + files::folder_safe_name(name) + "_" + std::string(label)),
+                                exports::FolderRefusal::path_and_os_error);
+}
+
+Result<std::filesystem::path> export_folder(AppState& state, const ExportSource& s) {
+    return intake_export_dir(state.data_dir(), s.ctx.export_folder, s.title, s.matter_id.value_or("draft"));
 }
 
 // Logs the export and, for a matter, files it among the matter's documents
@@ -142,7 +158,7 @@ Result<IntakeExportResult> intake_export_document(AppState& state, std::optional
     return export_written(state, matter_id, draft_id, [&](const ExportSource& s) -> Result<WrittenExport> {
         if (!kind) return AppError::validation("Unknown export type: " + export_type);
         TB_TRY(std::string bytes, render(*kind, s));
-        TB_TRY(auto folder, export_folder(s));
+        TB_TRY(auto folder, export_folder(state, s));
         const std::string file_name(kind->file_name);
         const auto path = folder / file_name;
         TB_TRY_VOID(files::write_file_replacing(path, bytes));
@@ -166,7 +182,7 @@ Result<IntakeExportResult> intake_export_zip(AppState& state, std::optional<std:
         const std::string manifest_text = json::to_text(manifest);
         entries.push_back({"manifest.json", manifest_text});
         TB_TRY(std::string zip, docgen::write_zip(entries));
-        TB_TRY(auto folder, export_folder(s));
+        TB_TRY(auto folder, export_folder(state, s));
         const auto path = folder / kBundleName;
         TB_TRY_VOID(files::write_file_replacing(path, zip));
         return WrittenExport{path, "zip", kBundleName, manifest_text, {kBundleName}};

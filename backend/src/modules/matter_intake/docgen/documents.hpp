@@ -3,6 +3,7 @@
 // business, client information sheet, file-opening checklist) as PDF and
 // DOCX, and the engagement letter preview. Pure: the caller gathers the
 // context under the database lock first.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace tb::intake {
 struct IntakeExportContext {
     std::string firm_name;
     IntakeSettings settings;
+    // The folder the exports go under (the firm's, else the intake's own,
+    // else the default documents folder); the documents themselves never use it.
+    std::filesystem::path export_folder;
 };
 
 enum class IntakeDocumentKind { engagement_letter, terms_of_business, client_info_sheet, file_opening_checklist };
