@@ -15,6 +15,7 @@
 #include "modules/matter_intake/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
@@ -66,10 +67,14 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     return s;
 }
 
+// A title runs to a thousand characters: the folder's name keeps what of it
+// fits in a name beside the prefix and the label.
 Result<std::filesystem::path> export_folder(const ExportSource& s) {
-    return exports::made_folder(
-        s.base_folder / ("matter-intake_" + files::folder_safe_name(s.title) + "_" + s.matter_id.value_or("draft")),
-        exports::FolderRefusal::path_and_os_error);
+    const std::string prefix = "matter-intake_";
+    const std::string label = "_" + s.matter_id.value_or("draft");
+    const std::string title =
+        docgen::name_part_that_fits(files::folder_safe_name(s.title), prefix.size() + label.size());
+    return exports::made_folder(s.base_folder / (prefix + title + label), exports::FolderRefusal::path_and_os_error);
 }
 
 // Logs the export and, for a matter, files it among the matter's documents
