@@ -93,6 +93,11 @@ const std::string& machine_mark();
 // unique within the process.
 std::string staged_working_suffix(std::string_view role = {});
 
+// The most bytes that end adds to a target's name (a pid of ten digits and a
+// count of twenty): a name written through a working name leaves this much
+// room below the 255 bytes a file name can hold.
+inline constexpr std::size_t kStagedSuffixMaxBytes = 11 + 16 + 1 + 10 + 1 + 20 + 4 + 8;
+
 // Whether `name` is a working name so ended, of any process or machine.
 bool is_staged_name(std::string_view name);
 

@@ -20,6 +20,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/folders.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/matter_files.hpp"
@@ -197,7 +198,9 @@ std::string handoff_file_name(const matter::Matter& m) {
     gmtime_r(&now, &utc);
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &utc);
-    return "handoff-" + reference + "-" + stamp + ".zip";
+    // A reference runs to a thousand characters: the name keeps what fits.
+    const std::string tail = "-" + std::string(stamp) + ".zip";
+    return "handoff-" + docgen::name_part_that_fits(reference, 8 + tail.size()) + tail;
 }
 
 Result<fs::path> export_handoff_to_sync_folder(const AppState& state, const matter::Matter& m,

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "services/export_steps.hpp"
+#include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -229,6 +230,27 @@ TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {
         EXPECT_EQ(std::filesystem::path(letter["pdf_path"].get<std::string>()).filename(), c.letter) << c.reference;
         const json pack = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
         EXPECT_EQ(std::filesystem::path(pack["zip_path"].get<std::string>()).filename(), c.pack) << c.reference;
+    }
+}
+
+// A reference far longer than a file name can be: the letter and the pack
+// take as much of it as fits, cut between letters, and are written.
+TEST_F(Payments, ALongReferenceStillNamesTheLetterAndThePack) {
+    for (const auto& t : long_titles()) {
+        SCOPED_TRACE(t.what);
+        const std::string id = matter();
+        exec("UPDATE matters SET reference = ?1 WHERE id = ?2", t.text, id);
+        const std::string letter =
+            ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}))["pdf_path"];
+        const std::string pack =
+            ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}})["zip_path"];
+        for (const std::string& path : {letter, pack}) {
+            expect_name_parts_fit(path);
+            EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        }
+        const std::string start = t.text.substr(0, 40);
+        EXPECT_EQ(std::filesystem::path(letter).filename().string().rfind("payment_request_custom_" + start, 0), 0u);
+        EXPECT_EQ(std::filesystem::path(pack).filename().string().rfind("client_pack_" + start, 0), 0u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "services/export_steps.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
+#include "support/long_titles.hpp"
 #include "support/zip_files.hpp"
 
 namespace tbtest {
@@ -98,6 +99,27 @@ TEST_P(RegisterDocuments, AGenerationOverDataThatIsNoObject) {
         } else {
             EXPECT_EQ(meta_data(), stored);
             EXPECT_TRUE(last.is_null());
+        }
+    }
+}
+
+// A matter's title may be far longer than a folder's name can be: the
+// matter's folder keeps as much of it as fits, cut between letters, and a
+// document and an export are written there.
+TEST_P(RegisterDocuments, AMattersLongTitleStillGeneratesAndExports) {
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    for (const auto& t : long_titles()) {
+        SCOPED_TRACE(t.what);
+        ok("update_matter", {{"input", {{"id", matter_id_}, {"title", t.text}}}});
+        const json g = ok(command("generate_document"), {{"input", {{"matter_id", matter_id_},
+                                                          {"template_id", template_id("risk_advice_client")},
+                                                          {"actor_profile_id", "profile-master"}}}});
+        const json e = ok(command("export_document"), {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}});
+        for (const std::string& path : {g["output_docx_path"].get<std::string>(), e["path"].get<std::string>()}) {
+            expect_name_parts_fit(path);
+            const std::string folder = std::filesystem::path(path).parent_path().filename().string();
+            EXPECT_EQ(folder.rfind(matter_id_ + "_" + t.name_start, 0), 0u) << folder;
+            EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "intake/intake_fixture.hpp"
+#include "support/long_titles.hpp"
 #include "modules/matter_intake/docgen/documents.hpp"
 #include "support/pdf_text.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -122,6 +123,26 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
               "Validation error: matter_id or draft_id required");
     EXPECT_EQ(fail("intake_export_document", {{"matterId", bare}, {"exportType", "engagement_letter"}}),
               "Not found: Intake not found");
+}
+
+// A matter's title may be far longer than a folder's name can be: the
+// folder keeps as much of it as fits, cut between letters, and the
+// documents and the package are written there.
+TEST_F(Exports, AMattersLongTitleStillExports) {
+    const std::string id = finalize(complete_intake())["matter_id"];
+    for (const auto& t : long_titles()) {
+        SCOPED_TRACE(t.what);
+        ok("update_matter", {{"input", {{"id", id}, {"title", t.text}}}});
+        for (const json& out : {ok("intake_export_document", {{"matterId", id}, {"exportType", "engagement_letter_pdf"}}),
+                                ok("intake_export_zip", {{"matterId", id}})}) {
+            const std::string path = out["path"];
+            expect_name_parts_fit(path);
+            const std::string folder = std::filesystem::path(path).parent_path().filename().string();
+            EXPECT_EQ(folder.rfind("matter-intake_" + t.name_start, 0), 0u) << folder;
+            EXPECT_TRUE(folder.ends_with("_" + id)) << folder;
+            EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        }
+    }
 }
 
 // The package is made with the writer free: held once it is written, a save

@@ -19,6 +19,7 @@
 #include "services/session.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "support/held_point.hpp"
+#include "support/long_titles.hpp"
 
 namespace tbtest {
 namespace {
@@ -129,6 +130,20 @@ protected:
         return s;
     }
 };
+
+// A reference far longer than a file name can be: the package takes as much
+// of it as fits, cut between letters, and is written.
+TEST_F(MatterHandoff, ALongReferenceStillNamesTheExport) {
+    const std::string id = seeded_matter()["id"];
+    for (const auto& t : long_titles()) {
+        SCOPED_TRACE(t.what);
+        exec("UPDATE matters SET reference = ?1 WHERE id = ?2", t.text, id);
+        const std::string path = ok("export_matter_handoff", {{"id", id}});
+        expect_name_parts_fit(path);
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+        EXPECT_EQ(fs::path(path).filename().string().rfind("handoff-" + t.text.substr(0, 40), 0), 0u) << path;
+    }
+}
 
 TEST_F(MatterHandoff, AnExportedMatterIsCreatedInAnotherInstallationThenUpdated) {
     json m = seeded_matter();

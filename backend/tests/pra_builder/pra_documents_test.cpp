@@ -14,6 +14,7 @@
 #include "pra_builder/pra_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
 
 namespace tbtest {
@@ -233,6 +234,28 @@ TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
     // Refused before anything is made: no package, no new log row.
     EXPECT_FALSE(fs::exists(folder / "Purchase_of_4_Elm_Row_export.zip"));
     EXPECT_EQ(detail()["generated_documents"].size(), 1u);
+}
+
+// A matter's title far longer than a file name can be: the matter's folder
+// and the files' shared stem take as much of it as fits, cut between
+// letters, and every export is written.
+TEST_F(PraDocuments, AMattersLongTitleStillExports) {
+    for (const auto& t : long_titles()) {
+        SCOPED_TRACE(t.what);
+        ok("update_matter", {{"input", {{"id", matter_id_}, {"title", t.text}}}});
+        const json pdf = ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+        std::vector<std::string> paths = pdf["also_written"].get<std::vector<std::string>>();
+        paths.push_back(pdf["file_path"]);
+        paths.push_back(ok("pra_export_docx", {{"matterId", matter_id_}})["file_path"]);
+        paths.push_back(
+            ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}})["file_path"]);
+        for (const fs::path path : paths) {
+            expect_name_parts_fit(path);
+            EXPECT_TRUE(fs::is_regular_file(path)) << path;
+            EXPECT_EQ(path.parent_path().filename().string().rfind(matter_id_ + "_" + t.name_start, 0), 0u) << path;
+            EXPECT_EQ(path.filename().string().rfind(t.name_start, 0), 0u) << path;
+        }
+    }
 }
 
 // The standard cover letter of a firm with no town, county, telephone or

@@ -15,6 +15,7 @@
 #include "services/client_services/engagement_letter.hpp"
 #include "services/client_services/payment_requests.hpp"
 #include "services/completion/spine.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
@@ -138,7 +139,12 @@ Result<PackSource> read_pack_source(db::Connection& c, const fs::path& data_dir,
         return AppError::validation("Invalid matter id");
     TB_TRY(std::string exports, exports::service_exports_folder(settings, data_dir));
     src.folder = fs::path(exports) / "client_pack" / m.id;
-    src.zip = src.folder / ("client_pack_" + matter_file_part(m) + ".zip");
+    // A reference or a title runs to a thousand characters: the matter's part
+    // keeps what fits beside the rest and the working name the pack is
+    // written under first.
+    const std::string part =
+        docgen::name_part_that_fits(matter_file_part(m), 12 + 4 + files::kStagedSuffixMaxBytes);
+    src.zip = src.folder / ("client_pack_" + part + ".zip");
     src.outstanding = outstanding_items_text(m, readiness);
 
     // The matter's engagement notice as filed (the command brings it up to

@@ -18,6 +18,7 @@
 #include "services/client_services/ledger.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/export_places.hpp"
 #include "services/export_steps.hpp"
 #include "services/firm_templates.hpp"
@@ -288,8 +289,11 @@ Result<MadeLetter> payment_request_pdf(AppState& state, const PaymentRequestCrea
     }
     // Named as the user knows the matter; a second request's letter takes
     // the next free name beside the first ("... (2).pdf") and never replaces it.
+    // A reference or a title runs to a thousand characters: the matter's part
+    // keeps what fits in a name (a number added later shortens it again).
+    const std::string head = "payment_request_" + in.purpose + "_";
     const fs::path wanted =
-        plan.folder / ("payment_request_" + in.purpose + "_" + matter_file_part(plan.matter) + ".pdf");
+        plan.folder / (head + docgen::name_part_that_fits(matter_file_part(plan.matter), head.size() + 4) + ".pdf");
     TB_TRY(made.path, files::write_new_file(files::programs_guard(state.data_dir()), wanted, bytes));
     made.file = std::make_shared<long_work::PreparedFiles>(std::nullopt, files::path_text(made.path));
     made.file->copies().prepare(state.data_dir(), plan.matter.id, made.path);

@@ -5,11 +5,13 @@
 #include <system_error>
 
 #include "base/file_names.hpp"
+#include "base/staged_file.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/completion/spine.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
@@ -89,10 +91,18 @@ Result<void> make_folder(const fs::path& folder) {
     return {};
 }
 
+// "<head><the matter's part><tail>" in the output folder: a reference or a
+// title runs to a thousand characters, so the matter's part keeps what fits
+// beside the rest and the working name the file is written under first.
+fs::path output_file(const CompletionOutput& out, const std::string& head, std::string_view tail) {
+    const std::size_t beside = head.size() + tail.size() + files::kStagedSuffixMaxBytes;
+    return out.folder / (head + docgen::name_part_that_fits(out.name_part, beside) + std::string(tail));
+}
+
 // The checklist drawn and written; answers its path and its bytes.
 Result<std::pair<std::string, std::string>> write_checklist(const CompletionOutput& out) {
     TB_TRY_VOID(make_folder(out.folder));
-    const fs::path target = out.folder / ("certificate_of_title_" + out.name_part + ".pdf");
+    const fs::path target = output_file(out, "certificate_of_title_", ".pdf");
 
     docgen::PdfReport report;
     report.title = "Certificate of Title Checklist";
@@ -129,7 +139,7 @@ Result<std::string> build_lender_pack(const CompletionOutput& out, const fs::pat
                                       const std::string& panel_id) {
     const CompletionDashboard& d = out.dashboard;
     TB_TRY_VOID(make_folder(out.folder));
-    const fs::path target = out.folder / ("lender_pack_" + name_part(panel_id) + "_" + out.name_part + ".zip");
+    const fs::path target = output_file(out, "lender_pack_" + name_part(panel_id) + "_", ".zip");
 
     int green = 0;
     std::string summary;

@@ -15,6 +15,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_fill.hpp"
 #include "services/letters_context.hpp"
 #include "services/published/context.hpp"
@@ -123,7 +124,9 @@ Result<fs::path> matter_exports_dir(const fs::path& data_dir, const std::optiona
                                     const std::string& matter_title) {
     const fs::path base = export_folder && !export_folder->empty() ? fs::path(*export_folder)
                                                                    : data_dir / "exports" / tool_id;
-    const fs::path folder = base / (matter_id + "_" + files::folder_safe_name(matter_title));
+    // A title runs to a thousand characters: the name keeps what fits.
+    const std::string title = docgen::name_part_that_fits(files::folder_safe_name(matter_title), matter_id.size() + 1);
+    const fs::path folder = base / (matter_id + "_" + title);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());

@@ -125,7 +125,8 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
                               const FieldMapper& map_field);
 
 // "<base>/<matter id>_<title, each non-alphanumeric as _>", created; the base
-// is the export folder, or "exports/<tool id>" under the data folder.
+// is the export folder, or "exports/<tool id>" under the data folder. The
+// title keeps what fits in a name of 255 bytes.
 Result<std::filesystem::path> matter_exports_dir(const std::filesystem::path& data_dir,
                                                  const std::optional<std::string>& export_folder,
                                                  const std::string& tool_id, const std::string& matter_id,

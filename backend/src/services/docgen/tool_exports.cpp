@@ -46,27 +46,31 @@ Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view exp
 // The program's clock, which tests fix, so a file's name is exact.
 std::string utc_day_stamp() { return db::file_stamp(db::now()).substr(0, 8); }
 
-namespace {
-
 // A file name is at most 255 bytes on the disks the program writes to; a
-// title may run to a thousand characters. The title's part of a name keeps
-// what fits beside the rest and room for a number and an extension
-// (" (99999)", ".docx"), cut between characters.
+// title or a reference may run to a thousand characters.
 constexpr std::size_t kNameBytes = 255;
-constexpr std::size_t kNumberAndExtensionBytes = 16;
 
-std::string title_part(std::string_view prefix, std::string_view title, std::string_view yyyymmdd) {
-    const std::string safe = files::folder_safe_name(title);
-    const std::size_t fixed = prefix.size() + 2 + yyyymmdd.size() + kNumberAndExtensionBytes;
-    const std::size_t room = fixed < kNameBytes ? kNameBytes - fixed : 0;
-    if (safe.size() <= room) return safe;
+std::string name_part_that_fits(std::string_view part, std::size_t beside_bytes) {
+    const std::size_t room = beside_bytes < kNameBytes ? kNameBytes - beside_bytes : 0;
+    if (part.size() <= room) return std::string(part);
     std::size_t end = 0;
-    for (std::size_t at = 0; at < safe.size();) {
-        utf8::next(safe, at);
+    for (std::size_t at = 0; at < part.size();) {
+        utf8::next(part, at);
         if (at > room) break;
         end = at;
     }
-    return safe.substr(0, end);
+    return std::string(part.substr(0, end));
+}
+
+namespace {
+
+// The title's part of a document's name keeps what fits beside the rest and
+// room for a number and an extension (" (99999)", ".docx").
+constexpr std::size_t kNumberAndExtensionBytes = 16;
+
+std::string title_part(std::string_view prefix, std::string_view title, std::string_view yyyymmdd) {
+    return name_part_that_fits(files::folder_safe_name(title),
+                               prefix.size() + 2 + yyyymmdd.size() + kNumberAndExtensionBytes);
 }
 
 // "<prefix>_<title>_<yyyymmdd>", numbered " (2)", " (3)", ... from the second.

@@ -24,6 +24,11 @@ DocLetterhead letterhead_of(const templates::DocSettingsBase& d, std::string dis
 // that is not a letter or digit as "_" + "_" + the matter id.
 std::string tool_folder_name(std::string_view prefix, std::string_view matter_title, std::string_view matter_id);
 
+// `part` (a title or a reference made safe for a name) cut between
+// characters to what fits in a file or folder name of 255 bytes beside
+// `beside_bytes` bytes of the rest of the name; whole when it fits.
+std::string name_part_that_fits(std::string_view part, std::size_t beside_bytes);
+
 // The matter's export folder "<prefix>_<title>_<matter id>" under the export
 // root (or "exports" under the data folder when the root is empty), created
 // with its parents (Io worded as `refusal` when it cannot be). The letters

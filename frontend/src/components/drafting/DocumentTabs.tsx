@@ -7,6 +7,7 @@ import { toast } from 'sonner'
 import { Link, useSearchParams } from 'react-router-dom'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail, useAuditLog } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
@@ -31,6 +32,9 @@ export function TemplatesTab() {
   const toolParam = params.get('tool') || tool.id
   const queryClient = useQueryClient()
   const { query, key } = useWdTemplates()
+  // A library that could not be read is said so, as the hub says it, never
+  // shown as one with no document types.
+  useReadFailureToast(query, 'Failed to load templates', 'reason')
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
   useEffect(() => {
@@ -49,7 +53,8 @@ export function TemplatesTab() {
     <div className="space-y-4" data-testid="wd-templates">
       <p className="text-sm text-muted-foreground">{templatesTabText}</p>
       <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
-        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory}
+          unread={query.isError && !query.data} />
         {chosen ? (
           <TemplateCustomizerShell<WdTemplate>
             template={chosen}
@@ -71,7 +76,6 @@ export function TemplatesTab() {
           <p className="text-sm text-muted-foreground">Choose a template to edit it.</p>
         )}
       </div>
-      {query.error && <p role="alert">{String(query.error)}</p>}
     </div>
   )
 }

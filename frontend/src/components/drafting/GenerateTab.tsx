@@ -7,6 +7,7 @@ import type { GeneratedDocument } from './records'
 import { categories, customBlankStart, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
 import { useDraftTool, useDraftWords, useWd } from './DraftContext'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 const generateWords: Omit<GenerateTabProps<never, never>['words'], 'previewTitle' | 'docxNote'> = {
   noun: 'document',
@@ -25,6 +26,8 @@ export default function GenerateTab() {
   const words = useMemo(() => ({ ...generateWords, previewTitle: preview.frame, docxNote }), [preview.frame, docxNote])
   const queryClient = useQueryClient()
   const { query } = useWdTemplates()
+  // A library that could not be read is said so, never shown as one with no document types.
+  useReadFailureToast(query, 'Failed to load templates', 'reason')
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
   const generated = async () => {
@@ -37,7 +40,7 @@ export default function GenerateTab() {
       prefix={tool.idPrefix}
       words={words}
       failWording="reason"
-      library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: tool.api.savePlaceholderMap, onTemplateSaved: () => void query.refetch() }}
+      library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: tool.api.savePlaceholderMap, onTemplateSaved: () => void query.refetch(), unread: query.isError && !query.data }}
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => tool.api.previewDocument(matterId, templateId, sentDraft(draftHtml))}
       generateFromTemplate={async (templateId, draftHtml) => {

@@ -24,6 +24,9 @@ import { readEachOpening } from '../../lib/readOnOpening'
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
   const { query, key } = useLmudTemplates()
+  // A library that could not be read is said so (in the tool's own words),
+  // never shown as one with no document types.
+  useReadFailureToast(query, 'Failed to load templates', 'fixed')
   const favourite = useFavourite()
   const [chosenId, setChosenId] = useState<string | null>(null)
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
@@ -33,7 +36,7 @@ export function TemplatesTab({ matterId }: TabProps) {
     <div className="space-y-4" data-testid="lmud-templates">
       <p className="text-sm text-muted-foreground">Customise leasehold and MUD document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
       <TemplateLibraryEditor templates={query.data ?? []} categories={categories} withFilter selected={chosen} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)}
-        fields={fields.data ?? []} matterId={matterId} client={editorClient} toolId={TOOL_ID} words={leaseholdWords} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
+        fields={fields.data ?? []} matterId={matterId} client={editorClient} toolId={TOOL_ID} words={leaseholdWords} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} unread={query.isError && !query.data}
         footer={(t) => <Link className="text-sm underline" to={tabPath(matterId, 'generate', t.id)}>Use in Generate</Link>} />
     </div>
   )

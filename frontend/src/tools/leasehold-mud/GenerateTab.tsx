@@ -7,6 +7,7 @@ import { categories, CUSTOM_BLANK_START, useFavourite, useLmudTemplates, useMatt
 import { DocumentExportButtons } from './exportButtons'
 import { TOOL_ID } from './model'
 import type { TabProps } from './tabs'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
 const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words' | 'failWording'> = {
@@ -29,12 +30,15 @@ export function GenerateTab({ matterId, reload }: TabProps) {
   const session = useSession()
   const actor = session?.profileId ?? null
   const { query } = useLmudTemplates()
+  // A library that could not be read is said so (in the tool's own words),
+  // never shown as one with no document types.
+  useReadFailureToast(query, 'Failed to load templates', 'fixed')
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
   return (
     <DocumentGenerateTab
       {...setup}
-      library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: lmudApi.savePlaceholderMap, onTemplateSaved: () => void query.refetch() }}
+      library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: lmudApi.savePlaceholderMap, onTemplateSaved: () => void query.refetch(), unread: query.isError && !query.data }}
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => lmudApi.previewDocument(matterId, templateId, sentDraft(draftHtml))}
       generateFromTemplate={(templateId, draftHtml) => lmudApi.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor })}

@@ -8,6 +8,7 @@ import { lettersApi, type GeneratedLetter } from './api'
 import { useLng } from './LngContext'
 import { LETTER_CATEGORIES, LETTERS_TOOL_ID, ONCE_OFF_STARTING_DRAFT, onceOffTitle, useLngTemplates } from './model'
 import { LetterExportActions } from './parts'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
 const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'> = {
@@ -30,6 +31,8 @@ export function GenerateTab() {
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
+  // A library that could not be read is said so, never shown as one with no letter types.
+  useReadFailureToast(templates, 'Failed to load templates')
   const fields = useQuery({ queryKey: ['lng-fields', matterId], queryFn: () => lettersApi.listAvailableFields(matterId), retry: false })
 
   async function star(templateId: string) {
@@ -45,7 +48,7 @@ export function GenerateTab() {
   return (
     <DocumentGenerateTab
       {...setup}
-      library={{ templates: templates.data ?? [], categories: LETTER_CATEGORIES, onFavourite: (t) => void star(t.id), savePlaceholderMap: lettersApi.savePlaceholderMap, onTemplateSaved: () => void templates.refetch() }}
+      library={{ templates: templates.data ?? [], categories: LETTER_CATEGORIES, onFavourite: (t) => void star(t.id), savePlaceholderMap: lettersApi.savePlaceholderMap, onTemplateSaved: () => void templates.refetch(), unread: templates.isError && !templates.data }}
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => lettersApi.previewLetter({ matterId, templateId, draftHtml: draftHtml || null })}
       generateFromTemplate={(templateId, draftHtml) => lettersApi.generateLetter({ matterId, templateId, draftHtml: draftHtml || null, actorProfileId: profileId })}

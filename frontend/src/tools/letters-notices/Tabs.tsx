@@ -21,6 +21,7 @@ import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_
 import { LetterExportActions, LettersDisclaimer, tabHref } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export function OverviewTab() {
   const { matterId, detail } = useLng()
@@ -74,6 +75,8 @@ export function TemplatesTab() {
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
   const templates = useLngTemplates(profileId)
+  // A library that could not be read is said so, never shown as one with no letter types.
+  useReadFailureToast(templates, 'Failed to load templates')
   const grouping = useDemoActive()
   const [selected, setSelected] = useState<LngTemplate | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])
@@ -108,7 +111,7 @@ export function TemplatesTab() {
     <div className="space-y-4">
       <p className="text-sm text-muted-foreground">Customise letter types for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
       <TemplateLibraryEditor templates={templates.data ?? []} categories={LETTER_CATEGORIES} withFilter selected={selected} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)}
-        fields={fields} matterId={matterId} client={lettersTemplateClient} toolId={LETTERS_TOOL_ID} words={lettersWords} onUpdated={() => void templates.refetch()}
+        fields={fields} matterId={matterId} client={lettersTemplateClient} toolId={LETTERS_TOOL_ID} words={lettersWords} onUpdated={() => void templates.refetch()} unread={templates.isError && !templates.data}
         footer={(t) => <Link className={outlineLinkClass} to={tabHref(matterId, 'generate', { template: t.id })}>Use in Generate</Link>} />
     </div>
   )

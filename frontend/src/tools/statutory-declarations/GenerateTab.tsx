@@ -8,6 +8,7 @@ import ExecutionForm from './ExecutionForm'
 import { DeclarationExports } from './parts'
 import { useMatterFields, useTemplateLibrary } from './queries'
 import { declarationCategories, DEFAULT_CUSTOM_DRAFT, TOOL_ID } from './rules'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 // What the tab shows of this tool: its id in the address, its ids and its words.
 const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'> = {
@@ -27,12 +28,14 @@ const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words'>
 export default function GenerateTab({ matterId, onGenerated }: { matterId: string; onGenerated: () => void }) {
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
-  const { templates, reload, star } = useTemplateLibrary()
+  const { templates, read, reload, star } = useTemplateLibrary()
+  // A library that could not be read is said so, never shown as one with no declaration types.
+  useReadFailureToast(read, 'Failed to load templates')
   const fields = useMatterFields(matterId)
   return (
     <DocumentGenerateTab
       {...setup}
-      library={{ templates, categories: declarationCategories, onFavourite: (t) => void star(t), savePlaceholderMap: sdaApi.savePlaceholderMap, onTemplateSaved: () => void reload() }}
+      library={{ templates, categories: declarationCategories, onFavourite: (t) => void star(t), savePlaceholderMap: sdaApi.savePlaceholderMap, onTemplateSaved: () => void reload(), unread: read.isError && !read.data }}
       fields={fields}
       previewTemplate={(templateId, draftHtml) => sdaApi.previewDeclaration({ matterId, templateId, draftHtml: draftHtml || null })}
       generateFromTemplate={(templateId, draftHtml) => sdaApi.generateDeclaration({ matterId, templateId, draftHtml: draftHtml || null, actorProfileId: profileId })}

@@ -8,9 +8,12 @@ import { useMatterFields, useTemplateLibrary } from './queries'
 import { TemplateLibraryEditor } from '../../components/tool/templates'
 import { PlaceholderCatalogue, templateClient } from './parts'
 import { declarationCategories, declarationWords, TOOL_ID } from './rules'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export function TemplatesTab({ matterId }: { matterId: string }) {
-  const { templates, reload, star } = useTemplateLibrary()
+  const { templates, read, reload, star } = useTemplateLibrary()
+  // A library that could not be read is said so, never shown as one with no declaration types.
+  useReadFailureToast(read, 'Failed to load templates')
   const [selected, setSelected] = useState<SdaTemplate | null>(null)
   const [fields, setFields] = useState<FieldEntry[]>([])
   const pick = (t: SdaTemplate) => {
@@ -21,7 +24,7 @@ export function TemplatesTab({ matterId }: { matterId: string }) {
     <div className="space-y-4" data-testid="sda-templates">
       <p className="text-sm text-muted-foreground">Customise declaration types for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
       <TemplateLibraryEditor templates={templates} categories={declarationCategories} withFilter selected={selected} onSelect={pick} onFavourite={star}
-        fields={fields} matterId={matterId} client={templateClient} toolId={TOOL_ID} words={declarationWords} onUpdated={() => void reload()}
+        fields={fields} matterId={matterId} client={templateClient} toolId={TOOL_ID} words={declarationWords} onUpdated={() => void reload()} unread={read.isError && !read.data}
         footer={(t) => <Link className={outlineLinkClass} to={`/matters/${matterId}/generate?tool=${TOOL_ID}&template=${encodeURIComponent(t.id)}`}>Use in Generate</Link>} />
     </div>
   )

@@ -15,6 +15,7 @@
 #include "modules/matter_intake/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
@@ -75,13 +76,16 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
 // "matter-intake_<name>_<label>" under the export folder (the data folder's
 // "exports" when none is given), made with its parents. The name is the
 // title, each character other than a letter or digit as "_"; the label the
-// matter id, or "draft".
+// matter id, or "draft". A title runs to a thousand characters: the name keeps
+// what of it fits in a file name beside the prefix and the label.
 Result<std::filesystem::path> intake_export_dir(const std::filesystem::path& data_dir,
                                                 const std::filesystem::path& export_folder, std::string_view name,
                                                 std::string_view label) {
     const std::filesystem::path root = export_folder.empty() ? data_dir / "exports" : export_folder;
-    return exports::made_folder(root / ("matter-intake_" + files::folder_safe_name(name) + "_" + std::string(label)),
-                                exports::FolderRefusal::path_and_os_error);
+    const std::string prefix = "matter-intake_";
+    const std::string suffix = "_" + std::string(label);
+    const std::string title = docgen::name_part_that_fits(files::folder_safe_name(name), prefix.size() + suffix.size());
+    return exports::made_folder(root / (prefix + title + suffix), exports::FolderRefusal::path_and_os_error);
 }
 
 Result<std::filesystem::path> export_folder(AppState& state, const ExportSource& s) {

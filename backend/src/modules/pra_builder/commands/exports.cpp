@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/file_names.hpp"
+#include "base/staged_file.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "json/pretty.hpp"
@@ -21,6 +22,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "modules/pra_builder/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "services/matter_files.hpp"
@@ -58,7 +60,12 @@ Result<ExportContext> load_context(db::Connection& c, const std::filesystem::pat
     TB_TRY(const matter::Matter m, repo::read_matter(c, matter_id));
     x.printed = x.detail;
     fill_considerations_from_price(x.printed, m.case_profile.purchase_price);
-    x.stem = sanitize_file_stem(x.detail.matter.title);
+    // A title runs to a thousand characters: every file shares one stem,
+    // which keeps what fits beside the longest end an export gives it and
+    // the working name the file is written under first.
+    constexpr std::string_view kLongestEnd = "_cover_letter.pdf";
+    x.stem = docgen::name_part_that_fits(sanitize_file_stem(x.detail.matter.title),
+                                         kLongestEnd.size() + files::kStagedSuffixMaxBytes);
     return x;
 }
 

@@ -6,6 +6,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/export_places.hpp"
 #include "services/exports_folder.hpp"
 
@@ -81,7 +82,9 @@ Result<std::filesystem::path> pra_exports_dir(const std::filesystem::path& data_
         base = data_dir / "exports";
     }
     TB_TRY_VOID(created(base));
-    return created(base / (plain_id(matter_id) + "_" + sanitize_file_stem(title)));
+    // A title runs to a thousand characters: the folder keeps what fits.
+    const std::string id = plain_id(matter_id);
+    return created(base / (id + "_" + docgen::name_part_that_fits(sanitize_file_stem(title), id.size() + 1)));
 }
 
 std::optional<std::filesystem::path> resolve_pra_file_path(const std::filesystem::path& data_dir,

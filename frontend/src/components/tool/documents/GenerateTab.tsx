@@ -76,6 +76,8 @@ export interface GenerateLibrary<T> {
   savePlaceholderMap: (templateId: string, map: Record<string, TokenMapping>) => Promise<T>
   /** A template came back changed (its map saved): the tool re-reads its library. */
   onTemplateSaved?: (template: T) => void
+  /** The library could not be read (the tool has said so): no empty library is shown. */
+  unread?: boolean
 }
 
 export interface GenerateTabProps<T extends LibraryTemplate & { template_key?: string }, G> {
@@ -152,7 +154,7 @@ function GeneratedBox<G>({ generated, noun, testId, render }: { generated: G | n
 
 function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(props: GenerateTabProps<T, G> & { keeper: DraftsKeeper; current: GenerateDrafts }) {
   const { toolId, words, library, fields, previewTemplate, generateFromTemplate, keeper, current: drafts, prefix } = props
-  const { templates, categories, onFavourite, savePlaceholderMap, onTemplateSaved } = library
+  const { templates, categories, onFavourite, savePlaceholderMap, onTemplateSaved, unread } = library
   const [params, setParams] = useSearchParams()
   const [category, setCategory] = useState<string | null>(null)
   // Templates answered by the mapper, newer than the list until the tool reads it again.
@@ -191,6 +193,7 @@ function FromTemplate<T extends LibraryTemplate & { template_key?: string }, G>(
         onFavourite={onFavourite}
         categoryFilter={category}
         onCategoryChange={setCategory}
+        unread={unread}
       />
       <div className="space-y-4">
         {!selected ? (

@@ -1,0 +1,68 @@
+// A workspace's Templates and Generate tabs show the template library's
+// answer as it is: a library that could not be read is told, in the tool's
+// own wording, and is no library in which no template matches.
+import type { ReactElement } from 'react'
+import { describe, it, vi, type Mock } from 'vitest'
+import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
+import { screenEachTest } from '../../../lib/testRoot'
+import type { DraftingTool } from '../../drafting/DraftContext'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const reads = vi.hoisted(() => {
+  const tool = () => ({ listTemplates: vi.fn(), listAvailableFields: vi.fn(async () => []), listPlaceholderCatalog: vi.fn(async () => []), toggleFavourite: vi.fn() })
+  return { sda: tool(), lmud: tool(), lng: tool(), wd: tool() }
+})
+const session = { profileId: 'p1', isMaster: false }
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../../tools/statutory-declarations/api', () => ({ sdaApi: reads.sda }))
+vi.mock('../../../tools/leasehold-mud/api', () => ({ lmudApi: reads.lmud }))
+vi.mock('../../../tools/letters-notices/api', () => ({ lettersApi: reads.lng }))
+vi.mock('../../../tools/letters-notices/LngContext', () => ({ useLng: () => ({ matterId: 'm1', refresh: vi.fn() }) }))
+vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session }), useSession: () => session }))
+vi.mock('../../../api/showcase', () => ({ showcaseGetStatus: async () => ({ demo_matter_count: 0 }) }))
+vi.mock('../../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+vi.mock('../../drafting/DraftContext', async (actual) => ({
+  ...(await actual<typeof import('../../drafting/DraftContext')>()),
+  useWd: () => ({ matterId: 'm1', actor: 'p1', saveNow: async () => undefined, refreshDetail: async () => undefined }),
+}))
+import { DraftToolProvider } from '../../drafting/DraftContext'
+import { TemplatesTab as WdTemplatesTab } from '../../drafting/DocumentTabs'
+import WdGenerateTab from '../../drafting/GenerateTab'
+import { TemplatesTab as LngTemplatesTab } from '../../../tools/letters-notices/Tabs'
+import { GenerateTab as LngGenerateTab } from '../../../tools/letters-notices/GenerateTab'
+import { TemplatesTab as SdaTemplatesTab } from '../../../tools/statutory-declarations/TemplateTabs'
+import SdaGenerateTab from '../../../tools/statutory-declarations/GenerateTab'
+import { TemplatesTab as LmudTemplatesTab } from '../../../tools/leasehold-mud/DocumentTabs'
+import { GenerateTab as LmudGenerateTab } from '../../../tools/leasehold-mud/GenerateTab'
+import type { TabProps as LmudTabProps } from '../../../tools/leasehold-mud/tabs'
+import { willDrafter } from '../../../tools/will-drafter/tool'
+
+const { screen } = screenEachTest()
+const template = (title: string, category: string) => ({
+  id: 't1', title, category, source_type: 'builtin_text', body_template: '', file_path: null,
+  is_system: true, is_favourite: false, is_customised: false, customisation_status: 'default',
+})
+const reason = 'Database error: disk I/O error'
+const wd = { ...willDrafter, api: { ...willDrafter.api, ...reads.wd } } as DraftingTool
+const drafting = (tab: ReactElement) => <DraftToolProvider tool={wd}>{tab}</DraftToolProvider>
+const titled = ['Failed to load templates', { description: reason }]
+// The leasehold tabs read only the matter's id and the reload here.
+const lmudTab = { matterId: 'm1', reload: async () => undefined } as unknown as LmudTabProps
+
+describe('a workspace template library', () => {
+  it.each<[string, Mock, () => ReactElement, string, string, unknown[]]>([
+    ['letters Templates', reads.lng.listTemplates, () => <LngTemplatesTab />, 'General chase letter', 'general', titled],
+    ['letters Generate', reads.lng.listTemplates, () => <LngGenerateTab />, 'General chase letter', 'general', titled],
+    ['declarations Templates', reads.sda.listTemplates, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'general', titled],
+    ['declarations Generate', reads.sda.listTemplates, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, 'Statutory declaration of identity', 'general', titled],
+    // The leasehold screens give their own words, never the back end's.
+    ['leasehold Templates', reads.lmud.listTemplates, () => <LmudTemplatesTab {...lmudTab} />, 'Deed of covenant', 'general', ['Failed to load templates']],
+    ['leasehold Generate', reads.lmud.listTemplates, () => <LmudGenerateTab {...lmudTab} />, 'Deed of covenant', 'general', ['Failed to load templates']],
+    // Drafting's failures say the back end's reason alone.
+    ['drafting Templates', reads.wd.listTemplates, () => drafting(<WdTemplatesTab />), 'Simple will (Ireland)', 'simple_will', [reason]],
+    ['drafting Generate', reads.wd.listTemplates, () => drafting(<WdGenerateTab />), 'Simple will (Ireland)', 'simple_will', [reason]],
+  ])('of the %s tab shows each answer as it is', async (_tab, read, page, title, category, said) => {
+    await expectListShowsEachAnswer({ root: screen.root, read, screen: page(), rows: [template(title, category)], row: title,
+      empty: 'No templates match this filter.', toastError: toast.error, said, reason })
+  })
+})
