@@ -71,6 +71,8 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_EQ(count("SELECT restrict_archive_by_profile FROM sda_settings"), 1);
     tb::session::sign_in_master(*state_, "profile-master");
     EXPECT_EQ(ok("sda_save_settings", {{"settings", s}})["restrict_archive_by_profile"], false);
+    s.erase("default_exports_path");
+    EXPECT_TRUE(ok("sda_save_settings", {{"settings", s}})["default_exports_path"].is_null());
     s.erase("disclaimer_text");
     EXPECT_NE(fail("sda_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
 }
@@ -81,6 +83,8 @@ TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {
     // under a new id), the archived built-in does not, nothing else moves.
     const std::string blank = text("SELECT id FROM sda_templates WHERE template_key = 'custom_blank'");
     exec("DELETE FROM sda_settings");
+    // Until then a read is the database's refusal, never a made-up set.
+    EXPECT_EQ(fail("sda_get_settings"), "Database error: Query returned no rows");
     exec("UPDATE sda_templates SET deleted_at = '2026-01-01T00:00:00Z' "
          "WHERE template_key IN ('custom_blank', 'general_stat_dec')");
     const std::string builtins = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates WHERE sort_order < 9");

@@ -1,7 +1,8 @@
 // Who declared, witnessed and commissioned one generated declaration: a
 // status badge (compact) or the whole form (full). Each form loads its own
 // copy; a declaration without a record starts from the blank one, so saving
-// it creates the record.
+// it creates the record. A read that fails shows the failure and no form: a
+// blank form saved then would write over the stored declarant and witness.
 import { useEffect, useState } from 'react'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
@@ -9,22 +10,35 @@ import { Button } from '../../components/ui/button'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { sdaApi, type CommissionerType, type ExecutionRecord, type ExecutionStatus } from './api'
 import { blankExecution, commissionerTypes, dateInputValue, executionStatuses, executionStatusLabel, storedDate } from './rules'
 
 export default function ExecutionForm({ declarationId, compact = false }: { declarationId: string; compact?: boolean }) {
   const [record, setRecord] = useState<ExecutionRecord | null>(null)
+  const [failure, setFailure] = useState<string | null>(null)
+  const [attempt, setAttempt] = useState(0)
   const [saving, setSaving] = useState(false)
   useEffect(() => {
     let live = true
     setRecord(null)
+    setFailure(null)
     sdaApi.getExecution(declarationId)
       .then((r) => { if (live) setRecord(r ?? blankExecution(declarationId)) })
-      .catch(() => { if (live) setRecord(blankExecution(declarationId)) })
+      .catch((err: unknown) => { if (live) setFailure(errorText(err, 'The execution details could not be read.')) })
     return () => { live = false }
-  }, [declarationId])
+  }, [declarationId, attempt])
 
+  if (failure !== null) {
+    return (
+      <div className="space-y-1 text-sm" role="alert" data-testid={compact ? 'sda-execution-compact' : 'sda-execution'}>
+        <p className="text-destructive">Failed to load execution details</p>
+        {!compact && <p className="text-muted-foreground">{failure}</p>}
+        {!compact && <Button type="button" size="sm" variant="outline" onClick={() => setAttempt((n) => n + 1)}>Try again</Button>}
+      </div>
+    )
+  }
   if (!record) return <p className="text-sm text-muted-foreground">Loading execution details…</p>
   const complete = record.status === 'complete'
   if (compact) {
