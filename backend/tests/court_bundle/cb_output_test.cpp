@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include <pugixml.hpp>
 
 #include "court_bundle/cb_fixture.hpp"
+#include "modules/court_bundle/engine/documents.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/handmade_pdf.hpp"
@@ -232,6 +234,21 @@ TEST_F(CbOutput, ScanOfOnePdf) {
     const std::string folder = fail("bundle_scan_pdf", {{"path", dir_.path().string()}});
     EXPECT_EQ(folder.rfind("PDF load failed: ", 0), 0u) << folder;
     EXPECT_EQ(folder.find(" error: "), std::string::npos) << folder;
+}
+
+// The title a file's name suggests, for the scan and for imported items.
+TEST(CbTitleHint, TheStemWithSpacesOrNone) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> hint;
+    };
+    const Case cases[] = {
+        {"/docs/Affidavit_of_Service.pdf", "Affidavit of Service"},
+        {"C:\\docs\\Statement_of_Claim.v2.pdf", "Statement of Claim.v2"},
+        {"/docs/Ó_Súilleabháin.pdf", "Ó Súilleabháin"},
+        {"/docs/\xD3_Suilleabhain.pdf", std::nullopt},  // a Latin-1 name: no UTF-8 text
+    };
+    for (const auto& c : cases) EXPECT_EQ(tb::court_bundle::title_hint_of(c.path), c.hint) << c.path;
 }
 
 TEST_F(CbOutput, RedactionRemovesTheCoveredWordsFromTheExportedBundle) {

@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 
 #include "inheritance_tax/it_fixture.hpp"
+#include "json/json.hpp"
+#include "modules/inheritance_tax/docgen/documents.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
@@ -122,8 +124,8 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
 }
 
 // A death before the thresholds held has no tax worked out: no file would
-// print true figures, so every export is refused as the calculation is, and
-// nothing is written or logged.
+// print true figures, so every export, and the IT38 mapping they print, is
+// refused as the calculation is, and nothing is written or logged.
 TEST_F(ItExport, AnEstateWhoseTaxIsNotWorkedOutIsNotExported) {
     const std::string id = estate_matter("Early");
     json d = get_detail(id);
@@ -138,7 +140,7 @@ TEST_F(ItExport, AnEstateWhoseTaxIsNotWorkedOutIsNotExported) {
     const Export exports[] = {{"it_export_document", "grant_support_pdf"}, {"it_export_document", "executor_letter"},
                               {"it_export_document", "cat_summary_docx"}, {"it_export_document", "breakdown_xlsx"},
                               {"it_export_document", "it38_mapping_xlsx"}, {"it_export_zip", nullptr},
-                              {"it_export_cat_return_mapping", nullptr}};
+                              {"it_export_cat_return_mapping", nullptr}, {"it_get_cat_return_mapping", nullptr}};
     for (const auto& e : exports) {
         json args = {{"matterId", id}};
         if (e.key) args["exportType"] = e.key;
@@ -266,6 +268,33 @@ TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     EXPECT_EQ(count(live_files), 0);
     ok("it_export_document", {{"matterId", id}, {"exportType", "it38_mapping_xlsx"}});
     EXPECT_EQ(count(live_files), 1);
+}
+
+// The breakdown workbook prints the document's current calculation: the
+// stored one as it stands, or one worked out afresh when none is stored.
+TEST_F(ItExport, TheBreakdownPrintsTheStoredCalculationOrWorksOneOut) {
+    const std::string id = estate_matter("Breakdown");
+    json d = get_detail(id);
+    d["calculation"] = nullptr;
+    auto fresh = tb::json::from_text<tb::inheritance::InheritanceTaxDetail>(d.dump());
+    ASSERT_TRUE(fresh.ok()) << fresh.error().message();
+    auto worked = tb::inheritance::write_cat_breakdown_xlsx(fresh.value(), "Breakdown");
+    ASSERT_TRUE(worked.ok()) << worked.error().message();
+    auto cells = sheet_cells(worked.value());
+    EXPECT_EQ(cells["A4"], "Dara Walsh");
+    EXPECT_NEAR(std::stod(cells["D4"]), 69503.69, 0.005);  // unrounded
+
+    tb::inheritance::InheritanceTaxDetail stored = fresh.value();
+    stored.calculation = tb::inheritance::CatCalculationResult{};
+    stored.calculation->beneficiary_results.resize(1);
+    stored.calculation->beneficiary_results[0].beneficiary_name = "As stored";
+    stored.calculation->beneficiary_results[0].cat_due = 12;
+    auto kept = tb::inheritance::write_cat_breakdown_xlsx(stored, "Breakdown");
+    ASSERT_TRUE(kept.ok()) << kept.error().message();
+    cells = sheet_cells(kept.value());
+    EXPECT_EQ(cells["A3"], "As stored");
+    EXPECT_EQ(std::stod(cells["D3"]), 12.0);
+    EXPECT_EQ(cells.count("A4"), 0u);
 }
 
 TEST_F(ItExport, ThePreviewEscapesWhatItShows) {

@@ -8,6 +8,7 @@
 #include "base/file_names.hpp"
 #include "base/shown_value.hpp"
 #include "base/text_checks.hpp"
+#include "base/utf8.hpp"
 #include "services/docgen/pdf_merge.hpp"
 
 namespace tb::court_bundle {
@@ -25,7 +26,9 @@ std::string file_name_of(std::string_view path) {
 
 std::optional<std::string> title_hint_of(std::string_view path) {
     std::string stem = fs::path(file_name_of(path)).stem().string();
-    if (stem.empty()) return std::nullopt;
+    // A name that is no UTF-8 text (a file named on another system's code
+    // page) suggests nothing: the title is text the bundle stores and prints.
+    if (stem.empty() || !utf8::is_valid(stem)) return std::nullopt;
     for (auto& ch : stem)
         if (ch == '_') ch = ' ';
     return stem;

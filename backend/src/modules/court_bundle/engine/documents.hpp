@@ -21,7 +21,7 @@ Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::Progra
 std::string file_name_of(std::string_view path);
 // The title a scanned PDF suggests: its file name's stem, underscores as
 // spaces ("Statement_of_Claim.pdf": "Statement of Claim"); none for a name
-// that is all extension.
+// that is all extension or is no UTF-8 text.
 std::optional<std::string> title_hint_of(std::string_view path);
 
 // Every redaction area of every bundle must lie inside its page (fractions

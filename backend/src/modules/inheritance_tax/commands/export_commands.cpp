@@ -146,7 +146,7 @@ Result<templates::ExportResult> it_export_document(AppState& state, std::string 
                 break;
             }
             case Format::breakdown: {
-                TB_TRY(bytes, write_cat_breakdown_xlsx(calc, l.ctx.matter_title));
+                TB_TRY(bytes, write_cat_breakdown_xlsx(l.detail, l.ctx.matter_title));
                 break;
             }
             case Format::mapping: {
@@ -175,7 +175,7 @@ Result<templates::ExportResult> it_export_zip(AppState& state, std::string matte
         entries.emplace_back("Grant_Application_Support.pdf", std::move(grant));
         TB_TRY(std::string letter, write_it_summary_pdf(l.detail, calc, l.ctx, "Executor Letter to Beneficiaries"));
         entries.emplace_back("Executor_Letter_Beneficiaries.pdf", std::move(letter));
-        TB_TRY(std::string breakdown, write_cat_breakdown_xlsx(calc, l.ctx.matter_title));
+        TB_TRY(std::string breakdown, write_cat_breakdown_xlsx(l.detail, l.ctx.matter_title));
         entries.emplace_back("CAT_Breakdown.xlsx", std::move(breakdown));
         // The figures in the package are the calculation's: the manifest names
         // the rules it was made under.
@@ -192,6 +192,11 @@ Result<templates::ExportResult> it_export_zip(AppState& state, std::string matte
 Result<CatReturnMapping> it_get_cat_return_mapping(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(InheritanceTaxDetail d, load_it_detail(db.conn(), matter_id));
+    // Its total and each beneficiary's tax are the calculation's: for a death
+    // before the thresholds held there is none, and a mapping would show a
+    // liability of 0.00; it is refused as the calculation and the mapping's
+    // workbook are.
+    if (auto why = calculation_refusal(d)) return AppError::validation(*why);
     calculate_estate(d);
     TB_TRY(auto reference, repo::get_matter_reference(db.conn(), matter_id));
     return build_cat_return_mapping(d, reference);

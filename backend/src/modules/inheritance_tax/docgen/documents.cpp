@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "modules/inheritance_tax/db/store.hpp"
+#include "modules/inheritance_tax/engine/calculate.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -118,8 +119,9 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
     return plain(docgen::add_docx_export_footer(docx, kReportFooter));
 }
 
-Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, const std::string& matter_title) {
+Result<std::string> write_cat_breakdown_xlsx(const InheritanceTaxDetail& d, const std::string& matter_title) {
     using docgen::XlsxCell;
+    const CatCalculationResult calc = d.calculation ? *d.calculation : calculate_cat(d);
     docgen::XlsxSheet sheet{"CAT Breakdown", {}};
     auto& c = sheet.cells;
     c.push_back(XlsxCell{0, 0, matter_title, false});

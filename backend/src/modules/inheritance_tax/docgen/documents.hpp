@@ -37,7 +37,9 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
                                          const ItDocContext& ctx, const std::string& title);
 Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
                                           const ItDocContext& ctx, const std::string& title);
-Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, const std::string& matter_title);
+// One row per beneficiary result of the document's current calculation: the
+// stored one, or one worked out afresh when none is stored.
+Result<std::string> write_cat_breakdown_xlsx(const InheritanceTaxDetail& d, const std::string& matter_title);
 
 CatReturnMapping build_cat_return_mapping(const InheritanceTaxDetail& d, const std::optional<std::string>& reference);
 Result<std::string> write_it38_mapping_xlsx(const CatReturnMapping& m, const std::string& matter_title);
