@@ -836,6 +836,32 @@ TEST_F(LmudStore, SampleDataFillsFourSections) {
     EXPECT_EQ(d["queries"].size(), 5u);
 }
 
+// The file's mode is the full development only by its column's exact name;
+// a file sent without its constitution is saved, one without its
+// suggestions refused by name before anything is written.
+TEST_F(LmudStore, TheModeColumnAndTheMembersAFileMayLeaveOut) {
+    const json d = detail();
+    for (const auto& [stored, read] : std::vector<std::pair<std::string, std::string>>{
+             {"full_mud", "full_mud"}, {"FULL_MUD", "leasehold"}, {"Full_Mud", "leasehold"},
+             {" full_mud", "leasehold"}, {"leasehold", "leasehold"}, {"", "leasehold"}}) {
+        exec("UPDATE lmud_matter_meta SET mode = ?1 WHERE matter_id = ?2", stored, matter_id_);
+        EXPECT_EQ(detail()["meta"]["mode"], read) << "'" << stored << "'";
+    }
+    json without = d;
+    without.erase("mud_constitution");
+    without["meta"]["notes"] = "No constitution yet";
+    const json saved = save(without);
+    EXPECT_TRUE(saved["mud_constitution"].is_null());
+    EXPECT_EQ(saved.size(), 17u);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    json refused = saved;
+    refused.erase("suggestions");
+    refused["meta"]["notes"] = "Refused";
+    EXPECT_NE(fail("lmud_save_detail", {{"detail", refused}}).find("missing field `suggestions`"), std::string::npos);
+    EXPECT_EQ(text("SELECT notes FROM lmud_matter_meta"), "No constitution yet");
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored);
+}
+
 // The sample replaces the notes, the property, the lease review and the
 // apportionment, and only those: the address is the case profile's whenever
 // it has one (an empty one too), the completion date the matter's own or
