@@ -140,6 +140,7 @@ TEST_F(TdrTemplates, UploadsAndReplacementsByTheirRules) {
     }
     EXPECT_EQ(ids.size(), cases.size());
     EXPECT_EQ(files(), static_cast<long>(cases.size()));
+    for (const auto& uploaded : ids) EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", uploaded}}), json::array());
     EXPECT_EQ(fail("tdr_upload_docx_template", {{"fileName", "same.docx"}, {"contentBase64", b64("not a zip")},
                                                 {"title", "T"}, {"category", "internal"}}),
               "Validation error: Not a Word document: the file does not open as a Word (.docx) file");
