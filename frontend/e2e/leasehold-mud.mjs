@@ -192,6 +192,20 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a later constitution takes the place of the earlier, and one without key clauses says so', async () => {
+    const file = path.join(h.workDir, 'house-rules.txt')
+    // An empty file: any other text, blank lines too, gives at least its general provisions.
+    writeFileSync(file, '')
+    await h.chooseFiles(() => workspace.getByRole('button', { name: 'Replace file' }).click(), [file])
+    const card = workspace.getByTestId('lmud-constitution')
+    await card.getByText('house-rules.txt', { exact: true }).waitFor()
+    await card.getByText('No key clauses detected — review the uploaded document manually.', { exact: true }).waitFor()
+    const left = { earlier: await card.getByText('constitution.txt', { exact: true }).count(), clauses: await card.getByRole('listitem').count() }
+    if (left.earlier !== 0 || left.clauses !== 0) throw new Error(`the earlier upload is still shown: ${JSON.stringify(left)}`)
+    await waitFor(async () => (await stored()).mud_constitution?.file_name === 'house-rules.txt', 'the new upload to be stored', 15_000)
+    return true
+  })
+
   await h.check('a high risk flag carries the circled exclamation sign in orange and the word "High", a medium one the warning triangle in amber and "Medium"', async () => {
     // The sign is told by its drawing: a circle with the exclamation's two strokes, or the triangle's outline.
     const marks = async (key) => {

@@ -836,5 +836,110 @@ TEST_F(LmudStore, SampleDataFillsFourSections) {
     EXPECT_EQ(d["queries"].size(), 5u);
 }
 
+// The file's mode is the full development only by its column's exact name;
+// a file sent without its constitution is saved, one without its
+// suggestions refused by name before anything is written.
+TEST_F(LmudStore, TheModeColumnAndTheMembersAFileMayLeaveOut) {
+    const json d = detail();
+    for (const auto& [stored, read] : std::vector<std::pair<std::string, std::string>>{
+             {"full_mud", "full_mud"}, {"FULL_MUD", "leasehold"}, {"Full_Mud", "leasehold"},
+             {" full_mud", "leasehold"}, {"leasehold", "leasehold"}, {"", "leasehold"}}) {
+        exec("UPDATE lmud_matter_meta SET mode = ?1 WHERE matter_id = ?2", stored, matter_id_);
+        EXPECT_EQ(detail()["meta"]["mode"], read) << "'" << stored << "'";
+    }
+    json without = d;
+    without.erase("mud_constitution");
+    without["meta"]["notes"] = "No constitution yet";
+    const json saved = save(without);
+    EXPECT_TRUE(saved["mud_constitution"].is_null());
+    EXPECT_EQ(saved.size(), 17u);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    json refused = saved;
+    refused.erase("suggestions");
+    refused["meta"]["notes"] = "Refused";
+    EXPECT_NE(fail("lmud_save_detail", {{"detail", refused}}).find("missing field `suggestions`"), std::string::npos);
+    EXPECT_EQ(text("SELECT notes FROM lmud_matter_meta"), "No constitution yet");
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored);
+}
+
+// The sample replaces the notes, the property, the lease review and the
+// apportionment, and only those: the address is the case profile's whenever
+// it has one (an empty one too), the completion date the matter's own or
+// none, the apportionment as the calculation answers for the sample figures;
+// a second load keeps what the user changed elsewhere since the first.
+TEST_F(LmudStore, SampleDataReplacesOnlyItsOwnSections) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> profile_address;
+        std::optional<std::string> completion;
+        std::string address;
+    };
+    const std::vector<Case> cases = {
+        {"no address, no completion", std::nullopt, std::nullopt, "Unit 12, Riverside Apartments, Dublin 4"},
+        {"the case profile's address and completion", "4 Quay Street, Galway", "2026-03-15", "4 Quay Street, Galway"},
+        {"an empty address", "", std::nullopt, ""},
+    };
+    const json lease = {{"lease_date", "2005-01-01"}, {"lessor_name", "Riverside Developments Ltd"},
+                        {"term_years", "999"}, {"unexpired_term", "978 years"}, {"ground_rent_amount", "250.00"},
+                        {"ground_rent_frequency", "annually"}, {"rent_revision_clause", nullptr},
+                        {"assignment_restrictions", nullptr}, {"consent_required", true}, {"consent_obtained", false},
+                        {"deed_of_covenant_required", true}, {"certificate_of_title_required", true},
+                        {"review_notes", nullptr}};
+    const json fresh = detail();
+    int n = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = new_matter(std::string("Sample ") + c.name, "residential_purchase", "LM-" + std::to_string(n++));
+        if (c.profile_address)
+            exec("UPDATE matters SET case_profile_json = json_object('property_address', ?1, 'folios', json('[]')) "
+                 "WHERE id = ?2",
+                 *c.profile_address, id);
+        if (c.completion)
+            exec("UPDATE matters SET key_dates_json = json_set(COALESCE(key_dates_json, '{}'), '$.completion', ?1) "
+                 "WHERE id = ?2",
+                 *c.completion, id);
+        ASSERT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE matter_id = '" + id + "'"), 0);
+        const json d = ok("lmud_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE matter_id = '" + id + "'"), 1);
+        EXPECT_EQ(d["meta"]["notes"], "Sample leasehold / MUD matter data loaded.");
+        EXPECT_EQ(d["meta"]["mode"], "leasehold");
+        EXPECT_EQ(d["property"], json({{"property_address", c.address}, {"folio_number", "DN12345F"},
+                                       {"unit_number", "12"}, {"development_name", "Riverside Apartments"},
+                                       {"management_company", "Riverside Management CLG"},
+                                       {"owners_management_company", "Riverside OMC CLG"}, {"tenure", "Leasehold"},
+                                       {"lease_term", "999 years from 1 January 2005"},
+                                       {"ground_rent", "EUR 250.00 per annum"}, {"parking_space", "Space P-12"},
+                                       {"storage_unit", "Locker S-12"}}));
+        EXPECT_EQ(d["lease_review"], lease);
+        const json sample = {{"completion_date", c.completion ? json(*c.completion) : json(nullptr)},
+                             {"service_charge_year_end", "31-12-2026"}, {"service_charge_annual", 2400.0},
+                             {"insurance_annual", 450.0}, {"management_fee_annual", 300.0}, {"lines", json::array()},
+                             {"net_adjustment", nullptr}, {"notes", nullptr}};
+        EXPECT_EQ(d["apportionment"], ok("lmud_calculate_apportionment", {{"apportionmentState", sample}}));
+        EXPECT_EQ(d["apportionment"]["completion_date"], sample["completion_date"]);
+        for (const char* kept : {"checklist", "compliance", "trackers", "queries", "execution_checklist", "mud_constitution"})
+            EXPECT_EQ(d[kept], fresh[kept]) << kept;
+
+        // The user's work since the first load stays through a second.
+        json edited = d;
+        edited["meta"]["mode"] = "full_mud";
+        edited["meta"]["notes"] = "Mine";
+        edited["property"]["unit_number"] = "14";
+        edited["queries"][0]["reply_text"] = "Lease is for 999 years";
+        edited["checklist"] = json::array({{{"key", "k1"}, {"section", "S"}, {"label", "Mine"}, {"status", "complete"},
+                                            {"document_refs", json::array()}, {"sort_order", 5}}});
+        const json saved = save(edited);
+        const json again = ok("lmud_load_sample_data", {{"matterId", id}});
+        for (const char* replaced : {"property", "lease_review", "apportionment"})
+            EXPECT_EQ(again[replaced], d[replaced]) << replaced;
+        EXPECT_EQ(again["meta"]["notes"], d["meta"]["notes"]);
+        EXPECT_EQ(again["meta"]["mode"], "full_mud");
+        for (const char* kept : {"checklist", "queries", "compliance", "execution_checklist"})
+            EXPECT_EQ(again[kept], saved[kept]) << kept;
+    }
+    EXPECT_NE(fail("lmud_load_sample_data", {{"matterId", "no-such-matter"}}).find("Not found"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE matter_id = 'no-such-matter'"), 0);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -156,6 +156,37 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     EXPECT_EQ(address["unresolved_placeholders"], json({"{{address_line2}}"}));
 }
 
+// The merge on a matter with no open defect: a text without delimiters is
+// left as it is; a map's token in a form no pattern knows is filled from its
+// fallback wherever it stands and not reported; a bracketed note, a field
+// with no value and a mapped field without value or fallback are emptied and
+// reported in the order met.
+TEST_F(TdrDocuments, TheMergeFillsMappedTokensAndReportsWhatHasNoValue) {
+    ok("tdr_save_placeholder_map",
+       {{"templateId", template_id("investigation_report")},
+        {"map", {{"%DEFECT%", {{"field_key", "defect_title"}, {"fallback", "none"}, {"format", "plain"}}},
+                 {"%GONE%", {{"field_key", "no_such_field"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    struct Case {
+        const char* draft;
+        const char* merged;
+        std::vector<std::string> unresolved;
+    };
+    const std::vector<Case> cases = {
+        {"No fields at all.", "No fields at all.", {}},
+        {"%DEFECT% first, %DEFECT% again", "none first, none again", {}},
+        {"See [a note in brackets].", "See .", {"[a note in brackets]"}},
+        {"{{defect_title}}|{{risk_level}}|%GONE%", "||", {"{{defect_title}}", "{{risk_level}}", "%GONE%"}},
+        {"{{open_defect_count}}/{{critical_defect_count}}", "0/0", {}},
+        {"[{{defects_list}}][{{investigation_summary}}][{{recommended_actions}}]", "[][][]",
+         {"{{defects_list}}", "{{investigation_summary}}", "{{recommended_actions}}"}},
+    };
+    for (const auto& c : cases) {
+        const json p = preview(c.draft);
+        EXPECT_EQ(p["merged_text"], c.merged) << c.draft;
+        EXPECT_EQ(p["unresolved_placeholders"], json(c.unresolved)) << c.draft;
+    }
+}
+
 // The resolutions are read for every document; one that cannot be read
 // stops the preview and the generation with the reason, rather than letting
 // a document go out as though the matter had none.

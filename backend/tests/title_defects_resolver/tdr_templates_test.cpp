@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "json/siphash.hpp"
 #include "services/branding_files.hpp"
@@ -95,6 +96,94 @@ TEST_F(TdrTemplates, AReplacedWordFileIsTheTemplateUntilItsDefaultIsRestored) {
     EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", id}})[0]["label"], "tollbrae_default");
     ok("tdr_restore_template_default", {{"templateId", id}});
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Uploads and replacements by their rules: the category read exactly as
+// sent, each upload its own template and file whatever name it came with,
+// a file without placeholders kept with nothing detected (bytes that are no
+// Word file are refused before anything is written); a replacement maps
+// what its file holds, overwrites that template's one file and snapshots the
+// built-in only once; an absent template or a refused text writes no file.
+TEST_F(TdrTemplates, UploadsAndReplacementsByTheirRules) {
+    auto bytes_of = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto files = [&] {
+        return std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator{});
+    };
+    struct Case {
+        std::string category, stored;
+    };
+    const std::vector<Case> cases = {{"internal", "internal"},       {"resolution", "resolution"},
+                                     {"client_advice", "client_advice"}, {"investigation", "investigation"},
+                                     {"", "investigation"},           {"Internal", "investigation"},
+                                     {" internal", "investigation"},  {"anything", "investigation"}};
+    std::set<std::string> ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        const std::string sent = docx_of({"Firm letter " + c.category});
+        json up = ok("tdr_upload_docx_template", {{"fileName", "same.docx"}, {"contentBase64", b64(sent)},
+                                                  {"title", c.category}, {"category", c.category}});
+        const json& t = up["template"];
+        EXPECT_EQ(t["category"], c.stored);
+        EXPECT_EQ(t["title"], c.category);
+        EXPECT_EQ(t["version_number"], 1);
+        EXPECT_EQ(t["is_system"], false);
+        EXPECT_EQ(t["body_template"], "");
+        EXPECT_EQ(t["placeholder_map"], json::object());
+        EXPECT_EQ(up["detected"], json::array());
+        EXPECT_EQ(up["detected"], t["detected_placeholders"]);
+        EXPECT_EQ(std::filesystem::path(t["file_path"].get<std::string>()), folder() / (t["id"].get<std::string>() + ".docx"));
+        EXPECT_EQ(bytes_of(t["file_path"].get<std::string>()), sent);
+        ids.insert(t["id"].get<std::string>());
+    }
+    EXPECT_EQ(ids.size(), cases.size());
+    EXPECT_EQ(files(), static_cast<long>(cases.size()));
+    for (const auto& uploaded : ids) EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", uploaded}}), json::array());
+    EXPECT_EQ(fail("tdr_upload_docx_template", {{"fileName", "same.docx"}, {"contentBase64", b64("not a zip")},
+                                                {"title", "T"}, {"category", "internal"}}),
+              "Validation error: Not a Word document: the file does not open as a Word (.docx) file");
+    EXPECT_EQ(files(), static_cast<long>(cases.size()));
+
+    const std::string id = template_id("partner_review_note");
+    const std::string first = docx_of({"Dear {{client_name}}"});
+    json r1 = ok("tdr_replace_template_docx", {{"templateId", id}, {"fileName", "a.docx"}, {"contentBase64", b64(first)}});
+    EXPECT_EQ(r1["template"]["placeholder_map"]["{{client_name}}"]["field_key"], "client_name");
+    EXPECT_EQ(r1["template"]["is_system"], true);
+    EXPECT_EQ(r1["template"]["template_key"], "partner_review_note");
+    EXPECT_EQ(r1["detected"], r1["template"]["detected_placeholders"]);
+    ASSERT_EQ(r1["detected"].size(), 1u);
+    const std::string second = docx_of({"Second file"});
+    json r2 = ok("tdr_replace_template_docx", {{"templateId", id}, {"fileName", "b.docx"}, {"contentBase64", b64(second)}});
+    EXPECT_EQ(r2["template"]["version_number"], r1["template"]["version_number"].get<int>() + 1);
+    EXPECT_EQ(r2["template"]["file_path"], r1["template"]["file_path"]);
+    EXPECT_EQ(r2["template"]["created_at"], r1["template"]["created_at"]);
+    EXPECT_EQ(r2["detected"], json::array());
+    EXPECT_EQ(bytes_of(r2["template"]["file_path"].get<std::string>()), second);
+    json versions = ok("tdr_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["version_number"], 1);
+    EXPECT_EQ(files(), static_cast<long>(cases.size()) + 1);
+
+    // A template in the bin, or none at all, is refused before any file is
+    // written; a text that is no base64 is refused before the template is read.
+    const std::string gone = *ids.begin();
+    ok("tdr_delete_template", {{"id", gone}});
+    const long before = files();
+    const bool gone_file = std::filesystem::exists(folder() / (gone + ".docx"));
+    for (const std::string& target : {gone, std::string("no-such-template")}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(fail("tdr_replace_template_docx", {{"templateId", target}, {"fileName", "c.docx"}, {"contentBase64", b64(second)}}),
+                  "Not found: Template not found");
+        EXPECT_EQ(fail("tdr_replace_template_docx", {{"templateId", target}, {"fileName", "c.docx"}, {"contentBase64", "aGVsbG8"}}),
+                  "Validation error: Invalid base64: Invalid padding");
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(std::filesystem::exists(folder() / (gone + ".docx")), gone_file);
+    if (gone_file) {
+        EXPECT_NE(bytes_of(folder() / (gone + ".docx")), second);
+    }
 }
 
 TEST_F(TdrTemplates, OnlyFilesInsideTheTemplateFolderAreEverDeleted) {
