@@ -9,7 +9,10 @@
 // those actions). A tool without a page of its own opens through the case
 // chooser (search, "No matching cases", the tool opened in the case chosen),
 // and a switched-off tool's hub sends the user to Tools with the reason.
-// An unknown tool id shows the not-found page where it is;
+// An unknown tool id shows the not-found page where it is, an address that
+// matches nothing ends there with Back skipping it, #/index.html is the home
+// page, and a switched-off tool's guarded settings page says why once and
+// lands on the home page while an unguarded one opens;
 // a phone at /tools is sent to the deadline diary; a tool card's description
 // is cut at two whole lines; each template library's guide says its own
 // tool's words. Axe runs on each hub
@@ -217,6 +220,68 @@ await h.main(async () => {
     const toasts = await page.locator('[data-sonner-toast]').allInnerTexts()
     if (toasts.length) throw new Error(`toasts shown: ${toasts.join(' / ')}`)
     await axe('main')
+    return true
+  })
+
+  // Both redirects replace the address they leave, so Back never returns to
+  // a location that would only redirect again.
+  await h.check('an address that matches nothing ends at the not-found page and Back skips it; #/index.html is the home page', async () => {
+    await h.goto('/matters')
+    await page.getByRole('heading', { name: 'Clients', exact: true }).waitFor()
+    await h.goto('/no/such/page')
+    await page.getByText('Page not found', { exact: true }).waitFor()
+    await waitFor(async () => new URL(page.url()).hash === '#/404', 'the address to be #/404')
+    await page.getByRole('link', { name: 'Back to all cases' }).waitFor()
+    await page.goBack()
+    await waitFor(async () => new URL(page.url()).hash === '#/matters', 'Back to land on #/matters')
+    await page.getByRole('heading', { name: 'Clients', exact: true }).waitFor()
+    await h.goto('/index.html')
+    await waitFor(async () => new URL(page.url()).hash === '#/', 'the address to be #/')
+    await page.getByRole('heading', { name: /^Good (morning|afternoon|evening), / }).waitFor()
+    return true
+  })
+
+  await h.check('a switched-off tool\'s guarded settings page says why once and lands on the home page; an unguarded one opens', async () => {
+    const now = await call('get_settings', {})
+    const turned = async (on) => {
+      await call('save_settings', { settings: { ...now, tools: { ...now.tools, enabled: { ...now.tools.enabled, ...on } } } })
+      await page.reload()
+      await h.signInIfAsked()
+    }
+    try {
+      await turned({ 'time-billing': false, 'agricultural-farm': false, 'will-drafter': false })
+      const wrong = []
+      for (const [route, text] of [
+        ['/time-billing/settings', 'Time Recording & Billing is disabled in Settings → Tools.'],
+        ['/agricultural-farm/settings', 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.'],
+      ]) {
+        await h.dismissToasts()
+        await h.goto('/matters')
+        await page.getByRole('heading', { name: 'Clients', exact: true }).waitFor()
+        await h.goto(route)
+        await h.toast(text).waitFor()
+        await waitFor(async () => new URL(page.url()).hash === '#/', `${route} to land on the home page`)
+        await page.getByRole('heading', { name: /^Good (morning|afternoon|evening), / }).waitFor()
+        await h.atRest('the home page to settle')
+        const shown = (await page.locator('[data-sonner-toast]').allInnerTexts()).filter((t) => t.includes(text)).length
+        if (shown !== 1) wrong.push(`${route} showed its reason ${shown} times`)
+        await page.goBack()
+        await page.getByRole('heading', { name: 'Clients', exact: true }).waitFor()
+      }
+      // An unguarded settings page opens whether or not its tool is on.
+      await h.goto('/will-drafter/settings')
+      await page.getByTestId('wd-settings').waitFor()
+      if (new URL(page.url()).hash !== '#/will-drafter/settings') wrong.push(`the will drafter's settings moved to ${new URL(page.url()).hash}`)
+      await turned({ 'time-billing': true })
+      await h.goto('/time-billing/settings')
+      await page.getByRole('heading', { name: 'Time & Billing settings' }).waitFor()
+      if (new URL(page.url()).hash !== '#/time-billing/settings') wrong.push(`the billing settings moved to ${new URL(page.url()).hash}`)
+      if (wrong.length) throw new Error(wrong.join(' | '))
+    } finally {
+      await call('save_settings', { settings: now })
+      await page.reload()
+      await h.signInIfAsked()
+    }
     return true
   })
 

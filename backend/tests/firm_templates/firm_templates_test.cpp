@@ -306,6 +306,11 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
 
 TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
     const std::string id = upload(docx_of(kLetter))["id"];
+    // Before anything is mapped: no merged fields, the text still filled from the fields.
+    auto unmapped = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(unmapped["merged_fields"], json::object());
+    EXPECT_NE(unmapped["preview_text"].get<std::string>().find("Dear Seán Ó Briain,"), std::string::npos)
+        << unmapped["preview_text"];
     ok("ft_save_placeholder_map",
        {{"id", id},
         {"map",

@@ -151,6 +151,75 @@ TEST(IntakeRecords, ThePropertyAndFundingBlocksReadByTheirRulesAndWriteEveryKey)
         << out;
 }
 
+// The fees, conflicts and scope blocks: a required answer missing, null or of
+// another type fails the whole document; an estimate is any JSON number, never
+// text; each block is written back whole in its order, the conflict notes
+// before the status, a key of its own dropped.
+TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryKey) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* error;  // nullptr: reads
+    } cases[] = {
+        {"estimate as text", [](json& d) { d["fees"]["fee_estimate_eur"] = "3500"; }, "invalid type"},
+        {"estimate negative", [](json& d) { d["fees"]["fee_estimate_eur"] = -20.5; }, nullptr},
+        {"terms of business missing", [](json& d) { d["fees"].erase("terms_of_business_issued"); },
+         "missing field `terms_of_business_issued`"},
+        {"cooling-off null", [](json& d) { d["fees"]["cooling_off_applicable"] = nullptr; }, "invalid type"},
+        {"fee basis a number", [](json& d) { d["fees"]["fee_basis"] = 1; }, "invalid type"},
+        {"acting for both sides as text", [](json& d) { d["conflicts"]["acting_both_sides"] = "false"; },
+         "invalid type"},
+        {"personal connection missing", [](json& d) { d["conflicts"].erase("personal_connection"); },
+         "missing field `personal_connection`"},
+        {"status null", [](json& d) { d["conflicts"]["status"] = nullptr; }, "expected value"},
+        {"description missing", [](json& d) { d["matter_scope"].erase("description"); },
+         "missing field `description`"},
+        {"category label null", [](json& d) { d["matter_scope"]["category_label"] = nullptr; }, "invalid type"},
+        {"matter type missing", [](json& d) { d["matter_scope"].erase("matter_type"); },
+         "missing field `matter_type`"},
+        {"urgency null", [](json& d) { d["matter_scope"]["urgency"] = nullptr; }, nullptr},
+    };
+    for (const auto& c : cases) {
+        json d = fresh();
+        c.edit(d);
+        auto r = parse_intake_detail(d.dump());
+        if (!c.error) {
+            EXPECT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        } else {
+            ASSERT_FALSE(r.ok()) << c.name;
+            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
+        }
+    }
+
+    json d = fresh();
+    d["fees"] = {{"cooling_off_applicable", true}, {"terms_of_business_issued", false}, {"own", 1}};
+    d["conflicts"] = {{"status", "clear"},         {"notes", "Checked the register"}, {"personal_connection", false},
+                      {"existing_client", true},   {"acting_both_sides", false},      {"prior_matter_opposing", false}};
+    d["matter_scope"] = {{"matter_type", "residential_purchase"}, {"urgency", "standard"}, {"description", ""},
+                         {"category_label", "Residential Purchase"}};
+    auto r = parse_intake_detail(d.dump());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string out = write_intake_detail(r.value());
+    EXPECT_NE(out.find(R"("fees":{"fee_estimate_eur":null,"fee_basis":null,"payment_terms":null,)"
+                       R"("terms_of_business_issued":false,"cooling_off_applicable":true})"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(R"("conflicts":{"existing_client":true,"acting_both_sides":false,"prior_matter_opposing":false,)"
+                       R"("personal_connection":false,"notes":"Checked the register","status":"clear"})"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(R"("matter_scope":{"category_label":"Residential Purchase","description":"","urgency":"standard",)"
+                       R"("matter_type":"residential_purchase"})"),
+              std::string::npos)
+        << out;
+    // An estimate given as a whole number reads as that amount.
+    d["fees"]["fee_estimate_eur"] = 3500;
+    auto whole = parse_intake_detail(d.dump());
+    ASSERT_TRUE(whole.ok()) << whole.error().message();
+    EXPECT_EQ(whole.value().fees.fee_estimate_eur, std::optional<double>(3500.0));
+    EXPECT_EQ(json::parse(write_intake_detail(whole.value()))["fees"]["fee_estimate_eur"], json(3500));
+}
+
 // A new document's checklist and signature line as stored; what a stored
 // block leaves out is written back as none, and a key of its own is dropped.
 TEST(IntakeRecords, TheAmlBlockAndSignatureLinesWriteEveryKeyInOrder) {

@@ -5,9 +5,12 @@
 import { Tractor } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
+// The guard of the settings page names the tool as the registry does.
+const name = 'Agricultural Land & Farm Transactions Suite'
+
 export default defineTool({
   id: 'agricultural-farm',
-  name: 'Agricultural Land & Farm Transactions Suite',
+  name,
   description: 'Farm sale checklists, tax relief wizards, entitlements tracking, and agricultural document generation.',
   icon: Tractor,
   order: 20,
@@ -15,7 +18,7 @@ export default defineTool({
   subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
   workspace: () => import('./FarmWorkspace'),
   hub: { load: () => import('./FarmHub') },
-  settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
+  settingsPage: { load: () => import('./SettingsPage'), disabledMessage: `${name} is disabled in Settings → Tools.` },
   hubPanel: { load: () => import('./RiskCard'), card: true, cardOrder: 20 },
   firmTemplateScope: { label: 'Agricultural & Farm', order: 6 },
 })
