@@ -9,7 +9,8 @@
 // and runs detection over the matter's search findings from the overview
 // and from the defects tab (whose toast counts in the plural); a failed
 // action shows its own text alone; the entitlements card stands titled while
-// it is read, one source's import leaves the other's button usable, and a
+// it is read, one source's import leaves the other's button usable, linked
+// case data that cannot be read says so rather than that there is none, and a
 // record that cannot be read says "Failed to load"; axe
 // checks each screen. Each step checks the back end too.
 // Ends with `N passed, N failed`.
@@ -274,6 +275,23 @@ await h.main(async () => {
       await page.unroute('**/invoke/aft_get_matter_context')
       await page.unroute('**/invoke/aft_apply_context')
       for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
+  })
+
+  await h.check('linked case data that cannot be read says so, never that there is none', async () => {
+    const reason = 'Database error: disk I/O error'
+    await page.route('**/invoke/aft_get_matter_context', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      const unread = workspace.getByTestId('aft-context-unread')
+      await unread.waitFor()
+      const said = (await unread.innerText()).trim()
+      const none = await workspace.getByText('No linked case data available', { exact: false }).count()
+      return { pass: said === 'Linked case data could not be read.' && none === 0, detail: `says ${JSON.stringify(said)}, "no linked case data" shown ${none}` }
+    } finally {
+      await page.unroute('**/invoke/aft_get_matter_context')
     }
   })
 

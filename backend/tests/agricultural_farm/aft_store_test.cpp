@@ -1,6 +1,7 @@
 // The farm tool through the dispatcher on a real database file: the matter
 // record and its checklist, entitlements, defects with their history,
 // resolutions and packs, scenarios, detection, the pushes and the sample.
+#include <functional>
 #include <map>
 #include <set>
 
@@ -432,6 +433,73 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
                                       {"section", "registration"}}};
         ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
         EXPECT_EQ(text(stamp).substr(0, want.size()), want) << status;
+    }
+}
+
+// What each source offers, matter by matter: the hub with folios but no
+// address still offers itself; the requisitions offer nothing without a
+// raised item whatever their property holds; the contract is read below its
+// "data" member when it has one, else from the top, keeps only folio numbers
+// that are texts, and is offered even when it holds none of the keys.
+TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
+    const json empty_list = json::array();
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> arrange;
+        std::vector<std::string> sources;
+        std::vector<std::pair<const char*, json>> first;  // members of the first candidate
+    } cases[] = {
+        {"a hub with folios and no address",
+         [&](const std::string& id) {
+             ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"folios", {"GY1"}}}}}}});
+         },
+         {"case-hub"},
+         {{"/folios", {"GY1"}}, {"/property_address", nullptr}, {"/buyers", empty_list}, {"/reference", "KB-0001"}}},
+        {"requisitions with a property and nothing raised",
+         [&](const std::string& id) {
+             json r = ok("rot_get_detail", {{"matterId", id}});
+             r["property"]["address"] = "4 Elm Row";
+             for (auto& i : r["checklist_items"]) {
+                 i["raised"] = false;
+                 i["status"] = "pending";
+             }
+             ok("rot_save_detail", {{"detail", r}});
+         },
+         {"core"},
+         {{"/client_name", nullptr}, {"/reference", "KB-0001"}}},
+        {"a contract without a data member",
+         [&](const std::string& id) {
+             ok("upsert_tool_data",
+                {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"},
+                            {"data_json", R"({"property":{"address":"1 Top St","folios":[{"folioNumber":"DN1"},)"
+                                          R"({"folioNumber":7},{}]},"buyers":[{"fullName":"Aoife"}]})"}}}});
+         },
+         {"contract-for-sale"},
+         {{"/property_address", "1 Top St"}, {"/folios", {"DN1"}}, {"/buyers", {"Aoife"}}, {"/reference", nullptr}}},
+        {"a contract with a data member",
+         [&](const std::string& id) {
+             ok("upsert_tool_data",
+                {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"},
+                            {"data_json", R"({"property":{"address":"Outside"},"data":{"property":{"county":"Galway"}}})"}}}});
+         },
+         {"contract-for-sale"},
+         {{"/property_address", nullptr}, {"/county", "Galway"}}},
+        {"a contract holding none of the keys",
+         [&](const std::string& id) {
+             ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
+         },
+         {"contract-for-sale"},
+         {{"/property_address", nullptr}, {"/folios", empty_list}, {"/sellers", empty_list}, {"/completion_date", nullptr}}},
+    };
+    for (const auto& c : cases) {
+        const std::string id = new_matter(c.name);
+        c.arrange(id);
+        const json got = ok("aft_get_matter_context", {{"matterId", id}});
+        std::vector<std::string> sources;
+        for (const auto& e : got) sources.push_back(e["source_tool"]);
+        EXPECT_EQ(sources, c.sources) << c.name;
+        if (got.empty()) continue;
+        for (const auto& [pointer, want] : c.first) EXPECT_EQ(got[0].at(json::json_pointer(pointer)), want) << c.name << " " << pointer;
     }
 }
 

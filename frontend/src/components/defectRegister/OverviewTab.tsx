@@ -124,8 +124,11 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
         </CardContent>
       </Card>
       {panel}
-      {/* Until the other tools have answered there is nothing to say either way. */}
-      {context.isPending ? null : entries.length === 0 ? (
+      {/* Until the other tools have answered there is nothing to say either
+          way; a failed read is no answer, so it never passes for "none". */}
+      {context.isPending ? null : context.isError && !context.data ? (
+        <p role="alert" data-testid={id('context-unread')} className="rounded-md border border-dashed p-4 text-sm text-destructive">Linked case data could not be read.</p>
+      ) : entries.length === 0 ? (
         <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property, party and search findings from Contract for Sale, Searches &amp; Due Diligence or Requisitions on Title when used on the same case.</p>
       ) : entries.map((x) => (
         <Card key={x.source_tool} data-testid={id('context-entry')}>

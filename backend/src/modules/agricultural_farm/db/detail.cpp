@@ -170,7 +170,7 @@ struct AftBinding {
                                                          const std::vector<InvestigationItem>& stored) {
         return merge_investigation_items(mode, matter_id, stored);
     }
-    static const std::vector<defect_register::DetectionRule>& finding_rules() { return search_defect_map(); }
+    static const std::vector<defect_register::DetectionRule>& finding_rules() { return AFT_SEARCH_DEFECT_MAP; }
     static std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std::string_view key,
                                                           DefectSource source,
                                                           const std::optional<std::string>& finding_id) {

@@ -71,7 +71,7 @@ Result<AftDetectionResult> run_aft_detection(db::Connection& c, const std::strin
     auto unmapped = [](const defect_register::Finding& f) {
         return "Unmapped SDD finding: " + f.search_key + " (" + f.title + ")";
     };
-    AftDetectionResult result = defect_register::detect_defects<AftDetectionResult>(findings, search_defect_map(), defects,
+    AftDetectionResult result = defect_register::detect_defects<AftDetectionResult>(findings, AFT_SEARCH_DEFECT_MAP, defects,
                                                                                     items, build, known, unmapped);
     for (const auto& item : result.updated_items) TB_TRY_VOID(AftRegister::upsert_item(c, item));
     for (const auto& defect : result.new_defects) TB_TRY_VOID(AftRegister::upsert_defect(c, defect));

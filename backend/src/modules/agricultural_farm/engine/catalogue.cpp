@@ -83,9 +83,8 @@ std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std
     return defect_register::defect_of_definition<FarmTrans>(*d, matter_id, source, finding_id);
 }
 
-const std::vector<defect_register::DetectionRule>& search_defect_map() {
-    return defect_register::common_detection_rules();
-}
+// Bound once; read only by commands, never while the program starts.
+const std::vector<defect_register::DetectionRule>& AFT_SEARCH_DEFECT_MAP = defect_register::common_detection_rules();
 
 const std::vector<defect_register::BuiltinTemplateRow>& builtin_templates() {
     static const std::vector<defect_register::BuiltinTemplateRow> rows = defect_register::builtin_template_rows(

@@ -43,7 +43,9 @@ const DefectDefinition* defect_definition_for_key(std::string_view defect_key);
 std::optional<FarmTrans> defect_from_catalogue(const std::string& matter_id, std::string_view defect_key,
                                                DefectSource source, const std::optional<std::string>& finding_id);
 
-const std::vector<defect_register::DetectionRule>& search_defect_map();
+// The searches' keys joined to the farm's defects and checklist items,
+// searched from the top: the import and detection both read it.
+extern const std::vector<defect_register::DetectionRule>& AFT_SEARCH_DEFECT_MAP;
 
 // The seven built-in templates (the first its own investigation report).
 const std::vector<defect_register::BuiltinTemplateRow>& builtin_templates();
