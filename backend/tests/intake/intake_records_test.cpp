@@ -14,6 +14,28 @@ using namespace tb::intake;
 
 json fresh() { return json::parse(write_intake_detail(new_intake_document("d1", "p1", "residential_purchase"))); }
 
+// One change to a fresh document, and what reading it must give.
+struct DetailCase {
+    const char* name;
+    std::function<void(json&)> edit;
+    const char* error;  // nullptr: reads
+};
+
+// Each case's document reads, or is refused with its words.
+void expect_each_reads_or_refuses(std::initializer_list<DetailCase> cases) {
+    for (const auto& c : cases) {
+        json d = fresh();
+        c.edit(d);
+        auto r = parse_intake_detail(d.dump());
+        if (!c.error) {
+            EXPECT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        } else {
+            ASSERT_FALSE(r.ok()) << c.name;
+            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
+        }
+    }
+}
+
 TEST(IntakeRecords, FreshDocumentWritesEveryKeyInOrder) {
     const std::string text = write_intake_detail(new_intake_document("d1", "p1", "residential_purchase"));
     EXPECT_EQ(text.rfind(R"({"schema_version":1,"draft_id":"d1","matter_id":null,"profile_id":"p1","meta":{"mode":"quick",)", 0), 0u);
@@ -25,11 +47,7 @@ TEST(IntakeRecords, FreshDocumentWritesEveryKeyInOrder) {
 }
 
 TEST(IntakeRecords, ReadingRulesAsATable) {
-    struct Case {
-        const char* name;
-        std::function<void(json&)> edit;
-        const char* error;  // nullptr: reads
-    } cases[] = {
+    expect_each_reads_or_refuses({
         {"optional keys missing", [](json& d) { d.erase("draft_id"); d.erase("matter_id"); d.erase("property"); }, nullptr},
         {"notes missing", [](json& d) { d.erase("notes"); }, "missing field `notes`"},
         {"signatures missing", [](json& d) { d.erase("signatures"); }, "missing field `signatures`"},
@@ -84,18 +102,7 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"the dates eight values", [](json& d) { d["dates"] = json::array({"2025-03-01", "", "", "", "", "", "", ""}); },
          nullptr},
         {"a date a number", [](json& d) { d["dates"]["completion"] = 20250301; }, "invalid type: integer `20250301`"},
-    };
-    for (const auto& c : cases) {
-        json d = fresh();
-        c.edit(d);
-        auto r = parse_intake_detail(d.dump());
-        if (!c.error) {
-            EXPECT_TRUE(r.ok()) << c.name << ": " << r.error().message();
-        } else {
-            ASSERT_FALSE(r.ok()) << c.name;
-            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
-        }
-    }
+    });
 }
 
 // The property and funding blocks: their required keys fail the whole
@@ -105,11 +112,7 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
 TEST(IntakeRecords, ThePropertyAndFundingBlocksReadByTheirRulesAndWriteEveryKey) {
     const json bare_property = {{"address", ""}, {"folios", json::array()}, {"is_leasehold", false},
                                 {"is_commercial", true}};
-    struct Case {
-        const char* name;
-        std::function<void(json&)> edit;
-        const char* error;
-    } cases[] = {
+    expect_each_reads_or_refuses({
         {"property without folios", [&](json& d) { d["property"] = bare_property; d["property"].erase("folios"); },
          "missing field `folios`"},
         {"property with folios null", [&](json& d) { d["property"] = bare_property; d["property"]["folios"] = nullptr; },
@@ -123,14 +126,7 @@ TEST(IntakeRecords, ThePropertyAndFundingBlocksReadByTheirRulesAndWriteEveryKey)
         {"funding null", [](json& d) { d["funding"] = nullptr; }, "invalid type"},
         {"funding without gift_component", [](json& d) { d["funding"].erase("gift_component"); },
          "missing field `gift_component`"},
-    };
-    for (const auto& c : cases) {
-        json d = fresh();
-        c.edit(d);
-        auto r = parse_intake_detail(d.dump());
-        ASSERT_FALSE(r.ok()) << c.name;
-        EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
-    }
+    });
 
     json d = fresh();
     d["property"] = bare_property;
@@ -156,11 +152,7 @@ TEST(IntakeRecords, ThePropertyAndFundingBlocksReadByTheirRulesAndWriteEveryKey)
 // text; each block is written back whole in its order, the conflict notes
 // before the status, a key of its own dropped.
 TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryKey) {
-    struct Case {
-        const char* name;
-        std::function<void(json&)> edit;
-        const char* error;  // nullptr: reads
-    } cases[] = {
+    expect_each_reads_or_refuses({
         {"estimate as text", [](json& d) { d["fees"]["fee_estimate_eur"] = "3500"; }, "invalid type"},
         {"estimate negative", [](json& d) { d["fees"]["fee_estimate_eur"] = -20.5; }, nullptr},
         {"terms of business missing", [](json& d) { d["fees"].erase("terms_of_business_issued"); },
@@ -178,18 +170,7 @@ TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryK
         {"matter type missing", [](json& d) { d["matter_scope"].erase("matter_type"); },
          "missing field `matter_type`"},
         {"urgency null", [](json& d) { d["matter_scope"]["urgency"] = nullptr; }, nullptr},
-    };
-    for (const auto& c : cases) {
-        json d = fresh();
-        c.edit(d);
-        auto r = parse_intake_detail(d.dump());
-        if (!c.error) {
-            EXPECT_TRUE(r.ok()) << c.name << ": " << r.error().message();
-        } else {
-            ASSERT_FALSE(r.ok()) << c.name;
-            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
-        }
-    }
+    });
 
     json d = fresh();
     d["fees"] = {{"cooling_off_applicable", true}, {"terms_of_business_issued", false}, {"own", 1}};
