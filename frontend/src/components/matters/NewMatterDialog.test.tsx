@@ -30,6 +30,18 @@ async function type(id: string, text: string) {
 }
 
 // The wizard behind its opening button, in a router at the register.
+// Opens the wizard and walks it in quick mode with a new client, Aoife
+// Murphy, to the confirm step of a case of this title.
+async function walkToConfirm(title: string) {
+  await act(async () => buttonNamed('Open the wizard').click())
+  await act(async () => buttonNamed('Next').click())
+  await type('nm-client-name', 'Aoife Murphy')
+  await type('nm-client-email', 'aoife@example.ie')
+  await act(async () => buttonNamed('Next').click())
+  await type('nm-title', title)
+  await act(async () => buttonNamed('Next').click())
+}
+
 async function renderWizard(client: QueryClient, beside?: ReactNode) {
   await act(async () =>
     screen.root.render(
@@ -58,13 +70,7 @@ describe('the new-client dialog', () => {
     api.mattersApi.createMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
     api.mattersApi.updateMatter.mockResolvedValue({ id: 'm1', case_profile: {} })
     await renderWizard(client, <Where />)
-    await act(async () => buttonNamed('Open the wizard').click())
-    await act(async () => buttonNamed('Next').click())
-    await type('nm-client-name', 'Aoife Murphy')
-    await type('nm-client-email', 'aoife@example.ie')
-    await act(async () => buttonNamed('Next').click())
-    await type('nm-title', 'Murphy purchase of 12 Main Street')
-    await act(async () => buttonNamed('Next').click())
+    await walkToConfirm('Murphy purchase of 12 Main Street')
     expect(client.getQueryState(register)?.isInvalidated).toBe(false)
     await act(async () => buttonNamed('Create matter').click())
     expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ title: 'Murphy purchase of 12 Main Street', client_id: 'c1', profile_id: 'p1' }))
@@ -173,13 +179,7 @@ describe('the new-client dialog', () => {
     toast.error.mockClear()
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await renderWizard(client, <Where />)
-    await act(async () => buttonNamed('Open the wizard').click())
-    await act(async () => buttonNamed('Next').click())
-    await type('nm-client-name', 'Aoife Murphy')
-    await type('nm-client-email', 'aoife@example.ie')
-    await act(async () => buttonNamed('Next').click())
-    await type('nm-title', 'Murphy purchase')
-    await act(async () => buttonNamed('Next').click())
+    await walkToConfirm('Murphy purchase')
     await act(async () => buttonNamed('Create matter').click())
     expect(toast.error).toHaveBeenCalledTimes(1)
     expect(screen.location).toBe('/matters')
