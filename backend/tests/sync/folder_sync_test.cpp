@@ -130,6 +130,10 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
 // answers five zeros. Switching sync off leaves what waits in the outbox.
 TEST_F(FolderSync, ARunThatMovesNothingIsKeptAndSwitchingOffKeepsTheOutbox) {
     sync_to_folder(*state_, folder_.string());
+    // An export folder of its own, empty: nothing for the run to copy.
+    fs::create_directories(dir_.path() / "exports");
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         (dir_.path() / "exports").string());
     const json run = ok("trigger_sync");
     EXPECT_FALSE(run["last_synced_at"].is_null());
     EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), run["last_synced_at"].get<std::string>());
