@@ -5,6 +5,7 @@
 #include "support/pdf_text.hpp"
 #include <future>
 
+#include "services/client_services/client_pack.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
@@ -65,6 +66,43 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
     EXPECT_EQ(meta["last_zip_path"], r["zip_path"]);
     EXPECT_EQ(meta["items_included"], r["items_included"]);
     EXPECT_EQ(ok("client_pack_get_meta", {{"matterId", matter()}}), nullptr);
+}
+
+// Only a stage "red" or "pending" exactly, an unmet funds check, an open
+// checklist item and the two profile warnings exactly as stored are listed.
+TEST_F(ClientPack, TheOutstandingItemsListTakesOnlyWhatIsExactlyOutstanding) {
+    tb::matter::Matter m;
+    m.title = "Sale of 4 Elm Road";
+    m.client_name = "Aoife Brennan";
+    struct Case {
+        std::vector<std::string> statuses;
+        bool funds_met, cot_done;
+        std::optional<std::string> conflict, aml;
+        std::vector<std::string> bullets;
+    };
+    const std::vector<Case> cases = {
+        {{"green", "amber", "Red", "PENDING"}, true, true, "Flagged", "HIGH",
+         {"No outstanding items flagged \xE2\x80\x94 solicitor to confirm."}},
+        {{"red", "amber", "pending"}, false, false, "flagged", "high",
+         {"Stage 0 \xE2\x80\x94 red", "Stage 2 \xE2\x80\x94 pending", "Funds: Deposit received",
+          "CoT: Title investigated", "Conflict check \xE2\x80\x94 flagged (solicitor review)",
+          "AML \xE2\x80\x94 enhanced due diligence may be required"}},
+        {{}, true, false, std::nullopt, "medium", {"CoT: Title investigated"}},
+    };
+    for (const auto& k : cases) {
+        tb::completion::CompletionDashboard d;
+        for (std::size_t i = 0; i < k.statuses.size(); ++i)
+            d.stages.push_back({"s" + std::to_string(i), "Stage " + std::to_string(i), k.statuses[i]});
+        d.funds_checks.push_back({"deposit", "Deposit received", k.funds_met});
+        d.cot_items.push_back({"title", "Title investigated", k.cot_done});
+        m.case_profile.conflict_check_status = k.conflict;
+        m.case_profile.aml_risk_level = k.aml;
+        std::string expected = "OUTSTANDING ITEMS \xE2\x80\x94 CLIENT PACK\nMatter: Sale of 4 Elm Road \xC2\xB7 Client: "
+                               "Aoife Brennan\n\n";
+        for (const auto& b : k.bullets) expected += "\xE2\x80\xA2 " + b + "\n";
+        expected += "\nGenerated 2026-03-01 09:00 UTC \xE2\x80\x94 Tollbrae";
+        EXPECT_EQ(tb::client_services::outstanding_items_text(m, d), expected);
+    }
 }
 
 TEST_F(ClientPack, WhatIsOutstandingIsListedAndChosenDocumentsKeepTheirPlaces) {

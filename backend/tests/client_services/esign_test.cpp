@@ -232,5 +232,89 @@ TEST_F(Esign, TheDocumentToSignOpensThroughItsLinkWhileTheRequestIsOpen) {
               "Not found: Signature request not found or already signed");
 }
 
+// A PDF whose page tree holds no page, written with its own cross-reference table.
+std::string no_pages() {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> at;
+    for (const char* object : {"1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n",
+                               "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"}) {
+        at.push_back(pdf.size());
+        pdf += object;
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 3\n0000000000 65535 f \n";
+    for (std::size_t offset : at) {
+        char line[21];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    return pdf + "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A request queued without a label is the "Document" (an empty label stays
+// empty), and a document without pages is signed as its certificate alone.
+TEST_F(Esign, AnUnnamedRequestIsTheDocumentAndAPagelessOneIsSignedAsItsCertificate) {
+    const std::string id = matter();
+    document(id, "Blank.pdf", no_pages(), "Blank.pdf");
+    const json t = link(id);
+    const std::string unnamed = ok("esign_queue_document", {{"input", {{"matter_id", id}}}});
+    const std::string empty = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", ""}}}});
+    const std::string labels = "SELECT document_label FROM client_portal_esign_pending WHERE id = ?1";
+    EXPECT_EQ(text(labels, unnamed), "Document");
+    EXPECT_EQ(text(labels, empty), "");
+
+    tb::client_services::fix_now(at(2, 14, 5));
+    const json r = ok("esign_apply_signature", {{"input",
+                                                 {{"plain_token", t["plain_token"]}, {"pending_id", unnamed},
+                                                  {"signer_name", "Aoife"}, {"signature_png_base64", kPngBase64},
+                                                  {"signature_method", "drawn"}}}});
+    EXPECT_EQ(std::filesystem::path(r["signed_file_path"].get<std::string>()).filename(), "signed_Document_20260302.pdf");
+    const std::string pdf = read_file(r["signed_file_path"].get<std::string>());
+    ASSERT_EQ(tb::docgen::pdf_page_count(pdf).value(), 1);
+    const std::string page = pdf_page_texts(pdf)[0];
+    for (const char* line : {"Electronic signature certificate", "Document: Document", "Signed by: Aoife"})
+        EXPECT_NE(page.find(line), std::string::npos) << line << "\n" << page;
+}
+
+// A drawing that does not decode, and a document gone or damaged since it
+// was queued, are refused in their own words, and nothing is signed.
+TEST_F(Esign, ADrawingThatDoesNotDecodeOrADocumentThatNoLongerReadsSignsNothing) {
+    const std::string id = matter();
+    document(id, "Contract.pdf", three_pages(), "Contract.pdf");
+    const std::string gone = document(id, "Gone.pdf", three_pages(), "Gone.pdf");
+    const std::string broken = document(id, "Broken.pdf", "not a PDF at all", "Broken.pdf");
+    const json t = link(id);
+    auto queued = [&](const std::optional<std::string>& doc) {
+        json in = {{"matter_id", id}};
+        if (doc) in["file_path"] = *text("SELECT file_path FROM matter_files WHERE id = ?1", *doc);
+        return ok("esign_queue_document", {{"input", in}}).get<std::string>();
+    };
+    struct Case {
+        std::string pending;
+        std::string drawing;
+        std::string error;  // the answer begins with it
+    };
+    const std::string gone_request = queued(gone), broken_request = queued(broken);
+    std::filesystem::remove(*text("SELECT file_path FROM matter_files WHERE id = ?1", gone));
+    const std::vector<Case> cases = {
+        {queued(std::nullopt), "data:image/png;base64," + kPngBase64,
+         "Validation error: Invalid signature image: Invalid symbol 58, offset 4."},
+        {queued(std::nullopt), "iVBORw0KGgo", "Validation error: Invalid signature image: Invalid padding"},
+        {gone_request, kPngBase64, "Read source PDF: "},
+        {broken_request, kPngBase64, "Load source PDF: "},
+    };
+    for (const auto& k : cases) {
+        const std::string answer = fail("esign_apply_signature", {{"input",
+                                                                  {{"plain_token", t["plain_token"]},
+                                                                   {"pending_id", k.pending},
+                                                                   {"signer_name", "Aoife"},
+                                                                   {"signature_png_base64", k.drawing},
+                                                                   {"signature_method", "drawn"}}}});
+        EXPECT_EQ(answer.rfind(k.error, 0), 0u) << answer;
+        EXPECT_EQ(text("SELECT signed_at FROM client_portal_esign_pending WHERE id = ?1", k.pending), std::nullopt);
+    }
+    EXPECT_EQ(files_in(dir_.path() / "portal_signed" / id), 0u);
+}
+
 }  // namespace
 }  // namespace tbtest

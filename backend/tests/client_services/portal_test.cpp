@@ -355,6 +355,17 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
          "Validation error: File name contains a character that changes the direction of text"},
     };
     for (const auto& r : refused) EXPECT_EQ(json::parse(upload("id", r.name, r.bytes).json), r.error) << r.name;
+    // Base64 that is not the file's alone (a data address's prefix, or short
+    // of its padding) is refused in the decoder's words.
+    for (const auto& [sent, error] : std::vector<std::pair<std::string, std::string>>{
+             {"data:application/pdf;base64," + tb::files::base64_encode(kPdf), "Invalid symbol 58, offset 4."},
+             {"JVBERi0", "Invalid padding"}})
+        EXPECT_EQ(fail("portal_upload", {{"input",
+                                          {{"plain_token", t["plain_token"]},
+                                           {"upload_type", "id"},
+                                           {"filename", "passport.pdf"},
+                                           {"content_base64", sent}}}}),
+                  "Validation error: Invalid file data: " + error);
     EXPECT_EQ(files_in(folder), 2u);
 
     // A real PDF, JPEG and PNG are kept under a plain name of their kind.

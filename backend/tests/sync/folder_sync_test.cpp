@@ -126,6 +126,33 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
     EXPECT_EQ(ok("trigger_sync")["last_synced_at"], run["last_synced_at"]);
 }
 
+// A run that has nothing to move is still a run: its time is kept and it
+// answers five zeros. Switching sync off leaves what waits in the outbox.
+TEST_F(FolderSync, ARunThatMovesNothingIsKeptAndSwitchingOffKeepsTheOutbox) {
+    sync_to_folder(*state_, folder_.string());
+    // An export folder of its own, empty: nothing for the run to copy.
+    fs::create_directories(dir_.path() / "exports");
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         (dir_.path() / "exports").string());
+    const json run = ok("trigger_sync");
+    EXPECT_FALSE(run["last_synced_at"].is_null());
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), run["last_synced_at"].get<std::string>());
+    for (const char* n : {"matters_imported", "matters_skipped", "matters_deleted", "data_files_written",
+                          "export_files_copied"})
+        EXPECT_EQ(run["last_import_summary"][n], 0) << n;
+    ASSERT_EQ(a_heard_.size(), 1u);
+    EXPECT_EQ(json::parse(a_heard_[0])["status"], run["status"]);
+    EXPECT_EQ(json::parse(a_heard_[0])["last_synced_at"], run["last_synced_at"]);
+
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter', 'm1', 'update', '{\"id\":\"m1\"}', '2025-01-01T00:00:01Z')");
+    const json off = ok("set_sync_enabled", {{"enabled", false}});
+    EXPECT_EQ(off["enabled"], false);
+    EXPECT_EQ(off["status"], "disabled");
+    EXPECT_EQ(off["pending_changes"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
+}
+
 TEST_F(FolderSync, TheStateReachesThePageThroughEvents) {
     sync_to_folder(*state_, folder_.string());
     tb::BridgeServer server(state_.get(), "secret-token");

@@ -1,0 +1,63 @@
+// The start-up sync's notice: on a desktop window only a run that moved
+// something is told, at phone width every run is, and a failed run says
+// nothing; one run per run of the application.
+import { act } from 'react'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import type { SyncImportSummary, SyncState } from '../../api/sync'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), info: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ triggerSync: vi.fn() }))
+const layout = vi.hoisted(() => ({ mobile: false }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../api/sync', () => api)
+vi.mock('../../lib/tools', () => ({ useIsMobile: () => layout.mobile }))
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }) }))
+vi.mock('../../providers/SettingsProvider', () => ({
+  useAppSettings: () => ({ loaded: true, settings: { cloud_sync_enabled: true, sync: { folder_path: ' /shared/Tollbrae ' } } }),
+}))
+import { SYNC_BOOTSTRAP_KEY, SyncBootstrap } from './SyncBootstrap'
+
+const { screen } = screenEachTest()
+
+const nothing: SyncImportSummary = { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: 0, export_files_copied: 0, skipped: [] }
+
+function answer(summary: Partial<SyncImportSummary>): SyncState {
+  return { enabled: true, status: 'idle', last_synced_at: '2027-01-01T09:00:00Z', pending_changes: 0, error_message: null, last_import_summary: { ...nothing, ...summary } }
+}
+
+async function start(run: Promise<SyncState>) {
+  api.triggerSync.mockReturnValue(run)
+  await act(async () => screen.root.render(<SyncBootstrap />))
+  await act(async () => {
+    await run.catch(() => undefined)
+  })
+}
+
+describe('the start-up sync', () => {
+  beforeEach(() => {
+    sessionStorage.clear()
+    layout.mobile = false
+  })
+
+  const cases: { name: string; mobile: boolean; run: () => Promise<SyncState>; info?: string; success?: string }[] = [
+    { name: 'a desktop run that moved something tells it', mobile: false, run: async () => answer({ matters_imported: 1, export_files_copied: 2 }), info: 'Sync complete — 1 matter imported, 2 exports copied' },
+    { name: 'a desktop run that only found matters up to date says nothing', mobile: false, run: async () => answer({ matters_skipped: 3 }) },
+    { name: 'at phone width a run that moved nothing is told all the same', mobile: true, run: async () => answer({}), success: 'Sync complete — already up to date' },
+    { name: 'a failed run says nothing', mobile: true, run: async () => Promise.reject(new Error('IO error: folder gone')) },
+  ]
+  it.each(cases)('$name', async ({ mobile, run, info, success }) => {
+    layout.mobile = mobile
+    await start(run())
+    expect(api.triggerSync).toHaveBeenCalledTimes(1)
+    expect(toast.info.mock.calls).toEqual(info ? [[info]] : [])
+    expect(toast.success.mock.calls).toEqual(success ? [[success]] : [])
+    expect(toast.error).not.toHaveBeenCalled()
+  })
+
+  it('runs once per run of the application', async () => {
+    sessionStorage.setItem(SYNC_BOOTSTRAP_KEY, '1')
+    await start(Promise.resolve(answer({ matters_imported: 1 })))
+    expect(api.triggerSync).not.toHaveBeenCalled()
+  })
+})
