@@ -814,6 +814,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a disbursement recorded in the workspace counts at once on the matter hub\'s card read just before', async () => {
+    const card = page.getByTestId('hub-tool-cards').getByTestId('trb-hub-wip-card')
+    const wipText = async () => `WIP ${money((await stored()).wip.unbilled_total_cents)}`
+    await h.goto(`/matters/${matterId}`)
+    await card.getByText(await wipText(), { exact: false }).waitFor()
+    await h.goto(`/matters/${matterId}/disbursements?tool=${TOOL}`)
+    await workspace.getByRole('button', { name: 'Add', exact: true }).click()
+    await workspace.getByLabel('Description').fill('Hub card courier')
+    await workspace.getByLabel('Amount (€)').fill('40')
+    await h.dismissToasts()
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Disbursement saved').waitFor()
+    // Within the half minute the card's figure counts as fresh.
+    await h.goto(`/matters/${matterId}`)
+    await card.getByText(await wipText(), { exact: false }).waitFor()
+    return true
+  })
+
   await h.check('with a timer running on one matter, another matter\'s timer warns and cannot start, and the first shows Stop', async () => {
     const other = await h.invoke('create_matter', { input: { title: 'Sale of 4 Quay Street', profile_id: me?.profileId, matter_type: 'residential_sale', tool_ids: [TOOL], primary_tool_id: TOOL } })
     if (!other.ok) throw new Error(`create_matter: ${other.error}`)

@@ -36,6 +36,8 @@ export const tbKeys = {
   staff: ['time-billing-staff'] as const,
   timer: (profileId: string) => ['time-billing-active-timer', profileId] as const,
   wip: ['time-billing-wip'] as const,
+  // Under the WIP root, so whatever marks the WIP figures stale marks this one too.
+  matterWip: (matterId: string) => ['time-billing-wip', 'matter', matterId] as const,
   dashboard: ['time-billing-dashboard'] as const,
 }
 
