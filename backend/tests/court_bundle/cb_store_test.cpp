@@ -143,6 +143,14 @@ TEST_F(CbStore, CommentsListNewestFirstAndEachResolveMovesTheirTime) {
     const std::string rows_before = text("SELECT group_concat(id || resolved || sync_version || updated_at) FROM cb_comments");
     EXPECT_EQ(fail("bundle_resolve_comment", {{"commentId", "nope"}, {"resolved", true}}), "Not found: Comment not found");
     EXPECT_EQ(text("SELECT group_concat(id || resolved || sync_version || updated_at) FROM cb_comments"), rows_before);
+
+    // A bundle taken out of the workspace keeps its comments.
+    json renamed = detail();
+    renamed["bundles"][0]["id"] = "renamed";
+    renamed["active_bundle_id"] = "renamed";
+    ok("bundle_save_detail", {{"detail", renamed}});
+    ASSERT_EQ(detail()["bundles"][0]["id"], "renamed");
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 2u);
 }
 
 }  // namespace

@@ -224,6 +224,57 @@ TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
     }
 }
 
+// The stored sections are read by key in any order, a key of no section
+// skipped and the constitution optional; the next save writes them back
+// compact, in their own order, the constitution as null and the stray key
+// gone. A text that lacks a section, repeats one or holds nothing is reported
+// and left as it was.
+TEST_F(LmudStore, TheStoredSectionsReadByKeyAndAreWrittenBackInTheirOwnOrder) {
+    json d = detail();
+    d["property"]["unit_number"] = "7A";
+    const json saved = save(d);
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    const auto ordered = nlohmann::ordered_json::parse(stored);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : ordered.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"property", "checklist", "compliance", "lease_review", "apportionment",
+                                              "trackers", "risks", "queries", "execution_checklist",
+                                              "mud_constitution"}));
+    EXPECT_EQ(ordered.dump(), stored);
+
+    nlohmann::ordered_json shuffled = nlohmann::ordered_json::object();
+    shuffled["colour"] = {{"a", nlohmann::ordered_json::array({1, nullptr})}};
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        if (*k != "mud_constitution") shuffled[*k] = ordered[*k];
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", shuffled.dump(2));
+    json read = detail();
+    EXPECT_EQ(read["property"]["unit_number"], "7A");
+    EXPECT_TRUE(read["mud_constitution"].is_null());
+    save(read);
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored);
+
+    const auto with_twice = [&](const char* key) {
+        std::string t = stored;
+        t.insert(t.size() - 1, std::string(",\"") + key + "\":" + ordered[key].dump());
+        return t;
+    };
+    nlohmann::ordered_json short_one = ordered;
+    short_one.erase("execution_checklist");
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    for (const Case& c : {Case{short_one.dump(), "missing field `execution_checklist`"},
+                          Case{with_twice("risks"), "duplicate field `risks`"},
+                          Case{"{ \n }", "missing field `property`"}, Case{stored + " x", "trailing characters"},
+                          Case{"[]", "invalid length 0"}, Case{"\"sections\"", "expected struct LmudStoredPayload"}}) {
+        exec("UPDATE lmud_matter_meta SET data_json = ?1", c.text);
+        const std::string error = fail("lmud_get_detail", {{"matterId", matter_id_}});
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+        EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), c.text);
+    }
+}
+
 // The values of a JSON object text in the order it writes them, cut to `n`.
 json values_of(const std::string& object_text, std::size_t n) {
     const auto ordered = nlohmann::ordered_json::parse(object_text);

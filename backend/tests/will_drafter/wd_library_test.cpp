@@ -214,6 +214,7 @@ TEST_F(WdLibrary, TheSettingsRowReadsItsModeExactlyAndASaveStampsItsOwnTime) {
     EXPECT_EQ(fail("wd_save_settings", {{"settings", s}}).rfind(refused, 0), 0u);
     EXPECT_EQ(text("SELECT updated_at FROM wd_settings"), "not a time");
 
+    const auto queued = count("SELECT COUNT(*) FROM sync_outbox");
     for (const json& folder : {json(nullptr), json("")}) {
         s["default_exports_path"] = folder;
         s["updated_at"] = "2001-01-01T00:00:00Z";
@@ -224,6 +225,10 @@ TEST_F(WdLibrary, TheSettingsRowReadsItsModeExactlyAndASaveStampsItsOwnTime) {
         EXPECT_EQ(text("SELECT quote(default_exports_path) FROM wd_settings"), folder.is_null() ? "NULL" : "''");
         EXPECT_EQ(ok("wd_get_settings"), saved);
     }
+    // The settings are the installation's own: a save leaves the row's
+    // version alone and queues nothing to share.
+    EXPECT_EQ(text("SELECT sync_version FROM wd_settings"), "1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), queued);
 }
 
 // A row removed while the program runs (an outside edit) reads as a new

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/family_law_separation/records/templates.hpp"
+#include "modules/will_drafter/records/records.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
 #include "services/drafting/checks.hpp"
@@ -632,6 +633,69 @@ TEST(WdRecordsAlone, TheMetaAndAVersionSummaryReadByTheirOwnRules) {
     EXPECT_EQ(tb::json::format_date_time(late.value().created_at), "2024-02-01T00:30:00Z");
     EXPECT_FALSE(late.value().wizard_step.has_value());
     EXPECT_FALSE(late.value().actor_profile_id.has_value());
+}
+
+// The will settings as the settings page sends them: every key but the folder
+// required, in the order the record names them; the folder absent, null and
+// empty kept apart; the mode by its exact name; the time held in UTC.
+TEST(WdRecordsAlone, TheSettingsReadByTheirRecordsRules) {
+    const ordered whole = ordered::parse(
+        R"({"default_mode":"mirror","restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)"
+        R"("default_exports_path":"","disclaimer_text":"D","default_closing_checklist_json":"not json",)"
+        R"("default_letterhead_mode":"firm","permissions_json":"{}","updated_at":"2026-03-01T10:30:00+01:00"})");
+    auto with = [&](const char* key, const ordered& v) {
+        ordered d = whole;
+        d[key] = v;
+        return d.dump();
+    };
+    auto without = [&](std::initializer_list<const char*> keys) {
+        ordered d = whole;
+        for (auto k : keys) d.erase(k);
+        return d.dump();
+    };
+    struct Case {
+        std::string text;
+        std::string error;    // "ok", or the message before its position
+        std::string written;  // what a read that succeeds writes back, if checked
+    };
+    const std::string back =
+        R"({"default_mode":"mirror","restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)"
+        R"("default_exports_path":"","disclaimer_text":"D","default_closing_checklist_json":"not json",)"
+        R"("default_letterhead_mode":"firm","permissions_json":"{}","updated_at":"2026-03-01T09:30:00Z"})";
+    std::string no_folder = back;
+    no_folder.replace(no_folder.find(R"("default_exports_path":"")"), 25, R"("default_exports_path":null)");
+    const std::vector<Case> cases = {
+        {whole.dump(), "ok", back},
+        {without({"default_exports_path"}), "ok", no_folder},
+        {with("default_exports_path", nullptr), "ok", no_folder},
+        {with("colour", "blue"), "ok", back},
+        {values_in_order(whole, 9).dump(), "ok", back},
+        {values_in_order(whole, 8).dump(), "invalid length 8, expected struct WdSettings with 9 elements", ""},
+        {values_in_order(whole, 10).dump(), "trailing characters", ""},
+        {"{}", "missing field `default_mode`", ""},
+        {without({"default_mode", "updated_at"}), "missing field `default_mode`", ""},
+        {without({"restrict_archive_by_profile", "disclaimer_text"}), "missing field `restrict_archive_by_profile`", ""},
+        {without({"auto_attach_to_new_matters"}), "missing field `auto_attach_to_new_matters`", ""},
+        {without({"disclaimer_text", "permissions_json"}), "missing field `disclaimer_text`", ""},
+        {without({"default_closing_checklist_json"}), "missing field `default_closing_checklist_json`", ""},
+        {without({"default_letterhead_mode", "updated_at"}), "missing field `default_letterhead_mode`", ""},
+        {without({"permissions_json"}), "missing field `permissions_json`", ""},
+        {without({"updated_at"}), "missing field `updated_at`", ""},
+        {with("default_mode", "Mirror"), "unknown variant `Mirror`, expected one of `simple`, `mirror`, `full_planning`", ""},
+        {with("default_mode", nullptr), "expected value", ""},
+        {with("restrict_archive_by_profile", nullptr), "invalid type: null, expected a boolean", ""},
+        {with("disclaimer_text", nullptr), "invalid type: null, expected a string", ""},
+        {with("updated_at", 20260301), "invalid type: integer `20260301`, expected an RFC 3339 formatted date and time string", ""},
+        {"true", "invalid type: boolean `true`, expected struct WdSettings", ""},
+    };
+    for (const auto& c : cases) {
+        auto parsed = tb::json::from_text<tb::wills::WdSettings>(c.text);
+        EXPECT_EQ(read(parsed), c.error) << c.text;
+        if (parsed.ok() && !c.written.empty()) {
+            EXPECT_EQ(tb::json::to_text(parsed.value()), c.written) << c.text;
+        }
+    }
+    EXPECT_FALSE(tb::json::from_text<tb::wills::WdSettings>(with("updated_at", "yesterday")).ok());
 }
 
 }  // namespace
