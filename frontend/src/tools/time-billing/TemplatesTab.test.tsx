@@ -38,4 +38,15 @@ describe('the billing Templates tab', () => {
     expect(shown).toEqual(titles)
     expect(document.body.textContent).not.toContain('No templates match this filter.')
   })
+
+  // A kind the firm has no template of says so rather than vanishing.
+  it('a kind with no template says so', async () => {
+    api.trbApi.listTemplates.mockResolvedValue(templates.filter((t) => t.category !== 'report'))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TemplatesTab))))
+    const filter = () => document.getElementById('trb-template-category-report')
+    await vi.waitFor(() => expect(filter()).not.toBeNull())
+    await act(async () => (filter() as HTMLElement).click())
+    expect(document.body.textContent).toContain('No templates match this filter.')
+  })
 })
