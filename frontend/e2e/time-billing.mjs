@@ -571,17 +571,18 @@ await h.main(async () => {
     return axeOn('[data-testid="trb-workspace"]')
   })
 
-  await h.check('the templates tab offers its four kinds whatever is stored: one with no template says so, a credit note shows under "All" only', async () => {
+  await h.check('the templates tab offers the four kinds a template can be, each filter finding its own', async () => {
     const t = workspace.getByTestId('trb-templates')
     const filters = t.getByRole('tablist', { name: 'Template category' }).getByRole('tab')
     await t.getByRole('tab', { name: 'Report', exact: true }).waitFor()
     const names = await filters.allTextContents()
-    if (names.join('|') !== 'All|Invoice|Fee Note|Narrative|Report') throw new Error(`filters: ${names.join(', ')}`)
+    if (names.join('|') !== 'All|Invoice|Fee Note|Credit Note|Report') throw new Error(`filters: ${names.join(', ')}`)
     await t.getByText('Credit note', { exact: true }).waitFor()
-    await t.getByRole('tab', { name: 'Narrative', exact: true }).click()
-    await t.getByText('No templates match this filter.', { exact: true }).waitFor()
+    await t.getByRole('tab', { name: 'Credit Note', exact: true }).click()
+    await t.getByText('Standard invoice', { exact: true }).waitFor({ state: 'detached' })
+    await t.getByText('Credit note', { exact: true }).waitFor()
     await t.getByRole('tab', { name: 'All', exact: true }).click()
-    await t.getByText('Credit note', { exact: true }).waitFor()
+    await t.getByText('Standard invoice', { exact: true }).waitFor()
     return true
   })
 

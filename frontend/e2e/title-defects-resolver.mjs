@@ -7,7 +7,7 @@
 // as pending, "Resolving" as in progress, an accepted defect as resolved),
 // sees each defect's category and what detection found on the defects tab,
 // edits a defect and pushes it to requisitions (the target tool named), runs a scenario (its
-// strategy and client impact shown), generates
+// strategy, client impact and actions with their risk labels shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written), generates
 // from an emptied draft box (the template's own text) and searches the
@@ -248,6 +248,13 @@ await h.main(async () => {
     const list = (await h.invoke('tdr_list_scenarios', { matterId })).value
     const input = JSON.parse(list[0].input_json)
     if (list.length !== 1 || input.cost_adjustment_cents !== 150050 || !list[0].result_json.includes('scenario_id')) throw new Error(JSON.stringify(list))
+    // The stored actions name each risk as stored; the card names it by its label.
+    const labels = { critical: 'Critical', high: 'High', medium: 'Medium', low: 'Low' }
+    const stored = JSON.parse(list[0].result_json).recommended_actions
+    const expected = stored.map((a) => a.replace(/\[(critical|high|medium|low)\]: requires resolution$/, (_, r) => `[${labels[r]}]: requires resolution`))
+    if (!stored.length || expected.some((a, i) => a === stored[i])) throw new Error(`the run's actions: ${JSON.stringify(stored)}`)
+    const shown = await result.locator('li').allInnerTexts()
+    if (JSON.stringify(shown) !== JSON.stringify(expected)) throw new Error(`actions shown: ${JSON.stringify(shown)}`)
     return true
   })
 

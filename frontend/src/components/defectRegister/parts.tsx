@@ -33,7 +33,18 @@ export function Disclaimer({ kit, text }: { kit: DefectRegisterKit; text?: strin
  */
 export function ActionList({ actions }: { actions: string[] }) {
   if (!actions.length) return null
-  return <ul className="list-disc pl-5">{actions.map((a, i) => <li key={i}>{a}</li>)}</ul>
+  return <ul className="list-disc pl-5">{actions.map((a, i) => <li key={i}>{actionText(a)}</li>)}</ul>
+}
+
+// The run words each action with the risk's stored name ("[high]"), which
+// the record keeps; beside the badge that says "High" the line says it too.
+// Only the risk the run itself places before the closing words is read, so
+// a title that holds brackets is shown as typed.
+const actionRisk = /\[(low|medium|high|critical)\](: requires resolution)$/
+
+/** A scenario's action as the screen words it: the risk by its label. */
+export function actionText(action: string): string {
+  return action.replace(actionRisk, (_, risk: string, rest: string) => `[${riskLabel(risk)}]${rest}`)
 }
 
 export function tabHref(kit: DefectRegisterKit, matterId: string, sub: string) {

@@ -27,6 +27,9 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
   async function run() {
     if (!label.trim()) { toast.error('Enter a scenario label'); return }
     setRunning(true)
+    // The card shows this run's answer or none: a run that fails must not
+    // leave the last one's result standing as if it were the new one.
+    setResult(null)
     try {
       const scenario = await aftApi.saveScenario(newScenario(matterId, label, waived, allResolved))
       setResult(await aftApi.runScenario(scenario.id))

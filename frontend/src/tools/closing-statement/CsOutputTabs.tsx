@@ -14,7 +14,7 @@ import { Input, Label } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import * as cs from './api'
 import { exportTypes } from './rules'
-import { ChecklistCard, WarningsList, type CsTabProps } from './CsParts'
+import { ChecklistCard, ReadProblem, WarningsList, type CsTabProps } from './CsParts'
 import { csKeys, useCsPreview, useCsVersions } from './queries'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { dateTimeIE } from '../../lib/dates'
@@ -49,7 +49,7 @@ export function PreviewTab({ matterId }: CsTabProps) {
   )
 }
 
-export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
+export function ExportTab({ matterId, evaluation, readProblems, flush }: CsTabProps) {
   const [busy, setBusy] = useState<string | null>(null)
   const exportOne = async (id: string) => {
     setBusy(id)
@@ -84,6 +84,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
         <p className="text-sm text-muted-foreground">Export closing statement documents and full ZIP bundle</p>
         <p className="text-xs text-muted-foreground">Files are written to this matter's closing statement folder in the export folder and filed with the matter's documents.</p>
       </div>
+      <ReadProblem text={readProblems?.checklist} />
       {evaluation && !evaluation.can_export && (
         <Card className="border-amber-300 bg-amber-50 text-amber-900 dark:bg-amber-950 dark:text-amber-100">
           <CardHeader><CardTitle className="text-base">Checklist incomplete</CardTitle></CardHeader>

@@ -15,7 +15,7 @@ import { useReadFailureToast } from '../../lib/useReadFailure'
 import * as cs from './api'
 import type { CsMode, MatterContextImport } from './api'
 import { euroText, modeTexts } from './rules'
-import { AmountField, ChecklistCard, StatementSummaryCard, SwitchField, TextField, VendorLiabilityBox, WarningsList, tabHref, type CsTabProps } from './CsParts'
+import { AmountField, ChecklistCard, ReadProblem, StatementSummaryCard, SwitchField, TextField, VendorLiabilityBox, WarningsList, tabHref, type CsTabProps } from './CsParts'
 import { useCsContext } from './queries'
 
 export function OverviewTab(p: CsTabProps) {
@@ -56,9 +56,10 @@ export function OverviewTab(p: CsTabProps) {
         </CardContent>
       </Card>
       <div className="grid gap-4 lg:grid-cols-2">
-        <ChecklistCard evaluation={p.evaluation} />
+        {p.readProblems?.checklist ? <ReadProblem text={p.readProblems.checklist} /> : <ChecklistCard evaluation={p.evaluation} />}
         <StatementSummaryCard statement={d.statement} />
       </div>
+      <ReadProblem text={p.readProblems?.warnings} />
       <WarningsList warnings={p.warnings} />
       <Card>
         <CardHeader><CardTitle className="text-base">Matter details</CardTitle></CardHeader>

@@ -23,6 +23,8 @@ export interface CsTabProps {
   flush: () => Promise<unknown>
   warnings: CsWarning[] | null
   evaluation: ChecklistEvaluation | null
+  /** Why the checklist or the warnings could not be read, when they could not. */
+  readProblems?: { checklist: string | null; warnings: string | null }
   matter: Matter | null
   replaceDocument: (d: CsDetail) => Promise<void>
 }
@@ -168,6 +170,16 @@ const severityStyle = {
   amber: { box: 'border-amber-300 bg-amber-50 text-amber-900 dark:bg-amber-950 dark:text-amber-100', Icon: AlertTriangle },
   info: { box: 'border-sky-300 bg-sky-50 text-sky-900 dark:bg-sky-950 dark:text-sky-100', Icon: Info },
 } as const
+
+/**
+ * A read of the checklist or the warnings that failed, said where its card
+ * would be: it repeats after every save, so a toast each time would be noise,
+ * and no card at all would pass for nothing outstanding.
+ */
+export function ReadProblem({ text }: { text: string | null | undefined }) {
+  if (!text) return null
+  return <p role="alert" className="rounded-md border border-destructive/40 p-3 text-sm text-destructive">{text}</p>
+}
 
 export function WarningsList({ warnings }: { warnings: CsWarning[] | null | undefined }) {
   const shown = (warnings ?? []).filter((w) => w.code !== 'disclaimer')

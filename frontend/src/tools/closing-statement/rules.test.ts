@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountShown, calculationInputs, deltaText, isIncomeLine, newDocument, newMortgage, optionalAmount, outgoingCatalogue, requiredAmount, textOrNull, withCalculation } from './rules'
+import { amountShown, calculationInputs, deltaText, isIncomeLine, newDocument, newMortgage, optionalAmount, outgoingCatalogue, readProblems, requiredAmount, textOrNull, withCalculation } from './rules'
 
 describe('closing statement rules', () => {
   it('keeps the field rules: required amounts fall to 0, optional ones to null, texts to null', () => {
@@ -70,5 +70,21 @@ describe('closing statement rules', () => {
       interest_rate_type: 'euro_per_day' as const, confirmed: false, calculation: { days_to_completion: 0, accrued_interest: 0, total_redemption: 388000 },
     }] }
     expect(withCalculation(d, answer).mortgages[0].calculation?.total_redemption).toBe(388000)
+  })
+})
+
+describe('what the tabs say of a failed checklist or warnings read', () => {
+  // The warnings come with every calculation as well: a failed read of the
+  // stored ones is said only while no calculation has given them.
+  const failed = { isError: true, error: 'Database error: disk I/O error' }
+  const read = { isError: false, error: null }
+  it.each([
+    [read, read, false, null, null],
+    [failed, read, false, 'The checklist could not be checked: Database error: disk I/O error', null],
+    [read, failed, false, null, 'The warnings could not be read: Database error: disk I/O error'],
+    [read, failed, true, null, null],
+    [{ isError: true, error: new Error('') }, read, true, 'The checklist could not be checked: no reason was given', null],
+  ])('%#', (checklist, warnings, calculated, checklistSaid, warningsSaid) => {
+    expect(readProblems(checklist, warnings, calculated)).toEqual({ checklist: checklistSaid, warnings: warningsSaid })
   })
 })

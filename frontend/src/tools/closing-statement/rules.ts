@@ -2,6 +2,7 @@
 // (kept equal to the back end's), new records, the money fields' rules, money
 // as the screens show it, and the tab of a path.
 import { newId } from '../../lib/ids'
+import { errorText } from '../../lib/errorText'
 import { formatEuro } from '../../lib/money'
 import type {
   ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsMode, MortgageRedemption, WhatIfScenarioInput,
@@ -164,5 +165,21 @@ export function withCalculation(d: CsDetail, calculated: CsDetail | null | undef
     statement: calculated.statement,
     apportionments: d.apportionments.map((l, k) => ({ ...l, calculation: calculated.apportionments[k]?.calculation ?? null })),
     mortgages: d.mortgages.map((m, k) => ({ ...m, calculation: calculated.mortgages[k]?.calculation ?? null })),
+  }
+}
+
+/** How a read went, as a query tells it. */
+interface ReadOutcome { isError: boolean; error: unknown }
+
+/**
+ * What the tabs say of a checklist or warnings read that failed. The
+ * calculation carries the warnings too, so a failed read of the stored ones
+ * matters only while no calculation has answered them.
+ */
+export function readProblems(checklist: ReadOutcome, warnings: ReadOutcome, calculatedWarnings: boolean): { checklist: string | null; warnings: string | null } {
+  const reason = (r: ReadOutcome) => errorText(r.error, 'no reason was given')
+  return {
+    checklist: checklist.isError ? `The checklist could not be checked: ${reason(checklist)}` : null,
+    warnings: warnings.isError && !calculatedWarnings ? `The warnings could not be read: ${reason(warnings)}` : null,
   }
 }

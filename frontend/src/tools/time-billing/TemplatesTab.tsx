@@ -1,6 +1,6 @@
 // The firm's billing templates: the invoice, fee-note, credit-note and report
-// texts the tool was set up with, filtered by the four kinds a bill is drawn
-// from (a credit note is listed under "All" only).
+// texts the tool was set up with, filtered by the four kinds a template can
+// be (a narrative is drawn into a bill, not a kind of template of its own).
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
@@ -16,8 +16,8 @@ import { useTb } from './TbContext'
 
 // The filters are offered whether or not a template of the kind exists, so
 // a kind with none says so rather than vanishing.
-const categoryFilters = [['invoice', 'Invoice'], ['fee_note', 'Fee Note'], ['narrative', 'Narrative'], ['report', 'Report']] as const
-const categoryLabels: Record<string, string> = { ...Object.fromEntries(categoryFilters), credit_note: 'Credit Note' }
+const categoryFilters = [['invoice', 'Invoice'], ['fee_note', 'Fee Note'], ['credit_note', 'Credit Note'], ['report', 'Report']] as const
+const categoryLabels: Record<string, string> = Object.fromEntries(categoryFilters)
 
 export default function TemplatesTab() {
   const { actor } = useTb()

@@ -1,14 +1,20 @@
-import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement, type ComponentType } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ tdrApi: { listScenarios: vi.fn() } }))
+const api = vi.hoisted(() => ({ tdrApi: { listScenarios: vi.fn(), saveScenario: vi.fn(), runScenario: vi.fn() } }))
+const farmApi = vi.hoisted(() => ({ aftApi: { listScenarios: vi.fn(), saveScenario: vi.fn(), runScenario: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
+vi.mock('../agricultural-farm/api', () => farmApi)
 vi.mock('./kit', async () => ({ tdrKit: { fail: (await import('../../lib/failToast')).reasonToast } }))
+vi.mock('../agricultural-farm/kit', async () => ({ farmKit: { fail: (await import('../../lib/failToast')).fixedToast } }))
 import { ScenariosTab } from './ScenariosTab'
+import { ScenariosTab as FarmScenariosTab } from '../agricultural-farm/ScenariosTab'
 import type { TabProps } from './tabs'
 
 const { screen } = screenEachTest()
@@ -19,5 +25,32 @@ describe('ScenariosTab saved scenarios', () => {
     const reason = 'Database error: disk I/O error'
     await expectListShowsEachAnswer({ root: screen.root, read: api.tdrApi.listScenarios, screen: createElement(ScenariosTab, { matterId: 'm1', detail: { defects: [] } } as unknown as TabProps),
       rows: [{ id: 's1', label: 'Indemnity, 6 weeks' }], row: 'Indemnity, 6 weeks', empty: 'No saved scenarios yet.', toastError: toast.error, said: [reason], reason })
+  })
+})
+
+describe('the what-if result card of both registers', () => {
+  // A later run that fails is told, and the earlier run's card does not
+  // stay on screen as though it were this run's answer.
+  it.each([
+    ['title defects', ScenariosTab as ComponentType<TabProps>, api.tdrApi, 'tdr-scenario-result'],
+    ['farm', FarmScenariosTab as unknown as ComponentType<TabProps>, farmApi.aftApi, 'aft-scenario-result'],
+  ])('%s: a failed run leaves no earlier result standing', async (_tool, Tab, calls, card) => {
+    const defect = { id: 'd1', defect_key: 'boundary', title: 'Boundary discrepancy', status: 'open', risk_level: 'high' }
+    const answer = { scenario_id: 's1', label: 'First run', input_summary: '{}', recommended_actions: ['Address Boundary discrepancy [high]: requires resolution'],
+      risk_summary: '1 open defects, 0 critical after scenario adjustments', estimated_completion_risk: 'medium', defect_count: 1, open_defect_count: 1, critical_defect_count: 0 }
+    calls.listScenarios.mockResolvedValue([])
+    calls.saveScenario.mockImplementation(async (s: { id: string }) => s)
+    calls.runScenario.mockResolvedValueOnce(answer).mockRejectedValueOnce('Database error: disk I/O error')
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(Tab, { matterId: 'm1', detail: { defects: [defect] } } as unknown as TabProps)))))
+    const shown = () => document.querySelector(`[data-testid="${card}"]`)
+    await act(async () => buttonNamed('Run scenario').click())
+    await vi.waitFor(() => expect(shown()?.textContent).toContain('First run'))
+    expect(shown()?.textContent).toContain('[High]: requires resolution')
+    await act(async () => buttonNamed('Run scenario').click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    await vi.waitFor(() => expect(buttonNamed('Run scenario').disabled).toBe(false))
+    expect(shown()).toBeNull()
   })
 })

@@ -34,6 +34,9 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
   async function run() {
     const defect = detail.defects.find((d) => d.id === defectId)
     if (!defect) { toast.error('Select a defect'); return }
+    // The card shows this run's answer or none: a run that fails must not
+    // leave the last one's result standing as if it were the new one.
+    setResult(null)
     await runBusy('Scenario analysis failed', async () => {
       const scenario = await tdrApi.saveScenario(scenarioFromForm(matterId, defect, strategy, delay, cost))
       setResult({ answer: await tdrApi.runScenario(scenario.id), strategy })

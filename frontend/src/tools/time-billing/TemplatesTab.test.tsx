@@ -1,0 +1,52 @@
+import { act, createElement } from 'react'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const api = vi.hoisted(() => ({ trbApi: { listTemplates: vi.fn(), toggleFavourite: vi.fn() } }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
+vi.mock('./api', () => api)
+vi.mock('./TbContext', () => ({ useTb: () => ({ actor: 'p1' }) }))
+import TemplatesTab from './TemplatesTab'
+
+const { screen } = screenEachTest()
+
+// One template of each kind the record allows.
+const templates = [
+  ['invoice', 'Standard invoice'], ['fee_note', 'Fee note'], ['credit_note', 'Credit note'], ['report', 'Time report'],
+].map(([category, title], i) => ({ id: `t${i}`, category, title, body_template: '', is_system: true, is_active: true, is_favourite: false }))
+
+describe('the billing Templates tab', () => {
+  // Every filter names a kind a template can be, and each finds its own.
+  it.each([
+    ['all', 'All', ['Standard invoice', 'Fee note', 'Credit note', 'Time report']],
+    ['invoice', 'Invoice', ['Standard invoice']],
+    ['fee_note', 'Fee Note', ['Fee note']],
+    ['credit_note', 'Credit Note', ['Credit note']],
+    ['report', 'Report', ['Time report']],
+  ])('the %s filter', async (id, label, titles) => {
+    api.trbApi.listTemplates.mockResolvedValue(templates)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TemplatesTab))))
+    const filter = () => document.getElementById(`trb-template-category-${id}`)
+    await vi.waitFor(() => expect(filter()).not.toBeNull())
+    const filters = [...document.querySelectorAll('[id^="trb-template-category-"]')].map((b) => b.textContent)
+    expect(filters).toEqual(['All', 'Invoice', 'Fee Note', 'Credit Note', 'Report'])
+    expect(filter()!.textContent).toBe(label)
+    await act(async () => (filter() as HTMLElement).click())
+    const shown = [...document.querySelectorAll('[data-testid="trb-templates"] li > div > span:first-child')].map((t) => t.textContent)
+    expect(shown).toEqual(titles)
+    expect(document.body.textContent).not.toContain('No templates match this filter.')
+  })
+
+  // A kind the firm has no template of says so rather than vanishing.
+  it('a kind with no template says so', async () => {
+    api.trbApi.listTemplates.mockResolvedValue(templates.filter((t) => t.category !== 'report'))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TemplatesTab))))
+    const filter = () => document.getElementById('trb-template-category-report')
+    await vi.waitFor(() => expect(filter()).not.toBeNull())
+    await act(async () => (filter() as HTMLElement).click())
+    expect(document.body.textContent).toContain('No templates match this filter.')
+  })
+})
