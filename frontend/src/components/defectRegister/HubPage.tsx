@@ -23,6 +23,7 @@ import { Disclaimer, tabHref } from './parts'
 import { isOpen } from './rules'
 import type { ArchiveEntry, RegisterDefect, RegisterTemplate } from './types'
 import { failToast } from '../../lib/failToast'
+import { useReadFailure } from '../../lib/useReadFailure'
 
 type HubTab = 'cases' | 'templates' | 'recent' | 'guide'
 const hubTabs: { id: HubTab; label: string }[] = [
@@ -76,6 +77,9 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   })
   const { query: templateList } = useRegisterTemplates(kit)
   const recent = useRegisterArchive(kit, {})
+  // A list that could not be read says so; it is not passed off as none.
+  useReadFailure(templateList, (err) => kit.fail('Failed to load templates', err))
+  useReadFailure(recent, (err) => kit.fail('Failed to load recent documents', err))
 
   const perMatter = defects.data ?? []
   const open = perMatter.flat()
@@ -180,11 +184,11 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
           </div>
         </div>
       )}
-      {tab === 'templates' && templates(templateList.data ?? [], openTemplate)}
+      {tab === 'templates' && templateList.isSuccess && templates(templateList.data, openTemplate)}
       {tab === 'recent' && (
         <ul className="divide-y rounded-md border">
           {newest.map((h) => <li key={h.document.id}><RecentDocument kit={kit} hit={h} as={recentAs} onOpen={() => navigate(tabHref(kit, h.document.matter_id, 'archive'))} /></li>)}
-          {newest.length === 0 && <li className="p-3 text-sm text-muted-foreground">No recent documents.</li>}
+          {newest.length === 0 && recent.isSuccess && <li className="p-3 text-sm text-muted-foreground">No recent documents.</li>}
         </ul>
       )}
       {tab === 'guide' && guide}

@@ -42,7 +42,8 @@ export default function MatterIntakeHub() {
 
   const failed = templatesQuery.error ?? draftsQuery.error
   useEffect(() => {
-    if (failed) toast.error('Failed to load intake data')
+    // The reason the read gave, so a locked or damaged file says so.
+    if (failed) toast.error(errorText(failed, 'Failed to load intake data'))
   }, [failed])
 
   // The first template (and its mode) is chosen until the user picks another.
@@ -88,7 +89,11 @@ export default function MatterIntakeHub() {
   async function removeDraft(id: string) {
     try {
       await intake.deleteDraft(id)
-      await queryClient.invalidateQueries({ queryKey: intakeKeys.drafts(profileId ?? '') })
+      // Both lists read again, as on entry: the page shows what is stored now.
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: intakeKeys.templates }),
+        queryClient.invalidateQueries({ queryKey: intakeKeys.drafts(profileId ?? '') }),
+      ])
       toast.success('Draft deleted')
     } catch (err) {
       toast.error(errorText(err, 'Failed to delete draft'))

@@ -1,0 +1,51 @@
+// A register tool's firm hub shows its templates and newest documents as
+// they were answered: a read that failed is told, never shown as an empty list.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi, type Mock } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null, createMatter: vi.fn() }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+import TitleDefectsHub from '../../tools/title-defects-resolver/TitleDefectsHub'
+import { tdrKit } from '../../tools/title-defects-resolver/kit'
+
+const { screen } = screenEachTest()
+const reason = 'Database error: disk I/O error'
+const template = { id: 't1', title: 'Letter to vendor on a missing way-leave', category: 'vendor_letter', body_template: 'Dear Sirs', source_type: 'builtin_text', customisation_status: 'default', is_system: true, is_active: true, is_favourite: false, usage_count: 0 }
+const hit = { document: { id: 'd1', title: 'Resolution pack', matter_id: 'm1', created_at: '2026-12-30T10:00:00Z' }, matter_title: '12 Main St' }
+
+describe('the title defects firm hub', () => {
+  it.each<[string, string, () => Mock, unknown[], string, string]>([
+    ['templates', 'Templates', () => vi.spyOn(tdrKit.api, 'listTemplates') as unknown as Mock, [template], 'Letter to vendor on a missing way-leave', 'No templates found.'],
+    ['newest documents', 'Recent documents', () => vi.spyOn(tdrKit, 'searchArchive') as unknown as Mock, [hit], 'Resolution pack', 'No recent documents.'],
+  ])('shows its %s as they were answered', async (_list, tab, spy, rows, row, empty) => {
+    // The hub's other reads answer plainly; the one under test answers in turn.
+    vi.spyOn(tdrKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+    vi.spyOn(tdrKit.api, 'listTemplates').mockResolvedValue([])
+    vi.spyOn(tdrKit, 'searchArchive').mockResolvedValue([])
+    const read = spy()
+    for (const [answer, shown] of [[async () => rows, row], [async () => [], empty], [async () => Promise.reject(reason), null]] as const) {
+      vi.clearAllMocks()
+      await act(async () => screen.root.render(null))
+      read.mockImplementation(answer)
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(TitleDefectsHub)))))
+      const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === tab) as HTMLElement
+      await act(async () => tabButton.click())
+      await vi.waitFor(() => expect(read).toHaveBeenCalled())
+      if (shown) {
+        await vi.waitFor(() => expect(document.body.textContent).toContain(shown))
+        expect(toast.error).not.toHaveBeenCalled()
+      } else {
+        await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
+        // The tool words its failures by the back end's reason alone.
+        expect(document.body.textContent).not.toContain(empty)
+      }
+    }
+  })
+})

@@ -1,0 +1,54 @@
+// The intake hub's two lists, as the page reads them: a failed read says the
+// reason it was given, and a deleted draft reads both lists again.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listTemplates: vi.fn(), listDrafts: vi.fn(), deleteDraft: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), ...bridge }))
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null }) }))
+import MatterIntakeHub from './MatterIntakeHub'
+
+const { screen } = screenEachTest()
+const template = { id: 'residential_purchase', label: 'Residential purchase', primary_tool_id: 'contract-builder', mode_default: 'quick' }
+const draft = { id: 'd1', status: 'in_progress', client_name: 'Aoife Brennan', matter_description: null, current_step: 'client', updated_at: '2026-12-30T10:00:00Z' }
+
+async function showHub() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(MatterIntakeHub)))))
+}
+
+describe('the matter intake hub', () => {
+  it.each([
+    ['the reason given', new Error('Database error: database is locked'), 'Database error: database is locked'],
+    ['its own words when no reason is given', new Error(''), 'Failed to load intake data'],
+  ])('tells a failed read of the templates in %s', async (_case, failure, said) => {
+    bridge.listTemplates.mockRejectedValue(failure)
+    bridge.listDrafts.mockResolvedValue([])
+    await showHub()
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(said))
+  })
+
+  it('reads the templates and drafts again after a draft is deleted', async () => {
+    bridge.listTemplates.mockResolvedValue([template])
+    bridge.listDrafts.mockResolvedValue([draft])
+    bridge.deleteDraft.mockResolvedValue(undefined)
+    await showHub()
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Aoife Brennan'))
+    const templateReads = bridge.listTemplates.mock.calls.length
+    const draftReads = bridge.listDrafts.mock.calls.length
+    await act(async () => (document.querySelector('[aria-label="Delete draft Aoife Brennan"]') as HTMLButtonElement).click())
+    const confirm = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === 'Delete') as HTMLButtonElement
+    await act(async () => confirm.click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Draft deleted'))
+    expect(bridge.deleteDraft).toHaveBeenCalledWith('d1')
+    expect(bridge.listTemplates.mock.calls.length).toBeGreaterThan(templateReads)
+    expect(bridge.listDrafts.mock.calls.length).toBeGreaterThan(draftReads)
+  })
+})
