@@ -1,7 +1,6 @@
 // A will's (or a separation's) execution checklist may hold two steps of one
 // key, as a stored list is read: each keeps a row of its own, in the list's
-// order, while a status chosen on one reaches every step of that key, as the
-// screens address steps by key.
+// order, and an edit of one leaves the other of its key as it was.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { describe, expect, it, vi } from 'vitest'
@@ -43,8 +42,33 @@ describe('ExecutionTab', () => {
       select.dispatchEvent(new Event('change', { bubbles: true }))
     })
     expect(current.execution_checklist.map((i) => [i.label, i.status])).toEqual([
-      ['Will signed by testator', 'na'], ['Will signed again', 'na'], ['Copies provided', 'pending'],
+      ['Will signed by testator', 'pending'], ['Will signed again', 'na'], ['Copies provided', 'pending'],
     ])
-    expect([...host.querySelectorAll('[data-testid="wd-execution-item"] select')].map((s) => (s as HTMLSelectElement).value)).toEqual(['na', 'na', 'pending'])
+    expect([...host.querySelectorAll('[data-testid="wd-execution-item"] select')].map((s) => (s as HTMLSelectElement).value)).toEqual(['pending', 'na', 'pending'])
+  })
+
+  it('edits only the step of its row when two share a key', async () => {
+    const cases: { field: string; value: string; read: (i: ExecutionChecklistItem) => unknown; set: 'input' | 'select' }[] = [
+      { field: 'wd-exec-0-status', value: 'complete', read: (i) => i.status, set: 'select' },
+      { field: 'wd-exec-0-party', value: 'Witness A', read: (i) => i.responsible_party, set: 'input' },
+      { field: 'wd-exec-0-notes', value: 'Signed at the office', read: (i) => i.notes, set: 'input' },
+    ]
+    for (const c of cases) {
+      current = {
+        ...completeDraft({ matter_id: 'm1', meta: {} } as unknown as WillDraftDetail),
+        execution_checklist: [step('will_signed', 'Will signed by testator'), step('will_signed', 'Will signed again')],
+      }
+      redraw = () => root.render(<ExecutionTab />)
+      await act(async () => redraw())
+      const before = c.read(current.execution_checklist[1])
+      const el = host.querySelector(`#${c.field}`) as HTMLInputElement | HTMLSelectElement
+      const proto = c.set === 'select' ? HTMLSelectElement.prototype : HTMLInputElement.prototype
+      await act(async () => {
+        Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(el, c.value)
+        el.dispatchEvent(new Event(c.set === 'select' ? 'change' : 'input', { bubbles: true }))
+      })
+      expect(c.read(current.execution_checklist[0]), c.field).toBe(c.value)
+      expect(c.read(current.execution_checklist[1]), c.field).toBe(before)
+    }
   })
 })

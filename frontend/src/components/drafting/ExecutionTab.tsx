@@ -22,10 +22,12 @@ export default function ExecutionTab() {
   if (!detail) return null
   const items = detail.execution_checklist
   const { done, percent } = checklistComplete(items)
-  const set = (key: string, change: Partial<ExecutionChecklistItem>) =>
-    updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i) => (i.key === key ? { ...i, ...change } : i)) }))
-  const setStatus = (key: string, status: ExecutionStepStatus) =>
-    updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i) => (i.key === key ? withExecutionStatus(i, status) : i)) }))
+  // Steps go by place: a stored list may name one key twice, and an edit of
+  // one such step must leave the other as it was.
+  const set = (at: number, change: Partial<ExecutionChecklistItem>) =>
+    updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i, n) => (n === at ? { ...i, ...change } : i)) }))
+  const setStatus = (at: number, status: ExecutionStepStatus) =>
+    updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i, n) => (n === at ? withExecutionStatus(i, status) : i)) }))
   return (
     <div className="space-y-4" data-testid="wd-execution">
       <div>
@@ -50,18 +52,18 @@ export default function ExecutionTab() {
             // A stored list may hold one key twice; each step keeps a row of its own.
             <div key={`${i}-${item.key}`} className="grid gap-3 rounded-md border p-3 md:grid-cols-4" data-testid="wd-execution-item">
               <Field id={`wd-exec-${i}-status`} label={item.label}>
-                <Select id={`wd-exec-${i}-status`} value={item.status} onChange={(e) => setStatus(item.key, e.target.value as ExecutionStepStatus)}>
+                <Select id={`wd-exec-${i}-status`} value={item.status} onChange={(e) => setStatus(i, e.target.value as ExecutionStepStatus)}>
                   {executionStatusOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
                 </Select>
               </Field>
               <Field id={`wd-exec-${i}-party`} label="Responsible party">
-                <Input id={`wd-exec-${i}-party`} value={item.responsible_party ?? ''} placeholder="e.g. Vendor solicitor" onChange={(e) => set(item.key, { responsible_party: optionalText(e.target.value) })} />
+                <Input id={`wd-exec-${i}-party`} value={item.responsible_party ?? ''} placeholder="e.g. Vendor solicitor" onChange={(e) => set(i, { responsible_party: optionalText(e.target.value) })} />
               </Field>
               <Field id={`wd-exec-${i}-date`} label="Completed date">
-                <DateInput id={`wd-exec-${i}-date`} value={item.completed_at ?? ''} onChange={(e) => set(item.key, { completed_at: optionalText(e.target.value) })} />
+                <DateInput id={`wd-exec-${i}-date`} value={item.completed_at ?? ''} onChange={(e) => set(i, { completed_at: optionalText(e.target.value) })} />
               </Field>
               <Field id={`wd-exec-${i}-notes`} label="Notes">
-                <Input id={`wd-exec-${i}-notes`} value={item.notes ?? ''} onChange={(e) => set(item.key, { notes: optionalText(e.target.value) })} />
+                <Input id={`wd-exec-${i}-notes`} value={item.notes ?? ''} onChange={(e) => set(i, { notes: optionalText(e.target.value) })} />
               </Field>
             </div>
           ))}

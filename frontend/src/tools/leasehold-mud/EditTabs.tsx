@@ -97,10 +97,10 @@ export function PropertyTab({ detail, edit }: TabProps) {
 
 export function ChecklistTab({ detail, edit }: TabProps) {
   const items = detail.checklist
-  const change = (key: string, patch: object) => edit((d) => ({ ...d, checklist: d.checklist.map((i) => (i.key === key ? { ...i, ...patch } : i)) }))
-  // Keys need not be distinct, so a row and its fields are named by the
-  // item's place in the list as well as its key.
+  // Keys need not be distinct, so a row, its fields and its edits go by the
+  // item's place in the list: an edit of one item leaves another of its key as it was.
   const place = new Map(items.map((i, n) => [i, n]))
+  const change = (at: number | undefined, patch: object) => edit((d) => ({ ...d, checklist: d.checklist.map((i, n) => (n === at ? { ...i, ...patch } : i)) }))
   return (
     <div className="space-y-4" data-testid="lmud-checklist">
       <Heading title="Closing checklist" text="Track leasehold and MUD closing tasks for this matter.">
@@ -116,11 +116,11 @@ export function ChecklistTab({ detail, edit }: TabProps) {
                 <div key={row} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-3" data-testid={`lmud-check-${i.key}`}>
                   <p className="text-sm font-medium sm:col-span-3">{i.label}</p>
                   <Field id={`lmud-c-${row}-status`} label="Status">
-                    <Select id={`lmud-c-${row}-status`} value={i.status} onChange={(e) => change(i.key, { status: e.target.value })}><Options list={checklistStatuses} /></Select>
+                    <Select id={`lmud-c-${row}-status`} value={i.status} onChange={(e) => change(place.get(i), { status: e.target.value })}><Options list={checklistStatuses} /></Select>
                   </Field>
-                  <DateField id={`lmud-c-${row}-due`} label="Due date" value={i.due_date} onChange={(v) => change(i.key, { due_date: v })} />
+                  <DateField id={`lmud-c-${row}-due`} label="Due date" value={i.due_date} onChange={(v) => change(place.get(i), { due_date: v })} />
                   <Field id={`lmud-c-${row}-notes`} label="Notes">
-                    <Textarea id={`lmud-c-${row}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(i.key, { notes: e.target.value })} />
+                    <Textarea id={`lmud-c-${row}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(place.get(i), { notes: e.target.value })} />
                   </Field>
                 </div>
               )
@@ -344,10 +344,10 @@ export function TrackersTab({ detail, edit }: TabProps) {
 }
 
 export function QueriesTab({ detail, edit }: TabProps) {
-  // Nothing keeps two queries from carrying one id (an edit then reaches
-  // both), so a row's key and its fields' ids also take its place in the list.
-  const change = (id: string, update: (q: (typeof detail.queries)[number]) => (typeof detail.queries)[number]) =>
-    edit((d) => ({ ...d, queries: d.queries.map((q) => (q.id === id ? update(q) : q)) }))
+  // Nothing keeps two queries from carrying one id, so a row, its fields'
+  // ids and its edits go by its place in the list.
+  const change = (at: number, update: (q: (typeof detail.queries)[number]) => (typeof detail.queries)[number]) =>
+    edit((d) => ({ ...d, queries: d.queries.map((q, n) => (n === at ? update(q) : q)) }))
   return (
     <div className="space-y-4" data-testid="lmud-queries">
       <Heading title="Requisitions & queries" text="Track leasehold and MUD queries raised with the other side.">
@@ -357,20 +357,20 @@ export function QueriesTab({ detail, edit }: TabProps) {
         <Card key={`${n}:${q.id}`} data-testid={`lmud-query-${n}`}>
           <CardContent className="grid gap-3 pt-4 sm:grid-cols-2">
             <Field id={`lmud-q-${n}-cat`} label="Category">
-              <Input id={`lmud-q-${n}-cat`} placeholder="Category" value={q.category} onChange={(e) => change(q.id, (x) => ({ ...x, category: e.target.value }))} />
+              <Input id={`lmud-q-${n}-cat`} placeholder="Category" value={q.category} onChange={(e) => change(n, (x) => ({ ...x, category: e.target.value }))} />
             </Field>
             <Field id={`lmud-q-${n}-status`} label="Status">
-              <Select id={`lmud-q-${n}-status`} value={q.status} onChange={(e) => change(q.id, (x) => ({ ...x, status: e.target.value as typeof x.status }))}><Options list={queryStatuses} /></Select>
+              <Select id={`lmud-q-${n}-status`} value={q.status} onChange={(e) => change(n, (x) => ({ ...x, status: e.target.value as typeof x.status }))}><Options list={queryStatuses} /></Select>
             </Field>
             <Field id={`lmud-q-${n}-text`} label="Query text" className="sm:col-span-2">
-              <Textarea id={`lmud-q-${n}-text`} rows={2} value={q.text} onChange={(e) => change(q.id, (x) => ({ ...x, text: e.target.value }))} />
+              <Textarea id={`lmud-q-${n}-text`} rows={2} value={q.text} onChange={(e) => change(n, (x) => ({ ...x, text: e.target.value }))} />
             </Field>
-            <DateField id={`lmud-q-${n}-raised`} label="Raised date" value={q.raised_at} onChange={(v) => change(q.id, (x) => ({ ...x, raised_at: v }))} />
+            <DateField id={`lmud-q-${n}-raised`} label="Raised date" value={q.raised_at} onChange={(v) => change(n, (x) => ({ ...x, raised_at: v }))} />
             <Field id={`lmud-q-${n}-assignee`} label="Assignee">
-              <Input id={`lmud-q-${n}-assignee`} value={q.assignee ?? ''} onChange={(e) => change(q.id, (x) => ({ ...x, assignee: e.target.value }))} />
+              <Input id={`lmud-q-${n}-assignee`} value={q.assignee ?? ''} onChange={(e) => change(n, (x) => ({ ...x, assignee: e.target.value }))} />
             </Field>
             <Field id={`lmud-q-${n}-reply`} label="Reply" className="sm:col-span-2">
-              <Textarea id={`lmud-q-${n}-reply`} rows={2} value={q.reply_text ?? ''} onChange={(e) => change(q.id, (x) => withReply(x, e.target.value))} />
+              <Textarea id={`lmud-q-${n}-reply`} rows={2} value={q.reply_text ?? ''} onChange={(e) => change(n, (x) => withReply(x, e.target.value))} />
             </Field>
           </CardContent>
         </Card>
@@ -383,8 +383,9 @@ export function ExecutionTab({ detail, edit }: TabProps) {
   const items = detail.execution_checklist
   const done = items.filter((i) => i.status === 'complete').length
   const pct = executionPercent(items)
-  const change = (key: string, update: (i: (typeof items)[number]) => (typeof items)[number]) =>
-    edit((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i) => (i.key === key ? update(i) : i)) }))
+  // Steps go by place: two of one key are edited apart.
+  const change = (at: number, update: (i: (typeof items)[number]) => (typeof items)[number]) =>
+    edit((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i, n) => (n === at ? update(i) : i)) }))
   return (
     <div className="space-y-4" data-testid="lmud-execution">
       <Heading title="Execution checklist" text="Track post-exchange execution steps — deeds, share transfer, keys and registration." />
@@ -401,14 +402,14 @@ export function ExecutionTab({ detail, edit }: TabProps) {
             <div key={`${n}-${i.key}`} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-2" data-testid={`lmud-exec-${i.key}`}>
               <p className="text-sm font-medium sm:col-span-2">{i.label}</p>
               <Field id={`lmud-e-${n}-${i.key}-status`} label="Status">
-                <Select id={`lmud-e-${n}-${i.key}-status`} value={i.status} onChange={(e) => change(i.key, (x) => withExecutionStatus(x, e.target.value as ExecutionStepStatus))}><Options list={executionStatuses} /></Select>
+                <Select id={`lmud-e-${n}-${i.key}-status`} value={i.status} onChange={(e) => change(n, (x) => withExecutionStatus(x, e.target.value as ExecutionStepStatus))}><Options list={executionStatuses} /></Select>
               </Field>
               <Field id={`lmud-e-${n}-${i.key}-party`} label="Responsible party">
-                <Input id={`lmud-e-${n}-${i.key}-party`} placeholder="e.g. Vendor solicitor" value={i.responsible_party ?? ''} onChange={(e) => change(i.key, (x) => ({ ...x, responsible_party: e.target.value }))} />
+                <Input id={`lmud-e-${n}-${i.key}-party`} placeholder="e.g. Vendor solicitor" value={i.responsible_party ?? ''} onChange={(e) => change(n, (x) => ({ ...x, responsible_party: e.target.value }))} />
               </Field>
-              <DateField id={`lmud-e-${n}-${i.key}-done`} label="Completed date" value={i.completed_at} onChange={(v) => change(i.key, (x) => ({ ...x, completed_at: v }))} />
+              <DateField id={`lmud-e-${n}-${i.key}-done`} label="Completed date" value={i.completed_at} onChange={(v) => change(n, (x) => ({ ...x, completed_at: v }))} />
               <Field id={`lmud-e-${n}-${i.key}-notes`} label="Notes">
-                <Textarea id={`lmud-e-${n}-${i.key}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(i.key, (x) => ({ ...x, notes: e.target.value }))} />
+                <Textarea id={`lmud-e-${n}-${i.key}-notes`} rows={2} value={i.notes ?? ''} onChange={(e) => change(n, (x) => ({ ...x, notes: e.target.value }))} />
               </Field>
             </div>
           ))}

@@ -164,7 +164,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
         <CardContent>
           {detail.risks.length === 0 ? <p className="text-sm text-muted-foreground">No risk flags identified. Complete property, compliance and lease review sections, then recompute.</p> : (
             <ul className="space-y-2">
-              {detail.risks.map((r, n) => <FlagRow key={`${n}:${r.key}`} flag={r} onMitigated={(v) => edit((d) => ({ ...d, risks: d.risks.map((x) => (x.key === r.key ? { ...x, mitigated: v } : x)) }))} />)}
+              {detail.risks.map((r, n) => <FlagRow key={`${n}:${r.key}`} flag={r} onMitigated={(v) => edit((d) => ({ ...d, risks: d.risks.map((x, at) => (at === n ? { ...x, mitigated: v } : x)) }))} />)}
             </ul>
           )}
         </CardContent>

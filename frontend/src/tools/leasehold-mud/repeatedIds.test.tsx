@@ -1,7 +1,6 @@
 // Two queries, flags, closing checklist items or execution steps stored with
 // one id or key: each row keeps its own React key and its own field ids (a
-// label names its own row's field), while an edit still reaches every row
-// with that id, as the stored list is read.
+// label names its own row's field), and an edit reaches only its own row.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -58,7 +57,7 @@ async function choose(select: HTMLSelectElement, value: string) {
 }
 
 describe('rows that share an id', () => {
-  it('queries: each field has an id of its own, its label names it, and an edit reaches both queries', async () => {
+  it('queries: each field has an id of its own, its label names it, and an edit reaches only its own query', async () => {
     const stored = await draw(QueriesTab)
     const ids = [...host.querySelectorAll('[id]')].map((e) => e.id)
     expect(ids.length).toBeGreaterThan(0)
@@ -75,35 +74,35 @@ describe('rows that share an id', () => {
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(second, 'Edited')
       second.dispatchEvent(new Event('input', { bubbles: true }))
     })
-    expect(stored().queries.map((q) => q.text)).toEqual(['Edited', 'Edited'])
+    expect(stored().queries.map((q) => q.text)).toEqual(['First', 'Edited'])
   })
 
-  it('flags: each keeps a row of its own, and switching one marks both mitigated', async () => {
+  it('flags: each keeps a row of its own, and switching one marks only it mitigated', async () => {
     const stored = await draw(OverviewTab)
     expect(sameKeyWarnings()).toEqual([])
     const switches = host.querySelectorAll('[data-testid="lmud-risk-k-dup"] [role="switch"]')
     expect([...switches].map((s) => s.getAttribute('aria-label'))).toEqual(['Mitigated: One', 'Mitigated: Two'])
     await act(async () => (switches[1] as HTMLButtonElement).click())
-    expect(stored().risks.map((r) => r.mitigated)).toEqual([true, true])
+    expect(stored().risks.map((r) => r.mitigated)).toEqual([false, true])
   })
 
-  it('closing checklist: items of one key keep rows of their own, in their order, and a status reaches each', async () => {
+  it('closing checklist: items of one key keep rows of their own, in their order, and a status reaches only its own', async () => {
     const stored = await draw(ChecklistTab)
     expect(sameKeyWarnings()).toEqual([])
     expectOwnIds('[data-testid="lmud-check-c-dup"]')
     const rows = [...host.querySelectorAll('[data-testid="lmud-check-c-dup"]')]
     expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Earlier', 'Later', 'Elsewhere'])
     await choose(rows[1].querySelector('select')!, 'complete')
-    expect(stored().checklist.map((i) => i.status)).toEqual(['complete', 'complete', 'complete'])
+    expect(stored().checklist.map((i) => i.status)).toEqual(['complete', 'pending', 'pending'])
   })
 
-  it('execution checklist: steps of one key keep rows of their own, and a status reaches each', async () => {
+  it('execution checklist: steps of one key keep rows of their own, and a status reaches only its own', async () => {
     const stored = await draw(ExecutionTab)
     expect(sameKeyWarnings()).toEqual([])
     expectOwnIds('[data-testid="lmud-exec-e-dup"]')
     const rows = [...host.querySelectorAll('[data-testid="lmud-exec-e-dup"]')]
     expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Sign', 'Date'])
     await choose(rows[1].querySelector('select')!, 'na')
-    expect(stored().execution_checklist.map((i) => i.status)).toEqual(['na', 'na'])
+    expect(stored().execution_checklist.map((i) => i.status)).toEqual(['pending', 'na'])
   })
 })
