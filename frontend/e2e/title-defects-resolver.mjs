@@ -377,6 +377,23 @@ await h.main(async () => {
     return true
   })
 
+  // The hub's card reads the register the workspace keeps, so a defect added
+  // there within the half minute the card's copy counts as fresh is counted.
+  await h.check('a defect added in the workspace counts at once on the matter hub\'s risk card read just before', async () => {
+    const card = page.getByTestId('hub-tool-cards').getByTestId('tdr-risk-card')
+    const open = async () => (await stored()).defects.filter((d) => d.status === 'open' || d.status === 'investigating').length
+    const openText = (n) => `${n} open defect${n === 1 ? '' : 's'}`
+    const before = await open()
+    await h.goto(`/matters/${matterId}`)
+    await card.getByText(openText(before), { exact: true }).waitFor()
+    await h.goto(`/matters/${matterId}/defects?tool=${TOOL}`)
+    await workspace.getByRole('button', { name: 'Add defect', exact: true }).click()
+    await waitFor(async () => (await open()) === before + 1, 'the new defect to be saved', 15_000)
+    await h.goto(`/matters/${matterId}`)
+    await card.getByText(openText(before + 1), { exact: true }).waitFor()
+    return true
+  })
+
   await h.check('the settings page saves', async () => {
     await h.goto(`/${TOOL}/settings`)
     const page2 = page.getByTestId('tdr-settings')

@@ -9,6 +9,7 @@ import { PageSkeleton } from '../common'
 import ToolWorkspaceFrame, { useToolSection } from '../tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../tool/toolPage'
 import { useStoredDocument, type StoredDocument } from '../tool/useToolDocument'
+import { detailKey } from './detail'
 import { RegisterDefectsTab, type DefectsParts } from './DefectsTab'
 import { RegisterInvestigationTab, type InvestigationParts } from './InvestigationTab'
 import type { DefectRegisterKit, HeldOptions, RegisterTabProps } from './kit'
@@ -17,7 +18,7 @@ import type { RegisterDetail } from './types'
 
 const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 
-export const detailKey = (kit: DefectRegisterKit, matterId: string) => [kit.toolId, matterId]
+export { detailKey }
 
 export interface RegisterBinding<D extends RegisterDetail> {
   kit: DefectRegisterKit<D>
