@@ -269,6 +269,15 @@ TEST_F(FolderSync, ExportsAreCopiedOnce) {
     EXPECT_EQ(read(folder_ / "qbr-exports/a.pdf"), "already here");
     EXPECT_EQ(read(folder_ / "qbr-exports/letters/b.docx"), "B");
     EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 0);
+
+    // An export whose name fills the 255 bytes a name can hold (a hand-off
+    // named by a long reference) is copied whole under that name.
+    std::string full = "handoff-";
+    while (full.size() + 2 <= 255 - 4) full += "\xc3\xb3";  // "ó"
+    full += ".zip";
+    std::ofstream(exports / full) << "H";
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 1);
+    EXPECT_EQ(read(folder_ / "qbr-exports" / full), "H");
 }
 
 // A run removes the working files its installation left in the folder

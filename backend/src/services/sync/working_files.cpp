@@ -8,6 +8,7 @@
 
 #include "base/crypto.hpp"
 #include "base/file_names.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/file_recovery.hpp"
 
 namespace tb::sync {
@@ -73,9 +74,12 @@ std::string working_infix(const std::string& mark) {
 }
 
 fs::path working_name(const fs::path& target, const std::string& mark) {
-    fs::path p = target;
-    p += "." + working_infix(mark) + std::string(kSuffix);
-    return p;
+    // A name near the 255 bytes a file name holds (an export named by a long
+    // reference) leaves no room for the working ending: the working name
+    // keeps what of it fits, and the copy takes the whole name when it is put
+    // in place.
+    const std::string end = "." + working_infix(mark) + std::string(kSuffix);
+    return target.parent_path() / (docgen::name_part_that_fits(files::path_text(target.filename()), end.size()) + end);
 }
 
 bool is_working_file_name(std::string_view name) {
