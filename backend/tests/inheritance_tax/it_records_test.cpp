@@ -58,6 +58,14 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
          [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,false,null]])"); }, ""},
         {"a gift of nine values, its group last",
          [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,false,null,"group_b"]])"); }, ""},
+        {"a gift under older names for its value and exemption",
+         [](json& d) { d["lifetime_gifts"] = json::parse(R"([{"id":"g","donor_name":"D","beneficiary_name":"B","gift_date":"2020-01-01","amount":1000,"uses_small_gift_exemption":false}])"); },
+         "missing field `value`"},
+        {"a gift's exemption as 1",
+         [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,1,null]])"); },
+         "invalid type: integer `1`, expected a boolean"},
+        {"an asset's value as text", [](json& d) { d["assets"] = json::parse(R"([{"id":"a","asset_type":"cash","description":"x","value":"350000"}])"); },
+         "invalid type: string \"350000\""},
         {"a gift of seven values",
          [](json& d) { d["lifetime_gifts"] = json::parse(R"([["g","D",null,"B","2020-01-01",1000,false]])"); },
          "invalid length 7, expected struct LifetimeGift with 8 elements"},
@@ -112,8 +120,19 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
     EXPECT_FALSE(written["meta"].contains("x"));
     EXPECT_EQ(written["surviving_spouse"], nullptr);  // absent optional values are written as null
 
-    // An empty spouse is a spouse named as empty, not none.
+    // Whole amounts keep their point and optional keys are written as null.
     json d = base;
+    d["assets"] = json::parse(R"([{"id":"a","asset_type":"property","description":"","value":350000}])");
+    d["lifetime_gifts"] = json::parse(R"([{"id":"g","donor_name":"","beneficiary_name":"","gift_date":"2020-01-01","value":3000.5,"small_gift_exemption_applied":true},
+        {"id":"h","donor_name":"","beneficiary_name":"","gift_date":"2020-01-01","value":0,"small_gift_exemption_applied":false}])");
+    save_detail(d);
+    const std::string text_stored = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+    for (const char* form : {R"({"id":"a","asset_type":"property","description":"","value":350000.0,"beneficiary_id":null,"folio_number":null,"jurisdiction":null,"valuer":null,"valuation_date":null)",
+                             R"("value":3000.5,"small_gift_exemption_applied":true,"notes":null)", R"("value":0.0,"small_gift_exemption_applied":false)"})
+        EXPECT_NE(text_stored.find(form), std::string::npos) << form << "\n" << text_stored;
+
+    // An empty spouse is a spouse named as empty, not none.
+    d = base;
     d["surviving_spouse"] = "";
     save_detail(d);
     EXPECT_EQ(stored(id)["surviving_spouse"], "");

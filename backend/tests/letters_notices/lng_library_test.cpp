@@ -554,4 +554,82 @@ TEST_F(LngLibrary, StoredSettingsReadLenientlyAndASaveStampsItsOwnTime) {
     EXPECT_EQ(text("SELECT sync_version FROM lng_settings WHERE id = 'default'"), "1");
 }
 
+// The tables' own rules, met by statements no letters command makes: one
+// live system letter per key, a template removed for real taking its
+// versions, defaults and favourites but refused while a letter names it, a
+// matter removed for real taking its letters' rows and leaving its trail;
+// and a stored category outside the nine read as general practice.
+TEST_F(LngLibrary, TheTablesKeepTheirKeysAndWhatGoesWithARowRemovedForReal) {
+    const std::string system = template_id("general_chase");
+    ok("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", system}, {"draft_html", nullptr},
+                                          {"actor_profile_id", nullptr}}}});
+    ok("lng_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({system})},
+                                         {"actor_profile_id", nullptr}}}});
+    json copy = ok("lng_get_template", {{"templateId", system}});
+    copy["id"] = "";
+    copy["is_system"] = false;
+    const std::string firm = ok("lng_upsert_template", {{"template", copy}})["id"];
+    ok("lng_save_template_version", {{"templateId", firm}, {"label", "first"}});
+    ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", firm}});
+    ok("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", firm}});
+
+    // What a statement answers: "" when it ran, else the start of its error.
+    auto run = [&](const std::string& sql) -> std::string {
+        const tb::db::KeepingVersions as_found;
+        auto db = state_->lock_db();
+        auto r = db.value().conn().exec_batch(sql);
+        return r.ok() ? "" : r.error().message();
+    };
+    const std::string times = "'2026-01-05T10:00:00Z', '2026-01-05T10:00:00Z'";
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* refused;  // a part of the error; empty when it runs
+        std::string check;    // a count that must then be 0
+    } cases[] = {
+        {"a second live system letter of a key",
+         "INSERT INTO lng_templates (id, template_key, is_system, created_at, updated_at) VALUES ('s2', 'general_chase', 1, " + times + ")",
+         "UNIQUE", ""},
+        {"a firm letter of that key",
+         "INSERT INTO lng_templates (id, template_key, is_system, created_at, updated_at) VALUES ('f2', 'general_chase', 0, " + times + ")",
+         "", ""},
+        {"a deleted system letter of that key",
+         "INSERT INTO lng_templates (id, template_key, is_system, created_at, updated_at, deleted_at) VALUES ('d2', 'general_chase', 1, " + times + ", '2026-01-06T00:00:00Z')",
+         "", ""},
+        {"a template a letter still names", "DELETE FROM lng_templates WHERE id = '" + system + "'", "NOT NULL", ""},
+        {"a template no letter names", "DELETE FROM lng_templates WHERE id = '" + firm + "'", "",
+         "SELECT (SELECT COUNT(*) FROM lng_template_versions WHERE template_id = '" + firm + "') + "
+         "(SELECT COUNT(*) FROM lng_matter_type_defaults WHERE template_id = '" + firm + "') + "
+         "(SELECT COUNT(*) FROM lng_template_favourites WHERE template_id = '" + firm + "')"},
+        {"a matter", "DELETE FROM matters WHERE id = 'm1'", "",
+         "SELECT (SELECT COUNT(*) FROM lng_matter_meta) + (SELECT COUNT(*) FROM lng_generated_letters) + "
+         "(SELECT COUNT(*) FROM lng_batch_jobs) + (SELECT COUNT(*) FROM lng_audit_log WHERE matter_id IS NOT NULL)"},
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_versions WHERE template_id = '" + firm + "'"), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = run(c.sql);
+        if (*c.refused) {
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        if (!c.check.empty()) {
+            EXPECT_EQ(count(c.check), 0);
+        }
+    }
+    EXPECT_GE(count("SELECT COUNT(*) FROM lng_audit_log WHERE matter_id IS NULL"), 1) << "the trail outlives its matter";
+}
+
+TEST_F(LngLibrary, AStoredCategoryOutsideTheNineReadsAsGeneralPractice) {
+    const std::string id = template_id("general_chase");
+    const json letter = generate("general_chase");
+    ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", id}});
+    exec("UPDATE lng_generated_letters SET category = 'Chase_Reminder'");
+    exec("UPDATE lng_matter_type_defaults SET category = 'misc'");
+    EXPECT_EQ(ok("lng_list_generated", {{"matterId", "m1"}})[0]["category"], "general_practice");
+    EXPECT_EQ(ok("lng_get_generated_letter", {{"letterId", letter["id"]}})["category"], "general_practice");
+    EXPECT_EQ(ok("lng_list_matter_type_defaults")[0]["category"], "general_practice");
+}
+
 }  // namespace
