@@ -1,5 +1,7 @@
 // The facts the requisitions document takes from the case profile, the
 // contract for sale and the land registry builder.
+#include <set>
+
 #include "requisitions_on_title/rot_fixture.hpp"
 
 namespace tbtest {
@@ -85,6 +87,48 @@ TEST_F(RotContext, ImportingTheContractsSearchesTwiceDoesNotDuplicateThem) {
     EXPECT_EQ(ok("rot_import_cfs_searches", {{"matterId", matter_id_}}), json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 3);
     EXPECT_EQ(detail()["search_results"].size(), 3u);
+}
+
+// Each of the contract's searches becomes one search result by its own
+// members: a member of another type counts as missing and takes the default,
+// an empty text stays empty, a status is copied whatever it says.
+TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
+    store_contract(R"({"status":"draft","data":{"searches":[
+      {"category":"","title":"Planning search"},
+      {"title":5,"orderedDate":"2026-02-01"},
+      7,
+      {"category":"land_registry","title":"Folio","status":"ordered","receivedDate":"2026-03-01","notes":null},
+      {"category":null,"status":3,"orderedDate":20260201,"notes":["x"]},
+      {"category":"rates","title":"","status":"","notes":"Chased"}]}})");
+    struct Case {
+        std::string search_type, title, status;
+        json ordered_date, received_date, notes;
+    } cases[] = {
+        {"", "Planning search", "pending", nullptr, nullptr, nullptr},
+        {"search", "Search", "pending", "2026-02-01", nullptr, nullptr},
+        {"search", "Search", "pending", nullptr, nullptr, nullptr},
+        {"land_registry", "Folio", "ordered", nullptr, "2026-03-01", nullptr},
+        {"search", "Search", "pending", nullptr, nullptr, nullptr},
+        {"rates", "", "", nullptr, nullptr, "Chased"},
+    };
+    const json searches = context()[0]["searches"];
+    ASSERT_EQ(searches.size(), std::size(cases));
+    std::set<std::string> ids;
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const json& s = searches[n];
+        const Case& k = cases[n];
+        EXPECT_EQ(s["search_type"], k.search_type) << n;
+        EXPECT_EQ(s["title"], k.title) << n;
+        EXPECT_EQ(s["status"], k.status) << n;
+        EXPECT_EQ(s["ordered_date"], k.ordered_date) << n;
+        EXPECT_EQ(s["received_date"], k.received_date) << n;
+        EXPECT_EQ(s["notes"], k.notes) << n;
+        EXPECT_TRUE(s["result_summary"].is_null()) << n;
+        EXPECT_EQ(s["linked_item_keys"], json::array()) << n;
+        EXPECT_EQ(s["sort_order"], static_cast<int>(n)) << n;
+        ids.insert(s["id"].get<std::string>());
+    }
+    EXPECT_EQ(ids.size(), std::size(cases));
 }
 
 TEST_F(RotContext, ADatabaseFailureIsReportedAsOne) {

@@ -104,6 +104,14 @@ TEST(RotCatalogue, SelectionsAndTheApplicabilityTestAtTheirEdges) {
     const auto* lease = find_standard_requisition("leasehold_title");
     ASSERT_NE(lease, nullptr);
     EXPECT_FALSE(standard_requisition_applies(*lease, RotMode::full, RotPropertyInfo{}, nobody));
+    // The whole stored text, its ASCII letters in any case, and nothing trimmed.
+    const std::pair<const char*, bool> tenures[] = {
+        {"LEASEHOLD", true}, {"Leasehold", true}, {"leasehold ", false}, {" leasehold", false}, {"leaseholds", false}};
+    for (const auto& [tenure, applies] : tenures) {
+        RotPropertyInfo held;
+        held.tenure = tenure;
+        EXPECT_EQ(standard_requisition_applies(*lease, RotMode::full, held, nobody), applies) << tenure;
+    }
 }
 
 TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
