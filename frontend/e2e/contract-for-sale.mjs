@@ -132,6 +132,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('an emptied reference box saves the reference the matter already has', async () => {
+    await tab('Overview').click()
+    await page.waitForURL(/\/overview\?tool=contract-for-sale/)
+    const kept = (await h.invoke('get_matter', { id: matterId })).value.reference
+    if (!kept || await field('Reference number').inputValue() !== kept) throw new Error(`the box shows "${await field('Reference number').inputValue()}" for "${kept}"`)
+    const before = saves.length
+    await field('Reference number').fill('')
+    await workspace.getByText('Saving…', { exact: true }).waitFor()
+    await allSaved()
+    if (saves.length - before !== 1) throw new Error(`${saves.length - before} saves`)
+    const sent = JSON.parse(saves.at(-1)).referenceNumber
+    if (sent !== null) throw new Error(`the save sent the reference ${JSON.stringify(sent)}`)
+    const m = (await h.invoke('get_matter', { id: matterId })).value
+    if (m.reference !== kept) throw new Error(`the matter's reference is now "${m.reference}"`)
+    await waitFor(async () => (await field('Reference number').inputValue()) === kept, 'the box to show the kept reference')
+    return true
+  })
+
   await h.check('the parties are edited with autosave; two quick edits go out as one save', async () => {
     await tab('Form').click()
     await page.waitForURL(/\/form\?tool=contract-for-sale/)
