@@ -297,6 +297,32 @@ TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
     EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
+// A start writes the settings row only when the firm has none, and then as
+// the settings write stores the defaults a read answers.
+TEST_F(Commands, AStartWritesTheDefaultSettingsOnlyWhenTheFirmHasNone) {
+    json s = ok("cs_get_settings");
+    s["default_legal_fee"] = 1850;
+    s["disclaimer_text"] = "Ours";
+    ok("cs_save_settings", {{"settings", s}});
+    const std::string stamped = text("SELECT updated_at FROM cs_settings WHERE id = 'default'");
+    open_installation(dir_.path());
+    EXPECT_EQ(ok("cs_get_settings")["disclaimer_text"], "Ours");
+    EXPECT_EQ(count("SELECT sync_version FROM cs_settings WHERE id = 'default'"), 2);
+    EXPECT_EQ(text("SELECT updated_at FROM cs_settings WHERE id = 'default'"), stamped);
+
+    exec("DELETE FROM cs_settings");
+    json absent = ok("cs_get_settings");
+    open_installation(dir_.path());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_settings WHERE sync_version = 1 AND default_legal_fee IS NULL "
+                    "AND default_vat_rate = 23.0 AND disbursements_template_json = '[]' "
+                    "AND export_folder_path IS NULL AND cover_note_template = ''"),
+              1);
+    json seeded = ok("cs_get_settings");
+    absent.erase("updated_at");
+    seeded.erase("updated_at");
+    EXPECT_EQ(seeded, absent);
+}
+
 TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
     json s = ok("cs_get_settings");
     const json fresh = s;

@@ -1,21 +1,17 @@
 #include "modules/closing_statement/db/seeds.hpp"
 
-#include "db/app_meta.hpp"
-#include "db/seed_rows.hpp"
+#include "modules/closing_statement/db/store.hpp"
 #include "modules/closing_statement/records/settings.hpp"
 
 namespace tb::closing {
 
-using namespace db;
-using namespace db::seed;
-
+// Written through the settings write from the defaults a read answers, so a
+// firm that never saved its settings and a seeded one read the same.
 Result<void> seed_cs_defaults(db::Connection& c) {
-    return seed_settings_row(
-        c, "cs_settings",
-        Cols{{"default_legal_fee", nullptr}, {"default_vat_rate", 23.0}, {"disbursements_template_json", "[]"},
-             {"export_folder_path", nullptr}, {"cover_note_template", ""},
-             {"disclaimer_text", std::string(kCsDefaultDisclaimer)}},
-        now_rfc3339());
+    TB_TRY(std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM cs_settings WHERE id = 'default'"));
+    if (rows > 0) return ok();
+    TB_TRY_VOID(save_cs_settings(c, default_cs_settings()));
+    return ok();
 }
 
 }  // namespace tb::closing
