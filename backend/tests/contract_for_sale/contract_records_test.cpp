@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -327,4 +330,135 @@ TEST(ContractRecords, LeasePlanningAndEnergyRatingDetailsHoldWhatTheyAreGiven) {
     EXPECT_EQ(value_error<PropertyDetails>(property), R"(invalid type: string "B2", expected struct BerDetails)");
     property["ber"] = 5;
     EXPECT_EQ(value_error<PropertyDetails>(property), "invalid type: integer `5`, expected struct BerDetails");
+}
+
+namespace {
+
+// Each money, party, condition and checklist record alone: what reads as a
+// command argument and as stored text, the fault of what does not, and the
+// written form of what does (every key, in order, unknown keys gone).
+template <class T>
+void check_record_cases(const char* record) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* value_form;  // as a command argument
+        const char* text_form;   // as stored text, up to its position
+        const char* written;     // after reading the text, or "" when it does not read
+    };
+    static const std::vector<std::pair<std::string, std::vector<Case>>> tables = {
+        {"TransactionDetails",
+         {
+             {"currency and an empty deposit", R"({"currency":"EUR","deposit":{}})", "<read>", "<read>",
+              R"({"purchasePrice":null,"currency":"EUR","deposit":{"amount":null,"paymentMethod":null,"paymentDate":null},"balanceDue":null,"proposedCompletionDate":null,"keysPossession":null})"},
+             {"deposit alone", R"({"deposit":{}})", "missing field `currency`", "missing field `currency`", ""},
+             {"empty object", R"({})", "missing field `currency`", "missing field `currency`", ""},
+             {"currency alone", R"({"currency":"EUR"})", "missing field `deposit`", "missing field `deposit`", ""},
+             {"null currency", R"({"currency":null,"deposit":{}})", "invalid type: null, expected a string",
+              "invalid type: null, expected a string", ""},
+             {"whole price, keys out of order, an unknown key",
+              R"({"deposit":{"amount":-5},"depositPaid":true,"purchasePrice":485000,"currency":"usd","proposedCompletionDate":"","keysPossession":"next week"})",
+              "<read>", "<read>",
+              R"({"purchasePrice":485000.0,"currency":"usd","deposit":{"amount":-5.0,"paymentMethod":null,"paymentDate":null},"balanceDue":null,"proposedCompletionDate":"","keysPossession":"next week"})"},
+             {"price twice", R"({"currency":"EUR","deposit":{},"purchasePrice":1,"purchasePrice":2})", "<read>",
+              "duplicate field `purchasePrice`", ""},
+             {"deposit amount twice", R"({"currency":"EUR","deposit":{"amount":1,"amount":2}})", "<read>",
+              "duplicate field `amount`", ""},
+             {"deposit of three values", R"({"currency":"","deposit":[48500,"Bank transfer","2027-02-01"]})", "<read>",
+              "<read>",
+              R"({"purchasePrice":null,"currency":"","deposit":{"amount":48500.0,"paymentMethod":"Bank transfer","paymentDate":"2027-02-01"},"balanceDue":null,"proposedCompletionDate":null,"keysPossession":null})"},
+             {"deposit of one value", R"({"currency":"EUR","deposit":[48500]})",
+              "invalid length 1, expected struct DepositDetails with 3 elements",
+              "invalid length 1, expected struct DepositDetails with 3 elements", ""},
+             {"six values", R"([485000,"EUR",{},null,null,null])", "<read>", "<read>",
+              R"({"purchasePrice":485000.0,"currency":"EUR","deposit":{"amount":null,"paymentMethod":null,"paymentDate":null},"balanceDue":null,"proposedCompletionDate":null,"keysPossession":null})"},
+             {"five values", R"([485000,"EUR",{},null,null])",
+              "invalid length 5, expected struct TransactionDetails with 6 elements",
+              "invalid length 5, expected struct TransactionDetails with 6 elements", ""},
+         }},
+        {"SelectedCondition",
+         {
+             {"no condition id, a negative place, an unknown key",
+              R"({"sortOrder":-3,"isCustom":true,"title":"T","text":"By {{COMPLETION_DATE}}","x":[1]})", "<read>", "<read>",
+              R"({"conditionId":null,"sortOrder":-3,"isCustom":true,"title":"T","text":"By {{COMPLETION_DATE}}"})"},
+             {"null condition id", R"({"conditionId":null,"sortOrder":0,"isCustom":false,"title":"","text":""})",
+              "<read>", "<read>", R"({"conditionId":null,"sortOrder":0,"isCustom":false,"title":"","text":""})"},
+             {"no isCustom", R"({"conditionId":"c","sortOrder":0,"title":"T","text":"x"})", "missing field `isCustom`",
+              "missing field `isCustom`", ""},
+             {"neither title nor text", R"({"sortOrder":0,"isCustom":false})", "missing field `title`",
+              "missing field `title`", ""},
+             {"place as a real", R"({"sortOrder":2.0,"isCustom":false,"title":"T","text":"x"})",
+              "invalid type: floating point `2.0`, expected i32", "invalid type: floating point `2.0`, expected i32", ""},
+             {"place past 32 bits", R"({"sortOrder":2147483648,"isCustom":false,"title":"T","text":"x"})",
+              "invalid value: integer `2147483648`, expected i32", "invalid value: integer `2147483648`, expected i32",
+              ""},
+             {"null isCustom", R"({"sortOrder":0,"isCustom":null,"title":"T","text":"x"})",
+              "invalid type: null, expected a boolean", "invalid type: null, expected a boolean", ""},
+         }},
+        {"SearchItem",
+         {
+             {"eight values, a status of its own", R"(["i","t","search","Folio",null,"ordered","",1])", "<read>",
+              "<read>",
+              R"({"id":"i","templateId":"t","category":"search","title":"Folio","description":null,"status":"ordered","notes":"","sortOrder":1})"},
+             {"seven values", R"(["i","t","search","Folio",null,"pending",""])",
+              "invalid length 7, expected struct SearchItem with 8 elements",
+              "invalid length 7, expected struct SearchItem with 8 elements", ""},
+             {"no template nor status", R"({"id":"i","category":"search","title":"T","notes":"","sortOrder":1})",
+              "missing field `templateId`", "missing field `templateId`", ""},
+             {"no status", R"({"id":"i","templateId":"t","category":"search","title":"T","notes":"","sortOrder":1})",
+              "missing field `status`", "missing field `status`", ""},
+         }},
+        {"Party",
+         {
+             {"five keys, an unknown key", R"({"id":"p","fullName":"","address":"","phone":"","email":"","x":{"y":1}})",
+              "<read>", "<read>",
+              R"({"id":"p","fullName":"","address":"","phone":"","email":"","ppsNumber":null,"capacity":null})"},
+             {"an empty PPS number, a capacity of its own",
+              R"({"capacity":"Beneficial Owner","ppsNumber":"","email":"","phone":"","address":"","fullName":"A","id":"p"})",
+              "<read>", "<read>",
+              R"({"id":"p","fullName":"A","address":"","phone":"","email":"","ppsNumber":"","capacity":"Beneficial Owner"})"},
+             {"null full name", R"({"id":"p","fullName":null,"address":"","phone":"","email":""})",
+              "invalid type: null, expected a string", "invalid type: null, expected a string", ""},
+             {"PPS number as a number", R"({"id":"p","fullName":"","address":"","phone":"","email":"","ppsNumber":1})",
+              "invalid type: integer `1`, expected a string", "invalid type: integer `1`, expected a string", ""},
+         }},
+        {"SolicitorDetails",
+         {
+             {"firms of five values and of keys, no handling solicitor",
+              R"({"vendor":["F","A","DX 1","p","e"],"purchaser":{"firmName":"   ","address":"","phone":"","email":""}})",
+              "<read>", "<read>",
+              R"({"vendor":{"firmName":"F","address":"A","dx":"DX 1","phone":"p","email":"e"},"purchaser":{"firmName":"   ","address":"","dx":null,"phone":"","email":""},"handlingSolicitor":null})"},
+             {"vendor as text", R"({"vendor":"F","purchaser":["F","A",null,"p","e"]})",
+              "invalid type: string \"F\", expected struct FirmDetails",
+              "invalid type: string \"F\", expected struct FirmDetails", ""},
+         }},
+    };
+    auto text_error = [](const std::string& t) {
+        auto r = tb::json::from_text<T>(t);
+        return r.ok() ? std::string("<read>") : r.error().detail();
+    };
+    for (const auto& [name, cases] : tables) {
+        if (name != record) continue;
+        for (const auto& c : cases) {
+            EXPECT_EQ(value_error<T>(json::parse(c.text)), c.value_form) << record << ": " << c.name;
+            EXPECT_EQ(text_error(c.text).substr(0, std::string(c.text_form).size()), c.text_form)
+                << record << ": " << c.name;
+            if (*c.written) {
+                auto read = tb::json::from_text<T>(c.text);
+                ASSERT_TRUE(read.ok()) << record << ": " << c.name;
+                EXPECT_EQ(tb::json::to_text(read.value()), c.written) << record << ": " << c.name;
+                EXPECT_EQ(tb::json::from_value<T>(json::parse(c.text)).value(), read.value()) << record << ": " << c.name;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ContractRecords, EachRecordReadsRefusesAndWritesByItsOwnRules) {
+    check_record_cases<TransactionDetails>("TransactionDetails");
+    check_record_cases<SelectedCondition>("SelectedCondition");
+    check_record_cases<SearchItem>("SearchItem");
+    check_record_cases<Party>("Party");
+    check_record_cases<SolicitorDetails>("SolicitorDetails");
 }
