@@ -435,6 +435,75 @@ TEST(CsRecords, AChecklistItemReadsByItsOwnRules) {
     EXPECT_TRUE(empty->empty());
 }
 
+// A statement's header read from an argument and from stored text alike: the
+// three texts required and taken as they stand, the date and address null
+// when absent, the simple view false when absent but never null.
+TEST(CsRecords, TheMetaReadsByItsOwnRules) {
+    const std::string notice = R"("vendor_liable_notice":"n")";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{}", "missing field `currency`"},
+        {R"({"currency":"EUR"})", "missing field `rules_version`"},
+        {R"({"currency":"EUR","rules_version":"2026.1"})", "missing field `vendor_liable_notice`"},
+        {R"({"currency":"EUR","rules_version":"2026.1",)" + notice + R"(,"simple_view":null})",
+         "invalid type: null, expected a boolean"},
+        {R"({"currency":null,"rules_version":"2026.1",)" + notice + "}", "invalid type: null, expected a string"},
+        {R"({"currency":"GBP","rules_version":"","vendor_liable_notice":"","completion_date":""})", "<read>"},
+        {R"({"currency":"EUR","rules_version":"2026.1",)" + notice + R"(,"completion_date":null,"notes":"x"})",
+         "<read>"},
+    };
+    for (const auto& [text, want] : cases) {
+        EXPECT_EQ(value_error<CsMeta>(json::parse(text)), want) << text;
+        EXPECT_EQ(text_error<CsMeta>(text).rfind(want, 0), 0u) << text;
+    }
+    auto bare = tj::from_text<CsMeta>(R"({"currency":"EUR","rules_version":"2026.1",)" + notice + "}");
+    ASSERT_TRUE(bare.ok());
+    EXPECT_FALSE(bare->completion_date);
+    EXPECT_FALSE(bare->property_address);
+    EXPECT_FALSE(bare->simple_view);
+    auto kept = tj::from_text<CsMeta>(cases[5].first);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept->currency, "GBP");
+    EXPECT_EQ(kept->completion_date, std::optional<std::string>(""));
+    EXPECT_EQ(tj::to_text(*tj::from_text<CsMeta>(cases[6].first)).find("notes"), std::string::npos);
+    // A new statement, and a matter with none stored, start from the one default.
+    EXPECT_EQ(new_cs_detail("m1").meta, default_cs_meta());
+    EXPECT_EQ(default_cs_meta().vendor_liable_notice.size(), 89u);
+}
+
+// The stored text's own forms: its schema version a 32-bit whole number, its
+// array form all twelve members, and a save and load keep the twelve alone.
+TEST(CsRecords, TheStoredTextReadsByItsOwnRules) {
+    const json whole = json::parse(tj::to_text(stored_form(new_cs_detail("m1"))));
+    json as_array = json::array();
+    for (const char* k : {"schema_version", "mode", "meta", "parties", "purchase", "apportionments", "mortgages",
+                          "stamp_duty", "fees", "statement", "checklist", "what_if"})
+        as_array.push_back(whole[k]);
+    json eleven = as_array;
+    eleven.erase(eleven.size() - 1);
+    auto with = [&](const char* key, json value) {
+        json x = whole;
+        x[key] = std::move(value);
+        return x.dump();
+    };
+    auto stored_error = [](const std::string& text) {
+        auto r = read_stored_matter_data(text);
+        return r.ok() ? std::string("<read>") : r.error().detail();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {as_array.dump(), "<read>"},
+        {eleven.dump(), "invalid length 11, expected struct StoredMatterData with 12 elements"},
+        {with("schema_version", 1), "<read>"},
+        {with("schema_version", 1.0), "invalid type: floating point `1.0`, expected i32"},
+        {with("schema_version", 3000000000LL), "invalid value: integer `3000000000`, expected i32"},
+        {whole.dump() + " \n\t", "<read>"},
+        {whole.dump() + " {}", "trailing characters"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(stored_error(text).rfind(want, 0), 0u) << stored_error(text);
+    auto back = read_stored_matter_data(with("notes", "kept nowhere"));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(json::parse(tj::to_text(*back)), whole);
+}
+
 // The firm's settings and a statement's stamp duty block: which keys they
 // need, their array forms, and the forms of their values.
 TEST(CsRecords, TheSettingsAndTheStampDutyBlockReadByTheirOwnRules) {

@@ -4,6 +4,8 @@
 
 namespace tb::closing {
 
+CsMeta default_cs_meta() { return CsMeta{}; }
+
 // An array of five values is a meta too: the view switch may be left off.
 TB_JSON_RECORD_IMPL(CsMeta, ::tb::json::RecordOptions(), TB_F(completion_date), TB_F(property_address),
                     TB_F(currency), TB_F(rules_version), TB_F(vendor_liable_notice), TB_F(simple_view).with_default())

@@ -28,6 +28,10 @@ struct CsMeta {
 };
 TB_JSON_RECORD(CsMeta)
 
+// The header of a new statement: no date or address yet, euro, the current
+// rules and the standard notice.
+CsMeta default_cs_meta();
+
 struct CsParties {
     std::optional<std::string> purchaser;
     std::optional<std::string> vendor;

@@ -9,6 +9,7 @@ namespace tb::closing {
 CsDetail new_cs_detail(const std::string& matter_id) {
     CsDetail d;
     d.matter_id = matter_id;
+    d.meta = default_cs_meta();
     d.created_at = json::UtcDateTime::from_sys(
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
     d.updated_at = d.created_at;
