@@ -152,6 +152,18 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
     return letters_render_context(c, matter_id, s, b);
 }
 
+Result<std::vector<std::string>> collect_resolution_text_lines(db::Statement& rows) {
+    std::vector<std::string> lines;
+    while (true) {
+        TB_TRY(bool has_row, rows.step());
+        if (!has_row) return lines;
+        const db::Row row = rows.row();
+        if (sqlite3_column_type(row.raw(), 0) != SQLITE_TEXT || sqlite3_column_type(row.raw(), 1) != SQLITE_TEXT)
+            continue;
+        lines.push_back(row.text(0) + ": " + row.text(1));
+    }
+}
+
 Result<std::string> read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id) {
     // The table is the calling tool's own, "<prefix>_resolutions"; it names
     // the SQL, so nothing else is taken.
@@ -159,18 +171,10 @@ Result<std::string> read_resolutions_text(db::Connection& c, std::string_view ta
     if (table.size() <= suffix.size() || !table.ends_with(suffix)) return std::string();
     for (char ch : table.substr(0, table.size() - suffix.size()))
         if (ch < 'a' || ch > 'z') return std::string();
-    const std::string sql = "SELECT title, body_text FROM " + std::string(table) +
-                            " WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at";
-    std::vector<std::string> lines;
-    auto r = c.query(
-        sql,
-        [&](const db::Row& row) {
-            if (sqlite3_column_type(row.raw(), 0) != SQLITE_TEXT || sqlite3_column_type(row.raw(), 1) != SQLITE_TEXT)
-                return;
-            lines.push_back(row.text(0) + ": " + row.text(1));
-        },
-        matter_id);
-    TB_TRY_VOID(r);
+    TB_TRY(db::Statement rows, c.prepare("SELECT title, body_text FROM " + std::string(table) +
+                                         " WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at"));
+    TB_TRY_VOID(rows.bind(matter_id));
+    TB_TRY(std::vector<std::string> lines, collect_resolution_text_lines(rows));
     std::string out;
     for (const auto& l : lines) out += (out.empty() ? "" : "\n\n") + l;
     return out;

@@ -75,11 +75,15 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
                                        const std::optional<std::string>& tool_scope, const settings::AppSettings& s,
                                        const settings::BrandingSettings& b);
 
+// One line "<title>: <body>" for each row of a resolutions query the caller
+// has prepared and bound (title in column 0, body in column 1), in the rows'
+// order; a row without both texts is passed over. A failing step is the
+// error: a document must not go out as though the matter had no resolutions.
+Result<std::vector<std::string>> collect_resolution_text_lines(db::Statement& rows);
+
 // The matter's live resolutions in a tool's own resolutions table (named
 // "<prefix>_resolutions", the prefix lower-case letters; any other name gives
-// no text), "<title>: <body>" each, in creation order, joined by a blank
-// line; a row without both texts is passed over. A failing query is its
-// error: a document must not go out as though the matter had no resolutions.
+// no text), their lines above in creation order, joined by a blank line.
 Result<std::string> read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id);
 
 // The letters tool's fixed catalogue (values empty).

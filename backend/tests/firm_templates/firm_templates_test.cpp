@@ -632,6 +632,24 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
         EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "tdr_resolutions", "m1").value(),
                   "First: Early body\n\nSecond: Later body");
         EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "matters", "m1").value(), "");
+
+        // The lines from rows the caller prepared: an empty body still gives
+        // its title and ": ", a row without a body text is passed over.
+        const struct {
+            const char* sql;
+            std::vector<std::string> lines;
+        } rows[] = {
+            {"SELECT column1, column2 FROM (VALUES ('Indemnity', ''), ('Unsigned', NULL), "
+             "('Right of way', 'Deed of grant registered'))",
+             {"Indemnity: ", "Right of way: Deed of grant registered"}},
+            {"SELECT title, body_text FROM tdr_resolutions WHERE matter_id = 'none'", {}},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.sql);
+            auto st = db.value().conn().prepare(r.sql);
+            ASSERT_TRUE(st.ok());
+            EXPECT_EQ(tb::firm_templates::collect_resolution_text_lines(st.value()).value(), r.lines);
+        }
     }
 
     // The title-defects tool fills its own templates while it has a record
