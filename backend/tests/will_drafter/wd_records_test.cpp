@@ -16,6 +16,18 @@ namespace {
 
 using ordered = nlohmann::ordered_json;
 
+// A whole record with one key given `v`, or without the keys named.
+ordered with_key(const ordered& whole, const char* key, const ordered& v) {
+    ordered d = whole;
+    d[key] = v;
+    return d;
+}
+ordered without_keys(const ordered& whole, std::initializer_list<const char*> keys) {
+    ordered d = whole;
+    for (auto k : keys) d.erase(k);
+    return d;
+}
+
 class WdRecords : public WdFixture {
 protected:
     // A whole document in its written key order.
@@ -33,16 +45,8 @@ protected:
 
 TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
     const ordered whole = document();
-    auto with = [&](const char* key, const ordered& v) {
-        ordered d = whole;
-        d[key] = v;
-        return d;
-    };
-    auto without = [&](std::initializer_list<const char*> keys) {
-        ordered d = whole;
-        for (auto k : keys) d.erase(k);
-        return d;
-    };
+    auto with = [&](const char* key, const ordered& v) { return with_key(whole, key, v); };
+    auto without = [&](std::initializer_list<const char*> keys) { return without_keys(whole, keys); };
     const std::string marital =
         "unknown variant `Married`, expected one of `single`, `married`, `civil_partnership`, `widowed`, `divorced`, "
         "`separated`";
@@ -190,16 +194,8 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
         "output_docx_path":"a.docx","output_pdf_path":null,"field_snapshot_hash":"h","signature_placeholder":true,
         "actor_profile_id":"p","review_status":"draft","reviewed_by_profile_id":null,
         "created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z"})");
-    auto with = [&](const char* key, const ordered& v) {
-        ordered d = whole;
-        d[key] = v;
-        return d.dump();
-    };
-    auto without = [&](std::initializer_list<const char*> keys) {
-        ordered d = whole;
-        for (auto k : keys) d.erase(k);
-        return d.dump();
-    };
+    auto with = [&](const char* key, const ordered& v) { return with_key(whole, key, v).dump(); };
+    auto without = [&](std::initializer_list<const char*> keys) { return without_keys(whole, keys).dump(); };
     auto array_of = [&](std::size_t n) {
         ordered a = ordered::array();
         for (const auto& [k, v] : whole.items()) a.push_back(v);
@@ -643,16 +639,8 @@ TEST(WdRecordsAlone, TheSettingsReadByTheirRecordsRules) {
         R"({"default_mode":"mirror","restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)"
         R"("default_exports_path":"","disclaimer_text":"D","default_closing_checklist_json":"not json",)"
         R"("default_letterhead_mode":"firm","permissions_json":"{}","updated_at":"2026-03-01T10:30:00+01:00"})");
-    auto with = [&](const char* key, const ordered& v) {
-        ordered d = whole;
-        d[key] = v;
-        return d.dump();
-    };
-    auto without = [&](std::initializer_list<const char*> keys) {
-        ordered d = whole;
-        for (auto k : keys) d.erase(k);
-        return d.dump();
-    };
+    auto with = [&](const char* key, const ordered& v) { return with_key(whole, key, v).dump(); };
+    auto without = [&](std::initializer_list<const char*> keys) { return without_keys(whole, keys).dump(); };
     struct Case {
         std::string text;
         std::string error;    // "ok", or the message before its position
