@@ -14,6 +14,7 @@ import { reasonToast } from './DdContext'
 import { DISCLAIMER, formatOffsets, parseOffsets, TOOL_ID } from './model'
 import { SwitchRow } from './Pieces'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { errorText } from '../../lib/errorText'
 
 export default function SettingsPage() {
   const session = useSession()
@@ -25,16 +26,34 @@ export default function SettingsPage() {
   // the days from before a preset back over it.
   const [applying, setApplying] = useState(false)
   const [offsets, setOffsets] = useState('')
+  // A read that failed is said on the page, with a way to read again: the
+  // page never goes on claiming to load a record that will not come.
+  const [failure, setFailure] = useState<string | null>(null)
+  const [attempt, setAttempt] = useState(0)
 
   useEffect(() => {
     let live = true
+    setLoading(true)
+    setFailure(null)
     ddApi.getSettings()
       .then((got) => { if (live) { setS(got); setOffsets(formatOffsets(got.default_reminder_offsets)) } })
-      .catch((err) => reasonToast('Failed to load settings', err))
+      .catch((err) => {
+        if (live) setFailure(errorText(err, 'The settings could not be read.'))
+        reasonToast('Failed to load settings', err)
+      })
       .finally(() => { if (live) setLoading(false) })
     return () => { live = false }
-  }, [])
+  }, [attempt])
 
+  if (!loading && !s && failure !== null) {
+    return (
+      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="dd-settings-unread">
+        <p className="text-destructive">Failed to load settings</p>
+        <p className="text-muted-foreground">{failure}</p>
+        <Button type="button" size="sm" variant="outline" onClick={() => setAttempt((n) => n + 1)}>Try again</Button>
+      </div>
+    )
+  }
   if (loading || !s) return <p className="p-4 text-sm text-muted-foreground">Loading deadline diary settings…</p>
 
   async function save() {
