@@ -207,6 +207,28 @@ TEST(DbStartup, UnwritableFolderIsAnIoError) {
     EXPECT_EQ(r.error().message().rfind("IO error: ", 0), 0u) << r.error().message();
 }
 
+// Every statement of the process runs with foreign keys enforced (the
+// schema's cascades act), on a write-ahead log synced at its checkpoints; a
+// file that is no database fails as the database's error.
+TEST(DbStartup, TheConnectionEnforcesForeignKeysOnAWriteAheadLog) {
+    TempDir dir;
+    auto c = open_database(dir.path() / "data");
+    ASSERT_TRUE(c.ok()) << c.error().message();
+    const tbtest::CountCase settings[] = {
+        {"PRAGMA foreign_keys", 1},
+        {"SELECT journal_mode = 'wal' FROM pragma_journal_mode", 1},
+        {"PRAGMA synchronous", 1},  // NORMAL
+    };
+    tbtest::expect_counts(**c, settings);
+    c->reset();
+
+    fs::create_directories(dir.path() / "other");
+    std::ofstream(dir.path() / "other" / "tollbrae.db") << std::string(4096, 'x');
+    auto bad = open_database(dir.path() / "other");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message().rfind("Database error: ", 0), 0u) << bad.error().message();
+}
+
 // The practice's data is its user's only: a new folder and an older one left
 // open to others both end up 0700, the database and its journals 0600.
 TEST(DbStartup, DataFolderAndDatabaseAreOwnerOnly) {

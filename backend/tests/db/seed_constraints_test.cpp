@@ -374,6 +374,98 @@ TEST(DbSchema, OneExecutionRecordPerDeclaration) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM sda_execution_records"), 0);
 }
 
+// Removing a matter for good takes the document tools' rows that belong to it
+// (the document, its versions, exports, attachments, comments, generated
+// documents and batch jobs); the rows that only mention it stay: intake
+// drafts, versions and clients and the gifts register keep the id they were
+// given, and the drafting tools' audit trails keep their entries, unlinked.
+TEST(DbSchema, WhatGoesWithAMatterInTheDocumentTools) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec_batch("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES "
+                              "('m1', 'T', 't', 'x', 'x'), ('m2', 'T', 't', 'x', 'x')")
+                    .ok());
+    enum class After { Removed, Kept, Unlinked };
+    struct Case {
+        const char* table;
+        const char* matter_column;
+        After after;
+    };
+    const Case cases[] = {
+        {"cs_matter_data", "matter_id", After::Removed},
+        {"cs_versions", "matter_id", After::Removed},
+        {"cs_exports", "matter_id", After::Removed},
+        {"sdd_matter_data", "matter_id", After::Removed},
+        {"sdd_attachments", "matter_id", After::Removed},
+        {"sdd_versions", "matter_id", After::Removed},
+        {"sdd_exports", "matter_id", After::Removed},
+        {"intake_matter_data", "matter_id", After::Removed},
+        {"intake_exports", "matter_id", After::Removed},
+        {"intake_drafts", "finalized_matter_id", After::Kept},
+        {"intake_versions", "matter_id", After::Kept},
+        {"intake_clients", "last_matter_id", After::Kept},
+        {"cb_matter_data", "matter_id", After::Removed},
+        {"cb_versions", "matter_id", After::Removed},
+        {"cb_exports", "matter_id", After::Removed},
+        {"cb_comments", "matter_id", After::Removed},
+        {"it_matter_data", "matter_id", After::Removed},
+        {"it_versions", "matter_id", After::Removed},
+        {"it_exports", "matter_id", After::Removed},
+        {"it_gifts_register", "source_matter_id", After::Kept},
+        {"lmud_matter_meta", "matter_id", After::Removed},
+        {"lmud_generated_documents", "matter_id", After::Removed},
+        {"lmud_batch_jobs", "matter_id", After::Removed},
+        {"lmud_audit_log", "matter_id", After::Unlinked},
+        {"wd_matter_meta", "matter_id", After::Removed},
+        {"wd_generated_documents", "matter_id", After::Removed},
+        {"wd_draft_versions", "matter_id", After::Removed},
+        {"wd_batch_jobs", "matter_id", After::Removed},
+        {"wd_audit_log", "matter_id", After::Unlinked},
+        {"fls_matter_meta", "matter_id", After::Removed},
+        {"fls_generated_documents", "matter_id", After::Removed},
+        {"fls_draft_versions", "matter_id", After::Removed},
+        {"fls_batch_jobs", "matter_id", After::Removed},
+        {"fls_audit_log", "matter_id", After::Unlinked},
+    };
+    struct Column {
+        std::string name, type, refers_to;
+    };
+    // One row per matter in each table, with only the columns it requires
+    // filled (a required reference names a seeded row); the other matter's
+    // row shows that only m1's rows are touched.
+    for (const auto& k : cases) {
+        auto cols = c->query_all<Column>(
+            "SELECT p.name, p.type, COALESCE((SELECT f.\"table\" FROM pragma_foreign_key_list(?1) f "
+            "WHERE f.\"from\" = p.name), '') FROM pragma_table_info(?1) p "
+            "WHERE p.name = ?2 OR (p.\"notnull\" = 1 AND p.dflt_value IS NULL)",
+            [](const Row& r) { return Column{r.text(0), r.text(1), r.text(2)}; }, std::string(k.table),
+            std::string(k.matter_column));
+        ASSERT_TRUE(cols.ok()) << k.table;
+        ASSERT_FALSE(cols->empty()) << k.table;
+        for (const char* matter : {"m1", "m2"}) {
+            std::string names, values;
+            for (const auto& col : *cols) {
+                names += (names.empty() ? "" : ", ") + col.name;
+                std::string v = col.name == k.matter_column ? "'" + std::string(matter) + "'"
+                                : !col.refers_to.empty()   ? "(SELECT id FROM " + col.refers_to + " LIMIT 1)"
+                                : col.type == "TEXT"       ? "'" + col.name + "-" + matter + "'"
+                                                           : "0";
+                values += (values.empty() ? "" : ", ") + v;
+            }
+            auto r = c->exec_batch(std::string("INSERT INTO ") + k.table + " (" + names + ") VALUES (" + values + ")");
+            ASSERT_TRUE(r.ok()) << k.table << ": " << r.error().message();
+        }
+    }
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    for (const auto& k : cases) {
+        const std::string from = std::string("SELECT COUNT(*) FROM ") + k.table + " WHERE " + k.matter_column;
+        EXPECT_EQ(count_rows(*c, from + " = 'm1'"), k.after == After::Kept ? 1 : 0) << k.table;
+        EXPECT_EQ(count_rows(*c, from + " IS NULL"), k.after == After::Unlinked ? 1 : 0) << k.table;
+        EXPECT_EQ(count_rows(*c, from + " = 'm2'"), 1) << k.table;
+    }
+}
+
 // An upgrade that reaches the payment-requests script with a client account
 // already in place leaves the firm's real account untouched: no invented
 // bank details reach the payment instructions sent to clients.
