@@ -245,7 +245,17 @@ await h.main(async () => {
     await picker.selectOption({ label: 'Standard invoice' })
     await workspace.getByText('VAT (23%)', { exact: true }).waitFor()
     await workspace.getByRole('button', { name: 'Preview narrative' }).click()
-    await workspace.getByTestId('trb-narrative').getByText(/Drafting contract \(0\.50 hrs @ EUR \d+\.\d\d\)/).waitFor()
+    const narrative = workspace.getByTestId('trb-narrative')
+    await narrative.getByText(/Drafting contract \(0\.50 hrs @ EUR \d+\.\d\d\)/).waitFor()
+    // A preview tells what this invoice would say: another mode hides it
+    // until it is asked for again, and it then reads in that mode.
+    const mode = workspace.getByLabel('Narrative mode', { exact: true })
+    for (const [label, line] of [['Summary', /: \d+\.\d hours — EUR \d+\.\d\d/], ['Detailed', /Drafting contract \(0\.50 hrs @ EUR/]]) {
+      await mode.selectOption({ label })
+      await narrative.waitFor({ state: 'detached' })
+      await workspace.getByRole('button', { name: 'Preview narrative' }).click()
+      await narrative.getByText(line).waitFor()
+    }
     await workspace.getByRole('button', { name: 'Generate invoice' }).click()
     await h.toast(/Invoice INV-\d{4}-0001 created/).waitFor()
     const d = await stored()

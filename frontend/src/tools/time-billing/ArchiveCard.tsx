@@ -7,6 +7,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input } from '../../components/ui/input'
 import { trbApi } from './api'
 import { dateTimeIE } from '../../lib/dates'
+import { errorText } from '../../lib/errorText'
 import { invoiceStatusLabel, money } from './model'
 
 export default function ArchiveCard({ viewer }: { viewer: Viewer }) {
@@ -23,7 +24,9 @@ export default function ArchiveCard({ viewer }: { viewer: Viewer }) {
       </CardHeader>
       <CardContent className="space-y-3">
         <Field id="trb-archive-search" label="Search"><Input id="trb-archive-search" placeholder="Invoice number, matter or client…" value={search} onChange={(e) => setSearch(e.target.value)} /></Field>
-        {archive.data && archive.data.length === 0 ? <p className="text-sm text-muted-foreground">No invoices in archive.</p> : (
+        {/* A search that could not be answered says why, never that the archive is empty or that nothing matched. */}
+        {archive.error ? <p role="alert" className="text-sm text-destructive">{errorText(archive.error, 'Failed to search archive')}</p>
+          : archive.data && archive.data.length === 0 ? <p className="text-sm text-muted-foreground">No invoices in archive.</p> : (
           <ul className="space-y-1 text-sm" data-testid="trb-archive">
             {(archive.data ?? []).map((h) => (
               <li key={h.invoice.id} className="flex flex-wrap gap-2 border-t pt-1">

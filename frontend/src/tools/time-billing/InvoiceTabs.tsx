@@ -105,7 +105,9 @@ export function InvoicesTab() {
   const [mode, setMode] = useState<NarrativeMode>('detailed')
   const [from, setFrom] = useState('')
   const [to, setTo] = useState('')
-  const [preview, setPreview] = useState<{ narrative_text: string; unresolved_items: string[] } | null>(null)
+  // A preview is of one mode and one set of entries (disbursements write no
+  // narrative): once either changes it no longer tells what would be invoiced.
+  const [previewed, setPreviewed] = useState<{ of: string; narrative_text: string; unresolved_items: string[] } | null>(null)
   const [busy, setBusy] = useState(false)
   const [templateId, setTemplateId] = useState('')
   const templates = useQuery({ queryKey: ['time-billing-templates', actor], queryFn: () => trbApi.listTemplates(actor) })
@@ -119,6 +121,8 @@ export function InvoicesTab() {
   const chosenEntries = entries.filter((e) => ticked.has(e.id))
   const chosenDisb = disbursements.filter((d) => ticked.has(d.id))
   const totals = builderTotals(chosenEntries, chosenDisb, rate)
+  const previewOf = JSON.stringify([mode, chosenEntries.map((e) => e.id)])
+  const preview = previewed?.of === previewOf ? previewed : null
   const toggle = (id: string) => setTicked((s) => {
     const n = new Set(s)
     if (n.has(id)) n.delete(id)
@@ -127,7 +131,8 @@ export function InvoicesTab() {
   })
   const runPreview = async () => {
     try {
-      setPreview(await trbApi.previewNarrative(matterId, mode, chosenEntries.map((e) => e.id), chosenDisb.map((d) => d.id)))
+      const answer = await trbApi.previewNarrative(matterId, mode, chosenEntries.map((e) => e.id), chosenDisb.map((d) => d.id))
+      setPreviewed({ of: previewOf, ...answer })
     } catch (err) {
       reasonToast('Preview failed', err)
     }
@@ -144,7 +149,7 @@ export function InvoicesTab() {
         time_entry_ids: chosenEntries.map((e) => e.id), disbursement_ids: chosenDisb.map((d) => d.id), template_id: templateId || null, actor_profile_id: actor,
       })
       toast.success(`Invoice ${inv.invoice_number} created`)
-      setPreview(null)
+      setPreviewed(null)
       await refreshAll()
     } catch (err) {
       reasonToast('Generate failed', err)
