@@ -4,6 +4,8 @@
 // read refusing its restore with nothing written.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "family_law_separation/fls_fixture.hpp"
@@ -102,6 +104,72 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     // A stored step that names no step lists as none.
     EXPECT_TRUE(ok("fls_list_draft_versions", {{"matterId", "m1"}})[0]["wizard_step"].is_null());
     EXPECT_TRUE(detail()["draft_versions"][0]["wizard_step"].is_null());
+}
+
+// A template as a caller sends it to the separation tool: where its
+// enumerations, integers, lists and texts refuse what they do not take, and
+// the keys a caller may not send as null although they may be left out.
+TEST_F(FlsRecords, TheTemplateArgumentRefusesWhatItsFieldsDoNotTake) {
+    const json base = ok("fls_get_template", {{"templateId", template_id("letter_of_advice")}});
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"a category as a one-key object", [](json& t) { t["category"] = {{"codicil", nullptr}}; }, ""},
+        {"a category with a capital", [](json& t) { t["category"] = "Codicil"; }, "unknown variant `Codicil`"},
+        {"a category object holding 1", [](json& t) { t["category"] = {{"codicil", 1}}; }, "invalid type"},
+        {"a category as an empty object", [](json& t) { t["category"] = json::object(); }, "expected map with a single key"},
+        {"a category object of two names", [](json& t) { t["category"] = {{"codicil", nullptr}, {"will", nullptr}}; },
+         "expected map with a single key"},
+        {"no category", [](json& t) { t.erase("category"); }, "missing field `category`"},
+        {"a kind as null", [](json& t) { t["doc_kind"] = nullptr; }, "invalid type: null"},
+        {"a source as a one-key object", [](json& t) { t["source_type"] = {{"builtin_docx", nullptr}}; }, ""},
+        {"a source named loosely", [](json& t) { t["source_type"] = "uploaded"; }, "unknown variant `uploaded`"},
+        {"customised as null", [](json& t) { t["is_customised"] = nullptr; }, "invalid type: null, expected a boolean"},
+        {"a status as null", [](json& t) { t["customisation_status"] = nullptr; }, "invalid type: null, expected a string"},
+        {"the highest version", [](json& t) { t["version_number"] = 2147483647; }, ""},
+        {"a sort order of -1", [](json& t) { t["sort_order"] = -1; }, ""},
+        {"a version past 32 bits", [](json& t) { t["version_number"] = 2147483648LL; }, "expected i32"},
+        {"a usage count of 1.5", [](json& t) { t["usage_count"] = 1.5; }, "invalid type: floating point `1.5`, expected i32"},
+        {"a usage count of 1.0", [](json& t) { t["usage_count"] = 1.0; }, "invalid type: floating point `1.0`, expected i32"},
+        {"a sort order as text", [](json& t) { t["sort_order"] = "1"; }, "invalid type: string \"1\", expected i32"},
+        {"an empty placeholder map", [](json& t) { t["placeholder_map"] = json::object(); }, ""},
+        {"a placeholder map as a list", [](json& t) { t["placeholder_map"] = json::array(); }, "invalid type: sequence"},
+        {"a placeholder map as null", [](json& t) { t["placeholder_map"] = nullptr; }, "invalid type: null"},
+        {"detected placeholders as null", [](json& t) { t["detected_placeholders"] = nullptr; }, "invalid type: null"},
+        {"a matter type list", [](json& t) { t["matter_types"] = json::array({"family_law"}); }, ""},
+        {"a matter type as a number", [](json& t) { t["matter_types"] = json::array({1}); }, "invalid type: integer `1`, expected a string"},
+        {"a letterhead override as an object", [](json& t) { t["letterhead_override_json"] = json::object(); },
+         "invalid type: map, expected a string"},
+        {"a time without its offset", [](json& t) { t["created_at"] = "2025-03-01T09:00:00"; }, "invalid"},
+        {"row keys besides the fields", [](json& t) { t["sync_version"] = 3; t["deleted_at"] = "x"; t["remote_id"] = {{"a", 1}}; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json t = base;
+        c.change(t);
+        auto answer = call("fls_upsert_template", {{"template", t}});
+        if (std::string(c.message).empty()) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            const json back = json::parse(answer.json);
+            EXPECT_EQ(back.size(), 24u);
+            EXPECT_FALSE(back.contains("sync_version"));
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        EXPECT_EQ(answer.error_text().rfind("invalid args `template` for command `fls_upsert_template`: ", 0), 0u)
+            << answer.error_text();
+        EXPECT_NE(answer.error_text().find(c.message), std::string::npos) << answer.error_text();
+    }
+    // Both forms of a name are answered as its spelling; the letterhead stays text.
+    json t = base;
+    t["category"] = {{"codicil", nullptr}};
+    t["letterhead_override_json"] = "{}";
+    const json back = ok("fls_upsert_template", {{"template", t}});
+    EXPECT_EQ(back["category"], "codicil");
+    EXPECT_EQ(back["letterhead_override_json"], "{}");
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerat
         exec("UPDATE fls_matter_meta SET mode = ?1 WHERE matter_id = 'm1'", std::string(column));
         EXPECT_EQ(detail()["meta"]["mode"], mode) << column;
     }
+    const std::string whole_payload = text("SELECT data_json FROM fls_matter_meta WHERE matter_id = 'm1'");
     const std::string checklist_dropped = [&] {
-        json p = json::parse(text("SELECT data_json FROM fls_matter_meta WHERE matter_id = 'm1'"));
+        json p = json::parse(whole_payload);
         p["testator"]["full_name"] = "Kept only if whole";
         p.erase("execution_checklist");
         return p.dump();
@@ -76,6 +77,16 @@ TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerat
         EXPECT_EQ(d["testator"]["full_name"], "") << stored;
         EXPECT_EQ(d["execution_checklist"][0]["key"], "capacity_confirmed") << stored;
     }
+    // The two optional members may be left out: the payload still reads whole.
+    json without_optionals = json::parse(whole_payload);
+    without_optionals["testator"]["full_name"] = "Kept";
+    without_optionals.erase("mirror_testator");
+    without_optionals.erase("planning_notes");
+    exec("UPDATE fls_matter_meta SET data_json = ?1 WHERE matter_id = 'm1'", without_optionals.dump());
+    const json optional_read = detail();
+    EXPECT_EQ(optional_read["testator"]["full_name"], "Kept");
+    EXPECT_TRUE(optional_read["mirror_testator"].is_null());
+    EXPECT_TRUE(optional_read["planning_notes"].is_null());
 
     exec("UPDATE fls_matter_meta SET last_generated_at = '2026-02-01T10:00:00+00:00' WHERE matter_id = 'm1'");
     json d = detail();

@@ -310,5 +310,27 @@ TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
     EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);
 }
 
+// A summary's file name follows its bare key; the package's manifest lists
+// its documents, the matter, the rules in force and the tool, keys sorted.
+TEST(ItExportNames, FileNamesFollowTheBareKeyAndThePackageManifestIsCompact) {
+    using tb::inheritance::it_export_file_name;
+    const std::pair<std::pair<const char*, const char*>, const char*> names[] = {
+        {{"it15_style", "pdf"}, "CAT_Return_Schedule.pdf"},
+        {{"it15_style", "docx"}, "CAT_Return_Schedule.docx"},
+        {{"cat_summary", "docx"}, "CAT_Summary.docx"},
+        {{"affidavit_ca1", "pdf"}, "Revenue_Affidavit_CA1.pdf"},
+        {{"affidavit_ca4", "pdf"}, "Revenue_Affidavit_CA4.pdf"},
+        {{"grant_support", "pdf"}, "Grant_Application_Support.pdf"},
+        {{"executor_letter", "pdf"}, "Executor_Letter_Beneficiaries.pdf"},
+        {{"valuation_report", "pdf"}, "Valuation_Summary.pdf"},
+        {{"cat_summary_pdf", "pdf"}, "Export.pdf"},
+        {{"CAT_SUMMARY", "docx"}, "Export.docx"},
+    };
+    for (const auto& [in, want] : names) EXPECT_EQ(it_export_file_name(in.first, in.second), want) << in.first;
+    EXPECT_EQ(tb::inheritance::it_zip_manifest("m1", {"CAT_Summary.pdf", "CAT_Breakdown.xlsx"}),
+              R"({"files":["CAT_Summary.pdf","CAT_Breakdown.xlsx"],"matter_id":"m1","rules_version":")" +
+                  std::string(tb::inheritance::kRulesVersion) + R"(","tool":"inheritance-tax"})");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -202,6 +202,7 @@ TEST(EstateRecords, TheDraftsIntestacyLineAnOptionalEstimateAndAMixedAssetListRe
     const auto share = round([](const std::string& t) { return tb::json::from_text<IntestacyShare>(t); });
     const auto estimate = round([](const std::string& t) { return tb::json::from_text<std::optional<CatEstimate>>(t); });
     const auto assets = round([](const std::string& t) { return tb::json::from_text<std::vector<AssetEntry>>(t); });
+    const auto gift = round([](const std::string& t) { return tb::json::from_text<tb::drafting::LifetimeGift>(t); });
     const std::string spouse = R"({"beneficiary_label":"Spouse","relationship":"spouse","share_fraction":"1/2",)";
     struct Case {
         std::function<std::string(const std::string&)> read;
@@ -225,6 +226,13 @@ TEST(EstateRecords, TheDraftsIntestacyLineAnOptionalEstimateAndAMixedAssetListRe
         {assets, R"([["a1","Family home",null,350000,null,null]])", "invalid type: null, expected a string"},
         {assets, R"([{"id":"a1","description":"Family home","asset_type":"property"},"Car"])",
          "invalid type: string \"Car\", expected struct AssetEntry"},
+        {gift, R"({"id":"g","recipient_name":"Niamh","gift_date":null,"amount":null,"uses_small_gift_exemption":false})",
+         R"({"id":"g","recipient_name":"Niamh","gift_date":null,"amount":null,"description":null,"uses_small_gift_exemption":false,"notes":null})"},
+        {gift, R"({"id":"g","recipient_name":"Niamh","gift_date":"2024-01-01","amount":3000,"description":"","notes":""})",
+         "missing field `uses_small_gift_exemption`"},
+        {gift, R"({"id":"g","recipient_name":"Niamh","uses_small_gift_exemption":"true"})",
+         "invalid type: string \"true\", expected a boolean"},
+        {gift, R"(["g","Niamh",null,null,null,false])", "invalid length 6, expected struct LifetimeGift with 7 elements"},
     };
     for (const auto& c : cases) {
         const std::string got = c.read(c.text);

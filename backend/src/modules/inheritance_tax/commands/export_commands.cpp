@@ -38,17 +38,16 @@ struct ExportKind {
 struct BareKey {
     const char* key;
     const char* title;
-    const char* stem;
 };
 
 constexpr BareKey kDocuments[] = {
-    {"it15_style", "CAT Return Schedule (IT15 style)", "CAT_Return_Schedule"},
-    {"cat_summary", "CAT Summary", "CAT_Summary"},
-    {"affidavit_ca1", "Revenue Affidavit CA1", "Revenue_Affidavit_CA1"},
-    {"affidavit_ca4", "Revenue Affidavit CA4", "Revenue_Affidavit_CA4"},
-    {"valuation_report", "Valuation Summary", "Valuation_Summary"},
-    {"grant_support", "Grant Application Support", "Grant_Application_Support"},
-    {"executor_letter", "Executor Letter to Beneficiaries", "Executor_Letter_Beneficiaries"},
+    {"it15_style", "CAT Return Schedule (IT15 style)"},
+    {"cat_summary", "CAT Summary"},
+    {"affidavit_ca1", "Revenue Affidavit CA1"},
+    {"affidavit_ca4", "Revenue Affidavit CA4"},
+    {"valuation_report", "Valuation Summary"},
+    {"grant_support", "Grant Application Support"},
+    {"executor_letter", "Executor Letter to Beneficiaries"},
 };
 
 // The 19 export keys, matched exactly.
@@ -60,9 +59,9 @@ std::optional<ExportKind> export_kind(std::string_view key) {
         const std::string bare = d.key;
         const bool clean = bare == "it15_style" || bare == "cat_summary";
         if (key == bare || key == bare + "_pdf")
-            return ExportKind{Format::pdf, d.title, std::string(d.stem) + ".pdf", clean};
+            return ExportKind{Format::pdf, d.title, it_export_file_name(bare, "pdf"), clean};
         if ((bare == "it15_style" || bare == "cat_summary") && key == bare + "_docx")
-            return ExportKind{Format::docx, d.title, std::string(d.stem) + ".docx", clean};
+            return ExportKind{Format::docx, d.title, it_export_file_name(bare, "docx"), clean};
     }
     return std::nullopt;
 }
@@ -168,22 +167,19 @@ Result<templates::ExportResult> it_export_zip(AppState& state, std::string matte
         const CatCalculationResult& calc = *l.detail.calculation;
         docgen::ExportEntries entries;
         TB_TRY(std::string summary_pdf, write_it_summary_pdf(l.detail, calc, l.ctx, "CAT Summary"));
-        entries.emplace_back("CAT_Summary.pdf", std::move(summary_pdf));
+        entries.emplace_back(it_export_file_name("cat_summary", "pdf"), std::move(summary_pdf));
         TB_TRY(std::string summary_docx, write_it_summary_docx(l.detail, calc, l.ctx, "CAT Summary"));
-        entries.emplace_back("CAT_Summary.docx", std::move(summary_docx));
+        entries.emplace_back(it_export_file_name("cat_summary", "docx"), std::move(summary_docx));
         TB_TRY(std::string grant, write_it_summary_pdf(l.detail, calc, l.ctx, "Grant Application Support"));
-        entries.emplace_back("Grant_Application_Support.pdf", std::move(grant));
+        entries.emplace_back(it_export_file_name("grant_support", "pdf"), std::move(grant));
         TB_TRY(std::string letter, write_it_summary_pdf(l.detail, calc, l.ctx, "Executor Letter to Beneficiaries"));
-        entries.emplace_back("Executor_Letter_Beneficiaries.pdf", std::move(letter));
+        entries.emplace_back(it_export_file_name("executor_letter", "pdf"), std::move(letter));
         TB_TRY(std::string breakdown, write_cat_breakdown_xlsx(l.detail, l.ctx.matter_title));
         entries.emplace_back("CAT_Breakdown.xlsx", std::move(breakdown));
-        // The figures in the package are the calculation's: the manifest names
-        // the rules it was made under.
-        const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries,
-                                                                   docgen::ManifestVersion::rules(calc.rules_version));
-        TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
         std::vector<std::string> files;
         for (const auto& e : entries) files.push_back(e.first);
+        const std::string manifest = it_zip_manifest(matter_id, files);
+        TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
         files.emplace_back("manifest.json");
         return write_file(state, l, "Inheritance_Tax_Export.zip", zip, "zip", manifest, std::move(files));
     });

@@ -11,6 +11,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/escape.hpp"
+#include "services/docgen/export_zip.hpp"
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/minimal_docx.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -57,6 +58,28 @@ Result<ItDocContext> load_it_doc_context(db::Connection& c, const std::filesyste
     TB_TRY(ctx.matter_title, repo::get_matter_title(c, matter_id));
     TB_TRY(ctx.matter_reference, repo::get_matter_reference(c, matter_id));
     return ctx;
+}
+
+std::string it_export_file_name(std::string_view bare_key, std::string_view extension) {
+    static constexpr std::pair<std::string_view, std::string_view> kStems[] = {
+        {"it15_style", "CAT_Return_Schedule"},
+        {"cat_summary", "CAT_Summary"},
+        {"affidavit_ca1", "Revenue_Affidavit_CA1"},
+        {"affidavit_ca4", "Revenue_Affidavit_CA4"},
+        {"grant_support", "Grant_Application_Support"},
+        {"executor_letter", "Executor_Letter_Beneficiaries"},
+        {"valuation_report", "Valuation_Summary"},
+    };
+    std::string_view stem = "Export";
+    for (const auto& [key, s] : kStems)
+        if (key == bare_key) stem = s;
+    return std::string(stem) + "." + std::string(extension);
+}
+
+// Every package is made from a fresh calculation, which is worked under the
+// rules in force: the manifest names those, as the summaries' footer does.
+std::string it_zip_manifest(const std::string& matter_id, const std::vector<std::string>& file_names) {
+    return docgen::build_export_manifest(matter_id, kToolId, file_names, docgen::ManifestVersion::rules(kRulesVersion));
 }
 
 std::string amount_text(double euros) {

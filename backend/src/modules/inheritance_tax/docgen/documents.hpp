@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -29,6 +31,15 @@ struct ItDocContext {
 // The headings and folders for the matter's documents.
 Result<ItDocContext> load_it_doc_context(db::Connection& c, const std::filesystem::path& data_dir,
                                          const std::string& matter_id);
+
+// A summary's file name from its bare export key (the key without "_pdf" or
+// "_docx") and the extension: "CAT_Summary.pdf"; a key without a stem of
+// its own gives "Export.<extension>".
+std::string it_export_file_name(std::string_view bare_key, std::string_view extension);
+
+// The package's "manifest.json": its documents in package order, the matter,
+// the rules its figures were worked under and the tool, compact, keys sorted.
+std::string it_zip_manifest(const std::string& matter_id, const std::vector<std::string>& file_names);
 
 // "12500.00": two decimals, no separators.
 std::string amount_text(double euros);
