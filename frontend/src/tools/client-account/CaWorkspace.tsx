@@ -21,6 +21,7 @@ import { DateInput } from '../../components/ui/dateInput'
 import { dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { useMatter } from '../../lib/matterQueries'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useShowcaseStatus } from '../../lib/useShowcase'
@@ -163,11 +164,13 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
 
 // What the matter's other tools say will pass through client account, to be
 // taken into the ledger once a person has looked at each.
-function SuggestionsCard({ matterId }: { matterId: string }) {
+export function SuggestionsCard({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
   const key = ['client-account-suggestions', matterId]
   // The other tools' figures change on their own screens: read them afresh each time.
   const suggestions = useQuery({ queryKey: key, queryFn: () => caApi.suggestForMatter(matterId), refetchOnMount: 'always' })
+  // Expected entries that could not be read, or are still being read, are not "none".
+  useReadFailureToast(suggestions, 'Failed to load suggestions', 'reason')
   const [chosen, setChosen] = useState<string[]>([])
   const [busy, setBusy] = useState<'accept' | 'sync' | null>(null)
   const list = suggestions.data ?? []
@@ -210,7 +213,7 @@ function SuggestionsCard({ matterId }: { matterId: string }) {
         {list.length > 0 && <Badge variant="secondary">{list.length}</Badge>}
       </CardHeader>
       <CardContent className="space-y-3">
-        {list.length === 0 ? (
+        {list.length === 0 ? (suggestions.isSuccess &&
           <>
             <p className="text-sm text-muted-foreground">No pending suggestions. Sync from attached tools to pull receipts and payments.</p>
             <Button variant="outline" disabled={busy !== null} onClick={() => void sync()}>{busy === 'sync' ? 'Syncing…' : 'Sync from tools'}</Button>

@@ -4,12 +4,12 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []) } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }) }))
 import { ReconciliationPanel } from './panels'
-import { HistoryTab } from './CaWorkspace'
+import { HistoryTab, SuggestionsCard } from './CaWorkspace'
 
 const { screen } = screenEachTest()
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
@@ -31,5 +31,16 @@ describe('the client account History tab', () => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listAuditLog, screen: createElement(HistoryTab, { matterId: 'm1' }),
       rows: [{ id: 'a1', matter_id: 'm1', action: 'create', details_json: null, created_at: '2026-03-05T10:00:00Z' }], row: 'Entry recorded',
       empty: 'No audit entries yet.', toastError: toast.error, said: [reason], reason, reading: 'Audit trail' })
+  })
+})
+
+describe('the expected entries card', () => {
+  // A failed read gives the back end's reason as the toast, and neither it
+  // nor a read not yet answered claims there are no suggestions.
+  it('shows each answer of the expected entries as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    const entry = { source_key: 'cs:deposit', source_tool: 'closing-statement', title: 'Deposit paid', description: 'Deposit from closing statement', amount_cents: 2500000, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement deposit' }
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.suggestForMatter, screen: createElement(SuggestionsCard, { matterId: 'm1' }),
+      rows: [entry], row: 'Deposit paid', empty: 'No pending suggestions.', toastError: toast.error, said: [reason], reason, reading: 'Suggested transactions' })
   })
 })

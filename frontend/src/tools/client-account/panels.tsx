@@ -250,10 +250,18 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
     setBusy(true)
     try {
       const imported = await caApi.importCsv(account, content, columns)
-      const matched = await caApi.autoReconcileImport(imported.id, null)
-      const text = `Imported ${imported.row_count} lines — ${matched.applied} auto-matched to ledger`
+      // The lines are stored from here on: a failed matching is told as
+      // that, and the statement is not offered for a second import.
+      let text: string
+      try {
+        const matched = await caApi.autoReconcileImport(imported.id, null)
+        text = `Imported ${imported.row_count} lines — ${matched.applied} auto-matched to ledger`
+        toast.success(text)
+      } catch (err) {
+        text = `Imported ${imported.row_count} lines — matching them to the ledger failed: ${errorText(err, 'no reason given')}`
+        toast.error(text)
+      }
       setResult(text)
-      toast.success(text)
       setPreview(null)
       setContent('')
       setFileName('')
