@@ -93,6 +93,30 @@ TEST_F(CompletionOtherTools, TheClientAccountRowCountsTheHubSuggestions) {
     EXPECT_EQ(row["tool_value"], "1 hub suggestions (4 total)");
 }
 
+TEST_F(CompletionOtherTools, AnAcceptedHubSuggestionOfTheEstimateIsNoDrift) {
+    enable("client-account");
+    struct Case {
+        const char* name;
+        bool accept;
+        double estimate_after;
+        json tool_value;  // null: no client account row
+    };
+    for (const Case& c : {Case{"suggested, estimate unchanged", false, 2500, nullptr},
+                          Case{"accepted, estimate unchanged", true, 2500, nullptr},
+                          Case{"accepted, estimate raised since", true, 2600, "0 hub suggestions (0 total)"}}) {
+        const std::string id = matter({{"primary_tool_id", "client-account"}, {"tool_ids", {"client-account"}}});
+        update(id, {{"case_profile", {{"fee_estimate_eur", 2500}, {"folios", json::array()}}}});
+        ASSERT_EQ(ok("ca_sync_matter", {{"matterId", id}})["suggested"], 1) << c.name;
+        if (c.accept) ok("ca_accept_suggestions", {{"matterId", id}, {"sourceKeys", {"hub:fee_estimate"}}});
+        update(id, {{"case_profile", {{"fee_estimate_eur", c.estimate_after}, {"folios", json::array()}}}});
+        json value = nullptr;
+        const json report = ok("matter_get_autofill_drift", {{"matterId", id}});
+        for (const auto& m : report["mismatches"])
+            if (m["tool_id"] == "client-account") value = m["tool_value"];
+        EXPECT_EQ(value, c.tool_value) << c.name;
+    }
+}
+
 TEST_F(CompletionOtherTools, ACourtBundlesHearingDateIsComparedWithTheCompletionDate) {
     enable("court-bundle");
     const std::string id = matter({{"matter_type", "family_law"}, {"primary_tool_id", "court-bundle"},

@@ -195,6 +195,47 @@ TEST_F(Completion, AStageSetByTheUserWinsUntilCleared) {
     EXPECT_EQ(stage(d, "searches")["note"], "");
 }
 
+TEST_F(Completion, AMalformedInputIsRefusedNamingWhatIsWrongAndWritesNothing) {
+    const std::string id = matter();
+    ok("completion_get_dashboard", {{"matterId", id}});
+    struct Malformed {
+        const char* command;
+        json input;
+        std::vector<std::string> words;  // each in the refusal
+    };
+    for (const Malformed& m : {
+             Malformed{"completion_set_funds_check", {{"matter_id", id}, {"check_key", "search_fees"}},
+                       {"input", "completion_set_funds_check", "missing field `met`"}},
+             Malformed{"completion_set_funds_check",
+                       {{"matter_id", id}, {"check_key", "search_fees"}, {"met", "yes"}},
+                       {"input", "invalid type"}},
+             Malformed{"completion_set_cot_item", json::array({id, "planning_ber", true}),
+                       {"input", "invalid length 3, expected struct SetCotItemInput with 4 elements"}},
+             Malformed{"completion_set_stage", json::array({id, "searches", "green", nullptr, nullptr}),
+                       {"input", "invalid length 5"}},
+             Malformed{"completion_set_stage", {{"stage_key", "searches"}, {"status", "green"}},
+                       {"input", "missing field `matter_id`"}},
+         }) {
+        const std::string before =
+            text("SELECT group_concat(status || coalesce(manual_status, '-') || updated_at) FROM "
+                 "matter_completion_stages") +
+            text("SELECT group_concat(met || updated_at) FROM completion_funds_checks") +
+            text("SELECT group_concat(completed || note || updated_at) FROM cot_checklist_items");
+        const std::string error = fail(m.command, {{"input", m.input}});
+        for (const auto& w : m.words) EXPECT_NE(error.find(w), std::string::npos) << m.command << ": " << error;
+        EXPECT_EQ(text("SELECT group_concat(status || coalesce(manual_status, '-') || updated_at) FROM "
+                       "matter_completion_stages") +
+                      text("SELECT group_concat(met || updated_at) FROM completion_funds_checks") +
+                      text("SELECT group_concat(completed || note || updated_at) FROM cot_checklist_items"),
+                  before)
+            << m.command;
+    }
+    // Members beyond the record's are passed over.
+    json d = ok("completion_set_cot_item",
+                {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}, {"by", "me"}}}});
+    EXPECT_EQ(d["cot_items"][1]["completed"], true);
+}
+
 TEST_F(Completion, AFundsCheckTheUserAnsweredWinsOverTheSuggestion) {
     const std::string id = matter();
     ok("cs_save_detail", {{"detail", ok("cs_get_detail", {{"matterId", id}})}});  // suggests money and duty

@@ -281,11 +281,11 @@ function ScenarioComparison({ detail, edit }: { detail: StampDutyDetail; edit: (
             <tr className="border-b text-left"><th className="py-1 pr-2">Scenario</th><th className="py-1 pr-2 text-right">Total duty</th><th className="py-1 pr-2 text-right">vs standard</th><th className="py-1 pr-2 text-right">Rate</th><th className="py-1"><span className="sr-only">Actions</span></th></tr>
           </thead>
           <tbody>
-            {detail.scenarios.map((s) => (
-              <tr key={s.id} data-scenario={s.id} className="border-b last:border-0">
+            {detail.scenarios.map((s, i) => (
+              <tr key={i} data-scenario={s.id} className="border-b last:border-0">
                 <td className="py-1 pr-2">
                   {s.is_primary ? <span className="font-semibold">{s.name}</span> : (
-                    <Input aria-label="Scenario name" value={s.name} onChange={(e) => { const name = e.target.value; edit((d) => renameScenario(d, s.id, name)) }} />
+                    <Input aria-label="Scenario name" value={s.name} onChange={(e) => { const name = e.target.value; edit((d) => renameScenario(d, i, name)) }} />
                   )}
                 </td>
                 <td className="py-1 pr-2 text-right tabular-nums">{s.result ? formatEuro(s.result.total_duty) : '—'}</td>
@@ -293,7 +293,7 @@ function ScenarioComparison({ detail, edit }: { detail: StampDutyDetail; edit: (
                 <td className="py-1 pr-2 text-right tabular-nums">{s.result ? `${s.result.effective_rate_pct.toFixed(2)}%` : '—'}</td>
                 <td className="py-1 text-right">
                   {!s.is_primary && (
-                    <Button variant="ghost" size="icon" aria-label={`Delete ${s.name}`} onClick={() => edit((d) => deleteScenario(d, s.id))}><Trash2 aria-hidden="true" /></Button>
+                    <Button variant="ghost" size="icon" aria-label={`Delete ${s.name}`} onClick={() => edit((d) => deleteScenario(d, i))}><Trash2 aria-hidden="true" /></Button>
                   )}
                 </td>
               </tr>

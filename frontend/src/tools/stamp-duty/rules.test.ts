@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, aidCeilingWords, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, isDwellingClass, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, residentialPortionFrom, toggleRelief, versusStandard,
+  formatEuro, importContext, isDwellingClass, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard,
 } from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
@@ -119,8 +119,15 @@ describe('scenarios', () => {
 
   it('deletes any scenario but the primary', () => {
     const d = addScenario(doc(), 'a')
-    expect(deleteScenario(d, 'p').scenarios).toHaveLength(2)
-    expect(deleteScenario(d, 'a').scenarios.map((s) => s.id)).toEqual(['p'])
+    expect(deleteScenario(d, 0).scenarios).toHaveLength(2)
+    expect(deleteScenario(d, 1).scenarios.map((s) => s.id)).toEqual(['p'])
+  })
+
+  it('renames and deletes by place when two stored scenarios share an id', () => {
+    const d = addScenario(addScenario(doc(), 'a'), 'a')
+    expect(renameScenario(d, 2, 'Gift').scenarios.map((s) => s.name)).toEqual(['Standard', 'Scenario 2', 'Gift'])
+    expect(renameScenario(d, 0, 'Gift').scenarios[0].name).toBe('Standard')
+    expect(deleteScenario(d, 1).scenarios.map((s) => s.name)).toEqual(['Standard', 'Scenario 3'])
   })
 
   it('compares with the primary total, with a true minus sign', () => {

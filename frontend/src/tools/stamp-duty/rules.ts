@@ -285,12 +285,14 @@ export function addScenario(d: StampDutyDetail, id = newId()): StampDutyDetail {
   return { ...d, scenarios: [...d.scenarios, { id, name: `Scenario ${d.scenarios.length + 1}`, is_primary: false, input, result: null }] }
 }
 
-export function deleteScenario(d: StampDutyDetail, id: string): StampDutyDetail {
-  return { ...d, scenarios: d.scenarios.filter((s) => s.id !== id || s.is_primary) }
+// A scenario is named by its place in the list: a stored document may hold
+// two of one id, and an edit of one must not reach the other.
+export function deleteScenario(d: StampDutyDetail, index: number): StampDutyDetail {
+  return { ...d, scenarios: d.scenarios.filter((s, i) => i !== index || s.is_primary) }
 }
 
-export function renameScenario(d: StampDutyDetail, id: string, name: string): StampDutyDetail {
-  return { ...d, scenarios: d.scenarios.map((s) => (s.id === id && !s.is_primary ? { ...s, name } : s)) }
+export function renameScenario(d: StampDutyDetail, index: number, name: string): StampDutyDetail {
+  return { ...d, scenarios: d.scenarios.map((s, i) => (i === index && !s.is_primary ? { ...s, name } : s)) }
 }
 
 /** "−€500.00", "+€500.00" or "—" against the primary's total (0 when it has none). */

@@ -42,12 +42,13 @@ Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofi
     int total = 0;
     bool agrees = false;
     for (const auto& tx : rows) {
+        const bool from_hub = tx.source_key && *tx.source_key == "hub:fee_estimate";
+        // Accepting the suggestion keeps its key and amount: the ledger then
+        // holds the estimate as the user's own entry, which is no drift.
+        if (from_hub && tx.amount_cents == *fee) agrees = true;
         if (tx.source_type != SourceType::suggested) continue;
         ++total;
-        if (tx.source_key && *tx.source_key == "hub:fee_estimate") {
-            ++hub;
-            if (tx.amount_cents == *fee) agrees = true;
-        }
+        if (from_hub) ++hub;
     }
     if (agrees) return {};
     out.add("fee_estimate", "Fee estimate suggestion", autofill::eur_amount_text(*estimate),
