@@ -25,11 +25,15 @@ import { expectDebounced, focusIsVisible, Harness, holdPageClock, serverBin, wai
 const h = new Harness('sync-settings', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
 
 // The stand-in: device codes, the token endpoint (pending twice, then a token)
-// and the signed-in user's profile; it counts the token polls.
+// and the signed-in user's profile; it counts the token polls. A step may
+// script the token endpoint's next answers, and hold the next poll's answer
+// until it lets it go.
 const INTERVAL_S = 6
 let polls = 0
 const deviceForms = []
 let pendingLeft = 2
+const tokenScript = []
+let heldPoll = null
 const drive = new Map()
 const graph = createServer((req, res) => {
   let body = ''
@@ -42,8 +46,14 @@ const graph = createServer((req, res) => {
     }
     if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/token') {
       polls += 1
-      if (pendingLeft > 0) { pendingLeft -= 1; return send(200, { error: 'authorization_pending' }) }
-      return send(200, { token_type: 'Bearer', access_token: 'AT-1', refresh_token: 'RT-1', expires_in: 3600 })
+      const held = heldPoll
+      heldPoll = null
+      const answer = () => {
+        if (tokenScript.length) return send(400, tokenScript.shift())
+        if (pendingLeft > 0) { pendingLeft -= 1; return send(200, { error: 'authorization_pending' }) }
+        return send(200, { token_type: 'Bearer', access_token: 'AT-1', refresh_token: 'RT-1', expires_in: 3600 })
+      }
+      return held ? void held.then(answer) : answer()
     }
     if (req.method === 'GET' && req.url === '/v1.0/me') {
       if (req.headers.authorization !== 'Bearer AT-1') return send(401, { error: { message: 'no token' } })
@@ -275,6 +285,42 @@ await h.main(async () => {
     const st = await h.invoke('graph_get_status', {})
     if (st.value?.connected !== false) throw new Error('still connected')
     if ((await stored()).sync?.graph_enabled !== false) throw new Error('graph sync still on')
+    return true
+  })
+
+  await h.step('a poll still waiting on the sign-in server is never joined by another, and a refusal ends the sign-in in its words', async () => {
+    await holdPageClock(page)
+    const from = calls.sent.length
+    const pagePolls = () => calls.sentSince('graph_poll_device_login', from).length
+    const before = polls
+    let letGo = () => {}
+    heldPoll = new Promise((resolve) => { letGo = resolve })
+    tokenScript.push({ error: 'authorization_pending' }, { error: 'access_denied', error_description: 'The user declined the sign-in.' })
+    await graphCard.getByRole('button', { name: 'Connect' }).click()
+    await page.getByTestId('device-code').getByText('Sign in with Microsoft').waitFor()
+    try {
+      await page.clock.runFor(INTERVAL_S * 1000)
+      await waitFor(() => polls === before + 1, 'the first poll to reach the sign-in server')
+      // Two more intervals pass while that poll waits for its answer.
+      await page.clock.runFor(2 * INTERVAL_S * 1000)
+      letGo()
+      await calls.settled()
+      if (pagePolls() !== 1) throw new Error(`${pagePolls()} polls sent while the first was unanswered`)
+      // Once answered, the polling goes on: the next poll comes and is refused.
+      await waitFor(async () => {
+        await page.clock.runFor(1_000)
+        return pagePolls() >= 2
+      }, 'the poll after the answer')
+      await calls.settled()
+      if (pagePolls() !== 2) throw new Error(`${pagePolls()} polls after the answer`)
+    } finally {
+      letGo()
+      await page.clock.resume()
+    }
+    await h.toast('The user declined the sign-in.').waitFor()
+    await graphCard.getByRole('button', { name: 'Connect' }).waitFor()
+    await graphCard.getByTestId('graph-connection').filter({ hasText: 'Not connected' }).waitFor()
+    if (await page.getByTestId('device-code').isVisible()) throw new Error('device code still shown')
     return true
   })
 

@@ -233,6 +233,24 @@ TEST_F(FolderSync, EveryDeliveredChangeIsSettledHoweverMany) {
     EXPECT_EQ(pending_on(*state_), 0);
 }
 
+// A record's change whose stored payload is missing or does not read still
+// reaches the folder, as a file whose payload is null.
+TEST_F(FolderSync, AChangeWhosePayloadDoesNotReadGoesOutWithANullPayload) {
+    sync_to_folder(*state_, folder_.string());
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'update', '{\"file_name\":\"a.pdf\",', '2025-01-01T00:00:01Z'), "
+         "('e2', 'matter_file', 'f2', 'create', NULL, '2025-01-01T00:00:02Z')");
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["data_files_written"], 2);
+    for (const auto& [id, operation] : {std::pair{"f1", "update"}, {"f2", "create"}}) {
+        const json file = json::parse(read(folder_ / "qbr-data/matter_file" / (std::string(id) + ".json")));
+        EXPECT_EQ(file["entity_id"], id);
+        EXPECT_EQ(file["entity_type"], "matter_file");
+        EXPECT_EQ(file["operation"], operation);
+        EXPECT_TRUE(file.contains("payload") && file["payload"].is_null()) << file.dump();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed' AND retry_count = 0"), 2);
+}
+
 TEST_F(FolderSync, UnusableNamesNeverBecomePaths) {
     sync_to_folder(*state_, folder_.string());
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "

@@ -264,6 +264,82 @@ TEST_F(Graph, TokensAreRenewedAt300SecondsToExpiry) {
     EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 session expired — reconnect in Settings → Sync.");
 }
 
+// The token endpoint refuses a poll it cannot answer yet with a status of
+// 400: the poll reads its body whatever the status. A body that is no token
+// answer fails in words and keeps the code, as does a device code answer
+// lacking one of its members.
+TEST_F(Graph, APollIsReadWhateverItsStatusAndAnUnreadableAnswerKeepsTheCode) {
+    struct Case {
+        int status;
+        json answer;
+        json expected;  // the poll's answer, or null where it fails
+        std::string failure;
+    };
+    const Case cases[] = {
+        {400, {{"error", "authorization_pending"}, {"error_description", "AADSTS70016: pending"}},
+         {{"status", "pending"}, {"account_email", nullptr}, {"error_message", nullptr}}, ""},
+        {400, {{"error", "slow_down"}},
+         {{"status", "pending"}, {"account_email", nullptr}, {"error_message", "Waiting for sign-in — try again shortly."}},
+         ""},
+        {200, json("not a token answer"), nullptr, "Invalid token response: "},
+        {200, json::array(), nullptr, "Invalid token response: "},
+        {400, {{"error", "invalid_grant"}, {"error_description", "AADSTS70000: The code was already used."}},
+         {{"status", "error"}, {"account_email", nullptr}, {"error_message", "AADSTS70000: The code was already used."}},
+         ""},
+    };
+    ok("graph_start_device_login");
+    for (const auto& c : cases) {
+        stand_in_.token_status = c.status;
+        stand_in_.token_answers = {c.answer};
+        if (c.expected.is_null()) {
+            const std::string said = fail("graph_poll_device_login");
+            EXPECT_EQ(said.rfind(c.failure, 0), 0u) << said;
+        } else {
+            EXPECT_EQ(ok("graph_poll_device_login"), c.expected) << c.answer.dump();
+        }
+    }
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
+    EXPECT_EQ(stand_in_.seen_at("/common/oauth2/v2.0/token").size(), std::size(cases));
+
+    stand_in_.token_status = 200;
+    for (const char* member : {"device_code", "user_code", "verification_uri", "expires_in", "interval", "message"}) {
+        json answer = stand_in_.device_answer;
+        answer.erase(member);
+        std::swap(stand_in_.device_answer, answer);
+        const std::string said = fail("graph_start_device_login");
+        std::swap(stand_in_.device_answer, answer);
+        EXPECT_EQ(said.rfind("Invalid device login response: ", 0), 0u) << member << ": " << said;
+        EXPECT_NE(said.find(member), std::string::npos) << said;
+        EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending") << member;
+    }
+}
+
+// A renewal the identity platform refuses names its answer and keeps the
+// stored tokens; one that sends no new refresh token leaves the record
+// without one, the account kept.
+TEST_F(Graph, ARenewalRefusedKeepsTheTokensAndOneWithoutARefreshTokenDropsIt) {
+    cloud_sync_on();
+    tb::data_safety::FixedClock clock(tb::data_safety::now());
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", in(seconds(60)));
+    auto stored = [&] {
+        auto db = state_->lock_db();
+        return tb::repo::read_settings(db.value().conn()).value().sync.graph_tokens.value();
+    };
+    const auto before = stored();
+    stand_in_.token_status = 400;
+    stand_in_.token_answers = {{{"error", "invalid_grant"}}};
+    EXPECT_EQ(fail("graph_sync_now"), "Microsoft token refresh failed: {\"error\":\"invalid_grant\"}");
+    EXPECT_EQ(stored(), before);
+
+    stand_in_.token_status = 200;
+    stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}, {"expires_in", 3600}}};
+    ok("graph_sync_now");
+    const auto renewed = stored();
+    EXPECT_EQ(renewed.refresh_token, std::nullopt);
+    EXPECT_EQ(renewed.account_email, "ann@firm.ie");
+    EXPECT_EQ(renewed.expires_at, in(seconds(3600)).substr(0, 19) + "Z");
+}
+
 TEST_F(Graph, APlainStoredTokenIsSealedWhenRead) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_enabled', json('true'), "
          "'$.sync.graph_tokens', json('{\"access_token\":\"PLAIN-AT\",\"refresh_token\":\"PLAIN-RT\","
@@ -309,8 +385,10 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
 // A listing page is read as its record: the array form (the items, then the
 // next page when there is one) like the object form; a second value after
 // the page, a repeated key, an element past the page's two, or a name that is
-// no UTF-8, refuses the page in the reader's words; a closing line feed, a
-// null next link and a key the page does not know are read.
+// no UTF-8, or an item without its id or name, refuses the page in the
+// reader's words; a closing line feed, a null next link, a key the page does
+// not know and an item that is neither a file nor a folder (not fetched) are
+// read.
 TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     stand_in_.pages_as_arrays = true;
@@ -336,6 +414,9 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
         {R"({"value":[],"value":[]})", "Invalid children response: duplicate field `value` at line 1 column 19"},
         {R"([[],null,1])", "Invalid children response: trailing characters at line 1 column 10"},
         {R"({"value":[],"extra":{"a":1}})", ""},
+        {R"({"value":[{"id":"x","name":"n.json"}]})", ""},  // neither a file nor a folder: not fetched
+        {R"({"value":[{"name":"n.json","file":{}}]})", "Invalid children response: missing field `id` at line 1 column 37"},
+        {R"({"value":[{"id":"x","file":{}}]})", "Invalid children response: missing field `name` at line 1 column 30"},
     };
     for (const auto& c : cases) {
         stand_in_.raw_listing = c.body;

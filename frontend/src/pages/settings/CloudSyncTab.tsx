@@ -101,9 +101,13 @@ export function CloudSyncTab() {
   const [driveLeftAside, setDriveLeftAside] = useState<readonly SkippedMatter[]>([])
   const [device, setDevice] = useState<DeviceLoginInfo | null>(null)
   const [waiting, setWaiting] = useState(false)
-  const timer = useRef<ReturnType<typeof setInterval> | null>(null)
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
+  // Which round of polling is current: a "pending" answer that comes back
+  // after the polling stopped or started over asks for no further poll.
+  const polling = useRef(0)
   const stopPolling = () => {
-    if (timer.current) clearInterval(timer.current)
+    polling.current += 1
+    if (timer.current) clearTimeout(timer.current)
     timer.current = null
   }
   useEffect(() => stopPolling, [])
@@ -164,7 +168,14 @@ export function CloudSyncTab() {
     }
     setDevice(start)
     stopPolling()
-    timer.current = setInterval(() => {
+    const run = polling.current
+    // The next poll is timed from the answer to the last: one still waiting
+    // on the identity platform is never joined by another, which would spend
+    // the same device code twice.
+    const pollLater = () => {
+      if (run === polling.current) timer.current = setTimeout(pollOnce, devicePollMs(start.interval))
+    }
+    const pollOnce = () => {
       graphPollDeviceLogin().then((r) => {
         if (r.status === 'success') {
           stopPolling()
@@ -177,13 +188,16 @@ export function CloudSyncTab() {
           setDevice(null)
           setWaiting(false)
           toast.error(r.error_message?.trim() ? r.error_message : 'Microsoft sign-in failed')
+        } else {
+          pollLater()
         }
       }, (err) => {
         stopPolling()
         setWaiting(false)
         failToast('Sign-in poll failed', err)
       })
-    }, devicePollMs(start.interval))
+    }
+    pollLater()
   }
 
   async function disconnect() {
