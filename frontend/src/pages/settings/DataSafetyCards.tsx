@@ -24,6 +24,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -170,7 +171,14 @@ export function DataSafetyCard() {
           <Button variant="outline" disabled={actionsOff} onClick={() => void backupNow()}><Spinning busy={backingUp} icon={Archive} />Full backup now</Button>
         </div>
 
-        {!status ? (
+        {!status && statusQuery.isError ? (
+          // A status that could not be read is not one still being read: the
+          // card says so rather than "Checking vault…" for as long as it is open.
+          <div className="flex flex-wrap items-center gap-2 rounded-md border border-amber-300 p-3 text-sm" data-testid="data-safety-status-failed">
+            <p role="alert">The vault's status could not be read: {errorText(statusQuery.error, 'no reason was given')}</p>
+            <Button size="sm" variant="outline" disabled={statusQuery.isFetching} onClick={() => void statusQuery.refetch()}>Try again</Button>
+          </div>
+        ) : !status ? (
           <p className="text-sm text-muted-foreground" role="status">Checking vault…</p>
         ) : (
           <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="data-safety-status">
