@@ -106,4 +106,14 @@ await h.main(async () => {
     await card.getByText('Vault ready and writable').waitFor()
     return true
   })
+
+  await h.step('a backup folder that cannot be read is not guessed', async () => {
+    await page.route('**/invoke/backup_get_default_dir', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('IO error: Permission denied') }))
+    await page.reload()
+    const local = page.getByTestId('local-backup-card')
+    await local.getByText('Saves to: the folder could not be read (IO error: Permission denied)').waitFor()
+    await page.unroute('**/invoke/backup_get_default_dir')
+    return true
+  })
 })

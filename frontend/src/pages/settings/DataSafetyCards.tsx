@@ -202,8 +202,11 @@ export function DataSafetyCard() {
 export function LocalBackupCard() {
   const { settings } = useAppSettings()
   const safety = settings.data_safety
-  // The folder follows the data safety switch and folder; a failed read shows the generic text.
-  const defaultDir = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false }).data ?? null
+  // The folder follows the data safety switch and folder. A folder that
+  // could not be read is told as such: a guessed one would be wrong whenever
+  // data safety puts backups in its own folder.
+  const dirQuery = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false })
+  const savesTo = dirQuery.data ?? (dirQuery.isError ? `the folder could not be read (${errorText(dirQuery.error, 'no reason was given')})` : '…')
   const [running, setRunning] = useState(false)
   const [last, setLast] = useState<BackupResult | null>(null)
 
@@ -238,7 +241,7 @@ export function LocalBackupCard() {
           </ol>
         </details>
         <Button disabled={running} onClick={() => void create()}><Spinning busy={running} icon={Archive} />Create backup now</Button>
-        <p className="text-xs text-muted-foreground">Saves to: <span className="break-all">{defaultDir ?? 'Export folder/Backups'}</span></p>
+        <p className="text-xs text-muted-foreground">Saves to: <span className="break-all" data-testid="backup-saves-to">{savesTo}</span></p>
         {last && (
           <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="last-backup">
             <p className="font-medium">Last backup</p>
