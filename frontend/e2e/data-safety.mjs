@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Data safety on the settings page: the master switches the vault off and on
 // again, mirrors every record into it, makes a full vault backup and a local
-// backup, and sets the version retention; the files are checked on disk.
+// backup, and sets the version retention; the files are checked on disk. A
+// status that cannot be read is told as such, never as one still being read.
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness } from './support/harness.mjs'
@@ -90,6 +91,29 @@ await h.main(async () => {
       return (await r.json()).data_safety?.keep_versions === 200
     }, null, { polling: 300, timeout: 60_000 })
     await card.getByText('(keeping 200 per record)').waitFor()
+    return true
+  })
+
+  await h.step('a status that cannot be read says so, and "Try again" reads it', async () => {
+    await page.route('**/invoke/data_safety_get_status', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    await page.reload()
+    await card.getByTestId('data-safety-status-failed')
+      .filter({ hasText: "The vault's status could not be read: Database error: disk I/O error" }).waitFor()
+    if (await card.getByText('Checking vault…').count()) throw new Error('the failed read is shown as still checking')
+    await page.unroute('**/invoke/data_safety_get_status')
+    await card.getByRole('button', { name: 'Try again' }).click()
+    await card.getByText('Vault ready and writable').waitFor()
+    return true
+  })
+
+  await h.step('a backup folder that cannot be read is not guessed', async () => {
+    await page.route('**/invoke/backup_get_default_dir', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('IO error: Permission denied') }))
+    await page.reload()
+    const local = page.getByTestId('local-backup-card')
+    await local.getByText('Saves to: the folder could not be read (IO error: Permission denied)').waitFor()
+    await page.unroute('**/invoke/backup_get_default_dir')
     return true
   })
 })

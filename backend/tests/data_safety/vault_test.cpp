@@ -375,9 +375,22 @@ TEST_F(Vault, StatusReportsTheVault) {
     EXPECT_EQ(s["auto_backup_hours"], 12);
     EXPECT_EQ(s["save_log_path"], (vault / "SAVE-LOG.txt").string());
     EXPECT_FALSE(fs::exists(vault / ".write-test"));
+    // The members in the order the settings page and older callers read them.
+    const tb::Answer raw = call("data_safety_get_status");
+    ASSERT_TRUE(raw.ok) << raw.error_text();
     std::vector<std::string> keys;
-    for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys.size(), 10u);
+    const auto ordered = nlohmann::ordered_json::parse(raw.json);
+    for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"enabled", "vault_path", "vault_writable", "last_save_at",
+                                              "last_backup_at", "last_backup_path", "history_file_count",
+                                              "keep_versions", "auto_backup_hours", "save_log_path"}));
+
+    // A folder of blanks is no folder: the vault is the default one.
+    set_setting("$.data_safety.folder_path", "   ");
+    json blank = ok("data_safety_get_status");
+    EXPECT_EQ(blank["vault_path"], default_vault().string());
+    EXPECT_EQ(blank["save_log_path"], (default_vault() / "SAVE-LOG.txt").string());
+    EXPECT_EQ(ok("data_safety_ensure_vault"), json(default_vault().string()));
 
     // A folder that cannot be written still gets an answer.
     set_setting("$.data_safety.folder_path", "/proc/tollbrae-vault");

@@ -24,6 +24,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -170,7 +171,14 @@ export function DataSafetyCard() {
           <Button variant="outline" disabled={actionsOff} onClick={() => void backupNow()}><Spinning busy={backingUp} icon={Archive} />Full backup now</Button>
         </div>
 
-        {!status ? (
+        {!status && statusQuery.isError ? (
+          // A status that could not be read is not one still being read: the
+          // card says so rather than "Checking vault…" for as long as it is open.
+          <div className="flex flex-wrap items-center gap-2 rounded-md border border-amber-300 p-3 text-sm" data-testid="data-safety-status-failed">
+            <p role="alert">The vault's status could not be read: {errorText(statusQuery.error, 'no reason was given')}</p>
+            <Button size="sm" variant="outline" disabled={statusQuery.isFetching} onClick={() => void statusQuery.refetch()}>Try again</Button>
+          </div>
+        ) : !status ? (
           <p className="text-sm text-muted-foreground" role="status">Checking vault…</p>
         ) : (
           <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="data-safety-status">
@@ -194,8 +202,11 @@ export function DataSafetyCard() {
 export function LocalBackupCard() {
   const { settings } = useAppSettings()
   const safety = settings.data_safety
-  // The folder follows the data safety switch and folder; a failed read shows the generic text.
-  const defaultDir = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false }).data ?? null
+  // The folder follows the data safety switch and folder. A folder that
+  // could not be read is told as such: a guessed one would be wrong whenever
+  // data safety puts backups in its own folder.
+  const dirQuery = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false })
+  const savesTo = dirQuery.data ?? (dirQuery.isError ? `the folder could not be read (${errorText(dirQuery.error, 'no reason was given')})` : '…')
   const [running, setRunning] = useState(false)
   const [last, setLast] = useState<BackupResult | null>(null)
 
@@ -230,7 +241,7 @@ export function LocalBackupCard() {
           </ol>
         </details>
         <Button disabled={running} onClick={() => void create()}><Spinning busy={running} icon={Archive} />Create backup now</Button>
-        <p className="text-xs text-muted-foreground">Saves to: <span className="break-all">{defaultDir ?? 'Export folder/Backups'}</span></p>
+        <p className="text-xs text-muted-foreground">Saves to: <span className="break-all" data-testid="backup-saves-to">{savesTo}</span></p>
         {last && (
           <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="last-backup">
             <p className="font-medium">Last backup</p>
