@@ -202,7 +202,8 @@ Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSet
     return repo::get_firm_template(c, in.template_id);
 }
 
-std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const std::optional<std::string>& matter_id) {
+Result<std::vector<FieldCatalogEntry>> list_available_fields(db::Connection& c,
+                                                             const std::optional<std::string>& matter_id) {
     if (matter_id && !matter_id->empty()) return lng_field_groups(c, *matter_id);
     return letters_placeholder_catalog();
 }

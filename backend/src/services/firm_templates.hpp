@@ -67,7 +67,8 @@ std::vector<DetectedPlaceholder> detected_placeholders_of(std::string_view docx)
 Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,
                                                const FirmPlaceholderMap& map);
 Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSetGovernanceInput& in);
-std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const std::optional<std::string>& matter_id);
+Result<std::vector<FieldCatalogEntry>> list_available_fields(db::Connection& c,
+                                                             const std::optional<std::string>& matter_id);
 
 Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in);
 

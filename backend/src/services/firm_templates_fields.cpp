@@ -190,11 +190,10 @@ std::vector<FieldCatalogEntry> letters_placeholder_catalog() {
     return custom ? custom() : core_placeholder_catalog();
 }
 
-std::vector<FieldCatalogEntry> lng_field_groups(db::Connection& c, const std::string& matter_id) {
-    auto s = repo::read_settings(c);
-    auto b = repo::read_branding(c);
-    if (!s.ok() || !b.ok()) return {};
-    auto ctx = letters_render_context(c, matter_id, s.value(), b.value());
+Result<std::vector<FieldCatalogEntry>> lng_field_groups(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    auto ctx = letters_render_context(c, matter_id, s, b);
     std::vector<std::pair<std::string, std::string>> pairs(ctx.begin(), ctx.end());
     std::vector<FieldCatalogEntry> out;
     for (auto& f : docgen::classify_merge_fields(pairs))

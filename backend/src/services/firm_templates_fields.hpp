@@ -88,9 +88,10 @@ Result<std::string> read_resolutions_text(db::Connection& c, std::string_view ta
 
 // The letters tool's fixed catalogue (values empty).
 std::vector<FieldCatalogEntry> letters_placeholder_catalog();
-// The matter's letters fields with values, grouped for the picker; empty
-// when the settings or the branding cannot be read.
-std::vector<FieldCatalogEntry> lng_field_groups(db::Connection& c, const std::string& matter_id);
+// The matter's letters fields with values, grouped for the picker. Settings
+// or branding that cannot be read are answered as such, never as a matter
+// with no fields.
+Result<std::vector<FieldCatalogEntry>> lng_field_groups(db::Connection& c, const std::string& matter_id);
 
 // A tool's fixed catalogue with the matter's values: every entry in order
 // with its key's value (or none), then one entry per value the catalogue

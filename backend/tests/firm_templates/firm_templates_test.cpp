@@ -497,6 +497,18 @@ TEST_F(FirmTemplates, AvailableFieldsCatalogueAndMatterValues) {
     EXPECT_EQ(values["completion_date"], "TBC");
 }
 
+// The field pickers of a matter: settings or branding that cannot be read
+// are told, never answered as a matter with no fields; the catalogue, which
+// reads neither, still answers.
+TEST_F(FirmTemplates, AMattersFieldListsTellWhatCouldNotBeRead) {
+    exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
+    for (const char* command : {"ft_list_available_fields", "lng_list_available_fields", "sda_list_available_fields"}) {
+        const std::string refused = fail(command, {{"matterId", "m1"}});
+        EXPECT_NE(refused.find("EOF while parsing"), std::string::npos) << command << ": " << refused;
+    }
+    EXPECT_EQ(ok("ft_list_available_fields", {{"matterId", nullptr}}).size(), 37u);
+}
+
 // A firm letter goes into the very folder the matter's letters go to, so
 // a sign that no letters folder keeps is no letter or digit here either.
 TEST_F(FirmTemplates, AnExportGoesIntoTheMattersLettersFolderWhateverItsTitleHolds) {

@@ -103,9 +103,11 @@ TEST_F(CaseHub, LinksBothWays) {
     ASSERT_TRUE(again.ok);
     EXPECT_NE(json::parse(again.json)["id"], id);
 
-    // A link whose other matter is archived drops out of the listing.
+    // A link whose other matter is archived drops out of the listing; the
+    // archived matter's own listing still shows it, its other matter live.
     ok("delete_matter", {{"id", c["id"]}});
     EXPECT_EQ(ok("list_matter_links", {{"matterId", a["id"]}}).size(), 1u);
+    EXPECT_EQ(ok("list_matter_links", {{"matterId", c["id"]}}).size(), 1u);
     EXPECT_EQ(ok("list_matter_links", {{"matterId", "nobody"}}), json::array());
 
     EXPECT_EQ(fail("create_matter_link", {{"input", json::array({"x", "y", "related", nullptr})}}),

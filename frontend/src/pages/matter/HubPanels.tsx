@@ -126,12 +126,17 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
     void all.refetch()
   }
 
+  // A form closed, saved or not, opens afresh on "Related matter".
+  function closeForm() {
+    setFormOpen(false); setLinkedId(''); setNotes(''); setLinkType('related')
+  }
+
   async function save() {
     setSaving(true)
     try {
       await createMatterLink({ matter_id: matterId, linked_matter_id: linkedId, link_type: linkType, ...(notes.trim() ? { notes: notes.trim() } : {}), profile_id: profileId })
       await onRefresh()
-      setFormOpen(false); setLinkedId(''); setNotes(''); setLinkType('related')
+      closeForm()
       toast.success('Case linked')
     } catch (err) {
       failToast('Failed to link case', err)
@@ -182,7 +187,7 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
           </Field>
           <div className="flex gap-2 sm:col-span-2">
             <Button size="sm" disabled={saving || !linkedId} onClick={() => void save()}>Save link</Button>
-            <Button size="sm" variant="outline" onClick={() => { setFormOpen(false); setLinkedId(''); setNotes('') }}>Cancel</Button>
+            <Button size="sm" variant="outline" onClick={closeForm}>Cancel</Button>
           </div>
         </div>
       )}

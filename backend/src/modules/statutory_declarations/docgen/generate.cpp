@@ -138,12 +138,10 @@ RenderContext sda_render_context(db::Connection& c, const std::string& matter_id
     return v;
 }
 
-std::vector<FieldEntry> sda_field_groups(db::Connection& c, const std::string& matter_id) {
-    auto s = repo::read_settings(c);
-    if (!s.ok()) return {};
-    auto b = repo::read_branding(c);
-    if (!b.ok()) return {};
-    const RenderContext ctx = sda_render_context(c, matter_id, s.value(), b.value());
+Result<std::vector<FieldEntry>> sda_field_groups(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    const RenderContext ctx = sda_render_context(c, matter_id, s, b);
     const std::vector<std::pair<std::string, std::string>> pairs(ctx.begin(), ctx.end());
     std::vector<FieldEntry> out;
     for (auto& f : docgen::classify_merge_fields(pairs))

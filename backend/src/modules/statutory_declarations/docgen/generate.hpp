@@ -34,8 +34,8 @@ RenderContext sda_render_context(db::Connection& c, const std::string& matter_id
                                  const settings::BrandingSettings& b,
                                  DeclarationKind kind = DeclarationKind::statutory);
 // One entry per context key, grouped by the shared merge-field rules the
-// letters' list uses; empty when the settings or branding cannot be read.
-std::vector<FieldEntry> sda_field_groups(db::Connection& c, const std::string& matter_id);
+// letters' list uses; settings or branding that cannot be read are answered.
+Result<std::vector<FieldEntry>> sda_field_groups(db::Connection& c, const std::string& matter_id);
 
 // ---- documents ----
 // settings, branding and the tool's settings; the first failing read is answered.

@@ -258,6 +258,8 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
       </div>
 
       {loading && templates.length === 0 ? <p className="text-sm text-muted-foreground">Loading firm templates…</p>
+        // A library that could not be read is no empty library.
+        : list.error && templates.length === 0 ? <p className="text-sm text-muted-foreground" role="alert">Failed to load firm templates</p>
         : templates.length === 0 ? <p className="text-sm text-muted-foreground">No firm templates in the hub yet. Upload a .docx to detect placeholders.</p>
         : (
           <>

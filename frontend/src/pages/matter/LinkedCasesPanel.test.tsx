@@ -1,0 +1,63 @@
+// The linked cases panel: the form offers the cases not yet linked (never the
+// open one), opens on "Related matter" each time, a choice left by Cancel
+// included, and sends the note trimmed, or no note when only blanks were typed.
+import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ createMatterLink: vi.fn(async () => ({})), deleteMatterLink: vi.fn(), listMatters: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../api/matters', () => ({ createMatterLink: api.createMatterLink, deleteMatterLink: api.deleteMatterLink, mattersApi: { listMatters: api.listMatters } }))
+import { LinkedCasesPanel } from './HubPanels'
+
+const { screen } = screenEachTest()
+const matter = (id: string, title: string) => ({ id, title, reference: `KB-${id}` })
+const linked = { id: 'l1', matter_id: 'm1', linked_matter_id: 'm3', link_type: 'same_chain', direction: 'outbound', notes: '', linked_matter_title: 'Chain sale', linked_matter_reference: 'KB-m3', linked_matter_type: null, created_at: '2026-03-02T10:00:00Z' }
+
+const field = <T extends HTMLElement>(id: string) => document.getElementById(id) as T
+function choose(id: string, value: string) {
+  const select = field<HTMLSelectElement>(id)
+  Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, value)
+  select.dispatchEvent(new Event('change', { bubbles: true }))
+}
+function type(id: string, text: string) {
+  const input = field<HTMLInputElement>(id)
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
+  input.dispatchEvent(new Event('input', { bubbles: true }))
+}
+async function openForm() {
+  await act(async () => buttonNamed('Link case').click())
+  await vi.waitFor(() => expect(field<HTMLSelectElement>('lk-case').options.length).toBe(2))
+}
+
+describe('the linked cases panel', () => {
+  it.each<[string, string, Record<string, string>]>([
+    ['a note', '  Vendor\'s onward purchase  ', { notes: 'Vendor\'s onward purchase' }],
+    ['blanks', '   ', {}],
+  ])('opens on "Related matter" and sends %s as typed, trimmed', async (_what, typed, note) => {
+    vi.clearAllMocks()
+    api.listMatters.mockResolvedValue([matter('m1', 'Open case'), matter('m2', 'Onward purchase'), matter('m3', 'Chain sale')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={false} links={[linked]} onRefresh={async () => {}} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await openForm()
+    expect([...field<HTMLSelectElement>('lk-case').options].map((o) => o.value)).toEqual(['', 'm2'])
+    expect(field<HTMLSelectElement>('lk-type').value).toBe('related')
+
+    await act(async () => { choose('lk-type', 'same_client'); type('lk-notes', 'left') })
+    await act(async () => buttonNamed('Cancel').click())
+    await openForm()
+    expect(field<HTMLSelectElement>('lk-type').value).toBe('related')
+    expect(field<HTMLInputElement>('lk-notes').value).toBe('')
+
+    await act(async () => { choose('lk-case', 'm2'); type('lk-notes', typed) })
+    await act(async () => buttonNamed('Save link').click())
+    expect(api.createMatterLink).toHaveBeenCalledWith({ matter_id: 'm1', linked_matter_id: 'm2', link_type: 'related', ...note, profile_id: 'p1' })
+  })
+})
