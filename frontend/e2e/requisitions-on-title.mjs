@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the requisitions on title tool on a fresh data folder: a
-// solicitor opens the tool on a residential purchase, fills in the matter's
+// solicitor opens the tool on a residential purchase, chooses the checklist
+// mode, status, export mode and simple view by their words, fills in the matter's
 // details and the vendor's solicitor, raises a requisition, records the
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
