@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the requisitions on title tool on a fresh data folder: a
-// solicitor opens the tool on a residential purchase, fills in the matter's
+// solicitor opens the tool on a residential purchase, chooses the checklist
+// mode, status, export mode and simple view by their words, fills in the matter's
 // details and the vendor's solicitor, raises a requisition, records the
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
@@ -45,6 +46,35 @@ await h.main(async () => {
     await workspace.getByTestId('rot-blockers').getByText('Property address is required').waitFor()
     await workspace.getByTestId('rot-progress').getByText('0.0%').waitFor()
     await h.shot('rot-overview')
+    return true
+  })
+
+  await h.check('the checklist mode, the status, the export mode and the simple view are chosen by their words and stored as their values', async () => {
+    const overview = workspace.getByTestId('rot-overview')
+    const options = (name) => overview.getByLabel(name, { exact: true }).locator('option').allTextContents()
+    const statuses = await options('Matter status')
+    if (statuses.join('|') !== 'Draft|Requisitions sent|Replies received|Rejoinders sent|Complete') throw new Error(`statuses ${statuses.join('|')}`)
+    const exportModes = await options('Export mode')
+    if (exportModes.join('|') !== 'First requisitions|Supplemental|Rejoinders only') throw new Error(`export modes ${exportModes.join('|')}`)
+    const simpleView = overview.getByRole('switch', { name: 'Simple view (larger text, fewer fields)', exact: true })
+    const choose = async ({ mode, status, exportMode, simple }) => {
+      await overview.getByRole('button', { name: mode, exact: true }).click()
+      await overview.getByLabel('Matter status', { exact: true }).selectOption({ label: status })
+      await overview.getByLabel('Export mode', { exact: true }).selectOption({ label: exportMode })
+      if ((await simpleView.getAttribute('aria-checked')) !== String(simple)) await simpleView.click()
+    }
+    const storedAs = (meta) => waitFor(async () => {
+      const m = (await stored())?.meta
+      return m?.mode === meta.mode && m.status === meta.status && m.export_mode === meta.export_mode && m.simple_view === meta.simple_view
+    }, `the choices ${JSON.stringify(meta)} to be stored`)
+
+    await overview.getByText('Essential requisitions for straightforward residential transactions.', { exact: true }).waitFor()
+    await choose({ mode: 'Full', status: 'Requisitions sent', exportMode: 'Rejoinders only', simple: true })
+    await overview.getByText('Full Law Society requisitions including planning, boundaries and management company.', { exact: true }).waitFor()
+    await storedAs({ mode: 'full', status: 'requisitions_sent', export_mode: 'rejoinders', simple_view: true })
+    // Back to a new document's choices for the steps that follow.
+    await choose({ mode: 'Quick', status: 'Draft', exportMode: 'First requisitions', simple: false })
+    await storedAs({ mode: 'quick', status: 'draft', export_mode: 'first', simple_view: false })
     return true
   })
 

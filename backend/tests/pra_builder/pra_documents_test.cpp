@@ -392,5 +392,33 @@ TEST_F(PraDocuments, ThePackageCarriesTheFirmsLogoByItsOwnName) {
                     "assets/crest.png"}));
 }
 
+// A record without applications still makes its package, with no form in it;
+// the log of what was made lists the newest first, and a save of the record
+// leaves the log as it stands.
+TEST_F(PraDocuments, APackageWithoutApplicationsHasNoFormsAndTheLogListsTheNewestFirst) {
+    json d = detail();
+    d["applications"] = json::array();
+    save(d);
+    const json zip_made = ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    auto zip = tb::docgen::read_zip(read_file(zip_made["file_path"].get<std::string>()));
+    ASSERT_TRUE(zip.ok());
+    EXPECT_EQ(entry_names(zip.value()),
+              (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf", "manifest.json"}));
+    EXPECT_EQ(json::parse(zip.value().back().data)["files"],
+              json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf"}));
+
+    ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    const json log = detail()["generated_documents"];
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["document_type"], "matter_pdf_bundle");
+    EXPECT_EQ(log[1]["document_type"], "zip");
+    for (const auto& row : log) {
+        EXPECT_TRUE(row["application_id"].is_null());
+        EXPECT_EQ(row["sync_status"], "local");
+    }
+    save(detail());
+    EXPECT_EQ(detail()["generated_documents"], log);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -4,6 +4,7 @@
 #include "requisitions_on_title/rot_fixture.hpp"
 
 #include "db/app_meta.hpp"
+#include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "services/app_state.hpp"
 #include "services/published/context.hpp"
 
@@ -20,7 +21,9 @@ TEST_F(Rot, ANewMatterAnswersTheWholeCatalogueWithoutStoringIt) {
     EXPECT_EQ(d["checklist_items"][0]["key"], "pre_contract_enquiries");
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
     // The lender panel's status reads that same new document on a reader.
-    EXPECT_EQ(ok("rot_lender_status", {{"matterId", matter_id_}})["lender_item_count"], 0);
+    EXPECT_EQ(ok("rot_lender_status", {{"matterId", matter_id_}}),
+              json({{"matter_id", matter_id_}, {"hub_lender", nullptr}, {"lender_id", nullptr},
+                    {"lender_name", nullptr}, {"lender_item_count", 0}}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
 
     json full = d;
@@ -267,6 +270,39 @@ TEST_F(Rot, ChaseLogLibraryAndSettings) {
     EXPECT_EQ(saved["default_mode"], "full");
     EXPECT_NE(saved["updated_at"], "2000-01-01T00:00:00Z");
     EXPECT_EQ(text("SELECT default_mode FROM rot_settings"), "full");
+}
+
+// An edit of a stored reply keeps when it was made, whatever the argument
+// says, and moves its version on by one; with no settings row the settings
+// are the built-in ones, answered without an argument object and not stored.
+TEST_F(Rot, AnEditedReplyKeepsItsCreationAndSettingsWithoutARowAreTheBuiltInOnes) {
+    json reply = ok("rot_list_common_replies")[0];
+    const std::string id = reply["id"];
+    const std::string version_of = "SELECT sync_version FROM rot_common_replies WHERE id = '" + id + "'";
+    const auto version = count(version_of);
+    const json created = reply["created_at"];
+    reply["title"] = "Title clear (edited)";
+    reply["created_at"] = "2030-01-01T00:00:00Z";
+    json edited = ok("rot_upsert_common_reply", {{"reply", reply}});
+    EXPECT_EQ(edited["title"], "Title clear (edited)");
+    EXPECT_EQ(edited["created_at"], created);
+    EXPECT_GT(edited["updated_at"].get<std::string>(), created.get<std::string>());
+    EXPECT_EQ(count(version_of), version + 1);
+
+    exec("DELETE FROM rot_settings");
+    const std::string before = tb::db::now_rfc3339();
+    const tb::Answer answer = call("rot_get_settings", json());
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    json settings = json::parse(answer.json);
+    EXPECT_GE(settings["updated_at"].get<std::string>(), before.substr(0, 19));
+    settings.erase("updated_at");
+    EXPECT_EQ(settings, json({{"default_mode", "quick"},
+                              {"disclaimer_text", tb::rot::kDefaultDisclaimer},
+                              {"rejoinder_prefix", tb::rot::kDefaultRejoinderPrefix},
+                              {"chase_template", tb::rot::kDefaultChaseTemplate},
+                              {"cover_letter_template", tb::rot::kDefaultCoverLetterTemplate},
+                              {"export_folder_path", nullptr}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_settings"), 0);
 }
 
 // What the stored rows hold as they stand: search results written before any
