@@ -194,8 +194,9 @@ export function DataSafetyCard() {
 export function LocalBackupCard() {
   const { settings } = useAppSettings()
   const safety = settings.data_safety
-  // The folder follows the data safety switch and folder; a failed read shows the generic text.
-  const defaultDir = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false }).data ?? null
+  // The folder follows the data safety switch and folder, and the export
+  // folder (the place while the vault is off); a failed read shows the generic text.
+  const defaultDir = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled, settings.export?.folder_path), queryFn: backupGetDefaultDir, retry: false }).data ?? null
   const [running, setRunning] = useState(false)
   const [last, setLast] = useState<BackupResult | null>(null)
 
