@@ -3,9 +3,10 @@
 // again, mirrors every record into it, makes a full vault backup and a local
 // backup, and sets the version retention; the files are checked on disk. A
 // status that cannot be read is told as such, never as one still being read.
+// With the vault off, the local backup's folder follows the export folder.
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('data-safety', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -114,6 +115,21 @@ await h.main(async () => {
     const local = page.getByTestId('local-backup-card')
     await local.getByText('Saves to: the folder could not be read (IO error: Permission denied)').waitFor()
     await page.unroute('**/invoke/backup_get_default_dir')
+    return true
+  })
+
+  // With the vault off a local backup goes under the export folder: the card
+  // names the folder it will write to, also once the folder is changed above it.
+  await h.step('with data safety off, "Saves to" follows the export folder typed on the page', async () => {
+    const local = page.getByTestId('local-backup-card')
+    await page.getByRole('switch', { name: 'Mirror every save to a visible folder (recommended)', checked: true }).click()
+    await h.toast('Data safety off — not recommended').waitFor()
+    const exportsNow = (await h.invoke('get_default_exports_path', {})).value
+    await local.getByText(`Saves to: ${path.join(exportsNow, 'Backups')}`).waitFor()
+    const own = path.join(h.workDir, 'Firm exports')
+    await page.locator('#export_folder').fill(own)
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.export?.folder_path === own, 'the export folder stored')
+    await local.getByText(`Saves to: ${path.join(own, 'Backups')}`).waitFor()
     return true
   })
 })

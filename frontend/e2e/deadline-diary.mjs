@@ -229,6 +229,36 @@ await h.main(async () => {
     return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
+  // The calendar and the critical path are read lists of their own: a
+  // deadline saved on the Deadlines tab is on both at once, not only once
+  // their earlier answers have aged.
+  await h.check('a deadline saved on the Deadlines tab is on the Calendar and Critical path tabs at once', async () => {
+    const now = new Date().toISOString()
+    const anchor = await h.invoke('dd_create_deadline', {
+      deadline: { id: '', matter_id: matterId, title: 'Book the closing meeting', description: '', due_date: userDay(0), category: 'conveyancing', priority: 'normal', status: 'pending', source_type: 'manual', source_tool: 'manual', risk_level: 'medium', is_critical_path: true, visibility: 'internal', sort_order: 0, created_at: now, updated_at: now },
+      actorProfileId: me?.profileId,
+    })
+    if (!anchor.ok) throw new Error(anchor.error)
+    const calendar = workspace.getByTestId('dd-calendar-tab')
+    const critical = workspace.getByTestId('dd-critical-path-tab')
+    await tab('Calendar').click()
+    await calendar.getByText('Book the closing meeting').first().waitFor()
+    await tab('Critical path').click()
+    await critical.getByText('Book the closing meeting').first().waitFor()
+    await tab('Deadlines').click()
+    await workspace.getByRole('button', { name: 'New deadline' }).click()
+    await editor.getByLabel('Title').fill('Hand over the keys')
+    await editor.getByLabel('Due date').fill(userDay(0))
+    await editor.getByRole('switch', { name: 'On critical path' }).click()
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Deadline saved').waitFor()
+    await tab('Calendar').click()
+    await calendar.getByText('Hand over the keys').first().waitFor()
+    await tab('Critical path').click()
+    await critical.getByText('Hand over the keys').first().waitFor()
+    return true
+  })
+
   const year = new Date().getFullYear()
   await h.check('the settings page shows the offsets, applies a preset and hides the switch from a solicitor', async () => {
     await h.goto(`/${TOOL}/settings`)

@@ -28,7 +28,9 @@ export const queryKeys = {
   dataSafetyStatus: (folder: string | null | undefined, enabled: boolean | undefined) => ['data-safety-status', folder ?? null, enabled ?? null] as const,
   allDataSafetyStatus: ['data-safety-status'] as const,
   dataSafetyVault: ['data-safety-vault'] as const,
-  backupDefaultDir: (folder: string | null | undefined, enabled: boolean | undefined) => ['backup-default-dir', folder ?? null, enabled ?? null] as const,
+  // With the vault off a backup goes under the export folder, so that folder is in the key too.
+  backupDefaultDir: (folder: string | null | undefined, enabled: boolean | undefined, exportFolder: string | null | undefined) =>
+    ['backup-default-dir', folder ?? null, enabled ?? null, exportFolder ?? null] as const,
   cloudSyncFolder: ['cloud-sync-folder'] as const,
   syncState: (enabled: boolean) => ['sync-state', enabled] as const,
   graphStatus: (enabled: boolean) => ['graph-status', enabled] as const,

@@ -202,10 +202,11 @@ export function DataSafetyCard() {
 export function LocalBackupCard() {
   const { settings } = useAppSettings()
   const safety = settings.data_safety
-  // The folder follows the data safety switch and folder. A folder that
-  // could not be read is told as such: a guessed one would be wrong whenever
-  // data safety puts backups in its own folder.
-  const dirQuery = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false })
+  // The folder follows the data safety switch and folder, and the export
+  // folder (the place while the vault is off). A folder that could not be
+  // read is told as such: a guessed one would be wrong whenever data safety
+  // puts backups in its own folder.
+  const dirQuery = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled, settings.export?.folder_path), queryFn: backupGetDefaultDir, retry: false })
   const savesTo = dirQuery.data ?? (dirQuery.isError ? `the folder could not be read (${errorText(dirQuery.error, 'no reason was given')})` : '…')
   const [running, setRunning] = useState(false)
   const [last, setLast] = useState<BackupResult | null>(null)

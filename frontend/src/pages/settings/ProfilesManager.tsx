@@ -313,6 +313,9 @@ export function ApiTokensCard() {
         <Button variant="outline" onClick={() => setCreateOpen(true)}><Plus aria-hidden="true" />Create token</Button>
         {loading ? (
           <p className="text-sm text-muted-foreground">Loading tokens…</p>
+        ) : list.isError && !list.data ? (
+          // A list that could not be read is no empty one: the firm may hold live tokens.
+          <p role="alert" className="text-sm text-destructive">Failed to load tokens</p>
         ) : tokens.length === 0 ? (
           <p className="text-sm text-muted-foreground">No API tokens yet.</p>
         ) : (

@@ -41,6 +41,11 @@ export const ddKeys = {
   issues: ['deadline-diary-issues'] as const,
   reminders: (v: Viewer | null, pendingOnly = true) => ['deadline-diary-reminders', v?.viewerProfileId, v?.viewerIsMaster, pendingOnly] as const,
   settings: ['deadline-diary-settings'] as const,
+  /** The roots of every list drawn from the deadlines. */
+  deadlineLists: [
+    ['deadline-diary-calendar'], ['deadline-diary-critical-path'], ['deadline-diary-reminders'],
+    ['deadline-diary-list'], ['deadline-diary-dashboard-stats'], ['deadline-diary-search'],
+  ] as const,
 }
 
 const SAVE_DELAY_MS = 600
@@ -59,11 +64,14 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   const onError = useCallback((err: unknown) => reasonToast('Save failed', err), [])
   const doc = useToolDocument<DdMatterDetail>({ keyRoot: 'deadline-diary', matterId, read: readDetail, save: saveDetail, delayMs: SAVE_DELAY_MS, onError })
 
-  // An action that changed the diary also wrote to its audit trail.
+  // An action that changed the diary also wrote to its audit trail, and the
+  // lists drawn from the deadlines (this matter's calendar and critical path,
+  // the reminders, the firm's diary and its figures) read it again: each is
+  // cached apart, and would go on showing the deadlines from before.
   const { refreshDetail: refreshDocument } = doc
   const refreshDetail = useCallback(async () => {
     await refreshDocument()
-    await queryClient.invalidateQueries({ queryKey: ddKeys.audit(matterId) })
+    await Promise.all([ddKeys.audit(matterId), ...ddKeys.deadlineLists].map((queryKey) => queryClient.invalidateQueries({ queryKey })))
   }, [refreshDocument, queryClient, matterId])
 
   const sync = useQuery({
