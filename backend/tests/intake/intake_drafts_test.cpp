@@ -82,6 +82,55 @@ TEST_F(Drafts, SavingThroughEveryStepKeepsTheDocumentAndDerivesTheConflictStatus
     EXPECT_EQ(fail("intake_save_draft", {{"detail", no_id}}), "Validation error: Draft id required");
 }
 
+// A document sent with a command is read as a stored one is: the property,
+// funding and AML blocks and the signature lines a command refuses are the
+// ones stored text refuses, in the same words, and what one reads the other
+// reads alike.
+TEST_F(Drafts, ADocumentSentWithACommandReadsAsAStoredOne) {
+    const json base = complete_intake();
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+    } cases[] = {
+        {"folios null", [](json& d) { d["property"]["folios"] = nullptr; }},
+        {"a folio null", [](json& d) { d["property"]["folios"] = json::array({"GY1", nullptr}); }},
+        {"price as text", [](json& d) { d["property"]["purchase_price_eur"] = "350000"; }},
+        {"price whole", [](json& d) { d["property"]["purchase_price_eur"] = 350000; }},
+        {"property without is_commercial", [](json& d) { d["property"].erase("is_commercial"); }},
+        {"a key of the property's own", [](json& d) { d["property"]["price"] = 1; }},
+        {"funding null", [](json& d) { d["funding"] = nullptr; }},
+        {"funding of the three flags", [](json& d) {
+             d["funding"] = {{"has_mortgage", false}, {"third_party_payer", false}, {"gift_component", false}};
+         }},
+        {"a flag as text", [](json& d) { d["funding"]["gift_component"] = "true"; }},
+        {"an AML status in other case", [](json& d) { d["aml"]["items"][0]["status"] = "Complete"; }},
+        {"no PEP screening", [](json& d) { d["aml"].erase("pep_screening"); }},
+        {"no pathway", [](json& d) { d["aml"].erase("cdd_pathway"); }},
+        {"a signature line without its party", [](json& d) { d["signatures"][0].erase("party_name"); }},
+    };
+    for (const auto& c : cases) {
+        json d = base;
+        c.edit(d);
+        auto stored = tb::intake::parse_intake_detail(d.dump());
+        auto sent = call("intake_save_draft", {{"detail", d}});
+        ASSERT_EQ(sent.ok, stored.ok()) << c.name << ": " << sent.error_text();
+        if (stored.ok()) {
+            json saved = json::parse(sent.json);
+            json kept = json::parse(tb::intake::write_intake_detail(stored.value()));
+            EXPECT_EQ(saved["property"], kept["property"]) << c.name;
+            EXPECT_EQ(saved["funding"], kept["funding"]) << c.name;
+            EXPECT_EQ(saved["aml"], kept["aml"]) << c.name;
+        } else {
+            // Stored text is refused with where the fault stands in it; the
+            // fault itself is named alike.
+            std::string fault = stored.error().message();
+            fault = fault.substr(fault.find(": ") + 2);
+            fault = fault.substr(0, fault.rfind(" at line "));
+            EXPECT_EQ(sent.error_text(), "invalid args `detail` for command `intake_save_draft`: " + fault) << c.name;
+        }
+    }
+}
+
 TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     json a = new_draft();
     json b = complete_intake("Ciarán Ó Súilleabháin");

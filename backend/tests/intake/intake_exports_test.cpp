@@ -373,5 +373,42 @@ TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
     EXPECT_EQ(paragraphs, (std::vector<std::string>{"Kilbride &amp; Co", "One", "", "Two"}));
 }
 
+// The preview on values alone: the letter escaped for element content (an
+// entity already typed escaped once more, quotation marks as typed) with its
+// line breaks, then the band and score it was evaluated at; no firm heading
+// and no signature line.
+TEST(IntakeDocuments, ThePreviewEscapesTheLetterAndNamesItsBand) {
+    using tb::intake::IntakeDetail;
+    tb::intake::IntakeExportContext ctx{"Kilbride & Co", {}};
+    ctx.settings.engagement_letter_template = "Dear {{client_name}},\n<b>Fees</b> &lt; \"quoted\" 'kept'\n";
+    IntakeDetail d;
+    d.clients.emplace_back().display_name = "Byrne & Sons <Ltd>";
+    const auto preview = tb::intake::build_intake_preview(d, ctx, std::nullopt);
+    // One client and nothing else: four missing fields at 8 each, a medium risk.
+    EXPECT_EQ(preview.evaluation.numeric_score, 32);
+    EXPECT_EQ(preview.html,
+              "<div class=\"intake-preview\"><h1>Engagement Letter Preview</h1><pre>Dear Byrne &amp; Sons &lt;Ltd&gt;,\n"
+              "&lt;b&gt;Fees&lt;/b&gt; &amp;lt; \"quoted\" 'kept'\n</pre>\n        <h2>Risk: Medium (32)</h2>"
+              "<p>Consider enhanced due diligence (EDD) for source of funds and transaction purpose.</p></div>");
+
+    // As a PDF the letter alone ends with a blank line and the signature
+    // line; the other documents end with their own last line.
+    ctx.settings.terms_of_business_template = "Terms\nLast term\n";
+    struct Case {
+        tb::intake::IntakeDocumentKind kind;
+        const char* ending;
+    } cases[] = {
+        {tb::intake::IntakeDocumentKind::engagement_letter, "'kept'\n[ Client signature placeholder ]"},
+        {tb::intake::IntakeDocumentKind::terms_of_business, "Last term"},
+    };
+    for (const auto& c : cases) {
+        auto pdf = tb::intake::render_intake_pdf(c.kind, d, ctx, std::nullopt);
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        std::string shown = pdf_text(pdf.value());
+        while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
+        EXPECT_TRUE(shown.ends_with(c.ending)) << c.ending << "\n" << shown;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -154,6 +154,20 @@ TEST_F(SddExports, AChaseLetterWithNothingOutstandingIsRefusedInWords) {
     ok("sdd_export_document", {{"matterId", id_}, {"exportType", "cover_note_pdf"}});
 }
 
+// The folder follows the matter's title as it is at each export: a
+// renamed matter's next export goes to a folder of the new title, and what
+// was written before stays where it was.
+TEST_F(SddExports, ARenamedMattersExportsGoToAFolderOfItsNewTitle) {
+    const std::string before = ok("sdd_export_document", {{"matterId", id_}, {"exportType", "cover_note_pdf"}})["path"];
+    EXPECT_EQ(before, folder() + "/Cover_Note.pdf");
+    ok("update_matter", {{"input", {{"id", id_}, {"title", "Walsh sale (No. 2)"}}}});
+    json r = ok("sdd_export_document", {{"matterId", id_}, {"exportType", "cover_note_pdf"}});
+    EXPECT_EQ(r["path"], out_ + "/searches-due-diligence_Walsh_sale__No__2__" + id_ + "/Cover_Note.pdf");
+    EXPECT_TRUE(fs::is_regular_file(r["path"].get<std::string>()));
+    EXPECT_TRUE(fs::is_regular_file(before));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports WHERE export_type = 'cover_note_pdf'"), 2);
+}
+
 TEST_F(SddExports, ThePackageIsMadeWithTheWriterFree) {
     const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "sdd_export_zip", {{"matterId", id_}, {"includeAttachments", false}}, id_);
     ASSERT_TRUE(made.ok) << made.error_text();

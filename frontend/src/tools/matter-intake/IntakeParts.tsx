@@ -16,9 +16,11 @@ const scoreVariant = { high: 'destructive', medium: 'secondary', low: 'outline' 
 // AML and conflict blockers (each also counts towards the score), and the
 // missing fields, so the reader sees why a file is high risk.
 export function RiskCard({ evaluation }: { evaluation: IntakeEvaluation }) {
+  // By place: a stored checklist may hold two items of one label, each open
+  // item giving the same blocker text.
   const blockers = [
-    ...evaluation.aml_blockers.map((b) => ({ key: `aml-${b}`, text: b })),
-    ...evaluation.conflict_blockers.map((b) => ({ key: `conflict-${b}`, text: b })),
+    ...evaluation.aml_blockers.map((b, i) => ({ key: `aml-${i}`, text: b })),
+    ...evaluation.conflict_blockers.map((b, i) => ({ key: `conflict-${i}`, text: b })),
   ]
   return (
     <Card data-testid="intake-risk-card">

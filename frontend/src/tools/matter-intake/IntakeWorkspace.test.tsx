@@ -1,12 +1,13 @@
 // A stored checklist may name one key twice (the records accept any keys):
 // on the intake overview each item keeps a row and a field of its own, and a
-// status chosen on one reaches that item only, as the wizard sets it.
+// status chosen on one reaches that item only, as the wizard sets it; the
+// risk card lists each item's blocker, two of one label included.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it } from 'vitest'
 import { enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
-import type { IntakeDetail } from './api'
+import type { IntakeDetail, IntakeEvaluation } from './api'
 import { OverviewTab } from './IntakeWorkspace'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -38,5 +39,19 @@ describe('intake overview checklist', () => {
 
     await enterValue(rows[1].querySelector('select')!, 'complete')
     expect(current.aml.items.map((i) => i.status)).toEqual(['not_started', 'complete', 'not_started'])
+  })
+
+  it('lists a blocker for each open item of one label, and drops the one whose item is done', async () => {
+    const open = 'AML: Client ID verified not complete'
+    const evaluation = (aml_blockers: string[]): IntakeEvaluation => ({
+      score: 'medium', numeric_score: 24, factors: [], aml_blockers, conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: '',
+    })
+    const blockers = () => [...host.querySelectorAll('[data-testid="intake-risk-blockers"] li')].map((li) => li.textContent)
+    const render = (e: IntakeEvaluation) => root.render(<MemoryRouter><OverviewTab matterId="m1" detail={detail()} evaluation={e} edit={() => {}} /></MemoryRouter>)
+    await act(async () => render(evaluation([open, open, 'PEP/sanctions screening not recorded (full mode)'])))
+    expect(blockers()).toEqual([open, open, 'PEP/sanctions screening not recorded (full mode)'])
+    await act(async () => render(evaluation([open])))
+    expect(blockers()).toEqual([open])
+    expect(sameKeyWarnings()).toEqual([])
   })
 })
