@@ -3,6 +3,7 @@
 // packs written to and read from plain files under the names given.
 #include "pra_builder/pra_fixture.hpp"
 #include "base/file_names.hpp"
+#include "modules/pra_builder/db/templates_store.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tbtest {
@@ -131,6 +132,25 @@ TEST_F(PraTemplates, ExportingAllWithNoneLeftCreatesNoFile) {
     EXPECT_EQ(fail("pra_export_all_custom_templates", {{"destinationPath", path("none.zip")}}),
               "Validation error: No templates to export");
     EXPECT_FALSE(fs::exists(path("none.zip")));
+}
+
+// A start that finds no live template brings the standard letter back as a
+// new row, the cover letter default; the start after it adds none.
+TEST_F(PraTemplates, TheNextStartAfterEveryTemplateIsGoneSeedsTheStandardLetterAgain) {
+    const json seeded = ok("pra_list_custom_templates", {{"templateType", nullptr}});
+    ASSERT_EQ(seeded.size(), 1u);
+    ok("pra_delete_custom_template", {{"templateId", seeded[0]["id"]}});
+    for (int start = 0; start < 2; ++start) {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::pra::seed_pra_custom_templates(db.value().conn()).ok());
+    }
+    const json again = ok("pra_list_custom_templates", {{"templateType", nullptr}});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0]["id"], seeded[0]["id"]);
+    for (const char* key : {"name", "template_type", "content", "is_default"}) EXPECT_EQ(again[0][key], seeded[0][key]) << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates WHERE sync_status = 'local' AND deleted_at IS NULL"), 1);
 }
 
 // The create and update inputs read by their own rules: the array form holds
