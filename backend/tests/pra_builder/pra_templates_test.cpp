@@ -153,6 +153,29 @@ TEST_F(PraTemplates, TheNextStartAfterEveryTemplateIsGoneSeedsTheStandardLetterA
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates WHERE sync_status = 'local' AND deleted_at IS NULL"), 1);
 }
 
+// The cover letter an export takes: the one chosen (of either type), else
+// the cover letter default, else the cover letter first by name in byte
+// order (capitals first).
+TEST_F(PraTemplates, TheExportsLetterIsTheOneChosenElseTheDefaultElseTheFirstByName) {
+    const std::string standard = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
+    create("apple letter", "cover_letter");
+    const std::string zed = create("Zed letter", "cover_letter")["id"];
+    const std::string fee = create("A fee note", "fee_note", true)["id"];
+    auto letter = [&](const std::optional<std::string>& chosen) {
+        auto db = state_->lock_db();
+        auto t = tb::pra::default_pra_custom_template(db.value().conn(), chosen);
+        return t.ok() ? t.value().name : t.error().message();
+    };
+    EXPECT_EQ(letter(std::nullopt), "Standard PRA Cover Letter");
+    EXPECT_EQ(letter(fee), "A fee note");
+    ok("pra_delete_custom_template", {{"templateId", standard}});
+    EXPECT_EQ(letter(std::nullopt), "Zed letter");
+    ok("pra_set_default_custom_template", {{"templateId", create("middle", "cover_letter")["id"]}});
+    EXPECT_EQ(letter(std::nullopt), "middle");
+    EXPECT_EQ(letter(zed), "Zed letter");
+    EXPECT_EQ(letter(standard), "Not found: Template not found: " + standard);
+}
+
 // The create and update inputs read by their own rules: the array form holds
 // every member, the optional flag included; the type reads as its wire string
 // or a one-key map, and the update carries no type. Nothing is stored when an
