@@ -243,6 +243,26 @@ TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory)
     EXPECT_EQ(keys, json({"sc_covenant_release", "ind_covenant"}));
 }
 
+// Every entry that lists the defect's key is offered, however many, in the
+// library's order (its sort order, then its title); the key is matched as
+// typed, so an entry listing it in other capitals is not offered.
+TEST_F(Tdr, EveryEntryListingTheDefectsKeyIsOfferedInLibraryOrder) {
+    exec("INSERT INTO tdr_common_library (id, library_key, category, title, defect_keys_json, sort_order, is_system, "
+         "created_at, updated_at) VALUES "
+         "('e1', 'k1', 'planning', 'Second', '[\"my_own_key\"]', 500, 0, 't', 't'), "
+         "('e2', 'k2', 'general', 'First', '[\"other\",\"my_own_key\"]', -1, 0, 't', 't'), "
+         "('e3', 'k3', 'general', 'B third', '[\"my_own_key\"]', 600, 0, 't', 't'), "
+         "('e4', 'k4', 'general', 'A third', '[\"my_own_key\"]', 600, 0, 't', 't'), "
+         "('e5', 'k5', 'general', 'Last', '[\"my_own_key\"]', 700, 0, 't', 't'), "
+         "('e6', 'k6', 'general', 'Capitals', '[\"My_Own_Key\"]', 0, 0, 't', 't')");
+    json d = defect(matter_id_, "my_own_key");
+    d["investigation_item_key"] = "planning_permission";
+    const json pack = ok("tdr_get_resolution_pack", {{"defectId", save_defect(d)["id"]}});
+    json offered = json::array();
+    for (const auto& e : pack["suggested_library_entries"]) offered.push_back(e["id"]);
+    EXPECT_EQ(offered, json({"e2", "e1", "e4", "e3", "e5"}));
+}
+
 // Without a tag match the category is the item key up to its first "_"
 // (the whole key without one, nothing before a leading one), "general" with
 // no key; a category no entry has offers nothing, and the pack still
