@@ -5,6 +5,7 @@
 // entries and manifest, and its filing into the matter's documents.
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -91,6 +92,86 @@ TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
                       "[ ] Deed / Transfer Document\n[ ] Contract for Sale\n[ ] Planning Permission / Compliance\n"
                       "[ ] Identity Verification\n[ ] Registration Fee Payment\n[ ] Cover Letter\n"
                       "Fee: 130.00");
+}
+
+// Each placeholder by its own rule: a list of nothing is the empty text, a
+// folio's description follows it only when it has one, and a value holding
+// an earlier row's placeholder keeps it as typed.
+TEST(PraLetter, EachPlaceholderIsFilledByItsOwnRule) {
+    auto folio = [](std::string number, std::string county, std::optional<std::string> description) {
+        pra::Folio f;
+        f.folio_number = std::move(number);
+        f.county = std::move(county);
+        f.description = std::move(description);
+        return f;
+    };
+    auto property = [](std::string address, std::vector<pra::Folio> folios) {
+        pra::PropertyWithFolios p;
+        p.property.address = std::move(address);
+        p.folios = std::move(folios);
+        return p;
+    };
+    auto application = [](pra::FormType form, std::string title) {
+        pra::ApplicationWithParties a;
+        a.application.form_type = form;
+        a.application.title = std::move(title);
+        return a;
+    };
+    auto item = [](std::string label, bool completed) {
+        pra::ChecklistItem i;
+        i.label = std::move(label);
+        i.completed = completed;
+        return i;
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+        std::function<void(pra::MatterDetail&)> change;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a template without placeholders", "Dear Sir/Madam,\n\nYours faithfully,", [](pra::MatterDetail&) {},
+         "Dear Sir/Madam,\n\nYours faithfully,"},
+        {"a record without properties", "[{{property_address}}|{{property_addresses}}|{{folio_numbers}}]",
+         [](pra::MatterDetail&) {}, "[||]"},
+        {"two properties of two folios each", "{{property_address}}\n{{folio_numbers}}",
+         [&](pra::MatterDetail& d) {
+             d.properties = {property("Plot 1, Kinsale", {folio("CK1", "Cork", "Garden plot"), folio("CK2", "Cork", "")}),
+                             property("Plot 2, Kenmare", {folio("KY1", "Kerry", std::nullopt), folio("KY2", "Kerry", "Yard")})};
+         },
+         "Plot 1, Kinsale\nCK1 (Cork) \xE2\x80\x94 Garden plot\nCK2 (Cork)\nKY1 (Kerry)\nKY2 (Kerry) \xE2\x80\x94 Yard"},
+        {"three applications", "{{applications_summary}}",
+         [&](pra::MatterDetail& d) {
+             d.applications = {application(pra::FormType::rod_form_1, "Deed of conveyance"),
+                               application(pra::FormType::lr_form_3, "Certificate"),
+                               application(pra::FormType::rod_form_6, "Discharge")};
+         },
+         "1. ROD Form 1 \xE2\x80\x94 Deed of conveyance\n2. LR Form 3 \xE2\x80\x94 Certificate\n"
+         "3. ROD Form 6 \xE2\x80\x94 Discharge"},
+        {"a checklist of one done and one open", "{{checklist_summary}}",
+         [&](pra::MatterDetail& d) { d.checklist_items = {item("Deed", true), item("Fee", false)}; },
+         "[x] Deed\n[ ] Fee"},
+        {"no applications and no checklist", "<{{applications_summary}}|{{checklist_summary}}>",
+         [](pra::MatterDetail&) {}, "<|>"},
+        {"a client name holding an earlier placeholder", "{{client_name}}",
+         [](pra::MatterDetail& d) { d.matter.client_name = "Murphy {{firm_name}}"; }, "Murphy {{firm_name}}"},
+        {"a matter without reference or client", "<{{matter_reference}}|{{client_name}}|{{client_reference}}>",
+         [](pra::MatterDetail& d) { d.matter.client_name.reset(); }, "<||>"},
+        {"a firm without second line, website or fee note", "<{{address_line2}}|{{website}}|{{fee_note}}>",
+         [](pra::MatterDetail&) {}, "<||>"},
+    };
+    pra::PraFirmSettings firm;
+    firm.firm_name = "Kilbride & Co";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pra::MatterDetail d;
+        d.matter.title = "Sale of Plot 1";
+        d.matter.client_name = "Aoife Murphy";
+        c.change(d);
+        pra::CustomTemplate tpl;
+        tpl.content = c.content;
+        EXPECT_EQ(pra::render_pra_letter(tpl, d, firm, "10 February 2026"), c.expected);
+    }
 }
 
 TEST_F(PraDocuments, EveryFormWithManyPropertiesAndPartiesPrintsThemAll) {

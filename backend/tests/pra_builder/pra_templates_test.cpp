@@ -3,6 +3,7 @@
 // packs written to and read from plain files under the names given.
 #include "pra_builder/pra_fixture.hpp"
 #include "base/file_names.hpp"
+#include "modules/pra_builder/db/templates_store.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tbtest {
@@ -131,6 +132,48 @@ TEST_F(PraTemplates, ExportingAllWithNoneLeftCreatesNoFile) {
     EXPECT_EQ(fail("pra_export_all_custom_templates", {{"destinationPath", path("none.zip")}}),
               "Validation error: No templates to export");
     EXPECT_FALSE(fs::exists(path("none.zip")));
+}
+
+// A start that finds no live template brings the standard letter back as a
+// new row, the cover letter default; the start after it adds none.
+TEST_F(PraTemplates, TheNextStartAfterEveryTemplateIsGoneSeedsTheStandardLetterAgain) {
+    const json seeded = ok("pra_list_custom_templates", {{"templateType", nullptr}});
+    ASSERT_EQ(seeded.size(), 1u);
+    ok("pra_delete_custom_template", {{"templateId", seeded[0]["id"]}});
+    for (int start = 0; start < 2; ++start) {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::pra::seed_pra_custom_templates(db.value().conn()).ok());
+    }
+    const json again = ok("pra_list_custom_templates", {{"templateType", nullptr}});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0]["id"], seeded[0]["id"]);
+    for (const char* key : {"name", "template_type", "content", "is_default"}) EXPECT_EQ(again[0][key], seeded[0][key]) << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates WHERE sync_status = 'local' AND deleted_at IS NULL"), 1);
+}
+
+// The cover letter an export takes: the one chosen (of either type), else
+// the cover letter default, else the cover letter first by name in byte
+// order (capitals first).
+TEST_F(PraTemplates, TheExportsLetterIsTheOneChosenElseTheDefaultElseTheFirstByName) {
+    const std::string standard = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
+    create("apple letter", "cover_letter");
+    const std::string zed = create("Zed letter", "cover_letter")["id"];
+    const std::string fee = create("A fee note", "fee_note", true)["id"];
+    auto letter = [&](const std::optional<std::string>& chosen) {
+        auto db = state_->lock_db();
+        auto t = tb::pra::default_pra_custom_template(db.value().conn(), chosen);
+        return t.ok() ? t.value().name : t.error().message();
+    };
+    EXPECT_EQ(letter(std::nullopt), "Standard PRA Cover Letter");
+    EXPECT_EQ(letter(fee), "A fee note");
+    ok("pra_delete_custom_template", {{"templateId", standard}});
+    EXPECT_EQ(letter(std::nullopt), "Zed letter");
+    ok("pra_set_default_custom_template", {{"templateId", create("middle", "cover_letter")["id"]}});
+    EXPECT_EQ(letter(std::nullopt), "middle");
+    EXPECT_EQ(letter(zed), "Zed letter");
+    EXPECT_EQ(letter(standard), "Not found: Template not found: " + standard);
 }
 
 // The create and update inputs read by their own rules: the array form holds

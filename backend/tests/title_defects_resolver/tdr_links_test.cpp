@@ -3,6 +3,7 @@
 // detection from search findings, the context import and scenarios.
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "services/defect_register/records.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
@@ -195,6 +196,58 @@ TEST_F(TdrLinks, AnActionRunsByTheFormOfItsId) {
             EXPECT_EQ(i["reply_text"], "We undertake...");
         }
     EXPECT_EQ(items, 1);
+}
+
+// A defect's actions: its requisition first, then one for each special
+// condition or undertaking among its resolutions, newest first (the other
+// kinds offer none). Raising the requisition marks the newest resolution
+// alone. The matter's one action counts every open defect; its sync raises
+// only those that map to an item.
+TEST_F(TdrLinks, ADefectOffersItsRequisitionThenItsResolutionsNewestFirst) {
+    const json d = save_defect(defect(matter_id_, "defect_right_of_way"));
+    const std::string defect_id = d["id"];
+    std::vector<std::string> ids;
+    for (const auto& [type, title, day] : {std::tuple{"special_condition", "Grant of way", "01"},
+                                           std::tuple{"indemnity", "Title cover", "02"},
+                                           std::tuple{"undertaking", "Confirm the way", "03"}}) {
+        const json r = ok("tdr_save_resolution", {{"resolution", resolution(d, type, title, std::string(title) + " body")}});
+        ids.push_back(r["id"]);
+        exec("UPDATE tdr_resolutions SET created_at = ?1 WHERE id = ?2", std::string("2026-01-") + day + "T09:00:00+00:00",
+             ids.back());
+    }
+    auto action = [&](const std::string& id, const char* target, const char* type, const std::string& label,
+                      const char* description) {
+        return json{{"id", id},       {"target_tool", target},         {"action_type", type}, {"label", label},
+                    {"description", description}, {"defect_id", defect_id}, {"enabled", true}};
+    };
+    const json offered = json::array(
+        {action("push_rot_" + defect_id, "requisitions-on-title", "push_requisitions", "Raise linked ROT requisition",
+                "Raise the mapped Requisitions on Title checklist item for this defect."),
+         action("push_und_" + ids[2], "undertakings-register", "push_undertaking", "Push undertaking: Confirm the way",
+                "Create an undertaking draft in the Undertakings Register."),
+         action("push_sc_" + ids[0], "contract-for-sale", "push_special_conditions",
+                "Push special condition: Grant of way", "Append this resolution as a special condition in Contract for Sale.")});
+    EXPECT_EQ(ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", defect_id}}), offered);
+
+    ok("tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", defect_id}});
+    EXPECT_EQ(text("SELECT group_concat(title || ':' || coalesce(pushed_to_tool, '-') || ':' || "
+                   "coalesce(pushed_ref, '-') || ':' || status, ';') FROM "
+                   "(SELECT * FROM tdr_resolutions ORDER BY created_at)"),
+              "Grant of way:-:-:draft;Title cover:-:-:draft;Confirm the way:requisitions-on-title:easements_burden:draft");
+
+    save_defect(defect(matter_id_, "my_own_key"));
+    save_defect(defect(matter_id_, "defect_flood_risk", "waived"));
+    const json matter_wide = ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", nullptr}});
+    ASSERT_EQ(matter_wide.size(), 1u);
+    EXPECT_EQ(matter_wide[0], (json{{"id", "sync_all_rot"},
+                                    {"target_tool", "requisitions-on-title"},
+                                    {"action_type", "sync_rot"},
+                                    {"label", "Sync all defects to ROT"},
+                                    {"description", "Auto-raise mapped ROT checklist items for 2 open defect(s)."},
+                                    {"defect_id", nullptr},
+                                    {"enabled", true}}));
+    EXPECT_EQ(ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "sync_all_rot"}})["message"],
+              "Synced 1 defect(s) to Requisitions on Title checklist");
 }
 
 TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {

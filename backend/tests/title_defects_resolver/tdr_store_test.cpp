@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "modules/title_defects_resolver/db/seeds.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
@@ -242,6 +243,26 @@ TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory)
     EXPECT_EQ(keys, json({"sc_covenant_release", "ind_covenant"}));
 }
 
+// Every entry that lists the defect's key is offered, however many, in the
+// library's order (its sort order, then its title); the key is matched as
+// typed, so an entry listing it in other capitals is not offered.
+TEST_F(Tdr, EveryEntryListingTheDefectsKeyIsOfferedInLibraryOrder) {
+    exec("INSERT INTO tdr_common_library (id, library_key, category, title, defect_keys_json, sort_order, is_system, "
+         "created_at, updated_at) VALUES "
+         "('e1', 'k1', 'planning', 'Second', '[\"my_own_key\"]', 500, 0, 't', 't'), "
+         "('e2', 'k2', 'general', 'First', '[\"other\",\"my_own_key\"]', -1, 0, 't', 't'), "
+         "('e3', 'k3', 'general', 'B third', '[\"my_own_key\"]', 600, 0, 't', 't'), "
+         "('e4', 'k4', 'general', 'A third', '[\"my_own_key\"]', 600, 0, 't', 't'), "
+         "('e5', 'k5', 'general', 'Last', '[\"my_own_key\"]', 700, 0, 't', 't'), "
+         "('e6', 'k6', 'general', 'Capitals', '[\"My_Own_Key\"]', 0, 0, 't', 't')");
+    json d = defect(matter_id_, "my_own_key");
+    d["investigation_item_key"] = "planning_permission";
+    const json pack = ok("tdr_get_resolution_pack", {{"defectId", save_defect(d)["id"]}});
+    json offered = json::array();
+    for (const auto& e : pack["suggested_library_entries"]) offered.push_back(e["id"]);
+    EXPECT_EQ(offered, json({"e2", "e1", "e4", "e3", "e5"}));
+}
+
 // Without a tag match the category is the item key up to its first "_"
 // (the whole key without one, nothing before a leading one), "general" with
 // no key; a category no entry has offers nothing, and the pack still
@@ -323,6 +344,60 @@ TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
     EXPECT_NE(fail("tdr_save_settings", {{"settings", {{"default_mode", "Quick"}}}})
                   .find("unknown variant `Quick`, expected `quick` or `full`"),
               std::string::npos);
+}
+
+// A stored links text reads as its object of texts, white space around it
+// allowed; anything else (another JSON type, a value that is no text, words
+// after the object, broken text) as no links.
+TEST_F(Tdr, AStoredLinksTextReadsAsItsObjectOrElseAsNoLinks) {
+    const std::string id = save_defect(defect(matter_id_, "defect_flood_risk"))["id"];
+    const std::pair<const char*, json> cases[] = {
+        {R"({"requisition":"R1","search":"S2"})", {{"requisition", "R1"}, {"search", "S2"}}},
+        {" \n{\"requisition\":\"R1\"}\t ", {{"requisition", "R1"}}},
+        {R"({"requisition":"R1"} and more)", json::object()},
+        {R"({"requisition":1})", json::object()},
+        {"[]", json::object()},
+        {"{broken", json::object()},
+        {"", json::object()},
+    };
+    for (const auto& [stored, links] : cases) {
+        SCOPED_TRACE(stored);
+        exec("UPDATE tdr_defects SET links_json = ?1 WHERE id = ?2", std::string(stored), id);
+        EXPECT_EQ(ok("tdr_get_defect", {{"id", id}})["links"], links);
+    }
+}
+
+// The matter's defects by their order, those of one order oldest first; a
+// defect's events newest first, kept when it is deleted; none for a matter
+// or a defect that has none.
+TEST_F(Tdr, DefectsListByOrderThenAgeAndTheirEventsNewestFirst) {
+    EXPECT_EQ(ok("tdr_list_defects", {{"matterId", matter_id_}}), json::array());
+    EXPECT_EQ(ok("tdr_list_defect_events", {{"defectId", "no-such-defect"}}), json::array());
+    std::vector<std::string> ids;
+    for (const auto& [key, order, created] : {std::tuple{"defect_flood_risk", 1, "2026-01-01T09:00:00+00:00"},
+                                              std::tuple{"defect_lease_short", 0, "2026-01-03T09:00:00+00:00"},
+                                              std::tuple{"defect_mud_arrears", 0, "2026-01-02T09:00:00+00:00"}}) {
+        json d = defect(matter_id_, key);
+        d["sort_order"] = order;
+        ids.push_back(save_defect(d)["id"]);
+        exec("UPDATE tdr_defects SET created_at = ?1 WHERE id = ?2", std::string(created), ids.back());
+    }
+    json listed = json::array();
+    for (const auto& d : ok("tdr_list_defects", {{"matterId", matter_id_}})) listed.push_back(d["defect_key"]);
+    EXPECT_EQ(listed, json({"defect_mud_arrears", "defect_lease_short", "defect_flood_risk"}));
+
+    exec("INSERT INTO tdr_defect_events (id, defect_id, matter_id, event_type, actor_profile_id, details_json, "
+         "created_at) VALUES ('later', ?1, ?2, 'note', 'profile-master', '{\"said\":\"x\"}', '2999-01-01T00:00:00+00:00')",
+         ids[0], matter_id_);
+    ok("tdr_delete_defect", {{"id", ids[0]}});
+    const json events = ok("tdr_list_defect_events", {{"defectId", ids[0]}});
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["id"], "later");
+    EXPECT_EQ(events[0]["actor_profile_id"], "profile-master");
+    EXPECT_EQ(events[0]["details_json"], "{\"said\":\"x\"}");
+    EXPECT_EQ(events[1]["event_type"], "created");
+    EXPECT_TRUE(events[1]["actor_profile_id"].is_null());
+    EXPECT_EQ(events[1]["details_json"], "{}");
 }
 
 // A defect and a resolution as a caller may send them: the array form of

@@ -8,6 +8,7 @@ import { Button } from '../../components/ui/button'
 import { CardContent } from '../../components/ui/card'
 import { tdrApi, type TitleDefect } from './api'
 import { reasonToast } from '../../lib/failToast'
+import { useReadFailure } from '../../lib/useReadFailure'
 import { toolName } from '../../lib/tools'
 import { tdrKit } from './kit'
 import { strategyLabel } from './rules'
@@ -18,6 +19,7 @@ function PushActions({ matterId, defect, reload }: { matterId: string; defect: T
   const [pushing, setPushing] = useState<string | null>(null)
   const defectId = defect?.id ?? ''
   const actions = useQuery({ queryKey: ['tdr-push-actions', matterId, defectId], queryFn: () => tdrApi.listPushActions(matterId, defectId || null), enabled: !!defect })
+  useReadFailure(actions, (err) => tdrKit.fail('Failed to load push actions', err))
 
   async function push(actionId: string) {
     setPushing(actionId)
@@ -35,9 +37,13 @@ function PushActions({ matterId, defect, reload }: { matterId: string; defect: T
   }
 
   const list = actions.data ?? []
+  // Until the back end has answered, or when it could not, there is no
+  // telling whether anything can be pushed: neither passes for "none".
+  const unread = !!defect && !actions.data
   return (
     <CardContent className="space-y-2">
-      {list.length === 0 && <p className="text-sm text-muted-foreground">No push actions available. Link requisitions, letters or diary tools to push defect data.</p>}
+      {unread && actions.isError && <p role="alert" data-testid="tdr-push-actions-unread" className="text-sm text-destructive">The push actions could not be read.</p>}
+      {!unread && list.length === 0 && <p className="text-sm text-muted-foreground">No push actions available. Link requisitions, letters or diary tools to push defect data.</p>}
       {list.map((a) => (
         <div key={a.id} className="flex flex-col gap-2 rounded-md border p-3 text-sm md:flex-row md:items-center md:justify-between" data-testid="tdr-push-action">
           <div><p className="font-medium">{a.label}</p><p className="text-muted-foreground">{a.description}</p><p className="text-xs">Target: {toolName(a.target_tool)}</p></div>
