@@ -25,7 +25,11 @@ Result<UrTemplate> read_ur_template_row(const db::Row& r) {
     TB_TRY(std::string direction, db::col_text(r, 5));
     t.direction = direction_from_text(direction);
     TB_TRY(auto due, db::col_opt_int64(r, 6));
-    if (due) t.default_due_days = static_cast<std::int32_t>(*due);
+    if (due) {
+        // Read as a 32-bit count, so a stored value beyond it is refused
+        // rather than cut to some other number of days.
+        TB_TRY(t.default_due_days, db::col_int32(r, 6));
+    }
     TB_TRY(std::string risk, db::col_text(r, 7));
     t.risk_level = risk_level_from_text(risk);
     TB_TRY(std::int64_t system, db::col_int64(r, 8));
