@@ -436,6 +436,13 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     EXPECT_NE(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", "seed_rates_clearance"}}), "");
     exec("UPDATE ur_templates SET default_due_days = 7 WHERE id = 'seed_rates_clearance'");
 
+    const json version = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    exec("UPDATE ur_versions SET created_at = 'garbage' WHERE id = ?1", version["id"].get<std::string>());
+    const json versions = ok("ur_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "Before exchange");
+    EXPECT_TRUE(recent(versions[0]["created_at"])) << versions[0]["created_at"];
+
     exec("UPDATE ur_settings SET restrict_register_by_profile = 4294967296");
     EXPECT_NE(fail("ur_get_settings"), "");
 }
