@@ -620,6 +620,44 @@ json keys_template(const char* time) {
             {"created_at", time}, {"updated_at", time}};
 }
 
+// Applied on 1 March 2026: the template's wording, kind and risk, due the
+// template's days ahead and reminded three days before; no count, no dates.
+TEST_F(UrCommands, AnAppliedTemplateIsDueItsDaysAheadAndRemindedThreeDaysBefore) {
+    json zero = keys_template("");
+    zero["default_due_days"] = 0;
+    const std::string zero_id = ok("ur_upsert_template", {{"template", zero}})["id"];
+    const struct {
+        std::string template_id;
+        json due, reminder;
+    } cases[] = {
+        {"seed_rates_clearance", "2026-03-08", "2026-03-05"},
+        {"seed_vacant_possession", nullptr, nullptr},
+        {zero_id, "2026-03-01", "2026-02-26"},
+    };
+    const json library = ok("ur_list_templates");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.template_id);
+        const auto t = std::find_if(library.begin(), library.end(),
+                                    [&](const json& x) { return x["id"] == c.template_id; });
+        ASSERT_NE(t, library.end());
+        const std::int64_t version = matter_version();
+        const json u = ok("ur_apply_template", {{"matterId", matter_id_}, {"templateId", c.template_id}});
+        EXPECT_EQ(u["due_date"], c.due);
+        EXPECT_EQ(u["reminder_date"], c.reminder);
+        EXPECT_EQ(u["title"], (*t)["title"]);
+        EXPECT_EQ(u["description"], (*t)["body_template"]);
+        EXPECT_EQ(u["category"], (*t)["category"]);
+        EXPECT_EQ(u["direction"], (*t)["direction"]);
+        EXPECT_EQ(u["risk_level"], (*t)["risk_level"]);
+        EXPECT_EQ(u["template_key"], (*t)["template_key"]);
+        EXPECT_EQ(u["priority"], "normal");
+        EXPECT_EQ(u["chase_required"], false);
+        EXPECT_EQ(u["counterparty"], nullptr);
+        EXPECT_GT(matter_version(), version) << "the matter is marked changed";
+        EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", u["id"]}}), u) << "answered as stored";
+    }
+}
+
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
     json t = keys_template("2020-01-01T00:00:00Z");
     json made = ok("ur_upsert_template", {{"template", t}});
