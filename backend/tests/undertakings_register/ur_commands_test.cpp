@@ -48,7 +48,15 @@ TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
 // What a new firm starts from, word for word: the five letters of the
 // settings and the twelve built-in templates in their listed order.
 TEST_F(UrCommands, AFreshDatabaseOffersTheBuiltInLettersAndTemplatesWordForWord) {
-    const json s = ok("ur_get_settings");
+    const json seeded = ok("ur_get_settings");
+    // With no row stored the same defaults are answered, and nothing is written.
+    exec("DELETE FROM ur_settings");
+    json unstored = ok("ur_get_settings");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 0);
+    EXPECT_NE(unstored["updated_at"], nullptr);
+    unstored["updated_at"] = seeded["updated_at"];
+    EXPECT_EQ(unstored, seeded);
+    const json& s = seeded;
     const std::pair<const char*, const char*> letters[] = {
         {"register_export_template",
          "UNDERTAKINGS REGISTER\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\n\nThe following "
