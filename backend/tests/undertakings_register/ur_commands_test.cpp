@@ -754,6 +754,10 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         EXPECT_NE(a["file_path"], c.source) << "the copy in the matter's files, not the picked file";
         EXPECT_EQ(text("SELECT category || '/' || direction FROM matter_files WHERE id = '" + doc + "'"),
                   "undertakings/inbound");
+        EXPECT_EQ(text("SELECT notes FROM matter_files WHERE id = '" + doc + "'"), "From the vendor");
+        std::ifstream copy(a["file_path"].get<std::string>(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "%PDF-1.4 undertaking")
+            << "the attachment points at a copy that is there";
         json list = ok("ur_list_attachments", {{"matterId", matter_id_}});
         ASSERT_EQ(list.size(), 4u);
         EXPECT_EQ(list[0], a) << "newest first, as answered";
