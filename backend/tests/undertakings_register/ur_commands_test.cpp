@@ -45,6 +45,100 @@ TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
     EXPECT_EQ(count("SELECT sync_version FROM ur_settings"), 1) << "a restart leaves the stored settings alone";
 }
 
+// What a new firm starts from, word for word: the five letters of the
+// settings and the twelve built-in templates in their listed order.
+TEST_F(UrCommands, AFreshDatabaseOffersTheBuiltInLettersAndTemplatesWordForWord) {
+    const json seeded = ok("ur_get_settings");
+    // With no row stored the same defaults are answered, and nothing is written.
+    exec("DELETE FROM ur_settings");
+    json unstored = ok("ur_get_settings");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 0);
+    EXPECT_NE(unstored["updated_at"], nullptr);
+    unstored["updated_at"] = seeded["updated_at"];
+    EXPECT_EQ(unstored, seeded);
+    const json& s = seeded;
+    const std::pair<const char*, const char*> letters[] = {
+        {"register_export_template",
+         "UNDERTAKINGS REGISTER\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\n\nThe following "
+         "undertakings are recorded as at {{date}}:\n\n{{undertakings_summary}}\n\nYours faithfully,"},
+        {"chase_letter_template",
+         "Dear Sirs,\n\nWe refer to the above matter and note that the following undertakings remain "
+         "outstanding:\n\n{{outstanding_undertakings}}\n\nWe would be obliged if you could confirm fulfilment or "
+         "provide an update at your earliest convenience.\n\nYours faithfully,"},
+        {"fulfilment_letter_template",
+         "Dear Sirs,\n\nWe refer to the above matter and confirm that the following undertakings have been "
+         "fulfilled:\n\n{{fulfilled_undertakings}}\n\nYours faithfully,"},
+        {"discharge_letter_template",
+         "Dear Sirs,\n\nWe refer to the above matter and confirm discharge of the following "
+         "undertakings:\n\n{{discharged_undertakings}}\n\nYours faithfully,"},
+        {"cover_letter_template",
+         "Dear Sirs,\n\nPlease find enclosed the undertakings register and related correspondence for the above "
+         "matter.\n\nYours faithfully,"},
+    };
+    for (const auto& [key, words] : letters) EXPECT_EQ(s[key], words) << key;
+
+    struct Builtin {
+        const char *key, *category, *title, *body, *direction;
+        json due_days;
+        const char* risk;
+    };
+    const Builtin library[] = {
+        {"vacant_possession", "completion", "Vacant possession on completion",
+         "Undertaking to give vacant possession on completion free from all occupiers and belongings.", "received",
+         nullptr, "high"},
+        {"discharge_charges", "title", "Discharge encumbrances on completion",
+         "Undertaking that all charges and encumbrances affecting the property will be discharged on or before "
+         "completion.",
+         "received", nullptr, "critical"},
+        {"rates_clearance", "financial", "Rates clearance",
+         "Undertaking to discharge outstanding rates and provide clearance certificate before completion.", "received",
+         7, "medium"},
+        {"lpt_clearance", "financial", "LPT clearance",
+         "Undertaking to obtain Local Property Tax clearance certificate from Revenue.", "received", 7, "medium"},
+        {"nppr_clearance", "financial", "NPPR clearance",
+         "Undertaking to discharge Non-Principal Private Residence charge and provide clearance.", "received", 7,
+         "medium"},
+        {"mud_certificate", "management", "MUD / management certificate",
+         "Undertaking to obtain management company certificate confirming no arrears of service charges or sinking "
+         "fund.",
+         "received", 14, "high"},
+        {"planning_compliance", "planning", "Planning compliance",
+         "Undertaking to regularise unauthorised development or provide evidence of planning compliance.", "received",
+         30, "high"},
+        {"irish_water_clearance", "financial", "Irish Water clearance",
+         "Undertaking to discharge outstanding water charges and provide clearance certificate.", "received", 7,
+         "medium"},
+        {"hold_retention", "financial", "Retention pending fulfilment",
+         "Undertaking to hold retention from sale proceeds pending fulfilment of specified obligations.", "given", 30,
+         "medium"},
+        {"title_deed_production", "title", "Production of title deeds",
+         "Undertaking to produce title deeds and ancillary documents on completion.", "received", nullptr, "high"},
+        {"ber_certificate", "compliance", "BER certificate",
+         "Undertaking to provide a valid Building Energy Rating certificate for the property.", "received", 7, "low"},
+        {"smoke_alarm_compliance", "compliance", "Smoke alarm compliance",
+         "Undertaking to confirm smoke alarm and carbon monoxide detector compliance.", "received", 7, "low"},
+    };
+    const json listed = ok("ur_list_templates");
+    ASSERT_EQ(listed.size(), std::size(library));
+    for (std::size_t i = 0; i < std::size(library); ++i) {
+        const Builtin& b = library[i];
+        const json& t = listed[i];
+        SCOPED_TRACE(b.key);
+        EXPECT_EQ(t["id"], std::string("seed_") + b.key);
+        EXPECT_EQ(t["template_key"], b.key);
+        EXPECT_EQ(t["category"], b.category);
+        EXPECT_EQ(t["title"], b.title);
+        EXPECT_EQ(t["body_template"], b.body);
+        EXPECT_EQ(t["direction"], b.direction);
+        EXPECT_EQ(t["default_due_days"], b.due_days);
+        EXPECT_EQ(t["risk_level"], b.risk);
+        EXPECT_EQ(t["is_system"], true);
+        EXPECT_EQ(t["sort_order"], static_cast<int>(i));
+        EXPECT_EQ(t["created_at"], listed[0]["created_at"]) << "seeded at one time";
+        EXPECT_EQ(t["updated_at"], t["created_at"]);
+    }
+}
+
 // A settings row written without its letter texts takes the columns' own
 // defaults: the letters the settings offer, line breaks and all. Building the
 // table again for those defaults copies the stored row as it was.
@@ -343,6 +437,20 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
         EXPECT_EQ((*it)["risk_level"], c.read_risk) << c.risk;
     }
 
+    // A due-day count beyond 32 bits is refused, never taken as the days it
+    // wraps to (4294967303 is 7 cut to 32 bits).
+    exec("UPDATE ur_templates SET default_due_days = 4294967303 WHERE id = 'seed_rates_clearance'");
+    EXPECT_NE(fail("ur_list_templates"), "");
+    EXPECT_NE(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", "seed_rates_clearance"}}), "");
+    exec("UPDATE ur_templates SET default_due_days = 7 WHERE id = 'seed_rates_clearance'");
+
+    const json version = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    exec("UPDATE ur_versions SET created_at = 'garbage' WHERE id = ?1", version["id"].get<std::string>());
+    const json versions = ok("ur_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "Before exchange");
+    EXPECT_TRUE(recent(versions[0]["created_at"])) << versions[0]["created_at"];
+
     exec("UPDATE ur_settings SET restrict_register_by_profile = 4294967296");
     EXPECT_NE(fail("ur_get_settings"), "");
 }
@@ -520,6 +628,44 @@ json keys_template(const char* time) {
             {"created_at", time}, {"updated_at", time}};
 }
 
+// Applied on 1 March 2026: the template's wording, kind and risk, due the
+// template's days ahead and reminded three days before; no count, no dates.
+TEST_F(UrCommands, AnAppliedTemplateIsDueItsDaysAheadAndRemindedThreeDaysBefore) {
+    json zero = keys_template("");
+    zero["default_due_days"] = 0;
+    const std::string zero_id = ok("ur_upsert_template", {{"template", zero}})["id"];
+    const struct {
+        std::string template_id;
+        json due, reminder;
+    } cases[] = {
+        {"seed_rates_clearance", "2026-03-08", "2026-03-05"},
+        {"seed_vacant_possession", nullptr, nullptr},
+        {zero_id, "2026-03-01", "2026-02-26"},
+    };
+    const json library = ok("ur_list_templates");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.template_id);
+        const auto t = std::find_if(library.begin(), library.end(),
+                                    [&](const json& x) { return x["id"] == c.template_id; });
+        ASSERT_NE(t, library.end());
+        const std::int64_t version = matter_version();
+        const json u = ok("ur_apply_template", {{"matterId", matter_id_}, {"templateId", c.template_id}});
+        EXPECT_EQ(u["due_date"], c.due);
+        EXPECT_EQ(u["reminder_date"], c.reminder);
+        EXPECT_EQ(u["title"], (*t)["title"]);
+        EXPECT_EQ(u["description"], (*t)["body_template"]);
+        EXPECT_EQ(u["category"], (*t)["category"]);
+        EXPECT_EQ(u["direction"], (*t)["direction"]);
+        EXPECT_EQ(u["risk_level"], (*t)["risk_level"]);
+        EXPECT_EQ(u["template_key"], (*t)["template_key"]);
+        EXPECT_EQ(u["priority"], "normal");
+        EXPECT_EQ(u["chase_required"], false);
+        EXPECT_EQ(u["counterparty"], nullptr);
+        EXPECT_GT(matter_version(), version) << "the matter is marked changed";
+        EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", u["id"]}}), u) << "answered as stored";
+    }
+}
+
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
     json t = keys_template("2020-01-01T00:00:00Z");
     json made = ok("ur_upsert_template", {{"template", t}});
@@ -608,6 +754,10 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         EXPECT_NE(a["file_path"], c.source) << "the copy in the matter's files, not the picked file";
         EXPECT_EQ(text("SELECT category || '/' || direction FROM matter_files WHERE id = '" + doc + "'"),
                   "undertakings/inbound");
+        EXPECT_EQ(text("SELECT notes FROM matter_files WHERE id = '" + doc + "'"), "From the vendor");
+        std::ifstream copy(a["file_path"].get<std::string>(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "%PDF-1.4 undertaking")
+            << "the attachment points at a copy that is there";
         json list = ok("ur_list_attachments", {{"matterId", matter_id_}});
         ASSERT_EQ(list.size(), 4u);
         EXPECT_EQ(list[0], a) << "newest first, as answered";

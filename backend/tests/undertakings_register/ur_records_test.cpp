@@ -305,6 +305,27 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
     EXPECT_EQ(keys.size(), 23u);
 }
 
+// A new undertaking holds the table's column defaults, one time for both
+// stamps and an id of its own on every call.
+TEST(UrRecords, ANewUndertakingHoldsTheColumnDefaults) {
+    const Undertaking a = new_undertaking("m1"), b = new_undertaking("m1");
+    EXPECT_EQ(a.id.size(), 36u);
+    EXPECT_NE(a.id, b.id);
+    EXPECT_EQ(a.created_at, a.updated_at);
+    nlohmann::ordered_json written = nlohmann::ordered_json::parse(json::to_text(a));
+    for (const char* k : {"id", "created_at", "updated_at"}) written.erase(k);
+    EXPECT_EQ(written, nlohmann::ordered_json::parse(R"({"matter_id":"m1","reference_code":null,"title":"",
+        "description":"","category":"general","direction":"received","counterparty":null,"status":"draft",
+        "priority":"normal","risk_level":"medium","due_date":null,"reminder_date":null,"fulfilled_date":null,
+        "breach_date":null,"template_key":null,"source_tool":"manual","source_ref":null,"notes":null,
+        "chase_required":false,"sort_order":0})"));
+    Undertaking same = b;
+    same.id = a.id;
+    same.created_at = a.created_at;
+    same.updated_at = a.updated_at;
+    EXPECT_EQ(same, a) << "two new undertakings differ only in id and time";
+}
+
 // The matter document, its meta block and its stored form: optional keys take
 // their defaults, the first missing required key is named in the record's own
 // order, a key the record does not know is dropped, and the written text keeps

@@ -39,7 +39,7 @@ Result<UrTemplate> ur_upsert_template(AppState& state, UrTemplate t) {
     TB_TRY(t.id, db::id_for_save(t.id));
     TB_TRY_VOID(text::check_required_text("Template title", t.title));
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_ur_template(c, t); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_ur_template(c, t); });
 }
 
 Result<void> ur_delete_template(AppState& state, std::string id) {
@@ -51,7 +51,8 @@ Result<Undertaking> ur_apply_template(AppState& state, std::string matter_id, st
                                       std::optional<std::string> /*actor*/) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
-        TB_TRY(Undertaking u, apply_ur_template(c, matter_id, template_id, session::acting_profile(state)));
+        TB_TRY(Undertaking u,
+               create_undertaking_from_template(c, matter_id, template_id, session::acting_profile(state)));
         TB_TRY_VOID(commit_undertaking_change(c, state, matter_id));
         return u;
     });

@@ -15,7 +15,7 @@ constexpr const char* kDisclaimer =
     "This register is prepared for professional use only and does not constitute legal advice. Undertakings should "
     "be reviewed against the contract, correspondence, and closing documentation.";
 
-Result<UrTemplate> read_template_row(const db::Row& r) {
+Result<UrTemplate> read_ur_template_row(const db::Row& r) {
     UrTemplate t;
     TB_TRY(t.id, db::col_text(r, 0));
     TB_TRY(t.template_key, db::col_text(r, 1));
@@ -25,7 +25,11 @@ Result<UrTemplate> read_template_row(const db::Row& r) {
     TB_TRY(std::string direction, db::col_text(r, 5));
     t.direction = direction_from_text(direction);
     TB_TRY(auto due, db::col_opt_int64(r, 6));
-    if (due) t.default_due_days = static_cast<std::int32_t>(*due);
+    if (due) {
+        // Read as a 32-bit count, so a stored value beyond it is refused
+        // rather than cut to some other number of days.
+        TB_TRY(t.default_due_days, db::col_int32(r, 6));
+    }
     TB_TRY(std::string risk, db::col_text(r, 7));
     t.risk_level = risk_level_from_text(risk);
     TB_TRY(std::int64_t system, db::col_int64(r, 8));
@@ -112,10 +116,10 @@ Result<std::vector<UrTemplate>> list_ur_templates(db::Connection& c) {
         c,
         "SELECT id, template_key, category, title, body_template, direction, default_due_days, risk_level, is_system, "
         "sort_order, created_at, updated_at FROM ur_templates WHERE deleted_at IS NULL ORDER BY sort_order, title",
-        read_template_row);
+        read_ur_template_row);
 }
 
-Result<UrTemplate> upsert_ur_template(db::Connection& c, const UrTemplate& t) {
+Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t) {
     // A template in the bin is not the caller's to edit: refused before any
     // write, so the binned row and its sync mark stay as they were.
     TB_TRY(bool binned, db::read_single(c, "SELECT COUNT(*) > 0 FROM ur_templates WHERE id = ?1 AND deleted_at IS NOT NULL",
@@ -156,8 +160,9 @@ Result<void> delete_ur_template(db::Connection& c, const std::string& template_i
     return {};
 }
 
-Result<Undertaking> apply_ur_template(db::Connection& c, const std::string& matter_id, const std::string& template_id,
-                                      const std::optional<std::string>& actor) {
+Result<Undertaking> create_undertaking_from_template(db::Connection& c, const std::string& matter_id,
+                                                     const std::string& template_id,
+                                                     const std::optional<std::string>& actor) {
     TB_TRY(auto all, list_ur_templates(c));
     const UrTemplate* t = nullptr;
     for (const auto& x : all)

@@ -26,13 +26,14 @@ Result<std::vector<UrTemplate>> list_ur_templates(db::Connection& c);
 // written ("Template not found after save"), so its row keeps its sync mark.
 // The built-in flag is the record's: a template marked system cannot be
 // deleted, whoever saved it.
-Result<UrTemplate> upsert_ur_template(db::Connection& c, const UrTemplate& t);
+Result<UrTemplate> save_ur_template(db::Connection& c, const UrTemplate& t);
 // Soft delete of a template that is not built in; anything else is no change.
 Result<void> delete_ur_template(db::Connection& c, const std::string& template_id);
 // An active undertaking of the matter from the live template (NotFound
 // "Template not found"); with due days n, due today + n and reminded three
 // days before. Due days beyond the calendar are a Validation error.
-Result<Undertaking> apply_ur_template(db::Connection& c, const std::string& matter_id, const std::string& template_id,
-                                      const std::optional<std::string>& actor);
+Result<Undertaking> create_undertaking_from_template(db::Connection& c, const std::string& matter_id,
+                                                     const std::string& template_id,
+                                                     const std::optional<std::string>& actor);
 
 }  // namespace tb::undertakings
