@@ -453,6 +453,8 @@ TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
 
 TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertakingsSent) {
     const json u = create(undertaking("Keys"));
+    // A matter's new document is in quick mode whatever the settings' default.
+    exec("UPDATE ur_settings SET default_mode = 'full'");
     const json fresh = detail();
     EXPECT_EQ(fresh["schema_version"], 1);
     EXPECT_EQ(fresh["meta"]["catalog_version"], "2026.1");
