@@ -356,6 +356,27 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the register\'s status and simple view are changed on screen; its mode and notes, which the screen never shows, are kept as stored', async () => {
+    const d = (await h.invoke('ur_get_detail', { matterId: secondMatterId })).value
+    const seeded = await h.invoke('ur_save_detail', { detail: { ...d, meta: { ...d.meta, mode: 'full', notes: 'Keep this note', status: 'active', simple_view: false } } })
+    if (!seeded.ok) throw new Error(seeded.error)
+    await h.goto(`/matters/${secondMatterId}/overview?tool=${TOOL}`)
+    await page.reload()  // the page's copy of the document is the one just saved
+    const overview = workspace.getByTestId('ur-overview')
+    const status = overview.getByLabel('Status', { exact: true })
+    await waitFor(async () => (await status.inputValue()) === 'active', 'the stored status shown')
+    await status.selectOption({ label: 'Monitoring' })
+    await overview.getByRole('switch', { name: 'Simple view (larger text, fewer fields)' }).click()
+    let meta = null
+    await waitFor(async () => {
+      meta = (await h.invoke('ur_get_detail', { matterId: secondMatterId })).value.meta
+      return meta.status === 'monitoring' && meta.simple_view === true
+    }, 'the status and the simple view to be stored')
+    if (meta.mode !== 'full' || meta.notes !== 'Keep this note') throw new Error(`mode ${JSON.stringify(meta.mode)} and notes ${JSON.stringify(meta.notes)} after the save`)
+    if (await overview.getByText('Keep this note').count()) throw new Error('the notes are shown')
+    return true
+  })
+
   await h.check('a workspace opened again shows what was stored while it was closed, and its next save keeps it', async () => {
     const other = await h.invoke('create_matter', {
       input: { title: 'Purchase of 9 Ash Row', reference: 'UR-3', client_name: 'Orla Byrne', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },

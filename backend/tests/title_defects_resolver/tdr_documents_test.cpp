@@ -156,6 +156,37 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     EXPECT_EQ(address["unresolved_placeholders"], json({"{{address_line2}}"}));
 }
 
+// A template's placeholders, form by form: the double braces first, then the
+// single braces, the square brackets and the double angle brackets, each form
+// over the whole text; a name is trimmed, lower-cased and joined by "_", and
+// mapped to its field (90) or to none (40). Both spellings of one field merge
+// to its value with no brace left over.
+TEST_F(TdrDocuments, PlaceholdersAreFoundFormByFormAndMappedToTheirFields) {
+    const std::string id = template_id("partner_review_note");
+    const struct {
+        const char* body;
+        json found;  // raw token, key, field, confidence
+    } cases[] = {
+        {"No placeholders here.", json::array()},
+        {"{{client}}", {{"{{client}}", "client", "client_name", 90}}},
+        {"{{Two Words}}", {{"{{Two Words}}", "two_words", nullptr, 40}}},
+        {"<<Today>> [Firm] {  Client Name } and {{ property }} and {{ property }}",
+         {{"{{ property }}", "property", "property_address", 90},
+          {"{  Client Name }", "client_name", "client_name", 90},
+          {"[Firm]", "firm", "firm_name", 90},
+          {"<<Today>>", "today", "date", 90}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        ok("tdr_update_template_body", {{"templateId", id}, {"body", c.body}});
+        json got = json::array();
+        for (const auto& p : ok("tdr_detect_placeholders", {{"templateId", id}}))
+            got.push_back({p["raw_token"], p["normalised_key"], p["mapped_field_key"], p["confidence"]});
+        EXPECT_EQ(got, c.found);
+    }
+    EXPECT_EQ(preview("{{Firm Name}} and {{firm name}}")["merged_text"], "A&B Solicitors and A&B Solicitors");
+}
+
 // The merge on a matter with no open defect: a text without delimiters is
 // left as it is; a map's token in a form no pattern knows is filled from its
 // fallback wherever it stands and not reported; a bracketed note, a field

@@ -332,12 +332,18 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     EXPECT_EQ(searches["findings"].size(), 3u);
     EXPECT_EQ(searches["findings"][1]["risk"], "red");
     EXPECT_EQ(by_source["contract-for-sale"]["folios"], json({"DUB12345F"}));
+    // Reading the context sets nothing up and writes nothing.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta") + count("SELECT COUNT(*) FROM tdr_defects") +
+                  count("SELECT COUNT(*) FROM tdr_investigation_items"),
+              0);
 
     json applied = ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}});
     ASSERT_EQ(applied["defects"].size(), 1u);
     EXPECT_EQ(applied["defects"][0]["defect_key"], "defect_planning_breach");
     EXPECT_EQ(applied["defects"][0]["source"], "context_import");
     EXPECT_EQ(applied["defects"][0]["sdd_finding_id"], "f1");
+    EXPECT_EQ(applied["defects"][0]["description"],
+              "Planning search or inspection reveals unauthorised development.\n\nExtension");
     EXPECT_EQ(applied["meta"]["investigation_status"], "in_progress");
     EXPECT_EQ(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}})["defects"].size(), 1u);
 

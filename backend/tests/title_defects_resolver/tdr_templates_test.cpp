@@ -250,6 +250,14 @@ TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
     // The day bounds are carried by the filter and narrow nothing.
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", {{"date_from", "2999-01-01"}, {"date_to", "2000-01-01"}}}}).size(), 2u);
     EXPECT_EQ(ok("tdr_list_generated", {{"matterId", other}}).size(), 1u);
+    // The text is matched as the database's LIKE matches it: "_" and "%"
+    // stand for any letter and any run of letters.
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", {{"search", "l_ase%rep"}}}}).size(), 2u);
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", {{"search", "lease  report"}}}}).size(), 0u);
+    // A firm that opens the archive shows every profile every matter's documents.
+    exec("UPDATE tdr_settings SET restrict_archive_by_profile = 0");
+    tb::session::sign_in_profile(*state_, "profile-master");
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}).size(), 2u);
 }
 
 // A matter's list is its twenty newest documents; a category the tool has

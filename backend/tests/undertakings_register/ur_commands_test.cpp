@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <type_traits>
 #include <vector>
@@ -272,6 +273,42 @@ TEST_F(UrCommands, AChaseIsKeptAsSentListedNewestFirstAndLeavesTheUndertakingAlo
     EXPECT_EQ(ok("ur_list_chase_log", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// A record sent that does not read is refused before the command runs,
+// naming the argument and the command before the reader's words, and
+// nothing is written.
+TEST_F(UrCommands, ARecordThatDoesNotReadIsRefusedWithNothingWritten) {
+    auto edited = [](json v, const std::function<void(json&)>& edit) {
+        edit(v);
+        return v;
+    };
+    const json u = undertaking("Keys");
+    const json d = detail();
+    const struct {
+        const char *command, *key;
+        json sent;
+        std::string error;
+    } cases[] = {
+        {"ur_create_undertaking", "undertaking", edited(u, [](json& x) { x.erase("created_at"); }),
+         "missing field `created_at`"},
+        {"ur_create_undertaking", "undertaking",
+         edited(u, [](json& x) { x["matterId"] = x["matter_id"]; x.erase("matter_id"); }), "missing field `matter_id`"},
+        {"ur_update_undertaking", "undertaking", edited(u, [](json& x) { x["chase_required"] = 1; }),
+         "invalid type: integer `1`, expected a boolean"},
+        {"ur_save_detail", "detail", edited(d, [](json& x) { x.erase("undertakings"); }),
+         "missing field `undertakings`"},
+        {"ur_save_detail", "detail", edited(d, [](json& x) { x["meta"]["simple_view"] = nullptr; }),
+         "invalid type: null, expected a boolean"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(fail(c.command, {{c.key, c.sent}}),
+                  std::string("invalid args `") + c.key + "` for command `" + c.command + "`: " + c.error);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings") + count("SELECT COUNT(*) FROM ur_matter_meta") +
+                  count("SELECT COUNT(*) FROM ur_audit_log"),
+              0);
+}
+
 // An id the caller chose stays; one already used, or one no longer live,
 // is refused with nothing written, and a matter with no undertakings (or no
 // such matter) lists none.
@@ -524,6 +561,8 @@ TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
 
 TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertakingsSent) {
     const json u = create(undertaking("Keys"));
+    // A matter's new document is in quick mode whatever the settings' default.
+    exec("UPDATE ur_settings SET default_mode = 'full'");
     const json fresh = detail();
     EXPECT_EQ(fresh["schema_version"], 1);
     EXPECT_EQ(fresh["meta"]["catalog_version"], "2026.1");
@@ -567,9 +606,18 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
     EXPECT_EQ(keys, (std::vector<std::string>{"meta", "parties", "property", "schema_version"}));
     EXPECT_EQ(row("data_json").rfind("{\"schema_version\":1,\"meta\":", 0), 0u) << row("data_json");
 
-    ok("ur_save_detail", {{"detail", sent}});
+    // The times sent are not the row's; the format number is kept as sent.
+    sent["created_at"] = "2019-06-01T09:00:00Z";
+    sent["schema_version"] = 7;
+    const json answered = ok("ur_save_detail", {{"detail", sent}});
     EXPECT_EQ(row("sync_version"), "2");
     EXPECT_EQ(row("created_at"), first_created);
+    EXPECT_NE(answered["created_at"], "2019-06-01T09:00:00Z");
+    ASSERT_TRUE(tb::db::parse_rfc3339(first_created).has_value()) << first_created;
+    EXPECT_EQ(tb::db::parse_rfc3339(answered["created_at"].get<std::string>()), tb::db::parse_rfc3339(first_created));
+    EXPECT_EQ(answered["schema_version"], 7);
+    EXPECT_EQ(detail()["schema_version"], 7);
+    sent["schema_version"] = 1;
 
     exec("UPDATE ur_matter_meta SET data_json = '{}'");
     EXPECT_NE(fail("ur_get_detail", {{"matterId", matter_id_}}).find("missing field `schema_version`"), std::string::npos);

@@ -61,7 +61,7 @@ struct TdrBinding {
     }
 
     static Result<std::vector<GeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
-        return tdr_documents().list(c, matter_id);
+        return list_tdr_generated(c, matter_id);
     }
     // Templates that cannot be listed suggest nothing.
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<TitleDefect>& defects) {

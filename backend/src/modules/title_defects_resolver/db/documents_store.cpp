@@ -45,7 +45,9 @@ std::optional<std::string_view> tdr_library_body(std::string_view library_key) {
     return std::nullopt;
 }
 
-const TdrDocumentStore& tdr_documents() { return TdrDocumentWork::documents(); }
+Result<std::vector<GeneratedDocument>> list_tdr_generated(db::Connection& c, const std::string& matter_id) {
+    return TdrDocumentWork::documents().list(c, matter_id);
+}
 
 const tool_templates::TemplateLibrary<TdrTool>& tdr_library() { return TdrDocumentWork::library(); }
 

@@ -40,9 +40,9 @@ Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const s
 Result<std::string> resolution_matter(db::Connection& c, const std::string& resolution_id);
 
 // ---- generated documents archive
-// The shared generated-document store over "tdr_generated_documents" and
-// "tdr_audit_log" (whose own listing, with the defect column, is above).
-using TdrDocumentStore = tool_templates::GeneratedStore<TdrTool, TdrArchiveEntry>;
-const TdrDocumentStore& tdr_documents();
+// Read through the shared generated-document store over
+// "tdr_generated_documents" (db/documents_store.cpp): the matter's newest
+// live documents, twenty at the most, newest first.
+Result<std::vector<GeneratedDocument>> list_tdr_generated(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::title
