@@ -4,8 +4,8 @@
 // no tab shows the overview with its tab lit; the overview's suggested
 // documents come highest first and "Use" opens Generate on the one chosen; in
 // a matter with the tool, the property tab fills the unit, the lease term and the
-// apportionment are calculated, a compliance step's status reaches every
-// step of its key, a constitution is uploaded,
+// apportionment are calculated, a compliance step's status reaches that step
+// alone when another shares its key, a constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
 // flag is marked mitigated, execution steps and a query reply are
 // recorded; autosave waits 1.5 s after the last edit and a reload loses
@@ -113,7 +113,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a compliance step whose key repeats: a status set on one is set on each, and each keeps its own label, notes and evidence', async () => {
+  await h.check('a compliance step whose key repeats: a status set on one reaches it alone, and each keeps its own label, notes and evidence', async () => {
     // A matter the page has not opened yet, so no copy of it is on screen.
     const made = await h.invoke('create_matter', {
       input: { title: 'Purchase of Apt 7 Riverside', reference: 'LM-14', client_name: 'Áine Ní Bhriain', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
@@ -132,10 +132,10 @@ await h.main(async () => {
       await tabBody.getByText('OMC minutes', { exact: true }).waitFor()
       await tabBody.locator('#lmud-s-0-omc-status').selectOption('verified')
       const want = JSON.stringify([
-        { ...steps[0], status: 'verified' }, steps[1], { ...steps[2], status: 'verified' },
+        { ...steps[0], status: 'verified' }, steps[1], steps[2],
       ].map((s) => [s.key, s.label, s.status, s.notes, s.evidence_refs]))
       await waitFor(async () => JSON.stringify((await read()).compliance.steps.map((s) => [s.key, s.label, s.status, s.notes, s.evidence_refs])) === want,
-        'both omc steps verified, each with its own label, notes and evidence', 15_000)
+        'the first omc step verified, the second not, each with its own label, notes and evidence', 15_000)
     } finally {
       // Back to the file the checks below work on.
       await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)

@@ -964,6 +964,12 @@ TEST(LmudReaders, TheMatterFileReadsEachMemberByItsOwnRule) {
     auto back = base;
     back["created_at"] = "2026-03-01T09:00:00.120Z";
     const std::string written = base.dump(), shifted_back = back.dump(), max = with("schema_version", 2147483647);
+    // The seven steps a new file starts with read; one more step of no known
+    // status fails the list, and with it the file.
+    auto steps = nlohmann::ordered_json::parse(tb::json::to_text(lmud_default_execution_checklist()));
+    ASSERT_EQ(steps.size(), 7u);
+    const std::string seven = with("execution_checklist", steps);
+    steps.push_back({{"key", "x"}, {"label", "X"}, {"status", "done"}});
     const std::vector<std::pair<std::string, ReadCase>> cases = {
         {shifted.dump(), {nullptr, shifted_back.c_str()}},
         {with("mud_constitution", nullptr), {nullptr, written.c_str()}},
@@ -978,6 +984,9 @@ TEST(LmudReaders, TheMatterFileReadsEachMemberByItsOwnRule) {
         {with("schema_version", "1"), {"expected i32"}},
         {with("matter_id", 7), {"invalid type: integer `7`, expected a string"}},
         {with("checklist", nullptr), {"invalid type: null, expected a sequence"}},
+        {seven, {nullptr, seven.c_str()}},
+        {with("execution_checklist", steps), {"unknown variant `done`, expected one of `pending`, `complete`, `na`"}},
+        {with("execution_checklist", {{"key", "x"}}), {"expected a sequence"}},
         {with("suggestions", nlohmann::ordered_json::object()), {"expected a sequence"}},
         {with("created_at", 7), {"expected an RFC 3339 formatted date and time string"}},
         {with("created_at", "2026-03-01"), {""}},

@@ -8,11 +8,11 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
-import { lmudApi, type ApportionmentState, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
+import { lmudApi, type ApportionmentState, type ComplianceState, type ComplianceStep, type ExecutionStepStatus, type LeaseReview, type LmudMode, type PropertyLink, type TrackersState } from './api'
 import { fixedToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
-  directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, patchStepsByKey, queryStatuses,
+  directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, patchStepAt, queryStatuses,
   withReply,
 } from './model'
 import { withExecutionStatus } from '../../components/tool/executionStep'
@@ -141,6 +141,8 @@ const complianceFlags: [keyof ComplianceState, string][] = [
 export function ComplianceTab({ detail, edit }: TabProps) {
   const c = detail.compliance
   const set = (patch: Partial<ComplianceState>) => edit((d) => ({ ...d, compliance: { ...d.compliance, ...patch } }))
+  const setStep = (at: number, patch: Partial<ComplianceStep>) =>
+    edit((d) => ({ ...d, compliance: { ...d.compliance, steps: patchStepAt(d.compliance.steps, at, patch) } }))
   return (
     <div className="space-y-4" data-testid="lmud-compliance">
       <Heading title="MUD Act compliance" text="Verify multi-unit development registration, management plans and insurance requirements." />
@@ -158,10 +160,10 @@ export function ComplianceTab({ detail, edit }: TabProps) {
             <div key={`${i}-${s.key}`} className="grid gap-2 border-b pb-3 last:border-0 sm:grid-cols-2">
               <p className="text-sm font-medium sm:col-span-2">{s.label}</p>
               <Field id={`lmud-s-${i}-${s.key}-status`} label="Status">
-                <Select id={`lmud-s-${i}-${s.key}-status`} value={s.status} onChange={(e) => set({ steps: patchStepsByKey(c.steps, s.key, { status: e.target.value as typeof s.status }) })}><Options list={complianceStepStatuses} /></Select>
+                <Select id={`lmud-s-${i}-${s.key}-status`} value={s.status} onChange={(e) => setStep(i, { status: e.target.value as typeof s.status })}><Options list={complianceStepStatuses} /></Select>
               </Field>
               <Field id={`lmud-s-${i}-${s.key}-notes`} label="Notes / evidence">
-                <Textarea id={`lmud-s-${i}-${s.key}-notes`} rows={2} value={s.notes ?? ''} onChange={(e) => set({ steps: patchStepsByKey(c.steps, s.key, { notes: e.target.value }) })} />
+                <Textarea id={`lmud-s-${i}-${s.key}-notes`} rows={2} value={s.notes ?? ''} onChange={(e) => setStep(i, { notes: e.target.value })} />
               </Field>
             </div>
           ))}

@@ -11,6 +11,7 @@ import { Switch } from '../../components/ui/switch'
 import { lmudApi, type LmudMode, type LmudSettings } from './api'
 import { BUILTIN_DISCLAIMER, modes } from './model'
 import { fixedToast } from '../../lib/failToast'
+import { errorText } from '../../lib/errorText'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 
@@ -23,6 +24,16 @@ export default function SettingsPage() {
   const [saving, setSaving] = useState(false)
   const opened = readSinceOpening(stored)
   useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
+  // A read that failed is told with its reason, never left as "Loading…".
+  if (!s && stored.error && !stored.isFetching) {
+    return (
+      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="lmud-settings">
+        <p className="text-destructive">Failed to load settings</p>
+        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
+        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
+      </div>
+    )
+  }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 
   async function save() {

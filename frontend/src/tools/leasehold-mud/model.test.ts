@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { ChecklistItem, ExecutionChecklistItem, LmudDetail } from './api'
-import { checklistSections, completeDetail, executionPercent, formatMoney, patchStepsByKey, withReply } from './model'
+import { checklistSections, completeDetail, executionPercent, formatMoney, patchStepAt, withReply } from './model'
 import { withExecutionStatus } from '../../components/tool/executionStep'
 
 const item = (key: string, section: string, sort_order: number): ChecklistItem =>
@@ -42,17 +42,15 @@ describe('leasehold document rules', () => {
     expect(withExecutionStatus(step('a', 'complete', '2026-01-01'), 'na', now).completed_at).toBe('2026-01-01')
   })
 
-  it('changes the edited field in every compliance step that bears the key, and nothing else', () => {
+  it('changes the edited field of the one compliance step at its place, and nothing else', () => {
     const steps = [
       { key: 'omc', label: 'OMC accounts', status: 'not_started', notes: 'first', evidence_refs: ['a.pdf'] },
       { key: 'mud', label: 'MUD registration', status: 'not_started', notes: null, evidence_refs: [] },
       { key: 'omc', label: 'OMC minutes', status: 'waived', notes: null, evidence_refs: ['b.pdf'] },
     ]
-    expect(patchStepsByKey(steps, 'omc', { status: 'verified' })).toEqual([
-      { ...steps[0], status: 'verified' }, steps[1], { ...steps[2], status: 'verified' },
-    ])
-    expect(patchStepsByKey(steps, 'omc', { notes: 'seen' }).map((s) => [s.label, s.notes, s.evidence_refs])).toEqual([
-      ['OMC accounts', 'seen', ['a.pdf']], ['MUD registration', null, []], ['OMC minutes', 'seen', ['b.pdf']],
+    expect(patchStepAt(steps, 2, { status: 'verified' })).toEqual([steps[0], steps[1], { ...steps[2], status: 'verified' }])
+    expect(patchStepAt(steps, 0, { notes: 'seen' }).map((s) => [s.label, s.notes, s.evidence_refs])).toEqual([
+      ['OMC accounts', 'seen', ['a.pdf']], ['MUD registration', null, []], ['OMC minutes', null, ['b.pdf']],
     ])
   })
 

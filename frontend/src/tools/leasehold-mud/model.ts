@@ -171,11 +171,11 @@ export function formatMoney(v: unknown): string {
 export const capitalise = (s: string) => (s ? s[0].toUpperCase() + s.slice(1) : s)
 export const directionLabel = (s: string) => capitalise(s.replace(/_/g, ' '))
 
-/** A compliance step's field changed in every step that bears its key. A
- * step list may repeat a key, and each such step keeps its own label, notes
- * and evidence: only the changed field is copied across. */
-export function patchStepsByKey<T extends { key: string }>(steps: T[], key: string, patch: Partial<T>): T[] {
-  return steps.map((s) => (s.key === key ? { ...s, ...patch } : s))
+/** A compliance step's field changed in the one step at its place. A step
+ * list may repeat a key, and an edit made on one such step is that step's
+ * alone: the others keep their own status, notes and evidence. */
+export function patchStepAt<T>(steps: T[], at: number, patch: Partial<T>): T[] {
+  return steps.map((s, n) => (n === at ? { ...s, ...patch } : s))
 }
 
 /** The matters of the list that use the tool, as primary or attached. */

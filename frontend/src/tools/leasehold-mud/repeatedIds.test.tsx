@@ -1,5 +1,5 @@
-// Two queries, flags, closing checklist items or execution steps stored with
-// one id or key: each row keeps its own React key and its own field ids (a
+// Two queries, flags, closing checklist items, compliance steps or execution
+// steps stored with one id or key: each row keeps its own React key and its own field ids (a
 // label names its own row's field), and an edit reaches only its own row.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -9,8 +9,8 @@ import { mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
-import type { ChecklistItem, ExecutionChecklistItem, LmudDetail, QueryEntry, RiskFlag } from './api'
-import { ChecklistTab, ExecutionTab, QueriesTab } from './EditTabs'
+import type { ChecklistItem, ComplianceStep, ExecutionChecklistItem, LmudDetail, QueryEntry, RiskFlag } from './api'
+import { ChecklistTab, ComplianceTab, ExecutionTab, QueriesTab } from './EditTabs'
 import { completeDetail } from './model'
 import { OverviewTab } from './OverviewTab'
 
@@ -24,14 +24,16 @@ const sameKeyWarnings = sameKeyWarningsEachTest()
 const query = (text: string): QueryEntry => ({ id: 'q-dup', category: 'General', text, status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null })
 const flag = (label: string): RiskFlag => ({ key: 'k-dup', label, severity: 'high', description: label, mitigated: false, notes: null })
 const item = (label: string, section: string, sort_order: number): ChecklistItem => ({ key: 'c-dup', section, label, status: 'pending', notes: null, due_date: null, document_refs: [], sort_order })
+const check = (label: string, notes: string | null): ComplianceStep => ({ key: 's-dup', label, status: 'not_started', notes, evidence_refs: [label] })
 const step = (label: string): ExecutionChecklistItem => ({ key: 'e-dup', label, status: 'pending', responsible_party: null, completed_at: null, notes: null })
 const detail = (): LmudDetail => ({
   ...completeDetail({ matter_id: 'm1' }), queries: [query('First'), query('Second')], risks: [flag('One'), flag('Two')],
   checklist: [item('Later', 'Title', 20), item('Earlier', 'Title', 10), item('Elsewhere', 'Lease', 5)], execution_checklist: [step('Sign'), step('Date')],
+  compliance: { ...completeDetail({ matter_id: 'm1' }).compliance, steps: [check('OMC accounts', 'first'), check('OMC minutes', null)] },
 })
 
 // Draws the tab over a document kept here, so the test sees what an edit does to it.
-async function draw(Tab: typeof QueriesTab | typeof ChecklistTab | typeof ExecutionTab) {
+async function draw(Tab: typeof QueriesTab | typeof ChecklistTab | typeof ComplianceTab | typeof ExecutionTab) {
   let current = detail()
   const render = () => root.render(
     <MemoryRouter><Tab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
@@ -94,6 +96,23 @@ describe('rows that share an id', () => {
     expect(rows.map((r) => r.querySelector('p')?.textContent)).toEqual(['Earlier', 'Later', 'Elsewhere'])
     await choose(rows[1].querySelector('select')!, 'complete')
     expect(stored().checklist.map((i) => i.status)).toEqual(['complete', 'pending', 'pending'])
+  })
+
+  it('compliance: a status or a note reaches only its own step, the other keeping its own', async () => {
+    const stored = await draw(ComplianceTab)
+    expect(sameKeyWarnings()).toEqual([])
+    const selects = [...host.querySelectorAll('select')].filter((s) => s.id.endsWith('-s-dup-status'))
+    expect(selects).toHaveLength(2)
+    await choose(selects[1] as HTMLSelectElement, 'verified')
+    const notes = host.querySelector('textarea[id$="0-s-dup-notes"]') as HTMLTextAreaElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!.call(notes, 'seen')
+      notes.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    expect(stored().compliance.steps).toEqual([
+      { ...check('OMC accounts', 'seen') },
+      { ...check('OMC minutes', null), status: 'verified' },
+    ])
   })
 
   it('execution checklist: steps of one key keep rows of their own, and a status reaches only its own', async () => {
