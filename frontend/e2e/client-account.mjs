@@ -292,7 +292,7 @@ await h.main(async () => {
     if (!(await importing.isDisabled())) throw new Error('the import button is open before any file is read')
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), panel.getByRole('button', { name: 'Choose file', exact: true }).click()])
     await chooser.setFiles({ name: 'one.csv', mimeType: 'text/csv', buffer: Buffer.from('Date,Details,Amount\n01/02/2025,Lodgement,10.00\n') })
-    await panel.getByText('1 rows detected').waitFor()
+    await panel.getByText('1 row detected').waitFor()
     await waitFor(async () => importing.isEnabled(), 'the import button to open once the file is read')
     return true
   })

@@ -48,12 +48,12 @@ await h.main(async () => {
     await h.chooseFiles(() => page.getByRole('button', { name: 'Import handoff' }).click(), [file])
   }
 
-  // "— N tools, 3 documents": the tools that keep work for the matter, the
-  // contract among them.
+  // "— 1 tool, 3 documents" or "— N tools, 3 documents": the tools that keep
+  // work for the matter, the contract among them.
   const counts = async (toast) => {
     await toast.waitFor()
     const text = await toast.textContent()
-    if (!/— [1-9]\d* tools, 3 documents/.test(text)) throw new Error(text)
+    if (!/— (1 tool|[1-9]\d+ tools|[2-9] tools), 3 documents/.test(text)) throw new Error(text)
   }
 
   await h.step('Import handoff from the browser updates the matter that is here', async () => {

@@ -92,6 +92,16 @@ describe('the register imports', () => {
     expect(toast.error).toHaveBeenCalledWith(...shown)
   })
 
+  it.each([
+    ['created', 1, 1, 'Imported Byrne sale — 1 tool, 1 document'],
+    ['updated', 3, 0, 'Updated Byrne sale — 3 tools, 0 documents'],
+  ])('a handoff %s with %i tool(s) and %i document(s) says so', async (action, tools, documents, said) => {
+    picker.chooseFile.mockResolvedValue({ name: 'handoff.zip', path: '/in/handoff.zip' })
+    api.mattersApi.importMatterHandoff.mockResolvedValue({ action, matter_id: 'm7', matter_title: 'Byrne sale', tools_imported: tools, documents_imported: documents })
+    await importHandoff()
+    expect(toast.success).toHaveBeenCalledWith(said)
+  })
+
   it('names the parts of a package it left aside', async () => {
     picker.chooseFile.mockResolvedValue({ name: 'handoff.zip', path: '/in/handoff.zip' })
     api.mattersApi.importMatterHandoff.mockResolvedValue({ action: 'updated', matter_id: 'm7', matter_title: 'Byrne sale', tools_imported: 1, documents_imported: 0, left_aside: ['tool-data/harbour-dues.json (the work of a tool this installation does not have)'] })

@@ -19,6 +19,7 @@ import { useRefreshMatterLists } from '../lib/matterQueries'
 import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
 import { useIsMobile } from '../lib/tools'
 import { useMatters } from '../lib/useMatters'
+import { plural } from '../lib/plural'
 import { useProfile } from '../providers/ProfileProvider'
 
 function statusBadge(status: string) {
@@ -109,7 +110,7 @@ export function MatterListPage() {
       if (!file) return
       const r = await mattersApi.importMatterHandoff(file.path ?? file.name, await sentBytes(file))
       void refreshMatterLists()
-      toast.success(`${r.action === 'created' ? 'Imported' : 'Updated'} ${r.matter_title} — ${r.tools_imported} tools, ${r.documents_imported} documents`)
+      toast.success(`${r.action === 'created' ? 'Imported' : 'Updated'} ${r.matter_title} — ${plural(r.tools_imported, 'tool')}, ${plural(r.documents_imported, 'document')}`)
       // What this installation could not take is said, never dropped unseen.
       if (r.left_aside?.length) toast.warning('Parts of the package were left aside', { description: r.left_aside.join('; ') })
       navigate(`/matters/${r.matter_id}`)

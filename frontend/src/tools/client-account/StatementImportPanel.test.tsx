@@ -24,8 +24,8 @@ describe('importing a bank statement', () => {
   // statement is no longer offered for import (a second import would be
   // refused as a repeated statement, or book the lines twice).
   it.each([
-    { matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 lines — 1 auto-matched to ledger', toastKind: 'success' as const },
-    { matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 lines — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
+    { matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger', toastKind: 'success' as const },
+    { matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 line — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
   ])('tells what was stored when the matching $matching', async ({ answer, said, toastKind }) => {
     api.caApi.autoReconcileImport.mockImplementation(answer)
     const onImported = vi.fn()
@@ -35,7 +35,7 @@ describe('importing a bank statement', () => {
     const file = new File(['Date,Description,Amount\n2026-03-05,Deposit,250.00\n'], 'march.csv', { type: 'text/csv' })
     Object.defineProperty(input, 'files', { value: [file], configurable: true })
     await act(async () => { input.dispatchEvent(new Event('change', { bubbles: true })) })
-    await vi.waitFor(() => expect(document.body.textContent).toContain('1 rows detected'))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('1 row detected'))
     await act(async () => buttonNamed('Import statement lines').click())
     await vi.waitFor(() => expect(document.querySelector('[role="status"]')?.textContent).toBe(said))
     expect(toast[toastKind]).toHaveBeenCalledWith(said)

@@ -14,6 +14,7 @@ import { useReadFailureToast } from '../../lib/useReadFailure'
 import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
+import { plural } from '../../lib/plural'
 import { accountTypeOptions, centsFromText, columnRoles, statementForm, type ColumnRole, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
@@ -255,10 +256,10 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
       let text: string
       try {
         const matched = await caApi.autoReconcileImport(imported.id, null)
-        text = `Imported ${imported.row_count} lines — ${matched.applied} auto-matched to ledger`
+        text = `Imported ${plural(imported.row_count, 'line')} — ${matched.applied} auto-matched to ledger`
         toast.success(text)
       } catch (err) {
-        text = `Imported ${imported.row_count} lines — matching them to the ledger failed: ${errorText(err, 'no reason given')}`
+        text = `Imported ${plural(imported.row_count, 'line')} — matching them to the ledger failed: ${errorText(err, 'no reason given')}`
         toast.error(text)
       }
       setResult(text)
@@ -291,7 +292,7 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
             <span className="flex flex-wrap items-center gap-2">
               <Button type="button" variant="outline" disabled={busy} aria-describedby="ca-imp-file-name" onClick={() => fileInput.current?.click()}>Choose file</Button>
               <span id="ca-imp-file-name" className="text-sm text-muted-foreground">{fileName}</span>
-              {preview && <span className="text-sm">{preview.rows.length} rows detected</span>}
+              {preview && <span className="text-sm">{plural(preview.rows.length, 'row')} detected</span>}
             </span>
           </Field>
         </div>

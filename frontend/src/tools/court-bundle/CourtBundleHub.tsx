@@ -21,6 +21,9 @@ export default function CourtBundleHub() {
   const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [templates, setTemplates] = useState<BundleTemplate[]>([])
+  // Until the templates are read the counter shows no figure, and a failed
+  // read says so there: 0 would claim the firm has no templates.
+  const [templatesRead, setTemplatesRead] = useState<'reading' | 'read' | 'failed'>('reading')
   const [chosen, setChosen] = useState<string | null>(null)
   const [mode, setMode] = useState<BundleMode>('quick')
   const [title, setTitle] = useState('')
@@ -34,11 +37,15 @@ export default function CourtBundleHub() {
     courtBundleApi.listTemplates().then((list) => {
       if (!live) return
       setTemplates(list)
+      setTemplatesRead('read')
       if (list.length) {
         setChosen((c) => c ?? list[0].id)
         setMode((m) => (chosen ? m : list[0].mode_default))
       }
-    }, (err) => actionFailed('Failed to load bundle templates', err))
+    }, (err) => {
+      if (live) setTemplatesRead('failed')
+      actionFailed('Failed to load bundle templates', err)
+    })
     return () => { live = false }
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [])
@@ -102,7 +109,8 @@ export default function CourtBundleHub() {
       <div className="grid gap-2 sm:grid-cols-3">
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Bundle cases</p><p className="text-2xl font-semibold" data-testid="cb-count-cases">{cases.length}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
-        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Templates</p><p className="text-2xl font-semibold">{templates.length}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Templates</p><p className="text-2xl font-semibold" data-testid="cb-count-templates">{templatesRead === 'read' ? templates.length : '—'}</p>
+          {templatesRead === 'failed' && <p className="text-xs text-destructive">Could not be read</p>}</CardContent></Card>
       </div>
       <Card>
         <CardHeader><CardTitle className="text-base">New bundle case</CardTitle></CardHeader>

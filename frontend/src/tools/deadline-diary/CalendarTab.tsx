@@ -6,8 +6,9 @@ import { useQuery } from '@tanstack/react-query'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
 import { deadlineRiskLevel, eventOfEntry, monthGrid, TOOL_ID, vacationEvent, type DiaryCalendarEvent } from './model'
-import { DiaryCalendar } from './Pieces'
+import { DiaryCalendar, SettingsUnread } from './Pieces'
 import { todayIso } from '../../lib/dates'
+import { errorText } from '../../lib/errorText'
 
 export default function CalendarTab() {
   const { matterId, matter, detail, viewer } = useDd()
@@ -34,6 +35,8 @@ export default function CalendarTab() {
   return (
     <div className="space-y-4" data-testid="dd-calendar-tab">
       <h2 className="text-xl font-semibold">Calendar</h2>
+      {/* The court vacation days come with the settings: a failed read is said, the calendar still drawn. */}
+      {settings.isError && <SettingsUnread reason={errorText(settings.error, 'The settings could not be read.')} missing="court vacation days are not shown" onRetry={() => void settings.refetch()} />}
       <DiaryCalendar selectedDate={date} onSelectedDateChange={setDate} events={[...events, ...vacations]}
         onEventClick={(e) => { if (e.matterId) navigate(`/matters/${e.matterId}/deadlines?tool=${TOOL_ID}&id=${encodeURIComponent(e.deadlineId)}`) }} />
     </div>

@@ -23,7 +23,8 @@ import { failToast, reasonToast } from './DdContext'
 import {
   addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
 } from './model'
-import { DiaryCalendar, CriticalPathList, DiaryEntryList, shortDay, SwitchRow } from './Pieces'
+import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
+import { errorText } from '../../lib/errorText'
 import { todayIso } from '../../lib/dates'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 
@@ -50,6 +51,10 @@ export default function DeadlineDiaryHub() {
   const [queue, setQueue] = useState<'today' | 'overdue' | 'week'>('today')
   const [search, setSearch] = useState('')
   const [vacations, setVacations] = useState<CourtVacationDay[]>([])
+  // The court vacation days come with the settings: a failed read is said
+  // over the calendar, which is still drawn, and can be tried again.
+  const [settingsFailure, setSettingsFailure] = useState<string | null>(null)
+  const [settingsAttempt, setSettingsAttempt] = useState(0)
 
   async function syncAll(announce: boolean) {
     setSyncing(true)
@@ -66,8 +71,16 @@ export default function DeadlineDiaryHub() {
   useEffect(() => {
     if (!viewer) return
     void syncAll(false)
-    ddApi.getSettings().then((s) => setVacations(s.court_vacation_days)).catch(() => { /* no vacation days shown */ })
   }, [viewer?.viewerProfileId])
+  useEffect(() => {
+    if (!viewer) return
+    let live = true
+    setSettingsFailure(null)
+    ddApi.getSettings()
+      .then((s) => { if (live) setVacations(s.court_vacation_days) })
+      .catch((err) => { if (live) setSettingsFailure(errorText(err, 'The settings could not be read.')) })
+    return () => { live = false }
+  }, [viewer?.viewerProfileId, settingsAttempt])
 
   const ready = !!viewer && !syncing
   const v = viewer!
@@ -132,6 +145,7 @@ export default function DeadlineDiaryHub() {
         </div>
       )}
       <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">{DISCLAIMER}</p>
+      {settingsFailure !== null && <SettingsUnread reason={settingsFailure} missing="court vacation days are not shown" onRetry={() => setSettingsAttempt((n) => n + 1)} />}
       <div className="grid gap-4 xl:grid-cols-[1fr_300px]" data-testid="dd-hub-columns">
         <DiaryCalendar selectedDate={selectedDate} onSelectedDateChange={setSelectedDate} events={events}
           onEventClick={(e) => { if (e.matterId && e.kind !== 'court_vacation') navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }} />

@@ -1,6 +1,6 @@
 // The diary's shared display pieces: the risk badge, the deadline list (a
-// matter's, or the firm's entries), the critical-path list and the calendar
-// grid with its month, week and day views.
+// matter's, or the firm's entries), the critical-path list, the calendar
+// grid with its month, week and day views, and a failed settings read.
 import { dateIE, todayIso } from '../../lib/dates'
 import { useState } from 'react'
 import type { UseQueryResult } from '@tanstack/react-query'
@@ -249,6 +249,20 @@ export function SwitchRow({ id, label, hint, checked, onChange, disabled }: { id
         <label htmlFor={id} className="text-sm font-medium">{label}</label>
         {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
       </div>
+    </div>
+  )
+}
+
+/**
+ * A failed read of the diary settings, said with its reason and a way to read
+ * again. `missing` names what the screen goes on without meanwhile.
+ */
+export function SettingsUnread({ reason, onRetry, missing, className }: { reason: string; onRetry: () => void; missing?: string; className?: string }) {
+  return (
+    <div className={cn('space-y-2 text-sm', className)} role="alert" data-testid="dd-settings-unread">
+      <p className="text-destructive">Failed to load settings{missing ? ` — ${missing}` : ''}</p>
+      <p className="text-muted-foreground">{reason}</p>
+      <Button type="button" size="sm" variant="outline" onClick={onRetry}>Try again</Button>
     </div>
   )
 }

@@ -12,7 +12,7 @@ import { useSession } from '../../providers/ProfileProvider'
 import { ddApi, type DdSettings } from './api'
 import { reasonToast } from './DdContext'
 import { DISCLAIMER, formatOffsets, parseOffsets, TOOL_ID } from './model'
-import { SwitchRow } from './Pieces'
+import { SettingsUnread, SwitchRow } from './Pieces'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { errorText } from '../../lib/errorText'
 
@@ -46,13 +46,7 @@ export default function SettingsPage() {
   }, [attempt])
 
   if (!loading && !s && failure !== null) {
-    return (
-      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="dd-settings-unread">
-        <p className="text-destructive">Failed to load settings</p>
-        <p className="text-muted-foreground">{failure}</p>
-        <Button type="button" size="sm" variant="outline" onClick={() => setAttempt((n) => n + 1)}>Try again</Button>
-      </div>
-    )
+    return <SettingsUnread className="p-4" reason={failure} onRetry={() => setAttempt((n) => n + 1)} />
   }
   if (loading || !s) return <p className="p-4 text-sm text-muted-foreground">Loading deadline diary settings…</p>
 

@@ -159,12 +159,16 @@ describe('workspace', () => {
     expect(intakeExportTypes.every((t) => t.type.endsWith(`_${t.format}`))).toBe(true)
   })
 
-  it('writes a fee estimate in euro, and a dash when there is none', () => {
-    expect(euroText(4000, 'en-IE')).toBe('€4,000')
-    expect(euroText(1234.5, 'de-DE')).toBe('€1.234,5')
-    expect(euroText(0, 'en-IE')).toBe('€0')
-    expect(euroText(null)).toBe('—')
-    expect(euroText(Number.NaN)).toBe('—')
+  // Whatever the viewer's number format: separators and two decimals.
+  it.each([
+    [4000, '€4,000.00'],
+    [2500.5, '€2,500.50'],
+    [1234.5, '€1,234.50'],
+    [0, '€0.00'],
+    [null, '—'],
+    [Number.NaN, '—'],
+  ])('writes a fee estimate of %s as %s', (amount, said) => {
+    expect(euroText(amount)).toBe(said)
   })
 })
 

@@ -6,6 +6,7 @@ import { toolSection } from '../../components/tool/toolPage'
 import type { SaveStatus } from '../../lib/useAutosave'
 import type { AmlItemStatus, DuplicateCandidate, IntakeClientType, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate, RiskScore } from './api'
 import { newId } from '../../lib/ids'
+import { formatEuro } from '../../lib/money'
 
 export const INTAKE_DISCLAIMER =
   "This tool assists with matter intake and document drafting only. It is not a substitute for professional legal judgment or formal AML/conflict compliance processes. Personal data is stored locally on this device; your firm's retention policies apply."
@@ -241,7 +242,7 @@ export function intakeWorkspaceTab(subPage: string): IntakeWorkspaceTab {
 /** What the wizard's save line says. */
 export const saveStatusText: Record<SaveStatus, string> = { idle: 'Draft saved', saved: 'Draft saved', pending: 'Unsaved changes', saving: 'Saving…', error: 'Save failed' }
 
-/** A fee estimate as "€" and the amount in the viewer's number format, or "—". */
-export function euroText(amount: number | null | undefined, locale?: string): string {
-  return amount == null || !Number.isFinite(amount) ? '—' : `€${new Intl.NumberFormat(locale).format(amount)}`
+/** A fee estimate in the one form money is written on screen ("€2,500.50"), or "—". */
+export function euroText(amount: number | null | undefined): string {
+  return amount == null || !Number.isFinite(amount) ? '—' : formatEuro(amount)
 }
