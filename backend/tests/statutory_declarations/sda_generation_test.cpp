@@ -391,12 +391,15 @@ TEST_F(SdaGeneration, AFirmsWordTemplateIsFilledFromItsOwnFile) {
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", tid}}}}).rfind("IO error: ", 0),
               0u);
 
-    exec("UPDATE sda_templates SET file_path = NULL WHERE id = ?1", tid);
-    EXPECT_EQ(ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}})["merged_text"], "");
-    json empty = generate("bank_mortgage");
-    EXPECT_EQ(empty["merged_text"], "");
-    EXPECT_NE(docx_text(read_bytes(empty["output_docx_path"].get<std::string>())).find("Kesterby & Partners"),
-              std::string::npos);
+    for (const char* none : {"NULL", "''"}) {
+        exec(std::string("UPDATE sda_templates SET file_path = ") + none + " WHERE id = ?1", tid);
+        EXPECT_EQ(ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}})["merged_text"], "") << none;
+        json empty = generate("bank_mortgage");
+        EXPECT_EQ(empty["merged_text"], "") << none;
+        EXPECT_NE(docx_text(read_bytes(empty["output_docx_path"].get<std::string>())).find("Kesterby & Partners"),
+                  std::string::npos)
+            << none;
+    }
 }
 
 TEST_F(SdaGeneration, CustomBlanksAndBatches) {
