@@ -366,6 +366,42 @@ TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
     EXPECT_NE(fail("sda_preview_custom_blank", {{"matterId", sale_}}).find("draftHtml"), std::string::npos);
 }
 
+// A firm's own Word file is filled in place: a draft typed in the editor
+// changes neither the Word file nor the PDF, which is laid out from what the
+// filled file says, and is only kept on the row. An uploaded template with
+// no file is made from empty text; one whose file is gone says so.
+TEST_F(SdaGeneration, AFirmsWordTemplateIsFilledFromItsOwnFile) {
+    const std::string tid = template_id("bank_mortgage");
+    ok("sda_replace_template_docx",
+       {{"templateId", tid},
+        {"fileName", "firm.docx"},
+        {"contentBase64", tb::branding::base64_encode(docx_of({"FIRM MORTGAGE DECLARATION", "I, {{client_name}}, declare."}))}});
+    json g = generate("bank_mortgage", "Draft text only");
+    EXPECT_EQ(g["draft_html"], "Draft text only");
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    const std::string pdf = one_line(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())));
+    for (const std::string& doc : {words, pdf, g["merged_text"].get<std::string>()}) {
+        EXPECT_NE(doc.find("FIRM MORTGAGE DECLARATION"), std::string::npos) << doc;
+        EXPECT_NE(doc.find("I, Siobhán Ó Briain, declare."), std::string::npos) << doc;
+        EXPECT_EQ(doc.find("Draft text only"), std::string::npos) << doc;
+    }
+
+    const std::string file = text("SELECT file_path FROM sda_templates WHERE id = '" + tid + "'");
+    fs::remove(file);
+    EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", tid}}}}).rfind("IO error: ", 0),
+              0u);
+
+    for (const char* none : {"NULL", "''"}) {
+        exec(std::string("UPDATE sda_templates SET file_path = ") + none + " WHERE id = ?1", tid);
+        EXPECT_EQ(ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}})["merged_text"], "") << none;
+        json empty = generate("bank_mortgage");
+        EXPECT_EQ(empty["merged_text"], "") << none;
+        EXPECT_NE(docx_text(read_bytes(empty["output_docx_path"].get<std::string>())).find("Kesterby & Partners"),
+                  std::string::npos)
+            << none;
+    }
+}
+
 TEST_F(SdaGeneration, CustomBlanksAndBatches) {
     json once = ok("sda_generate_custom_blank", {{"input",
                                                   {{"matter_id", sale_},

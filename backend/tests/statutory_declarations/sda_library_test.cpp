@@ -41,6 +41,8 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     // Each built-in carries the placeholders found in its body; the blank slot has no body to search.
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE sort_order < 9 AND detected_placeholders_json LIKE '[{%'"), 9);
     EXPECT_EQ(text("SELECT detected_placeholders_json FROM sda_templates WHERE template_key = 'custom_blank'"), "[]");
+    // No map is made at seeding: each placeholder takes its field by alias.
+    EXPECT_EQ(text("SELECT group_concat(DISTINCT placeholder_map_json) FROM sda_templates"), "{}");
     const std::string before = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates") +
                                text("SELECT updated_at FROM sda_settings");
     // A second start writes nothing.

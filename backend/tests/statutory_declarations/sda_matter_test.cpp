@@ -319,5 +319,89 @@ TEST_F(SdaMatter, RecordReadersGiveTheirExactErrors) {
     }
 }
 
+// A declaration sent back in the matter detail, the two generation inputs and
+// the archive filter are read by their own rules: object keys in byte order,
+// required fields in their listed order, the array form by position, an
+// instant only with its offset.
+TEST_F(SdaMatter, TheDeclarationRecordsAndInputsReadByTheirOwnRules) {
+    add_declaration(matter_id_, "g1", "Identity declaration", "2026-03-05T09:00:00+00:00");
+    json stored = ok("sda_get_generated_declaration", {{"letterId", "g1"}});
+    json d = detail();
+    auto save_with = [&](const json& declaration) {
+        json sent = d;
+        sent["recent_declarations"] = json::array({declaration});
+        return call("sda_save_detail", {{"detail", sent}});
+    };
+    json no_category = stored;
+    no_category.erase("category");
+    json no_id_nor_update = stored;
+    no_id_nor_update.erase("id");
+    no_id_nor_update.erase("updated_at");
+    json title_and_category = stored;
+    title_and_category["title"] = nullptr;
+    title_and_category["category"] = 5;
+    json version_fraction = stored;
+    version_fraction["template_version"] = 2.0;
+    json version_text = stored;
+    version_text["template_version"] = "2";
+    json version_large = stored;
+    version_large["template_version"] = 4294967296LL;
+    json no_offset = stored;
+    no_offset["created_at"] = "2025-01-31T09:30:00";
+    struct Bad {
+        json value;
+        const char* message;
+    };
+    for (const Bad& b : std::initializer_list<Bad>{
+             {no_category, "missing field `category`"},
+             {no_id_nor_update, "missing field `id`"},
+             {title_and_category, "invalid type: integer `5`, expected string or map"},
+             {version_fraction, "invalid type: floating point `2.0`, expected i32"},
+             {version_text, "invalid type: string \"2\", expected i32"},
+             {version_large, "invalid value: integer `4294967296`, expected i32"},
+             {no_offset, "premature end of input"},
+         }) {
+        tb::Answer a = save_with(b.value);
+        ASSERT_FALSE(a.ok) << b.message;
+        EXPECT_NE(a.error_text().find(b.message), std::string::npos) << a.error_text();
+        EXPECT_NE(a.error_text().find("invalid args `detail` for command `sda_save_detail`"), std::string::npos)
+            << a.error_text();
+    }
+    json no_draft = stored;
+    no_draft.erase("draft_html");
+    no_draft["unlisted"] = json::array({1, {{"x", 2}}});
+    EXPECT_TRUE(save_with(no_draft).ok);
+
+    // The inputs and the filter: the array form by position, other values refused.
+    const std::string tid = template_id("general_stat_dec");
+    struct Input {
+        const char* command;
+        const char* key;
+        json value;
+        const char* message;
+    };
+    for (const Input& i : std::initializer_list<Input>{
+             {"sda_generate_declaration", "input", json::array({matter_id_, tid, nullptr}),
+              "invalid length 3, expected struct GenerateDeclarationInput with 4 elements"},
+             {"sda_generate_declaration", "input", 5,
+              "invalid type: integer `5`, expected struct GenerateDeclarationInput"},
+             {"sda_generate_custom_blank", "input", json::array({matter_id_, "t"}),
+              "invalid length 2, expected struct CustomBlankInput with 4 elements"},
+             {"sda_generate_custom_blank", "input", {{"matter_id", matter_id_}, {"title", "t"}},
+              "missing field `draft_html`"},
+             {"sda_search_archive", "filter", {{"date_from", 5}}, "invalid type: integer `5`, expected a string"},
+             {"sda_search_archive", "filter", json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+              "invalid length 6, expected fewer elements in array"},
+             {"sda_search_archive", "filter", "x", "invalid type: string \"x\", expected struct ArchiveFilter"},
+         }) {
+        const std::string err = fail(i.command, {{i.key, i.value}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+        EXPECT_EQ(err, std::string("invalid args `") + i.key + "` for command `" + i.command + "`: " + i.message);
+    }
+    // Four elements with nulls in the optional places read: the call goes on
+    // to the matter, which is not there.
+    EXPECT_EQ(fail("sda_generate_declaration", {{"input", json::array({"nope", tid, nullptr, nullptr})}}),
+              "Not found: Matter not found: nope");
+}
+
 }  // namespace
 }  // namespace tbtest

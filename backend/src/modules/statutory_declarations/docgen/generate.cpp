@@ -187,7 +187,8 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
 
     std::string docx;
     std::string text = merged.merged;
-    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
+    // An empty stored path names no file, as for the preview's body text.
+    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path && !t.file_path->empty()) {
         // The firm's own Word file with only its tokens replaced; the PDF is
         // laid out from what the filled file says.
         TB_TRY(std::string bytes, read_whole(*t.file_path));
