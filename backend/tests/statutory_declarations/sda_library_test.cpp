@@ -122,6 +122,7 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     EXPECT_EQ(mine[1]["is_favourite"], true);
     EXPECT_EQ(mine[0]["is_favourite"], false);
     EXPECT_EQ(ok("sda_list_templates", {{"profileId", nullptr}})[1]["is_favourite"], false);
+    EXPECT_EQ(ok("sda_list_templates"), ok("sda_list_templates", {{"profileId", nullptr}}));  // left out is none
     EXPECT_FALSE(ok("sda_toggle_favourite", {{"profileId", "p1"}, {"templateId", pra}}).get<bool>());
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_template_favourites"), 0);
 
@@ -201,7 +202,7 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
     EXPECT_EQ(ok("sda_detect_placeholders", {{"templateId", builtin}}), json::array());
     EXPECT_EQ(ok("sda_restore_template_default", {{"templateId", builtin}})["source_type"], "builtin_text");
 
-    ok("sda_delete_template", {{"templateId", id}});
+    EXPECT_TRUE(ok("sda_delete_template", {{"templateId", id}}).is_null());
     EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Not found: Template not found");
 }
 
