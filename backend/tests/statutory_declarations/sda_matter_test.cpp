@@ -72,8 +72,10 @@ TEST_F(SdaMatter, ASaveKeepsWhatWasTypedEvenBeforeTheFirstRead) {
     d["matter_id"] = other;
     EXPECT_EQ(ok("sda_save_detail", {{"detail", d}})["meta"]["mode"], "full");
 
+    // A matter that is not there is refused in words before anything is stored.
     d["matter_id"] = "nope";
-    EXPECT_FALSE(fail("sda_save_detail", {{"detail", d}}).empty());
+    EXPECT_EQ(fail("sda_save_detail", {{"detail", d}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_matter_meta WHERE matter_id = 'nope'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'nope'"), 0);
     d.erase("suggestions");
     EXPECT_NE(fail("sda_save_detail", {{"detail", d}}).find("missing field `suggestions`"), std::string::npos);
