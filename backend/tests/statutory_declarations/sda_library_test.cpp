@@ -269,6 +269,29 @@ TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {
     EXPECT_EQ(ok("sda_suggest_declarations", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// The tool's exports folder is the firm's, as typed but for surrounding
+// blanks, and is made when missing; with none set (or only blanks) it is the
+// one under the user's home folder.
+TEST_F(SdaLibrary, TheDefaultExportsFolderIsTheFirmsElseTheOneUnderTheHomeFolder) {
+    const std::filesystem::path home = std::getenv("HOME");
+    const std::filesystem::path firms = outside_.path() / "Firm exports";
+    struct Case {
+        std::string stored;
+        std::filesystem::path answered;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"   ", home / "Documents" / "Tollbrae" / "Exports"},
+             {"", home / "Documents" / "Tollbrae" / "Exports"},
+             {"  " + firms.string() + " ", firms},
+         }) {
+        SCOPED_TRACE("[" + c.stored + "]");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.stored);
+        EXPECT_EQ(ok("sda_get_default_exports_path"), c.answered.string());
+        EXPECT_TRUE(std::filesystem::is_directory(c.answered));
+    }
+}
+
 TEST_F(SdaLibrary, TheCatalogueNeedsNoDatabase) {
     json cat = ok("sda_list_placeholder_catalog");
     ASSERT_EQ(cat.size(), 53u);
