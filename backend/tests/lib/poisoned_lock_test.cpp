@@ -37,10 +37,13 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"create_matter",
          {{"input", {{"title", "Dock Rd"}, {"matter_type", "residential_sale"}, {"profile_id", "profile-master"}}}}},
         {"delete_matter", {{"id", id}}},
+        {"sda_get_detail", {{"matterId", id}}},
+        {"sda_list_audit_log", {{"matterId", id}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 
-    EXPECT_TRUE(ok("dd_list_vacation_presets").is_array());
+    for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog"})
+        EXPECT_FALSE(ok(fixed).empty()) << fixed;
 
     // The next start finds the database as the last good command left it.
     state_.reset();

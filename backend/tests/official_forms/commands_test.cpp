@@ -405,6 +405,40 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", bare["id"]}}).empty());
 }
 
+// With exports not filed among a matter's documents the notice is still
+// made, and stays in the matter's export folder; two matters of one title
+// made on one day each have a folder of their own (it carries the id).
+TEST_F(OfficialFormsCommands, WithFilingOffTheNoticeStaysInEachMattersOwnExportFolder) {
+    state_->set_session(tb::Session{"profile-master", true});
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto s = tb::repo::read_settings(db.value().conn()).value();
+        s.case_hub.auto_archive_exports = false;
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), s).ok());
+    }
+    std::set<fs::path> folders;
+    for (int i = 0; i < 2; ++i) {
+        const std::string id = ok("create_matter", {{"input",
+                                                     {{"title", "Sale of 9 Strand Rd"},
+                                                      {"client_name", kIrishName},
+                                                      {"profile_id", "profile-master"},
+                                                      {"matter_type", "residential_sale"}}}})["id"];
+        EXPECT_TRUE(ok("list_matter_files", {{"matterId", id}}).empty());
+        std::vector<fs::path> own;
+        for (const auto& e : fs::directory_iterator(exports))
+            if (e.path().filename().string().find(id) != std::string::npos) own.push_back(e.path());
+        ASSERT_EQ(own.size(), 1u) << id;
+        folders.insert(own[0]);
+        std::vector<std::string> endings;
+        for (const auto& e : fs::directory_iterator(own[0])) endings.push_back(e.path().extension().string());
+        std::sort(endings.begin(), endings.end());
+        EXPECT_EQ(endings, (std::vector<std::string>{".docx", ".pdf"})) << own[0];
+    }
+    EXPECT_EQ(folders.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+}
+
 // A form produced for another tool answers the file its format names (the
 // format read without regard to letter case) and files nothing; a format it
 // does not know is refused in its lowered spelling, both files written.

@@ -196,8 +196,9 @@ TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
     auto one = stamp_matter_data_on_pages(plain_pdf(1), LR_17_PAGE_PLACEMENTS, {{"folio_number", "A (B) \\C"}});
     ASSERT_TRUE(one.ok());
     EXPECT_NE(all_stream_data(one.value()).find("(A \\(B\\) \\\\C) Tj"), std::string::npos);
-    // Any other form comes back untouched.
-    EXPECT_EQ(fill_official_pdf("LR_17_3 ", form, matter_fields()).value(), form);
+    // Any other form comes back untouched, even one whose code is nearly the LR Form 17's.
+    for (const char* other : {"LR_17_3 ", "lr_17_3", "LR_17"})
+        EXPECT_EQ(fill_official_pdf(other, form, matter_fields()).value(), form) << other;
 }
 
 // A page with no F1 takes the stamp's Helvetica as its F1, once per page,

@@ -124,6 +124,7 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     EXPECT_EQ(mine[1]["is_favourite"], true);
     EXPECT_EQ(mine[0]["is_favourite"], false);
     EXPECT_EQ(ok("sda_list_templates", {{"profileId", nullptr}})[1]["is_favourite"], false);
+    EXPECT_EQ(ok("sda_list_templates"), ok("sda_list_templates", {{"profileId", nullptr}}));  // left out is none
     EXPECT_FALSE(ok("sda_toggle_favourite", {{"profileId", "p1"}, {"templateId", pra}}).get<bool>());
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_template_favourites"), 0);
 
@@ -203,7 +204,7 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
     EXPECT_EQ(ok("sda_detect_placeholders", {{"templateId", builtin}}), json::array());
     EXPECT_EQ(ok("sda_restore_template_default", {{"templateId", builtin}})["source_type"], "builtin_text");
 
-    ok("sda_delete_template", {{"templateId", id}});
+    EXPECT_TRUE(ok("sda_delete_template", {{"templateId", id}}).is_null());
     EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Not found: Template not found");
 }
 
@@ -268,6 +269,29 @@ TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {
     EXPECT_EQ(s[2]["priority"], 92);
     EXPECT_EQ(s[2]["reason"], "Default for probateestatesale / probate_executor");
     EXPECT_EQ(ok("sda_suggest_declarations", {{"matterId", "no-such-matter"}}), json::array());
+}
+
+// The tool's exports folder is the firm's, as typed but for surrounding
+// blanks, and is made when missing; with none set (or only blanks) it is the
+// one under the user's home folder.
+TEST_F(SdaLibrary, TheDefaultExportsFolderIsTheFirmsElseTheOneUnderTheHomeFolder) {
+    const std::filesystem::path home = std::getenv("HOME");
+    const std::filesystem::path firms = outside_.path() / "Firm exports";
+    struct Case {
+        std::string stored;
+        std::filesystem::path answered;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"   ", home / "Documents" / "Tollbrae" / "Exports"},
+             {"", home / "Documents" / "Tollbrae" / "Exports"},
+             {"  " + firms.string() + " ", firms},
+         }) {
+        SCOPED_TRACE("[" + c.stored + "]");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.stored);
+        EXPECT_EQ(ok("sda_get_default_exports_path"), c.answered.string());
+        EXPECT_TRUE(std::filesystem::is_directory(c.answered));
+    }
 }
 
 TEST_F(SdaLibrary, TheCatalogueNeedsNoDatabase) {

@@ -1,5 +1,6 @@
 // The declarations tool's matter detail, execution records, archive search
 // and audit log, and the readers of its records, through the dispatcher.
+#include "db/app_meta.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
@@ -71,11 +72,55 @@ TEST_F(SdaMatter, ASaveKeepsWhatWasTypedEvenBeforeTheFirstRead) {
     d["matter_id"] = other;
     EXPECT_EQ(ok("sda_save_detail", {{"detail", d}})["meta"]["mode"], "full");
 
+    // A matter that is not there is refused in words before anything is stored.
     d["matter_id"] = "nope";
-    EXPECT_FALSE(fail("sda_save_detail", {{"detail", d}}).empty());
+    EXPECT_EQ(fail("sda_save_detail", {{"detail", d}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_matter_meta WHERE matter_id = 'nope'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'nope'"), 0);
     d.erase("suggestions");
     EXPECT_NE(fail("sda_save_detail", {{"detail", d}}).find("missing field `suggestions`"), std::string::npos);
+}
+
+// The meta row as stored is read by its own rules: the mode by its exact
+// lower-case name (anything else is quick), a time that does not read as
+// the time of the read; a save stores the mode and notes and raises the
+// change time, whatever the page sent for it.
+TEST_F(SdaMatter, TheStoredMetaReadsByItsRulesAndASaveRaisesItsChangeTime) {
+    detail();
+    struct Case {
+        const char* mode;
+        const char* created;
+        const char* read_mode;
+        bool created_as_stored;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"full", "2026-01-05T09:30:00+00:00", "full", true},
+             {"FULL", "2026-01-05T09:30:00+00:00", "quick", true},
+             {"", "not a time", "quick", false},
+         }) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.created);
+        exec("UPDATE sda_matter_meta SET mode = ?1, created_at = ?2, updated_at = '2026-01-05T09:30:00+00:00'", c.mode,
+             c.created);
+        const std::string before_read = tb::db::now_rfc3339();
+        json d = detail();
+        EXPECT_EQ(d["meta"]["mode"], c.read_mode);
+        EXPECT_EQ(d["updated_at"], "2026-01-05T09:30:00Z");
+        if (c.created_as_stored)
+            EXPECT_EQ(d["created_at"], "2026-01-05T09:30:00Z");
+        else
+            EXPECT_GE(d["created_at"].get<std::string>().substr(0, 19), before_read.substr(0, 19));
+    }
+
+    json d = detail();
+    d["meta"]["mode"] = "full";
+    d["meta"]["notes"] = "Declarant abroad until May";
+    d["updated_at"] = "2020-01-01T00:00:00Z";
+    json saved = ok("sda_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["mode"], "full");
+    EXPECT_EQ(saved["meta"]["notes"], "Declarant abroad until May");
+    EXPECT_GT(saved["updated_at"].get<std::string>(), "2026-01-05T09:30:00Z");
+    EXPECT_EQ(text("SELECT mode || '|' || notes FROM sda_matter_meta"), "full|Declarant abroad until May");
+    EXPECT_EQ(detail()["updated_at"], saved["updated_at"]);
 }
 
 TEST_F(SdaMatter, TheDetailListsTheFiftyNewestDeclarations) {
