@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -20,6 +21,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "services/office_suite.hpp"
+#include "services/session.hpp"
 #include "support/docx_files.hpp"
 #include "support/held_office.hpp"
 #include "support/zip_files.hpp"
@@ -421,6 +423,96 @@ TEST_F(LngGeneration, TheArchiveFiltersByTheStoredTextsAndReadsNoDays) {
     EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "nope"}}), json::array());
 }
 
+// The archive keeps a letter whose matter row is gone, with empty matter
+// fields; it finds a letter by its matter's title, or by its text in another
+// case; and with the restriction on, a solicitor sees only the letters of
+// the matters that solicitor owns, while the master, or anyone once the
+// restriction is off, sees them all.
+TEST_F(LngGeneration, TheArchiveKeepsALetterOfAGoneMatterAndShowsASolicitorTheirOwn) {
+    exec("INSERT INTO matters (id, title, reference, client_name, profile_id, primary_tool_id, created_at, updated_at) "
+         "VALUES ('m2', 'Harbour Lane purchase', 'KP-2', 'Liam Ryan', 'profile-velmor', 'letters-notices', "
+         "'2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    const std::string tpl = template_id("file_closure");
+    auto letter = [&](const std::string& id, const std::string& matter, const std::string& title,
+                      const std::string& merged, const std::string& at) {
+        exec("INSERT INTO lng_generated_letters (id, matter_id, template_id, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
+             id, matter, tpl, title, merged, at);
+    };
+    letter("smiths", "m1", "Alpha", "Body", "2026-01-01T09:00:00Z");
+    letter("ryans", "m2", "Beta", "THE KEYS ARE READY", "2026-01-02T09:00:00Z");
+    exec("PRAGMA foreign_keys = OFF");
+    letter("orphan", "gone", "Orphan", "Body", "2026-01-03T09:00:00Z");
+    exec("PRAGMA foreign_keys = ON");
+    auto search = [&](const json& filter) {
+        return ok("lng_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    };
+    auto ids = [&](const json& filter) {
+        std::vector<std::string> out;
+        for (const auto& hit : search(filter)) out.push_back(hit["letter"]["id"]);
+        return out;
+    };
+
+    tb::session::sign_in_master(*state_, "profile-master");
+    const json all = search(json::object());
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]["letter"]["id"], "orphan");
+    EXPECT_EQ(all[0]["matter_title"], "");
+    for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_EQ(all[0][key], nullptr) << key;
+    EXPECT_EQ(all[1]["matter_title"], "Harbour Lane purchase");
+    EXPECT_EQ(all[1]["matter_reference"], "KP-2");
+    EXPECT_EQ(all[1]["client_name"], "Liam Ryan");
+    EXPECT_EQ(all[1]["profile_id"], "profile-velmor");
+    const std::vector<std::string> ryans{"ryans"};
+    EXPECT_EQ(ids({{"search", "harbour"}}), ryans);
+    EXPECT_EQ(ids({{"search", "keys"}}), ryans);
+
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    EXPECT_EQ(ids(json::object()), ryans);
+    exec("UPDATE lng_settings SET restrict_archive_by_profile = 0");
+    EXPECT_EQ(ids(json::object()), (std::vector<std::string>{"orphan", "ryans", "smiths"}));
+}
+
+// A matter's letters are its 50 newest and its audit trail its 200 newest,
+// newest first, a line's details answered as the stored text; a line of no
+// matter is never listed, and a stored time that does not read is answered
+// as the time of the read.
+TEST_F(LngGeneration, TheListsKeepTheNewestAndAStoredTimeThatDoesNotRead) {
+    const std::string tpl = template_id("file_closure");
+    auto at = [](int n) {
+        char t[32];
+        std::snprintf(t, sizeof t, "2026-01-01T%02d:%02d:00Z", n / 60, n % 60);
+        return std::string(t);
+    };
+    for (int i = 1; i <= 60; ++i)
+        exec("INSERT INTO lng_generated_letters (id, matter_id, template_id, title, created_at, updated_at) "
+             "VALUES (?1, 'm1', ?2, 'Letter', ?3, ?3)",
+             "l" + std::to_string(i), tpl, at(i));
+    const json letters = ok("lng_list_generated", {{"matterId", "m1"}});
+    ASSERT_EQ(letters.size(), 50u);
+    EXPECT_EQ(letters.front()["id"], "l60");
+    EXPECT_EQ(letters.back()["id"], "l11");
+
+    const std::string details = R"({"title":"Keys collection"})";
+    for (int i = 1; i <= 205; ++i)
+        exec("INSERT INTO lng_audit_log (id, matter_id, action, details_json, created_at) "
+             "VALUES (?1, 'm1', 'generate_once_off', ?2, ?3)",
+             "a" + std::to_string(i), details, at(i));
+    exec("INSERT INTO lng_audit_log (id, matter_id, action, created_at) VALUES "
+         "('unmatched', NULL, 'generate', '2027-06-01T00:00:00Z'), ('unread', 'm1', 'generate', 'not a time')");
+    const json trail = ok("lng_list_audit_log", {{"matterId", "m1"}});
+    ASSERT_EQ(trail.size(), 200u);
+    EXPECT_EQ(trail[0]["id"], "unread");
+    EXPECT_EQ(trail[0]["details_json"], nullptr);
+    std::string day = trail[0]["created_at"].get<std::string>().substr(0, 10);
+    day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+    EXPECT_EQ(day, today_yyyymmdd());
+    EXPECT_EQ(trail[1]["id"], "a205");
+    EXPECT_EQ(trail[1]["details_json"], details);
+    EXPECT_EQ(trail[1]["created_at"], "2026-01-01T03:25:00Z");
+    EXPECT_EQ(trail.back()["id"], "a7");
+}
+
 // A sentence whose every field the matter lacks says nothing ("We refer to
 // the Contract for Sale dated ."): it is left out, from the built-in text and
 // from a firm's Word letter alike, and the preview still lists the field.
@@ -485,6 +577,41 @@ TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {
     EXPECT_EQ(page["html"], ok("lng_preview_letter", {{"matterId", "m1"},
                                                      {"templateId", template_id("file_closure")},
                                                      {"draftHtml", nullptr}})["html"]);
+}
+
+// One letter is answered in place when no output path is given (absent,
+// null or empty: nothing is copied), in the two formats named exactly, and
+// only in a format it has a file for.
+TEST_F(LngGeneration, ALetterIsAnsweredInPlaceAndOnlyInAFormatItHasAFileFor) {
+    const json g = generate("file_closure");
+    const std::string id = g["id"], docx = g["output_docx_path"];
+    const std::size_t files_before = file_names_in(matter_folder()).size();
+    for (const json& output : {json(nullptr), json("")}) {
+        json args{{"letterId", id}, {"format", "docx"}};
+        if (!output.is_null()) args["outputPath"] = output;
+        const json answer = ok("lng_export_letter_file", args);
+        EXPECT_EQ(answer["path"], docx) << output;
+        EXPECT_EQ(answer["files"], json::array({fs::path(docx).filename().string()})) << output;
+    }
+    EXPECT_EQ(file_names_in(matter_folder()).size(), files_before);
+
+    struct Case {
+        const char* stored_pdf;  // nullptr: no PDF recorded
+        const char* format;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"keep", ".pdf", "Validation error: Unknown export format: .pdf. Use docx or pdf."},
+        {"keep", "PDF", "Validation error: Unknown export format: PDF. Use docx or pdf."},
+        {nullptr, "pdf", "Validation error: No pdf file saved for this letter. Generate it first."},
+        {"", "pdf", "Validation error: Export file is missing on disk. Regenerate the letter."},
+    };
+    for (const auto& c : cases) {
+        if (!c.stored_pdf) exec("UPDATE lng_generated_letters SET output_pdf_path = NULL WHERE id = ?1", id);
+        else if (std::string(c.stored_pdf) != "keep")
+            exec("UPDATE lng_generated_letters SET output_pdf_path = ?1 WHERE id = ?2", std::string(c.stored_pdf), id);
+        EXPECT_EQ(fail("lng_export_letter_file", {{"letterId", id}, {"format", c.format}}), c.error) << c.format;
+    }
 }
 
 // The package walks the letters newest first, each letter's Word document
