@@ -9,6 +9,7 @@
 #include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "lib/startup.hpp"
+#include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "services/branding_files.hpp"
 
@@ -237,6 +238,37 @@ TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
              {"funds_statement", true}, {"FUNDS_STATEMENT", false}, {"once_off", false}, {"", false}})
         EXPECT_EQ(tb::letters::find_builtin_letter_template(key) != nullptr, found) << key;
     EXPECT_EQ(tb::letters::find_builtin_letter_template("funds_statement")->title, "Completion funds statement");
+}
+
+// A built-in record is made afresh from its catalogue entry each time: a new
+// id, the entry's own texts, a built-in active text at version 1, never used,
+// at the position given, made now.
+TEST_F(LngLibrary, ABuiltInRecordIsMadeFreshFromItsEntry) {
+    const auto* entry = tb::letters::find_builtin_letter_template("section_150_notice");
+    ASSERT_NE(entry, nullptr);
+    const std::string before = tb::db::now_rfc3339().substr(0, 19);
+    const json t = json::parse(tb::json::to_text(tb::letters::new_builtin_letter_template(*entry, 3)));
+    EXPECT_EQ(t["template_key"], "section_150_notice");
+    EXPECT_EQ(t["title"], "Section 150 notice");
+    EXPECT_EQ(t["category"], "section_150_statutory");
+    EXPECT_EQ(t["body_template"], entry->body);
+    EXPECT_EQ(t["matter_types"], json({"residential_purchase", "residential_sale", "purchase_and_sale"}));
+    EXPECT_EQ(t["source_type"], "builtin_text");
+    for (const char* none : {"file_path", "file_hash", "parent_template_id"}) EXPECT_EQ(t[none], nullptr) << none;
+    EXPECT_EQ(t["placeholder_map"], json::object());
+    EXPECT_EQ(t["detected_placeholders"], json::array());
+    EXPECT_EQ(t["letterhead_override_json"], "{}");
+    EXPECT_EQ(t["is_system"], true);
+    EXPECT_EQ(t["is_active"], true);
+    EXPECT_EQ(t["version_number"], 1);
+    EXPECT_EQ(t["sort_order"], 3);
+    EXPECT_EQ(t["usage_count"], 0);
+    EXPECT_EQ(t["customisation_status"], "default");
+    EXPECT_EQ(t["is_customised"], false);
+    EXPECT_EQ(t["is_favourite"], false);
+    EXPECT_GE(t["created_at"].get<std::string>(), before);
+    EXPECT_EQ(t["created_at"], t["updated_at"]);
+    EXPECT_NE(tb::letters::new_builtin_letter_template(*entry, 3).id, t["id"].get<std::string>());
 }
 
 TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
