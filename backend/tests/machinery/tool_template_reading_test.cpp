@@ -191,6 +191,10 @@ TEST_F(ToolTemplateReading, ALetterTemplatesValuesReadByTheirKinds) {
     }
     json tpl = builtin(letters);
     EXPECT_EQ(ok("lng_upsert_template", {{"template", tpl}})["category"], tpl["category"]);
+    // The same values in their order read as the named form does.
+    const json positional = ok("lng_upsert_template", {{"template", as_array(letters, letters.fields)}});
+    EXPECT_EQ(positional["id"], tpl["id"]);
+    EXPECT_EQ(positional["body_template"], tpl["body_template"]);
     tpl["category"] = "section_150_statutory";
     tpl["body_template"] = "Dear Siobh\xC3\xA1n,\n\tRe: \"the lands\"\x01";
     tpl.erase("file_path");
