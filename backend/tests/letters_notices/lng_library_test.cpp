@@ -3,11 +3,13 @@
 // argument errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
 #include "lib/startup.hpp"
+#include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "services/branding_files.hpp"
 
@@ -93,6 +95,128 @@ TEST_F(LngLibrary, TheSeededLettersAreTheCatalogueInItsOrder) {
     EXPECT_EQ(rows, expected);
 }
 
+// Every seeded letter as a solicitor sends it: its opening, its reference
+// line, the first sentence of its text and the fields it fills after the
+// reference, in the order they first appear; five of them word for word.
+// Paragraphs are one empty line apart, lines within one a single break, and
+// every letter closes "Yours faithfully," and the firm, with no break after.
+TEST_F(LngLibrary, EachSeededLetterReadsAsWritten) {
+    const std::string dash = " \xE2\x80\x94 ";
+    struct Letter {
+        const char* key;
+        std::vector<std::string> paragraphs;  // the whole letter, or its first three and the first sentence
+        std::vector<std::string> fields;      // after the reference line; empty when the letter is whole
+    };
+    const std::string dear = "Dear {{client_name}},", sirs = "Dear Sirs,", ref = "Re: {{matter_reference}}";
+    const std::string ref_property = "Re: {{matter_reference}}" + dash + "{{property_address}}";
+    const std::string re_property = "Re: {{property_address}}";
+    const std::vector<Letter> letters = {
+        {"client_progress_update",
+         {dear, ref_property, "We write to update you on progress in the above matter.", "{{matter_summary}}",
+          "Please contact us if you have any queries.", "Yours faithfully,", "{{firm_name}}\n{{signature}}"},
+         {}},
+        {"section_150_notice",
+         {sirs, ref_property, "We refer to the Contract for Sale dated {{contract_date}}.",
+          "Pursuant to section 150 of the Planning and Development Act 2000 (as amended), please confirm whether any "
+          "planning permission or permission for retention has been granted in respect of the property.",
+          "Yours faithfully,", "{{firm_name}}"},
+         {}},
+        {"without_prejudice_offer",
+         {"WITHOUT PREJUDICE SAVE AS TO COSTS", sirs, ref,
+          "Our client is prepared to settle this matter on the following terms:", "{{settlement_terms}}",
+          "This offer remains open for 7 days.", "Yours faithfully,", "{{firm_name}}"},
+         {}},
+        {"deadline_chase_client",
+         {dear, ref, "We remind you of the following upcoming deadlines:", "{{upcoming_deadlines}}", "Overdue items:",
+          "{{overdue_deadlines}}", "Yours faithfully,", "{{firm_name}}"},
+         {}},
+        {"funds_statement",
+         {dear, ref, "Completion statement:",
+          "Purchase price: {{purchase_price}}\nDeposit: {{deposit}}\nBalance due: {{balance_due}}", "Yours faithfully,",
+          "{{firm_name}}"},
+         {}},
+        {"client_funds_request",
+         {dear, ref,
+          "We require the sum of {{balance_due}} to be lodged to our client account to enable us to proceed."},
+         {"balance_due", "matter_reference", "firm_name"}},
+        {"client_document_request", {dear, ref, "We require the following documents to progress your matter:"},
+         {"document_list", "firm_name"}},
+        {"planning_referral", {sirs, re_property, "We act for {{client_name}} in connection with the above property."},
+         {"client_name", "firm_name"}},
+        {"pre_action_letter", {sirs, ref + dash + "{{client_name}}", "We act on behalf of {{client_name}}."},
+         {"client_name", "claim_summary", "firm_name"}},
+        {"undertaking_given", {sirs, ref, "We confirm that we give the following undertaking:"},
+         {"undertaking_text", "firm_name"}},
+        {"undertaking_fulfilment", {sirs, ref, "We confirm fulfilment of the following undertakings:"},
+         {"fulfilled_undertakings", "firm_name"}},
+        {"undertaking_chase", {sirs, ref, "We refer to outstanding undertakings:"},
+         {"outstanding_undertakings", "firm_name"}},
+        {"general_chase",
+         {sirs, ref, "We refer to our previous correspondence and note that we have not yet received a response."},
+         {"firm_name"}},
+        {"search_chase", {sirs, re_property, "We refer to outstanding searches:"}, {"outstanding_searches", "firm_name"}},
+        {"requisitions_reply_cover", {sirs, ref_property, "Please find enclosed our replies to requisitions on title."},
+         {"requisitions_summary", "firm_name"}},
+        {"rejoinder_draft",
+         {sirs, ref, "We refer to your replies to requisitions and note the following outstanding matters:"},
+         {"outstanding_replies", "firm_name"}},
+        {"completion_cover", {sirs, ref_property, "We confirm completion is scheduled for {{completion_date}}."},
+         {"completion_date", "firm_name"}},
+        {"keys_release", {dear, ref, "We are pleased to confirm completion has taken place."},
+         {"keys_arrangements", "firm_name"}},
+        {"mortgage_redemption_request", {sirs, ref_property, "We act for {{client_name}}."},
+         {"client_name", "mortgage_lender", "firm_name"}},
+        {"stamp_duty_cover", {sirs, ref, "Enclosed is the stamp duty return and payment for {{stamp_duty_amount}}."},
+         {"stamp_duty_amount", "firm_name"}},
+        {"retainer_followup",
+         {dear, ref, "Further to our recent instructions, please find attached our terms of engagement."},
+         {"firm_name"}},
+        {"file_closure",
+         {dear, ref, "We confirm this matter is now closed. Please retain this letter for your records."},
+         {"firm_name"}},
+        {"authority_request", {dear, ref, "Please sign and return the enclosed authority to enable us to proceed."},
+         {"firm_name"}},
+        {"ber_reminder", {sirs, re_property, "Please provide a Building Energy Rating certificate for the property."},
+         {"firm_name"}},
+        {"lender_drawdown", {sirs, ref, "We request drawdown of {{loan_amount}} for completion on {{completion_date}}."},
+         {"loan_amount", "completion_date", "firm_name"}},
+    };
+    ASSERT_EQ(letters.size(), 25u);
+    auto split = [](const std::string& body) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (auto p = body.find("\n\n"); p != std::string::npos; start = p + 2, p = body.find("\n\n", start))
+            out.push_back(body.substr(start, p - start));
+        out.push_back(body.substr(start));
+        return out;
+    };
+    for (const Letter& l : letters) {
+        SCOPED_TRACE(l.key);
+        const std::string body =
+            text("SELECT body_template FROM lng_templates WHERE template_key = ?1 AND is_system = 1", std::string(l.key))
+                .value_or("");
+        const auto paragraphs = split(body);
+        if (l.fields.empty()) {
+            EXPECT_EQ(paragraphs, l.paragraphs);
+            continue;
+        }
+        ASSERT_GE(paragraphs.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(paragraphs.begin(), paragraphs.begin() + 2),
+                  std::vector<std::string>(l.paragraphs.begin(), l.paragraphs.begin() + 2));
+        EXPECT_TRUE(paragraphs[2].starts_with(l.paragraphs[2])) << paragraphs[2];
+        EXPECT_EQ(std::vector<std::string>(paragraphs.end() - 2, paragraphs.end()),
+                  (std::vector<std::string>{"Yours faithfully,", "{{firm_name}}"}));
+        std::vector<std::string> fields;
+        const std::string after = body.substr(paragraphs[0].size() + paragraphs[1].size() + 4);
+        for (auto p = after.find("{{"); p != std::string::npos; p = after.find("{{", p + 2)) {
+            std::string key = after.substr(p + 2, after.find("}}", p) - p - 2);
+            if (std::find(fields.begin(), fields.end(), key) == fields.end()) fields.push_back(key);
+        }
+        EXPECT_EQ(fields, l.fields);
+        EXPECT_EQ(body.find("\n\n\n"), std::string::npos);
+    }
+}
+
 // The catalogue is written while no live system template exists, the
 // once-off slot while no live row holds its key: a restart after the firm
 // removed its built-in letters adds none back, one without a slot adds the
@@ -114,6 +238,37 @@ TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
              {"funds_statement", true}, {"FUNDS_STATEMENT", false}, {"once_off", false}, {"", false}})
         EXPECT_EQ(tb::letters::find_builtin_letter_template(key) != nullptr, found) << key;
     EXPECT_EQ(tb::letters::find_builtin_letter_template("funds_statement")->title, "Completion funds statement");
+}
+
+// A built-in record is made afresh from its catalogue entry each time: a new
+// id, the entry's own texts, a built-in active text at version 1, never used,
+// at the position given, made now.
+TEST_F(LngLibrary, ABuiltInRecordIsMadeFreshFromItsEntry) {
+    const auto* entry = tb::letters::find_builtin_letter_template("section_150_notice");
+    ASSERT_NE(entry, nullptr);
+    const std::string before = tb::db::now_rfc3339().substr(0, 19);
+    const json t = json::parse(tb::json::to_text(tb::letters::new_builtin_letter_template(*entry, 3)));
+    EXPECT_EQ(t["template_key"], "section_150_notice");
+    EXPECT_EQ(t["title"], "Section 150 notice");
+    EXPECT_EQ(t["category"], "section_150_statutory");
+    EXPECT_EQ(t["body_template"], entry->body);
+    EXPECT_EQ(t["matter_types"], json({"residential_purchase", "residential_sale", "purchase_and_sale"}));
+    EXPECT_EQ(t["source_type"], "builtin_text");
+    for (const char* none : {"file_path", "file_hash", "parent_template_id"}) EXPECT_EQ(t[none], nullptr) << none;
+    EXPECT_EQ(t["placeholder_map"], json::object());
+    EXPECT_EQ(t["detected_placeholders"], json::array());
+    EXPECT_EQ(t["letterhead_override_json"], "{}");
+    EXPECT_EQ(t["is_system"], true);
+    EXPECT_EQ(t["is_active"], true);
+    EXPECT_EQ(t["version_number"], 1);
+    EXPECT_EQ(t["sort_order"], 3);
+    EXPECT_EQ(t["usage_count"], 0);
+    EXPECT_EQ(t["customisation_status"], "default");
+    EXPECT_EQ(t["is_customised"], false);
+    EXPECT_EQ(t["is_favourite"], false);
+    EXPECT_GE(t["created_at"].get<std::string>(), before);
+    EXPECT_EQ(t["created_at"], t["updated_at"]);
+    EXPECT_NE(tb::letters::new_builtin_letter_template(*entry, 3).id, t["id"].get<std::string>());
 }
 
 TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {

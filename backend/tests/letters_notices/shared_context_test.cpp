@@ -161,6 +161,42 @@ TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = 'm4'"), 0);
 }
 
+// Each source fills only what it has: a property address stored empty is an
+// empty field with no county, a contract without a price or an address
+// leaves the matter's, a deposit paid on the statement is the deposit, the
+// first primary stamp duty scenario without a result gives no duty, and a
+// deadline done or put off is not overdue (its line still shows the date it
+// was due).
+TEST_F(LettersContext, EachSourceFillsOnlyWhatItHas) {
+    matter("m6", R"({"property_address":"","folios":[],"purchase_price":200000})");
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t6', 'm6', 'contract-for-sale', ?1, ?2, ?2)",
+         std::string(R"({"data":{"sellers":[],"buyers":[],"property":{"address":""},"transaction":{"deposit":20000}}})"),
+         t0);
+    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m6', ?1, ?2, ?2)",
+         std::string(R"({"purchase":{"deposit_paid":15000}})"), t0);
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m6', ?1, ?2, ?2)",
+         std::string(R"({"scenarios":[{"is_primary":true},{"is_primary":true,"result":{"total_duty":3500}}]})"), t0);
+    exec("INSERT INTO dd_deadlines (id, matter_id, title, due_date, status, sort_order, created_at, updated_at) "
+         "VALUES ('done', 'm6', 'Done last week', ?1, 'completed', 0, ?2, ?2)",
+         day_from_today(-7), t0);
+    exec("INSERT INTO dd_deadlines (id, matter_id, title, due_date, postponed_to, status, sort_order, created_at, "
+         "updated_at) VALUES ('moved', 'm6', 'Put off', ?1, ?2, 'pending', 1, ?3, ?3)",
+         day_from_today(-3), day_from_today(7), t0);
+
+    auto v = context("m6");
+    EXPECT_EQ(v.at("property_address"), "");
+    EXPECT_FALSE(v.count("property_county"));
+    EXPECT_EQ(v.at("purchase_price"), "EUR 200000.00");
+    EXPECT_EQ(v.at("seller_names"), "");
+    EXPECT_EQ(v.at("deposit"), "EUR 15000.00");
+    EXPECT_FALSE(v.count("balance_due"));
+    EXPECT_FALSE(v.count("stamp_duty_amount"));
+    EXPECT_EQ(v.at("overdue_deadlines"), "");
+    EXPECT_EQ(v.at("upcoming_deadlines"),
+              "- Done last week (" + day_from_today(-7) + ")\n- Put off (" + day_from_today(-3) + ")");
+}
+
 TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {
     struct Case {
         const char* in;

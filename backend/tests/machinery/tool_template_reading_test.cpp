@@ -146,6 +146,82 @@ TEST_F(ToolTemplateReading, AStoredCategoryTheToolDoesNotKnowIsItsGeneralOne) {
     }
 }
 
+// A letter template's values as a caller sends them: each by its own kind,
+// an enumeration by its name alone or as a one-member object, whole numbers
+// within 32 bits, times with their offset, and a key the record does not
+// have passed over; the answer writes texts as typed and times in UTC with
+// only the digits their fraction needs.
+TEST_F(ToolTemplateReading, ALetterTemplatesValuesReadByTheirKinds) {
+    const ToolCase& letters = kTools[2];
+    struct Sent {
+        const char* key;
+        json value;
+        const char* refusal;  // "" when the template reads
+    };
+    const Sent sent[] = {
+        {"category", "section_150_statutory", ""},
+        {"category", {{"client_updates", nullptr}}, ""},
+        {"category", {{"client_updates", 1}}, "invalid type: integer `1`"},
+        {"category", {{"client_updates", nullptr}, {"chase_reminder", nullptr}}, "expected map with a single key"},
+        {"category", "nope", "unknown variant `nope`, expected one of `client_updates`, `section_150_statutory`"},
+        {"source_type", "cloud_docx", "unknown variant `cloud_docx`"},
+        {"version_number", -1, ""},
+        {"version_number", 2.0, "invalid type: floating point `2.0`"},
+        {"version_number", 2147483648LL, "invalid value: integer `2147483648`"},
+        {"usage_count", nullptr, "invalid type: null"},
+        {"created_at", "2024-03-01", "premature end of input"},
+        {"created_at", "2024-03-01T10:00:00", "premature end of input"},
+        {"title", nullptr, "invalid type: null, expected a string"},
+        {"matter_types", json::object(), "invalid type: map, expected a sequence"},
+        {"letterhead_override_json", json::object(), "invalid type: map, expected a string"},
+        {"file_path", nullptr, ""},
+        {"doc_kind", "letter", ""},
+    };
+    for (const auto& c : sent) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        json tpl = builtin(letters);
+        tpl[c.key] = c.value;
+        auto answer = call("lng_upsert_template", {{"template", tpl}});
+        if (std::string(c.refusal).empty()) {
+            EXPECT_TRUE(answer.ok) << answer.error_text();
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        EXPECT_NE(answer.error_text().find(c.refusal), std::string::npos) << answer.error_text();
+    }
+    json tpl = builtin(letters);
+    EXPECT_EQ(ok("lng_upsert_template", {{"template", tpl}})["category"], tpl["category"]);
+    // The same values in their order read as the named form does.
+    const json positional = ok("lng_upsert_template", {{"template", as_array(letters, letters.fields)}});
+    EXPECT_EQ(positional["id"], tpl["id"]);
+    EXPECT_EQ(positional["body_template"], tpl["body_template"]);
+    tpl["category"] = "section_150_statutory";
+    tpl["body_template"] = "Dear Siobh\xC3\xA1n,\n\tRe: \"the lands\"\x01";
+    tpl.erase("file_path");
+    tpl.erase("parent_template_id");
+    const std::string written = call("lng_upsert_template", {{"template", tpl}}).json;
+    EXPECT_NE(written.find(R"("body_template":"Dear Siobhán,\n\tRe: \"the lands\"\u0001")"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find(R"("file_path":null)"), std::string::npos);
+    EXPECT_NE(written.find(R"("parent_template_id":null)"), std::string::npos);
+    const std::string id = tpl["id"];
+    EXPECT_EQ(text("SELECT category FROM lng_templates WHERE id = ?1", id), "section_150_statutory");
+
+    const struct {
+        const char* stored;
+        const char* answered;
+    } times[] = {{"2024-03-01T10:00:00+01:00", "2024-03-01T09:00:00Z"},
+                 {"2024-03-01T09:00:00.120Z", "2024-03-01T09:00:00.120Z"},
+                 {"2024-03-01T09:00:00.000001Z", "2024-03-01T09:00:00.000001Z"},
+                 {"2024-03-01T09:00:00.123456789Z", "2024-03-01T09:00:00.123456789Z"}};
+    for (const auto& t : times) {
+        exec("UPDATE lng_templates SET created_at = ?1 WHERE id = ?2", std::string(t.stored), id);
+        EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["created_at"], t.answered) << t.stored;
+    }
+    exec("UPDATE lng_templates SET matter_types_json = '[1]' WHERE id = ?1", id);
+    EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["matter_types"], json::array());
+}
+
 // A letter template's placeholder records: the map as a caller sends it and
 // as its column holds it, and the detected list's column. A stored text that
 // does not read leaves the template readable, with nothing in its place.

@@ -9,6 +9,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
 #include "modules/letters_notices/records/records.hpp"
 #include "services/tool_templates/generated_store.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -22,8 +23,9 @@ Result<LngSettings> save_lng_settings(db::Connection& c, const LngSettings& s);
 
 // ---- templates ---------------------------------------------------------------
 const tool_templates::TemplateLibrary<LngTool>& lng_library();
-// A fresh built-in record of the catalogue entry (none for other keys).
-std::optional<LngTemplate> new_builtin_letter_template(std::string_view template_key, std::int32_t sort_order);
+// A fresh built-in record of a catalogue entry at the given list position,
+// made now; restoring a letter takes its text from here.
+LngTemplate new_builtin_letter_template(const BuiltinLetterTemplate& entry, std::int32_t sort_order);
 void apply_customisation_status(LngTemplate& t);
 Result<LngTemplate> get_lng_template(db::Connection& c, const std::string& id);
 // The listed templates: live, active, not the once-off slot, not standalone uploads.

@@ -29,21 +29,20 @@ const tool_templates::TemplateTableRegistration kTemplateTable{
 
 }  // namespace
 
-std::optional<LngTemplate> new_builtin_letter_template(std::string_view template_key, std::int32_t sort_order) {
-    const BuiltinLetterTemplate* b = find_builtin_letter_template(template_key);
-    if (!b) return std::nullopt;
+LngTemplate new_builtin_letter_template(const BuiltinLetterTemplate& entry, std::int32_t sort_order) {
     LngTemplate t;
     t.id = db::new_uuid_v4();
-    t.template_key = std::string(b->template_key);
-    t.category = letter_category_from_str(b->category);
-    t.title = std::string(b->title);
-    t.body_template = b->body;
-    t.matter_types = b->matter_types;
+    t.template_key = std::string(entry.template_key);
+    t.category = letter_category_from_str(entry.category);
+    t.title = std::string(entry.title);
+    t.body_template = entry.body;
+    t.matter_types = entry.matter_types;
     t.letterhead_override_json = "{}";
     t.is_system = true;
     t.is_active = true;
     t.sort_order = sort_order;
     t.customisation_status = "default";
+    t.created_at = t.updated_at = tool_templates::detail::normalised_time(db::now_rfc3339());
     return t;
 }
 
@@ -52,7 +51,11 @@ const tool_templates::TemplateLibrary<LngTool>& lng_library() {
         .prefix = "lng",
         .folder = std::string(kToolId),
         .map_field = [](const std::string& key) { return letters_context::placeholder_field_alias(key); },
-        .builtin = [](std::string_view key) { return new_builtin_letter_template(key, 0); },
+        .builtin = [](std::string_view key) -> std::optional<LngTemplate> {
+            const BuiltinLetterTemplate* entry = find_builtin_letter_template(key);
+            if (!entry) return std::nullopt;
+            return new_builtin_letter_template(*entry, 0);
+        },
         .no_builtin_message = "No built-in default for template key ",
         // Every read carries the customisation status, so a version's
         // snapshot holds the one the template had when it was taken.
