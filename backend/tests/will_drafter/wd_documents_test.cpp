@@ -426,6 +426,7 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
 }
 
 TEST_F(WdDocuments, ExportsAndTheBundle) {
+    EXPECT_EQ(fail("wd_export_bundle", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
     // With nothing generated the bundle holds its manifest alone.
     const json alone = ok("wd_export_bundle", {{"matterId", "m1"}});
     EXPECT_EQ(alone["files"], json::array({"manifest.json"}));
