@@ -396,8 +396,18 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
                                                      {"actor_profile_id", nullptr}}}});
     EXPECT_EQ(batch["items"].size(), 2u);
     EXPECT_EQ(batch["zip_path"], nullptr);
-    EXPECT_EQ(text("SELECT status FROM wd_batch_jobs WHERE id = '" + batch["job_id"].get<std::string>() + "'"),
-              "completed");
+    const std::string job = "FROM wd_batch_jobs WHERE id = '" + batch["job_id"].get<std::string>() + "'";
+    EXPECT_EQ(text("SELECT status " + job), "completed");
+    // The job keeps what it was asked for and what it made; each document
+    // made is audited as one made from its template.
+    EXPECT_EQ(json::parse(text("SELECT template_ids_json " + job)),
+              json::array({template_id("codicil"), template_id("asset_summary")}));
+    EXPECT_EQ(json::parse(text("SELECT results_json " + job)), batch["items"]);
+    for (const auto& item : batch["items"])
+        EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'generate' AND matter_id = 'm1' AND "
+                        "generated_document_id = '" + item["id"].get<std::string>() + "' AND template_id = '" +
+                        item["template_id"].get<std::string>() + "'"),
+                  1);
 
     // A batch that stops is marked failed and makes nothing: a missing
     // template is found before the first document, and a failure part-way
@@ -426,6 +436,7 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
 }
 
 TEST_F(WdDocuments, ExportsAndTheBundle) {
+    EXPECT_EQ(fail("wd_export_bundle", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
     // With nothing generated the bundle holds its manifest alone.
     const json alone = ok("wd_export_bundle", {{"matterId", "m1"}});
     EXPECT_EQ(alone["files"], json::array({"manifest.json"}));
