@@ -243,6 +243,7 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     EXPECT_EQ(g["output_pdf_path"], (folder() / (name + ".pdf")).string());
     EXPECT_EQ(g["category"], "simple_will");
     EXPECT_EQ(g["template_version"], 1);
+    EXPECT_EQ(g["draft_html"], nullptr);
     EXPECT_EQ(g["field_snapshot_hash"].get<std::string>().empty(), false);
     EXPECT_EQ(text("SELECT field_snapshot_hash FROM wd_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"),
               g["field_snapshot_hash"]);
@@ -268,6 +269,7 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     json again = generate(id, "Varied for {{testator_name}}");
     EXPECT_EQ(again["output_docx_path"], (folder() / (name + " (2).docx")).string());
     EXPECT_EQ(again["merged_text"], "Varied for Se\xC3\xA1n Byrne");
+    EXPECT_EQ(again["draft_html"], "Varied for {{testator_name}}");
     EXPECT_EQ(read_bytes(folder() / (name + ".docx")), first);
 
     EXPECT_EQ(fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}}}}),
@@ -433,6 +435,73 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents"), generated);
     EXPECT_EQ(files_in_folder(), files_before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_batch_jobs WHERE status = 'failed'"), 2);
+}
+
+// Where a document goes and what it is called: the matter's folder keeps the
+// first 40 characters of its title, letters of any script kept and anything
+// else an underscore; the files take the document's whole title so cleaned
+// and the day, and an untitled template still names its files.
+TEST_F(WdDocuments, FolderAndFileNamesFromTheMatterAndTheDocumentTitles) {
+    using namespace std::chrono;
+    tb::data_safety::FixedClock clock(sys_days{2026y / March / 3d} + 10h);
+    exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+         "case_profile_json, profile_id, created_at, updated_at) VALUES ('m2', ?1, 'SB-1', 'Se\xC3\xA1n', "
+         "'will-drafter', 'will_estate_planning', 'instruction', '{}', 'profile-master', "
+         "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+         std::string("Se\xC3\xA1n \xC3\x93 Briain will and estate planning for 2026 ab"));
+    const fs::path long_title = exports_ / "will-drafter_Se\xC3\xA1n_\xC3\x93_Briain_will_and_estate_planning_f_m2";
+    struct Case {
+        const char* matter;
+        std::string title;
+        fs::path folder;
+        std::string stem;
+    };
+    const std::vector<Case> cases = {
+        {"m2", "Note", long_title, "Letter_Note_20260303"},
+        {"m1", "Will \xE2\x80\x94 draft / v2", folder(), "Letter_Will___draft___v2_20260303"},
+        {"m1", " Codicil\t", folder(), "Letter_Codicil_20260303"},
+    };
+    for (const auto& c : cases) {
+        json g = ok("wd_generate_custom_blank", {{"input", {{"matter_id", c.matter}, {"title", c.title},
+                                                            {"draft_html", "<p>x</p>"}, {"actor_profile_id", nullptr}}}});
+        EXPECT_EQ(g["output_docx_path"], (c.folder / (c.stem + ".docx")).string()) << c.title;
+        EXPECT_EQ(g["output_pdf_path"], (c.folder / (c.stem + ".pdf")).string()) << c.title;
+        EXPECT_TRUE(fs::exists(c.folder / (c.stem + ".pdf"))) << c.title;
+    }
+
+    write_will();
+    const std::string codicil = template_id("codicil");
+    exec("UPDATE wd_templates SET title = '' WHERE id = ?1", codicil);
+    json untitled = generate(codicil);
+    EXPECT_EQ(untitled["title"], "");
+    EXPECT_EQ(untitled["output_docx_path"], (folder() / "Letter__20260303.docx").string());
+    EXPECT_TRUE(fs::exists(folder() / "Letter__20260303.pdf"));
+}
+
+// A batch of no templates is a finished job with nothing in it; the audit
+// log is the matter's newest 200 entries, newest first.
+TEST_F(WdDocuments, AnEmptyBatchCompletesAndTheAuditLogIsTheNewest200) {
+    json batch = ok("wd_batch_generate",
+                    {{"input", {{"matter_id", "m1"}, {"template_ids", json::array()}, {"actor_profile_id", nullptr}}}});
+    EXPECT_EQ(batch["items"], json::array());
+    EXPECT_EQ(batch["zip_path"], nullptr);
+    EXPECT_EQ(text("SELECT status || '|' || results_json || '|' || template_ids_json || '|' || "
+                   "(completed_at IS NOT NULL) FROM wd_batch_jobs WHERE id = '" +
+                   batch["job_id"].get<std::string>() + "'"),
+              "completed|[]|[]|1");
+
+    for (int i = 0; i < 205; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-01-01T%02d:%02d:00Z", i / 60, i % 60);
+        exec("INSERT INTO wd_audit_log (id, matter_id, action, created_at) VALUES (?1, 'm1', 'generate', ?2)",
+             "a" + std::to_string(i), std::string(at));
+    }
+    exec("INSERT INTO wd_audit_log (id, matter_id, action, created_at) VALUES ('other', NULL, 'generate', "
+         "'2027-01-01T00:00:00Z')");
+    const json log = ok("wd_list_audit_log", {{"matterId", "m1"}});
+    ASSERT_EQ(log.size(), 200u);
+    EXPECT_EQ(log.front()["id"], "a204");
+    EXPECT_EQ(log.back()["id"], "a5");
 }
 
 TEST_F(WdDocuments, ExportsAndTheBundle) {

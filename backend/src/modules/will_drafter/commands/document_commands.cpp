@@ -75,7 +75,7 @@ Result<PreviewResult> wd_preview_document(AppState& state, std::string matter_id
 
 Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
     TB_TRY(auto db, read_db(state));
-    return preview_will_custom_blank(db.conn(), matter_id, draft_html);
+    return build_custom_blank_preview(db.conn(), matter_id, draft_html);
 }
 
 Result<templates::HtmlResult> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
@@ -98,7 +98,7 @@ Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankI
     TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
         TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
-        return generate_will_custom_blank(c, state.data_dir(), d, input);
+        return generate_custom_blank_document(c, state.data_dir(), d, input);
     });
 }
 

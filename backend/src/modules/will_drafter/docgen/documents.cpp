@@ -49,8 +49,8 @@ Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::stri
     return will_documents().preview(c, matter_id, template_id, draft_html);
 }
 
-Result<PreviewResult> preview_will_custom_blank(db::Connection& c, const std::string& matter_id,
-                                                const std::string& draft_html) {
+Result<PreviewResult> build_custom_blank_preview(db::Connection& c, const std::string& matter_id,
+                                                 const std::string& draft_html) {
     return will_documents().preview_custom_blank(c, matter_id, draft_html);
 }
 
@@ -75,8 +75,8 @@ Result<GeneratedDocument> store_will_document(
     return will_documents().store(c, p, after);
 }
 
-Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const fs::path& data_dir,
-                                                     const WdDocSettings& d, const CustomBlankInput& input) {
+Result<GeneratedDocument> generate_custom_blank_document(db::Connection& c, const fs::path& data_dir,
+                                                         const WdDocSettings& d, const CustomBlankInput& input) {
     return will_documents().generate_custom_blank(c, data_dir, d, input);
 }
 

@@ -42,8 +42,8 @@ docgen::RenderResult render_will_text(std::string_view body, const FieldValues& 
 Result<PreviewResult> build_will_preview_html(db::Connection& c, const std::string& matter_id,
                                               const std::string& template_id,
                                               const std::optional<std::string>& draft_html);
-Result<PreviewResult> preview_will_custom_blank(db::Connection& c, const std::string& matter_id,
-                                                const std::string& draft_html);
+Result<PreviewResult> build_custom_blank_preview(db::Connection& c, const std::string& matter_id,
+                                                 const std::string& draft_html);
 
 // The matter's will folder under the export root, created with its parents.
 Result<std::filesystem::path> wd_export_file_path(db::Connection& c, const std::filesystem::path& data_dir,
@@ -60,8 +60,8 @@ Result<WillPrepared> prepare_will_document(db::Connection& reader, const std::fi
 Result<GeneratedDocument> store_will_document(
     db::Connection& c, const WillPrepared& p,
     const std::function<Result<void>(db::Connection&, const GeneratedDocument&)>& after);
-Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
-                                                     const WdDocSettings& d, const CustomBlankInput& input);
+Result<GeneratedDocument> generate_custom_blank_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                                         const WdDocSettings& d, const CustomBlankInput& input);
 // Every document made with the writer free, then all their rows stored in
 // one short write; a failed run stores none and leaves its job "failed".
 Result<WdBatchResult> generate_will_batch(AppState& state, const BatchGenerateInput& input);
