@@ -15,7 +15,8 @@
 // History and Export read again at each opening; a refused action (a
 // calculation, a recompute, an upload, an export) says its own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
-// matters; the settings page saves. Ends with `N passed, N failed`.
+// matters, edits a built-in text in place and opens the Generate tab of the
+// case chosen there on the template chosen there; the settings page saves. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/leasehold-mud.mjs
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
@@ -436,6 +437,38 @@ await h.main(async () => {
     await hub.getByRole('tab', { name: 'Matters' }).click()
     await hub.getByTestId('lmud-hub-matter').filter({ hasText: 'Purchase of Apt 12 Riverside' }).click()
     await page.waitForURL(new RegExp(`/matters/${matterId}`))
+    return true
+  })
+
+  await h.check('on the tool page a built-in text is edited in place, and "Open generate workspace" opens the Generate tab of the case chosen under "Generate in case" on that template', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('lmud-hub')
+    const title = 'Deed of assignment — leasehold interest'
+    const deed = (await h.invoke('lmud_list_templates', { profileId: null })).value.find((t) => t.template_key === 'deed_of_assignment')
+    // The page may still show the hub as the last check left it, on another tab.
+    await hub.getByRole('tab', { name: 'Template library' }).click()
+    await hub.getByRole('button', { name: new RegExp(`^${title}`) }).first().click()
+    const editor = hub.getByTestId('template-editor-panel')
+    await editor.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.').waitFor()
+    const text = await editor.getByLabel(`Text of ${title}`).inputValue()
+    if (text !== deed.body_template) throw new Error(`the editor holds ${JSON.stringify(text.slice(0, 80))}`)
+    // The tool is on three cases, each offered by its title and reference;
+    // the last offered is chosen, so that the first is not opened by default.
+    const cases = editor.getByLabel('Generate in case')
+    const offered = await cases.locator('option').evaluateAll((os) => os.map((o) => ({ value: o.value, label: o.textContent })))
+    const labels = offered.map((o) => o.label).sort()
+    const expected = ['Purchase of Apt 12 Riverside (LM-12)', 'Purchase of Apt 7 Riverside (LM-14)', 'Sale of Apt 3 Riverside (LM-13)', 'Select a case…']
+    if (JSON.stringify(labels) !== JSON.stringify(expected)) throw new Error(`cases offered: ${labels.join(' | ')}`)
+    const chosen = offered[offered.length - 1].value
+    await cases.selectOption(chosen)
+    await editor.getByRole('button', { name: 'Open generate workspace' }).click()
+    await waitFor(() => {
+      const route = new URL(new URL(page.url()).hash.slice(1), 'http://route')
+      return route.pathname === `/matters/${chosen}/generate` && route.searchParams.get('template') === deed.id
+    }, () => `the chosen case's Generate tab on the deed (at ${page.url()})`)
+    const gen = workspace.getByTestId('lmud-generate')
+    await gen.getByRole('heading', { name: title }).waitFor()
+    await gen.frameLocator('iframe').getByText('DEED OF ASSIGNMENT OF LEASEHOLD INTEREST').waitFor()
     return true
   })
 

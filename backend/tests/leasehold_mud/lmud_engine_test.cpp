@@ -326,6 +326,7 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_EQ(find_lmud_builtin_template("sinking_fund_cert"), nullptr);
     EXPECT_EQ(find_lmud_builtin_template("custom_blank"), nullptr);
     EXPECT_NE(find_lmud_builtin_template("sinking_fund_certificate"), nullptr);
+    EXPECT_EQ(find_lmud_builtin_template("Sinking_Fund_Certificate"), nullptr);
     // A record made from an entry is a fresh built-in, made now.
     const std::string before = tb::db::now_rfc3339();
     const LmudTemplate made = lmud_template_from_builtin(all[2], 2);

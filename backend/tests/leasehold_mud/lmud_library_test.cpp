@@ -133,6 +133,23 @@ TEST_F(LmudLibrary, AVersionIsTheTemplateAsItStoodAndTheDefaultIsKeptOnce) {
     ASSERT_EQ(defaults(other).size(), 1u);
     EXPECT_EQ(defaults(other)[0]["id"], asked["id"]);
     EXPECT_TRUE(ok("lmud_list_template_versions", {{"templateId", "no-such-template"}}).empty());
+
+    // A template gone, or never there, takes no version; one deleted keeps
+    // listing the versions it had.
+    json mine = ok("lmud_get_template", {{"templateId", other}});
+    mine["id"] = "";
+    mine["template_key"] = "my_notice";
+    mine["is_system"] = false;
+    const std::string own = ok("lmud_upsert_template", {{"template", mine}})["id"];
+    const json kept_own = ok("lmud_save_template_version", {{"templateId", own}, {"label", "Kept"}});
+    ok("lmud_delete_template", {{"templateId", own}});
+    for (const std::string& gone : {own, std::string("no-such-template")}) {
+        EXPECT_EQ(fail("lmud_save_template_version", {{"templateId", gone}, {"label", "After"}}),
+                  "Not found: Template not found")
+            << gone;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_template_versions WHERE label = 'After'"), 0) << gone;
+    }
+    EXPECT_EQ(ok("lmud_list_template_versions", {{"templateId", own}}), json::array({kept_own}));
 }
 
 // Detection reads the template's Word file while it can be read, its text

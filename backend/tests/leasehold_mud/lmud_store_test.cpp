@@ -9,6 +9,7 @@
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "lib/startup.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "repositories/sqlite/settings.hpp"
 
 namespace tbtest {
@@ -80,6 +81,60 @@ TEST_F(LmudStore, AFreshDatabaseHasTheLibraryAndTheSettingsOnce) {
     EXPECT_EQ(list[5]["category"], "sinking_fund_cert");
     EXPECT_EQ(list[9]["doc_kind"], "statutory_style");
     for (const auto& t : list) EXPECT_EQ(t["customisation_status"], "default") << t["template_key"];
+}
+
+// The seeded library is the catalogue as shipped, in its order: each entry's
+// key, title, category, kind and matter types, its place as its sort order,
+// a built-in of version 1 made from its own text.
+TEST_F(LmudStore, TheSeededLibraryIsTheCatalogueInItsOrder) {
+    struct Row {
+        const char *key, *title, *category, *kind;
+        std::vector<std::string> matter_types;
+    };
+    const std::vector<std::string> sales{"residential_purchase", "residential_sale", "purchase_and_sale"};
+    const std::vector<std::string> purchases{"residential_purchase", "purchase_and_sale"};
+    const Row rows[] = {
+        {"contract_special_conditions", "Contract special conditions \xE2\x80\x94 leasehold / MUD",
+         "contract_special_conditions", "letter", sales},
+        {"requisitions_leasehold", "Requisitions on title \xE2\x80\x94 leasehold / MUD", "requisitions_leasehold",
+         "letter", purchases},
+        {"closing_mud_apportionment", "Closing apportionment schedule \xE2\x80\x94 MUD charges",
+         "closing_mud_apportionment", "schedule", purchases},
+        {"deed_of_assignment", "Deed of assignment \xE2\x80\x94 leasehold interest", "deed_of_assignment", "deed",
+         sales},
+        {"share_transfer", "Share transfer \xE2\x80\x94 OMC membership", "share_transfer", "form", purchases},
+        {"sinking_fund_certificate", "Sinking fund certificate request", "sinking_fund_cert", "form", purchases},
+        {"service_charge_certificate", "Service charge certificate request", "service_charge_cert", "form",
+         purchases},
+        {"deed_of_covenant", "Deed of covenant \xE2\x80\x94 purchaser to management company", "deed_of_covenant",
+         "deed", purchases},
+        {"house_rules", "House rules acknowledgement letter", "house_rules", "letter", purchases},
+        {"mud_act_compliance", "MUD Act 2011 compliance checklist letter", "mud_act_compliance", "statutory_style",
+         purchases},
+        {"insurance_compliance", "Building insurance compliance letter", "insurance_compliance", "letter",
+         purchases},
+        {"general_leasehold", "General leasehold / MUD correspondence", "general_leasehold", "letter", {}},
+    };
+    const json list = ok("lmud_list_templates", {{"profileId", nullptr}});
+    ASSERT_EQ(list.size(), std::size(rows));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Row& r = rows[i];
+        const json& t = list[i];
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(t["template_key"], r.key);
+        EXPECT_EQ(t["title"], r.title);
+        EXPECT_EQ(t["category"], r.category);
+        EXPECT_EQ(t["doc_kind"], r.kind);
+        EXPECT_EQ(t["matter_types"], json(r.matter_types));
+        EXPECT_EQ(t["sort_order"], static_cast<int>(i));
+        EXPECT_EQ(t["source_type"], "builtin_text");
+        EXPECT_EQ(t["version_number"], 1);
+        EXPECT_EQ(t["is_system"], true);
+        EXPECT_EQ(t["letterhead_override_json"], "{}");
+        const auto* entry = tb::leasehold::find_lmud_builtin_template(r.key);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(t["body_template"], entry->body);
+    }
 }
 
 // New settings are the table's defaults in the record's order, and a start
@@ -195,6 +250,10 @@ TEST_F(LmudStore, TheSettingsRowReadsAsStoredAndAWriteStampsItsOwnTime) {
         EXPECT_EQ(text("SELECT quote(default_exports_path) FROM lmud_settings"), folder.is_null() ? "NULL" : "''");
     }
     EXPECT_EQ(text("SELECT restrict_archive_by_profile || auto_attach_to_new_matters FROM lmud_settings"), "11");
+    // A save leaves the row's sync version as it stands.
+    exec("UPDATE lmud_settings SET sync_version = 7");
+    for (int i = 0; i < 2; ++i) ok("lmud_save_settings", {{"settings", s}});
+    EXPECT_EQ(count("SELECT sync_version FROM lmud_settings"), 7);
 
     exec("DELETE FROM lmud_settings");
     EXPECT_EQ(fail("lmud_get_settings"), "Database error: Query returned no rows");
@@ -794,6 +853,24 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
         if (e["key"] == "address_line2") line2 = e["label"] == "address line2" && e["group"] == "Other";
     EXPECT_TRUE(line2);
     EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
+}
+
+// Without the branding the matter's values cannot be built: the values are
+// refused with the branding's error, while the editors' list still answers,
+// the catalogue with no value in it.
+TEST_F(LmudStore, WithTheBrandingGoneTheFieldListHoldsNoValues) {
+    json d = detail();
+    d["property"]["unit_number"] = "12";
+    save(d);
+    exec("DELETE FROM branding");
+    EXPECT_EQ(fail("lmud_get_matter_fields", {{"matterId", matter_id_}}), "Not found: Branding not found");
+    const json listed = ok("lmud_list_available_fields", {{"matterId", matter_id_}});
+    const json catalogue = ok("lmud_list_placeholder_catalog");
+    ASSERT_EQ(listed.size(), catalogue.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i]["key"], catalogue[i]["key"]);
+        EXPECT_EQ(listed[i]["value"], "") << listed[i]["key"];
+    }
 }
 
 // The lease review's particulars, the contract's parties and figures and the
