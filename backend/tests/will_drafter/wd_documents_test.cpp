@@ -376,6 +376,44 @@ TEST_F(WdDocuments, AFirmWordFileFillsAsTheTextDoesWhateverItsDelimiters) {
     EXPECT_EQ(p2["unresolved_placeholders"], json::array({"{{no_such_key}}", "{{another_missing}}"}));
 }
 
+// A token of the saved map takes its field's value, or its fallback while
+// the field is empty; every field also fills "{{key}}" and "{key}", and the
+// double-brace form is filled whole, never leaving a brace of it behind.
+// A firm file that is gone renders from no text.
+TEST_F(WdDocuments, AMappedTokenFallsBackWhileItsFieldIsEmptyAndBothBraceFormsFillWhole) {
+    const std::string word = tb::docgen::testing::make_docx(
+        "<w:p><w:r><w:t>To [Testator]; {{testator_name}}; {testator_name}.</w:t></w:r></w:p>");
+    json up = ok("wd_upload_docx_template", {{"fileName", "firm.docx"},
+                                             {"contentBase64", tb::files::base64_encode(word)},
+                                             {"title", "Firm note"},
+                                             {"category", "letter_of_advice"}});
+    const std::string id = up["template"]["id"];
+    ok("wd_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"[Testator]", {{"field_key", "testator_name"}, {"fallback", "the testator"}, {"format", "plain"}}}}}});
+    struct Case {
+        const char* name;
+        std::string want;
+    } cases[] = {
+        {"", "To the testator; ; ."},
+        {"Se\xC3\xA1n Byrne", "To Se\xC3\xA1n Byrne; Se\xC3\xA1n Byrne; Se\xC3\xA1n Byrne."},
+    };
+    for (const auto& c : cases) {
+        json d = detail("m1");
+        d["testator"]["full_name"] = c.name;
+        save(d);
+        for (int run = 0; run < 2; ++run) {
+            json g = generate(id);
+            EXPECT_EQ(docx_text(read_bytes(g["output_docx_path"].get<std::string>())), c.want) << c.name << run;
+        }
+    }
+
+    const json preview = {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}};
+    EXPECT_EQ(ok("wd_preview_document", preview)["merged_text"], cases[1].want);
+    std::filesystem::remove(up["template"]["file_path"].get<std::string>());
+    EXPECT_EQ(ok("wd_preview_document", preview)["merged_text"], "");
+}
+
 TEST_F(WdDocuments, CustomBlankAndBatches) {
     write_will();
     json blank = ok("wd_generate_custom_blank",
