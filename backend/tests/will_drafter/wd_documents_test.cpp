@@ -378,6 +378,44 @@ TEST_F(WdDocuments, AFirmWordFileFillsAsTheTextDoesWhateverItsDelimiters) {
     EXPECT_EQ(p2["unresolved_placeholders"], json::array({"{{no_such_key}}", "{{another_missing}}"}));
 }
 
+// A token of the saved map takes its field's value, or its fallback while
+// the field is empty; every field also fills "{{key}}" and "{key}", and the
+// double-brace form is filled whole, never leaving a brace of it behind.
+// A firm file that is gone renders from no text.
+TEST_F(WdDocuments, AMappedTokenFallsBackWhileItsFieldIsEmptyAndBothBraceFormsFillWhole) {
+    const std::string word = tb::docgen::testing::make_docx(
+        "<w:p><w:r><w:t>To [Testator]; {{testator_name}}; {testator_name}.</w:t></w:r></w:p>");
+    json up = ok("wd_upload_docx_template", {{"fileName", "firm.docx"},
+                                             {"contentBase64", tb::files::base64_encode(word)},
+                                             {"title", "Firm note"},
+                                             {"category", "letter_of_advice"}});
+    const std::string id = up["template"]["id"];
+    ok("wd_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"[Testator]", {{"field_key", "testator_name"}, {"fallback", "the testator"}, {"format", "plain"}}}}}});
+    struct Case {
+        const char* name;
+        std::string want;
+    } cases[] = {
+        {"", "To the testator; ; ."},
+        {"Se\xC3\xA1n Byrne", "To Se\xC3\xA1n Byrne; Se\xC3\xA1n Byrne; Se\xC3\xA1n Byrne."},
+    };
+    for (const auto& c : cases) {
+        json d = detail("m1");
+        d["testator"]["full_name"] = c.name;
+        save(d);
+        for (int run = 0; run < 2; ++run) {
+            json g = generate(id);
+            EXPECT_EQ(docx_text(read_bytes(g["output_docx_path"].get<std::string>())), c.want) << c.name << run;
+        }
+    }
+
+    const json preview = {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}};
+    EXPECT_EQ(ok("wd_preview_document", preview)["merged_text"], cases[1].want);
+    std::filesystem::remove(up["template"]["file_path"].get<std::string>());
+    EXPECT_EQ(ok("wd_preview_document", preview)["merged_text"], "");
+}
+
 TEST_F(WdDocuments, CustomBlankAndBatches) {
     write_will();
     json blank = ok("wd_generate_custom_blank",
@@ -578,6 +616,79 @@ TEST_F(WdDocuments, ArchiveTakesTheViewerFromTheSession) {
     EXPECT_EQ(search(nullptr, false).size(), 2u);
     EXPECT_NE(fail("wd_search_archive", {{"filter", json::object()}}).find("viewerIsMaster"), std::string::npos);
     EXPECT_EQ(ok("wd_get_generated_document", {{"letterId", "doc-m1"}})["title"], "Testator's will");
+}
+
+// The archive's own conditions, read by a solicitor who is not master: what
+// the filter and the search text narrow, what the profile setting hides, and
+// the documents whose matter is gone or in the bin, which are still found.
+TEST_F(WdDocuments, TheArchiveNarrowsByItsConditionsAndKeepsDocumentsOfMissingOrBinnedMatters) {
+    const std::string theirs = new_matter("Their will");
+    const std::string binned = new_matter("Binned will");
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('profile-other', 'other', 'Other', 0, '', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    exec("UPDATE matters SET profile_id = 'profile-other' WHERE id = ?1", theirs);
+    exec("UPDATE matters SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", binned);
+    struct Doc {
+        const char* id;
+        std::string matter;
+        const char* category;
+        const char* title;
+        const char* at;
+    };
+    const Doc docs[] = {
+        {"mine", "m1", "simple_will", "Testator's will", "2026-01-02T10:00:00Z"},
+        {"theirs", theirs, "codicil", "Codicil 100 days", "2026-01-02T11:00:00Z"},
+        {"orphan", "gone", "simple_will", "Orphan", "2026-01-02T12:00:00Z"},
+        {"binned", binned, "simple_will", "Binned", "2026-01-02T13:00:00Z"},
+        {"deleted", "m1", "simple_will", "Deleted", "2026-01-02T14:00:00Z"},
+    };
+    exec("PRAGMA foreign_keys = OFF");
+    for (const auto& d : docs)
+        exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, '', ?6, ?6)",
+             std::string(d.id), d.matter, template_id("simple_will"), std::string(d.category), std::string(d.title),
+             std::string(d.at));
+    exec("PRAGMA foreign_keys = ON");
+    exec("UPDATE wd_generated_documents SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = 'deleted'");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE matter_id = 'gone'"), 1);
+    tb::session::sign_in_profile(*state_, "profile-other");
+
+    const std::vector<std::string> all = {"binned", "orphan", "theirs", "mine"};
+    struct Case {
+        const char* name;
+        bool restricted;
+        json filter;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"open, no filter", false, json::object(), all},
+        {"open, empty search", false, {{"search", ""}}, all},
+        {"open, a percent sign matches all", false, {{"search", "%"}}, all},
+        {"open, an apostrophe", false, {{"search", "testator's"}}, {"mine"}},
+        {"open, the matter's title", false, {{"search", "ESTATE /"}}, {"mine"}},
+        {"open, an underscore is any one letter", false, {{"search", "100_days"}}, {"theirs"}},
+        {"open, by category", false, {{"category", "codicil"}}, {"theirs"}},
+        {"open, a matter with no row", false, {{"matter_id", "gone"}}, {"orphan"}},
+        {"open, the day filters narrow nothing", false, {{"date_from", "2027-01-01"}, {"date_to", "2027-01-02"}}, all},
+        {"restricted, the viewer's matters alone", true, json::object(), {"theirs"}},
+        {"restricted, and the filter too", true, {{"category", "simple_will"}}, {}},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE wd_settings SET restrict_archive_by_profile = ?1", c.restricted ? 1 : 0);
+        json hits = ok("wd_search_archive",
+                       {{"filter", c.filter}, {"viewerProfileId", "profile-other"}, {"viewerIsMaster", false}});
+        std::vector<std::string> got;
+        for (const auto& h : hits) got.push_back(h["document"]["id"]);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+
+    exec("UPDATE wd_settings SET restrict_archive_by_profile = 0");
+    json orphan = ok("wd_search_archive", {{"filter", {{"matter_id", "gone"}}}, {"viewerProfileId", "profile-other"},
+                                           {"viewerIsMaster", false}});
+    ASSERT_EQ(orphan.size(), 1u);
+    EXPECT_EQ(orphan[0]["matter_title"], "");
+    for (const char* key : {"matter_reference", "client_name", "profile_id"})
+        EXPECT_TRUE(orphan[0][key].is_null()) << key;
+    EXPECT_EQ(ok("wd_list_generated", {{"matterId", "gone"}}).size(), 1u);
 }
 
 // A stored row is read as it stands, but for two things: whether it has a

@@ -132,6 +132,34 @@ TEST_F(WdLibrary, UploadsAndReplacementsKeepTheirFilesInTheFolder) {
     EXPECT_EQ(files_in_folder(), 2u);
 }
 
+// A built-in's Word file replaced twice: the text it started from is kept
+// once, as it stood before the first replacement, and the second file takes
+// the first's place on disk.
+TEST_F(WdLibrary, ReplacingABuiltInsFileTwiceKeepsOneDefaultVersionAndOneFile) {
+    const std::string id = template_id("letter_of_advice");
+    const json before = ok("wd_get_template", {{"templateId", id}});
+    json last;
+    for (const char* text : {"First {{testator_name}}", "Second {{residue}}"})
+        last = ok("wd_replace_template_docx", {{"templateId", id},
+                                               {"fileName", "advice.docx"},
+                                               {"contentBase64", tb::files::base64_encode(docx_of({text}))}})["template"];
+    EXPECT_EQ(last["version_number"], before["version_number"].get<int>() + 2);
+    EXPECT_EQ(last["body_template"], "");
+    EXPECT_EQ(last["file_path"], (folder() / (id + ".docx")).string());
+    EXPECT_EQ(last["template_key"], before["template_key"]);
+    EXPECT_EQ(last["sort_order"], before["sort_order"]);
+    EXPECT_EQ(files_in_folder(), 1u);
+    json versions = ok("wd_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    const json kept = json::parse(versions[0]["snapshot_json"].get<std::string>());
+    EXPECT_EQ(kept["version_number"], before["version_number"]);
+    EXPECT_EQ(kept["body_template"], before["body_template"]);
+
+    // A category text is matched exactly: "Codicil" is none of the ten.
+    EXPECT_EQ(upload(docx_of({"x"}), "Firm codicil", "Codicil")["template"]["category"], "simple_will");
+}
+
 TEST_F(WdLibrary, FailedUploadOrReplaceLeavesNoFile) {
     const std::string word = tb::files::base64_encode(docx_of({"x"}));
     exec("CREATE TRIGGER no_insert BEFORE INSERT ON wd_templates BEGIN SELECT RAISE(ABORT, 'refused'); END;"

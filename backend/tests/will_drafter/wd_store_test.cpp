@@ -232,6 +232,9 @@ TEST_F(WdStore, BlankStoredTextsAreTheDefaultsWithoutAWord) {
         json d = detail();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << stored;
         EXPECT_EQ(d["execution_checklist"].size(), 9u) << stored;
+        EXPECT_EQ(ok("wd_get_wizard_state", {{"matterId", matter_id_}}),
+                  json::parse(R"({"current_step":"testator","completed_steps":[],"step_valid":{},"last_saved_at":null})"))
+            << stored;
     }
 }
 

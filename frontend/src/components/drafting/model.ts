@@ -306,7 +306,7 @@ export function formatMoney(value: number | null | undefined): string {
   return typeof value === 'number' && Number.isFinite(value) ? formatEuro(value) : '—'
 }
 
-/** "66.67%": a percentage to two decimals at most. */
+/** "66.7%": a percentage to one decimal. */
 export function formatPercent(value: number): string {
   return `${value.toLocaleString('en-IE', { minimumFractionDigits: 1, maximumFractionDigits: 1 })}%`
 }
