@@ -186,7 +186,11 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
     // A second export replaces the file of its name.
     court("consent_order_pdf");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator{}), 4);
+    // A court document is no library document: no archive row, no audit
+    // line, no generation time on the record.
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm1' AND last_generated_at IS NULL"), 1);
 }
 
 // Both court PDFs print the tool's disclaimer as small print, 8 points to
