@@ -245,6 +245,8 @@ TEST(CbTitleHint, TheStemWithSpacesOrNone) {
     const Case cases[] = {
         {"/docs/Affidavit_of_Service.pdf", "Affidavit of Service"},
         {"C:\\docs\\Statement_of_Claim.v2.pdf", "Statement of Claim.v2"},
+        {"/docs/Affidavit_of_Means", "Affidavit of Means"},  // no extension: the whole name
+        {"/docs/Notice  of_MOTION.PDF", "Notice  of MOTION"},   // spaces and case as they stand
         {"/docs/Ó_Súilleabháin.pdf", "Ó Súilleabháin"},
         {"/docs/\xD3_Suilleabhain.pdf", std::nullopt},  // a Latin-1 name: no UTF-8 text
     };
