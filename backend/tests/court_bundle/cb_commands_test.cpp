@@ -131,6 +131,29 @@ TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
     EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], 1);
 }
 
+// A workspace whose active bundle id names no bundle has no active bundle:
+// it is stored as sent with an empty index and no total, the bundle keeping
+// the pages it last had; a new bundle is numbered by the bundles held before
+// it, whatever their own labels say.
+TEST_F(CbCommands, AWorkspaceWithNoActiveBundleKeepsNoIndexAndANewBundleCountsTheBundlesHeld) {
+    json d = detail();
+    d["bundles"][0]["version_label"] = "v7";
+    d["active_bundle_id"] = "";
+    json saved = ok("bundle_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["active_bundle_id"], "");
+    EXPECT_EQ(saved["index_rows"], json::array());
+    EXPECT_EQ(saved["bundles"][0]["total_pages"], 1);
+    EXPECT_EQ(stored()["index_rows"], json::array());
+    EXPECT_EQ(detail()["index_rows"], json::array());
+    EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], nullptr);
+
+    json two = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Core"}, {"templateId", "core_bundle"}});
+    ASSERT_EQ(two["bundles"].size(), 2u);
+    EXPECT_EQ(two["bundles"][1]["version_label"], "v2");
+    EXPECT_EQ(two["active_bundle_id"], two["bundles"][1]["id"]);
+    EXPECT_EQ(two["index_rows"].size(), 1u);
+}
+
 // An argument missing, null where a value is needed, or of the wrong kind
 // stops the command before anything is read or stored; a key a command does
 // not name is passed over.

@@ -245,6 +245,8 @@ TEST(CbTitleHint, TheStemWithSpacesOrNone) {
     const Case cases[] = {
         {"/docs/Affidavit_of_Service.pdf", "Affidavit of Service"},
         {"C:\\docs\\Statement_of_Claim.v2.pdf", "Statement of Claim.v2"},
+        {"/docs/Affidavit_of_Means", "Affidavit of Means"},  // no extension: the whole name
+        {"/docs/Notice  of_MOTION.PDF", "Notice  of MOTION"},   // spaces and case as they stand
         {"/docs/Ó_Súilleabháin.pdf", "Ó Súilleabháin"},
         {"/docs/\xD3_Suilleabhain.pdf", std::nullopt},  // a Latin-1 name: no UTF-8 text
     };
@@ -282,6 +284,27 @@ TEST_F(CbOutput, RedactionRemovesTheCoveredWordsFromTheExportedBundle) {
         EXPECT_EQ(shown.find("CLIENTSECRET"), std::string::npos) << c.what;
         EXPECT_NE(shown.find("PLAINWORDS"), std::string::npos) << c.what;
         EXPECT_NE(raw.find(c.box + " re f"), std::string::npos) << c.what;
+    }
+    // Two areas on one page each take what they cover; what lies between them stays.
+    {
+        const std::string m = new_matter("Redaction of two areas", "RD-8", "other");
+        import({write_file("Two_Areas.pdf", one_page("BT /F1 12 Tf 100 700 Td (UPPERSECRET) Tj ET\n"
+                                                     "BT /F1 12 Tf 100 100 Td (LOWERSECRET) Tj ET\n"
+                                                     "BT /F1 12 Tf 100 400 Td (PLAINWORDS) Tj ET\n"))},
+               m);
+        edit_items(m, [](json& items) {
+            items[0]["redactions"] = json::array({{{"page_index", 0}, {"x", 0.1}, {"y", 0.8}, {"w", 0.5}, {"h", 0.1}},
+                                                  {{"page_index", 0}, {"x", 0.1}, {"y", 0.1}, {"w", 0.5}, {"h", 0.05}}});
+        });
+        const std::string out = export_doc("bundle_pdf", m)["path"];
+        const std::string raw = uncompressed(out), shown = text_of(out);
+        for (const char* gone : {"UPPERSECRET", "LOWERSECRET"}) {
+            EXPECT_EQ(raw.find(gone), std::string::npos) << gone;
+            EXPECT_EQ(shown.find(gone), std::string::npos) << gone;
+        }
+        EXPECT_NE(shown.find("PLAINWORDS"), std::string::npos);
+        EXPECT_NE(raw.find("59.5 673.6 297.5 84.2 re f"), std::string::npos);
+        EXPECT_NE(raw.find("59.5 84.2 297.5 42.1 re f"), std::string::npos);
     }
     // An area the document's page cannot hold fails the export, and no file is written.
     const std::string m = new_matter("Redaction off the page", "RD-9", "other");

@@ -140,6 +140,11 @@ TEST(DbSeed, WhatTheFirmArchivedOrRetiredStaysSoAndOnlyEmptiedListsReturn) {
         {"", "SELECT COUNT(DISTINCT sort_order) FROM dd_issue_library WHERE deleted_at IS NULL AND is_system = 1", 6},
         {"UPDATE dd_suggestion_templates SET deleted_at = 'x' WHERE template_key <> 'court_bundle_review'",
          "SELECT COUNT(*) FROM dd_suggestion_templates WHERE deleted_at IS NULL", 1},
+        // The separation tool's nine texts return only with no live system
+        // template left: its once-off slot, live though inactive, counts.
+        {"UPDATE fls_templates SET deleted_at = 'x' WHERE template_key <> 'custom_blank'",
+         "SELECT COUNT(*) FROM fls_templates WHERE deleted_at IS NULL", 1},
+        {"", "SELECT COUNT(*) FROM fls_templates", 10},
     };
     {
         auto c = start_database(dir.path());

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "docgen/docgen_test_util.hpp"
@@ -83,6 +84,7 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
               "Validation error: Unknown export type: Consent_order_pdf");
     EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "none"}, {"exportType", "consent_order_pdf"}}),
               "Not found: Matter not found: none");
+    EXPECT_EQ(fail("fls_export_bundle", {{"matterId", "none"}}), "Not found: Matter not found: none");
 }
 
 // A court document is made and written with the writer free: a save sent
@@ -184,7 +186,11 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
     // A second export replaces the file of its name.
     court("consent_order_pdf");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator{}), 4);
+    // A court document is no library document: no archive row, no audit
+    // line, no generation time on the record.
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm1' AND last_generated_at IS NULL"), 1);
 }
 
 // Both court PDFs print the tool's disclaimer as small print, 8 points to
@@ -357,6 +363,58 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
     json fields = ok("fls_list_available_fields", {{"matterId", "m1"}});
     EXPECT_EQ(fields[9]["value"], "Ellen Tierney");
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");
+}
+
+// The estimate sums the assets that carry a value and is left out when none
+// does. A matter whose record was never opened offers the catalogue with its
+// record's values empty and only the firm's and the matter's further fields,
+// creating no record. Settings that cannot be read leave every value of the
+// list empty, while the matter's fields fail with the reading's error.
+TEST_F(FlsDocuments, TheFieldsOfValuedAssetsOfANeverOpenedRecordAndOfUnreadableSettings) {
+    auto asset = [](int n, const json& value) {
+        return json{{"id", "a" + std::to_string(n)}, {"description", "Asset " + std::to_string(n)},
+                    {"asset_type", "property"}, {"estimated_value", value}, {"ownership", nullptr}, {"notes", nullptr}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<json> values;
+        std::optional<std::string> estimate;
+    };
+    const std::vector<Case> cases = {
+        {"two valued and one without", {1000, 250.5, nullptr}, "EUR 1250.50"},
+        {"none valued", {nullptr, nullptr}, std::nullopt},
+        {"values summing to nothing", {0, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = detail();
+        d["assets"] = json::array();
+        for (std::size_t i = 0; i < c.values.size(); ++i) d["assets"].push_back(asset(static_cast<int>(i), c.values[i]));
+        save(d);
+        json f = ok("fls_get_matter_fields", {{"matterId", "m1"}});
+        if (c.estimate) EXPECT_EQ(f["estate_value_estimate"], *c.estimate);
+        else EXPECT_FALSE(f.contains("estate_value_estimate")) << f.dump();
+        const std::string body = f["assets_body"];
+        EXPECT_EQ(body.ends_with("\xE2\x80\x94 TBC"), c.values.back().is_null()) << body;
+    }
+
+    add_matter("m2", "Never opened");
+    const json catalogue = ok("fls_list_placeholder_catalog");
+    json fields = ok("fls_list_available_fields", {{"matterId", "m2"}});
+    ASSERT_GT(fields.size(), catalogue.size());
+    for (std::size_t i = 9; i < catalogue.size(); ++i) EXPECT_EQ(fields[i]["value"], "") << fields[i]["key"];
+    EXPECT_EQ(fields[6]["value"], "Never opened");
+    std::set<std::string> further;
+    for (std::size_t i = catalogue.size(); i < fields.size(); ++i) further.insert(fields[i]["key"]);
+    EXPECT_EQ(further, (std::set<std::string>{"address_line2", "eircode", "phone", "email", "letterhead_footer",
+                                              "date_short", "signature", "place", "authorised_signatory",
+                                              "matter_type", "stage"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm2'"), 0);
+
+    exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
+    EXPECT_EQ(ok("fls_list_available_fields", {{"matterId", "m1"}}), catalogue);
+    EXPECT_EQ(fail("fls_get_matter_fields", {{"matterId", "m1"}}),
+              "A saved record could not be read: EOF while parsing an object at line 1 column 1");
 }
 
 // A preview fills each token from the template's map when it has an entry,

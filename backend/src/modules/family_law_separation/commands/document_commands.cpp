@@ -46,17 +46,17 @@ std::vector<firm_templates::FieldCatalogEntry> fls_list_placeholder_catalog() { 
 Result<PreviewResult> fls_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                            std::optional<std::string> draft_html) {
     TB_TRY(auto db, read_db(state));
-    return fls_docs().preview(db.conn(), matter_id, template_id, draft_html);
+    return preview_fls_template(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> fls_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
     TB_TRY(auto db, read_db(state));
-    return fls_docs().preview_custom_blank(db.conn(), matter_id, draft_html);
+    return preview_fls_custom_blank(db.conn(), matter_id, draft_html);
 }
 
 Result<templates::HtmlResult> fls_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(PreviewResult p, fls_docs().preview(db.conn(), matter_id, template_id, std::nullopt));
+    TB_TRY(PreviewResult p, preview_fls_template(db.conn(), matter_id, template_id, std::nullopt));
     return templates::HtmlResult{std::move(p.html)};
 }
 
@@ -75,7 +75,7 @@ Result<GeneratedDocument> fls_generate_document(AppState& state, GenerateDocumen
 Result<GeneratedDocument> fls_generate_custom_blank(AppState& state, CustomBlankInput input) {
     TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
-        TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
+        TB_TRY(FlsDocSettings d, load_fls_doc_settings(c));
         return fls_docs().generate_custom_blank(c, state.data_dir(), d, input);
     });
 }

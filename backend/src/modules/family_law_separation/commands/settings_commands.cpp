@@ -15,25 +15,23 @@ namespace tb::family_law {
 
 namespace {
 
-constexpr std::string_view kPrefix = "fls";
-
 Result<FlsSettings> fls_get_settings(AppState& state) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(drafting::DraftSettings s, drafting::get_draft_settings_or(db.conn(), kPrefix, fls_default_settings()));
+    TB_TRY(drafting::DraftSettings s, load_family_law_settings(db.conn()));
     return FlsSettings{std::move(s)};
 }
 
 Result<FlsSettings> fls_save_settings(AppState& state, FlsSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<FlsSettings> {
-        TB_TRY(drafting::DraftSettings stored, drafting::get_draft_settings_or(c, kPrefix, fls_default_settings()));
+        TB_TRY(drafting::DraftSettings stored, load_family_law_settings(c));
         TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
                                                                           settings.restrict_archive_by_profile));
         // The folder is stored as typed, an empty or blank one as sent: the
         // exports read a blank one as unset.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path,
                                                       exports::FolderText::as_sent));
-        TB_TRY(drafting::DraftSettings saved, drafting::save_draft_settings(c, kPrefix, settings));
+        TB_TRY(drafting::DraftSettings saved, save_family_law_settings(c, settings));
         return FlsSettings{std::move(saved)};
     });
 }

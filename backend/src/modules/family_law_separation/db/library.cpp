@@ -52,7 +52,7 @@ const FlsDocumentStore& fls_documents() {
         .category = [](const std::string& stored) { return drafting::category_from_text(stored); },
         .signature = tool_templates::SignatureFlag::derived,
         .restrict_archive = tool_templates::restricted_by_settings(
-            [](db::Connection& c) { return drafting::get_draft_settings_or(c, "fls", fls_default_settings()); }),
+            [](db::Connection& c) { return load_family_law_settings(c); }),
         // The archive searches the matter's title and reads no day filters;
         // a document of a binned matter is still found.
         .date_filters = false,

@@ -20,6 +20,14 @@ const drafting::DraftSettings& fls_default_settings() {
     return defaults;
 }
 
+Result<drafting::DraftSettings> load_family_law_settings(db::Connection& c) {
+    return drafting::get_draft_settings_or(c, "fls", fls_default_settings());
+}
+
+Result<drafting::DraftSettings> save_family_law_settings(db::Connection& c, const drafting::DraftSettings& settings) {
+    return drafting::save_draft_settings(c, "fls", settings);
+}
+
 Result<void> seed_family_law(db::Connection& c) {
     TB_TRY_VOID(seed_will_library(c, "fls", fls_default_settings(), kWillTexts));
     // The once-off slot is seeded live like the will drafter's, but this tool

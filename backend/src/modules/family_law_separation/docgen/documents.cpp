@@ -35,6 +35,19 @@ const FlsDocuments& fls_docs() {
     return documents;
 }
 
+Result<FlsDocSettings> load_fls_doc_settings(db::Connection& c) { return fls_docs().doc_settings(c); }
+
+Result<templates::PreviewResult> preview_fls_template(db::Connection& c, const std::string& matter_id,
+                                                      const std::string& template_id,
+                                                      const std::optional<std::string>& draft_html) {
+    return fls_docs().preview(c, matter_id, template_id, draft_html);
+}
+
+Result<templates::PreviewResult> preview_fls_custom_blank(db::Connection& c, const std::string& matter_id,
+                                                          const std::string& draft_html) {
+    return fls_docs().preview_custom_blank(c, matter_id, draft_html);
+}
+
 namespace {
 
 // What follows a stored document in the same transaction.
@@ -47,7 +60,7 @@ Result<void> file_and_time(db::Connection& c, AppState& state, const GeneratedDo
 }  // namespace
 
 Result<GeneratedDocument> produce_fls_document(db::Connection& c, AppState& state, const GenerateDocumentInput& input) {
-    TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
+    TB_TRY(FlsDocSettings d, load_fls_doc_settings(c));
     TB_TRY(GeneratedDocument g, fls_docs().generate(c, state.data_dir(), d, input));
     TB_TRY_VOID(file_and_time(c, state, g));
     return g;
@@ -105,7 +118,7 @@ Result<templates::ExportResult> export_court_document(AppState& state, const std
             for (const auto& e : kCourtExports)
                 if (export_type == e.type) s.chosen = &e;
             TB_TRY(s.detail, fls_store().load(c, matter_id));
-            TB_TRY(s.settings, fls_docs().doc_settings(c));
+            TB_TRY(s.settings, load_fls_doc_settings(c));
             TB_TRY(s.matter, repo::read_matter(c, matter_id));
             if (!s.chosen) return AppError::validation("Unknown export type: " + export_type);
             TB_TRY(s.folder, fls_docs().output_folder(c, state.data_dir(), s.settings, matter_id));

@@ -22,6 +22,19 @@ using FlsAvailableField = firm_templates::FieldCatalogEntry;
 
 const FlsDocuments& fls_docs();
 
+// What every document of the tool is made with: the firm, the branding, the
+// export folder resolved and the tool's own settings.
+Result<FlsDocSettings> load_fls_doc_settings(db::Connection& c);
+
+// A library template filled for a matter (from `draft_html` when given, else
+// from its own text), and a once-off document's draft, each as the preview
+// page, the merged text and the placeholders nothing filled.
+Result<templates::PreviewResult> preview_fls_template(db::Connection& c, const std::string& matter_id,
+                                                      const std::string& template_id,
+                                                      const std::optional<std::string>& draft_html);
+Result<templates::PreviewResult> preview_fls_custom_blank(db::Connection& c, const std::string& matter_id,
+                                                          const std::string& draft_html);
+
 // One document from a library template, as the generate command makes it:
 // written, archived, filed among the matter's documents and announced to
 // the listeners of generated documents (the time entry).
