@@ -23,6 +23,12 @@ std::string read_error(const std::string& input) {
     return r.ok() ? "" : r.error().detail();
 }
 
+template <class T>
+std::string read_error_or_text(const std::string& input) {
+    auto r = tb::json::from_value<T>(json::parse(input));
+    return r.ok() ? "=" + tb::json::to_text(*r) : r.error().detail();
+}
+
 const json kItem = json::parse(R"({"id":"i1","matter_id":"m1","item_key":"root_deed_chain","section":"root_of_title",
     "title":"Root","status":"pending","risk_level":"high","notes":null,"linked_defect_ids":[],"sort_order":9,
     "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})");
@@ -167,6 +173,56 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
                           "actor_profile_id", "reviewed_by_profile_id"})
         EXPECT_TRUE(back[k].is_null()) << k;
     EXPECT_EQ(back["created_at"], "2026-03-01T10:30:00Z");
+}
+
+// The holding's record and a context candidate as the workspace may send
+// them: by keys or by position, the first fault met named (the smallest key
+// when several are wrong, a missing member only after every entry read),
+// and what reads written back whole.
+TEST(AftRecords, TheEntitlementsAndAContextCandidateReadByTheirOwnRules) {
+    using Read = std::string (*)(const std::string&);
+    const Read holding = read_error_or_text<EntitlementsInfo>, parcel = read_error_or_text<LpisParcel>,
+               entitlement = read_error_or_text<BpsEntitlement>, candidate = read_error_or_text<MatterContextImport>;
+    const std::string bare = R"("total_hectares_declared":0,"bps_entitlements":[])";
+    const std::string lists = R"("buyers":[],"sellers":[],"findings":[],"checklist_items":[])";
+    const std::string texts = R"("client_name":null,"reference":null,"property_address":null,"property_type":null,)"
+                              R"("tenure":null,"county":null,"folios":[],"buyers":[],"sellers":[],)";
+    struct Case {
+        Read read;
+        std::string text;
+        std::string want;  // the refusal, or "=" and the record as written back
+    } cases[] = {
+        {holding, "{" + bare + R"(,"lpis_parcels":[],"forestry_present":false})",
+         R"(={"total_hectares_declared":0.0,"total_hectares_folio":null,"lpis_parcels":[],"bps_entitlements":[],)"
+         R"("single_farm_payment_ref":null,"nitrates_zone":null,"forestry_present":false,)"
+         R"("forestry_licence_ref":null,"notes":null})"},
+        {holding, "{" + bare + "}", "missing field `lpis_parcels`"},
+        {holding, "[0,null,[],[],null,null,false,null]",
+         "invalid length 8, expected struct EntitlementsInfo with 9 elements"},
+        {holding, R"("12 ha")", R"(invalid type: string "12 ha", expected struct EntitlementsInfo)"},
+        {parcel, R"(["P-1",12,null])", R"(={"parcel_id":"P-1","hectares":12.0,"land_use":null})"},
+        {parcel, R"({"parcel_id":"","hectares":0,"x":[1]})", R"(={"parcel_id":"","hectares":0.0,"land_use":null})"},
+        {parcel, R"(["P-1",12])", "invalid length 2, expected struct LpisParcel with 3 elements"},
+        {parcel, R"(["P-1",12,null,"tillage"])", "invalid length 4, expected fewer elements in array"},
+        {parcel, R"({"parcel_id":"P-1","hectares":null})", "invalid type: null, expected f64"},
+        {entitlement, "true", "invalid type: boolean `true`, expected struct BpsEntitlement"},
+        {candidate, R"({"source_tool":"core","folios":[],)" + lists + R"(,"defects":[1],"searches_summary":{}})",
+         R"(={"source_tool":"core",)" + texts + R"("completion_date":null,"findings":[],"checklist_items":[]})"},
+        {candidate, R"(["core",null,null,null,null,null,null,[],[],[],"not a date",[],[]])",
+         R"(={"source_tool":"core",)" + texts +
+             R"("completion_date":"not a date","findings":[],"checklist_items":[]})"},
+        {candidate, R"({"source_tool":"core","folios":null,)" + lists + "}", "invalid type: null, expected a sequence"},
+        {candidate, R"({"source_tool":"core",)" + lists + "}", "missing field `folios`"},
+        {candidate, R"({"source_tool":"core","folios":["DN1",7],)" + lists + "}",
+         "invalid type: integer `7`, expected a string"},
+        {candidate, R"({"source_tool":7,"folios":[],"buyers":5,"sellers":[],"findings":[],"checklist_items":[]})",
+         "invalid type: integer `5`, expected a sequence"},
+        {candidate, R"(["core",null,null,null,null,null,null,[],[],[],null,[]])",
+         "invalid length 12, expected struct MatterContextImport with 13 elements"},
+        {candidate, R"(["core",null,null,null,null,null,null,[],[],[],null,[],[],1])",
+         "invalid length 14, expected fewer elements in array"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.want) << c.text;
 }
 
 // What a context import brings from the searches and the requisitions is

@@ -116,5 +116,25 @@ TEST_F(AftRows, TheDetailListsTheTwentyNewestDocumentsAndFavouritesNeedAProfile)
     }
 }
 
+// The audit log answers its 500 newest entries, of one matter or of all.
+TEST_F(AftRows, TheAuditLogListsItsFiveHundredNewestEntries) {
+    state_->set_session(tb::Session{"profile-master", true});
+    const std::string other = new_matter("Grazing at Ballyroe", "KB-0002");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 501) "
+         "INSERT INTO aft_audit_log (id, matter_id, action, created_at) "
+         "SELECT 'a' || i, ?1, 'generate', strftime('%Y-%m-%dT%H:%M:%SZ', '2026-01-01', '+' || i || ' minutes') FROM n",
+         matter_id_);
+    exec("INSERT INTO aft_audit_log (id, matter_id, action, created_at) "
+         "VALUES ('b', ?1, 'export', '2025-01-01T00:00:00Z')",
+         other);
+    for (const json& matter : {json(matter_id_), json(nullptr)}) {
+        const json log = ok("aft_list_audit_log", {{"matterId", matter}});
+        ASSERT_EQ(log.size(), 500u) << matter;
+        EXPECT_EQ(log.front()["id"], "a501") << matter;
+        EXPECT_EQ(log.back()["id"], "a2") << matter;
+    }
+    EXPECT_EQ(ok("aft_list_audit_log", {{"matterId", other}}).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tbtest

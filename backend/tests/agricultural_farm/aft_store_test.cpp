@@ -484,6 +484,24 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          },
          {"contract-for-sale"},
          {{"/property_address", nullptr}, {"/county", "Galway"}}},
+        {"a contract whose data member is null",
+         [&](const std::string& id) {
+             ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"},
+                                                {"data_json", R"({"data":null,"property":{"address":"Outside"}})"}}}});
+         },
+         {"contract-for-sale"},
+         {{"/property_address", nullptr}, {"/folios", empty_list}, {"/buyers", empty_list}, {"/client_name", nullptr}}},
+        {"a contract whose address is no text and whose buyer's name is empty",
+         [&](const std::string& id) {
+             ok("upsert_tool_data",
+                {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"},
+                            {"data_json", R"({"property":{"address":{"line1":"1 Top St"},"folios":[]},)"
+                                          R"("buyers":[{"fullName":""},{"fullName":null},"Aoife"],)"
+                                          R"("transaction":{"proposedCompletionDate":"after the harvest"}})"}}}});
+         },
+         {"contract-for-sale"},
+         {{"/property_address", nullptr}, {"/folios", empty_list}, {"/buyers", {""}},
+          {"/completion_date", "after the harvest"}}},
         {"a contract holding none of the keys",
          [&](const std::string& id) {
              ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
