@@ -132,6 +132,7 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
         {"{{balance}} {{balance}}", false, "\xE2\x82\xAC" "480.00 \xE2\x82\xAC" "480.00"},
         {"{{receipts}} less {{payments}}", false, "\xE2\x82\xAC" "500.00 less \xE2\x82\xAC" "20.00"},
         {"{{{{matter_reference}}}}", false, "{{R-1}}"},
+        {"{{{matter_reference}}} {{{ {{{{{client_name}}", false, "{R-1} {{{ {{{Aoife {{matter_title}}"},
         {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 receipt"},
         {"{{total_funds}} in {{matter_count}}; {{client_name}}.", true, "\xE2\x82\xAC" "7000.00 in 4; ."},
         {"{{total_funds}} in {{matter_count}}", false, "\xE2\x82\xAC" "480.00 in 1"},
