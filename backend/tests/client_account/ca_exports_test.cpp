@@ -132,12 +132,72 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
         {"{{balance}} {{balance}}", false, "\xE2\x82\xAC" "480.00 \xE2\x82\xAC" "480.00"},
         {"{{receipts}} less {{payments}}", false, "\xE2\x82\xAC" "500.00 less \xE2\x82\xAC" "20.00"},
         {"{{{{matter_reference}}}}", false, "{{R-1}}"},
+        {"{{{matter_reference}}} {{{ {{{{{client_name}}", false, "{R-1} {{{ {{{Aoife {{matter_title}}"},
         {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 receipt"},
         {"{{total_funds}} in {{matter_count}}; {{client_name}}.", true, "\xE2\x82\xAC" "7000.00 in 4; ."},
         {"{{total_funds}} in {{matter_count}}", false, "\xE2\x82\xAC" "480.00 in 1"},
         {"{{disclaimer}}{{", false, "Check it.{{"},
     };
     for (const auto& k : cases) EXPECT_EQ(render_ca_template(k.tmpl, in, k.trust), k.out) << k.tmpl;
+}
+
+// A body's lines lay out alike whatever ends them; a line of spaces is a gap
+// on the page and no paragraph in Word, and a reference kept empty gives the
+// matter line no brackets.
+TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
+    struct Case {
+        std::string name, tmpl;
+        bool gap;
+    } cases[] = {
+        {"line feeds", "First\nSecond", false},
+        {"carriage returns", "First\r\nSecond\r\n", false},
+        {"a line of spaces", "First\r\n   \r\nSecond\n", true},
+    };
+    auto gap_between = [](const std::string& pdf) -> std::optional<double> {
+        const auto words = placed_words(pdf);
+        if (!words) return std::nullopt;
+        double first = -1, second = -1;
+        for (const auto& w : *words) {
+            if (w.text == "First") first = w.y;
+            if (w.text == "Second") second = w.y;
+        }
+        return second - first;
+    };
+    std::optional<double> plain_gap;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CaExportContext in;
+        in.firm_name = "Byrne Solicitors";
+        in.matter_title = "Walsh sale";
+        in.matter_reference = "";
+        in.today = "2026-03-05";
+        in.settings.disclaimer_text = "Check every figure.";
+        in.settings.ledger_template = k.tmpl;
+        const auto docx = write_ca_document_docx(CaDocument::ledger, in);
+        ASSERT_TRUE(docx.ok()) << docx.error().detail();
+        const auto lines = docx_body_lines(docx.value());
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+                  (std::vector<std::string>{"Byrne Solicitors", "Client Ledger Statement", "Walsh sale", "First",
+                                            "Second", "Check every figure."}));
+        const auto pdf = write_ca_document_pdf(CaDocument::ledger, in);
+        ASSERT_TRUE(pdf.ok()) << pdf.error().detail();
+        const std::string text = pdf_text(pdf.value());
+        EXPECT_TRUE(has(text, "Walsh sale\n")) << text;
+        EXPECT_FALSE(has(text, "()")) << text;
+        EXPECT_TRUE(has(text, "First\nSecond\n")) << text;
+        const auto gap = gap_between(pdf.value());
+        if (!gap) continue;  // no pdftotext here: the text above still holds
+        if (k.gap) {
+            ASSERT_TRUE(plain_gap);
+            EXPECT_GT(*gap, *plain_gap * 1.5);
+        } else {
+            if (plain_gap) {
+                EXPECT_NEAR(*gap, *plain_gap, 0.5);
+            }
+            plain_gap = gap;
+        }
+    }
 }
 
 class CaExports : public CaFixture {

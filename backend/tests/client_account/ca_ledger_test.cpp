@@ -519,7 +519,10 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     d["meta"]["mode"] = "full";
     d["meta"]["notes"] = "Funds due on closing";
     d["transactions"] = json::array({tx(99)});  // the ledger changes only through its own commands
+    d["meta"]["catalog_version"] = "1999.1";       // fixed by the tool, whatever is sent
     json saved = ok("ca_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(saved["schema_version"], 1);
     EXPECT_EQ(saved["meta"]["mode"], "full");
     EXPECT_EQ(saved["meta"]["notes"], "Funds due on closing");
     EXPECT_TRUE(saved["transactions"].empty());
@@ -556,6 +559,9 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     EXPECT_EQ(versions[0]["label"], "");
     EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["balance_cents"], 1005);
     EXPECT_EQ(fail("ca_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
+    // The tool's own export folder is for its exports, not the default it answers.
+    exec("UPDATE ca_settings SET default_exports_path = ?1", (outside_.path() / "ca-own").string());
     EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
 }
 

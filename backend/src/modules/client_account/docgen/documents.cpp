@@ -403,8 +403,10 @@ std::string render_ca_template(std::string_view tmpl, const CaExportContext& in,
             out += it->second;
             at = close + 2;
         } else {
-            out += "{{";  // not a key: kept as written, the scan goes on after it
-            at = open + 2;
+            // Not a key: its first brace is kept as written and the scan goes
+            // on from the next, so "{{{date}}}" still fills the key inside.
+            out += '{';
+            at = open + 1;
         }
     }
     out.append(tmpl.substr(at < tmpl.size() ? at : tmpl.size()));
