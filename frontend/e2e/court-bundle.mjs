@@ -24,7 +24,7 @@ import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, Harness, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'court-bundle'
@@ -495,6 +495,32 @@ await h.main(async () => {
     if (why !== "Filename/category matches 'correspondence' → correspondence") throw new Error(`the suggestion says: ${why}`)
     await noAxeFailures('the suggestions', '[data-testid="cb-suggestions"]')
     return { pass: true, detail: why }
+  })
+
+  await h.check('a title still waiting for its autosave when a suggested document is added is stored with that document', async () => {
+    const reply = path.join(h.workDir, 'Reply pleading.pdf')
+    writeFileSync(reply, pdf(1))
+    const filed = await h.invoke('upload_matter_file', { input: { matter_id: matterId, source_path: reply, category: 'general' } })
+    if (!filed.ok) throw new Error(filed.error)
+    await page.reload()
+    await h.signInIfAsked()
+    await tab('Builder').click()
+    const add = workspace.getByTestId('cb-suggestions').getByRole('button', { name: 'Add Reply pleading.pdf' })
+    await add.waitFor()
+    const typed = 'Notice of Motion (amended)'
+    // The page's clock is held, so the autosave's timer has not run when the
+    // document is added: the typed title is still only on screen.
+    await whilePageClockHeld(page, async () => {
+      await pleadings().getByTestId('cb-item').first().getByLabel('Title').fill(typed)
+      const imported = page.waitForResponse('**/invoke/bundle_import_matter_files')
+      await add.click()
+      await imported
+    })
+    await waitFor(async () => {
+      const items = (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items
+      return items[0].title === typed && items.some((i) => i.matter_file_id === filed.value.id)
+    }, 'the typed title and the added document both stored', 10_000)
+    return true
   })
 
   await h.check('the history tab is headed "Version history"', async () => {

@@ -26,7 +26,7 @@ import { activeBundle, INDEX_SECTION_KEY, itemDragId, moveItemToSection, removeI
 interface Selected { sectionKey: string; itemId: string }
 
 export default function BuilderTab() {
-  const { matterId, detail, actor, updateDetail, refreshDetail } = useBundle()
+  const { matterId, detail, actor, updateDetail, refreshDetail, flush } = useBundle()
   const queryClient = useQueryClient()
   const templates = useQuery({ queryKey: bundleKeys.templates, queryFn: courtBundleApi.listTemplates })
   const suggestions = useQuery({ queryKey: bundleKeys.suggestions(matterId), queryFn: () => courtBundleApi.suggestDocuments(matterId) })
@@ -60,8 +60,10 @@ export default function BuilderTab() {
   // The window picks a path the back end reads; a plain browser has only the
   // file's bytes, which are filed into the document room on the way in.
   const upload = (sectionKey: string) => runImport(async () => {
+    // The file is chosen first: a browser opens its dialog only straight from the click.
     const file = await chooseFile(['pdf'])
     if (!file) return null
+    if (!(await flush())) return null
     if (file.path) {
       await courtBundleApi.importFiles({ matterId, sectionKey, paths: [file.path], archiveToDocumentRoom: archive, profileId: actor })
     } else {
@@ -72,6 +74,7 @@ export default function BuilderTab() {
   })
 
   const fromRoom = (sectionKey: string) => runImport(async () => {
+    if (!(await flush())) return null
     const ids = (await listMatterFiles(matterId)).filter((f) => f.is_current && /\.pdf$/i.test(f.file_name)).map((f) => f.id)
     if (!ids.length) { toast.info('No PDF files in document room'); return null }
     await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: ids })
@@ -79,12 +82,14 @@ export default function BuilderTab() {
   })
 
   const addSuggestion = (sectionKey: string, fileId: string) => runImport(async () => {
+    if (!(await flush())) return null
     await courtBundleApi.importMatterFiles({ matterId, sectionKey, matterFileIds: [fileId] })
     return 'Suggested document imported'
   })
 
   async function applyTemplate(templateId: string) {
     try {
+      if (!(await flush())) return
       await courtBundleApi.applyTemplate(matterId, templateId)
       await refreshDetail()
       toast.success('Template applied')

@@ -6,7 +6,7 @@
 // and the one the user asks for, not this one.
 // A failed action says its own fixed words: the back end's refusal text is
 // never shown, only the message of a failure the front end raised itself.
-import { createContext, useContext, useMemo, type ReactNode } from 'react'
+import { createContext, useCallback, useContext, useMemo, useRef, type ReactNode } from 'react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
@@ -19,6 +19,12 @@ export const actionFailed = (text: string, err?: unknown) => fixedToast(text, er
 
 export interface BundleState extends ToolDocument<BundleWorkspaceDetail, ComplianceReport> {
   actor: string | null
+  /**
+   * Stores what was typed before an action that changes the stored workspace
+   * (an import, a template, the sample); false when that save failed (its
+   * toast says so) and the action should not run.
+   */
+  flush: () => Promise<boolean>
 }
 
 const Ctx = createContext<BundleState | null>(null)
@@ -46,6 +52,16 @@ export function BundleProvider({ matterId, children }: { matterId: string; child
   const session = useSession()
   const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: courtBundleApi.getDetail, save: courtBundleApi.saveDetail, evaluate: courtBundleApi.evaluateCompliance, delayMs: AUTOSAVE_MS, onError: saveFailed })
   const actor = session?.profileId ?? null
-  const value = useMemo<BundleState>(() => ({ ...doc, actor }), [doc, actor])
+  // A change still waiting for its autosave when an action runs would either
+  // be dropped when the action's answer replaces the working copy, or, sent
+  // after the action, store the copy from before it over the action's work.
+  const status = useRef(doc.saveStatus)
+  status.current = doc.saveStatus
+  const { saveNow } = doc
+  const flush = useCallback(async () => {
+    if (status.current === 'idle' || status.current === 'saved') return true
+    return (await saveNow()) !== null
+  }, [saveNow])
+  const value = useMemo<BundleState>(() => ({ ...doc, actor, flush }), [doc, actor, flush])
   return <Ctx.Provider value={value}>{children}</Ctx.Provider>
 }

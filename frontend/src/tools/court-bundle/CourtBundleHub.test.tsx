@@ -1,27 +1,42 @@
 // The hub's Templates counter gives a figure only for templates it read: a
-// failed read is said there, never shown as a firm with no templates.
+// failed read is said there, never shown as a firm with no templates. A new
+// case keeps the mode chosen over the template's own, and the sample goes to
+// the first case of a "DEMO-" reference, else the first case.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
-import { describe, expect, it, vi } from 'vitest'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { letPageRun } from '../../lib/testReads'
 import { screenEachTest } from '../../lib/testRoot'
 
-const bridge = vi.hoisted(() => ({ listTemplates: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listTemplates: vi.fn(), getDetail: vi.fn(), saveDetail: vi.fn(), applyTemplate: vi.fn(), loadSampleData: vi.fn() }))
+const held = vi.hoisted(() => ({ cases: [] as { id: string; title: string; reference: string | null; status: string; primary_tool_id: string }[], createMatter: vi.fn() }))
+const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const told = vi.hoisted(() => ({ actionFailed: vi.fn() }))
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('sonner', () => ({ toast: toasts }))
 vi.mock('./api', () => ({ courtBundleApi: bridge }))
 vi.mock('./BundleContext', () => ({ actionFailed: told.actionFailed }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], createMatter: vi.fn() }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: held.cases, createMatter: held.createMatter }) }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
 vi.mock('../../components/tool/HubCaseList', () => ({ HubCaseRows: () => null }))
 import CourtBundleHub from './CourtBundleHub'
+import { locationProbe } from '../../lib/testRoot'
 
 const { screen } = screenEachTest()
 const reason = 'Database error: disk I/O error'
 const template = { id: 't1', label: 'High Court motion', court_level: 'high_court', mode_default: 'quick', sections: [] }
+const render = async () => {
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(CourtBundleHub), createElement(locationProbe((l) => { where = l })))))
+  await letPageRun()
+}
+let where = ''
+const button = (name: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === name)!
+const press = async (name: string) => { await act(async () => button(name).click()); await letPageRun() }
+const bundleCase = (id: string, reference: string | null) => ({ id, title: `Case ${id}`, reference, status: 'active', primary_tool_id: 'court-bundle' })
 const counter = () => document.querySelector('[data-testid="cb-count-templates"]')?.parentElement?.textContent
 
 describe('the court bundle hub', () => {
+  beforeEach(() => { held.cases = []; vi.clearAllMocks() })
+
   it.each<[string, () => Promise<unknown>, string]>([
     ['read', async () => [template], 'Templates1'],
     ['read, with none', async () => [], 'Templates0'],
@@ -32,5 +47,47 @@ describe('the court bundle hub', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(CourtBundleHub))))
     await letPageRun()
     expect(counter()).toBe(shown)
+  })
+
+  it.each<[string, 'quick' | 'full', 'quick' | 'full', string[]]>([
+    ['full over a quick template', 'full', 'quick', ['full', 'full']],
+    ['full over a template applied as full', 'full', 'full', ['full']],
+    ['quick, the template\'s own', 'quick', 'quick', ['quick']],
+  ])('creates a case in %s', async (_what, chosen, applied, saved) => {
+    bridge.listTemplates.mockResolvedValue([template])
+    held.createMatter.mockResolvedValue({ id: 'm9' })
+    const fresh = { matter_id: 'm9', meta: { mode: 'quick' } }
+    bridge.getDetail.mockResolvedValue(fresh)
+    bridge.saveDetail.mockImplementation(async (d: unknown) => d)
+    bridge.applyTemplate.mockResolvedValue({ ...fresh, meta: { mode: applied } })
+    await render()
+    const title = document.getElementById('cb-new-title') as HTMLInputElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(title, '  Halloran v Keane — Motion ')
+      title.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await press(chosen === 'full' ? 'Full mode' : 'Quick mode')
+    await press('Open bundle workspace')
+    expect(held.createMatter).toHaveBeenCalledWith(expect.objectContaining({ title: 'Halloran v Keane — Motion', matter_type: 'litigation_general', tool_ids: ['court-bundle'] }))
+    expect(bridge.applyTemplate).toHaveBeenCalledWith('m9', 't1')
+    expect(bridge.saveDetail.mock.calls.map(([d]) => d.meta.mode)).toEqual(saved)
+    expect(where).toBe('/matters/m9/overview?tool=court-bundle')
+  })
+
+  it.each<[string, ReturnType<typeof bundleCase>[], string | null]>([
+    ['no case: nothing to load into', [], null],
+    ['the first of a "DEMO-" reference', [bundleCase('m1', 'HC-2026-14'), bundleCase('m2', 'DEMO-08'), bundleCase('m3', 'DEMO-09')], 'm2'],
+    ['the first case when none is "DEMO-"', [bundleCase('m1', 'HC-2026-14'), bundleCase('m2', null)], 'm1'],
+  ])('loads the sample into %s', async (_what, cases, target) => {
+    held.cases = cases
+    bridge.listTemplates.mockResolvedValue([template])
+    bridge.loadSampleData.mockResolvedValue({})
+    await render()
+    expect(button('Load sample (DEMO-08)').disabled).toBe(target === null)
+    if (target === null) return
+    await press('Load sample (DEMO-08)')
+    expect(bridge.loadSampleData.mock.calls).toEqual([[target]])
+    expect(toasts.success).toHaveBeenCalledWith(`Sample bundle loaded for Case ${target}`)
+    expect(where).toBe(`/matters/${target}/overview?tool=court-bundle`)
   })
 })

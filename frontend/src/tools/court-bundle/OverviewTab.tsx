@@ -17,7 +17,7 @@ import IndexTable from './IndexTable'
 import { activeBundle, countBundleItems, countIssuesBySeverity, modeOptions, statusOptions, TOOL_ID, updateActiveBundle } from './model'
 
 export default function OverviewTab() {
-  const { matterId, matter, detail, updateDetail, refreshDetail } = useBundle()
+  const { matterId, matter, detail, updateDetail, refreshDetail, flush } = useBundle()
   const [loadingSample, setLoadingSample] = useState(false)
   if (!detail) return null
   const bundle = activeBundle(detail)
@@ -28,6 +28,7 @@ export default function OverviewTab() {
   async function loadSample() {
     setLoadingSample(true)
     try {
+      if (!(await flush())) return
       await courtBundleApi.loadSampleData(matterId)
       await refreshDetail()
       toast.success('Sample bundle loaded')

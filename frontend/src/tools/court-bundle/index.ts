@@ -1,5 +1,6 @@
 // The court bundle: the landing page at /tools/court-bundle and the matter
-// workspace (overview, builder, history). This file is all the shell reads of it.
+// workspace (overview, builder, preview, compliance, export, history). This
+// file is all the shell reads of it.
 import { BookOpen } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,7 +12,7 @@ export default defineTool({
   order: 8,
   nav: { group: 'litigation', order: 2 },
   enablement: { defaultOn: false, order: 3 },
-  subPages: ['builder', 'history'],
+  subPages: ['builder', 'preview', 'compliance', 'export', 'history'],
   workspace: () => import('./CourtBundleWorkspace'),
   hub: { load: () => import('./CourtBundleHub') },
 })

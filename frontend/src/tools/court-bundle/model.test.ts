@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { BundleSection, BundleWorkspaceDetail } from './api'
-import { courtLevelLabel, defaultBundleMeta, issuePlace, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
+import { courtLevelLabel, defaultBundleMeta, workspaceTabs, issuePlace, itemDragId, moveItemToSection, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
 
 const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
 const sections = (): BundleSection[] => ['a', 'b', 'c', 'd', 'e'].map((k, i) => ({ key: k, label: k.toUpperCase(), required: false, sort_order: i * 10, items: k === 'b' ? [item('1'), item('2'), item('3')] : k === 'c' ? [item('x::y')] : [] }))
@@ -74,5 +74,14 @@ describe('court levels', () => {
       ['family_court', 'family_court'], ['High_Court', 'High_Court'], ['', ''],
     ]
     for (const [level, shown] of cases) expect(courtLevelLabel(level)).toBe(shown)
+  })
+})
+
+describe('the workspace tabs', () => {
+  // The shell routes a matter's sub-page to a tool only when some tool
+  // declares it, so each tab's address must be declared by this one.
+  it('are the sub-pages the tool declares, after its overview', async () => {
+    const tool = (await import('./index')).default
+    expect(['overview', ...tool.subPages!]).toEqual(workspaceTabs.map((t) => t.id))
   })
 })

@@ -1,0 +1,56 @@
+// The overview's header, counts and index drawn from the workspace as it
+// stands: a workspace may hold no active bundle and no report yet, and the
+// cards then say so rather than a bundle's or a report's figures.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+import type { BundleWorkspaceDetail, ComplianceIssue, ComplianceReport } from './api'
+import { defaultBundleMeta } from './model'
+
+const state = vi.hoisted(() => ({ current: null as unknown }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('./api', () => ({ courtBundleApi: {} }))
+vi.mock('./BundleContext', () => ({ actionFailed: vi.fn(), useBundle: () => state.current }))
+import OverviewTab from './OverviewTab'
+
+const { screen } = screenEachTest()
+
+const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
+const issue = (severity: ComplianceIssue['severity']): ComplianceIssue => ({ code: 'c', severity, message: 'm', item_id: null, section_key: null })
+const report = (can_export: boolean, issues: ComplianceIssue[]): ComplianceReport => ({ can_export, issues, checked_at: null })
+
+const workspace = (active: string, compliance: ComplianceReport | null, rows = false): BundleWorkspaceDetail => ({
+  matter_id: 'm1', schema_version: 1, active_bundle_id: active, meta: defaultBundleMeta(), compliance, created_at: '', updated_at: '',
+  index_rows: rows ? [
+    { tab: '1', section: 'Pleadings', title: 'Plenary summons', exhibit: null, page_start: 2, page_end: 4, date: null, notes: null },
+    { tab: 'A', section: 'Exhibits', title: 'Lease', exhibit: 'Exhibit A', page_start: 5, page_end: 7, date: null, notes: null },
+  ] : [],
+  bundles: [{ id: 'b1', label: 'Main bundle', template_id: 'book_of_pleadings', status: 'ready', version_label: 'v2', total_pages: 7, estimated_sheets: null,
+    sections: [{ key: 'pleadings', label: 'Pleadings', required: true, sort_order: 0, items: [item('i1'), item('i2')] }, { key: 'exhibits', label: 'Exhibits', required: false, sort_order: 1, items: [item('i3')] }] }],
+})
+
+const text = (id: string) => document.querySelector(`[data-testid="${id}"]`)?.textContent
+const cardOf = (label: string) => [...document.querySelectorAll('p')].find((p) => p.textContent === label)?.parentElement?.textContent?.slice(label.length)
+
+describe('the court bundle overview', () => {
+  it.each<[string, { title: string; reference: string | null } | null, BundleWorkspaceDetail, { heading: string; line: string; documents: string; pages: string; compliance: string; status: string | null; index: string }]>([
+    ['no active bundle and no report', { title: 'Halloran v Keane', reference: null }, workspace('gone', null),
+      { heading: 'Halloran v Keane', line: 'Reference: —', documents: '0', pages: '—', compliance: '0 errors', status: null, index: 'Bundle indexNo index rows yet — add documents in the Builder tab.' }],
+    ['an active bundle its report allows out', { title: 'Halloran v Keane', reference: 'HC-2026-14' }, workspace('b1', report(true, [issue('warning')]), true),
+      { heading: 'Halloran v Keane', line: 'Reference: HC-2026-14 · Main bundle (v2)', documents: '3', pages: '7', compliance: 'Ready', status: 'ready',
+        index: 'Bundle index7 pages totalTabSectionTitleExhibitPages1PleadingsPlenary summons—2–4AExhibitsLeaseExhibit A5–7' }],
+    ['a report with errors, its matter unread', null, workspace('b1', report(false, [issue('error'), issue('warning'), issue('error'), issue('info')])),
+      { heading: 'Court Bundle', line: 'Reference: — · Main bundle (v2)', documents: '3', pages: '7', compliance: '2 errors', status: 'ready', index: 'Bundle index7 pages totalNo index rows yet — add documents in the Builder tab.' }],
+  ])('with %s', async (_what, matter, detail, shown) => {
+    state.current = { matterId: 'm1', matter, detail, updateDetail: vi.fn(), refreshDetail: vi.fn() }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    expect(document.querySelector('h2')?.textContent).toBe(shown.heading)
+    expect(document.querySelector('h2')?.nextElementSibling?.textContent).toBe(shown.line)
+    expect(text('cb-count-documents')).toBe(shown.documents)
+    expect(text('cb-count-pages')).toBe(shown.pages)
+    expect(cardOf('Compliance')).toBe(shown.compliance)
+    expect((document.getElementById('cb-status') as HTMLSelectElement | null)?.value ?? null).toBe(shown.status)
+    expect(text('cb-index')).toBe(shown.index)
+  })
+})
