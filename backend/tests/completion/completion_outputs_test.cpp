@@ -52,6 +52,40 @@ TEST_F(CompletionOutputs, TheChecklistPdfIsNamedForTheReferenceAndReadsBack) {
     EXPECT_EQ(fail("cot_export", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// What the matter holds is printed as it is stored: an empty reference names
+// the file and the matter as empty, an empty client name prints nothing after
+// "Client: ", an address of spaces is still printed and only an absent or
+// empty one leaves the line out.
+TEST_F(CompletionOutputs, TheChecklistPrintsEmptyAndBlankTextsAsStored) {
+    struct Case {
+        std::string reference;
+        json client;  // null: none
+        json address;  // null: none
+        std::string file_name;
+        std::string matter_line;
+        bool property_line;
+    };
+    for (const Case& c : {
+             Case{"", "Aoife Brennan", nullptr, "certificate_of_title_.pdf", "Matter: · Client: Aoife Brennan", false},
+             Case{"QB/2", "", "   ", "certificate_of_title_QB_2.pdf", "Matter: QB/2 · Client:\n", true},
+             Case{"QB/3", nullptr, "", "certificate_of_title_QB_3.pdf", "Matter: QB/3 · Client: —", false},
+         }) {
+        SCOPED_TRACE(c.reference);
+        const std::string id = matter({{"reference", "placeholder"}});
+        exec("UPDATE matters SET reference = ?1, client_name = ?2, case_profile_json = ?3 WHERE id = ?4", c.reference,
+             c.client.is_null() ? std::nullopt : std::optional<std::string>(c.client.get<std::string>()),
+             (c.address.is_null() ? json{{"folios", json::array()}}
+                                  : json{{"property_address", c.address}, {"folios", json::array()}})
+                 .dump(),
+             id);
+        const std::string path = ok("cot_export", {{"matterId", id}});
+        EXPECT_EQ(fs::path(path).filename(), c.file_name);
+        const std::string t = pdf_text(read(path));
+        EXPECT_NE(t.find(c.matter_line), std::string::npos) << t;
+        EXPECT_EQ(t.find("Property:") != std::string::npos, c.property_line) << t;
+    }
+}
+
 // A reference far longer than a file name can be: the checklist and the
 // lender pack take as much of it as fits, cut between letters, and are written.
 TEST_F(CompletionOutputs, ALongReferenceStillNamesTheChecklistAndThePack) {

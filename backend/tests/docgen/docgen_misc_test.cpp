@@ -188,7 +188,7 @@ TEST(DocgenExportZip, ManifestLastAndErrors) {
 
     auto dup = build_export_zip({{"a.pdf", "1"}, {"a.pdf", "2"}}, "{}");
     ASSERT_FALSE(dup.ok());
-    EXPECT_EQ(dup.error().detail(), "invalid Zip archive: Duplicate filename");
+    EXPECT_EQ(dup.error().message(), "invalid Zip archive: Duplicate filename");
     EXPECT_FALSE(build_export_zip({{"manifest.json", "x"}}, "{}").ok());
     EXPECT_FALSE(build_export_zip({{"../evil.pdf", "x"}}, "{}").ok());
 }

@@ -77,23 +77,55 @@ Result<int> int32_column(const db::Row& r, int i, std::string_view column) {
     return static_cast<int>(v);
 }
 
+// A stage row (stage_key, status, auto_status, manual_status, note) as its
+// record, labelled from the default table.
+CompletionStage stage_from_row(const db::Row& r) {
+    CompletionStage s;
+    s.stage_key = r.text(0);
+    s.label = stage_label(s.stage_key);
+    s.status = r.text(1);
+    s.auto_status = r.opt_text(2);
+    s.manual_status = r.opt_text(3);
+    s.note = r.text(4);
+    return s;
+}
+
+// A funds row (check_key, label, met, auto_met, note, user_set) as its record.
+Result<FundsCheck> funds_check_from_row(const db::Row& r) {
+    FundsCheck f;
+    f.check_key = r.text(0);
+    f.label = r.text(1);
+    TB_TRY(int met, int32_column(r, 2, "met"));
+    if (!r.is_null(3)) {
+        TB_TRY(int auto_met, int32_column(r, 3, "auto_met"));
+        f.auto_met = auto_met != 0;
+    }
+    f.note = r.text(4);
+    f.user_set = r.int64(5) != 0;
+    // The user's answer stands once given, "not met" included; until then
+    // the check shows the suggestion.
+    f.met = f.user_set ? met != 0 : (met != 0 || f.auto_met.value_or(false));
+    return f;
+}
+
+// A checklist row (item_key, label, completed, note, sort_order) as its record.
+Result<CotChecklistItem> cot_item_from_row(const db::Row& r) {
+    CotChecklistItem i;
+    i.item_key = r.text(0);
+    i.label = r.text(1);
+    TB_TRY(int done, int32_column(r, 2, "completed"));
+    i.completed = done != 0;
+    i.note = r.text(3);
+    TB_TRY(int order, int32_column(r, 4, "sort_order"));
+    i.sort_order = order;
+    return i;
+}
+
 Result<std::vector<CompletionStage>> list_completion_stage_rows(db::Connection& c, const std::string& matter_id) {
-    std::vector<CompletionStage> out;
-    TB_TRY_VOID(c.query(
+    return c.query_all<CompletionStage>(
         "SELECT stage_key, status, auto_status, manual_status, note FROM matter_completion_stages "
         "WHERE matter_id = ?1 ORDER BY stage_key",
-        [&](const db::Row& r) {
-            CompletionStage s;
-            s.stage_key = r.text(0);
-            s.label = stage_label(s.stage_key);
-            s.status = r.text(1);
-            s.auto_status = r.opt_text(2);
-            s.manual_status = r.opt_text(3);
-            s.note = r.text(4);
-            out.push_back(std::move(s));
-        },
-        matter_id));
-    return out;
+        stage_from_row, matter_id);
 }
 
 Result<std::vector<FundsCheck>> list_funds_check_rows(db::Connection& c, const std::string& matter_id) {
@@ -102,19 +134,7 @@ Result<std::vector<FundsCheck>> list_funds_check_rows(db::Connection& c, const s
         "SELECT check_key, label, met, auto_met, note, user_set FROM completion_funds_checks "
         "WHERE matter_id = ?1 ORDER BY check_key",
         [&](const db::Row& r) -> Result<void> {
-            FundsCheck f;
-            f.check_key = r.text(0);
-            f.label = r.text(1);
-            TB_TRY(int met, int32_column(r, 2, "met"));
-            if (!r.is_null(3)) {
-                TB_TRY(int auto_met, int32_column(r, 3, "auto_met"));
-                f.auto_met = auto_met != 0;
-            }
-            f.note = r.text(4);
-            f.user_set = r.int64(5) != 0;
-            // The user's answer stands once given, "not met" included; until
-            // then the check shows the suggestion.
-            f.met = f.user_set ? met != 0 : (met != 0 || f.auto_met.value_or(false));
+            TB_TRY(FundsCheck f, funds_check_from_row(r));
             out.push_back(std::move(f));
             return {};
         },
@@ -128,14 +148,7 @@ Result<std::vector<CotChecklistItem>> list_cot_item_rows(db::Connection& c, cons
         "SELECT item_key, label, completed, note, sort_order FROM cot_checklist_items "
         "WHERE matter_id = ?1 ORDER BY sort_order, item_key",
         [&](const db::Row& r) -> Result<void> {
-            CotChecklistItem i;
-            i.item_key = r.text(0);
-            i.label = r.text(1);
-            TB_TRY(int done, int32_column(r, 2, "completed"));
-            i.completed = done != 0;
-            i.note = r.text(3);
-            TB_TRY(int order, int32_column(r, 4, "sort_order"));
-            i.sort_order = order;
+            TB_TRY(CotChecklistItem i, cot_item_from_row(r));
             out.push_back(std::move(i));
             return {};
         },

@@ -46,7 +46,7 @@ Result<std::string> build_export_zip(const ExportEntries& entries, std::string_v
     std::vector<ZipEntry> all;
     all.reserve(entries.size() + 1);
     for (const auto& [name, data] : entries) {
-        if (name.empty()) return AppError::archive("invalid Zip archive: empty file name");
+        if (name.empty()) return AppError::other("invalid Zip archive: empty file name");
         // Whoever unpacks the package must not be led outside their folder.
         if (name.front() == '/' || name.find('\\') != std::string::npos || name == ".." ||
             name.starts_with("../") || name.find("/../") != std::string::npos || name.ends_with("/.."))
@@ -56,7 +56,11 @@ Result<std::string> build_export_zip(const ExportEntries& entries, std::string_v
     all.push_back({"manifest.json", std::string(manifest)});
     // Level 0 asks the writer for its default Deflate level; every entry
     // carries the one moment the package was made, in UTC.
-    return write_zip(all, ZipWriteOptions{0, false, local_reading_of_utc(std::time(nullptr))});
+    auto zip = write_zip(all, ZipWriteOptions{0, false, local_reading_of_utc(std::time(nullptr))});
+    // The writer's own words are the whole answer: the tool that asked for
+    // the package says nothing more about what went wrong.
+    if (!zip.ok()) return AppError::other(zip.error().detail());
+    return zip;
 }
 
 }  // namespace tb::docgen

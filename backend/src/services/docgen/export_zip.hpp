@@ -33,8 +33,8 @@ std::string build_export_manifest(std::string_view matter_id, std::string_view t
 
 // The archive: every entry Deflate-compressed with one modification time,
 // then "manifest.json" last. An entry named "manifest.json" or a repeated
-// name fails (Archive, "invalid Zip archive: Duplicate filename"); nothing is
-// written to disk here.
+// name fails with the writer's words alone ("invalid Zip archive: Duplicate
+// filename"); nothing is written to disk here.
 Result<std::string> build_export_zip(const ExportEntries& entries, std::string_view manifest);
 
 }  // namespace tb::docgen
