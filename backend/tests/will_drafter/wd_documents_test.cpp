@@ -475,6 +475,29 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_batch_jobs WHERE status = 'failed'"), 2);
 }
 
+// A custom blank whose rows are refused, as its row goes in or as the draft
+// is stamped after it, leaves none of its files behind.
+TEST_F(WdDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
+    write_will();
+    const json input = {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>For {{testator_name}}</p>"},
+                                   {"actor_profile_id", nullptr}}}};
+    ok("wd_generate_custom_blank", input);
+    auto files_in_folder = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder())) names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto before = files_in_folder();
+    for (const char* refused : {"BEFORE INSERT ON wd_generated_documents", "BEFORE UPDATE ON wd_matter_meta"}) {
+        SCOPED_TRACE(refused);
+        exec(std::string("CREATE TRIGGER refuse ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+        EXPECT_NE(fail("wd_generate_custom_blank", input).find("refused by test"), std::string::npos);
+        exec("DROP TRIGGER refuse");
+        EXPECT_EQ(files_in_folder(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1);
+    }
+}
+
 // Where a document goes and what it is called: the matter's folder keeps the
 // first 40 characters of its title, letters of any script kept and anything
 // else an underscore; the files take the document's whole title so cleaned

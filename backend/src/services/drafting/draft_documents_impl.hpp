@@ -307,7 +307,11 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
     std::string title = trimmed(input.title);
     if (title.empty()) title = "Custom document";
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
+    // Claimed as a template's document claims its name, and its files go
+    // unless its row commits: no file is left that no row names.
+    TB_TRY(long_work::ClaimedStem claimed,
+           long_work::claim_stem(folder, "Letter", title, docgen::utc_day_stamp()));
+    const std::string& stem = claimed.stem;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
     TB_TRY(std::string docx, writer_output(docgen::build_text_docx(title, text, head)));
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(title, text, head)));
@@ -320,7 +324,9 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     TB_TRY_VOID(cfg_.documents.record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, cfg_.tables, input.matter_id, g.created_at));
-    return cfg_.documents.get(c, g.id);
+    TB_TRY(Generated stored, cfg_.documents.get(c, g.id));
+    c.after_commit([files = claimed.files] { files->keep(); });
+    return stored;
 }
 
 template <class Tool, class Hit, class Audit>

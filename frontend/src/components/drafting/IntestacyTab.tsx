@@ -4,7 +4,7 @@ import { toast } from 'sonner'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { errorText } from '../../lib/errorText'
-import { formatPercent } from './model'
+import { formatPercent, intestacyRelationshipLabel, maritalLabel } from './model'
 import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
 export default function IntestacyTab() {
@@ -50,7 +50,7 @@ export default function IntestacyTab() {
         <CardHeader><CardTitle className="text-base">Testator profile</CardTitle></CardHeader>
         <CardContent className="space-y-1 text-sm">
           <p className="font-medium">{t.full_name || 'Unnamed'}</p>
-          <p>{detail.marital_status.replace(/_/g, ' ')}</p>
+          <p>{maritalLabel(detail.marital_status)}</p>
           {t.is_married && t.spouse_name && <p>Spouse: {t.spouse_name}</p>}
         </CardContent>
       </Card>
@@ -74,7 +74,7 @@ export default function IntestacyTab() {
                   {detail.intestacy_comparison.map((r, i) => (
                     <tr key={i} className="border-b align-top">
                       <td className="py-2 pr-3">{r.beneficiary_label}{r.notes && <p className="text-xs text-muted-foreground">{r.notes}</p>}</td>
-                      <td className="py-2 pr-3">{r.relationship.replace(/_/g, ' ')}</td>
+                      <td className="py-2 pr-3">{intestacyRelationshipLabel(r.relationship, detail.marital_status)}</td>
                       <td className="py-2 pr-3">{r.share_fraction}</td>
                       <td className="py-2">{formatPercent(r.share_percent)}</td>
                     </tr>

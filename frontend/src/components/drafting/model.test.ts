@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, executorNamesLine, formatMoney, formatPercent,
-  maritalWords, matterTexts, modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSaveWord, wizardSteps,
+  intestacyRelationshipLabel, maritalLabel, maritalWords, matterTexts, modeLabel, moveWizard, severityLabels, splitList, templateCategories, wizardProgress, wizardSaveWord, wizardSteps,
 } from './model'
 
 const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
@@ -55,6 +55,18 @@ describe('will drafter rules', () => {
     ['widowed', 'Widowed'],
   ])('prints the marital status %s on the review step as %s', (status, words) => {
     expect(maritalWords(status)).toBe(words)
+  })
+
+  it.each([
+    ['children_or_kin', 'widowed', 'Children or next of kin', 'Widowed'],
+    ['children', 'civil_partnership', 'Children', 'Civil partnership'],
+    ['spouse', 'civil_partnership', 'Civil partner', 'Civil partnership'],
+    ['spouse', 'married', 'Spouse', 'Married'],
+    ['spouse', 'separated', 'Spouse', 'Separated'],
+    ['parents', 'single', 'Parents', 'Single'],
+  ])('shows the intestacy row %s of a testator %s as %s, the status as %s', (relationship, status, label, statusLabel) => {
+    expect(intestacyRelationshipLabel(relationship, status)).toBe(label)
+    expect(maritalLabel(status)).toBe(statusLabel)
   })
 
   it.each([

@@ -146,6 +146,17 @@ export function maritalLabel(status: string): string {
   return maritalOptions.find((m) => m.id === status)?.label ?? status
 }
 
+/**
+ * How a row of the intestacy comparison stands to the testator, as the tab
+ * shows it: "children_or_kin" is "Children or next of kin"; the spouse's row
+ * of a civil partnership is the civil partner's.
+ */
+export function intestacyRelationshipLabel(relationship: string, status: string): string {
+  if (relationship === 'spouse') return status === 'civil_partnership' ? 'Civil partner' : 'Spouse'
+  const known: Record<string, string> = { children: 'Children', children_or_kin: 'Children or next of kin', parents: 'Parents' }
+  return known[relationship] ?? assetTypeLabel(relationship)
+}
+
 /** The marital status as the review step prints it: each word capitalised ("Civil Partnership"). */
 export function maritalWords(status: string): string {
   return status.split('_').filter((w) => w !== '').map((w) => w.charAt(0).toUpperCase() + w.slice(1)).join(' ')

@@ -24,9 +24,11 @@ describe('importing a bank statement', () => {
   // statement is no longer offered for import (a second import would be
   // refused as a repeated statement, or book the lines twice).
   it.each([
-    { matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger', toastKind: 'success' as const },
-    { matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 line — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
-  ])('tells what was stored when the matching $matching', async ({ answer, said, toastKind }) => {
+    { lines: 1, matching: 'succeeds', answer: () => Promise.resolve({ import_id: 'i1', suggestions: 1, applied: 1 }), said: 'Imported 1 line — 1 auto-matched to ledger', toastKind: 'success' as const },
+    { lines: 1, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 1 line — matching it to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
+    { lines: 2, matching: 'fails', answer: () => Promise.reject('Database error: disk I/O error'), said: 'Imported 2 lines — matching them to the ledger failed: Database error: disk I/O error', toastKind: 'error' as const },
+  ])('tells what was stored of $lines line(s) when the matching $matching', async ({ lines, answer, said, toastKind }) => {
+    api.caApi.importCsv.mockResolvedValue({ id: 'i1', row_count: lines })
     api.caApi.autoReconcileImport.mockImplementation(answer)
     const onImported = vi.fn()
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })

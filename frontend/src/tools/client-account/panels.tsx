@@ -259,7 +259,7 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
         text = `Imported ${plural(imported.row_count, 'line')} — ${matched.applied} auto-matched to ledger`
         toast.success(text)
       } catch (err) {
-        text = `Imported ${plural(imported.row_count, 'line')} — matching them to the ledger failed: ${errorText(err, 'no reason given')}`
+        text = `Imported ${plural(imported.row_count, 'line')} — matching ${imported.row_count === 1 ? 'it' : 'them'} to the ledger failed: ${errorText(err, 'no reason given')}`
         toast.error(text)
       }
       setResult(text)

@@ -4,13 +4,15 @@ import { describe, expect, it, vi } from 'vitest'
 import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 import type { DdMatterDetail, Deadline } from './api'
 import { defaultDetail, newDeadline } from './model'
+import { DeadlineFollowUpError } from './actions'
+import { failToast } from './DdContext'
 
 // The diary as the workspace holds it: each read gives a new document, as the
 // page's autosave and every save's reading back do.
 const diary = vi.hoisted(() => ({ detail: null as unknown as DdMatterDetail, refresh: null as unknown as () => Promise<void> }))
 const actions = vi.hoisted(() => ({ saveDeadline: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
-vi.mock('./actions', () => actions)
+vi.mock('./actions', async (original) => ({ ...(await original<typeof import('./actions')>()), ...actions }))
 vi.mock('./QuickAdd', () => ({ QuickAdd: () => null }))
 vi.mock('./DdContext', () => ({
   failToast: vi.fn(),
@@ -59,6 +61,28 @@ describe('the deadline editor', () => {
     expect(field<HTMLSelectElement>('dd-status').value).toBe('postponed')
     expect(field('dd-postponed-to')).not.toBeNull()
     expect(field<HTMLInputElement>('dd-title').value).toBe('Lodge stamp duty return (ST21)')
+  })
+
+  it('tells a deadline stored before its follow-up failed as saved, and a second Save updates it', async () => {
+    diary.detail = { ...defaultDetail('m1'), deadlines: [] }
+    let kept: Deadline | null = null
+    diary.refresh = async () => {
+      diary.detail = { ...diary.detail, deadlines: kept ? [kept] : [] }
+    }
+    actions.saveDeadline.mockImplementationOnce(async (d: Deadline) => {
+      kept = { ...d }
+      throw new DeadlineFollowUpError(kept, "updating the matter's automatic deadlines", 'the diary is locked')
+    })
+    await act(async () => screen.root.render(<MemoryRouter initialEntries={['/matters/m1/deadline-diary']}><DeadlinesTab /></MemoryRouter>))
+    await act(async () => type(field('dd-title'), 'File the defence'))
+    await act(async () => buttonNamed('Save').click())
+    expect(failToast).toHaveBeenCalledWith("Deadline saved, but updating the matter's automatic deadlines failed", 'the diary is locked')
+    expect(document.body.textContent).toContain('Edit deadline')
+    actions.saveDeadline.mockImplementationOnce(async (d: Deadline) => d)
+    await act(async () => buttonNamed('Save').click())
+    const [again, storedList] = actions.saveDeadline.mock.calls[1] as [Deadline, Deadline[]]
+    expect(again.id).toBe(kept!.id)
+    expect(storedList.map((d) => d.id)).toEqual([kept!.id])
   })
 
   it('shows the stored deadline again once nothing in the editor is unsaved', async () => {

@@ -6,8 +6,8 @@ import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { ddApi, type Deadline } from './api'
-import { saveDeadline } from './actions'
-import { reasonToast, useDd } from './DdContext'
+import { DeadlineFollowUpError, saveDeadline } from './actions'
+import { failToast, reasonToast, useDd } from './DdContext'
 import { DeadlineEditor } from './DeadlineEditor'
 import { newDeadline } from './model'
 import { MatterDeadlineList } from './Pieces'
@@ -53,15 +53,22 @@ export default function DeadlinesTab() {
 
   async function save() {
     setBusy(true)
+    const sentAt = edits.current
     try {
-      const sentAt = edits.current
       const saved = await saveDeadline(draft, deadlines, actor)
       if (edits.current === sentAt) savedAt.current = sentAt
       await refreshDetail()
       select(saved.id)
       toast.success('Deadline saved')
     } catch (err) {
-      reasonToast('Failed to save deadline', err)
+      if (err instanceof DeadlineFollowUpError) {
+        // The deadline is stored: read the list again so that the editor holds
+        // it as stored and a second Save updates it instead of creating it.
+        if (edits.current === sentAt) savedAt.current = sentAt
+        failToast(err.message, err.reason)
+        await refreshDetail().catch(() => {})
+        select(err.saved.id)
+      } else reasonToast('Failed to save deadline', err)
     } finally {
       setBusy(false)
     }

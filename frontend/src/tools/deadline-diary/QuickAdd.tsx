@@ -6,7 +6,8 @@ import { Button } from '../../components/ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../../components/ui/dialog'
 import { TabBar } from '../../components/ui/tabs'
 import { ddApi } from './api'
-import { reasonToast, useDd } from './DdContext'
+import { DeadlineFollowUpError, followUp, syncStep } from './actions'
+import { failToast, reasonToast, useDd } from './DdContext'
 import { DeadlineEditor } from './DeadlineEditor'
 import { newDeadline } from './model'
 
@@ -20,14 +21,20 @@ export function QuickAdd() {
   async function add() {
     setSaving(true)
     try {
-      await ddApi.createDeadline(draft, actor)
-      await ddApi.syncMatter(matterId)
+      const saved = await ddApi.createDeadline(draft, actor)
+      await followUp(saved, syncStep, () => ddApi.syncMatter(matterId))
       await refreshDetail()
       toast.success('Deadline saved')
       setOpen(false)
       setDraft(newDeadline(matterId))
     } catch (err) {
-      reasonToast('Failed to save deadline', err)
+      if (err instanceof DeadlineFollowUpError) {
+        // The deadline is stored: the form is done with, and the list shows it.
+        failToast(err.message, err.reason)
+        setOpen(false)
+        setDraft(newDeadline(matterId))
+        await refreshDetail().catch(() => {})
+      } else reasonToast('Failed to save deadline', err)
     } finally {
       setSaving(false)
     }
