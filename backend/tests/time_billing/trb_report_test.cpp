@@ -85,7 +85,11 @@ TEST_F(TrbReport, BillingCountsIssuedAndPaidInvoicesByIssueDate) {
     EXPECT_EQ(r["rows"][0]["outstanding_cents"], 12300);  // the issued one, unpaid
     EXPECT_EQ(r["total_gross_cents"], 36900);
     EXPECT_EQ(r["total_outstanding_cents"], 12300);
-    EXPECT_EQ(report("trb_get_billing_report", "not a date", "2026-03-31")["rows"].size(), 0u);
+    // A bound that is no date counts nothing and is answered as sent.
+    const json odd = report("trb_get_billing_report", "not a date", "2026-03-31");
+    EXPECT_EQ(odd["rows"].size(), 0u);
+    EXPECT_EQ(odd["period_from"], "not a date");
+    EXPECT_EQ(odd["period_to"], "2026-03-31");
 }
 
 TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {
