@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "support/office_suite_as.hpp"
 #include "time_billing/trb_fixture.hpp"
@@ -232,6 +233,58 @@ TEST_F(TrbAutoLog, TheRuleAndTheStaffMemberAreFoundAsTheyStand) {
         EXPECT_EQ(entry->duration_minutes, c.minutes) << c.what;
         EXPECT_EQ(entry->amount_cents, c.amount) << c.what;
         EXPECT_EQ(entry->source_tool_id, c.tool) << c.what;
+    }
+}
+
+// The writer itself: the minutes priced at the member's rate to the nearest
+// cent (an entry of no minutes still stored, at no charge), dated by the UTC
+// day of the one moment that also stamps it.
+TEST_F(TrbAutoLog, TheWriterPricesTheMinutesAndDatesTheEntryByTheUtcDay) {
+    struct Case {
+        const char* what;
+        tb::db::Timestamp at;
+        std::int32_t minutes;
+        std::int64_t rate;
+        std::int64_t amount;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"fifteen minutes at 20000", utc(2026, 3, 5, 10), 15, 20000, 5000, "2026-03-05"},
+        {"ten minutes at 10001", utc(2026, 3, 5, 10), 10, 10001, 1667, "2026-03-05"},
+        {"no minutes", utc(2026, 3, 5, 10), 0, 25000, 0, "2026-03-05"},
+        {"just after midnight UTC", utc(2026, 3, 6, 0, 0, 30), 20, 25000, 8333, "2026-03-06"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_.set(c.at);
+        exec("UPDATE trb_staff_members SET default_hourly_rate_cents = ?1 WHERE id = ?2", c.rate, master_staff_);
+        const std::int64_t before = count("SELECT COUNT(*) FROM trb_time_entries");
+        std::string id;
+        {
+            auto db = state_->lock_db();
+            auto& conn = db.value().conn();
+            auto settings = tb::billing::load_billing_settings(conn);
+            ASSERT_TRUE(settings.ok()) << settings.error().detail();
+            auto r = tb::billing::write_auto_time_entry(conn, purchase_, master_staff_, "pra-builder", "generate",
+                                                        c.minutes, "PRA application generated", "conveyancing",
+                                                        std::string("profile-master"), settings.value());
+            ASSERT_TRUE(r.ok()) << r.error().detail();
+            const tb::billing::TimeEntry& e = r.value();
+            id = e.id;
+            EXPECT_EQ(e.duration_minutes, c.minutes);
+            EXPECT_EQ(e.hourly_rate_cents, c.rate);
+            EXPECT_EQ(e.amount_cents, c.amount);
+            EXPECT_EQ(e.entry_date, c.day);
+            EXPECT_EQ(e.source, tb::billing::TimeEntrySource::auto_log);
+            EXPECT_TRUE(e.billable);
+            EXPECT_FALSE(e.billed);
+            EXPECT_EQ(e.created_at, e.updated_at);
+            EXPECT_EQ(e.created_at.to_sys(), c.at);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), before + 1);
+        EXPECT_EQ(text("SELECT CAST(amount_cents AS TEXT) || ' ' || entry_date FROM trb_time_entries WHERE id = ?1",
+                       id),
+                  std::to_string(c.amount) + " " + c.day);
     }
 }
 

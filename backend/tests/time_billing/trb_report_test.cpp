@@ -85,7 +85,11 @@ TEST_F(TrbReport, BillingCountsIssuedAndPaidInvoicesByIssueDate) {
     EXPECT_EQ(r["rows"][0]["outstanding_cents"], 12300);  // the issued one, unpaid
     EXPECT_EQ(r["total_gross_cents"], 36900);
     EXPECT_EQ(r["total_outstanding_cents"], 12300);
-    EXPECT_EQ(report("trb_get_billing_report", "not a date", "2026-03-31")["rows"].size(), 0u);
+    // A bound that is no date counts nothing and is answered as sent.
+    const json odd = report("trb_get_billing_report", "not a date", "2026-03-31");
+    EXPECT_EQ(odd["rows"].size(), 0u);
+    EXPECT_EQ(odd["period_from"], "not a date");
+    EXPECT_EQ(odd["period_to"], "2026-03-31");
 }
 
 TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {
@@ -119,6 +123,14 @@ TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {
     EXPECT_EQ(r["total_fees_billed_cents"], 100000);
     EXPECT_EQ(r["total_margin_cents"], 94000);
     EXPECT_EQ(r["total_wip_cents"], 400);
+    // As written: the row's keys in their order, the percentage a real.
+    const auto raw = call("trb_get_profitability_report", {{"periodFrom", "2026-03-01"}, {"periodTo", "2026-03-31"},
+                                                           {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_TRUE(raw.ok) << raw.error_text();
+    EXPECT_NE(raw.json.find(R"("matter_reference":null,"fees_billed_cents":100000,"fees_wip_cents":400,)"
+                            R"("disbursements_cents":5000,"cost_cents":6000,"margin_cents":94000,"margin_percent":94.0})"),
+              std::string::npos)
+        << raw.json;
     EXPECT_EQ(report("trb_get_profitability_report", "2026-01-01", "2026-01-31")["total_fees_billed_cents"], 0);
 }
 

@@ -126,6 +126,9 @@ export default function TimeBillingHub() {
         <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent data-testid="trb-hub-drafts">{s?.draft_invoices ?? 0}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent data-testid="trb-hub-hours">{formatMinutes(Math.round((s?.unbilled_hours ?? 0) * 60))}</CardContent></Card>
       </div>
+      {/* The figures stand at 0 without an answer; a refused read says so, so
+          that no one takes them for a firm with nothing in progress. */}
+      {stats.error ? <p role="alert" className="text-sm text-destructive" data-testid="trb-hub-figures-failed">The billing figures could not be read: {errorText(stats.error, 'no reason was given')}</p> : null}
       <TabBar label="Billing hub" idPrefix="trb-hub-tab" panelIdPrefix="trb-hub-panel" active={tab} onSelect={setTab} items={hubTabs} />
       <div role="tabpanel" id={`trb-hub-panel-${tab}`} aria-labelledby={`trb-hub-tab-${tab}`}>
         {tab === 'wip' && (
