@@ -153,6 +153,33 @@ TEST_F(Matters, CreateRefusals) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
 }
 
+// A reference typed with spaces around it is kept as typed; one of spaces
+// alone is no reference, and the year's next number is given instead. A
+// client that was removed from the directory is not linked.
+TEST_F(Matters, AGivenReferenceIsKeptAsTypedAndARemovedClientIsRefused) {
+    struct Case {
+        json reference;
+        std::string stored;  // "" = the year's next number
+    };
+    const std::vector<Case> cases = {{"   ", ""}, {" LAW/2025/7 ", " LAW/2025/7 "}, {nullptr, ""}};
+    int generated = 0;
+    for (const auto& c : cases) {
+        auto m = create({{"title", "T"}, {"profile_id", "profile-master"}, {"reference", c.reference}});
+        const std::string want =
+            c.stored.empty() ? tb::db::current_utc_year() + "/000" + std::to_string(++generated) : c.stored;
+        EXPECT_EQ(m["reference"], want) << c.reference.dump();
+        EXPECT_EQ(text("SELECT reference FROM matters WHERE id = '" + m["id"].get<std::string>() + "'"), want);
+    }
+
+    const std::string client = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}})["id"];
+    exec("UPDATE clients SET deleted_at = '2025-01-01T00:00:00Z' WHERE id = '" + client + "'");
+    EXPECT_EQ(fail("create_matter",
+                   {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", client},
+                               {"client_name", "Seán Murphy"}}}}),
+              "Not found: Client not found: " + client);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 3);
+}
+
 TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
     std::string key = "matter_ref_" + tb::db::current_utc_year();
     // A profile that does not exist is refused in words before anything is taken.
