@@ -2,6 +2,7 @@
 // viewer's scope), update, duplicate, archive, tools and the activity log,
 // and the atomicity of every writing command.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -150,6 +151,33 @@ TEST_F(Matters, CreateRefusals) {
     for (const auto& c : cases) EXPECT_EQ(fail("create_matter", {{"input", c.input}}), c.error) << c.input.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+}
+
+// A reference typed with spaces around it is kept as typed; one of spaces
+// alone is no reference, and the year's next number is given instead. A
+// client that was removed from the directory is not linked.
+TEST_F(Matters, AGivenReferenceIsKeptAsTypedAndARemovedClientIsRefused) {
+    struct Case {
+        json reference;
+        std::string stored;  // "" = the year's next number
+    };
+    const std::vector<Case> cases = {{"   ", ""}, {" LAW/2025/7 ", " LAW/2025/7 "}, {nullptr, ""}};
+    int generated = 0;
+    for (const auto& c : cases) {
+        auto m = create({{"title", "T"}, {"profile_id", "profile-master"}, {"reference", c.reference}});
+        const std::string want =
+            c.stored.empty() ? tb::db::current_utc_year() + "/000" + std::to_string(++generated) : c.stored;
+        EXPECT_EQ(m["reference"], want) << c.reference.dump();
+        EXPECT_EQ(text("SELECT reference FROM matters WHERE id = '" + m["id"].get<std::string>() + "'"), want);
+    }
+
+    const std::string client = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}})["id"];
+    exec("UPDATE clients SET deleted_at = '2025-01-01T00:00:00Z' WHERE id = '" + client + "'");
+    EXPECT_EQ(fail("create_matter",
+                   {{"input", {{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", client},
+                               {"client_name", "Seán Murphy"}}}}),
+              "Not found: Client not found: " + client);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 3);
 }
 
 TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
@@ -711,6 +739,39 @@ TEST_F(Matters, AttachAndDetachTools) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'will-drafter' AND detached_at IS "
                     "NULL"),
               1);
+}
+
+// The log is answered whole (the hub keeps its own 50), newest first by its
+// stored times, each entry its seven members in their order, a detail as the
+// text it was stored as, not as an object.
+TEST_F(Matters, TheActivityLogIsAnsweredWholeNewestFirstWithItsDetailAsText) {
+    const std::string id = create_simple("Busy")["id"];
+    exec("DELETE FROM matter_activity");
+    std::string rows;
+    for (int i = 0; i < 60; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2025-03-%02dT%02d:00:00Z", 1 + i / 24, i % 24);
+        rows += std::string(rows.empty() ? "" : ", ") + "('a" + std::to_string(i) + "', '" + id + "', NULL, 'note', 'Entry " +
+                std::to_string(i) + "', NULL, '" + at + "')";
+    }
+    exec("INSERT INTO matter_activity (id, matter_id, profile_id, activity_type, summary, detail_json, created_at) "
+         "VALUES " + rows + ", ('done', '" + id + "', 'profile-master', 'intake_completed', 'Matter intake completed', "
+         "'{\"template\":\"Residential purchase\"}', '2025-04-01T09:00:00Z')");
+
+    auto answer = call("list_matter_activity", {{"matterId", id}});
+    ASSERT_TRUE(answer.ok) << answer.error_text();
+    EXPECT_EQ(answer.json.substr(0, answer.json.find("},") + 1),
+              "[{\"id\":\"done\",\"matter_id\":\"" + id +
+                  "\",\"profile_id\":\"profile-master\",\"activity_type\":\"intake_completed\",\"summary\":"
+                  "\"Matter intake completed\",\"detail_json\":\"{\\\"template\\\":\\\"Residential purchase\\\"}\","
+                  "\"created_at\":\"2025-04-01T09:00:00Z\"}");
+    const json log = json::parse(answer.json);
+    ASSERT_EQ(log.size(), 61u);
+    for (std::size_t i = 1; i < log.size(); ++i) {
+        EXPECT_EQ(log[i]["summary"], "Entry " + std::to_string(60 - i));
+        EXPECT_TRUE(log[i]["profile_id"].is_null());
+        EXPECT_TRUE(log[i]["detail_json"].is_null());
+    }
 }
 
 TEST_F(Matters, ReferenceNumbering) {

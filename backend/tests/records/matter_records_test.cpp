@@ -127,6 +127,28 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
         {R"({"stage":null})", "invalid type: null, expected string or map", "expected value at line 1 column 10"},
         {R"({"stage":{"contract":true}})", "invalid type: boolean `true`, expected unit",
          "invalid type: boolean `true`, expected unit at line 1 column 25"},
+        {R"({"internal_notes":null})", "invalid type: null, expected a string",
+         "invalid type: null, expected a string at line 1 column 22"},
+        {R"({"attached_tool_ids":"x"})", "invalid type: string \"x\", expected a sequence",
+         "invalid type: string \"x\", expected a sequence at line 1 column 24"},
+        {R"({"attached_tool_ids":["a",null]})", "invalid type: null, expected a string",
+         "invalid type: null, expected a string at line 1 column 30"},
+        {R"({"sync_version":3e0})", "invalid type: floating point `3.0`, expected i64",
+         "invalid type: floating point `3.0`, expected i64 at line 1 column 19"},
+        {R"({"sync_version":"3"})", "invalid type: string \"3\", expected i64",
+         "invalid type: string \"3\", expected i64 at line 1 column 19"},
+        {R"({"reference":null,"reference":"x"})", "missing field `id`",
+         "duplicate field `reference` at line 1 column 29"},
+        {R"({"stage":"Contract"})", "unknown variant `Contract`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed`",
+         "unknown variant `Contract`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed` at line 1 column 19"},
+        {R"({"stage":" contract"})", "unknown variant ` contract`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed`",
+         "unknown variant ` contract`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed` at line 1 column 20"},
+        {R"({"stage":"post-completion"})", "unknown variant `post-completion`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed`",
+         "unknown variant `post-completion`, expected one of `instruction`, `contract`, `requisitions`, `completion`, `post_completion`, `closed` at line 1 column 26"},
+        {R"({"matter_type":""})", "unknown variant ``, expected one of `residential_purchase`, `residential_sale`, `purchase_and_sale`, `remortgage_transfer`, `probate_estate_sale`, `probate_administration`, `will_estate_planning`, `litigation_general`, `commercial_property`, `family_law`, `other`",
+         "unknown variant ``, expected one of `residential_purchase`, `residential_sale`, `purchase_and_sale`, `remortgage_transfer`, `probate_estate_sale`, `probate_administration`, `will_estate_planning`, `litigation_general`, `commercial_property`, `family_law`, `other` at line 1 column 17"},
+        {R"({"stage":{"contract":null,"closed":null}})", "invalid value: map, expected map with a single key",
+         "expected value at line 1 column 25"},
         {R"({"status":"done"})", "unknown variant `done`, expected one of `active`, `archived`, `completed`",
          "unknown variant `done`, expected one of `active`, `archived`, `completed` at line 1 column 16"},
         {R"("m")", "invalid type: string \"m\", expected struct Matter",
@@ -150,6 +172,10 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
                                     : c.text;
         EXPECT_EQ(t.ok() ? "" : t.error().detail(), want_text);
     }
+    // Not JSON, so read from text only.
+    auto trailing = deserialize_matter(
+        R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1,])");
+    EXPECT_EQ(trailing.ok() ? "" : trailing.error().detail(), "trailing comma at line 1 column 103");
     auto m = deserialize_matter("{" + body + R"(,"reference":null})");
     ASSERT_TRUE(m.ok());
     EXPECT_FALSE(m->reference.has_value());

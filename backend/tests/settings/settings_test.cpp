@@ -3,6 +3,7 @@
 // tool switches.
 #include "db/seed.hpp"
 #include "json/json.hpp"
+#include "records/settings/settings.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "settings_fixture.hpp"
 
@@ -367,6 +368,43 @@ TEST_F(Settings, ASaveKeepsTheSyncTimeItWasNotGivenAndNeverReconnects) {
     const json after = ok("save_settings", {{"settings", held}});
     EXPECT_TRUE(after["sync"]["graph_tokens"].is_null());
     EXPECT_EQ(ok("graph_get_status")["connected"], false);
+}
+
+}  // namespace
+
+namespace {
+
+// A switch the settings hold decides for its tool; a tool they do not name is
+// on or off as listed here; the diary is always on; any other id is off.
+TEST(ToolSwitches, AToolTheSettingsDoNotNameIsOnOrOffAsListed) {
+    struct Case {
+        const char* id;
+        bool unnamed, switched_off, switched_on;
+    };
+    const std::vector<Case> cases = {
+        {"matter-intake", true, false, true},          {"contract-for-sale", true, false, true},
+        {"searches-due-diligence", true, false, true}, {"requisitions-on-title", true, false, true},
+        {"stamp-duty", true, false, true},             {"closing-statement", true, false, true},
+        {"pra-builder", true, false, true},            {"title-defects-resolver", true, false, true},
+        {"leasehold-mud", true, false, true},          {"statutory-declarations", true, false, true},
+        {"letters-notices", true, false, true},        {"deadline-diary", true, true, true},
+        {"undertakings-register", true, false, true},  {"firm-compliance", true, false, true},
+        {"will-drafter", false, false, true},          {"inheritance-tax", false, false, true},
+        {"court-bundle", false, false, true},          {"agricultural-farm", false, false, true},
+        {"client-account", false, false, true},        {"time-billing", false, false, true},
+        {"family-law-separation", false, false, true}, {"no-such-tool", false, false, true},
+        {"Stamp-Duty", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        tb::settings::ToolsSettings s;
+        s.enabled.clear();
+        EXPECT_EQ(tb::settings::is_tool_enabled(s, c.id), c.unnamed);
+        s.enabled[c.id] = false;
+        EXPECT_EQ(tb::settings::is_tool_enabled(s, c.id), c.switched_off);
+        s.enabled[c.id] = true;
+        EXPECT_EQ(tb::settings::is_tool_enabled(s, c.id), c.switched_on);
+    }
 }
 
 }  // namespace
