@@ -120,6 +120,8 @@ TEST_F(StampDutyDetail, GetSaveGetRoundTripsWithResultsRecomputed) {
         "pps_number":null,"address":null,"relationship":null})"));
     EXPECT_EQ(stored_rows(id), 1);
     EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 1);
+    const std::string first_saved = text("SELECT created_at FROM sd_matter_data WHERE matter_id = '" + id + "'");
+    EXPECT_EQ(text("SELECT updated_at FROM sd_matter_data WHERE matter_id = '" + id + "'"), first_saved);
     EXPECT_EQ(matter_version(id), before + 1);
     EXPECT_EQ(stored(id)["scenarios"][1]["result"]["total_duty"], 50000.0);  // the recomputed results are stored
 
@@ -135,6 +137,9 @@ TEST_F(StampDutyDetail, GetSaveGetRoundTripsWithResultsRecomputed) {
 
     save_detail(again);
     EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 2);
+    // The row keeps the time of its first save; only its last write moves.
+    EXPECT_EQ(text("SELECT created_at FROM sd_matter_data WHERE matter_id = '" + id + "'"), first_saved);
+    EXPECT_GT(text("SELECT updated_at FROM sd_matter_data WHERE matter_id = '" + id + "'"), first_saved);
 }
 
 TEST_F(StampDutyDetail, AStoredDocumentOpensForItsOwnMatterAndAnInputMissingAKeyIsRefusedByName) {

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/docgen/docx.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -127,6 +128,65 @@ TEST(StampDutyLetter, TheLetterGoesToTheFirstTransfereeByItsExactRole) {
         ASSERT_EQ(paragraphs.size(), 9u);
         EXPECT_EQ(paragraphs[2], c.salutation);
     }
+}
+
+// The return's boxes: the first party of each exact role and the first
+// property, or the box's own name when the document has none.
+TEST(StampDutyPrefill, EachBoxTakesTheFirstExactMatchOrNamesWhatIsMissing) {
+    using tb::stamp_duty::Party;
+    using tb::stamp_duty::PropertyInfo;
+    struct Case {
+        std::vector<Party> parties;
+        std::vector<PropertyInfo> properties;
+        std::string transferee, transferor, address;
+    };
+    const Party buyer{"p1", "transferee", "Aoife Murphy", {}, {}, {}};
+    const Party second_buyer{"p2", "transferee", "Ciar\xC3\xA1n Walsh", {}, {}, {}};
+    const Party capital{"p3", "Transferee", "Se\xC3\xA1n Byrne", {}, {}, {}};
+    const Party seller{"p4", "transferor", "", {}, {}, {}};
+    const std::vector<Case> cases = {
+        {{}, {}, "Transferee", "Transferor", "Property address"},
+        {{capital}, {}, "Transferee", "Transferor", "Property address"},
+        {{capital, seller, buyer, second_buyer},
+         {{"a", "1 Main St", {}, {}, {}}, {"b", "2 Main St", {}, {}, {}}},
+         "Aoife Murphy", "", "1 Main St"},
+        {{seller}, {{"a", "", {}, {}, {}}}, "Transferee", "", ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        tb::stamp_duty::StampDutyDetail d;
+        d.parties = cases[i].parties;
+        d.properties = cases[i].properties;
+        const auto p = tb::stamp_duty::build_return_prefill(d, {}, std::nullopt);
+        EXPECT_EQ(p.transferee, cases[i].transferee) << "case " << i;
+        EXPECT_EQ(p.transferor, cases[i].transferor) << "case " << i;
+        EXPECT_EQ(p.property_address, cases[i].address) << "case " << i;
+        // No scenario, so no primary one: no relief is claimed.
+        EXPECT_TRUE(p.reliefs_claimed.empty()) << "case " << i;
+    }
+}
+
+// The package folder: the first forty characters of the title, any script's
+// letters and digits kept and everything else "_", then the matter's id.
+TEST(StampDutyPackageFolder, TheTitleKeepsFortyCharactersOfAnyScript) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Smith & Co / 12 Main St.", "stamp-duty_Smith___Co___12_Main_St__m1"},
+        {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82 \xCE\x91\xCE\xB8\xCE\xB7\xCE\xBD\xCE\xAC\xCF\x82 3",
+         "stamp-duty_\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82_\xCE\x91\xCE\xB8\xCE\xB7\xCE\xBD\xCE\xAC\xCF\x82_3_m1"},
+        {"\xC3\x93 S\xC3\xBAilleabh\xC3\xA1in \xE2\x80\x94 Tr\xC3\xA1 L\xC3\xAD",
+         "stamp-duty_\xC3\x93_S\xC3\xBAilleabh\xC3\xA1in___Tr\xC3\xA1_L\xC3\xAD_m1"},
+        {std::string(40, 'a') + "bcdefghijk", "stamp-duty_" + std::string(40, 'a') + "_m1"},
+    };
+    TempDir data;
+    for (const auto& [title, folder] : cases) {
+        auto made = tb::stamp_duty::sd_export_folder(data.path(), "", "m1", title);
+        ASSERT_TRUE(made.ok()) << made.error().message();
+        EXPECT_EQ(made.value(), data.path() / "exports" / folder) << title;
+        EXPECT_TRUE(fs::is_directory(made.value())) << title;
+    }
+    // A folder of the firm's own is used as given.
+    auto own = tb::stamp_duty::sd_export_folder(data.path(), (data.path() / "firm").string(), "m1", "T");
+    ASSERT_TRUE(own.ok()) << own.error().message();
+    EXPECT_EQ(own.value(), data.path() / "firm" / "stamp-duty_T_m1");
 }
 
 TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {

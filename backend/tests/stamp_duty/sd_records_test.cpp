@@ -160,6 +160,9 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
     auto meta_read = [](std::string_view t) { return [t] { return read_error<StampDutyMatterMeta>(t); }; };
     auto property_read = [](std::string_view t) { return [t] { return read_error<PropertyInfo>(t); }; };
     auto party_read = [](std::string_view t) { return [t] { return read_error<Party>(t); }; };
+    auto settings_read = [](std::string_view t) { return [t] { return read_error<StampDutySettings>(t); }; };
+    auto answers_read = [](std::string_view t) { return [t] { return read_error<ReliefAnswers>(t); }; };
+    auto warning_read = [](std::string_view t) { return [t] { return read_error<CalculationWarning>(t); }; };
     const std::vector<Case> cases = {
         {party_read(R"({"id":"x","role":"transferee","full_name":""})"), "read"},
         {party_read(R"({"id":"x","full_name":"Ann"})"), "missing field `role`"},
@@ -184,6 +187,14 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {property_read(R"(["p","1 Main St",null,null,null])"), "read"},
         {property_read(R"(["p","1 Main St",null,null])"), "invalid length 4, expected struct PropertyInfo with 5 elements"},
         {property_read(R"(["p","1 Main St",null,null,null,null])"), "trailing characters"},
+        {settings_read(R"(["B","A","I","C","T","2024-01-01T10:00:00Z"])"), "read"},
+        {settings_read(R"(["B","A","I","C","T"])"), "invalid length 5, expected struct StampDutySettings with 6 elements"},
+        {settings_read(R"({"bank_name":"B","bank_name":"b"})"), "duplicate field `bank_name`"},
+        {answers_read(R"({"under_35":true,"under_35":false})"), "duplicate field `under_35`"},
+        {answers_read(R"({"under_35":"yes"})"), "invalid type: string \"yes\""},
+        {warning_read(R"({"severity":{"amber":null},"code":"c","message":"m","plain_language":"p"})"), "read"},
+        {warning_read(R"({"severity":"warning","code":"c","message":"m","plain_language":"p"})"),
+         "unknown variant `warning`, expected one of `info`, `amber`, `red`"},
         {[&] { return read_error<StampDutyDetail>(array_of(7)); },
          "invalid length 7, expected struct StampDutyDetail with 8 elements"},
         {[&] { return read_error<StampDutyDetail>(array_of(9)); }, "trailing characters"},
