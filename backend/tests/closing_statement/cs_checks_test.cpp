@@ -1,6 +1,9 @@
 // The warnings and the pre-export checklist of a statement.
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
+
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/warnings.hpp"
 
@@ -73,6 +76,14 @@ TEST(CsWarnings, LineMortgageAndStampDutyChecks) {
     EXPECT_NE(std::find(again.begin(), again.end(), "large_retention"), again.end());
     EXPECT_EQ(std::find(again.begin(), again.end(), "completion_outside_period"), again.end());
     EXPECT_NE(std::find(again.begin(), again.end(), "missing_stamp_duty"), again.end());
+    // However large, the figure is written whole.
+    d.apportionments[0].arrears = 1e70;
+    std::ostringstream whole;
+    whole << std::fixed << std::setprecision(2) << 1e70;
+    const auto huge = cs_warnings(d, kToday);
+    const auto arrears = std::find_if(huge.begin(), huge.end(), [](const CsWarning& x) { return x.code == "arrears_present"; });
+    ASSERT_NE(arrears, huge.end());
+    EXPECT_EQ(arrears->message, "Arrears on Service charge: \xE2\x82\xAC" + whole.str());
     d.meta.completion_date = "01/07/2026";  // unreadable: neither warning 2 nor 7
     const auto unreadable = codes(d);
     EXPECT_EQ(std::find(unreadable.begin(), unreadable.end(), "missing_completion_date"), unreadable.end());

@@ -44,9 +44,11 @@ std::string format_cs_date(std::chrono::sys_days day) {
 
 std::string two_decimals(double amount) {
     if (amount == 0.0) amount = 0.0;  // no "-0.00"
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", amount);
-    std::string s = buf;
+    // Room for the largest double written out in full (309 digits): a figure
+    // in a warning or a document is never cut short.
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.2f", amount);
+    std::string s(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
     if (s == "-0.00") s = "0.00";
     return s;
 }
