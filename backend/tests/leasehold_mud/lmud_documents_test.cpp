@@ -357,6 +357,28 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);
 }
 
+// A custom blank whose rows are refused, as its row goes in or as the matter
+// is stamped after it, leaves none of its files.
+TEST_F(LmudDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
+    const json input = {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>Client {{assignee_name}}</p>"}}}};
+    detail("m1");  // the meta row the stamp updates
+    ok("lmud_generate_custom_blank", input);
+    auto files_in_folder = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder())) names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto before = files_in_folder();
+    for (const char* refused : {"BEFORE INSERT ON lmud_generated_documents", "BEFORE UPDATE ON lmud_matter_meta"}) {
+        SCOPED_TRACE(refused);
+        exec(std::string("CREATE TRIGGER refuse ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+        EXPECT_NE(fail("lmud_generate_custom_blank", input).find("refused by test"), std::string::npos);
+        exec("DROP TRIGGER refuse");
+        EXPECT_EQ(files_in_folder(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents WHERE title = 'Note'"), 1);
+    }
+}
+
 // The three inputs of the document commands in their object and array
 // forms: a refused one names its argument and command, and nothing is made.
 TEST_F(LmudDocuments, TheDocumentInputsReadByTheirOwnRules) {

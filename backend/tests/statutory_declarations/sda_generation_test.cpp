@@ -446,6 +446,30 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
               template_id("bank_mortgage") + " " + sale_ + ", " + template_id("probate_executor") + " " + sale_);
 }
 
+// A custom blank whose rows are refused, as its row goes in, as the matter
+// is stamped or as its execution record is opened, leaves none of its files.
+TEST_F(SdaGeneration, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
+    const json input = {{"input", {{"matter_id", sale_}, {"title", "Note"}, {"draft_html", "<p>I, {{client_name}}, declare.</p>"},
+                                   {"actor_profile_id", nullptr}}}};
+    ok("sda_get_detail", {{"matterId", sale_}});  // the meta row the stamp updates
+    ok("sda_generate_custom_blank", input);
+    auto files_in_folder = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(sale_folder())) names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto before = files_in_folder();
+    for (const char* refused : {"BEFORE INSERT ON sda_generated_declarations", "BEFORE UPDATE ON sda_matter_meta",
+                                "BEFORE INSERT ON sda_execution_records"}) {
+        SCOPED_TRACE(refused);
+        exec(std::string("CREATE TRIGGER refuse ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+        EXPECT_NE(fail("sda_generate_custom_blank", input).find("refused by test"), std::string::npos);
+        exec("DROP TRIGGER refuse");
+        EXPECT_EQ(files_in_folder(), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE title = 'Note'"), 1);
+    }
+}
+
 // A batch's declarations are made with the writer free: a save of the
 // batch's own matter sent while they are made is answered. It changes what
 // they were made from, so they are made again (each with its execution

@@ -325,7 +325,7 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
     TB_TRY_VOID(cfg_.documents.record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, cfg_.tables, input.matter_id, g.created_at));
     TB_TRY(Generated stored, cfg_.documents.get(c, g.id));
-    c.after_commit([files = claimed.files] { files->keep(); });
+    long_work::keep_once_committed(c, claimed.files);
     return stored;
 }
 

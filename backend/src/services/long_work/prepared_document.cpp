@@ -42,6 +42,10 @@ Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_
     return ClaimedStem{std::move(stem), std::move(claimed)};
 }
 
+void keep_once_committed(db::Connection& c, const std::shared_ptr<PreparedFiles>& files) {
+    c.after_commit([files] { files->keep(); });
+}
+
 std::string checked::kept_changing(const std::string& changed) {
     return "Not stored: " + changed + " changed each time it was being made (" + std::to_string(kWriterFreeAttempts) +
            " times). Generate it again.";

@@ -66,6 +66,10 @@ struct ClaimedStem {
 Result<ClaimedStem> claim_stem(const std::filesystem::path& folder, std::string_view prefix, std::string_view title,
                                std::string_view yyyymmdd);
 
+// `files` are kept once the rows that name them have committed on `c`;
+// undone, they go with their last holder.
+void keep_once_committed(db::Connection& c, const std::shared_ptr<PreparedFiles>& files);
+
 template <class Generated>
 struct PreparedGeneration {
     Generated row;                // filled in, its files written; not yet stored
@@ -90,7 +94,7 @@ auto store_rows_keeping_files(db::Connection& c, const PreparedGeneration<Genera
     -> decltype(store_rows(c, p.row)) {
     const repo::UsePreparedCopies use(p.files->copies());
     auto stored = store_rows(c, p.row);
-    if (stored.ok()) c.after_commit([files = p.files] { files->keep(); });
+    if (stored.ok()) keep_once_committed(c, p.files);
     return stored;
 }
 

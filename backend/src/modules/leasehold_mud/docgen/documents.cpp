@@ -202,10 +202,12 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     std::string title = trimmed(input.title);
     if (title.empty()) title = "Custom document";
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, today_stamp());
+    // Claimed as a template's document claims its name, and its files go
+    // unless its rows commit: no file is left that no row names.
+    TB_TRY(long_work::ClaimedStem claimed, long_work::claim_stem(folder, "Letter", title, today_stamp()));
     TB_TRY(std::string docx, writer_output(docgen::build_text_docx(title, text, letterhead(d))));
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(title, text, letterhead(d))));
-    TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
+    TB_TRY(WrittenFiles written, write_pair(folder, claimed.stem, docx, pdf));
 
     GeneratedDocument g = lmud_documents().new_row(input, slot, LmudTemplateCategory::custom_blank, title);
     g.merged_text = text;
@@ -214,7 +216,9 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     g.field_snapshot_hash = lmud_field_snapshot_hash(m.fields);
     TB_TRY_VOID(lmud_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    return load_lmud_generated(c, g.id);
+    TB_TRY(GeneratedDocument stored, load_lmud_generated(c, g.id));
+    long_work::keep_once_committed(c, claimed.files);
+    return stored;
 }
 
 Result<LmudBatchResult> run_lmud_batch(AppState& state, const BatchGenerateInput& input) {

@@ -358,7 +358,7 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     TB_TRY_VOID(lng_documents().record(c, g, false, "generate_once_off", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
     // The files are the letter's once its rows have committed.
-    c.after_commit([files = written.files] { files->keep(); });
+    long_work::keep_once_committed(c, written.files);
     return lng_documents().get(c, g.id);
 }
 

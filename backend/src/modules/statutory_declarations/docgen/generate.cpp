@@ -59,10 +59,9 @@ struct WrittenFiles {
     std::string pdf_path;
 };
 
-// The Word file, then the PDF, under names no earlier declaration holds.
-Result<WrittenFiles> write_declaration_files(const fs::path& folder, std::string_view title, std::string_view docx,
+// The Word file, then the PDF, under the name claimed for them.
+Result<WrittenFiles> write_declaration_files(const fs::path& folder, const std::string& stem, std::string_view docx,
                                              std::string_view pdf) {
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
     const fs::path docx_path = folder / (stem + ".docx");
     const fs::path pdf_path = folder / (stem + ".pdf");
     TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
@@ -261,7 +260,11 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
     TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
     TB_TRY(std::string docx, text_docx(title, text, d));
     TB_TRY(std::string pdf, text_pdf(title, text, d));
-    TB_TRY(WrittenFiles written, write_declaration_files(folder, title, docx, pdf));
+    // Claimed as a template's declaration claims its name, and its files go
+    // unless its rows commit: no file is left that no row names.
+    TB_TRY(long_work::ClaimedStem claimed,
+           long_work::claim_stem(folder, "Letter", title, docgen::utc_day_stamp()));
+    TB_TRY(WrittenFiles written, write_declaration_files(folder, claimed.stem, docx, pdf));
 
     GeneratedDeclaration g = sda_documents().new_row(input, slot, DeclarationCategory::general_stat_dec, title);
     g.field_snapshot_hash = field_snapshot_hash(m.fields);
@@ -273,7 +276,9 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
         sda_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
-    return get_sda_generated(c, g.id);
+    TB_TRY(GeneratedDeclaration stored, get_sda_generated(c, g.id));
+    long_work::keep_once_committed(c, claimed.files);
+    return stored;
 }
 
 Result<BatchGenerateResult> run_sda_batch(AppState& state, const BatchGenerateInput& input) {
