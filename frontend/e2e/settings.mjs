@@ -86,6 +86,27 @@ await h.main(async () => {
     }
   })
 
+  // Each profile is a member of the firm: the panel names it as the solicitor
+  // knows it, with its role in words, the master first.
+  await h.check('the Firm & roles panel lists each profile by name with its role in words, the master first', async () => {
+    const profiles = (await h.invoke('list_profiles', {})).value ?? []
+    const expected = [...profiles]
+      .sort((a, b) => Number(b.is_master) - Number(a.is_master) || (a.display_name < b.display_name ? -1 : a.display_name > b.display_name ? 1 : 0))
+      .map((p) => `${p.display_name} | ${p.is_master ? 'Master' : 'Solicitor'}`)
+    await h.goto('/settings?tab=sync')
+    try {
+      const members = page.getByTestId('firm-record-name').locator('xpath=..').locator('li')
+      const shown = async () => (await members.evaluateAll((items) => items.map((li) => Array.from(li.children, (c) => c.textContent.trim()).join(' | '))))
+      let got = []
+      await waitFor(async () => (got = await shown()).length >= expected.length, 'the members to be listed').catch(() => {})
+      const pass = expected.length >= 2 && JSON.stringify(got) === JSON.stringify(expected)
+      return { pass, detail: `expected ${JSON.stringify(expected)}, shown ${JSON.stringify(got)}` }
+    } finally {
+      await h.goto('/settings')
+      await page.locator('#firm_name').waitFor()
+    }
+  })
+
   await h.step('the firm name is typed and autosaved', async () => {
     await page.locator('#firm_name').fill('Harbour & Quay Solicitors')
     await page.locator('#city').fill('Cork')

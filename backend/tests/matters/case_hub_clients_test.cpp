@@ -213,7 +213,12 @@ TEST_F(CaseHub, HubAnswer) {
     EXPECT_EQ(hub["linked_matters"][0]["direction"], "inbound");
     EXPECT_EQ(ok("list_matter_activity", {{"matterId", id}}).size(), 62u);  // the whole log
 
-    EXPECT_EQ(fail("get_matter_hub", {{"matterId", "ghost"}}), "Not found: Matter not found: ghost");
+    // No hub for a matter that is not there, nor for one that was deleted.
+    auto gone = create_simple("Gone");
+    const std::string gone_id = gone["id"];
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = '" + gone_id + "'");
+    for (const std::string& absent : {std::string("ghost"), gone_id})
+        EXPECT_EQ(fail("get_matter_hub", {{"matterId", absent}}), "Not found: Matter not found: " + absent);
 
     // A bare matter: empty lists, no documents, no owner.
     auto bare = create({{"title", "Bare"}, {"profile_id", "profile-master"}});
