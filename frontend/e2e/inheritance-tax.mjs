@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the inheritance tax tool on a fresh data folder: "Start
 // estate case" opens a probate matter on its workspace; an empty estate on a
-// matter with a contract for sale takes the contract's property; a beneficiary and an
+// matter with a contract for sale takes the contract's property, also when
+// the contract is entered after the empty estate was first shown; a beneficiary and an
 // asset typed on the Estate tab (its value box empty while the value is 0)
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
 // €2,000 and €1,500 use the whole €3,000 exemption on the tracker; the
@@ -105,6 +106,32 @@ await h.main(async () => {
     await tab('Estate').click()
     const row = workspace.getByTestId('it-estate-form').getByTestId('it-asset-row')
     await waitFor(async () => (await row.count()) === 1 && (await row.getByLabel('Description').inputValue()) === want[0], 'the Estate tab to show the one asset', 10_000)
+    return true
+  })
+
+  // The linked tools are asked again each time the Overview shows an estate
+  // still empty: a contract entered since the last look is taken up at once.
+  await h.check('an empty estate shown again takes up a contract for sale entered since it was last shown', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const created = await h.invoke('create_matter', {
+      input: { title: 'Estate of Peadar Mac Giolla', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL, 'contract-for-sale'], primary_tool_id: TOOL },
+    })
+    if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+    const id = created.value.id
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('it-overview').waitFor()
+    await h.atRest('the overview of the empty estate to settle')
+    const contract = await h.invoke('cfs_load_sample_data', { matterId: id })
+    if (!contract.ok) throw new Error(`cfs_load_sample_data: ${contract.error}`)
+    await tab('Estate').click()
+    await workspace.getByTestId('it-estate-form').waitFor()
+    await tab('Overview').click()
+    await workspace.getByTestId('it-overview').waitFor()
+    let assets = []
+    await waitFor(async () => {
+      assets = ((await h.invoke('it_get_detail', { matterId: id })).value?.assets ?? []).map((a) => [a.description, a.value])
+      return JSON.stringify(assets) === JSON.stringify([['12 Oak Avenue, Ranelagh, Dublin 6', 485000]])
+    }, () => `the contract's property to be stored as the estate's one asset (it holds ${JSON.stringify(assets)})`, 15_000)
     return true
   })
 

@@ -354,6 +354,14 @@ TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
     ASSERT_EQ(core.size(), 1u);
     EXPECT_EQ(core[0]["source_tool"], "core");
     EXPECT_EQ(core[0]["client_name"], "Seán Walsh");
+    // Only an address or a price makes the case profile a source.
+    const std::pair<json, const char*> profiles[] = {{{{"purchaser_name", "Orla Walsh"}}, "core"},
+                                                     {{{"purchase_price", 1}}, "case-hub"}};
+    for (const auto& [profile, source] : profiles) {
+        const json offered = ok("it_get_matter_context", {{"matterId", make_matter("Profile", profile)}});
+        ASSERT_EQ(offered.size(), 1u) << profile.dump();
+        EXPECT_EQ(offered[0]["source_tool"], source) << profile.dump();
+    }
 
     const std::string hub = make_matter("Hub", {{"property_address", "2 Mill Lane, Kells"}, {"purchase_price", 275000},
                                                 {"purchaser_name", "Orla Walsh"}, {"folios", {"MH1234F"}}});

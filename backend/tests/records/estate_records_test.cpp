@@ -152,7 +152,16 @@ TEST(EstateRecords, ABeneficiaryAResultAWarningAndAScenarioReadByTheirOwnRules) 
         {scenario, R"(["s","Primary",true,null])", "invalid length 4, expected struct Scenario with 5 elements"},
         {scenario, R"({"id":"s","name":"Primary","is_primary":true,"result":[1,0,[],[],true]})",
          "invalid length 5, expected struct CatCalculationResult with 6 elements"},
+        {scenario, R"(["s","Primary",true,null,null])", "ok"},
+        {scenario, R"(["s","Primary",true])", "invalid length 3, expected struct Scenario with 5 elements"},
+        {calculation, R"({"gross_estate":1,"total_cat":0,"beneficiary_results":[],"warnings":[],"can_export":true})",
+         "missing field `rules_version`"},
+        {calculation, R"({"total_cat":0,"beneficiary_results":[],"can_export":true,"rules_version":"2026.1"})",
+         "missing field `gross_estate`"},
+        {calculation, R"({"gross_estate":1,"total_cat":0,"beneficiary_results":[],"warnings":[],"can_export":"true","rules_version":"2026.1"})",
+         "invalid type: string \"true\", expected a boolean"},
         {share, R"({"beneficiary_label":"Spouse","share_pct":33})", "ok"},
+        {share, R"({"beneficiary_label":"Spouse","share_percent":33})", "missing field `share_pct`"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,6 +193,18 @@ TEST(EstateRecords, ABeneficiaryAResultAWarningAndAScenarioReadByTheirOwnRules) 
     auto kept = tb::json::from_text<ti::CatCalculationResult>(twice);
     ASSERT_TRUE(kept.ok());
     EXPECT_EQ(tb::json::to_text(*kept), twice);
+
+    // A warning's link to Revenue's page is no member of this record: read
+    // past, and gone when written back.
+    auto linked = tb::json::from_text<ti::CalculationWarning>(
+        R"({"severity":"info","code":"c","message":"m","plain_language":"p","revenue_ref":"https://www.revenue.ie/"})");
+    ASSERT_TRUE(linked.ok());
+    EXPECT_EQ(tb::json::to_text(*linked), R"({"severity":"info","code":"c","message":"m","plain_language":"p"})");
+    // A parsed value cannot hold a key twice; the stored text can, and is refused.
+    auto twice_coded = tb::json::from_text<ti::CalculationWarning>(
+        R"({"severity":"info","code":"a","code":"b","message":"m","plain_language":"p"})");
+    ASSERT_FALSE(twice_coded.ok());
+    EXPECT_EQ(twice_coded.error().detail(), "duplicate field `code` at line 1 column 36");
 }
 
 // The separation and will documents' own five-member intestacy line, an

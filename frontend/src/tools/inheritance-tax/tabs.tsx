@@ -46,7 +46,9 @@ export function OverviewTab() {
   const [loadingSample, setLoadingSample] = useState(false)
   const applied = useRef(false)
   const needsContext = !!detail && awaitsMatterContext(detail)
-  const context = useQuery({ queryKey: itKeys.context(matterId), queryFn: () => itApi.getMatterContext(matterId), enabled: needsContext, retry: false })
+  // Asked afresh each time an empty estate is shown: a contract or intake
+  // entered since the last look is taken up, not an answer from before it.
+  const context = useQuery({ queryKey: itKeys.context(matterId), queryFn: () => itApi.getMatterContext(matterId), enabled: needsContext, retry: false, staleTime: 0 })
 
   // An empty estate starts from what the case profile and the linked tools know.
   useEffect(() => {
