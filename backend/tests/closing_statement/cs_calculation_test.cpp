@@ -7,6 +7,7 @@
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/clock.hpp"
+#include "modules/closing_statement/engine/context.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/sample_data.hpp"
 #include "modules/closing_statement/engine/values.hpp"
@@ -485,6 +486,75 @@ TEST(CsWhatIf, EachScenarioRecalculatesAtItsOwnDate) {
     // The document sent is not changed.
     EXPECT_DOUBLE_EQ(d.statement->balance_due, 57837.60);
     EXPECT_DOUBLE_EQ(cs_what_if(new_cs_detail("m2"), {}, today()).baseline_balance, 0.0);
+}
+
+// An import fills only what the statement does not hold yet: a figure of
+// zero or less counts as none, a stamp duty figure taken in is marked as the
+// stamp duty tool's while the block's own flag and note stay as they were, and
+// the client's name, the reference and the lender are for the card only.
+TEST(CsContext, AnImportFillsOnlyWhatTheStatementLacks) {
+    MatterContextImport all;
+    all.source_tool = "stamp-duty";
+    all.client_name = "Ann Client";
+    all.reference = "KB-1";
+    all.property_address = "12 Quay St";
+    all.purchase_price = 350000;
+    all.deposit_paid = 35000;
+    all.purchaser = "Aoife Brennan";
+    all.vendor = "Vera Vendor";
+    all.vendor_solicitor = "Vendor & Co";
+    all.lender = "Harbour Bank";
+    all.completion_date = "2026-07-01";
+    all.stamp_duty_amount = 3500;
+    all.stamp_duty_execution_date = "2026-06-20";
+
+    const CsDetail fresh = new_cs_detail("m1");
+    auto filled = [&](CsDetail d) {
+        d.meta.property_address = "12 Quay St";
+        d.meta.completion_date = "2026-07-01";
+        d.parties = CsParties{"Aoife Brennan", "Vera Vendor", "Vendor & Co"};
+        d.purchase.price = 350000;
+        d.purchase.deposit_paid = 35000;
+        d.stamp_duty.amount = 3500;
+        d.stamp_duty.source = StampDutySource::stamp_duty;
+        d.stamp_duty.execution_date = "2026-06-20";
+        return d;
+    };
+    CsDetail held = fresh;
+    held.meta.property_address = "Typed address";
+    held.meta.completion_date = "2026-08-01";
+    held.parties = CsParties{"Typed buyer", "Typed seller", "Typed firm"};
+    held.purchase = CsPurchase{400000, 40000, std::nullopt};
+    held.stamp_duty = StampDutyRef{4000, StampDutySource::manual, true, std::string("typed"), std::string("2026-07-30")};
+    CsDetail emptied = fresh;  // a typed figure since cleared
+    emptied.stamp_duty = StampDutyRef{std::nullopt, StampDutySource::manual, true, std::string("see the deed"), std::nullopt};
+    CsDetail emptied_filled = filled(emptied);
+    emptied_filled.stamp_duty.manual_override = true;
+    emptied_filled.stamp_duty.notes = "see the deed";
+    CsDetail below_zero = fresh;
+    below_zero.purchase = CsPurchase{-1, -5, std::string("Vendor's solicitor")};
+    CsDetail below_zero_filled = filled(below_zero);
+    below_zero_filled.purchase.deposit_holder = "Vendor's solicitor";
+
+    struct Case {
+        const char* name;
+        CsDetail before;
+        MatterContextImport import;
+        CsDetail after;
+    };
+    const Case cases[] = {
+        {"a new statement takes every fact", fresh, all, filled(fresh)},
+        {"what the statement holds stays", held, all, held},
+        {"an import of nothing but its source changes nothing", fresh, MatterContextImport{"core"},
+         fresh},
+        {"a cleared stamp duty figure is filled, its flag and note kept", emptied, all, emptied_filled},
+        {"a price and deposit below zero are filled", below_zero, all, below_zero_filled},
+    };
+    for (const auto& c : cases) {
+        CsDetail d = c.before;
+        apply_context(d, c.import);
+        EXPECT_EQ(tb::json::to_text(d), tb::json::to_text(c.after)) << c.name;
+    }
 }
 
 TEST(CsFinite, AFigureTooLargeToHoldIsNamed) {

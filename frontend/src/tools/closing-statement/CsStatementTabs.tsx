@@ -60,20 +60,21 @@ export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) 
           </div>
           {full ? (
             <div className="space-y-2">
+              {/* Disbursements need not have distinct ids: each row goes by its place. */}
               {d.fees.disbursements.map((x, k) => (
-                <div key={x.id} className="flex items-end gap-2">
+                <div key={`${k}:${x.id}`} className="flex items-end gap-2" data-testid="cs-disbursement">
                   <div className="flex-1 space-y-1">
-                    <Label htmlFor={`cs-disb-${x.id}-d`} className="sr-only">Disbursement {k + 1}</Label>
-                    <Input id={`cs-disb-${x.id}-d`} placeholder="Description" value={x.description}
-                      onChange={(e) => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.map((z) => (z.id === x.id ? { ...z, description: e.target.value } : z)) } }))} />
+                    <Label htmlFor={`cs-disb-${k}-d`} className="sr-only">Disbursement {k + 1}</Label>
+                    <Input id={`cs-disb-${k}-d`} placeholder="Description" value={x.description}
+                      onChange={(e) => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.map((z, n) => (n === k ? { ...z, description: e.target.value } : z)) } }))} />
                   </div>
                   <div className="w-36 space-y-1">
-                    <Label htmlFor={`cs-disb-${x.id}-a`} className="sr-only">Amount of disbursement {k + 1}</Label>
-                    <Input id={`cs-disb-${x.id}-a`} type="number" min={0} step="0.01" value={x.amount === 0 ? '' : String(x.amount)}
-                      onChange={(e) => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.map((z) => (z.id === x.id ? { ...z, amount: requiredAmount(e.target.value) } : z)) } }))} />
+                    <Label htmlFor={`cs-disb-${k}-a`} className="sr-only">Amount of disbursement {k + 1}</Label>
+                    <Input id={`cs-disb-${k}-a`} type="number" min={0} step="0.01" value={x.amount === 0 ? '' : String(x.amount)}
+                      onChange={(e) => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.map((z, n) => (n === k ? { ...z, amount: requiredAmount(e.target.value) } : z)) } }))} />
                   </div>
                   <Button size="icon" variant="ghost" aria-label={`Delete disbursement ${k + 1}`}
-                    onClick={() => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.filter((z) => z.id !== x.id) } }))}>
+                    onClick={() => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.filter((_, n) => n !== k) } }))}>
                     <Trash2 aria-hidden="true" className="size-4" />
                   </Button>
                 </div>
