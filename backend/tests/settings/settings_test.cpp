@@ -375,6 +375,48 @@ TEST_F(Settings, OnlyTheMasterSwitchesToolsOnOrOff) {
     EXPECT_EQ(ok("save_settings", {{"settings", doc}})["tools"]["enabled"]["will-drafter"], true);
 }
 
+// The page sends the tool map filled out with the defaults. Against a stored
+// map naming fewer tools that is no change of which tools are on, so a
+// solicitor's save of anything else goes through; a map that does switch a
+// tool is still the master's.
+TEST_F(Settings, ASolicitorsSaveOverAShortToolMapGoesThroughWhileNoToolIsSwitched) {
+    const json full = ok("get_settings")["tools"]["enabled"];
+    auto with = [&](std::initializer_list<std::pair<const char*, bool>> changes) {
+        json m = full;
+        for (const auto& [id, on] : changes) m[id] = on;
+        return m;
+    };
+    struct Case {
+        json stored, sent;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {json::object(), full, false},
+        {{{"will-drafter", true}}, with({{"will-drafter", true}}), false},
+        {{{"no-such-tool", true}}, with({{"deadline-diary", false}}), false},
+        {{{"will-drafter", true}}, full, true},
+        {json::object(), with({{"stamp-duty", false}}), true},
+    };
+    as_solicitor();
+    for (const auto& c : cases) {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled', json(?1))", c.stored.dump());
+        json doc = ok("get_settings");
+        doc["tools"]["enabled"] = c.sent;
+        doc["firm"]["phone"] = "01 234 5678";
+        auto a = call("save_settings", {{"settings", doc}});
+        if (c.refused) {
+            EXPECT_EQ(a.error_text(), "Validation error: Master access is required to change which tools are switched "
+                                      "on. Sign in as Master.")
+                << c.stored.dump();
+            EXPECT_EQ(ok("get_settings")["tools"]["enabled"], c.stored);
+        } else {
+            ASSERT_TRUE(a.ok) << c.stored.dump() << ": " << a.error_text();
+            EXPECT_EQ(json::parse(a.json)["firm"]["phone"], "01 234 5678");
+        }
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.phone', '')");
+    }
+}
+
 // The three service sections and the token record read by their own rules:
 // a missing section or field takes its default, a null or mistyped value
 // makes the document unreadable, numbers are plain unsigned 32-bit integers.
