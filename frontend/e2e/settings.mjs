@@ -4,7 +4,7 @@
 // a logo and sees the letterhead preview, reloads and finds them kept, switches
 // a tool off and sees it leave the tools page; an export folder or a footer
 // the back end refuses is shown in its words and kept as typed; a solicitor
-// cannot switch tools.
+// cannot switch tools, yet saves the firm details over a short tool map.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness, waitFor, whilePageClockHeld } from './support/harness.mjs'
@@ -394,6 +394,10 @@ await h.main(async () => {
     return { pass: problems.length === 0 && found.length === 0, detail: problems.length + found.length ? [...problems, ...found].join(' | ') : `accent ${accent}` }
   })
 
+  // The master keeps the tool map short: only the tool switched from its default.
+  const shortMap = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': false } } } })
+  if (!shortMap.ok) throw new Error(`save_settings with a short tool map: ${shortMap.error}`)
+
   await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await h.signInSolicitor('Niamh Brennan')
@@ -404,6 +408,17 @@ await h.main(async () => {
     if ((await page.getByRole('tab', { name: 'Profiles' }).count()) !== 0) throw new Error('the Profiles tab is shown')
     const refused = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': true } } } })
     if (refused.ok) throw new Error('the back end let a solicitor switch a tool on')
+    return true
+  })
+  // The page fills the tool map out with the defaults before it saves; a
+  // stored map that names only the tools switched from their defaults is the
+  // same switching, so a solicitor's change elsewhere is saved.
+  await h.step('a solicitor\'s firm details are saved while the stored tool map names only the tool switched from its default', async () => {
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await h.goto('/settings')
+    await page.locator('#phone').waitFor()
+    await page.locator('#phone').fill('021 496 0000')
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.firm?.phone === '021 496 0000', 'the phone number to be stored')
     return true
   })
   h.record('settings path complete', true)

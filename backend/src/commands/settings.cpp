@@ -46,8 +46,11 @@ Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
         TB_TRY_VOID(data_safety::keep_safety_folders(incoming, stored, state.data_dir()));
         TB_TRY_VOID(exports::check_firm_export_folder(incoming, stored, state.data_dir()));
 
-        // Which tools the firm uses is the master's decision.
-        if (incoming.tools != stored.tools)
+        // Which tools the firm uses is the master's decision. The page sends
+        // the map filled out with the defaults, so a stored map that names
+        // fewer tools (an older document, a firm's own short list) differs
+        // from it without a tool switched on or off: that is no change here.
+        if (!settings::same_tools_switched_on(incoming.tools, stored.tools))
             TB_TRY_VOID(session::require_master(state, "change which tools are switched on"));
 
         TB_TRY(AppSettings written, repo::write_settings(c, incoming));

@@ -56,6 +56,30 @@ TEST_F(MasterPin, RulesAreCheckedBeforeAnythingElse) {
     EXPECT_FALSE(column("pin_hash").has_value());
 }
 
+// Once a PIN is set, a new PIN that breaks a rule is answered by that rule,
+// whether the current PIN is missing or wrong, and nothing is hashed or
+// counted. Twelve zeros is a PIN (the longest, and only zeros).
+TEST_F(MasterPin, ARuleTheNewPinBreaksIsAnsweredBeforeTheCurrentPin) {
+    set({{"pin", "000000000000"}});  // 1 hash
+    const auto salt = column("pin_salt");
+    const auto hash = column("pin_hash");
+    ASSERT_TRUE(salt && hash);
+    struct Case {
+        json input;
+        const char* text;
+    } cases[] = {
+        {{{"pin", "123"}}, "Validation error: PIN must be between 4 and 12 characters"},
+        {{{"pin", "0000000000000"}, {"current_pin", "9999"}}, "Validation error: PIN must be between 4 and 12 characters"},
+        {{{"pin", "12a456"}}, "Validation error: PIN must contain digits only"},
+        {{{"pin", "12a456"}, {"current_pin", "9999"}}, "Validation error: PIN must contain digits only"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("set_master_pin", {{"input", c.input}}), c.text) << c.input.dump();
+    EXPECT_EQ(column("pin_salt"), salt);
+    EXPECT_EQ(column("pin_hash"), hash);
+    EXPECT_EQ(failures().value_or("0"), "0");
+    EXPECT_EQ(verify("000000000000")["valid"], true);  // 1 hash
+}
+
 TEST_F(MasterPin, WithoutAPinMasterAccessIsOpenAndSignsIn) {
     EXPECT_EQ(state_->session().profile_id, std::nullopt);
     EXPECT_EQ(call("verify_master_pin", {{"input", {{"pin", ""}}}}).json,

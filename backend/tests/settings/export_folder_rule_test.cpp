@@ -226,6 +226,42 @@ TEST_F(ExportFolderRule, EveryFolderSettingIsStoredAsItIsUsedAndRefusesOnlyWhatI
 // "exports" in the data folder; one the rule refuses is refused by the work
 // that would write into it, naming it and where to change it, and nothing
 // is written anywhere.
+// The core's and the tools' default-folder commands answer one folder: the
+// default while the firm names none, then the firm's, whatever folder a
+// tool's own settings keep.
+TEST_F(ExportFolderRule, EveryDefaultFolderCommandAnswersTheFirmsFolderNotATools) {
+    as_master();
+    for (const auto& save : folder_saves()) {
+        if (save.tool.empty()) continue;
+        json own = ok(save.get);
+        own[save.pointer] = (outside_.path() / ("Own " + save.tool)).string();
+        ok(save.command, {{"settings", own}});
+        ASSERT_EQ(tool_folder(save.tool), own[save.pointer].get<std::string>());
+    }
+    const char* const commands[] = {
+        "get_default_exports_path",       "tdr_get_default_exports_path",  "ur_get_default_exports_path",
+        "rot_get_default_exports_path",   "lmud_get_default_exports_path", "cs_get_default_exports_path",
+        "bundle_get_default_exports_path", "ca_get_default_exports_path",  "sda_get_default_exports_path",
+        "dd_get_default_exports_path",    "trb_get_default_exports_path",  "sd_get_default_exports_path",
+        "it_get_default_exports_path",    "fls_get_default_exports_path",  "aft_get_default_exports_path",
+        "pra_get_default_exports_path",   "sdd_get_default_exports_path",  "intake_get_default_exports_path",
+        "wd_get_default_exports_path",    "lng_get_default_exports_path",
+    };
+    const fs::path firm = outside_.path() / "Firm Exports";
+    for (const fs::path& expected : {default_folder(), firm}) {
+        if (expected == firm) {
+            json s = ok("get_settings");
+            s["export"]["folder_path"] = firm.string();
+            ok("save_settings", {{"settings", s}});
+        }
+        for (const char* name : commands) {
+            ASSERT_TRUE(tb::Registry::global().has(name)) << name;
+            EXPECT_EQ(ok(name), expected.string()) << name;
+        }
+        EXPECT_TRUE(fs::is_directory(expected));
+    }
+}
+
 TEST_F(ExportFolderRule, AFolderStoredBeforeTheRuleIsUsedAsTheRuleReadsItOrRefusedWhereItIsUsed) {
     as_master();
     const std::string matter = ok("create_matter", {{"input",

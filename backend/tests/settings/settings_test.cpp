@@ -136,6 +136,133 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM settings"), 0);
 }
 
+// The document's own four sections and its top level, read by their rules:
+// an absent section or member takes its default, an empty tool map stays
+// empty (the tools then follow their defaults), a folder of spaces is kept
+// as typed, and a null or mistyped value, or too many members, is refused.
+TEST_F(Settings, TheDocumentsOwnSectionsReadByTheirRules) {
+    as_master();  // the tool switches are the master's to change
+    const json base = ok("get_settings");
+    const json defaults = tb::json::to_value(tb::settings::default_app_settings());
+    struct Case {
+        std::function<void(json&)> change;
+        std::string reason;  // empty: read
+        std::function<void(const json&)> check = [](const json&) {};
+    };
+    const std::vector<Case> cases = {
+        {[](json& d) { d = {{"firm", d["firm"]}, {"appearance", d["appearance"]}, {"cloud_sync_enabled", false}}; },
+         "", [&](const json& s) { EXPECT_EQ(s, defaults); }},
+        {[](json& d) { d = json::array({d["firm"], d["appearance"], true}); }, "",
+         [&](const json& s) {
+             json on = defaults;
+             on["cloud_sync_enabled"] = true;
+             EXPECT_EQ(s, on);
+         }},
+        {[](json& d) { d["case_hub"] = json::object(); }, "",
+         [](const json& s) { EXPECT_EQ(s["case_hub"], json({{"auto_archive_exports", true}})); }},
+        {[](json& d) { d["case_hub"] = json::array(); }, "",
+         [](const json& s) { EXPECT_EQ(s["case_hub"], json({{"auto_archive_exports", true}})); }},
+        {[](json& d) { d["case_hub"] = json::array({false}); }, "",
+         [](const json& s) { EXPECT_EQ(s["case_hub"], json({{"auto_archive_exports", false}})); }},
+        {[](json& d) { d["tools"] = json::object(); }, "",
+         [&](const json& s) { EXPECT_EQ(s["tools"], defaults["tools"]); EXPECT_EQ(s["tools"]["enabled"].size(), 21u); }},
+        {[](json& d) { d["tools"] = {{"enabled", json::object()}}; }, "",
+         [](const json& s) { EXPECT_EQ(s["tools"], json({{"enabled", json::object()}})); }},
+        {[](json& d) { d["tools"]["enabled"] = {{"no-such-tool", false}}; }, "",
+         [](const json& s) { EXPECT_EQ(s["tools"]["enabled"], json({{"no-such-tool", false}})); }},
+        {[](json& d) { d["legal"] = json::object(); }, "",
+         [](const json& s) { EXPECT_EQ(s["legal"]["default_disclaimer"], tb::settings::kDefaultDisclaimer); }},
+        {[](json& d) { d["legal"]["default_disclaimer"] = ""; }, "",
+         [](const json& s) { EXPECT_EQ(s["legal"]["default_disclaimer"], ""); }},
+        {[](json& d) { d["export"] = json::object(); }, "",
+         [](const json& s) { EXPECT_TRUE(s["export"]["folder_path"].is_null()); }},
+        {[](json& d) { d["export"]["folder_path"] = "   "; }, "",
+         [](const json& s) { EXPECT_EQ(s["export"]["folder_path"], "   "); }},
+        {[](json& d) { d = 5; }, "invalid type: integer `5`, expected struct AppSettings"},
+        {[](json& d) { d["legal"]["default_disclaimer"] = nullptr; }, "invalid type: null, expected a string"},
+        {[](json& d) { d["case_hub"]["auto_archive_exports"] = nullptr; }, "invalid type: null, expected a boolean"},
+        {[](json& d) { d["export"]["folder_path"] = 3; }, "invalid type: integer `3`, expected a string"},
+        {[](json& d) { d["tools"] = nullptr; }, "invalid type: null, expected struct ToolsSettings"},
+        {[](json& d) { d["export"] = "C:/Exports"; },
+         "invalid type: string \"C:/Exports\", expected struct ExportSettings"},
+        {[](json& d) { d["legal"] = true; }, "invalid type: boolean `true`, expected struct LegalSettings"},
+        {[](json& d) { d["case_hub"] = json::array({true, true}); }, "invalid length 2, expected fewer elements in array"},
+        {[](json& d) {
+             json a = json::array();
+             for (const char* k : {"firm", "appearance", "cloud_sync_enabled", "case_hub", "tools", "export", "legal",
+                                   "sync", "demo", "data_safety"})
+                 a.push_back(d[k]);
+             a.push_back(json::object());
+             d = a;
+         },
+         "invalid length 11, expected fewer elements in array"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        json d = base;
+        cases[i].change(d);
+        auto a = call("save_settings", {{"settings", d}});
+        if (cases[i].reason.empty()) {
+            ASSERT_TRUE(a.ok) << "case " << i << ": " << a.error_text();
+            cases[i].check(json::parse(a.json));
+            cases[i].check(ok("get_settings"));
+        } else {
+            EXPECT_EQ(a.error_text(), "invalid args `settings` for command `save_settings`: " + cases[i].reason)
+                << "case " << i;
+        }
+    }
+
+    // Whether a tool is on, under the map as stored: the diary always; a
+    // tool the map names by its value; any other by its default.
+    for (const auto& [enabled, on, off] : std::vector<std::tuple<json, std::vector<std::string>, std::vector<std::string>>>{
+             {json::object(), {"deadline-diary", "stamp-duty", "firm-compliance"}, {"will-drafter", "time-billing"}},
+             {{{"deadline-diary", false}}, {"deadline-diary", "letters-notices"}, {"court-bundle"}},
+             {{{"will-drafter", true}}, {"will-drafter", "matter-intake"}, {"inheritance-tax"}},
+         }) {
+        json d = base;
+        d["tools"]["enabled"] = enabled;
+        ok("save_settings", {{"settings", d}});
+        auto g = state_->lock_db();
+        ASSERT_TRUE(g.ok());
+        auto s = tb::repo::read_settings(g->conn());
+        ASSERT_TRUE(s.ok());
+        EXPECT_EQ(s->tools.enabled.size(), enabled.size());
+        for (const auto& id : on) EXPECT_TRUE(tb::settings::is_tool_enabled(s->tools, id)) << enabled.dump() << " " << id;
+        for (const auto& id : off) EXPECT_FALSE(tb::settings::is_tool_enabled(s->tools, id)) << enabled.dump() << " " << id;
+    }
+
+    // Stored text: all ten members written, compact; a member written twice
+    // or more than ten in the array form leaves the document unreadable and
+    // nothing is replaced.
+    ok("save_settings", {{"settings", base}});
+    const std::string row = text("SELECT data_json FROM settings");
+    EXPECT_EQ(row.size(), json::parse(row).dump().size());
+    std::size_t at = 0;
+    for (const char* k : {"firm", "appearance", "cloud_sync_enabled", "case_hub", "tools", "export", "legal", "sync",
+                          "demo", "data_safety"}) {
+        const auto next = row.find("\"" + std::string(k) + "\":", at);
+        EXPECT_NE(next, std::string::npos) << k << " missing or out of order";
+        if (next != std::string::npos) at = next;
+    }
+    std::string stored_array = "[";
+    for (const char* k : {"firm", "appearance", "cloud_sync_enabled", "case_hub", "tools", "export", "legal", "sync",
+                          "demo", "data_safety"})
+        stored_array += base[k].dump() + ",";
+    for (const auto& [bad, reason] : std::vector<std::pair<std::string, std::string>>{
+             {row.substr(0, row.size() - 1) + ",\"legal\":{}}", "duplicate field `legal`"},
+             {stored_array + "{}]", "trailing characters"},
+         }) {
+        exec("UPDATE settings SET data_json = ?1", bad);
+        EXPECT_NE(fail("get_settings").find("A saved record could not be read: " + reason), std::string::npos)
+            << fail("get_settings");
+        EXPECT_NE(fail("save_settings", {{"settings", base}}).find(reason), std::string::npos);
+        EXPECT_EQ(text("SELECT data_json FROM settings"), bad);
+    }
+    // The array form in stored text with its last members left off reads.
+    exec("UPDATE settings SET data_json = ?1",
+         "[" + base["firm"].dump() + "," + base["appearance"].dump() + ",false," + base["case_hub"].dump() + "]");
+    EXPECT_EQ(ok("get_settings"), base);
+}
+
 // Every save raises the version and the change time and keeps the time the
 // row was made; a write with no row makes it afresh, at version 1.
 TEST_F(Settings, ASaveKeepsTheRowsBirthAndAWriteMakesAMissingRowAfresh) {
@@ -247,6 +374,48 @@ TEST_F(Settings, OnlyTheMasterSwitchesToolsOnOrOff) {
     as_master();
     doc["firm"]["phone"] = "01 234 5678";
     EXPECT_EQ(ok("save_settings", {{"settings", doc}})["tools"]["enabled"]["will-drafter"], true);
+}
+
+// The page sends the tool map filled out with the defaults. Against a stored
+// map naming fewer tools that is no change of which tools are on, so a
+// solicitor's save of anything else goes through; a map that does switch a
+// tool is still the master's.
+TEST_F(Settings, ASolicitorsSaveOverAShortToolMapGoesThroughWhileNoToolIsSwitched) {
+    const json full = ok("get_settings")["tools"]["enabled"];
+    auto with = [&](std::initializer_list<std::pair<const char*, bool>> changes) {
+        json m = full;
+        for (const auto& [id, on] : changes) m[id] = on;
+        return m;
+    };
+    struct Case {
+        json stored, sent;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {json::object(), full, false},
+        {{{"will-drafter", true}}, with({{"will-drafter", true}}), false},
+        {{{"no-such-tool", true}}, with({{"deadline-diary", false}}), false},
+        {{{"will-drafter", true}}, full, true},
+        {json::object(), with({{"stamp-duty", false}}), true},
+    };
+    as_solicitor();
+    for (const auto& c : cases) {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled', json(?1))", c.stored.dump());
+        json doc = ok("get_settings");
+        doc["tools"]["enabled"] = c.sent;
+        doc["firm"]["phone"] = "01 234 5678";
+        auto a = call("save_settings", {{"settings", doc}});
+        if (c.refused) {
+            EXPECT_EQ(a.error_text(), "Validation error: Master access is required to change which tools are switched "
+                                      "on. Sign in as Master.")
+                << c.stored.dump();
+            EXPECT_EQ(ok("get_settings")["tools"]["enabled"], c.stored);
+        } else {
+            ASSERT_TRUE(a.ok) << c.stored.dump() << ": " << a.error_text();
+            EXPECT_EQ(json::parse(a.json)["firm"]["phone"], "01 234 5678");
+        }
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.phone', '')");
+    }
 }
 
 // The three service sections and the token record read by their own rules:

@@ -32,6 +32,17 @@ TEST_F(ToolData, UpsertGetAndCopy) {
     EXPECT_EQ(second["data_json"], "not json {");
     EXPECT_TRUE(second["deleted_at"].is_null());
     EXPECT_EQ(ok("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}), second);
+    // The answer's keys in the record's order, the document a string in it.
+    const std::string answered = call("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}).json;
+    std::size_t at = 0;
+    for (const char* key : {"id", "matter_id", "tool_id", "data_json", "created_at", "updated_at", "deleted_at",
+                            "sync_version"}) {
+        const auto next = answered.find("\"" + std::string(key) + "\":", at);
+        ASSERT_NE(next, std::string::npos) << key << " missing or out of order in " << answered;
+        at = next;
+    }
+    EXPECT_NE(answered.find(R"("data_json":"not json {")"), std::string::npos) << answered;
+    EXPECT_NE(answered.find(R"("deleted_at":null)"), std::string::npos) << answered;
     // The matter is touched by each change.
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = 'm-1'"), 3);
 

@@ -89,4 +89,10 @@ bool is_tool_enabled(const ToolsSettings& s, std::string_view tool_id) {
     return tool && tool->enabled_by_default;
 }
 
+bool same_tools_switched_on(const ToolsSettings& a, const ToolsSettings& b) {
+    for (const auto& t : tools::registered_tools())
+        if (is_tool_enabled(a, t.id) != is_tool_enabled(b, t.id)) return false;
+    return true;
+}
+
 }  // namespace tb::settings

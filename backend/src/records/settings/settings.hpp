@@ -140,4 +140,9 @@ AppSettings reduce_graph_tokens(AppSettings s);
 // otherwise the map's entry; otherwise the tool's registered default.
 bool is_tool_enabled(const ToolsSettings& s, std::string_view tool_id);
 
+// Whether the two switch every registered tool alike: maps that differ only
+// in entries saying what the defaults say (or in ids naming no tool) switch
+// the same tools on.
+bool same_tools_switched_on(const ToolsSettings& a, const ToolsSettings& b);
+
 }  // namespace tb::settings
