@@ -111,19 +111,21 @@ export function WhatIfTab({ detail: d }: CsTabProps) {
     onSuccess: setResult,
     onError: () => setResult(null),
   })
-  const set = (id: string, change: Partial<WhatIfScenarioInput>) => setScenarios((all) => all.map((s) => (s.id === id ? { ...s, ...change } : s)))
+  // A restored version may hold two scenarios of one id, so each row is edited,
+  // removed and keyed by its place.
+  const set = (at: number, change: Partial<WhatIfScenarioInput>) => setScenarios((all) => all.map((s, n) => (n === at ? { ...s, ...change } : s)))
   return (
     <div className="space-y-4">
       <div>
         <h2 className="text-xl font-semibold">What-if scenarios</h2>
         <p className="text-sm text-muted-foreground">Compare balance due at alternate completion dates without saving changes</p>
       </div>
-      {used.map((s) => (
-        <div key={s.id} className="grid items-end gap-3 rounded-md border p-3 md:grid-cols-[1fr_1fr_auto]">
-          <TextField id={`cs-wi-${s.id}-label`} label="Scenario label" keepEmpty value={s.label} onChange={(v) => set(s.id, { label: v ?? '' })} />
-          <TextField id={`cs-wi-${s.id}-date`} type="date" label="Completion date" keepEmpty value={s.completion_date} onChange={(v) => set(s.id, { completion_date: v ?? '' })} />
+      {used.map((s, at) => (
+        <div key={`${at}:${s.id}`} className="grid items-end gap-3 rounded-md border p-3 md:grid-cols-[1fr_1fr_auto]" data-testid="cs-what-if-scenario">
+          <TextField id={`cs-wi-${at}-label`} label="Scenario label" keepEmpty value={s.label} onChange={(v) => set(at, { label: v ?? '' })} />
+          <TextField id={`cs-wi-${at}-date`} type="date" label="Completion date" keepEmpty value={s.completion_date} onChange={(v) => set(at, { completion_date: v ?? '' })} />
           {limit > 1 && used.length > 1 && (
-            <Button size="icon" variant="ghost" aria-label={`Delete ${s.label}`} onClick={() => setScenarios((all) => all.filter((x) => x.id !== s.id))}><Trash2 aria-hidden="true" className="size-4" /></Button>
+            <Button size="icon" variant="ghost" aria-label={`Delete ${s.label}`} onClick={() => setScenarios((all) => all.filter((_, n) => n !== at))}><Trash2 aria-hidden="true" className="size-4" /></Button>
           )}
         </div>
       ))}
@@ -141,11 +143,11 @@ export function WhatIfTab({ detail: d }: CsTabProps) {
             <table className="w-full">
               <thead><tr className="text-left"><th>Scenario</th><th>Completion</th><th className="text-right">Balance due</th><th className="text-right">Delta</th></tr></thead>
               <tbody>
-                {result.scenarios.map((s) => {
+                {result.scenarios.map((s, at) => {
                   const balance = s.snapshot?.balance_due ?? 0
                   const delta = balance - result.baseline_balance
                   return (
-                    <tr key={s.id} className="border-t">
+                    <tr key={`${at}:${s.id}`} className="border-t">
                       <td>{s.label}</td>
                       <td>{dateIE(s.completion_date)}</td>
                       <td className="text-right tabular-nums">{euroText(balance)}</td>

@@ -1,17 +1,20 @@
-// Two apportionment lines, mortgages or disbursements stored with one id:
-// each row keeps its own React key and field ids (a label names its own row's
-// field), and an edit or a removal reaches only the row it was made on.
+// Two apportionment lines, mortgages, disbursements or what-if scenarios
+// stored with one id: each row keeps its own React key and field ids (a label
+// names its own row's field), and an edit or a removal reaches only the row it
+// was made on.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
-import type { CsDetail } from './api'
+vi.mock('./api', async (actual) => ({ ...(await actual<typeof import('./api')>()), whatIf: vi.fn() }))
+import { whatIf, type CsDetail } from './api'
 import { ApportionmentsTab, MortgageTab } from './CsLinesTabs'
 import type { CsTabProps } from './CsParts'
-import { StatementTab } from './CsStatementTabs'
+import { StatementTab, WhatIfTab } from './CsStatementTabs'
 import { newDocument, newLine, newMortgage, outgoingCatalogue } from './rules'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -38,15 +41,24 @@ const cases: { name: string; Tab: typeof MortgageTab; row: string; field: string
     doc: () => ({ ...base(), fees: { ...base().fees, disbursements: ['First', 'Second'].map((description) => ({ id: 'dup', description, amount: 10 })) } }),
     texts: (d) => d.fees.disbursements.map((x) => x.description),
   },
+  {
+    // The scenarios are the tab's own state, so they are read back from its fields.
+    name: 'what-if scenarios', Tab: WhatIfTab, row: '[data-testid="cs-what-if-scenario"]', field: 'input[id$="-label"]',
+    doc: () => ({ ...base(), what_if: ['First', 'Second'].map((label) => ({ id: 'dup', label, completion_date: '2026-08-01', snapshot: null })) }),
+    texts: () => [...host.querySelectorAll<HTMLInputElement>('[data-testid="cs-what-if-scenario"] input[id$="-label"]')].map((f) => f.value),
+  },
 ]
 
 describe('rows that share an id', () => {
   it.each(cases)('$name: each row has its own fields, and an edit or a removal reaches only its own row', async ({ Tab, row, field, doc, texts }) => {
     let current = doc()
+    const client = new QueryClient({ defaultOptions: { mutations: { retry: false } } })
     const render = () => root.render(
       <MemoryRouter>
-        <Tab {...({ matterId: 'm1', detail: current, matter: null, warnings: null, evaluation: null, flush: async () => {}, replaceDocument: async () => {} } as unknown as CsTabProps)}
-          edit={(change) => { current = change(current); render() }} />
+        <QueryClientProvider client={client}>
+          <Tab {...({ matterId: 'm1', detail: current, matter: null, warnings: null, evaluation: null, flush: async () => {}, replaceDocument: async () => {} } as unknown as CsTabProps)}
+            edit={(change) => { current = change(current); render() }} />
+        </QueryClientProvider>
       </MemoryRouter>,
     )
     await act(async () => render())
@@ -65,5 +77,23 @@ describe('rows that share an id', () => {
     const remove = rows()[1].querySelector('button[aria-label^="Remove"], button[aria-label^="Delete"]') as HTMLButtonElement
     await act(async () => remove.click())
     expect(texts(current)).toEqual(['First'])
+  })
+
+  it('what-if results: two scenarios of one id are both compared, each in its own row', async () => {
+    const scenarios = ['First', 'Second'].map((label) => ({ id: 'dup', label, completion_date: '2026-08-01', snapshot: null }))
+    vi.mocked(whatIf).mockResolvedValue({ baseline_balance: 0, scenarios })
+    const client = new QueryClient({ defaultOptions: { mutations: { retry: false } } })
+    await act(async () => root.render(
+      <MemoryRouter>
+        <QueryClientProvider client={client}>
+          <WhatIfTab {...({ matterId: 'm1', detail: { ...base(), what_if: scenarios }, edit: () => {} } as unknown as CsTabProps)} />
+        </QueryClientProvider>
+      </MemoryRouter>,
+    ))
+    await act(async () => buttonNamed('Run comparison').click())
+    await vi.waitFor(() => expect(host.querySelector('[data-testid="cs-what-if-results"]')).not.toBeNull())
+    expect(vi.mocked(whatIf).mock.calls[0][1].map((s) => s.label)).toEqual(['First', 'Second'])
+    expect([...host.querySelectorAll('[data-testid="cs-what-if-results"] tbody tr')].map((r) => r.firstElementChild?.textContent)).toEqual(['First', 'Second'])
+    expect(sameKeyWarnings()).toEqual([])
   })
 })
