@@ -190,6 +190,13 @@ TEST(SddEvaluation, EdgeFigures) {
     ASSERT_EQ(e.risks.size(), 1u);
     EXPECT_EQ(e.risks[0].risk, RiskLevel::red);
     EXPECT_EQ(e.warnings, (std::vector<std::string>{"2 search(es) incomplete with completion date approaching"}));
+
+    // A total far longer than a price: the whole figure is written.
+    risks.searches[1].cost_eur = 1e70;
+    e = evaluate_sdd(risks, reminder_days(14), day(2026, 1, 1));
+    ASSERT_EQ(e.warnings.size(), 2u);
+    EXPECT_EQ(e.warnings[1], "Total recorded search costs: \xE2\x82\xAC"
+                             "10000000000000000725314363815292351261583744096465219555182101554790400.00");
 }
 
 TEST(SddEvaluation, OrderedSearchIsOverdueTheDayAfterItsTurnaround) {
