@@ -90,15 +90,27 @@ TEST_F(DiaryDeadlines, EachWriteStampsTheMatterOnceAndARefusalNothing) {
          {{"deadlineId", automatic["id"]}, {"actorProfileId", nullptr}}, false},
         {"a deletion", "dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}, true},
         {"the same deletion again", "dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}, false},
+        {"a postponement of a deleted deadline", "dd_postpone_deadline",
+         {{"deadlineId", d["id"]}, {"postponedTo", in_days(25)}, {"postponeReason", nullptr}, {"actorProfileId", nullptr}},
+         false},
     };
+    const std::string old_stamp = "2020-01-01T00:00:00+00:00";
+    const std::string stamp = "SELECT updated_at FROM matters WHERE id = '" + m + "'";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        exec("UPDATE matters SET updated_at = ?1 WHERE id = ?2", old_stamp, m);
         const auto before = count(version);
+        const std::string started = tb::db::now_rfc3339();
         if (c.stamps)
             ok(c.command, c.args);
         else
             fail(c.command, c.args);
         EXPECT_EQ(count(version), before + (c.stamps ? 1 : 0));
+        // A write stamps the matter with the time of the command.
+        if (c.stamps)
+            EXPECT_GE(text(stamp).substr(0, 19), started.substr(0, 19));
+        else
+            EXPECT_EQ(text(stamp), old_stamp);
     }
 }
 
@@ -290,6 +302,38 @@ TEST_F(DiaryDeadlines, ReplanningRetiresOnlyPendingReminders) {
     d["due_date"] = "12/06/2025";
     ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
     EXPECT_EQ(live("pending"), 0);
+}
+
+// The full list holds every live reminder of a live deadline and matter,
+// by date and then by the deadline's title; a deleted deadline keeps its
+// reminder rows but they are no longer listed, nor a deleted matter's.
+TEST_F(DiaryDeadlines, TheReminderListKeepsToLiveDeadlinesAndMattersInDateOrder) {
+    const std::string m = make_matter();
+    const std::string gone_matter = make_matter("Withdrawn");
+    create(m, "B searches", {{"due_date", in_days(2)}});
+    create(m, "A deed", {{"due_date", in_days(2)}});
+    const std::string gone = create(m, "Gone", {{"due_date", in_days(2)}})["id"];
+    create(gone_matter, "Withdrawn sale", {{"due_date", in_days(2)}});
+    ok("dd_delete_deadline", {{"deadlineId", gone}, {"actorProfileId", nullptr}});
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = ?1", gone_matter);
+    auto listed = [&] {
+        std::string out;
+        for (const auto& r : ok("dd_list_reminders", with_viewer({{"pendingOnly", false}})))
+            out += r["deadline_title"].get<std::string>() + " " + r["reminder_date"].get<std::string>() + " " +
+                   r["status"].get<std::string>() + ";";
+        return out;
+    };
+    const std::string all = "A deed " + in_days(-1) + " pending;B searches " + in_days(-1) + " pending;A deed " +
+                            in_days(1) + " pending;B searches " + in_days(1) + " pending;";
+    EXPECT_EQ(listed(), all);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_reminders WHERE deadline_id = '" + gone + "' AND deleted_at IS NULL"), 2);
+    // Dismissing a reminder that is not there is silent and changes nothing.
+    ok("dd_dismiss_reminder", {{"reminderId", "no-such-reminder"}});
+    EXPECT_EQ(listed(), all);
+    // One stored offset beyond 32 bits fails the whole list.
+    exec("UPDATE dd_reminders SET offset_days = 1099511627776 WHERE reminder_date = ?1", in_days(1));
+    EXPECT_EQ(fail("dd_list_reminders", with_viewer({{"pendingOnly", false}})),
+              "Database error: Integer 1099511627776 out of range at index 5");
 }
 
 // A row another build or a hand edit left: each code column reads its
