@@ -254,20 +254,6 @@ Result<std::string> build_house_style_shell_docx() {
     return build_docx(ps);
 }
 
-void push_catalog_entry(std::vector<SuggestionEntry>& list, const std::vector<CatalogTemplate>& catalog,
-                        std::string_view template_key, std::string_view reason, int32_t priority) {
-    const CatalogTemplate* t = nullptr;
-    for (const auto& c : catalog)
-        if (c.template_key == template_key) {
-            t = &c;
-            break;
-        }
-    if (!t) return;
-    for (const auto& e : list)
-        if (e.template_id == t->id) return;
-    list.push_back({t->id, t->template_key, t->title, t->category, std::string(reason), priority});
-}
-
 Result<std::string> append_docx_paragraphs(std::string_view docx, const std::vector<DocxParagraph>& paragraphs) {
     TB_TRY(auto entries, read_zip(docx));
     bool found = false;

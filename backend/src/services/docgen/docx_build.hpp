@@ -92,9 +92,25 @@ struct SuggestionEntry {
     std::string reason;
     int32_t priority = 0;
 };
-// Appends the first catalogue template with this key, once per template.
-void push_catalog_entry(std::vector<SuggestionEntry>& list, const std::vector<CatalogTemplate>& catalog,
-                        std::string_view template_key, std::string_view reason, int32_t priority);
+// Appends one suggestion of `t` unless the list already suggests it: a
+// template is suggested once, with the reason and priority it was first
+// suggested for. Each tool's suggestion and template records have the six
+// fields of `SuggestionEntry` and the four of `CatalogTemplate`.
+template <class Entry, class Template>
+void push_template_entry(std::vector<Entry>& list, const Template& t, std::string reason, int32_t priority) {
+    for (const auto& e : list)
+        if (e.template_id == t.id) return;
+    list.push_back(Entry{t.id, t.template_key, t.title, t.category, std::move(reason), priority});
+}
+
+// Appends the first catalogue template with this key, once per template; a
+// key no template has adds nothing.
+template <class Entry, class Template>
+void push_catalog_entry(std::vector<Entry>& list, const std::vector<Template>& catalog, std::string_view template_key,
+                        std::string reason, int32_t priority) {
+    for (const auto& t : catalog)
+        if (t.template_key == template_key) return push_template_entry(list, t, std::move(reason), priority);
+}
 
 // Appends body paragraphs (before the section properties) to word/document.xml
 // of a package. Used for the export footer of DOCX reports.

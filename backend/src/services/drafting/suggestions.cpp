@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/row_readers.hpp"
+#include "services/docgen/docx_build.hpp"
 #include "services/drafting/settings.hpp"
 
 namespace tb::drafting {
@@ -53,11 +54,7 @@ Result<std::vector<DraftSuggestion>> suggest_draft_documents(db::Connection& c, 
     TB_TRY(const std::vector<LibraryEntry> templates, library(c, tables));
     std::vector<DraftSuggestion> out;
     auto add = [&](const char* key, const char* reason, int priority) {
-        auto t = std::find_if(templates.begin(), templates.end(), [&](const LibraryEntry& e) { return e.template_key == key; });
-        if (t == templates.end()) return;
-        if (std::any_of(out.begin(), out.end(), [&](const DraftSuggestion& s) { return s.template_id == t->id; }))
-            return;
-        out.push_back(DraftSuggestion{t->id, t->template_key, t->title, t->category, reason, priority});
+        docgen::push_catalog_entry(out, templates, key, reason, priority);
     };
     switch (mode) {
         case DraftMode::mirror:

@@ -6,6 +6,7 @@
 #include "modules/leasehold_mud/db/library.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/docgen/docx_build.hpp"
 
 namespace tb::leasehold {
 
@@ -16,11 +17,7 @@ std::vector<LmudDocumentSuggestion> build_lmud_suggestions(db::Connection& c, co
     auto templates = lmud_library().list_active(c, std::nullopt);
     if (!templates.ok()) return out;
     auto apply = [&](const char* key, const char* reason, std::int32_t priority) {
-        auto t = std::find_if(templates.value().begin(), templates.value().end(),
-                              [&](const LmudTemplate& x) { return x.template_key == key; });
-        if (t == templates.value().end()) return;
-        if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) return;
-        out.push_back({t->id, t->template_key, t->title, t->category, reason, priority});
+        docgen::push_catalog_entry(out, templates.value(), key, reason, priority);
     };
     const std::string type = text::lower_ascii(json::enum_name(matter.value().matter_type));
     if (type.find("purchase") != std::string::npos || type.find("sale") != std::string::npos) {

@@ -7,6 +7,7 @@
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/docx_build.hpp"
 #include "services/docgen/summary_lists.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
@@ -17,10 +18,7 @@ namespace {
 
 void push_suggestion(std::vector<LetterSuggestion>& out, const std::vector<LngTemplate>& templates,
                      std::string_view key, std::string reason, std::int32_t priority) {
-    auto t = std::find_if(templates.begin(), templates.end(), [&](const auto& x) { return x.template_key == key; });
-    if (t == templates.end()) return;
-    if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) return;
-    out.push_back({t->id, t->template_key, t->title, t->category, std::move(reason), priority});
+    docgen::push_catalog_entry(out, templates, key, std::move(reason), priority);
 }
 
 }  // namespace
@@ -120,9 +118,8 @@ Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, con
             if (!tool_templates::names_matter_type(row.matter_type, m.value().matter_type)) continue;
             auto t = std::find_if(templates.begin(), templates.end(), [&](const auto& x) { return x.id == row.template_id; });
             if (t == templates.end()) continue;
-            if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) continue;
-            out.push_back({t->id, t->template_key, t->title, t->category,
-                           "Default for " + type + " / " + std::string(json::enum_name(row.category)), 60});
+            docgen::push_template_entry(out, *t, "Default for " + type + " / " + std::string(json::enum_name(row.category)),
+                                        60);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/docgen/docx_build.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 
 namespace tb::declarations {
@@ -41,28 +42,18 @@ std::vector<DeclarationSuggestion> suggest_declarations(matter::MatterType type,
                                                         const std::vector<SdaMatterTypeDefault>& defaults) {
     const std::string type_name = sda_type_name(type);
     std::vector<DeclarationSuggestion> out;
-    auto suggested = [&](const std::string& id) {
-        return std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == id; });
-    };
-    auto add = [&](const SdaTemplate& t, std::string reason, std::int32_t priority) {
-        if (suggested(t.id)) return;
-        out.push_back({t.id, t.template_key, t.title, t.category, std::move(reason), priority});
-    };
     for (const Rule& rule : rules()) {
         bool holds = rule.any_of.empty() ||
                      std::any_of(rule.any_of.begin(), rule.any_of.end(),
                                  [&](const char* word) { return type_name.find(word) != std::string_view::npos; });
-        if (!holds) continue;
-        auto it = std::find_if(templates.begin(), templates.end(),
-                               [&](const auto& t) { return t.template_key == rule.template_key; });
-        if (it != templates.end()) add(*it, rule.reason, rule.priority);
+        if (holds) docgen::push_catalog_entry(out, templates, rule.template_key, rule.reason, rule.priority);
     }
     for (const auto& d : defaults) {
         if (!tool_templates::names_matter_type(d.matter_type, type)) continue;
         auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.id == d.template_id; });
         if (it == templates.end()) continue;
-        add(*it, "Default for " + type_name + " / " + std::string(json::enum_name(d.category)),
-            kDefaultPriority);
+        docgen::push_template_entry(out, *it, "Default for " + type_name + " / " + std::string(json::enum_name(d.category)),
+                                    kDefaultPriority);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });
     return out;
