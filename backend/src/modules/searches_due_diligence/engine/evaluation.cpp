@@ -5,6 +5,7 @@
 #include <string>
 
 #include "services/docgen/document_day.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::sdd {
 
@@ -166,9 +167,7 @@ std::vector<std::string> sdd_warnings(const SddDetail& d) {
     for (const auto& s : d.searches)
         if (s.cost_eur) total += *s.cost_eur;
     if (total > 0) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", total);
-        out.push_back(std::string("Total recorded search costs: \xE2\x82\xAC") + buf);
+        out.push_back("Total recorded search costs: \xE2\x82\xAC" + money::fixed_decimals(total, 2));
     }
     return out;
 }
