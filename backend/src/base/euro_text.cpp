@@ -1,5 +1,7 @@
 #include "base/euro_text.hpp"
 
+#include <cstdio>
+
 namespace tb::money {
 
 std::string euro_cents(std::int64_t cents) {
@@ -32,5 +34,18 @@ std::string cents_decimal(std::int64_t cents) {
 }
 
 std::string euro_cents_plain(std::int64_t cents) { return "\xE2\x82\xAC" + cents_decimal(cents); }
+
+std::string fixed_decimals(double value, int decimals) {
+    // Most figures fit the small buffer; a longer one is measured first and
+    // written again at its full length.
+    char small[64];
+    const int n = std::snprintf(small, sizeof small, "%.*f", decimals, value);
+    if (n < 0) return std::string();
+    if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), "%.*f", decimals, value);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
 
 }  // namespace tb::money

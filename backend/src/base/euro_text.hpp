@@ -17,4 +17,9 @@ std::string cents_decimal(std::int64_t cents);
 // sign, then the decimal as it stands, "€1234.56", "€-12.50".
 std::string euro_cents_plain(std::int64_t cents);
 
+// A double written as printf's "%.*f" writes it, to the given number of
+// decimals, sign and all ("-0.00" stays for the caller to judge), and never
+// cut short: the largest double comes out with all its 309 digits.
+std::string fixed_decimals(double value, int decimals);
+
 }  // namespace tb::money

@@ -29,4 +29,26 @@ TEST(BaseReaderForms, MoneyAndDates) {
     for (const auto& d : dates) EXPECT_EQ(tb::dates::irish_date(d.in), d.out) << d.in;
 }
 
+TEST(BaseReaderForms, FixedDecimalsNeverCutShort) {
+    const std::string max_whole = tb::money::fixed_decimals(std::numeric_limits<double>::max(), 0);
+    struct Case {
+        double value;
+        int decimals;
+        std::string text;
+    } cases[] = {{1234.5, 2, "1234.50"},
+                 {-2.5, 2, "-2.50"},
+                 {0.125, 2, "0.12"},  // the half as stored: to the even cent
+                 {0.375, 2, "0.38"},
+                 {2.675, 2, "2.67"},  // stored just below the half
+                 {-0.001, 2, "-0.00"},
+                 {1234.5, 0, "1234"},
+                 {12.25, 1, "12.2"},
+                 {1e70, 2, "10000000000000000725314363815292351261583744096465219555182101554790400.00"},
+                 {-1e70, 0, "-10000000000000000725314363815292351261583744096465219555182101554790400"},
+                 {std::numeric_limits<double>::max(), 2, max_whole + ".00"}};
+    for (const auto& c : cases) EXPECT_EQ(tb::money::fixed_decimals(c.value, c.decimals), c.text) << c.value;
+    EXPECT_EQ(max_whole.size(), 309u);
+    EXPECT_EQ(max_whole.substr(0, 17), "17976931348623157");
+}
+
 }  // namespace

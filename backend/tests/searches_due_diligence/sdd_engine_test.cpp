@@ -147,6 +147,14 @@ TEST(SddEvaluation, WorkedFiguresFromFourSearches) {
                   finding("f2", RiskLevel::red, FindingStatus::resolved)};
     e = evaluate_sdd(d, reminder_days(14), day(2026, 3, 1));
     EXPECT_DOUBLE_EQ(e.readiness_pct, 58.8);
+    // However large, the total is written whole.
+    const auto costs = d.searches;
+    d.searches[1].cost_eur = 1e70;
+    d.searches[4].cost_eur.reset();
+    EXPECT_EQ(evaluate_sdd(d, reminder_days(14), day(2026, 3, 1)).warnings.back(),
+              "Total recorded search costs: \xE2\x82\xAC"
+              "10000000000000000725314363815292351261583744096465219555182101554790400.00");
+    d.searches = costs;
     // Searches first (ordered without a date, received), then the open red finding.
     ASSERT_EQ(e.action_required.size(), 3u);
     EXPECT_EQ(e.action_required[0].kind, "ordered_no_date");

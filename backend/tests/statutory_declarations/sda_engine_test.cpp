@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "modules/statutory_declarations/engine/blocks.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
@@ -102,8 +104,12 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
 }
 
 TEST(SdaBlocks, FixedTextsOfADeclaration) {
-    EXPECT_EQ(sda_money(12.5), "EUR 12.50");
-    EXPECT_EQ(sda_money(350000), "EUR 350000.00");
+    // However large, a sum is written whole.
+    const std::pair<double, std::string> sums[] = {
+        {12.5, "EUR 12.50"},
+        {350000, "EUR 350000.00"},
+        {1e70, "EUR 10000000000000000725314363815292351261583744096465219555182101554790400.00"}};
+    for (const auto& [euros, text] : sums) EXPECT_EQ(sda_money(euros), text) << euros;
     // The city, ", " and the county, blank or not.
     EXPECT_EQ(sda_place("", ""), ", ");
     EXPECT_EQ(sda_place("", "Co. Galway"), ", Co. Galway");

@@ -6,16 +6,14 @@
 #include "base/iso_date.hpp"
 #include "base/text_trim.hpp"
 #include "json/describe.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::docgen {
 
 std::string money_eur(double euros) {
-    // Room for the largest double written out in full (309 digits): a value
-    // is never cut short. An amount that rounds to no cents is no debt, so it
-    // prints "0.00" whatever its sign.
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.2f", euros);
-    std::string amount(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    // Never cut short, however large. An amount that rounds to no cents is no
+    // debt, so it prints "0.00" whatever its sign.
+    std::string amount = money::fixed_decimals(euros, 2);
     if (amount == "-0.00") amount = "0.00";
     return "EUR " + amount;
 }

@@ -6,6 +6,7 @@
 
 #include "base/text_trim.hpp"
 #include "services/cat/thresholds.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::drafting {
 
@@ -25,11 +26,7 @@ std::string join(const std::vector<std::string>& items, const char* separator) {
 }
 
 // "5000.00": two decimals, no thousands separator.
-std::string two_decimals(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string two_decimals(double v) { return money::fixed_decimals(v, 2); }
 
 // "€3,000": the limit as the notes name it.
 std::string euro_whole(double v) {

@@ -9,6 +9,7 @@
 #include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::autofill {
 
@@ -36,9 +37,7 @@ std::vector<DriftRow> drift_comparisons() {
 }
 
 std::string eur_amount_text(double euros) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
-    return buf;
+    return "EUR " + money::fixed_decimals(euros, 2);
 }
 
 void DriftSink::compare_text_fact(std::string key, std::string label, const std::optional<std::string>& hub,

@@ -9,6 +9,7 @@
 #include "services/defect_register/firm_fields.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/tool_templates/template_table.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::farm {
 
@@ -31,9 +32,7 @@ namespace {
 
 // Two decimals, half away from zero, never a negative zero.
 std::string hectares(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v + 0.0);
-    std::string s = buf;
+    std::string s = money::fixed_decimals(v + 0.0, 2);
     if (s == "-0.00") s = "0.00";
     return s;
 }

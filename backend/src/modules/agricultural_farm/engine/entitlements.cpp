@@ -6,17 +6,14 @@
 #include <string>
 
 #include "base/text_trim.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::farm {
 
 namespace {
 
 // Hectares are shown with exactly two decimals.
-std::string ha(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
+std::string ha(double v) { return money::fixed_decimals(v, 2); }
 
 std::string trimmed(const std::optional<std::string>& s) {
     return s ? std::string(text::trim_unicode_space(*s)) : std::string();

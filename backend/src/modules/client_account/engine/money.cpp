@@ -12,7 +12,9 @@ std::optional<std::int64_t> cents_from_euros(double euros) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     // Far beyond any cent count: saturate before writing hundreds of digits.
     if (std::fabs(euros) >= 1e17) return euros < 0 ? std::numeric_limits<std::int64_t>::min() : kMax;
-    char buf[64];
+    // The shortest form of a tiny amount runs to hundreds of zeros after the
+    // point ("0.000...1"): room for them all, so it still reads as no cents.
+    char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, euros, std::chars_format::fixed);
     std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
     bool negative = !s.empty() && s.front() == '-';

@@ -8,6 +8,7 @@
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
 #include "modules/closing_statement/engine/values.hpp"
 #include "modules/closing_statement/engine/warnings.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::closing {
 
@@ -84,11 +85,7 @@ std::optional<MortgageCalculation> mortgage_redemption_interest(const MortgageRe
 }
 
 namespace {
-std::string one_decimal(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
+std::string one_decimal(double v) { return money::fixed_decimals(v, 1); }
 }  // namespace
 
 StatementSnapshot build_statement_lines(const CsDetail& d) {

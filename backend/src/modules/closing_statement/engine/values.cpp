@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "services/docgen/merge_values.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::closing {
 
@@ -44,11 +45,9 @@ std::string format_cs_date(std::chrono::sys_days day) {
 
 std::string two_decimals(double amount) {
     if (amount == 0.0) amount = 0.0;  // no "-0.00"
-    // Room for the largest double written out in full (309 digits): a figure
-    // in a warning or a document is never cut short.
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.2f", amount);
-    std::string s(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    // Never cut short, however large: a figure in a warning or a document is
+    // written whole.
+    std::string s = money::fixed_decimals(amount, 2);
     if (s == "-0.00") s = "0.00";
     return s;
 }

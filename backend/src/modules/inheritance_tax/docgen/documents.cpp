@@ -19,6 +19,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/export_places.hpp"
 #include "modules/inheritance_tax/tool_id.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::inheritance {
 
@@ -83,9 +84,7 @@ std::string it_zip_manifest(const std::string& matter_id, const std::vector<std:
 }
 
 std::string amount_text(double euros) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", euros);
-    std::string s = buf;
+    std::string s = money::fixed_decimals(euros, 2);
     if (s == "-0.00") s = "0.00";
     return s;
 }

@@ -7,6 +7,7 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::intake {
 
@@ -45,9 +46,7 @@ std::string engagement_letter_placeholders(std::string_view tmpl, const IntakeDe
                                            const std::optional<std::string>& reference) {
     std::string fee_text = "To be confirmed";
     if (d.fees.fee_estimate_eur) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", *d.fees.fee_estimate_eur);
-        fee_text = std::string("€") + buf;
+        fee_text = "€" + money::fixed_decimals(*d.fees.fee_estimate_eur, 2);
     }
     std::string out(tmpl);
     text::replace_all(out, "{{client_name}}", d.clients.empty() ? std::string("Client") : d.clients.front().display_name);

@@ -11,6 +11,7 @@
 #include "base/text_trim.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/docgen/text_render.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::pra {
 
@@ -135,9 +136,7 @@ std::string render_pra_letter(const CustomTemplate& tpl, const MatterDetail& d, 
 }
 
 std::string consideration_from_price(double price) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(price));
-    return "\xE2\x82\xAC" + std::string(buf);
+    return "\xE2\x82\xAC" + money::fixed_decimals(std::nearbyint(price), 0);
 }
 
 std::string hub_consideration(double price) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "services/docgen/document_day.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::sdd {
 
@@ -166,11 +167,7 @@ std::vector<std::string> sdd_warnings(const SddDetail& d) {
     for (const auto& s : d.searches)
         if (s.cost_eur) total += *s.cost_eur;
     if (total > 0) {
-        // Sized to the figure: costs are not bounded, and a fixed buffer would
-        // cut a large total short and print a wrong amount.
-        std::string figure(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.2f", total)), '\0');
-        std::snprintf(figure.data(), figure.size() + 1, "%.2f", total);
-        out.push_back("Total recorded search costs: \xE2\x82\xAC" + figure);
+        out.push_back("Total recorded search costs: \xE2\x82\xAC" + money::fixed_decimals(total, 2));
     }
     return out;
 }

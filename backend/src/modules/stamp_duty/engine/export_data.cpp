@@ -6,6 +6,7 @@
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "modules/stamp_duty/engine/reliefs.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::stamp_duty {
 
@@ -38,9 +39,7 @@ std::string amount_text(double amount) {
     // To the cent with halves to the even cent, then printed exactly.
     // Adding zero turns a rounded "-0" into "0", so nothing prints "-0.00".
     const double cents = std::nearbyint(amount * 100.0) + 0.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
-    return buf;
+    return money::fixed_decimals(cents / 100.0, 2);
 }
 
 std::string money_text(double amount) { return docgen::euro_plain(amount_text(amount)); }
@@ -59,10 +58,6 @@ std::string relief_line(const ReliefAdjustment& a) {
     return a.description + " \xE2\x80\x94 saved " + money_text(a.amount_saved);
 }
 
-std::string rate_text(double pct, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, pct);
-    return buf;
-}
+std::string rate_text(double pct, int decimals) { return money::fixed_decimals(pct, decimals); }
 
 }  // namespace tb::stamp_duty

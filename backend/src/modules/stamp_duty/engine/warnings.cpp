@@ -7,6 +7,7 @@
 #include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/revenue_links.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::stamp_duty {
 
@@ -19,11 +20,7 @@ CalculationWarning warning(WarningSeverity severity, std::string code, std::stri
 
 // The whole euro nearest to the amount (a half goes to the even euro), with
 // no separators: 123456.7 reads "123457".
-std::string whole_euros(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(v));
-    return buf;
-}
+std::string whole_euros(double v) { return money::fixed_decimals(std::nearbyint(v), 0); }
 
 }  // namespace
 

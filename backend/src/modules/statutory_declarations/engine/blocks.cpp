@@ -5,6 +5,7 @@
 
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "services/docgen/merge_values.hpp"
+#include "base/euro_text.hpp"
 
 namespace tb::declarations {
 
@@ -49,9 +50,7 @@ std::string sda_jurat(std::string_view stored, DeclarationKind kind) {
 }
 
 std::string sda_money(double euros) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
-    return buf;
+    return "EUR " + money::fixed_decimals(euros, 2);
 }
 
 }  // namespace tb::declarations
