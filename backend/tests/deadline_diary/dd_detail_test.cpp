@@ -166,6 +166,36 @@ TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + other + "'"), 0);
 }
 
+// A version taken without a snapshot holds the diary with its deadlines; the
+// list is newest first; a restore rewrites a changed deadline as an "update"
+// with its status and no actor, and a second sample load writes nothing.
+TEST_F(DiaryDetail, VersionsListNewestFirstAndARestoreIsAnUpdateWithoutActor) {
+    const std::string m = make_matter();
+    json d = create(m, "Original", {{"due_date", in_days(20)}});
+    json older = ok("dd_save_version", {{"matterId", m}, {"label", "Before"}, {"snapshotJson", nullptr}});
+    EXPECT_EQ(json::parse(older["snapshot_json"].get<std::string>())["deadlines"][0]["title"], "Original");
+    exec("UPDATE dd_versions SET created_at = '2025-01-01T00:00:00Z' WHERE id = ?1", older["id"].get<std::string>());
+    json newer = ok("dd_save_version", {{"matterId", m}, {"label", ""}, {"snapshotJson", nullptr}});
+    std::vector<std::string> ids;
+    for (const auto& v : ok("dd_list_versions", {{"matterId", m}})) ids.push_back(v["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{newer["id"], older["id"]}));
+
+    d["title"] = "Changed";
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    const std::string restore_rows = "SELECT COUNT(*) FROM dd_audit_log WHERE action = 'update' AND actor_profile_id "
+                                     "IS NULL AND details_json = '{\"status\":\"pending\"}' AND deadline_id = '" +
+                                     d["id"].get<std::string>() + "'";
+    EXPECT_EQ(count(restore_rows), 0);
+    EXPECT_EQ(ok("dd_restore_version", {{"versionId", older["id"]}})["deadlines"][0]["title"], "Original");
+    EXPECT_EQ(count(restore_rows), 1);
+
+    const std::string fresh = make_matter("Sample purchase");
+    const json first = ok("dd_load_sample_data", {{"matterId", fresh}});
+    const auto audit = count("SELECT COUNT(*) FROM dd_audit_log");
+    EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", fresh}}), first);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), audit);
+}
+
 TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {
     const std::string m = make_matter();
     json first = create(m, "First", {{"sort_order", 0}});

@@ -293,5 +293,32 @@ TEST_F(DiaryViews, TheCountsAtTheirEdgesAndTheCriticalPathWithinADay) {
     EXPECT_EQ(after["high_risk"], before["high_risk"].get<int>() + 1);
 }
 
+// A diary is waiting for a sync while it was never synced or changed since;
+// a deleted one is not counted, and a count that cannot be made is 0.
+TEST_F(DiaryViews, TheDashboardCountsTheDiariesWaitingForASync) {
+    const std::string m = make_matter();
+    ok("dd_get_detail", {{"matterId", m}});
+    auto pending = [&] { return ok("dd_get_dashboard_stats", viewer())["sync_pending"].get<int>(); };
+    const int before = pending();
+    const std::string where = " WHERE matter_id = '" + m + "'";
+    struct Case {
+        const char* what;
+        const char* set;
+        int more;
+    };
+    const Case cases[] = {
+        {"changed since its sync", "updated_at = '2999-01-01T00:00:00Z'", 1},
+        {"never synced", "last_synced_at = NULL", 1},
+        {"deleted", "deleted_at = '2025-06-01T00:00:00Z'", 0},
+        {"live again", "deleted_at = NULL", 1},
+    };
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE dd_matter_meta SET ") + c.set + where);
+        EXPECT_EQ(pending(), before + c.more) << c.what;
+    }
+    exec("ALTER TABLE dd_matter_meta RENAME COLUMN last_synced_at TO synced_when");
+    EXPECT_EQ(pending(), 0);
+}
+
 }  // namespace
 }  // namespace tbtest
