@@ -38,7 +38,7 @@ Result<std::vector<DiaryEntry>> search_diary_deadlines(db::Connection& c, const 
                                                        const Viewer& viewer);
 Result<DiaryStats> compute_diary_stats(db::Connection& c, const Viewer& viewer);
 Result<DiaryDashboardStats> compute_dashboard_stats(db::Connection& c, const Viewer& viewer);
-Result<std::vector<CriticalPathItem>> list_critical_path(db::Connection& c, const std::optional<std::string>& matter_id,
+Result<std::vector<CriticalPathEntry>> list_critical_path(db::Connection& c, const std::optional<std::string>& matter_id,
                                                          const Viewer& viewer);
 
 // Pending-only: the pending reminders due today or earlier, and the snoozed

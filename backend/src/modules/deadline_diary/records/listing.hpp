@@ -71,7 +71,6 @@ struct CriticalPathEntry {
     std::int32_t dependency_count = 0;
 };
 TB_JSON_RECORD(CriticalPathEntry)
-using CriticalPathItem = CriticalPathEntry;
 
 struct DiaryStats {
     std::int32_t total = 0;
