@@ -419,8 +419,6 @@ TEST_F(UrCommands, AnAddressTheDocumentHoldsApartFromCaseAndSpacesIsNotCopiedOrW
     EXPECT_EQ(stored(), before);
 }
 
-// Stored rows read by the register's own rules: the listing's order, texts
-// outside the known names, flags and times, and values no reader takes.
 // One undertaking's evaluation and the register's, as the commands answer
 // them on the stored rows (today is held at 1 March 2026).
 TEST_F(UrCommands, TheEvaluationsOfAnUndertakingAndOfTheRegisterAreAnsweredFromTheStoredRows) {
@@ -469,6 +467,8 @@ TEST_F(UrCommands, TheEvaluationsOfAnUndertakingAndOfTheRegisterAreAnsweredFromT
     EXPECT_EQ(ok("ur_evaluate", {{"matterId", matter_id_}})["progress"]["overdue"], 0);
 }
 
+// Stored rows read by the register's own rules: the listing's order, texts
+// outside the known names, flags and times, and values no reader takes.
 TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     const auto id_of = [&](const char* title) { return create(undertaking(title))["id"].get<std::string>(); };
     const std::string a = id_of("A"), b = id_of("B"), c = id_of("C");
