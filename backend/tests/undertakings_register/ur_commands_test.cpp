@@ -366,12 +366,15 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
 // marks the matter once and leaves the diary with one automatic deadline
 // for each due or reminder date of the matter's live undertakings.
 TEST_F(UrCommands, EachChangeMarksTheMatterOnceAndLeavesTheDiaryWithTheLiveUndertakingsDates) {
+    const auto sorted = [](std::vector<std::string> keys) {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
     const auto diary_keys = [&] {
         std::vector<std::string> keys;
         for (const json& d : ok("dd_list_for_matter", {{"matterId", matter_id_}}))
             if (d["source_key"].is_string()) keys.push_back(d["source_key"]);
-        std::sort(keys.begin(), keys.end());
-        return keys;
+        return sorted(keys);
     };
     const json due = create(undertaking("Keys", "active", "2026-03-20"));
     json reminded = undertaking("Deeds", "draft");
@@ -379,7 +382,7 @@ TEST_F(UrCommands, EachChangeMarksTheMatterOnceAndLeavesTheDiaryWithTheLiveUnder
     reminded = create(reminded);
     json undated = create(undertaking("Rates", "draft"));
     const std::string k = due["id"], r = reminded["id"], u = undated["id"];
-    EXPECT_EQ(diary_keys(), (std::vector<std::string>{"ur:due:" + k, "ur:reminder:" + r}));
+    EXPECT_EQ(diary_keys(), sorted({"ur:due:" + k, "ur:reminder:" + r}));
 
     const std::string old_time = "2026-01-05T09:00:00Z";
     exec("UPDATE ur_undertakings SET created_at = ?1, updated_at = ?1 WHERE id = ?2", old_time, u);
@@ -393,11 +396,11 @@ TEST_F(UrCommands, EachChangeMarksTheMatterOnceAndLeavesTheDiaryWithTheLiveUnder
     EXPECT_NE(changed["updated_at"], old_time);
     EXPECT_EQ(row_version(), row_before + 1);
     EXPECT_EQ(matter_version(), matter_before + 1);
-    EXPECT_EQ(diary_keys(), (std::vector<std::string>{"ur:due:" + k, "ur:due:" + u, "ur:reminder:" + r}));
+    EXPECT_EQ(diary_keys(), sorted({"ur:due:" + k, "ur:due:" + u, "ur:reminder:" + r}));
 
     ok("ur_delete_undertaking", {{"undertakingId", k}});
     EXPECT_EQ(matter_version(), matter_before + 2);
-    EXPECT_EQ(diary_keys(), (std::vector<std::string>{"ur:due:" + u, "ur:reminder:" + r}));
+    EXPECT_EQ(diary_keys(), sorted({"ur:due:" + u, "ur:reminder:" + r}));
 }
 
 // The hub's address that the document holds apart from letter case and the
