@@ -362,8 +362,66 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE action = 'update'"), 0);
 }
 
-// Stored rows read by the register's own rules: the listing's order, texts
-// outside the known names, flags and times, and values no reader takes.
+// An update is stamped now and leaves the row's creation time; each change
+// marks the matter once and leaves the diary with one automatic deadline
+// for each due or reminder date of the matter's live undertakings.
+TEST_F(UrCommands, EachChangeMarksTheMatterOnceAndLeavesTheDiaryWithTheLiveUndertakingsDates) {
+    const auto sorted = [](std::vector<std::string> keys) {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const auto diary_keys = [&] {
+        std::vector<std::string> keys;
+        for (const json& d : ok("dd_list_for_matter", {{"matterId", matter_id_}}))
+            if (d["source_key"].is_string()) keys.push_back(d["source_key"]);
+        return sorted(keys);
+    };
+    const json due = create(undertaking("Keys", "active", "2026-03-20"));
+    json reminded = undertaking("Deeds", "draft");
+    reminded["reminder_date"] = "2026-03-10";
+    reminded = create(reminded);
+    json undated = create(undertaking("Rates", "draft"));
+    const std::string k = due["id"], r = reminded["id"], u = undated["id"];
+    EXPECT_EQ(diary_keys(), sorted({"ur:due:" + k, "ur:reminder:" + r}));
+
+    const std::string old_time = "2026-01-05T09:00:00Z";
+    exec("UPDATE ur_undertakings SET created_at = ?1, updated_at = ?1 WHERE id = ?2", old_time, u);
+    const auto row_version = [&] { return count("SELECT sync_version FROM ur_undertakings WHERE id = '" + u + "'"); };
+    const std::int64_t row_before = row_version();
+    const std::int64_t matter_before = matter_version();
+    undated["due_date"] = "2026-03-25";
+    undated["created_at"] = "2019-06-01T09:00:00Z";
+    const json changed = ok("ur_update_undertaking", {{"undertaking", undated}});
+    EXPECT_EQ(changed["created_at"], old_time);
+    EXPECT_NE(changed["updated_at"], old_time);
+    EXPECT_EQ(row_version(), row_before + 1);
+    EXPECT_EQ(matter_version(), matter_before + 1);
+    EXPECT_EQ(diary_keys(), sorted({"ur:due:" + k, "ur:due:" + u, "ur:reminder:" + r}));
+
+    ok("ur_delete_undertaking", {{"undertakingId", k}});
+    EXPECT_EQ(matter_version(), matter_before + 2);
+    EXPECT_EQ(diary_keys(), sorted({"ur:due:" + u, "ur:reminder:" + r}));
+}
+
+// The hub's address that the document holds apart from letter case and the
+// spaces around it is no change: the open stores nothing.
+TEST_F(UrCommands, AnAddressTheDocumentHoldsApartFromCaseAndSpacesIsNotCopiedOrWritten) {
+    ok("update_matter", {{"input",
+                          {{"id", matter_id_},
+                           {"case_profile", {{"folios", json::array()}, {"property_address", "3 Pier Rd"}}}}}});
+    json d = detail();
+    ASSERT_EQ(d["property"]["address"], "3 Pier Rd");
+    d["property"]["address"] = "  3 PIER RD ";
+    ok("ur_save_detail", {{"detail", d}});
+    const auto stored = [&] {
+        return text("SELECT sync_version || '|' || updated_at FROM ur_matter_meta WHERE matter_id = '" + matter_id_ +
+                    "'");
+    };
+    const std::string before = stored();
+    EXPECT_EQ(detail()["property"]["address"], "  3 PIER RD ");
+    EXPECT_EQ(stored(), before);
+}
+
 // One undertaking's evaluation and the register's, as the commands answer
 // them on the stored rows (today is held at 1 March 2026).
 TEST_F(UrCommands, TheEvaluationsOfAnUndertakingAndOfTheRegisterAreAnsweredFromTheStoredRows) {
@@ -412,6 +470,8 @@ TEST_F(UrCommands, TheEvaluationsOfAnUndertakingAndOfTheRegisterAreAnsweredFromT
     EXPECT_EQ(ok("ur_evaluate", {{"matterId", matter_id_}})["progress"]["overdue"], 0);
 }
 
+// Stored rows read by the register's own rules: the listing's order, texts
+// outside the known names, flags and times, and values no reader takes.
 TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     const auto id_of = [&](const char* title) { return create(undertaking(title))["id"].get<std::string>(); };
     const std::string a = id_of("A"), b = id_of("B"), c = id_of("C");
@@ -838,7 +898,8 @@ TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     EXPECT_EQ(d["undertakings"][0]["due_date"], nullptr);
     EXPECT_EQ(d["undertakings"][2]["due_date"], "2026-03-08");
     EXPECT_EQ(d["undertakings"][4]["sort_order"], 4);
-    EXPECT_EQ(ok("ur_load_sample_data", {{"matterId", matter_id_}})["undertakings"].size(), 5u);
+    // A second fill finds the register filled and answers it unchanged.
+    EXPECT_EQ(ok("ur_load_sample_data", {{"matterId", matter_id_}})["undertakings"], d["undertakings"]);
 }
 
 TEST_F(UrCommands, RequisitionsThatCallForAnUndertakingAreImportedOnce) {
