@@ -12,7 +12,32 @@ namespace {
 using nlohmann::json;
 using tbtest::SettingsFixture;
 
-class Settings : public SettingsFixture {};
+class Settings : public SettingsFixture {
+protected:
+    // A change made to the stored document and what its save answers: read
+    // (and then read back alike), or refused with the reader's words.
+    struct SectionCase {
+        std::function<void(json&)> change;
+        std::string reason;  // empty: read
+        std::function<void(const json&)> check = [](const json&) {};
+    };
+
+    void save_each(const json& base, const std::vector<SectionCase>& cases) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            json d = base;
+            cases[i].change(d);
+            auto a = call("save_settings", {{"settings", d}});
+            if (cases[i].reason.empty()) {
+                ASSERT_TRUE(a.ok) << "case " << i << ": " << a.error_text();
+                cases[i].check(json::parse(a.json));
+                cases[i].check(ok("get_settings"));
+            } else {
+                EXPECT_EQ(a.error_text(), "invalid args `settings` for command `save_settings`: " + cases[i].reason)
+                    << "case " << i;
+            }
+        }
+    }
+};
 
 TEST_F(Settings, FreshDocumentIsTheSeededOne) {
     auto got = ok("get_settings");
@@ -144,12 +169,7 @@ TEST_F(Settings, TheDocumentsOwnSectionsReadByTheirRules) {
     as_master();  // the tool switches are the master's to change
     const json base = ok("get_settings");
     const json defaults = tb::json::to_value(tb::settings::default_app_settings());
-    struct Case {
-        std::function<void(json&)> change;
-        std::string reason;  // empty: read
-        std::function<void(const json&)> check = [](const json&) {};
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SectionCase> cases = {
         {[](json& d) { d = {{"firm", d["firm"]}, {"appearance", d["appearance"]}, {"cloud_sync_enabled", false}}; },
          "", [&](const json& s) { EXPECT_EQ(s, defaults); }},
         {[](json& d) { d = json::array({d["firm"], d["appearance"], true}); }, "",
@@ -197,19 +217,7 @@ TEST_F(Settings, TheDocumentsOwnSectionsReadByTheirRules) {
          },
          "invalid length 11, expected fewer elements in array"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        json d = base;
-        cases[i].change(d);
-        auto a = call("save_settings", {{"settings", d}});
-        if (cases[i].reason.empty()) {
-            ASSERT_TRUE(a.ok) << "case " << i << ": " << a.error_text();
-            cases[i].check(json::parse(a.json));
-            cases[i].check(ok("get_settings"));
-        } else {
-            EXPECT_EQ(a.error_text(), "invalid args `settings` for command `save_settings`: " + cases[i].reason)
-                << "case " << i;
-        }
-    }
+    save_each(base, cases);
 
     // Whether a tool is on, under the map as stored: the diary always; a
     // tool the map names by its value; any other by its default.
@@ -423,12 +431,7 @@ TEST_F(Settings, ASolicitorsSaveOverAShortToolMapGoesThroughWhileNoToolIsSwitche
 // makes the document unreadable, numbers are plain unsigned 32-bit integers.
 TEST_F(Settings, TheServiceSectionsReadByTheirOwnRules) {
     const json base = ok("get_settings");
-    struct Case {
-        std::function<void(json&)> change;
-        std::string reason;  // empty: read
-        std::function<void(const json&)> check = [](const json&) {};
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SectionCase> cases = {
         {[](json& d) { d.erase("sync"); d.erase("demo"); d.erase("data_safety"); }, "",
          [&](const json& s) {
              EXPECT_EQ(s["sync"], base["sync"]);
@@ -470,19 +473,7 @@ TEST_F(Settings, TheServiceSectionsReadByTheirOwnRules) {
          "invalid type: null, expected a string"},
         {[](json& d) { d["sync"]["graph_tokens"] = 7; }, "invalid type: integer `7`, expected struct GraphTokens"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        json d = base;
-        cases[i].change(d);
-        auto a = call("save_settings", {{"settings", d}});
-        if (cases[i].reason.empty()) {
-            ASSERT_TRUE(a.ok) << "case " << i << ": " << a.error_text();
-            cases[i].check(json::parse(a.json));
-            cases[i].check(ok("get_settings"));
-        } else {
-            EXPECT_EQ(a.error_text(), "invalid args `settings` for command `save_settings`: " + cases[i].reason)
-                << "case " << i;
-        }
-    }
+    save_each(base, cases);
 
     // The stored text is read as strictly: a number with an exponent, or a
     // key written twice, leaves the document unreadable and nothing is replaced.
