@@ -21,6 +21,7 @@
 #include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/refused_steps.hpp"
 
 namespace tbtest {
 namespace {
@@ -363,20 +364,10 @@ TEST_F(LmudDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
     const json input = {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>Client {{assignee_name}}</p>"}}}};
     detail("m1");  // the meta row the stamp updates
     ok("lmud_generate_custom_blank", input);
-    auto files_in_folder = [&] {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder())) names.insert(e.path().filename().string());
-        return names;
-    };
-    const auto before = files_in_folder();
-    for (const char* refused : {"BEFORE INSERT ON lmud_generated_documents", "BEFORE UPDATE ON lmud_matter_meta"}) {
-        SCOPED_TRACE(refused);
-        exec(std::string("CREATE TRIGGER refuse ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
-        EXPECT_NE(fail("lmud_generate_custom_blank", input).find("refused by test"), std::string::npos);
-        exec("DROP TRIGGER refuse");
-        EXPECT_EQ(files_in_folder(), before);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents WHERE title = 'Note'"), 1);
-    }
+    tbtest::expect_each_refused_step_leaves_the_folder(
+        {"BEFORE INSERT ON lmud_generated_documents", "BEFORE UPDATE ON lmud_matter_meta"}, folder(),
+        [&](const std::string& sql) { exec(sql); }, [&] { return fail("lmud_generate_custom_blank", input); },
+        [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents WHERE title = 'Note'"), 1); });
 }
 
 // The three inputs of the document commands in their object and array

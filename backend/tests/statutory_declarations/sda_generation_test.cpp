@@ -22,6 +22,7 @@
 #include "statutory_declarations/sda_fixture.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/refused_steps.hpp"
 #include "support/zip_files.hpp"
 
 namespace tbtest {
@@ -453,21 +454,11 @@ TEST_F(SdaGeneration, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
                                    {"actor_profile_id", nullptr}}}};
     ok("sda_get_detail", {{"matterId", sale_}});  // the meta row the stamp updates
     ok("sda_generate_custom_blank", input);
-    auto files_in_folder = [&] {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(sale_folder())) names.insert(e.path().filename().string());
-        return names;
-    };
-    const auto before = files_in_folder();
-    for (const char* refused : {"BEFORE INSERT ON sda_generated_declarations", "BEFORE UPDATE ON sda_matter_meta",
-                                "BEFORE INSERT ON sda_execution_records"}) {
-        SCOPED_TRACE(refused);
-        exec(std::string("CREATE TRIGGER refuse ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
-        EXPECT_NE(fail("sda_generate_custom_blank", input).find("refused by test"), std::string::npos);
-        exec("DROP TRIGGER refuse");
-        EXPECT_EQ(files_in_folder(), before);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE title = 'Note'"), 1);
-    }
+    tbtest::expect_each_refused_step_leaves_the_folder(
+        {"BEFORE INSERT ON sda_generated_declarations", "BEFORE UPDATE ON sda_matter_meta",
+         "BEFORE INSERT ON sda_execution_records"},
+        sale_folder(), [&](const std::string& sql) { exec(sql); }, [&] { return fail("sda_generate_custom_blank", input); },
+        [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE title = 'Note'"), 1); });
 }
 
 // A batch's declarations are made with the writer free: a save of the

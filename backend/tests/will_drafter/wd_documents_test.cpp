@@ -24,6 +24,7 @@
 #include "services/published/template_tools.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
+#include "support/refused_steps.hpp"
 #include "support/zip_files.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
@@ -482,20 +483,10 @@ TEST_F(WdDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
     const json input = {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>For {{testator_name}}</p>"},
                                    {"actor_profile_id", nullptr}}}};
     ok("wd_generate_custom_blank", input);
-    auto files_in_folder = [&] {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder())) names.insert(e.path().filename().string());
-        return names;
-    };
-    const auto before = files_in_folder();
-    for (const char* refused : {"BEFORE INSERT ON wd_generated_documents", "BEFORE UPDATE ON wd_matter_meta"}) {
-        SCOPED_TRACE(refused);
-        exec(std::string("CREATE TRIGGER refuse ") + refused + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
-        EXPECT_NE(fail("wd_generate_custom_blank", input).find("refused by test"), std::string::npos);
-        exec("DROP TRIGGER refuse");
-        EXPECT_EQ(files_in_folder(), before);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1);
-    }
+    tbtest::expect_each_refused_step_leaves_the_folder(
+        {"BEFORE INSERT ON wd_generated_documents", "BEFORE UPDATE ON wd_matter_meta"}, folder(),
+        [&](const std::string& sql) { exec(sql); }, [&] { return fail("wd_generate_custom_blank", input); },
+        [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1); });
 }
 
 // Where a document goes and what it is called: the matter's folder keeps the
