@@ -35,6 +35,21 @@ await h.main(async () => {
     return { pass: held === null, detail: held === null ? '' : `the back end holds a session already: ${JSON.stringify(held)}` }
   })
 
+  await h.check('the set-PIN fields take at most 12 characters: a 13th keystroke is ignored', async () => {
+    await masterCard.click()
+    const dialog = page.getByRole('dialog', { name: 'Set master PIN' })
+    const kept = []
+    for (const label of ['New PIN', 'Confirm PIN']) {
+      const field = dialog.getByLabel(label)
+      await field.pressSequentially('1234567890123')
+      const value = await field.inputValue()
+      if (value !== '123456789012') kept.push(`${label} holds "${value}"`)
+    }
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'hidden' })
+    return { pass: kept.length === 0, detail: kept.join('; ') }
+  })
+
   await h.check('the master sets a PIN in the set-PIN dialog and lands in the application as Master', async () => {
     await masterCard.click()
     const dialog = page.getByRole('dialog', { name: 'Set master PIN' })
