@@ -73,7 +73,7 @@ Result<void> delete_matter_file(AppState& st, std::string id) {
     return repo::delete_matter_file_record(db.conn(), id);
 }
 
-Result<std::string> export_documents_zip(AppState& st, std::string matter_id) {
+Result<std::string> export_matter_documents_zip(AppState& st, std::string matter_id) {
     return write_matter_documents_zip(st, matter_id);
 }
 
@@ -84,7 +84,7 @@ TB_COMMANDS(files_documents) {
     reg.command("upload_matter_file", upload_matter_file, "input", "content");
     reg.command("list_matter_file_versions", list_matter_file_versions, "fileId");
     reg.command("delete_matter_file", delete_matter_file, "id");
-    reg.command("export_matter_documents_zip", export_documents_zip, "matterId");
+    reg.command("export_matter_documents_zip", export_matter_documents_zip, "matterId");
 }
 
 }  // namespace tb::files

@@ -473,6 +473,11 @@ TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
     const std::string fresh = out_.string() + "/./fresh.docx";
     EXPECT_EQ(ok("cfs_export_sample_contract_template", {{"outputPath", fresh}}), fresh);
     EXPECT_TRUE(std::filesystem::exists(out_ / "fresh.docx"));
+    // A folder that is not there is the caller's mistake: told as the
+    // system's own words, and never made on the caller's behalf.
+    EXPECT_EQ(fail("cfs_export_sample_contract_template", {{"outputPath", (out_ / "gone" / "s.docx").string()}}),
+              "IO error: " + (out_ / "gone" / "s.docx").string() + ": No such file or directory (os error 2)");
+    EXPECT_FALSE(std::filesystem::exists(out_ / "gone"));
     const std::string sample = slurp(sample_path);
     const std::string sample_xml = document_xml(sample);
     for (const char* key : {"{{FIRM_NAME}}", "{{SELLER_NAMES}}", "{{SPECIAL_CONDITIONS}}", "{{TEMPLATE_NOTICE}}",

@@ -435,6 +435,7 @@ TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
 
 TEST_F(LngLibrary, MatterTypeDefaultIsReplacedAndKeptWhenTheNewOneIsRefused) {
     const std::string a = template_id("general_chase"), b = template_id("file_closure");
+    EXPECT_EQ(ok("lng_list_matter_type_defaults"), json::array());  // none until the firm sets one
     ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", a}});
     auto second = ok("lng_set_matter_type_default",
                      {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", b}});
