@@ -244,6 +244,11 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
     EXPECT_NE(out.find(R"("case_summary":"")"), std::string::npos);
     EXPECT_NE(out.find(R"("purchase_price":350000.0)"), std::string::npos);
     EXPECT_EQ(json::to_text(CaseProfile{}), kEmptyProfileText);
+    // Nulls read as absent, and the profile of folios alone is the empty one.
+    auto nulls = deserialize_case_profile(R"({"folios":[],"case_subject":null,"fee_estimate_eur":null})");
+    ASSERT_TRUE(nulls.ok());
+    EXPECT_EQ(json::to_text(*nulls), kEmptyProfileText);
+    EXPECT_EQ(*parse_case_profile_from_value(write_case_profile_value(*p)), *p);
 
     CaseProfile inf;
     inf.purchase_price = std::numeric_limits<double>::infinity();
@@ -256,6 +261,75 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
     EXPECT_EQ(case_profile_from_column(R"({"case_subject":"x"})"), CaseProfile{});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]}  )").folios, std::vector<std::string>{"A"});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]} x)"), CaseProfile{});
+}
+
+// Each input read both ways: from a parsed value ("value") and from text
+// ("text", with the place of the fault); "" reads.
+TEST(MatterRecords, KeyDatesEdgeCases) {
+    struct Case {
+        std::string input;
+        std::string value;
+        std::string text;
+    };
+    const std::string nulls8 = "[null,null,null,null,null,null,null,null]";
+    const std::string nulls9 = "[null,null,null,null,null,null,null,null,null]";
+    std::vector<Case> cases = {
+        {"{}", "", ""},
+        {R"({"completion":""})", "", ""},
+        {R"({"completion":"28/03/2025"})", "", ""},
+        {R"({"foo":5,"completion":"2025-03-28"})", "", ""},
+        {R"({"Completion":"2025-03-28","completionDate":1})", "", ""},
+        {R"({"completion":20250328})", "invalid type: integer `20250328`, expected a string",
+         "invalid type: integer `20250328`, expected a string at line 1 column 22"},
+        {R"({"completion":true})", "invalid type: boolean `true`, expected a string",
+         "invalid type: boolean `true`, expected a string at line 1 column 18"},
+        {R"({"completion":-5})", "invalid type: integer `-5`, expected a string",
+         "invalid type: integer `-5`, expected a string at line 1 column 16"},
+        {R"({"completion":1.5})", "invalid type: floating point `1.5`, expected a string",
+         "invalid type: floating point `1.5`, expected a string at line 1 column 17"},
+        {nulls8, "", ""},
+        {"[]", "invalid length 0, expected struct KeyDates with 8 elements",
+         "invalid length 0, expected struct KeyDates with 8 elements at line 1 column 2"},
+        {R"(["2025-03-28",true,null,null,null,null,null,null])", "invalid type: boolean `true`, expected a string",
+         "invalid type: boolean `true`, expected a string at line 1 column 18"},
+        {nulls9, "invalid length 9, expected fewer elements in array",
+         "trailing characters at line 1 column " + std::to_string(nulls8.size() + 1)},
+        {"null", "invalid type: null, expected struct KeyDates",
+         "invalid type: null, expected struct KeyDates at line 1 column 4"},
+        {R"("x")", "invalid type: string \"x\", expected struct KeyDates",
+         "invalid type: string \"x\", expected struct KeyDates at line 1 column 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto v = parse_key_dates_value(nlohmann::json::parse(c.input));
+        EXPECT_EQ(v.ok() ? "" : v.error().detail(), c.value);
+        auto t = deserialize_key_dates(c.input);
+        EXPECT_EQ(t.ok() ? "" : t.error().detail(), c.text);
+        if (!t.ok()) continue;
+        // What either writer makes reads back as the same dates.
+        std::string out;
+        write_key_dates(*t, out);
+        EXPECT_EQ(*deserialize_key_dates(out), *t);
+        EXPECT_EQ(*parse_key_dates_value(write_key_dates_value(*t)), *t);
+    }
+    EXPECT_EQ(json::to_text(*deserialize_key_dates(nulls8)), kEmptyDatesText);
+    EXPECT_FALSE(deserialize_key_dates(R"({"Completion":"2025-03-28"})")->completion.has_value());
+    EXPECT_EQ(*deserialize_key_dates(R"({"completion":"28/03/2025"})")->completion, "28/03/2025");
+
+    KeyDates d;
+    d.completion = "2025-03-28";
+    std::string out;
+    write_key_dates(d, out);
+    EXPECT_EQ(out, R"({"instruction_date":null,"contract_signed":null,"receipt_of_title":null,"requisitions_due":null,)"
+                   R"("requisitions_replied":null,"completion":"2025-03-28","registration_lodged":null,"stamp_duty_due":null})");
+    d.completion = "";
+    d.receipt_of_title = std::string("a\"\\\b\t\n\f\r\x01\x1f", 10);
+    out.clear();
+    write_key_dates(d, out);
+    EXPECT_NE(out.find(R"("receipt_of_title":"a\"\\\b\t\n\f\r\u0001\u001f")"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("completion":"")"), std::string::npos) << out;
+    EXPECT_EQ(write_key_dates_value(d).dump().rfind(R"({"completion":"","contract_signed":null,"instruction_date":null,)", 0),
+              0u);
 }
 
 TEST(MatterRecords, KeyDatesAndOptionalHelpers) {
