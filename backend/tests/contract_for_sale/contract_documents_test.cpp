@@ -239,6 +239,58 @@ TEST_F(ContractDocuments, TheContractPdfPrintsTheLeaseAndTheEnergyRatingWhereThe
     }
 }
 
+// What the contract PDF prints where its data is missing or only blank, read
+// back from the document the builder answers (the text reader drops trailing
+// spaces and runs of empty lines).
+TEST_F(ContractDocuments, TheContractPdfFillsOrLeavesOutWhatItsDataLacks) {
+    using tb::cfs::MatterPayload;
+    struct Case {
+        const char* what;
+        void (*change)(MatterPayload&);
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"no seller with a name",
+         [](MatterPayload& d) {
+             d.sellers = {tb::cfs::Party{}};
+             d.sellers[0].full_name = "  ";
+             d.sellers[0].address = "1 Main St";
+         },
+         {"VENDOR(S):\nAddress: 1 Main St\n", "VENDOR\n\nSigned: "},
+         {"Aoife"}},
+        {"conditions of only blank free text",
+         [](MatterPayload& d) { d.special_conditions.free_text = " \t "; },
+         {"6. SPECIAL CONDITIONS\nNone.\n"},
+         {"Additional special conditions:"}},
+        {"a condition's date with no completion date",
+         [](MatterPayload& d) {
+             d.transaction.proposed_completion_date.reset();
+             tb::cfs::SelectedCondition c;
+             c.title = "Access";
+             c.text = "Access to {{PROPERTY_ADDRESS}} until {{COMPLETION_DATE}} for {{PURCHASE_PRICE}}.";
+             d.special_conditions.selected = {c};
+         },
+         {"1. Access\n", "Access to 12 Main St until completion for EUR 350,000."},
+         {"None.", "Completion date:", "{{"}},
+    };
+    for (const auto& c : cases) {
+        MatterPayload d;
+        d.sellers = {tb::cfs::Party{}};
+        d.sellers[0].full_name = "Aoife Brennan";
+        d.property.address = "12 Main St";
+        d.transaction.currency = "EUR";
+        d.transaction.purchase_price = 350000;
+        d.transaction.proposed_completion_date = "2026-03-10";
+        c.change(d);
+        auto pdf = tb::cfs::contract_pdf(d, tb::cfs::CfsLetterhead{});
+        ASSERT_TRUE(pdf.ok()) << c.what;
+        const std::string text = pdf_text(pdf.value(), dir_.path());
+        // Without the letterhead the document opens with its title.
+        EXPECT_EQ(text.rfind("CONTRACT FOR SALE\n", 0), 0u) << c.what << "\n" << text;
+        for (const auto& line : c.present) EXPECT_NE(text.find(line), std::string::npos) << c.what << ": " << line << "\n" << text;
+        for (const auto& line : c.absent) EXPECT_EQ(text.find(line), std::string::npos) << c.what << ": " << line;
+    }
+}
+
 TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstandingItems) {
     const std::string summary = pdf_text(slurp(export_to("searches_pdf", out_.string())), dir_.path());
     for (const char* expected : {"SEARCHES & REQUISITIONS SUMMARY", "Outstanding: 14", "Complete: 1",
@@ -276,6 +328,13 @@ TEST_F(ContractDocuments, ContractExportsWaitForAValidContractOtherExportsDoNot)
     EXPECT_EQ(fail("cfs_export_document", {{"request", {{"matterId", "nope"}, {"exportType", "searches_pdf"},
                                                          {"outputPath", out_.string()}, {"includeBranding", true}}}}),
               "Not found: Matter not found: nope");
+
+    // Warnings alone (no folio number, searches outstanding) never block.
+    d["buyers"][0]["fullName"] = "Cian Walsh";
+    d["transaction"]["purchasePrice"] = 350000;
+    d["property"]["folios"] = json::array();
+    save(matter_, d);
+    EXPECT_TRUE(fs::is_regular_file(export_to("contract_pdf", out_.string(), "warned.pdf")));
 }
 
 TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverTheRoot) {
