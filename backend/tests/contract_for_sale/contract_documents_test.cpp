@@ -322,6 +322,10 @@ TEST_F(ContractDocuments, ContractExportsWaitForAValidContractOtherExportsDoNot)
               "Validation error: Cannot export: At least one buyer name is required.; Purchase price is required.");
     EXPECT_EQ(fail("cfs_export_document", request("CONTRACT_PDF", out_.string())),
               "Validation error: Unknown export type: CONTRACT_PDF");
+    json unbranded = request("searches_pdf", out_.string());
+    unbranded["request"].erase("includeBranding");
+    EXPECT_EQ(fail("cfs_export_document", unbranded),
+              "invalid args `request` for command `cfs_export_document`: missing field `includeBranding`");
     EXPECT_TRUE(fs::is_empty(out_));
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), 0);
     EXPECT_TRUE(fs::is_regular_file(export_to("searches_pdf", out_.string())));

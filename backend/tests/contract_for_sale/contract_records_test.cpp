@@ -219,6 +219,50 @@ TEST(ContractRecords, DefaultPayloadIsANewContract) {
     EXPECT_EQ(a.transaction.currency, "EUR");
     EXPECT_TRUE(a.searches.empty());
     EXPECT_EQ(a.sellers[0].id.size(), 36u);
+    // Every id is a new random one, in the hyphenated lower-case form of version 4.
+    const MatterPayload c = default_matter_payload();
+    EXPECT_NE(c.buyers[0].id, a.buyers[0].id);
+    for (const std::string& id : {c.sellers[0].id, c.buyers[0].id, c.property.folios[0].id}) {
+        ASSERT_EQ(id.size(), 36u) << id;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            if (i == 8 || i == 13 || i == 18 || i == 23) EXPECT_EQ(id[i], '-') << id;
+            else EXPECT_TRUE((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'a' && id[i] <= 'f')) << id;
+        }
+        EXPECT_EQ(id[14], '4') << id;
+        EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+    }
+    EXPECT_NE(c.sellers[0].id, c.buyers[0].id);
+    // The whole of a new contract as it is written, ids aside.
+    MatterPayload plain = c;
+    plain.sellers[0].id = plain.buyers[0].id = plain.property.folios[0].id = "x";
+    EXPECT_EQ(tb::json::to_text(plain),
+              R"({"sellers":[{"id":"x","fullName":"","address":"","phone":"","email":"","ppsNumber":null,"capacity":"beneficial owner"}],)"
+              R"("buyers":[{"id":"x","fullName":"","address":"","phone":"","email":"","ppsNumber":null,"capacity":null}],)"
+              R"("property":{"address":"","folios":[{"id":"x","folioNumber":""}],"registeredOwners":[""],"description":"",)"
+              R"("propertyType":"House","tenure":"freehold","leasehold":null,"ber":null,"planning":null,"buildType":"second_hand",)"
+              R"("fixturesFittings":"","titleType":"registered"},)"
+              R"("transaction":{"purchasePrice":null,"currency":"EUR","deposit":{"amount":null,"paymentMethod":null,"paymentDate":null},)"
+              R"("balanceDue":null,"proposedCompletionDate":null,"keysPossession":null},)"
+              R"("solicitors":{"vendor":{"firmName":"","address":"","dx":null,"phone":"","email":""},)"
+              R"("purchaser":{"firmName":"","address":"","dx":null,"phone":"","email":""},"handlingSolicitor":null},)"
+              R"("specialConditions":{"selected":[],"freeText":""},"searches":[],)"
+              R"("optional":{"vendorUndertakings":null,"apportionments":[],"insurance":null,"stampDuty":null}})");
+}
+
+TEST(ContractRecords, PayloadKeysInAnyOrderReadAlike) {
+    const json in_order = valid_payload();
+    // nlohmann keeps keys sorted, so the reversed text is written out by hand.
+    std::string text = "{";
+    const char* keys[] = {"optional", "searches", "specialConditions", "solicitors", "transaction", "property",
+                          "buyers", "sellers"};
+    for (const char* k : keys) text += std::string(text.size() > 1 ? "," : "") + "\"" + k + "\":" + in_order[k].dump();
+    text += "}";
+    auto from_text = tb::json::from_text<MatterPayload>(text);
+    ASSERT_TRUE(from_text.ok()) << from_text.error().message();
+    auto from_value = tb::json::from_value<MatterPayload>(in_order);
+    ASSERT_TRUE(from_value.ok());
+    EXPECT_EQ(from_text.value(), from_value.value());
+    EXPECT_EQ(tb::json::to_text(from_text.value()).rfind(R"({"sellers":)", 0), 0u);
 }
 
 TEST(ContractRecords, ExportRequestReadsItsArrayFormAndNeedsTheBrandingFlag) {
@@ -230,6 +274,42 @@ TEST(ContractRecords, ExportRequestReadsItsArrayFormAndNeedsTheBrandingFlag) {
     EXPECT_EQ(value_error<ExportRequest>(
                   {{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}, {"includeBranding", "true"}}),
               "invalid type: string \"true\", expected a boolean");
+
+    // An absent file name and a null one read alike; a key that names no field is passed over.
+    const json full = {{"matterId", "m"}, {"exportType", "searches_pdf"}, {"outputPath", "/out"}, {"includeBranding", false}};
+    json with_null = full, with_extra = full;
+    with_null["fileName"] = nullptr;
+    with_extra["copies"] = json::array({1, 2});
+    for (const json& v : {full, with_null, with_extra}) {
+        auto r = tb::json::from_value<ExportRequest>(v);
+        ASSERT_TRUE(r.ok()) << v.dump() << ": " << r.error().message();
+        EXPECT_EQ(r.value().matter_id, "m");
+        EXPECT_EQ(r.value().export_type, "searches_pdf");
+        EXPECT_EQ(r.value().output_path, "/out");
+        EXPECT_FALSE(r.value().file_name);
+        EXPECT_FALSE(r.value().include_branding);
+    }
+    struct Case {
+        const char* what;
+        json value;
+        const char* error;
+    } cases[] = {
+        {"nothing given", json::object(), "missing field `matterId`"},
+        {"no export type nor path", {{"matterId", "m"}, {"includeBranding", true}}, "missing field `exportType`"},
+        {"no path", {{"matterId", "m"}, {"exportType", "x"}, {"includeBranding", true}}, "missing field `outputPath`"},
+        {"null branding", {{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}, {"includeBranding", nullptr}},
+         "invalid type: null, expected a boolean"},
+        {"branding as 1", {{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}, {"includeBranding", 1}},
+         "invalid type: integer `1`, expected a boolean"},
+        {"file name as a number",
+         {{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}, {"fileName", 7}, {"includeBranding", true}},
+         "invalid type: integer `7`, expected a string"},
+        {"six values", json::array({"m", "contract_pdf", "/tmp", nullptr, true, 1}),
+         "invalid length 6, expected fewer elements in array"},
+        {"a text", "contract_pdf", "invalid type: string \"contract_pdf\", expected struct ExportRequest"},
+        {"null", nullptr, "invalid type: null, expected struct ExportRequest"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(value_error<ExportRequest>(c.value), c.error) << c.what;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Two sellers, folios or apportionments stored with one id (nothing keeps the ids of a
 // list apart): each keeps a row and fields of its own, and an edit or a
-// removal touches only the entry it was made on.
+// removal touches only the entry it was made on. And the property's small
+// records are built field by field, as the user fills them.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -87,5 +88,31 @@ describe('apportionments that share an id', () => {
     await enterValue(host.querySelector('#cfs-app-0-paid-by') as HTMLSelectElement, 'purchaser')
     expect(stored().optional.apportionments.map((a) => a.paidBy)).toEqual(['purchaser', 'vendor'])
     expect(sameKeyWarnings()).toEqual([])
+  })
+})
+
+describe('the energy rating, planning and lease records', () => {
+  it('begin with the one field first edited, keep a cleared text as empty text, and leave an emptied ground rent out', async () => {
+    const stored = await draw()
+    await act(async () => (host.querySelector('#cfs-section-Property') as HTMLButtonElement).click())
+    expect(stored().property.ber).toBeUndefined()
+
+    await enterValue(host.querySelector('#cfs-ber-rating') as HTMLInputElement, 'B2')
+    expect(stored().property.ber).toEqual({ rating: 'B2' })
+    expect(stored().property.planning).toBeUndefined()
+    await enterValue(host.querySelector('#cfs-ber-rating') as HTMLInputElement, '')
+    expect(stored().property.ber).toEqual({ rating: '' })
+
+    await enterValue(host.querySelector('#cfs-fire-safety') as HTMLInputElement, 'FSC 2019/44')
+    expect(stored().property.planning).toEqual({ fireSafetyCertificate: 'FSC 2019/44' })
+
+    await enterValue(host.querySelector('#cfs-tenure') as HTMLSelectElement, 'leasehold')
+    expect(stored().property.leasehold).toEqual({})
+    await enterValue(host.querySelector('#cfs-ground-rent') as HTMLInputElement, '250')
+    expect(stored().property.leasehold).toEqual({ groundRentAmount: 250 })
+    await enterValue(host.querySelector('#cfs-ground-rent') as HTMLInputElement, '')
+    expect(stored().property.leasehold?.groundRentAmount ?? null).toBeNull()
+    const labels = [...host.querySelectorAll('#cfs-ground-rent-frequency option')].map((o) => [(o as HTMLOptionElement).value, o.textContent])
+    expect(labels).toEqual([['', 'Select…'], ['annual', 'Annual'], ['semi-annual', 'Semi-annual'], ['quarterly', 'Quarterly']])
   })
 })
