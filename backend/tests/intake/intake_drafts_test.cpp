@@ -176,6 +176,11 @@ TEST_F(Drafts, TheRowFollowsItsDocumentAfterTheFirstSaveAndADeletedDraftStaysDel
     fresh["meta"]["status"] = "ready_for_review";
     ok("intake_save_draft", {{"detail", fresh}});
     EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60'"), "in_progress");
+    // The list answers the document's own status, not the column's.
+    for (const auto& listed : ok("intake_list_drafts", {{"profileId", "profile-master"}}))
+        if (listed["id"] == fresh["draft_id"]) {
+            EXPECT_EQ(listed["status"], "ready_for_review");
+        }
     ok("intake_save_draft", {{"detail", fresh}});
     EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60'"),
               "ready_for_review");

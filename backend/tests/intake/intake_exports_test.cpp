@@ -249,6 +249,22 @@ TEST_F(Versions, AVersionKeepsItsIdsAndADeletedDraftStaysDeletedWhenRestored) {
     EXPECT_EQ(both["matter_id"], matter);
     EXPECT_EQ(both["draft_id"], draft);
     EXPECT_EQ(json::parse(both["snapshot_json"].get<std::string>())["matter_id"], matter);
+
+    // The matter filters when both ids are given, else the draft; newest
+    // first; a deleted version is neither listed nor restored.
+    const auto ids = [&](const json& args) {
+        std::vector<std::string> out;
+        for (const auto& listed : ok("intake_list_versions", args)) out.push_back(listed["id"]);
+        return out;
+    };
+    const std::vector<std::string> only_both = {both["id"]};
+    EXPECT_EQ(ids({{"matterId", matter}, {"draftId", draft}}), only_both);
+    EXPECT_EQ(ids({{"draftId", draft}}), (std::vector<std::string>{both["id"], v["id"]}));
+    exec("UPDATE intake_versions SET deleted_at = created_at WHERE id = '" + v["id"].get<std::string>() + "'");
+    EXPECT_EQ(ids({{"draftId", draft}}), only_both);
+    EXPECT_EQ(ids(json::object()), only_both);
+    EXPECT_EQ(fail("intake_restore_version", {{"versionId", v["id"]}}),
+              fail("intake_restore_version", {{"versionId", "no-such-version"}}));
 }
 
 TEST_F(Versions, ClientDirectoryFillsANewIntake) {
