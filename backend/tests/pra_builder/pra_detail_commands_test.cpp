@@ -552,6 +552,10 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
     EXPECT_EQ(folder, (std::filesystem::path(export_dir_) / (matter_id_ + "_Smith___Jones__12_Main_St_")).string());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // Asked again, the same folder answers and nothing new is made beside it.
+    EXPECT_EQ(ok("pra_get_export_folder", {{"matterId", matter_id_}}), folder);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(export_dir_), std::filesystem::directory_iterator()),
+              1);
     EXPECT_EQ(tb::pra::sanitize_file_stem("Caf\xC3\xA9-Bar 2"), "Caf\xC3\xA9-Bar_2");
     auto relative = tb::pra::pra_exports_dir(dir_.path(), std::string("  Exports  "), matter_id_, "T");
     ASSERT_FALSE(relative.ok());

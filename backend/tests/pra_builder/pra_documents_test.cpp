@@ -485,6 +485,10 @@ TEST_F(PraDocuments, APackageWithoutApplicationsHasNoFormsAndTheLogListsTheNewes
     ASSERT_TRUE(zip.ok());
     EXPECT_EQ(entry_names(zip.value()),
               (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf", "manifest.json"}));
+    // The empty list stands on the key's own line, and the text ends at its brace.
+    const std::string& record = zip.value()[0].data;
+    EXPECT_NE(record.find("\n  \"applications\": [],\n"), std::string::npos) << record;
+    EXPECT_TRUE(record.ends_with("}")) << record;
     EXPECT_EQ(json::parse(zip.value().back().data)["files"],
               json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf"}));
 
