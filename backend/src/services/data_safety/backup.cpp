@@ -690,6 +690,25 @@ std::size_t remove_part(const fs::path& partial) {
 BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::path& data_dir) {
     BackupLeftoverReport report;
     std::error_code ec;
+    // Unfinished archives in the default folders (those of a build that kept
+    // no note among them too). They are listed before the running backups'
+    // notes are read: a backup notes its archive before it makes it, so one
+    // begun by another start while this one sweeps is either not listed yet
+    // or already noted, and never taken for a leftover.
+    const settings::AppSettings settings = repo::read_settings_or_default(conn);
+    // Only a vault the rule passes is looked into.
+    std::vector<fs::path> backup_folders;
+    if (auto exports_folder = exports::usable_exports_folder(settings))
+        backup_folders.push_back(*exports_folder / "Backups");
+    if (auto vault = usable_vault_root(settings, recorded_data_dir(conn)); vault.ok())
+        backup_folders.push_back(vault.value() / "Backups");
+    std::vector<fs::path> parts;
+    for (const auto& folder : backup_folders) {
+        if (!folder.is_absolute() || !fs::is_directory(folder, ec)) continue;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (is_part_name(files::path_text(it->path().filename()))) parts.push_back(it->path());
+    }
+
     std::vector<fs::path> live_parts;
     const fs::path work = data_dir / kWorkFolder;
     if (fs::is_directory(work, ec)) {
@@ -708,28 +727,14 @@ BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::pat
             if (fs::remove_all(folder, rm) > 0 && !rm) ++report.work_folders;
         }
     }
-    // Unfinished archives in the default folders that no running backup is
-    // writing (those of a build that kept no note among them).
-    const settings::AppSettings settings = repo::read_settings_or_default(conn);
-    // Only a vault the rule passes is looked into.
-    std::vector<fs::path> folders;
-    if (auto exports_folder = exports::usable_exports_folder(settings)) folders.push_back(*exports_folder / "Backups");
-    if (auto vault = usable_vault_root(settings, recorded_data_dir(conn)); vault.ok())
-        folders.push_back(vault.value() / "Backups");
-    for (const auto& folder : folders) {
-        if (!folder.is_absolute() || !fs::is_directory(folder, ec)) continue;
-        std::vector<fs::path> parts;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-            if (is_part_name(files::path_text(it->path().filename()))) parts.push_back(it->path());
-        for (const auto& p : parts) {
-            const std::string name = files::path_text(p.filename());
-            bool live = false;
-            for (const auto& lp : live_parts)
-                if (lp.parent_path() == folder && name.rfind(files::path_text(lp.filename()), 0) == 0) live = true;
-            std::error_code rm;
-            if (!live && fs::symlink_status(p, rm).type() == fs::file_type::regular && fs::remove(p, rm))
-                ++report.part_files;
-        }
+    for (const auto& p : parts) {
+        const std::string name = files::path_text(p.filename());
+        bool live = false;
+        for (const auto& lp : live_parts)
+            if (lp.parent_path() == p.parent_path() && name.rfind(files::path_text(lp.filename()), 0) == 0) live = true;
+        std::error_code rm;
+        if (!live && fs::symlink_status(p, rm).type() == fs::file_type::regular && fs::remove(p, rm))
+            ++report.part_files;
     }
     if (report.work_folders || report.part_files)
         std::cerr << "[data_safety] after an interrupted backup: removed " << report.work_folders
