@@ -556,6 +556,7 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
 // raised; a record that does not read writes nothing. The application's
 // export folder does not follow the register's own.
 TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
+    state_->set_session(tb::Session{"profile-master", true});  // the saves below also switch the restriction
     const std::string exports_before = ok("ur_get_default_exports_path").get<std::string>();
     cloud_sync_on();
     const json stored = ok("ur_get_settings");
@@ -617,6 +618,33 @@ TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
         EXPECT_NE(message.find(r.reason), std::string::npos) << r.name << message;
     }
     EXPECT_EQ(text("SELECT default_mode || sync_version || updated_at FROM ur_settings"), before);
+}
+
+// The restriction decides whose undertakings a solicitor sees: only the
+// master lifts or sets it; any other change a solicitor saves goes through.
+TEST_F(UrCommands, OnlyTheMasterLiftsOrSetsTheRegistersRestriction) {
+    const std::string solicitor = text("SELECT id FROM profiles WHERE is_master = 0 ORDER BY id LIMIT 1");
+    const std::string refused =
+        "Validation error: Master access is required to change \"Restrict register by profile\". Sign in as Master.";
+    json s = ok("ur_get_settings");
+    state_->set_session(tb::Session{solicitor, false});
+    s["disclaimer_text"] = "Ours";
+    EXPECT_EQ(ok("ur_save_settings", {{"settings", s}})["disclaimer_text"], "Ours");
+    const std::string row = "SELECT restrict_register_by_profile || disclaimer_text || sync_version FROM ur_settings";
+    const std::string before = text(row);
+    s["restrict_register_by_profile"] = false;
+    s["disclaimer_text"] = "Lifted";
+    for (const tb::Session& who : {tb::Session{solicitor, false}, tb::Session{}}) {
+        state_->set_session(who);
+        EXPECT_EQ(fail("ur_save_settings", {{"settings", s}}), refused);
+        EXPECT_EQ(text(row), before) << "nothing written";
+    }
+    state_->set_session(tb::Session{"profile-master", true});
+    EXPECT_EQ(ok("ur_save_settings", {{"settings", s}})["restrict_register_by_profile"], false);
+    state_->set_session(tb::Session{solicitor, false});
+    s["restrict_register_by_profile"] = true;
+    EXPECT_EQ(fail("ur_save_settings", {{"settings", s}}), refused);
+    EXPECT_EQ(ok("ur_get_settings")["restrict_register_by_profile"], false);
 }
 
 TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertakingsSent) {

@@ -23,6 +23,10 @@ Result<UrSettings> ur_get_settings(AppState& state) {
 Result<UrSettings> ur_save_settings(AppState& state, UrSettings settings) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrSettings> {
+        TB_TRY(const UrSettings stored, read_ur_settings(c));
+        // The restriction decides who sees whose undertakings: a solicitor may not lift it.
+        if (stored.restrict_register_by_profile != settings.restrict_register_by_profile)
+            TB_TRY_VOID(session::require_master(state, "change \"Restrict register by profile\""));
         // The folder is kept as typed (an empty text an empty text) and used trimmed.
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.export_folder_path,
                                                       exports::FolderText::as_sent));
