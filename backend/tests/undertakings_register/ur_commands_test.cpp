@@ -903,6 +903,10 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         EXPECT_EQ(list.size(), 3u);
         for (const json& left : list) EXPECT_NE(left["id"], a["id"]);
         EXPECT_EQ(text("SELECT sync_version FROM ur_attachments WHERE id = '" + a["id"].get<std::string>() + "'"), "2");
+        // A second delete succeeds too and marks the row once more.
+        EXPECT_EQ(ok("ur_delete_attachment", {{"attachmentId", a["id"]}}), nullptr);
+        EXPECT_EQ(text("SELECT sync_version FROM ur_attachments WHERE id = '" + a["id"].get<std::string>() + "'"), "3");
+        EXPECT_EQ(ok("ur_list_attachments", {{"matterId", matter_id_}}).size(), 3u);
         bool still_filed = false;
         for (const json& f : ok("list_matter_files", {{"matterId", matter_id_}})) still_filed |= f["id"] == doc;
         EXPECT_TRUE(still_filed) << "the filed document stays among the matter's documents";
@@ -1056,6 +1060,15 @@ TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoAc
     EXPECT_EQ(text("SELECT action || '/' || undertaking_id || '/' || COALESCE(actor_profile_id, 'none') FROM "
                    "ur_audit_log ORDER BY rowid DESC LIMIT 1"),
               "update/" + keys["id"].get<std::string>() + "/none");
+    // Restored again, the register is the same and its one undertaking is
+    // audited once more; the document is the snapshot's.
+    const json again = ok("ur_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(again["undertakings"].size(), restored["undertakings"].size());
+    for (std::size_t i = 0; i < again["undertakings"].size(); ++i)
+        EXPECT_EQ(again["undertakings"][i]["title"], restored["undertakings"][i]["title"]) << i;
+    EXPECT_EQ(count(audit), audited + 2);
+    const json snapshot = json::parse(v["snapshot_json"].get<std::string>());
+    for (const char* block : {"meta", "property", "parties"}) EXPECT_EQ(again[block], snapshot[block]) << block;
 
     // A snapshot without undertakings restores the document alone.
     json bare = detail();
@@ -1159,6 +1172,114 @@ TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
     exec("UPDATE ur_matter_meta SET data_json = 'not a document' WHERE matter_id = ?1", matter_id_);
     EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, nullptr}, {other, nullptr}}));
+}
+
+// With today 1 March 2026: each filter narrows the live undertakings of live
+// matters, dated ones earliest first (ties by title) and the undated last,
+// and the counters count the same rows. Letter case aside, a search matches
+// a matter's client name; an empty status matches nothing.
+TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMatters) {
+    state_->set_session(tb::Session{"profile-master", true});
+    const std::string second = new_matter("Second", "M-2");
+    exec("UPDATE matters SET client_name = 'Mary ABBOT', profile_id = NULL WHERE id = ?1", second);
+    create(undertaking("Alpha", "active", "2026-03-01"));
+    create(undertaking("Bravo", "active", "2026-02-28"));
+    create(undertaking("Charlie", "fulfilled", "2026-02-28"));
+    create(undertaking("Delta", "breached", "2026-02-28"));
+    create(undertaking("Echo", "active", "2026-03-08"));
+    json foxtrot = undertaking("Foxtrot", "active", "2026-03-09");
+    foxtrot["chase_required"] = true;
+    create(foxtrot);
+    create(undertaking("Golf", "fulfilled", "2026-03-02"));
+    create(undertaking("Hotel", "draft", std::nullopt, second));
+    const json gone = create(undertaking("India", "active", "2026-02-01"));
+    ok("ur_delete_undertaking", {{"undertakingId", gone["id"]}});
+    const std::string closed = new_matter("Closed", "M-3");
+    create(undertaking("Juliet", "active", "2026-02-01", closed));
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", closed);
+
+    using Titles = std::vector<std::string>;
+    const Titles all = {"Bravo", "Charlie", "Delta", "Alpha", "Golf", "Echo", "Foxtrot", "Hotel"};
+    const struct {
+        const char* name;
+        json filter;
+        Titles titles;
+    } cases[] = {
+        {"no filter", json::object(), all},
+        {"no statuses", {{"statuses", json::array()}}, all},
+        {"empty status", {{"status", ""}}, {}},
+        {"one status", {{"status", "fulfilled"}}, {"Charlie", "Golf"}},
+        {"statuses", {{"statuses", {"breached", "draft"}}}, {"Delta", "Hotel"}},
+        {"overdue", {{"overdue", true}}, {"Bravo", "Delta"}},
+        {"not overdue", {{"overdue", false}}, {"Charlie", "Alpha", "Golf", "Echo", "Foxtrot", "Hotel"}},
+        {"due before", {{"due_before", "2026-03-01"}}, {"Bravo", "Charlie", "Delta", "Alpha"}},
+        {"due after", {{"due_after", "2026-03-08"}}, {"Echo", "Foxtrot"}},
+        {"chase required", {{"chase_required", true}}, {"Foxtrot"}},
+        {"client name", {{"search", "ab"}}, {"Hotel"}},
+    };
+    for (const auto& c : cases) {
+        Titles got;
+        for (const json& row : ok("ur_list_register", {{"filter", c.filter}, {"viewerIsMaster", false}}))
+            got.push_back(row["undertaking"]["title"]);
+        EXPECT_EQ(got, c.titles) << c.name;
+    }
+    EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", false}}),
+              (json{{"total", 8}, {"active", 4}, {"pending_fulfilment", 0}, {"overdue", 2}, {"due_this_week", 3},
+                    {"fulfilled", 2}, {"breached", 1}, {"chase_required", 1}}));
+
+    // A solicitor sees every matter, one without a profile too, only while
+    // the register is not restricted.
+    const std::string solicitor = text("SELECT id FROM profiles WHERE is_master = 0 ORDER BY id LIMIT 1");
+    state_->set_session(tb::Session{solicitor, false});
+    EXPECT_EQ(ok("ur_list_register", {{"filter", json::object()}, {"viewerIsMaster", false}}).size(), 0u);
+    exec("UPDATE ur_settings SET restrict_register_by_profile = 0");
+    EXPECT_EQ(ok("ur_list_register", {{"filter", json::object()}, {"viewerIsMaster", false}}).size(), all.size());
+    EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", false}})["total"], 8);
+}
+
+// The calendar gives a due and a reminder event per undertaking, each inside
+// the window (both ends in it), in date order with the due event first on
+// one day; a due date that is no date is in every window.
+TEST_F(UrCommands, TheCalendarListsEachDateInsideItsWindowInDateOrder) {
+    state_->set_session(tb::Session{"profile-master", true});
+    json keys = undertaking("Keys", "active", "2026-02-01");
+    keys["reminder_date"] = "2026-02-01";
+    create(keys);
+    json levy = undertaking("Levy", "active");
+    levy["reminder_date"] = "2026-02-10";
+    create(levy);
+    create(undertaking("Mortgage", "active", "2026-02-28"));
+    create(undertaking("Notice", "active", "TBC"));
+    create(undertaking("Outside", "draft", "2026-03-15"));
+    using Events = std::vector<std::string>;
+    const json february = {{"start_date", "2026-02-01"}, {"end_date", "2026-02-28"}};
+    const auto with = [](json f, bool reminders) {
+        f["include_reminders"] = reminders;
+        return f;
+    };
+    const struct {
+        const char* name;
+        json filter;
+        Events events;
+    } cases[] = {
+        {"February, due dates", with(february, false),
+         {"2026-02-01 due Keys", "2026-02-28 due Mortgage", "TBC due Notice"}},
+        {"February, with reminders", with(february, true),
+         {"2026-02-01 due Keys", "2026-02-01 reminder Keys", "2026-02-10 reminder Levy", "2026-02-28 due Mortgage",
+          "TBC due Notice"}},
+        {"no window", with(json::object(), false),
+         {"2026-02-01 due Keys", "2026-02-28 due Mortgage", "2026-03-15 due Outside", "TBC due Notice"}},
+        {"a bound that is no date", with({{"start_date", "soon"}, {"end_date", "2026-02-09"}}, true),
+         {"2026-02-01 due Keys", "2026-02-01 reminder Keys", "TBC due Notice"}},
+        {"drafts", with({{"status", "draft"}}, true), {"2026-03-15 due Outside"}},
+    };
+    for (const auto& c : cases) {
+        Events got;
+        for (const json& e : ok("ur_list_calendar", {{"filter", c.filter}, {"viewerIsMaster", false}}))
+            got.push_back(e["event_date"].get<std::string>() + " " + e["event_kind"].get<std::string>() + " " +
+                          e["undertaking"]["title"].get<std::string>());
+        EXPECT_EQ(got, c.events) << c.name;
+    }
 }
 
 TEST_F(UrCommands, TheHubOverwritesNamesThatDifferBeyondLetterCase) {
