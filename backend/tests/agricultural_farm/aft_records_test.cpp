@@ -82,8 +82,8 @@ TEST(AftRecords, ShortArraysNameEachRecord) {
         {read_error<AftSettings>, "struct AftSettings with 8 elements"},
         {read_error<AftScenario>, "struct AftScenario with 7 elements"},
         {read_error<AftArchiveFilter>, "struct ArchiveFilter with 5 elements"},
-        {read_error<AftGenerateDocumentInput>, "struct GenerateDocumentInput with 4 elements"},
-        {read_error<AftGeneratedDocument>, "struct GeneratedDocument with 17 elements"},
+        {read_error<GenerateDocumentInput>, "struct GenerateDocumentInput with 4 elements"},
+        {read_error<GeneratedDocument>, "struct GeneratedDocument with 17 elements"},
         {read_error<AftTemplate>, "struct AftTemplate with 20 elements"},
         {read_error<FarmTrans>, "struct FarmTrans with 16 elements"},
         {read_error<InvestigationItem>, "struct InvestigationItem with 12 elements"},
@@ -142,16 +142,16 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {array_of(17), ""},
         {array_of(16), "invalid length 16, expected struct GeneratedDocument with 17 elements"},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(read_error<AftGeneratedDocument>(text), want) << text;
+    for (const auto& [text, want] : cases) EXPECT_EQ(read_error<GeneratedDocument>(text), want) << text;
     for (const std::string& rejected :
          {with("created_at", "2026-03-01"), array_of(18), with("template_version", 2.5),
           with("template_version", 2147483648LL), with("template_version", -2147483649LL),
           std::regex_replace(whole.dump(), std::regex("\"template_version\":2"), "\"template_version\":2e0")})
-        EXPECT_NE(read_error<AftGeneratedDocument>(rejected), "") << rejected;
-    EXPECT_EQ(read_error<std::vector<AftGeneratedDocument>>("[]"), "");
-    EXPECT_NE(read_error<std::vector<AftGeneratedDocument>>("[" + whole.dump() + ",5]"), "");
+        EXPECT_NE(read_error<GeneratedDocument>(rejected), "") << rejected;
+    EXPECT_EQ(read_error<std::vector<GeneratedDocument>>("[]"), "");
+    EXPECT_NE(read_error<std::vector<GeneratedDocument>>("[" + whole.dump() + ",5]"), "");
 
-    auto read = tb::json::from_value<AftGeneratedDocument>(json::parse(with("signature_placeholder", true)));
+    auto read = tb::json::from_value<GeneratedDocument>(json::parse(with("signature_placeholder", true)));
     ASSERT_TRUE(read.ok());
     const json written = json::parse(tb::json::to_text(*read));
     EXPECT_EQ(written.size(), 17u);
@@ -165,7 +165,7 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
                           "actor_profile_id", "reviewed_by_profile_id"})
         bare.erase(k);
     bare["created_at"] = "2026-03-01T11:30:00+01:00";
-    auto sparse = tb::json::from_value<AftGeneratedDocument>(bare);
+    auto sparse = tb::json::from_value<GeneratedDocument>(bare);
     ASSERT_TRUE(sparse.ok()) << sparse.error().detail();
     const json back = json::parse(tb::json::to_text(*sparse));
     ASSERT_EQ(back.size(), 17u);

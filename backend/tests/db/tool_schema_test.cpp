@@ -402,12 +402,72 @@ TEST(ToolSchema, TheFirmRegistryCopiesUploadedFilesAndCountsTheLiveOnesApproved)
         "('nofile', 'k3', 'No file', 'uploaded_docx', NULL, '2025-03-04T10:00:00Z', '2025-03-04T10:00:00Z', NULL), "
         "('text', 'k4', 'Built in', 'built_in', 'templates/text.docx', '2025-03-04T10:00:00Z', '2025-03-04T10:00:00Z', NULL)");
     ASSERT_TRUE(r.ok()) << r.error().message();
+    // One uploaded Word template in each of the other six tools' tables.
+    const std::pair<const char*, const char*> tools[] = {
+        {"wd", "will-drafter"},           {"sda", "statutory-declarations"}, {"lmud", "leasehold-mud"},
+        {"tdr", "title-defects-resolver"}, {"aft", "agricultural-farm"},     {"fls", "family-law-separation"},
+    };
+    std::vector<std::string> copied;
+    for (const auto& [prefix, scope] : tools) {
+        const std::string id = std::string(prefix) + "-up";
+        r = c->exec_batch("INSERT INTO " + std::string(prefix) +
+                          "_templates (id, template_key, title, source_type, file_path, created_at, updated_at) "
+                          "VALUES ('" + id + "', 'own', 'Own " + prefix + "', 'uploaded_docx', 'templates/" + id +
+                          ".docx', '2025-03-04T10:00:00Z', '2025-03-04T10:00:00Z')");
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        copied.push_back(id + "|" + scope + "|Own " + prefix + "|" + id + ".docx|" + scope + ":" + id);
+    }
+    std::sort(copied.begin(), copied.end());
     ASSERT_NO_FATAL_FAILURE(migrate(*c, list));
+    EXPECT_EQ(rows(*c, "SELECT id, tool_scope, display_name, filename, migrated_from FROM firm_templates "
+                       "WHERE tool_scope <> 'letters-notices' ORDER BY id"),
+              copied);
     EXPECT_EQ(rows(*c, "SELECT id, tool_scope, display_name, filename, migrated_from, deleted_at, approved_at, "
-                       "effective_date, approved_by_profile_id, owner_profile_id FROM firm_templates ORDER BY id"),
+                       "effective_date, approved_by_profile_id, owner_profile_id FROM firm_templates "
+                       "WHERE tool_scope = 'letters-notices' ORDER BY id"),
               (std::vector<std::string>{
                   "gone|letters-notices|Gone letter|gone.docx|letters-notices:gone|2025-04-01T00:00:00Z|\\N|\\N|\\N|\\N",
                   "live|letters-notices|Live letter|live.docx|letters-notices:live|\\N|2025-05-06T11:00:00Z|2025-03-04|\\N|\\N",
               }));
     EXPECT_EQ(rows(*c, "SELECT COUNT(*) FROM lng_templates"), (std::vector<std::string>{"4"}));
+}
+
+// The catalogue's forms first arrive as built-in layouts, and the land
+// registry forms, the stamp duty return and the CAT return later move to a
+// live download or a link to the publisher. Those moves leave a form's
+// updated_at as it was; only a new address for LR Form 2, the land registry
+// forms' names and the tenancy board's address for the HAP notification
+// stamp the forms they change.
+TEST(ToolSchema, TheFormsCatalogueMovesFormsWithoutStampingThem) {
+    const auto list = current_list();
+    TempDir dir;
+    auto c = open_empty(dir);
+    ASSERT_TRUE(c);
+    ASSERT_NO_FATAL_FAILURE(migrate(*c, before(list, "037")));
+    const std::string moved =
+        "SELECT short_code, fetch_tier, file_format, display_name, version_label FROM official_forms "
+        "WHERE short_code IN ('IT38', 'LR_17_3', 'LR_FORM_2', 'LR_FORM_3', 'SD1') ORDER BY short_code";
+    EXPECT_EQ(rows(*c, moved),
+              (std::vector<std::string>{
+                  "IT38|bundle|docx|IT38 \xE2\x80\x94 CAT Return (demo layout)|Revenue IT38 (demo layout) 2026",
+                  "LR_17_3|bundle|docx|LR Form 17 \xE2\x80\x94 Transfer|PRA Form 17 (demo layout) 2026",
+                  "LR_FORM_2|bundle|docx|LR Form 2 \xE2\x80\x94 Discharge (demo layout)|PRA Form 2 (demo layout) 2026",
+                  "LR_FORM_3|bundle|docx|LR Form 3 \xE2\x80\x94 Charge (demo layout)|PRA Form 3 (demo layout) 2026",
+                  "SD1|bundle|docx|Stamp Duty Return (SD1)|Revenue SD1 (demo layout) 2026",
+              }));
+    auto r = c->exec_batch("UPDATE official_forms SET updated_at = '2020-01-01 00:00:00'");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    ASSERT_NO_FATAL_FAILURE(migrate(*c, list));
+    EXPECT_EQ(rows(*c, moved),
+              (std::vector<std::string>{
+                  "IT38|link|docx|IT38 \xE2\x80\x94 CAT Return (demo layout)|ROS IT38 prep pack (file on ROS)",
+                  "LR_17_3|fetch|pdf|LR Form 17 \xE2\x80\x94 Transfer|Tailte LR Form 17 (2025)",
+                  "LR_FORM_2|fetch|doc|LR Form 2 \xE2\x80\x94 First registration of leaseholds|Tailte LR Form 2 (2025)",
+                  "LR_FORM_3|fetch|docx|LR Form 3 \xE2\x80\x94 First registration (solicitor certification)|"
+                  "Tailte LR Form 3 (2025)",
+                  "SD1|link|docx|Stamp Duty Return (SD1)|ROS SD1 prep pack (file on ROS)",
+              }));
+    EXPECT_EQ(rows(*c, "SELECT short_code FROM official_forms WHERE updated_at <> '2020-01-01 00:00:00' "
+                       "ORDER BY short_code"),
+              (std::vector<std::string>{"LR_FORM_2", "LR_FORM_3", "RTB_HAP"}));
 }

@@ -52,6 +52,11 @@ TEST(TemplateRecords, FieldSetsPerToolShape) {
     auto missing = json::parse(tb::json::to_text(wide));
     missing.erase("matter_types");
     EXPECT_EQ(read_error<ToolTemplate<WideTool>>(missing), "missing field `matter_types`");
+    for (const std::string key : {"placeholder_map", "detected_placeholders"}) {
+        missing = json::parse(tb::json::to_text(wide));
+        missing.erase(key);
+        EXPECT_EQ(read_error<ToolTemplate<WideTool>>(missing), "missing field `" + key + "`");
+    }
     missing = json::parse(tb::json::to_text(wide));
     missing.erase("file_hash");
     EXPECT_EQ(read_error<ToolTemplate<WideTool>>(missing), "<ok>");
@@ -78,6 +83,7 @@ TEST(TemplateRecords, PlaceholderMappingSourceTypeAndDetectedForms) {
     EXPECT_EQ(read_error<TemplateSourceType>(json("uploaded")),
               "unknown variant `uploaded`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`");
     EXPECT_NE(read_error<TemplateSourceType>(json(true)), "<ok>");
+    EXPECT_EQ(read_error<TemplateSourceType>(json{{"uploaded_docx", 1}}), "invalid type: integer `1`, expected unit");
 
     auto d = tb::json::from_value<DetectedPlaceholder>(json{{"raw_token", "{a}"}, {"normalised_key", "a"}, {"confidence", 40}});
     ASSERT_TRUE(d.ok());
@@ -106,6 +112,8 @@ TEST(TemplateRecords, DetectedPlaceholderScoresAndForms) {
         {with(2147483648LL), "invalid value: integer `2147483648`, expected i32"},
         {with("90"), "invalid type: string \"90\", expected i32"},
         {obj, "missing field `confidence`"},
+        // One spelling of the key only; another is a key the record does not have.
+        {json{{"raw_token", "{{a}}"}, {"normalized_key", "a"}, {"confidence", 90}}, "missing field `normalised_key`"},
         {json{"{{a}}", "a", nullptr, 90}, R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":null,"confidence":90})"},
         {json{"{{a}}", "a", "client_name", 40},
          R"({"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":"client_name","confidence":40})"},

@@ -94,6 +94,16 @@ json property_obj() {
                          {"created_at", kStamp},
                          {"updated_at", kStamp}});
 }
+json application_obj() {
+    return sync_members({{"id", "a1"},
+                         {"matter_id", "m1"},
+                         {"form_type", "lr_form_17"},
+                         {"title", "Transfer"},
+                         {"form_data", json::object()},
+                         {"sort_order", 0},
+                         {"created_at", kStamp},
+                         {"updated_at", kStamp}});
+}
 json detail_obj() {
     return {{"matter", matter_obj()},
             {"properties", json::array()},
@@ -135,6 +145,18 @@ TEST(PraDetail, EdgeCases) {
         json p = property_obj();
         edit(p);
         d["properties"] = json::array({{{"property", p}, {"folios", json::array()}}});
+        return d;
+    };
+    auto with_application = [](auto edit) {
+        json d = detail_obj();
+        json a = application_obj();
+        edit(a);
+        d["applications"] = json::array({{{"application", a}, {"parties", json::array()}}});
+        return d;
+    };
+    auto with_lists = [](auto edit) {
+        json d = detail_obj();
+        edit(d);
         return d;
     };
     const std::string status_names = "`draft`, `ready`, `lodged`, `archived`";
@@ -231,6 +253,51 @@ TEST(PraDetail, EdgeCases) {
         {"application short array",
          [] { json d = detail_obj(); d["applications"] = json::array({json::array()}); return d; }(),
          "invalid length 0, expected struct ApplicationWithParties with 2 elements"},
+        // The sync members are read after every own member, in the order
+        // deleted_at, remote_id, sync_status, and a missing sync_status last.
+        {"own fault before a sync fault met earlier",
+         with_matter([](json& m) { m["deleted_at"] = "2024-03-01"; m["title"] = 5; }),
+         "invalid type: integer `5`, expected a string"},
+        {"missing own member before a sync fault",
+         with_matter([](json& m) { m["deleted_at"] = 5; m.erase("title"); }), "missing field `title`"},
+        {"deleted_at before sync_status",
+         with_matter([](json& m) { m["deleted_at"] = "2024-03-01"; m["sync_status"] = "bogus"; }),
+         "premature end of input"},
+        {"remote_id before a missing sync_status",
+         with_matter([](json& m) { m["remote_id"] = 7; m.erase("sync_status"); }),
+         "invalid type: integer `7`, expected a string"},
+        {"remote_id null", with_matter([](json& m) { m["remote_id"] = nullptr; }), ""},
+        {"property as array of its record and folios", with_lists([](json& d) {
+             d["properties"] = json::array({json::array({property_obj(), json::array()})});
+         }), ""},
+        {"property array of three", with_lists([](json& d) {
+             d["properties"] = json::array({json::array({property_obj(), json::array(), json::array()})});
+         }), "invalid length 3, expected fewer elements in array"},
+        {"application", with_application([](json&) {}), ""},
+        {"form_data null", with_application([](json& a) { a["form_data"] = nullptr; }), ""},
+        {"form_data absent", with_application([](json& a) { a.erase("form_data"); }), "missing field `form_data`"},
+        {"lr17_category null", with_application([](json& a) { a["lr17_category"] = nullptr; }), ""},
+        {"lr17_category object", with_application([](json& a) { a["lr17_category"] = {{"sub_charge", nullptr}}; }), ""},
+        {"lr17_category object with {}",
+         with_application([](json& a) { a["lr17_category"] = {{"charge", json::object()}}; }),
+         "invalid type: map, expected unit"},
+        {"form_type unknown", with_application([](json& a) { a["form_type"] = "lr_form_2"; }),
+         "unknown variant `lr_form_2`, expected one of `lr_form_1`, `lr_form_3`, `lr_form_17`, `lr_form_19`, "
+         "`rod_form_1`, `rod_form_2`, `rod_form_3`, `rod_form_6`"},
+        {"consideration a number", with_application([](json& a) { a["consideration"] = 250000; }),
+         "invalid type: integer `250000`, expected a string"},
+        {"application member not object", with_lists([](json& d) {
+             d["applications"] = json::array({{{"application", "a1"}, {"parties", json::array()}}});
+         }), "invalid type: string \"a1\", expected struct Application"},
+        {"party not object", with_lists([](json& d) {
+             d["applications"] = json::array({{{"application", application_obj()}, {"parties", json::array({7})}}});
+         }), "invalid type: integer `7`, expected struct ApplicationParty"},
+        {"required as text", with_lists([](json& d) {
+             d["checklist_items"] = json::array({sync_members({{"id", "c1"}, {"item_key", "id_check"},
+                                                               {"label", "ID checked"}, {"required", "yes"},
+                                                               {"completed", false}, {"sort_order", 0},
+                                                               {"created_at", kStamp}, {"updated_at", kStamp}})});
+         }), "invalid type: string \"yes\", expected a boolean"},
         {"application element scalar",
          [] { json d = detail_obj(); d["applications"] = json::array({"x"}); return d; }(),
          "invalid type: string \"x\", expected struct ApplicationWithParties"},

@@ -142,7 +142,7 @@ struct AftBinding {
     static void after_defect_stored(db::Connection&, const FarmTrans&) {}
 
     // The matter's twenty newest generated documents, whole.
-    static Result<std::vector<AftGeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
+    static Result<std::vector<GeneratedDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
         return aft_documents().list(c, matter_id);
     }
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {

@@ -32,7 +32,7 @@ struct AftTool : defect_register::NamedDocuments<kAftDocumentRecords> {
 };
 
 using AftTemplate = templates::ToolTemplate<AftTool>;
-using AftGeneratedDocument = templates::ToolGeneratedDocument<AftTool>;
-using AftGenerateDocumentInput = templates::ToolGenerateInput<AftTool>;
+using GeneratedDocument = templates::ToolGeneratedDocument<AftTool>;
+using GenerateDocumentInput = templates::ToolGenerateInput<AftTool>;
 
 }  // namespace tb::farm
