@@ -107,7 +107,8 @@ TEST_F(WdChecks, Warnings) {
         // An em dash with a space on each side.
         {"mirror_incomplete", "Mirror will \u2014 second testator missing", "warning",
          "Mirror mode selected but mirror testator details are not recorded."},
-        {"trust_no_trustees", "Trust without trustees", "error", "Discretionary trust enabled but no trustees appointed."},
+        {"trust_no_trustees", "Trust without trustees", "error",
+         "Discretionary trust enabled but no trustees appointed."},
     };
     ASSERT_EQ(every.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
