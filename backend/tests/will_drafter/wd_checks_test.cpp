@@ -2,6 +2,8 @@
 // intestacy, the small gift exemption, the planning summary and the capital
 // acquisitions tax estimate (its dated thresholds and the import of an
 // inheritance tax calculation).
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "records/drafting/draft_detail.hpp"
@@ -48,12 +50,21 @@ TEST_F(WdChecks, Warnings) {
         {"married", [](json& d) { d["marital_status"] = "married"; }, {"spousal_legal_right_share"}},
         {"civil partnership", [](json& d) { d["marital_status"] = "civil_partnership"; }, {"spousal_legal_right_share"}},
         {"separated", [](json& d) { d["marital_status"] = "separated"; }, {}},
+        {"widowed", [](json& d) { d["marital_status"] = "widowed"; }, {}},
+        {"divorced", [](json& d) { d["marital_status"] = "divorced"; }, {}},
         {"an executor and a gift", [](json& d) { d["specific_gifts"] = {kGift}; }, {"witness_beneficiary"}},
         {"two executors", [](json& d) { d["executors"] = {kExecutor, kExecutor}; }, {"witness_beneficiary"}},
+        {"two gifts and no executor",
+         [](json& d) {
+             d["executors"] = json::array();
+             d["specific_gifts"] = {kGift, kGift};
+         },
+         {"witness_beneficiary", "no_executors"}},
         {"no residuary beneficiary", [](json& d) { d["residuary"]["primary_beneficiaries"] = json::array(); },
          {"incomplete_residuary"}},
         {"no executor", [](json& d) { d["executors"] = json::array(); }, {"no_executors"}},
         {"mirror without a second testator", [](json& d) { d["meta"]["mode"] = "mirror"; }, {"mirror_incomplete"}},
+        {"full planning without a second testator", [](json& d) { d["meta"]["mode"] = "full_planning"; }, {}},
         {"mirror with a blank second testator",
          [](json& d) {
              d["meta"]["mode"] = "mirror";
@@ -73,6 +84,40 @@ TEST_F(WdChecks, Warnings) {
         c.change(d);
         EXPECT_EQ(warning_keys(d), c.keys) << c.name;
     }
+    // Every rule at once: each raises its one warning, in rule order, in its
+    // own words.
+    json all = base();
+    all["marital_status"] = "civil_partnership";
+    all["specific_gifts"] = {kGift, kGift};
+    all["meta"]["mode"] = "mirror";
+    all["trusts"]["discretionary_trust_enabled"] = true;
+    const json every = ok("wd_recompute_warnings", {{"detail", all}});
+    const std::vector<std::array<std::string, 4>> expected = {
+        {"capacity_name", "Testator identity incomplete", "error",
+         "Full name should be recorded before preparing a will."},
+        {"capacity_age", "Date of birth not recorded", "warning",
+         "Consider recording date of birth to support capacity assessment."},
+        {"spousal_legal_right_share", "Spousal legal right share may apply", "warning",
+         "A surviving spouse or civil partner may have a legal right share under the Succession Act 1965."},
+        {"witness_beneficiary", "Witness-beneficiary rule", "critical",
+         "A beneficiary (or spouse of a beneficiary) should not witness the will under Irish law."},
+        {"incomplete_residuary", "Residuary clause incomplete", "error",
+         "The residuary estate should be disposed of to avoid partial intestacy."},
+        {"no_executors", "No executors appointed", "error", "At least one executor should be appointed."},
+        // An em dash with a space on each side.
+        {"mirror_incomplete", "Mirror will \u2014 second testator missing", "warning",
+         "Mirror mode selected but mirror testator details are not recorded."},
+        {"trust_no_trustees", "Trust without trustees", "error",
+         "Discretionary trust enabled but no trustees appointed."},
+    };
+    ASSERT_EQ(every.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [key, label, severity, description] = expected[i];
+        EXPECT_EQ(every[i], json({{"key", key}, {"label", label}, {"severity", severity},
+                                  {"description", description}, {"mitigated", false}, {"notes", nullptr}}))
+            << i;
+    }
+
     // Marks the user set do not survive a recompute.
     json d = clean();
     d["testator"]["full_name"] = "";

@@ -8,6 +8,7 @@
 #include "modules/will_drafter/records/templates.hpp"
 #include "records/drafting/draft_records.hpp"
 #include "services/drafting/checks.hpp"
+#include "services/drafting/draft_rows.hpp"
 #include "will_drafter/wd_fixture.hpp"
 #include "support/record_values.hpp"
 
@@ -167,6 +168,80 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
         else
             EXPECT_EQ(value, "invalid args `detail` for command `wd_recompute_warnings`: " + c.value_error) << c.name;
     }
+}
+
+// The stored part as the store reads its column: the reader's own words for
+// each text it refuses (the store then shows the default), and the written
+// form of what it takes.
+TEST_F(WdRecords, TheStoredPartReadsByItsOwnRules) {
+    const ordered whole = document();
+    ordered stored = ordered::object();
+    for (const char* k : {"testator", "mirror_testator", "marital_status", "executors", "guardians", "specific_gifts",
+                          "residuary", "funeral_wishes", "additional_clauses", "assets", "lifetime_gifts", "trusts",
+                          "planning_notes", "execution_checklist"})
+        stored[k] = whole[k];
+    stored["testator"]["full_name"] = "Seán Byrne";
+    stored["planning_notes"] = "Farm to Ciarán";
+    const std::string object = stored.dump();
+    auto then = [&](const char* key, const ordered& v) {
+        return object.substr(0, object.size() - 1) + ",\"" + key + "\":" + v.dump() + "}";
+    };
+    ordered null_at_12 = as_array(stored, 14);
+    null_at_12[12] = nullptr;
+    ordered null_at_3 = as_array(stored, 14);
+    null_at_3[3] = nullptr;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;  // "ok", or the message before " at line"
+        bool notes = true;  // read: the planning notes are there
+    };
+    const std::vector<Case> cases = {
+        {"the object form", object, "ok"},
+        {"the array form", as_array(stored, 14).dump(), "ok"},
+        {"a whole draft detail", with_key(with_key(whole, "testator", stored["testator"]), "planning_notes",
+                                          stored["planning_notes"]).dump(), "ok"},
+        {"no mirror testator and no planning notes", without_keys(stored, {"mirror_testator", "planning_notes"}).dump(),
+         "ok", false},
+        {"a null planning note in the array", null_at_12.dump(), "ok", false},
+        {"an empty checklist", with_key(stored, "execution_checklist", ordered::array()).dump(), "ok"},
+        {"thirteen values", as_array(stored, 13).dump(),
+         "invalid length 13, expected struct WdStoredPayload with 14 elements"},
+        {"no values", "[]", "invalid length 0, expected struct WdStoredPayload with 14 elements"},
+        {"fifteen values", as_array(stored, 15).dump(), "trailing characters"},
+        {"a null where a list belongs in the array", null_at_3.dump(), "invalid type: null, expected a sequence"},
+        {"an empty object with a space", "{ }", "missing field `testator`"},
+        {"no testator and no checklist", without_keys(stored, {"testator", "execution_checklist"}).dump(),
+         "missing field `testator`"},
+        {"no checklist", without_keys(stored, {"execution_checklist"}).dump(), "missing field `execution_checklist`"},
+        {"null", "null", "invalid type: null, expected struct WdStoredPayload"},
+        {"a text", "\"will\"", "invalid type: string \"will\", expected struct WdStoredPayload"},
+        {"executors null", with_key(stored, "executors", nullptr).dump(), "invalid type: null, expected a sequence"},
+        {"a clause that is no text", with_key(stored, "additional_clauses", ordered::array({1})).dump(),
+         "invalid type: integer `1`, expected a string"},
+        {"trusts twice", then("trusts", stored["trusts"]), "duplicate field `trusts`"},
+        {"a mirror testator null then given", then("mirror_testator", stored["testator"]),
+         "duplicate field `mirror_testator`"},
+        {"text after the object", object + " x", "trailing characters"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::drafting::parse_stored_payload(c.text);
+        if (c.error != "ok") {
+            ASSERT_FALSE(r.ok()) << c.name;
+            EXPECT_EQ(r.error().message().rfind("A saved record could not be read: " + c.error + " at line ", 0), 0u)
+                << c.name << ": " << r.error().message();
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        EXPECT_EQ(r.value().testator.full_name, "Seán Byrne") << c.name;
+        EXPECT_FALSE(r.value().mirror_testator) << c.name;
+        EXPECT_EQ(r.value().planning_notes.has_value(), c.notes) << c.name;
+    }
+    // Written back: all fourteen keys in their order, compact, an absent
+    // mirror testator as null.
+    auto r = tb::drafting::parse_stored_payload(as_array(stored, 14).dump());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(tb::json::to_text(r.value()), object);
 }
 
 TEST_F(WdRecords, TimesAreHeldInUtcAndWrittenWithAZ) {

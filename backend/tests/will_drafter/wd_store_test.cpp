@@ -18,6 +18,9 @@ std::vector<std::string> keys_of(const json& warnings) {
 }
 
 TEST_F(WdStore, TheFirstReadCreatesOneRowAndAnswersTheDefaultDraft) {
+    // A new draft is simple whatever the firm's default mode: the workspace
+    // sets the mode on the draft itself.
+    exec("UPDATE wd_settings SET default_mode = 'mirror'");
     json d = detail();
     EXPECT_EQ(d.size(), 26u);
     EXPECT_EQ(d["schema_version"], 1);

@@ -180,6 +180,27 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     EXPECT_EQ(fail("wd_restore_draft_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
+// A restore makes an older version the draft again without adding to the
+// history: no version, no entry in the log, and the numbering goes on from
+// the highest. The summary is the restored draft's own.
+TEST_F(WdVersions, RestoringAnOlderVersionLeavesTheHistoryAsItWas) {
+    json d = detail();
+    std::vector<std::string> ids;
+    for (const char* name : {"Aoife", "Brian", "Cian", "Dara", "Eimear"}) {
+        d["testator"]["full_name"] = name;
+        d = save(d);
+        ids.push_back(save_version(d, name)["id"]);
+    }
+    json restored = ok("wd_restore_draft_version", {{"versionId", ids[1]}});
+    EXPECT_EQ(restored["testator"]["full_name"], "Brian");
+    EXPECT_EQ(detail()["testator"]["full_name"], "Brian");
+    EXPECT_EQ(ok("wd_list_draft_versions", {{"matterId", matter_id_}}).size(), 5u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log"), 5);
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'will-drafter'"))["testator"],
+              "Brian");
+    EXPECT_EQ(save_version(restored, "After the restore")["version_number"], 6);
+}
+
 TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {
     json d = detail();
     d["testator"]["full_name"] = "Seán Byrne";

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <limits>
+#include <type_traits>
 
 #include "base/text_checks.hpp"
 #include "base/text_trim.hpp"
@@ -27,9 +28,17 @@ bool blank_or_empty_object(std::string_view text) {
 }
 
 template <class T>
+Result<T> parse_stored(std::string_view text) {
+    if constexpr (std::is_same_v<T, StoredPayload>)
+        return parse_stored_payload(text);
+    else
+        return json::from_text<T>(text);
+}
+
+template <class T>
 StoredText classify(std::string_view text) {
     if (blank_or_empty_object(text)) return StoredText::empty;
-    return json::from_text<T>(text).ok() ? StoredText::readable : StoredText::unreadable;
+    return parse_stored<T>(text).ok() ? StoredText::readable : StoredText::unreadable;
 }
 
 // The stored text as a record; the default when it is blank, and when it does
@@ -38,7 +47,7 @@ template <class T>
 T read_or_default(const DraftTables& t, const std::string& matter_id, const std::string& column,
                   const std::string& text, T fallback) {
     if (blank_or_empty_object(text)) return fallback;
-    auto r = json::from_text<T>(text);
+    auto r = parse_stored<T>(text);
     if (r.ok()) return std::move(r).value();
     std::cerr << "[" << t.log_area << "] " << t.table("_matter_meta") << "." << column << " of matter " << matter_id
               << " does not read (" << r.error().detail() << "); the default is shown, and the stored text stays "
@@ -74,6 +83,8 @@ Result<DraftVersion> map_version(const db::Row& r) {
 }
 
 }  // namespace
+
+Result<StoredPayload> parse_stored_payload(std::string_view text) { return json::from_text<StoredPayload>(text); }
 
 StoredText classify_payload(std::string_view text) { return classify<StoredPayload>(text); }
 StoredText classify_wizard_state(std::string_view text) { return classify<WizardState>(text); }

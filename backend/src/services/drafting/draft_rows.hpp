@@ -42,6 +42,12 @@ struct MetaRow {
     std::string updated_at;
 };
 
+// The stored part as its column holds it: one JSON value, the object form
+// (keys matched exactly, others skipped, none twice) or the array of its
+// fourteen fields, with only white space around it; anything else is the
+// reader's error, naming the record "WdStoredPayload" for every tool.
+Result<StoredPayload> parse_stored_payload(std::string_view text);
+
 // A stored JSON text that reads: none for a blank text or "{}" (the column's
 // default: nothing was stored yet).
 enum class StoredText { empty, readable, unreadable };
