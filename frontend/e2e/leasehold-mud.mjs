@@ -114,6 +114,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the mode is offered as "Leasehold" and "Full MUD", stored by its name, and the overview names it', async () => {
+    const mode = workspace.getByLabel('Mode', { exact: true })
+    const offered = await mode.locator('option').evaluateAll((os) => os.map((o) => `${o.value}=${o.textContent}`))
+    if (JSON.stringify(offered) !== JSON.stringify(['leasehold=Leasehold', 'full_mud=Full MUD'])) throw new Error(`offered ${offered}`)
+    await mode.selectOption({ label: 'Full MUD' })
+    await waitFor(async () => (await stored()).meta.mode === 'full_mud', 'full MUD mode to be saved', 15_000)
+    await tab('Overview').click()
+    await waitFor(async () => (await workspace.getByTestId('lmud-figure-mode').textContent()) === 'Full MUD', 'the overview to name the mode "Full MUD"')
+    // Back to a plain leasehold for the checks that follow.
+    await tab('Property').click()
+    await workspace.getByLabel('Mode', { exact: true }).selectOption({ label: 'Leasehold' })
+    await waitFor(async () => (await stored()).meta.mode === 'leasehold', 'leasehold mode to be saved', 15_000)
+    return true
+  })
+
   await h.check('a compliance step whose key repeats: a status set on one reaches it alone, and each keeps its own label, notes and evidence', async () => {
     // A matter the page has not opened yet, so no copy of it is on screen.
     const made = await h.invoke('create_matter', {
