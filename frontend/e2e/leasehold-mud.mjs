@@ -3,7 +3,8 @@
 // data folder: a file opened and left alone is saved once; an address naming
 // no tab shows the overview with its tab lit; the overview's suggested
 // documents come highest first and "Use" opens Generate on the one chosen; in
-// a matter with the tool, the property tab fills the unit, the lease term and the
+// a matter with the tool, the property tab fills the unit and offers the two
+// modes by their labels, the lease term and the
 // apportionment are calculated, a compliance step's status reaches that step
 // alone when another shares its key, a constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
