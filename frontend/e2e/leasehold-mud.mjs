@@ -3,7 +3,8 @@
 // data folder: a file opened and left alone is saved once; an address naming
 // no tab shows the overview with its tab lit; the overview's suggested
 // documents come highest first and "Use" opens Generate on the one chosen; in
-// a matter with the tool, the property tab fills the unit, the lease term and the
+// a matter with the tool, the property tab fills the unit and offers the two
+// modes by their labels, the lease term and the
 // apportionment are calculated, a compliance step's status reaches that step
 // alone when another shares its key, a constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
@@ -111,6 +112,21 @@ await h.main(async () => {
     await workspace.getByLabel('Unit number').fill('12')
     await workspace.getByLabel('Development name').fill('Riverside Quay')
     await waitFor(async () => (await stored()).property.unit_number === '12', 'the unit to be saved', 15_000)
+    return true
+  })
+
+  await h.check('the mode is offered as "Leasehold" and "Full MUD", stored by its name, and the overview names it', async () => {
+    const mode = workspace.getByLabel('Mode', { exact: true })
+    const offered = await mode.locator('option').evaluateAll((os) => os.map((o) => `${o.value}=${o.textContent}`))
+    if (JSON.stringify(offered) !== JSON.stringify(['leasehold=Leasehold', 'full_mud=Full MUD'])) throw new Error(`offered ${offered}`)
+    await mode.selectOption({ label: 'Full MUD' })
+    await waitFor(async () => (await stored()).meta.mode === 'full_mud', 'full MUD mode to be saved', 15_000)
+    await tab('Overview').click()
+    await waitFor(async () => (await workspace.getByTestId('lmud-figure-mode').textContent()) === 'Full MUD', 'the overview to name the mode "Full MUD"')
+    // Back to a plain leasehold for the checks that follow.
+    await tab('Property').click()
+    await workspace.getByLabel('Mode', { exact: true }).selectOption({ label: 'Leasehold' })
+    await waitFor(async () => (await stored()).meta.mode === 'leasehold', 'leasehold mode to be saved', 15_000)
     return true
   })
 

@@ -192,8 +192,13 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(text("SELECT usage_count FROM lmud_templates WHERE id = '" + id + "'"), "1");
     EXPECT_EQ(detail("m1")["meta"]["last_generated_at"],
               text("SELECT created_at FROM lmud_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"));
-    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || template_id FROM lmud_audit_log"),
-              "generate|" + g["id"].get<std::string>() + "|" + id);
+    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || template_id || '|' || "
+                   "IFNULL(details_json, 'none') FROM lmud_audit_log"),
+              "generate|" + g["id"].get<std::string>() + "|" + id + "|none");
+    // A generated document is written once: changed when it was made.
+    EXPECT_EQ(g["updated_at"], g["created_at"]);
+    EXPECT_EQ(std::to_string(g["template_version"].get<int>()),
+              text("SELECT version_number FROM lmud_templates WHERE id = '" + id + "'"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'leasehold-mud'"), 1);
     EXPECT_EQ(g["field_snapshot_hash"].get<std::string>().size() <= 16, true);

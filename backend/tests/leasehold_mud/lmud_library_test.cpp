@@ -191,6 +191,19 @@ TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
     EXPECT_EQ(up["template"]["category"], "general_leasehold");
     EXPECT_EQ(up["template"]["customisation_status"], "firm_docx");
     EXPECT_EQ(up["detected"][0]["mapped_field_key"], "unit_number");
+    // A firm's Word template: keyed by its id, its text in the file alone,
+    // suiting no matter type until the firm says so, a first version.
+    const json& made = up["template"];
+    EXPECT_EQ(made["template_key"], "uploaded_" + made["id"].get<std::string>().substr(0, 8));
+    EXPECT_EQ(made["source_type"], "uploaded_docx");
+    EXPECT_EQ(made["body_template"], "");
+    EXPECT_EQ(made["matter_types"], json::array());
+    EXPECT_EQ(made["letterhead_override_json"], "{}");
+    EXPECT_EQ(made["version_number"], 1);
+    EXPECT_EQ(made["parent_template_id"], nullptr);
+    EXPECT_TRUE(made["file_hash"].is_string());
+    EXPECT_FALSE(made["is_system"].get<bool>());
+    EXPECT_TRUE(made["is_active"].get<bool>());
     EXPECT_EQ(ok("lmud_list_templates").size(), 12u);
     const std::string uploaded_path = up["template"]["file_path"];
     EXPECT_TRUE(std::filesystem::exists(uploaded_path));

@@ -985,7 +985,13 @@ TEST_F(LmudStore, TheModeColumnAndTheMembersAFileMayLeaveOut) {
     json refused = saved;
     refused.erase("suggestions");
     refused["meta"]["notes"] = "Refused";
-    EXPECT_NE(fail("lmud_save_detail", {{"detail", refused}}).find("missing field `suggestions`"), std::string::npos);
+    // Refused by the argument's name and the command's, before either runs.
+    for (const char* command : {"lmud_save_detail", "lmud_recompute_risks"}) {
+        const std::string error = fail(command, {{"detail", refused}});
+        EXPECT_NE(error.find(std::string("invalid args `detail` for command `") + command + "`: missing field `suggestions`"),
+                  std::string::npos)
+            << error;
+    }
     EXPECT_EQ(text("SELECT notes FROM lmud_matter_meta"), "No constitution yet");
     EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored);
 }
