@@ -24,11 +24,17 @@ namespace tb::platform {
 
 namespace fs = std::filesystem;
 
-fs::path resolve_data_dir(const std::optional<std::string>& explicit_dir) {
+Result<fs::path> resolve_data_dir(const std::optional<std::string>& explicit_dir) {
     if (explicit_dir && !explicit_dir->empty()) return fs::path(*explicit_dir);
     if (const char* d = std::getenv("TOLLBRAE_DATA_DIR"); d && *d) return fs::path(d);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "tollbrae";
-    return user_profile_dir() / ".local" / "share" / "tollbrae";
+    // A relative XDG_DATA_HOME is no folder of the user's (the XDG rule): it
+    // would put the database wherever the program happened to be started.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
+        return fs::path(x) / "tollbrae";
+    if (auto home = files::home_folder()) return *home / ".local" / "share" / "tollbrae";
+    return AppError::other(
+        "The application data folder cannot be found: no home folder is known (HOME is not set to a full path) and "
+        "neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with --data-dir <folder>.");
 }
 
 fs::path user_profile_dir() { return files::home_folder().value_or(fs::path("/tmp")); }

@@ -43,6 +43,48 @@ TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
     EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
 }
 
+// Where the data lives when no folder is given: XDG_DATA_HOME (a full path),
+// else under the home folder. With neither known the start is refused in
+// words, and no database is made anywhere, neither in a shared folder nor
+// where the program was started.
+TEST(CommandLine, WithNoKnownPlaceForTheDataTheStartIsRefused) {
+    namespace fs = std::filesystem;
+    tbtest::TempDir dir;
+    const std::string refused =
+        "The application data folder cannot be found: no home folder is known (HOME is not set to a full path) and "
+        "neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with --data-dir <folder>.\n";
+    struct Case {
+        std::string env;    // after HOME, USERPROFILE, XDG_DATA_HOME and TOLLBRAE_DATA_DIR are unset
+        std::string args;
+        fs::path database;  // empty: the start is refused
+    };
+    const Case cases[] = {
+        {"", "", {}},
+        {"XDG_DATA_HOME=relative", "", {}},
+        {"HOME=relative", "", {}},
+        {"XDG_DATA_HOME='" + (dir.path() / "xdg").string() + "'", "", dir.path() / "xdg" / "tollbrae" / "tollbrae.db"},
+        {"HOME='" + (dir.path() / "home").string() + "'", "",
+         dir.path() / "home" / ".local" / "share" / "tollbrae" / "tollbrae.db"},
+        {"", " --data-dir '" + (dir.path() / "given").string() + "'", dir.path() / "given" / "tollbrae.db"},
+    };
+    int started = 0;
+    for (const Case& c : cases) {
+        const fs::path started_in = dir.path() / ("started-here-" + std::to_string(++started));
+        fs::create_directories(started_in);
+        const std::string env = "cd '" + started_in.string() +
+                                "' && env -u HOME -u USERPROFILE -u XDG_DATA_HOME -u TOLLBRAE_DATA_DIR " + c.env;
+        auto r = run_program_with_env(env, "call list_profiles" + c.args);
+        if (c.database.empty()) {
+            EXPECT_EQ(r.exit_code, 1) << c.env;
+            EXPECT_EQ(r.out, refused) << c.env;
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << c.env << c.args << ": " << r.out;
+            EXPECT_TRUE(fs::exists(c.database)) << c.database;
+        }
+        EXPECT_TRUE(fs::is_empty(started_in)) << c.env << c.args;
+    }
+}
+
 // A call that only reads does so through the one connection it opened, in a
 // read transaction that it ends: each call sees what the calls before it
 // wrote, and leaves nothing open that would hold up the next one.
