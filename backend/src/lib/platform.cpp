@@ -162,6 +162,29 @@ std::optional<std::vector<std::string>> DeepLinks::current() const {
 
 bool is_deep_link(const std::string& arg) { return arg.rfind("tollbrae://", 0) == 0; }
 
+namespace {
+// The program as one argument of a desktop entry's Exec line: quoted, with
+// the characters a quoted argument reserves escaped, a "%" doubled (it
+// would start a field code), and then escaped again as the entry's string
+// values are (a backslash doubled, a line break written "\n"), so a folder
+// named with any of them still starts this program when a link is opened.
+std::string desktop_exec_argument(const std::string& program) {
+    std::string out = "\"";
+    for (char ch : program) {
+        switch (ch) {
+            case '"': case '`': case '$': out += "\\\\"; out += ch; break;
+            case '\\': out += "\\\\\\\\"; break;
+            case '%': out += "%%"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += ch;
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
+
 void register_url_scheme(const fs::path& program) {
     try {
         const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -171,8 +194,8 @@ void register_url_scheme(const fs::path& program) {
         fs::create_directories(apps);
         fs::path desktop = apps / "tollbrae-url-handler.desktop";
         std::string content =
-            "[Desktop Entry]\nType=Application\nName=Tollbrae\nExec=\"" + program.string() +
-            "\" %u\nTerminal=false\nNoDisplay=true\nMimeType=x-scheme-handler/tollbrae;\n";
+            "[Desktop Entry]\nType=Application\nName=Tollbrae\nExec=" + desktop_exec_argument(program.string()) +
+            " %u\nTerminal=false\nNoDisplay=true\nMimeType=x-scheme-handler/tollbrae;\n";
         std::string old;
         if (std::ifstream in{desktop}) old.assign(std::istreambuf_iterator<char>(in), {});
         if (old != content) {
