@@ -24,9 +24,21 @@ namespace tb::platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A folder given relative is taken from where the program was started, once:
+// the documents' stored paths are made from it, and a later start from
+// another folder must still find them.
+Result<fs::path> from_where_started(const fs::path& given) {
+    std::error_code ec;
+    fs::path full = fs::absolute(given, ec);
+    if (ec) return io_error_from_errno(ec.value(), given.string());
+    return full;
+}
+}  // namespace
+
 Result<fs::path> resolve_data_dir(const std::optional<std::string>& explicit_dir) {
-    if (explicit_dir && !explicit_dir->empty()) return fs::path(*explicit_dir);
-    if (const char* d = std::getenv("TOLLBRAE_DATA_DIR"); d && *d) return fs::path(d);
+    if (explicit_dir && !explicit_dir->empty()) return from_where_started(*explicit_dir);
+    if (const char* d = std::getenv("TOLLBRAE_DATA_DIR"); d && *d) return from_where_started(d);
     // A relative XDG_DATA_HOME is no folder of the user's (the XDG rule): it
     // would put the database wherever the program happened to be started.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())

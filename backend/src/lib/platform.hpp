@@ -15,7 +15,8 @@
 namespace tb::platform {
 
 // --data-dir, else $TOLLBRAE_DATA_DIR, else $XDG_DATA_HOME/tollbrae (a full
-// path), else ~/.local/share/tollbrae. With none of them known the start is
+// path), else ~/.local/share/tollbrae; a folder given relative is taken from
+// where the program was started. With none of them known the start is
 // refused in words: the practice's data is never put in a shared or a
 // made-up place.
 Result<std::filesystem::path> resolve_data_dir(const std::optional<std::string>& explicit_dir);

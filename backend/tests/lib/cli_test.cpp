@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
+using json = nlohmann::json;
 using Run = tbtest::ProgramRun;
 using tbtest::run_program_at;
 
@@ -82,6 +85,39 @@ TEST(CommandLine, WithNoKnownPlaceForTheDataTheStartIsRefused) {
             EXPECT_TRUE(fs::exists(c.database)) << c.database;
         }
         EXPECT_TRUE(fs::is_empty(started_in)) << c.env << c.args;
+    }
+}
+
+// A data folder given relative is the one under the folder the program was
+// started from: the documents filed there are found again by a start from
+// anywhere else that names the same folder.
+TEST(CommandLine, ARelativeDataFolderIsTakenFromWhereTheProgramStarted) {
+    namespace fs = std::filesystem;
+    tbtest::TempDir dir;
+    const fs::path first = dir.path() / "first", second = dir.path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    auto from = [](const fs::path& folder) { return "cd '" + folder.string() + "' &&"; };
+    auto made = run_program_with_env(
+        from(first), "call create_matter '{\"input\":{\"title\":\"Quay St\",\"matter_type\":\"residential_purchase\","
+                     "\"profile_id\":\"profile-master\"}}' --data-dir data");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const std::string id = json::parse(made.out).at("id").get<std::string>();
+    auto filed = run_program_with_env(
+        from(first), "call upload_matter_file '{\"input\":{\"matter_id\":\"" + id +
+                         "\",\"source_path\":\"note.txt\"},\"content\":{\"file_name\":\"note.txt\","
+                         "\"content_base64\":\"aGVsbG8=\"}}' --data-dir data");
+    ASSERT_EQ(filed.exit_code, 0) << filed.out;
+    auto listed = run_program_with_env(from(second), "call list_matter_files '{\"matterId\":\"" + id +
+                                                         "\"}' --data-dir ../first/data");
+    ASSERT_EQ(listed.exit_code, 0) << listed.out;
+    const json files = json::parse(listed.out);
+    ASSERT_FALSE(files.empty());
+    for (const json& f : files) {
+        const fs::path stored = f.at("file_path").get<std::string>();
+        EXPECT_TRUE(stored.is_absolute()) << stored;
+        EXPECT_EQ(stored.string().rfind((first / "data" / "matters").string(), 0), 0u) << stored;
+        EXPECT_TRUE(fs::exists(stored)) << stored;
     }
 }
 
