@@ -45,8 +45,9 @@ Result<fs::path> resolve_data_dir(const std::optional<std::string>& explicit_dir
         return fs::path(x) / "tollbrae";
     if (auto home = files::home_folder()) return *home / ".local" / "share" / "tollbrae";
     return AppError::other(
-        "The application data folder cannot be found: no home folder is known (HOME is not set to a full path) and "
-        "neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with --data-dir <folder>.");
+        "The application data folder cannot be found: no home folder is known (HOME and USERPROFILE are not set "
+        "to a full path) and neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with "
+        "--data-dir <folder>.");
 }
 
 fs::path user_profile_dir() { return files::home_folder().value_or(fs::path("/tmp")); }

@@ -54,8 +54,9 @@ TEST(CommandLine, WithNoKnownPlaceForTheDataTheStartIsRefused) {
     namespace fs = std::filesystem;
     tbtest::TempDir dir;
     const std::string refused =
-        "The application data folder cannot be found: no home folder is known (HOME is not set to a full path) and "
-        "neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with --data-dir <folder>.\n";
+        "The application data folder cannot be found: no home folder is known (HOME and USERPROFILE are not set "
+        "to a full path) and neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with "
+        "--data-dir <folder>.\n";
     struct Case {
         std::string env;    // after HOME, USERPROFILE, XDG_DATA_HOME and TOLLBRAE_DATA_DIR are unset
         std::string args;
