@@ -129,7 +129,17 @@ std::filesystem::path own_program() {
 int main(int argc, char** argv) {
     Options o = parse_options(argc, argv);
     tb::hold_points::stop_at_points_named_in_environment();
-    auto data_dir = tb::platform::resolve_data_dir(o.data_dir);
+    auto resolved = tb::platform::resolve_data_dir(o.data_dir);
+    if (!resolved.ok()) {
+        // A call answers its failure as a call does; the window and the
+        // served page end as any failed set-up ends them.
+        if (o.mode == Options::Mode::Call) {
+            std::cerr << resolved.error().message() << "\n";
+            std::_Exit(1);
+        }
+        fatal("set-up failed: " + resolved.error().message());
+    }
+    const auto data_dir = std::move(resolved).value();
 
     if (o.mode == Options::Mode::Call) {
         // The state (and with it the database, closed as usual) is gone once

@@ -24,11 +24,30 @@ namespace tb::platform {
 
 namespace fs = std::filesystem;
 
-fs::path resolve_data_dir(const std::optional<std::string>& explicit_dir) {
-    if (explicit_dir && !explicit_dir->empty()) return fs::path(*explicit_dir);
-    if (const char* d = std::getenv("TOLLBRAE_DATA_DIR"); d && *d) return fs::path(d);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "tollbrae";
-    return user_profile_dir() / ".local" / "share" / "tollbrae";
+namespace {
+// A folder given relative is taken from where the program was started, once:
+// the documents' stored paths are made from it, and a later start from
+// another folder must still find them.
+Result<fs::path> from_where_started(const fs::path& given) {
+    std::error_code ec;
+    fs::path full = fs::absolute(given, ec);
+    if (ec) return io_error_from_errno(ec.value(), given.string());
+    return full;
+}
+}  // namespace
+
+Result<fs::path> resolve_data_dir(const std::optional<std::string>& explicit_dir) {
+    if (explicit_dir && !explicit_dir->empty()) return from_where_started(*explicit_dir);
+    if (const char* d = std::getenv("TOLLBRAE_DATA_DIR"); d && *d) return from_where_started(d);
+    // A relative XDG_DATA_HOME is no folder of the user's (the XDG rule): it
+    // would put the database wherever the program happened to be started.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
+        return fs::path(x) / "tollbrae";
+    if (auto home = files::home_folder()) return *home / ".local" / "share" / "tollbrae";
+    return AppError::other(
+        "The application data folder cannot be found: no home folder is known (HOME and USERPROFILE are not set "
+        "to a full path) and neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with "
+        "--data-dir <folder>.");
 }
 
 fs::path user_profile_dir() { return files::home_folder().value_or(fs::path("/tmp")); }
@@ -156,6 +175,29 @@ std::optional<std::vector<std::string>> DeepLinks::current() const {
 
 bool is_deep_link(const std::string& arg) { return arg.rfind("tollbrae://", 0) == 0; }
 
+namespace {
+// The program as one argument of a desktop entry's Exec line: quoted, with
+// the characters a quoted argument reserves escaped, a "%" doubled (it
+// would start a field code), and then escaped again as the entry's string
+// values are (a backslash doubled, a line break written "\n"), so a folder
+// named with any of them still starts this program when a link is opened.
+std::string desktop_exec_argument(const std::string& program) {
+    std::string out = "\"";
+    for (char ch : program) {
+        switch (ch) {
+            case '"': case '`': case '$': out += "\\\\"; out += ch; break;
+            case '\\': out += "\\\\\\\\"; break;
+            case '%': out += "%%"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += ch;
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
+
 void register_url_scheme(const fs::path& program) {
     try {
         const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -165,8 +207,8 @@ void register_url_scheme(const fs::path& program) {
         fs::create_directories(apps);
         fs::path desktop = apps / "tollbrae-url-handler.desktop";
         std::string content =
-            "[Desktop Entry]\nType=Application\nName=Tollbrae\nExec=\"" + program.string() +
-            "\" %u\nTerminal=false\nNoDisplay=true\nMimeType=x-scheme-handler/tollbrae;\n";
+            "[Desktop Entry]\nType=Application\nName=Tollbrae\nExec=" + desktop_exec_argument(program.string()) +
+            " %u\nTerminal=false\nNoDisplay=true\nMimeType=x-scheme-handler/tollbrae;\n";
         std::string old;
         if (std::ifstream in{desktop}) old.assign(std::istreambuf_iterator<char>(in), {});
         if (old != content) {

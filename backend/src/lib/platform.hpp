@@ -14,8 +14,12 @@
 
 namespace tb::platform {
 
-// --data-dir, else $TOLLBRAE_DATA_DIR, else $XDG_DATA_HOME/tollbrae, else ~/.local/share/tollbrae.
-std::filesystem::path resolve_data_dir(const std::optional<std::string>& explicit_dir);
+// --data-dir, else $TOLLBRAE_DATA_DIR, else $XDG_DATA_HOME/tollbrae (a full
+// path), else ~/.local/share/tollbrae; a folder given relative is taken from
+// where the program was started. With none of them known the start is
+// refused in words: the practice's data is never put in a shared or a
+// made-up place.
+Result<std::filesystem::path> resolve_data_dir(const std::optional<std::string>& explicit_dir);
 // The user's profile folder: USERPROFILE, else HOME (a full path), else /tmp.
 std::filesystem::path user_profile_dir();
 

@@ -151,6 +151,26 @@ TEST(DbStartup, SecondStartChangesNothing) {
     EXPECT_EQ(full_dump(*c), before);
 }
 
+// The first start in a new UTC year adds that year's reference counter at
+// "0"; the counters of earlier years, and the number they reached, stay.
+TEST(DbStartup, ANewYearsFirstStartAddsItsCounterAndKeepsEarlierOnes) {
+    TempDir dir;
+    const std::string year = current_utc_year();
+    const std::string last_year = std::to_string(std::stoi(year) - 1);
+    {
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        // As last year's last start left it.
+        ASSERT_TRUE(c->execute("DELETE FROM app_meta WHERE key = ?1", "matter_ref_" + year).ok());
+        ASSERT_TRUE(set_app_meta(*c, "matter_ref_" + last_year, "57").ok());
+    }
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(get_app_meta(*c, "matter_ref_" + year), "0");
+    EXPECT_EQ(get_app_meta(*c, "matter_ref_" + last_year), "57");
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM app_meta WHERE key LIKE 'matter\\_ref\\_%' ESCAPE '\\'"), 2);
+}
+
 TEST(DbStartup, FailedMigrationLeavesNothingAndNextStartCompletes) {
     TempDir dir;
     auto list = migration_list();

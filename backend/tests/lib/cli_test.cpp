@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
+using json = nlohmann::json;
 using Run = tbtest::ProgramRun;
 using tbtest::run_program_at;
 
@@ -41,6 +44,82 @@ TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
     auto missing = run_program("call get_matter '{}' --data-dir '" + dir.path().string() + "'");
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
+}
+
+// Where the data lives when no folder is given: XDG_DATA_HOME (a full path),
+// else under the home folder. With neither known the start is refused in
+// words, and no database is made anywhere, neither in a shared folder nor
+// where the program was started.
+TEST(CommandLine, WithNoKnownPlaceForTheDataTheStartIsRefused) {
+    namespace fs = std::filesystem;
+    tbtest::TempDir dir;
+    const std::string refused =
+        "The application data folder cannot be found: no home folder is known (HOME and USERPROFILE are not set "
+        "to a full path) and neither XDG_DATA_HOME nor TOLLBRAE_DATA_DIR names one. Set HOME, or start with "
+        "--data-dir <folder>.\n";
+    struct Case {
+        std::string env;    // after HOME, USERPROFILE, XDG_DATA_HOME and TOLLBRAE_DATA_DIR are unset
+        std::string args;
+        fs::path database;  // empty: the start is refused
+    };
+    const Case cases[] = {
+        {"", "", {}},
+        {"XDG_DATA_HOME=relative", "", {}},
+        {"HOME=relative", "", {}},
+        {"XDG_DATA_HOME='" + (dir.path() / "xdg").string() + "'", "", dir.path() / "xdg" / "tollbrae" / "tollbrae.db"},
+        {"HOME='" + (dir.path() / "home").string() + "'", "",
+         dir.path() / "home" / ".local" / "share" / "tollbrae" / "tollbrae.db"},
+        {"", " --data-dir '" + (dir.path() / "given").string() + "'", dir.path() / "given" / "tollbrae.db"},
+    };
+    int started = 0;
+    for (const Case& c : cases) {
+        const fs::path started_in = dir.path() / ("started-here-" + std::to_string(++started));
+        fs::create_directories(started_in);
+        const std::string env = "cd '" + started_in.string() +
+                                "' && env -u HOME -u USERPROFILE -u XDG_DATA_HOME -u TOLLBRAE_DATA_DIR " + c.env;
+        auto r = run_program_with_env(env, "call list_profiles" + c.args);
+        if (c.database.empty()) {
+            EXPECT_EQ(r.exit_code, 1) << c.env;
+            EXPECT_EQ(r.out, refused) << c.env;
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << c.env << c.args << ": " << r.out;
+            EXPECT_TRUE(fs::exists(c.database)) << c.database;
+        }
+        EXPECT_TRUE(fs::is_empty(started_in)) << c.env << c.args;
+    }
+}
+
+// A data folder given relative is the one under the folder the program was
+// started from: the documents filed there are found again by a start from
+// anywhere else that names the same folder.
+TEST(CommandLine, ARelativeDataFolderIsTakenFromWhereTheProgramStarted) {
+    namespace fs = std::filesystem;
+    tbtest::TempDir dir;
+    const fs::path first = dir.path() / "first", second = dir.path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    auto from = [](const fs::path& folder) { return "cd '" + folder.string() + "' &&"; };
+    auto made = run_program_with_env(
+        from(first), "call create_matter '{\"input\":{\"title\":\"Quay St\",\"matter_type\":\"residential_purchase\","
+                     "\"profile_id\":\"profile-master\"}}' --data-dir data");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const std::string id = json::parse(made.out).at("id").get<std::string>();
+    auto filed = run_program_with_env(
+        from(first), "call upload_matter_file '{\"input\":{\"matter_id\":\"" + id +
+                         "\",\"source_path\":\"note.txt\"},\"content\":{\"file_name\":\"note.txt\","
+                         "\"content_base64\":\"aGVsbG8=\"}}' --data-dir data");
+    ASSERT_EQ(filed.exit_code, 0) << filed.out;
+    auto listed = run_program_with_env(from(second), "call list_matter_files '{\"matterId\":\"" + id +
+                                                         "\"}' --data-dir ../first/data");
+    ASSERT_EQ(listed.exit_code, 0) << listed.out;
+    const json files = json::parse(listed.out);
+    ASSERT_FALSE(files.empty());
+    for (const json& f : files) {
+        const fs::path stored = f.at("file_path").get<std::string>();
+        EXPECT_TRUE(stored.is_absolute()) << stored;
+        EXPECT_EQ(stored.string().rfind((first / "data" / "matters").string(), 0), 0u) << stored;
+        EXPECT_TRUE(fs::exists(stored)) << stored;
+    }
 }
 
 // A call that only reads does so through the one connection it opened, in a
