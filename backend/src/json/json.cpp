@@ -79,6 +79,12 @@ bool append_short_escape(std::string& out, unsigned char c) {
 }  // namespace
 
 void write_string(std::string& out, std::string_view s) {
+    // A stored text may hold bytes that are no UTF-8 (an old import, say);
+    // copied as they are they would make the whole answer unreadable.
+    if (!utf8::is_valid(s)) {
+        write_string(out, utf8::sanitize(s));
+        return;
+    }
     static const char* hex = "0123456789abcdef";
     out += '"';
     std::size_t start = 0;

@@ -662,6 +662,12 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
             ASSERT_TRUE(st.ok());
             EXPECT_EQ(tb::firm_templates::collect_resolution_text_lines(st.value()).value(), r.lines);
         }
+        // A step that fails after a line was read is the error, not the lines so far.
+        auto failing = db.value().conn().prepare(
+            "WITH t(n) AS (VALUES (1), (2)) SELECT 'Title ' || n, CASE n WHEN 1 THEN 'Body' ELSE json('{') END FROM t");
+        ASSERT_TRUE(failing.ok());
+        const auto lines = tb::firm_templates::collect_resolution_text_lines(failing.value());
+        EXPECT_FALSE(lines.ok()) << (lines.ok() ? lines.value().size() : 0);
     }
 
     // The title-defects tool fills its own templates while it has a record

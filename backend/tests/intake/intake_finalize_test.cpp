@@ -224,6 +224,18 @@ TEST_F(Finalize, AFailingDraftWriteDoesNotTurnSuccessIntoAnError) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), before);
 }
 
+TEST_F(Finalize, ARememberedClientThatCannotBeReadIsNotRememberedASecondTime) {
+    finalize(complete_intake("Aoife Brennan", "1 Main Street, Cork"));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM intake_clients"), 1);
+    // The directory row's id no longer reads as text: looking the client up fails.
+    exec("UPDATE intake_clients SET id = CAST(id AS BLOB), email = 'kept@example.ie'");
+    json r = finalize(complete_intake("Aoife Brennan", "12 Quay Street, Galway"), true);
+    // The matter is opened; the directory, a convenience, is left as it was.
+    EXPECT_EQ(ok("get_matter", {{"id", r["matter_id"]}})["client_name"], "Aoife Brennan");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_clients"), 1);
+    EXPECT_EQ(text("SELECT email FROM intake_clients"), "kept@example.ie");
+}
+
 TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     json d = new_draft("remortgage");
     json c = complete_intake();

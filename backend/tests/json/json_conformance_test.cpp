@@ -409,6 +409,30 @@ TEST(JsonWriter, RealsAndEscapes) {
               "lone leading surrogate in hex escape at line 1 column 7");
 }
 
+TEST(JsonWriter, EachInvalidSequenceIsWrittenAsOneReplacementCharacter) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"Ó Briain é€😀", "\"Ó Briain é€😀\""},
+             {"a\xFF" "b", "\"a" + fffd + "b\""},
+             {"end\xC3", "\"end" + fffd + "\""},
+             {"\xE2\x82x", "\"" + fffd + "x\""},
+             {"\xC0\xAF", "\"" + fffd + "\""},
+             {"\xED\xA0\x80", "\"" + fffd + "\""},
+             {"\x80\x80", "\"" + fffd + fffd + "\""},
+             {"\xF4\x90\x80\x80!", "\"" + fffd + "!\""},
+             {"\xFE\"\n", "\"" + fffd + "\\\"\\n\""},
+         }) {
+        std::string out;
+        json::write_string(out, c.text);
+        EXPECT_EQ(out, c.written) << c.text;
+        EXPECT_FALSE(nlohmann::json::parse(out, nullptr, false).is_discarded()) << out;
+    }
+}
+
 TEST(JsonWriter, RoundTripBothOrders) {
     conf::Sample s;
     s.name = "Ó Briain \"x\"";

@@ -304,6 +304,18 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
 }
 
+// An entry whose stored text holds a stray byte (a Latin-1 "é" from an old
+// import) is still listed in valid JSON, the byte read as U+FFFD.
+TEST_F(SddStore, AStrayByteInAStoredIssueIsListedAsAReplacementCharacter) {
+    exec("UPDATE sdd_common_issues SET description = CAST(?1 AS TEXT) WHERE id = 'seed_lis_pendens'",
+         std::string("Caf\xE9 lis pendens"));
+    const auto got = call("sdd_list_common_issues");
+    ASSERT_TRUE(got.ok) << got.error_text();
+    const json list = json::parse(got.json, nullptr, false);
+    ASSERT_FALSE(list.is_discarded()) << got.json;
+    EXPECT_EQ(list[1]["description"], "Caf\xEF\xBF\xBD lis pendens");
+}
+
 // Seeding never stops a start: a library whose seeded entries were all
 // deleted is seeded again (the deleted rows come back) instead of failing on
 // their taken ids; while one entry is live nothing is seeded.

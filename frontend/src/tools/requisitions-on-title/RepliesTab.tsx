@@ -9,17 +9,21 @@ import { rotApi, type ItemStatus, type RotChecklistItem } from './api'
 import { Field } from './Cards'
 import { appendReply, builtInReplies, changeItemAt, groupReplies, itemStatuses, standardQualifiers, truncate } from './model'
 import { useRot } from './RotContext'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export default function RepliesTab() {
   const { detail, updateDetail } = useRot()
   const [chosen, setChosen] = useState('')
   const [query, setQuery] = useState('')
   const library = useQuery({ queryKey: ['rot-common-replies'], queryFn: () => rotApi.listCommonReplies() })
+  // The built-in replies stand in for an empty library, never for one that
+  // could not be read: that is said, and nothing is offered in its place.
+  useReadFailureToast(library, 'Failed to load common replies', 'fixed')
   if (!detail) return null
   const visible = detail.checklist_items.filter((i) => i.visible)
   const withReply = (i: RotChecklistItem) => i.status === 'answered' || i.status === 'raised' || !!i.reply_text
   const current = visible.find((i) => i.key === chosen) ?? visible.find(withReply) ?? null
-  const replies = library.data?.length ? library.data : builtInReplies
+  const replies = library.isError ? [] : library.data?.length ? library.data : builtInReplies
   // The chosen requisition is the first of its key; an edit goes to it alone.
   const at = current ? detail.checklist_items.indexOf(current) : -1
   const change = (patch: Partial<RotChecklistItem>) =>

@@ -102,16 +102,20 @@ Result<void> upsert_intake_client(db::Connection& c, const std::string& profile_
                                   const std::string& matter_id) {
     const std::string now = db::now_rfc3339();
     const std::string snapshot = write_client_block(client);
-    auto found = db::read_optional<std::string>(c, 
-        "SELECT id FROM intake_clients WHERE profile_id = ?1 AND LOWER(display_name) = LOWER(?2) "
-        "AND deleted_at IS NULL",
-        [](const db::Row& r) { return db::col_text(r, 0); }, profile_id, client.display_name);
-    if (found.ok() && found.value()) {
+    // A lookup that fails is answered as such: taking it for "not there"
+    // would remember the client a second time.
+    TB_TRY(const std::optional<std::string> found,
+           db::read_optional<std::string>(
+               c,
+               "SELECT id FROM intake_clients WHERE profile_id = ?1 AND LOWER(display_name) = LOWER(?2) "
+               "AND deleted_at IS NULL",
+               [](const db::Row& r) { return db::col_text(r, 0); }, profile_id, client.display_name));
+    if (found) {
         TB_TRY_VOID(c.execute("UPDATE intake_clients SET email = ?1, phone = ?2, address = ?3, company_number = ?4, "
                               "snapshot_json = ?5, last_matter_id = ?6, last_intake_at = ?7, "
                               "sync_version = sync_version + 1 WHERE id = ?8",
                               client.email, client.phone, client.address, client.company_number, snapshot, matter_id,
-                              now, *found.value()));
+                              now, *found));
         return ok();
     }
     TB_TRY_VOID(c.execute("INSERT INTO intake_clients (id, profile_id, display_name, client_type, email, phone, "
