@@ -61,6 +61,13 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"property null", [](json& d) { d["property"] = nullptr; }, nullptr},
         {"draft id a number", [](json& d) { d["draft_id"] = 5; }, "invalid type"},
         {"mode other case", [](json& d) { d["meta"]["mode"] = "Quick"; }, "unknown variant `Quick`"},
+        {"status other case", [](json& d) { d["meta"]["status"] = "Finalized"; },
+         "unknown variant `Finalized`, expected one of `in_progress`, `ready_for_review`, `finalized`, `abandoned`"},
+        {"status abandoned", [](json& d) { d["meta"]["status"] = "abandoned"; }, nullptr},
+        {"meta without the override confirmation", [](json& d) { d["meta"].erase("conflict_override_confirmed"); },
+         "missing field `conflict_override_confirmed`"},
+        {"meta without a related matter", [](json& d) { d["meta"].erase("related_matter_id"); }, nullptr},
+        {"meta with the steps as text", [](json& d) { d["meta"]["completed_steps"] = "clients"; }, "invalid type"},
         {"client type capitalised",
          [](json& d) {
              d["clients"] = json::array({{{"id", "c"}, {"client_type", "Joint"}, {"display_name", ""},
