@@ -5,7 +5,8 @@
 // heading and follows the boxes ticked, the longer answers are typed in text
 // areas, the client step shows the accessibility notes only for a vulnerable
 // client (unticking keeps them) and the company fields only for a company,
-// a matter's intake overview names the conflict status with its
+// the wizard opened again shows the draft as stored since (renamed in another
+// window, or deleted from the hub), a matter's intake overview names the conflict status with its
 // badge styled by the status, a checklist naming one key twice keeps each
 // item's own fields on the AML step, and the overview opened again shows the intake
 // as stored since (a sample loaded from the hub), and edits that one.
@@ -94,6 +95,39 @@ await h.main(async () => {
       pass: seen.notesBoxAtFirst === 0 && seen.companyFieldsAtFirst === 0 && seen.notesShownAgain === 'Needs a ground-floor room',
       detail: JSON.stringify(seen),
     }
+  })
+
+  await h.step('the wizard opened again shows the draft as stored since, and a draft deleted from the hub meanwhile is not offered for editing', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.draft_id
+    const stored = async () => (await h.invoke('intake_get_draft', { draftId: id })).value
+    const name = page.getByLabel('Display name', { exact: true })
+    await h.goto(`/tools/matter-intake/wizard/${id}`)
+    await name.fill('Aoife')
+    await waitFor(async () => (await stored())?.clients?.[0]?.display_name === 'Aoife', 'the typed name stored')
+    await page.getByRole('link', { name: 'Back to intake hub' }).click()
+    // Another window renames the client meanwhile.
+    const other = await stored()
+    other.clients[0].display_name = 'Aoife Ní Bhriain'
+    const renamed = await h.invoke('intake_save_draft', { detail: other })
+    if (!renamed.ok) throw new Error(renamed.error)
+    const card = page.getByTestId('intake-draft').filter({ hasText: 'Aoife Ní Bhriain' })
+    await card.getByRole('button', { name: 'Resume' }).click()
+    let shown = ''
+    await waitFor(async () => (shown = await name.inputValue()) === 'Aoife Ní Bhriain', () => `the name shown to be the stored one, not "${shown}"`)
+    await page.getByLabel('Phone', { exact: true }).fill('+353 1 555 0199')
+    await waitFor(async () => (await stored())?.clients?.[0]?.phone === '+353 1 555 0199', 'the phone stored')
+    const kept = (await stored()).clients[0].display_name
+
+    await page.getByRole('link', { name: 'Back to intake hub' }).click()
+    await page.getByRole('button', { name: 'Delete draft Aoife Ní Bhriain' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+    await h.toastWords('Draft deleted')
+    await page.goBack()
+    await h.toastWords('Draft not found')
+    await waitFor(async () => new URL(page.url()).hash === '#/tools/matter-intake', () => `back on the hub, not at ${page.url()}`)
+    return { pass: kept === 'Aoife Ní Bhriain', detail: `the name kept after the edit: ${kept}` }
   })
 
   await h.step('a stored checklist naming one key twice shows each item on the AML step with its own fields, and a status reaches that item only', async () => {
