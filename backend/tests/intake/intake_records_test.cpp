@@ -41,6 +41,10 @@ TEST(IntakeRecords, FreshDocumentWritesEveryKeyInOrder) {
     EXPECT_EQ(text.rfind(R"({"schema_version":1,"draft_id":"d1","matter_id":null,"profile_id":"p1","meta":{"mode":"quick",)", 0), 0u);
     EXPECT_NE(text.find(R"("property":null,"opposing_parties":[],)"), std::string::npos);
     EXPECT_NE(text.find(R"("notes":"","signatures":[)"), std::string::npos);
+    EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(), text);  // compact: no white space between tokens
+    const json written = json::parse(text);
+    EXPECT_EQ(written["created_at"], written["updated_at"]);
+    EXPECT_EQ(written["created_at"].get<std::string>().back(), 'Z');
     auto back = parse_intake_detail(text);
     ASSERT_TRUE(back.ok()) << back.error().message();
     EXPECT_EQ(write_intake_detail(back.value()), text);
