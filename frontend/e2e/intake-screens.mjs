@@ -3,7 +3,10 @@
 // step's card carries its own heading (the chips above keep the step names),
 // the conflicts card shows the screening's status as a badge beside its
 // heading and follows the boxes ticked, the longer answers are typed in text
-// areas, a matter's intake overview names the conflict status with its
+// areas, the client step shows the accessibility notes only for a vulnerable
+// client (unticking keeps them) and the company fields only for a company,
+// the wizard opened again shows the draft as stored since (renamed in another
+// window, or deleted from the hub), a matter's intake overview names the conflict status with its
 // badge styled by the status, a checklist naming one key twice keeps each
 // item's own fields on the AML step, and the overview opened again shows the intake
 // as stored since (a sample loaded from the hub), and edits that one.
@@ -49,6 +52,82 @@ await h.main(async () => {
     const cls = await badge.getAttribute('class')
     const stored = (await h.invoke('intake_get_draft', { draftId })).value?.conflicts?.status
     return { pass: /\bbg-destructive\b/.test(cls ?? '') && stored === 'confirmed', detail: `${cls} | stored ${stored}` }
+  })
+
+  await h.step('the client step: the notes box shows only while the vulnerable box is ticked and unticking keeps the notes; the company fields only for a company; an emptied box stores none', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.draft_id
+    const stored = async () => (await h.invoke('intake_get_draft', { draftId: id })).value
+    const until = async (what, test) => {
+      let d = null
+      await waitFor(async () => test(d = await stored()), () => `${what}; stored ${JSON.stringify({ client: d?.clients?.[0], meta: d?.meta })}`)
+    }
+    await h.goto(`/tools/matter-intake/wizard/${id}`)
+    await card.filter({ hasText: 'Client details' }).waitFor()
+    const notesBox = page.getByLabel('Accessibility or capacity notes', { exact: true })
+    const vulnerable = page.getByLabel('Vulnerable client / accessibility needs', { exact: true })
+    const companyFields = () => page.getByLabel('Company name', { exact: true }).or(page.getByLabel('CRO number', { exact: true })).count()
+    const seen = { notesBoxAtFirst: await notesBox.count(), companyFieldsAtFirst: await companyFields() }
+
+    await page.getByLabel('Email', { exact: true }).fill('niamh@example.ie')
+    await until('the e-mail stored', (d) => d?.clients?.[0]?.email === 'niamh@example.ie')
+    await page.getByLabel('Email', { exact: true }).fill('')
+    await until('the emptied e-mail stored as none', (d) => d?.clients?.[0]?.email === null)
+
+    await vulnerable.check()
+    await notesBox.fill('Needs a ground-floor room')
+    await until('the notes stored', (d) => d?.meta?.vulnerable_client === true && d.meta.accessibility_needs === 'Needs a ground-floor room')
+    await vulnerable.uncheck()
+    await waitFor(async () => (await notesBox.count()) === 0, 'the notes box hidden once unticked')
+    await until('unticked, with the notes kept', (d) => d?.meta?.vulnerable_client === false && d.meta.accessibility_needs === 'Needs a ground-floor room')
+    await vulnerable.check()
+    seen.notesShownAgain = await notesBox.inputValue()
+    await notesBox.fill('')
+    await until('the emptied notes stored as none', (d) => d?.meta?.vulnerable_client === true && d.meta.accessibility_needs === null)
+
+    await page.getByLabel('Client type', { exact: true }).selectOption('company')
+    await waitFor(async () => (await companyFields()) === 2, 'the company name and CRO number shown for a company')
+    await page.getByLabel('Client type', { exact: true }).selectOption('joint')
+    await waitFor(async () => (await companyFields()) === 0, 'the company fields hidden for joint clients')
+    await until('the type stored by its name', (d) => d?.clients?.[0]?.client_type === 'joint')
+    return {
+      pass: seen.notesBoxAtFirst === 0 && seen.companyFieldsAtFirst === 0 && seen.notesShownAgain === 'Needs a ground-floor room',
+      detail: JSON.stringify(seen),
+    }
+  })
+
+  await h.step('the wizard opened again shows the draft as stored since, and a draft deleted from the hub meanwhile is not offered for editing', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.draft_id
+    const stored = async () => (await h.invoke('intake_get_draft', { draftId: id })).value
+    const name = page.getByLabel('Display name', { exact: true })
+    await h.goto(`/tools/matter-intake/wizard/${id}`)
+    await name.fill('Aoife')
+    await waitFor(async () => (await stored())?.clients?.[0]?.display_name === 'Aoife', 'the typed name stored')
+    await page.getByRole('link', { name: 'Back to intake hub' }).click()
+    // Another window renames the client meanwhile.
+    const other = await stored()
+    other.clients[0].display_name = 'Aoife Ní Bhriain'
+    const renamed = await h.invoke('intake_save_draft', { detail: other })
+    if (!renamed.ok) throw new Error(renamed.error)
+    const card = page.getByTestId('intake-draft').filter({ hasText: 'Aoife Ní Bhriain' })
+    await card.getByRole('button', { name: 'Resume' }).click()
+    let shown = ''
+    await waitFor(async () => (shown = await name.inputValue()) === 'Aoife Ní Bhriain', () => `the name shown to be the stored one, not "${shown}"`)
+    await page.getByLabel('Phone', { exact: true }).fill('+353 1 555 0199')
+    await waitFor(async () => (await stored())?.clients?.[0]?.phone === '+353 1 555 0199', 'the phone stored')
+    const kept = (await stored()).clients[0].display_name
+
+    await page.getByRole('link', { name: 'Back to intake hub' }).click()
+    await page.getByRole('button', { name: 'Delete draft Aoife Ní Bhriain' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+    await h.toastWords('Draft deleted')
+    await page.goBack()
+    await h.toastWords('Draft not found')
+    await waitFor(async () => new URL(page.url()).hash === '#/tools/matter-intake', () => `back on the hub, not at ${page.url()}`)
+    return { pass: kept === 'Aoife Ní Bhriain', detail: `the name kept after the edit: ${kept}` }
   })
 
   await h.step('a stored checklist naming one key twice shows each item on the AML step with its own fields, and a status reaches that item only', async () => {

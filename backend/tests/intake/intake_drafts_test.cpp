@@ -184,6 +184,16 @@ TEST_F(Drafts, TheRowFollowsItsDocumentAfterTheFirstSaveAndADeletedDraftStaysDel
     ok("intake_save_draft", {{"detail", fresh}});
     EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60'"),
               "ready_for_review");
+    // A caller's "abandoned" is stored and read back as sent; the list
+    // answers it so, and the hub leaves it out.
+    fresh["meta"]["status"] = "abandoned";
+    ok("intake_save_draft", {{"detail", fresh}});
+    EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '8a3b0c1e-5f2d-4c6a-9b7e-1d2c3b4a5f60'"), "abandoned");
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", fresh["draft_id"]}})["meta"]["status"], "abandoned");
+    for (const auto& listed : ok("intake_list_drafts", {{"profileId", "profile-master"}}))
+        if (listed["id"] == fresh["draft_id"]) {
+            EXPECT_EQ(listed["status"], "abandoned");
+        }
     ok("intake_delete_draft", {{"draftId", fresh["draft_id"]}});
 
     d["clients"] = json::array({{{"id", "c1"}, {"client_type", "individual"}, {"display_name", ""},

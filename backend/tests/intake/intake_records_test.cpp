@@ -41,6 +41,10 @@ TEST(IntakeRecords, FreshDocumentWritesEveryKeyInOrder) {
     EXPECT_EQ(text.rfind(R"({"schema_version":1,"draft_id":"d1","matter_id":null,"profile_id":"p1","meta":{"mode":"quick",)", 0), 0u);
     EXPECT_NE(text.find(R"("property":null,"opposing_parties":[],)"), std::string::npos);
     EXPECT_NE(text.find(R"("notes":"","signatures":[)"), std::string::npos);
+    EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(), text);  // compact: no white space between tokens
+    const json written = json::parse(text);
+    EXPECT_EQ(written["created_at"], written["updated_at"]);
+    EXPECT_EQ(written["created_at"].get<std::string>().back(), 'Z');
     auto back = parse_intake_detail(text);
     ASSERT_TRUE(back.ok()) << back.error().message();
     EXPECT_EQ(write_intake_detail(back.value()), text);
@@ -61,6 +65,13 @@ TEST(IntakeRecords, ReadingRulesAsATable) {
         {"property null", [](json& d) { d["property"] = nullptr; }, nullptr},
         {"draft id a number", [](json& d) { d["draft_id"] = 5; }, "invalid type"},
         {"mode other case", [](json& d) { d["meta"]["mode"] = "Quick"; }, "unknown variant `Quick`"},
+        {"status other case", [](json& d) { d["meta"]["status"] = "Finalized"; },
+         "unknown variant `Finalized`, expected one of `in_progress`, `ready_for_review`, `finalized`, `abandoned`"},
+        {"status abandoned", [](json& d) { d["meta"]["status"] = "abandoned"; }, nullptr},
+        {"meta without the override confirmation", [](json& d) { d["meta"].erase("conflict_override_confirmed"); },
+         "missing field `conflict_override_confirmed`"},
+        {"meta without a related matter", [](json& d) { d["meta"].erase("related_matter_id"); }, nullptr},
+        {"meta with the steps as text", [](json& d) { d["meta"]["completed_steps"] = "clients"; }, "invalid type"},
         {"client type capitalised",
          [](json& d) {
              d["clients"] = json::array({{{"id", "c"}, {"client_type", "Joint"}, {"display_name", ""},

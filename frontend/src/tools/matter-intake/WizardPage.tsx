@@ -15,6 +15,7 @@ import { PageSkeleton } from '../../components/common'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { useAutosave } from '../../lib/useAutosave'
+import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useProfile } from '../../providers/ProfileProvider'
 import * as intake from './api'
 import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from './api'
@@ -31,17 +32,21 @@ export default function WizardPage() {
   const navigate = useNavigate()
   const queryClient = useQueryClient()
   const { session } = useProfile()
-  // The draft as stored: read on opening; afterwards each save's answer is written into it.
-  const stored = useQuery({ queryKey: intakeKeys.draft(draftId), queryFn: () => intake.getDraft(draftId), retry: false, staleTime: Infinity, select: withFirstClient })
+  // The draft as stored: read again each time the wizard opens, so a copy
+  // cached from an earlier visit (since deleted from the hub, or changed in
+  // another window) is never shown and saved over what is stored; while the
+  // page is open each save's answer is written into it.
+  const stored = useQuery({ queryKey: intakeKeys.draft(draftId), queryFn: () => intake.getDraft(draftId), retry: false, staleTime: Infinity, ...readEachOpening, select: withFirstClient })
+  const opened = readSinceOpening(stored)
   const templatesQuery = useIntakeTemplates()
   const save = useCallback(async (d: IntakeDetail) => {
     const saved = await intake.saveDraft(d)
     queryClient.setQueryData(intakeKeys.draft(draftId), saved)
     return saved
   }, [queryClient, draftId])
-  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: stored.data, documentKey: draftId })
+  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: opened, documentKey: draftId })
   const templates = templatesQuery.data ?? noTemplates
-  const loading = !stored.data || templatesQuery.isPending
+  const loading = !opened || templatesQuery.isPending
   const [dupAck, setDupAck] = useState(false)
   const [finalizing, setFinalizing] = useState(false)
   // Money fields whose text is not an amount: the step is not left while any

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, stepTitle, wizardSteps,
+  applyTemplate, cddPathwayText, conflictStatusLabel, conflictStatusVariant, draftTitle, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, listedDraft, moveToStep, neighbourStep, parseFolios, riskScoreLabels, shownOrDash, stepLabel, stepPosition, stepTitle, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -129,6 +129,12 @@ describe('field conversions', () => {
     [null, null, 'Untitled draft'], [' ', '\t', 'Untitled draft'],
   ])('a draft of %j and %j is titled %j', (client_name, matter_description, title) => {
     expect(draftTitle({ client_name, matter_description })).toBe(title)
+  })
+
+  it.each([
+    ['in_progress', true], ['ready_for_review', true], ['finalized', false], ['abandoned', false], ['In_progress', false],
+  ])('a draft whose document is %s is offered to resume: %s', (status, offered) => {
+    expect(listedDraft({ status })).toBe(offered)
   })
 
   it.each([
