@@ -45,8 +45,11 @@ export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, ca
     <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
       <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={onSelect} onFavourite={onFavourite}
         categoryFilter={withFilter ? category : null} onCategoryChange={withFilter ? setCategory : undefined} unread={unread} />
+      {/* One editor per template: a reused one showed, for a moment after
+          another template was chosen, the text held for the one before
+          under the new title, and a save then could store it there. */}
       {chosen && (
-        <TemplateEditorPanel template={chosen} availableFields={fields} matterId={matterId} client={client} categories={categories} toolId={toolId} words={words}
+        <TemplateEditorPanel key={chosen.id} template={chosen} availableFields={fields} matterId={matterId} client={client} categories={categories} toolId={toolId} words={words}
           onUpdated={onUpdated} footer={footer(chosen)} />
       )}
     </div>
