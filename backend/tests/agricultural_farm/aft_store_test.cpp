@@ -352,8 +352,9 @@ TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
 
 // The matter's scenarios come most recently saved or run first; a run
 // moves its scenario to the head and changes no defect, event or meta row; a
-// deleted scenario neither lists nor runs. A defect saved for a matter the
-// register has not yet touched sets up its meta row and checklist first.
+// deleted scenario neither lists nor runs, and an id that names none is
+// deleted as nothing. A defect saved for a matter the register has not yet
+// touched sets up its meta row and checklist first.
 TEST_F(Aft, AScenarioRunMovesItFirstAndADeletedOneNeitherListsNorRuns) {
     const std::string fresh = new_matter("Untouched farm", "KB-0009");
     json defect_first = save_defect(defect(fresh, "defect_missing_root"));
@@ -394,8 +395,11 @@ TEST_F(Aft, AScenarioRunMovesItFirstAndADeletedOneNeitherListsNorRuns) {
     ok("aft_delete_scenario", {{"id", older["id"]}});
     EXPECT_EQ(labels(), (std::vector<std::string>{"Newer"}));
     EXPECT_EQ(fail("aft_run_scenario", {{"scenarioId", older["id"]}}), "Not found: Scenario not found");
+    // Ids that name no row are deleted without a word, and nothing changes.
     ok("aft_delete_scenario", {{"id", "no-such-scenario"}});
+    ok("aft_delete_defect", {{"id", "no-such-defect"}});
     EXPECT_EQ(labels(), (std::vector<std::string>{"Newer"}));
+    EXPECT_EQ(ok("aft_list_defects", {{"matterId", fresh}}).size(), 1u);
 }
 
 TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
