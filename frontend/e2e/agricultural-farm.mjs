@@ -7,7 +7,8 @@
 // adds a defect (stored through its own save before the record's, found
 // again after a reload, its card saying when it was found as "31 Dec 2026")
 // and runs detection over the matter's search findings from the overview
-// and from the defects tab (whose toast counts in the plural); a failed
+// and from the defects tab (whose toast counts in the plural); a what-if
+// run waiving the flood risk counts the rest and heads the saved scenarios; a failed
 // action shows its own text alone; the entitlements card stands titled while
 // it is read, one source's import leaves the other's button usable, linked
 // case data that cannot be read says so rather than that there is none, and a
@@ -210,6 +211,32 @@ await h.main(async () => {
     await h.toast('Detected 1 defects').waitFor()
     await workspace.getByTestId('aft-defect').filter({ hasText: 'Environmental contamination' }).waitFor()
     return true
+  })
+
+  await h.check('a what-if run counts what its waiver leaves open, names each risk by its label, and heads the saved scenarios', async () => {
+    await tab('Scenarios').click()
+    const tabPage = workspace.getByTestId('aft-scenarios')
+    const open = (await stored()).defects.filter((d) => d.status !== 'resolved' && d.status !== 'waived')
+    const kept = open.filter((d) => d.defect_key !== 'defect_flood_risk')
+    const runAs = async (label, waive) => {
+      await tabPage.getByLabel('Scenario label').fill(label)
+      for (const title of waive) await tabPage.getByRole('checkbox', { name: title }).check()
+      await tabPage.getByRole('button', { name: 'Run scenario' }).click()
+      await tabPage.getByTestId('aft-scenario-result').filter({ hasText: label }).waitFor()
+    }
+    await runAs('Everything open', [])
+    await runAs('Flood waived', ['Flood risk'])
+    const result = tabPage.getByTestId('aft-scenario-result')
+    const summary = `${kept.length} open defects, ${kept.filter((d) => d.risk_level === 'critical').length} critical after scenario adjustments`
+    await result.getByText(summary, { exact: true }).waitFor()
+    await result.getByText('Address Access lane not in folio [High]: requires resolution', { exact: true }).waitFor()
+    if (await result.getByText(/Flood risk \[/).count()) throw new Error('the waived flood risk is still listed as an action')
+    const rows = tabPage.getByTestId('aft-saved-scenario')
+    await waitFor(async () => (await rows.count()) === 2, 'both scenarios to be listed')
+    const first = await rows.first().innerText()
+    const saved = (await h.invoke('aft_list_scenarios', { matterId })).value ?? []
+    const pass = first.includes('Flood waived') && first.includes(summary) && saved[0]?.label === 'Flood waived'
+    return { pass, detail: `first row "${first}"; stored ${saved.map((x) => x.label).join(', ')}` }
   })
 
   await h.check("a failed farm action shows its own text alone, never the back end's reason", async () => {

@@ -350,6 +350,58 @@ TEST_F(Aft, AScenarioCountsWhatItsInputLeavesOpen) {
     }
 }
 
+// The matter's scenarios come most recently saved or run first; a run
+// moves its scenario to the head and changes no defect, event or meta row; a
+// deleted scenario neither lists nor runs, and an id that names none is
+// deleted as nothing. A defect saved for a matter the register has not yet
+// touched sets up its meta row and checklist first.
+TEST_F(Aft, AScenarioRunMovesItFirstAndADeletedOneNeitherListsNorRuns) {
+    const std::string fresh = new_matter("Untouched farm", "KB-0009");
+    json defect_first = save_defect(defect(fresh, "defect_missing_root"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_matter_meta WHERE matter_id = '" + fresh + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE matter_id = '" + fresh + "'"), 41);
+
+    auto save = [&](const std::string& label) {
+        return ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", fresh}, {"label", label},
+                                                     {"input_json", "{}"}, {"result_json", "{}"},
+                                                     {"created_at", "2026-01-01T10:00:00Z"},
+                                                     {"updated_at", "2026-01-01T10:00:00Z"}}}});
+    };
+    const json older = save("Older");
+    const json newer = save("Newer");
+    exec("UPDATE aft_scenarios SET updated_at = '2026-01-01T10:00:00Z' WHERE id = ?1", older["id"].get<std::string>());
+    exec("UPDATE aft_scenarios SET updated_at = '2026-01-02T10:00:00Z' WHERE id = ?1", newer["id"].get<std::string>());
+    const auto labels = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : ok("aft_list_scenarios", {{"matterId", fresh}})) out.push_back(s["label"]);
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Newer", "Older"}));
+
+    const auto untouched = [&] {
+        return text("SELECT group_concat(updated_at, ',') FROM (SELECT updated_at FROM aft_defects WHERE matter_id = "
+                    "?1 UNION ALL SELECT updated_at FROM aft_matter_meta WHERE matter_id = ?1)",
+                    fresh)
+                   .value_or("") +
+               "|" + std::to_string(count("SELECT COUNT(*) FROM aft_defect_events"));
+    };
+    const std::string before = untouched();
+    json result = ok("aft_run_scenario", {{"scenarioId", older["id"]}});
+    EXPECT_EQ(result["open_defect_count"], 1);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Older", "Newer"}));
+    EXPECT_EQ(untouched(), before);
+    EXPECT_EQ(ok("aft_get_defect", {{"id", defect_first["id"]}}), defect_first);
+
+    ok("aft_delete_scenario", {{"id", older["id"]}});
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Newer"}));
+    EXPECT_EQ(fail("aft_run_scenario", {{"scenarioId", older["id"]}}), "Not found: Scenario not found");
+    // Ids that name no row are deleted without a word, and nothing changes.
+    ok("aft_delete_scenario", {{"id", "no-such-scenario"}});
+    ok("aft_delete_defect", {{"id", "no-such-defect"}});
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Newer"}));
+    EXPECT_EQ(ok("aft_list_defects", {{"matterId", fresh}}).size(), 1u);
+}
+
 TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     exec("UPDATE aft_settings SET auto_detect_enabled = 0");
     EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),

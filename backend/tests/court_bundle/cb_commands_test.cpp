@@ -328,6 +328,67 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     EXPECT_EQ(core["bundles"][0]["total_pages"], 12);
 }
 
+// An import of nothing still stores the workspace and marks the matter, and
+// names no section it would have refused; a document named twice is placed
+// twice; a Word document keeps its whole name and counts no pages, filed or
+// not; and an exhibit is answered with the label the quick mode gives it
+// while the stored item keeps none.
+TEST_F(CbCommands, ImportsAtTheirEdges) {
+    for (const char* command : {"bundle_import_files", "bundle_import_matter_files"}) {
+        SCOPED_TRACE(command);
+        const auto before = matter_version();
+        const std::string list_key = std::string(command) == "bundle_import_files" ? "paths" : "matterFileIds";
+        json d = ok(command, {{"matterId", matter_id_}, {"sectionKey", "no_such_section"}, {list_key, json::array()}});
+        EXPECT_EQ(d["bundles"][0]["sections"][1]["items"].size(), 0u);
+        EXPECT_EQ(stored()["active_bundle_id"], d["active_bundle_id"]);
+        EXPECT_EQ(matter_version(), before + 1);
+    }
+
+    const std::string word = write_file("Letter_to_Court.docx", "PK not a pdf");
+    json plain = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {word}}});
+    json filed = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {word}},
+                                            {"archiveToDocumentRoom", true}});
+    const json items = filed["bundles"][0]["sections"][1]["items"];
+    ASSERT_EQ(items.size(), 2u);
+    for (const json& item : items) {
+        EXPECT_EQ(item["title"], "Letter_to_Court.docx");
+        EXPECT_EQ(item["page_count"], nullptr);
+        EXPECT_EQ(item["section_label"], nullptr);
+        EXPECT_EQ(item["exhibit_label"], nullptr);
+        EXPECT_EQ(item["include_in_index"], true);
+        EXPECT_EQ(item["searchable"], true);
+    }
+    EXPECT_EQ(items[0]["source_type"], "upload");
+    EXPECT_EQ(items[0]["matter_file_id"], nullptr);
+    EXPECT_EQ(items[1]["source_type"], "matter_file");
+    const std::string file_id = items[1]["matter_file_id"];
+    EXPECT_EQ(text("SELECT file_name || ':' || category || ':' || direction || ':' || (file_path = '" +
+                   items[1]["file_path"].get<std::string>() + "') FROM matter_files WHERE id = '" + file_id + "'"),
+              "Letter_to_Court.docx:court_bundle:inbound:1");
+
+    json twice = ok("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"},
+                                                    {"matterFileIds", {file_id, file_id}}});
+    const json placed = twice["bundles"][0]["sections"][1]["items"];
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[2]["matter_file_id"], file_id);
+    EXPECT_EQ(placed[3]["matter_file_id"], file_id);
+    EXPECT_EQ(placed[3]["file_path"], placed[2]["file_path"]);
+    EXPECT_NE(placed[3]["id"], placed[2]["id"]);
+    EXPECT_EQ(placed[3]["title"], "Letter_to_Court.docx");
+
+    ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "motion_interlocutory"}});
+    json exhibits = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "exhibits"},
+                                               {"paths", {write_pdf("Deed_of_Transfer.pdf", 2)}}});
+    const auto section_of = [](const json& d, const std::string& key) {
+        for (const auto& s : d["bundles"][0]["sections"])
+            if (s["key"] == key) return s;
+        return json();
+    };
+    EXPECT_EQ(section_of(exhibits, "exhibits")["items"][0]["exhibit_label"], "Exhibit A");
+    EXPECT_EQ(section_of(exhibits, "exhibits")["items"][0]["title"], "Deed of Transfer");
+    EXPECT_EQ(section_of(stored(), "exhibits")["items"][0]["exhibit_label"], nullptr);
+}
+
 TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
     auto upload = [&](const std::string& name, const std::string& category) {
         const std::string path = write_pdf(name, 1);
