@@ -97,6 +97,14 @@ TEST(RotCatalogue, SelectionsAndTheApplicabilityTestAtTheirEdges) {
     RotParties firm;
     firm.vendor_type = "COMPANY";
     EXPECT_TRUE(standard_requisition_applies(company, RotMode::full, p, firm));
+    // Offered in both modes, its condition naming the full mode: never in
+    // quick, and in full only while its other parts hold.
+    const StandardRequisition full_lease{"x", "s", true, G::full, "leasehold", "", "", RiskLevel::low, "t"};
+    RotPropertyInfo leasehold;
+    leasehold.tenure = "Leasehold";
+    EXPECT_FALSE(standard_requisition_applies(full_lease, RotMode::quick, leasehold, nobody));
+    EXPECT_TRUE(standard_requisition_applies(full_lease, RotMode::full, leasehold, nobody));
+    EXPECT_FALSE(standard_requisition_applies(full_lease, RotMode::full, p, nobody));
     p.property_type = "\xC3\xA9tage";
     EXPECT_TRUE(standard_requisition_applies(accented, RotMode::quick, p, nobody));
     p.property_type = "\xC3\x89tage";  // capital E acute: not an ASCII letter

@@ -138,6 +138,37 @@ TEST(SddDocuments, WordSummaryAndWorkbook) {
     EXPECT_EQ(strings.find("Flood Risk"), std::string::npos);
 }
 
+// A provider or order reference the screen cleared is stored as "": the
+// letters and the summary print it as not recorded, as an absent one.
+TEST(SddDocuments, AClearedProviderOrReferencePrintsAsNotRecorded) {
+    using Opt = std::optional<std::string>;
+    struct Case {
+        Opt provider, order_reference;
+        const char* outstanding;  // the chase letter's line
+        const char* word_line;    // the Word summary's paragraph
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "- Folio \xE2\x80\x94 provider not recorded",
+         "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)"},
+        {"", "", "- Folio \xE2\x80\x94 provider not recorded", "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)"},
+        {"PRA", "LR-9", "- Folio (ref: LR-9) \xE2\x80\x94 PRA", "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (PRA)"},
+    };
+    for (const auto& c : cases) {
+        SddDetail d = new_sdd_detail("m");
+        SearchItem s;
+        s.key = "land_registry_folio";
+        s.title = "Folio";
+        s.status = SearchStatus::ordered;
+        s.provider = c.provider;
+        s.order_reference = c.order_reference;
+        d.searches = {s};
+        EXPECT_EQ(sdd_outstanding_searches_text(d), c.outstanding) << c.outstanding;
+        auto docx = sdd_summary_docx(d, inputs(), std::nullopt);
+        ASSERT_TRUE(docx.ok());
+        EXPECT_NE(entry(docx.value(), "word/document.xml").find(c.word_line), std::string::npos) << c.word_line;
+    }
+}
+
 TEST(SddDocuments, FindingsRowEscapesTextAndPrintsTheRiskLabel) {
     Finding f;
     f.title = "<b> & co";

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <pugixml.hpp>
 
 #include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/docgen/docx.hpp"
+#include "modules/stamp_duty/docgen/pdfs.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -97,6 +99,51 @@ TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
         {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
     for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
     EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
+}
+
+// The reports' heading and firm header blocks, element by element: an empty
+// text still gives its paragraph, and the address line only when there is one.
+TEST(StampDutyPdf, TheHeadingAndFirmHeaderAddTheirElements) {
+    using tb::docgen::PdfParagraph;
+    using tb::docgen::PdfReport;
+    struct Element {
+        std::string text;
+        double size;
+        bool bold;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(PdfReport&)> add;
+        std::vector<Element> flow;
+    };
+    const auto header = [](std::string firm, std::string address) {
+        return [=](PdfReport& r) {
+            tb::stamp_duty::StampDutyDocumentContext ctx;
+            ctx.firm_name = firm;
+            ctx.address_line1 = address;
+            tb::stamp_duty::pdf_push_firm_header(r, ctx);
+        };
+    };
+    const Case cases[] = {
+        {"heading", [](PdfReport& r) { tb::stamp_duty::pdf_push_paragraph(r, "Reliefs"); }, {{"Reliefs", 12, true}, {"", 12, false}}},
+        {"empty heading", [](PdfReport& r) { tb::stamp_duty::pdf_push_paragraph(r, ""); }, {{"", 12, true}, {"", 12, false}}},
+        {"firm and address", header("Kilbride & Co", "1 Quay St"),
+         {{"Kilbride & Co", 14, true}, {"1 Quay St", 12, false}, {"", 12, false}}},
+        {"no address", header("Kilbride & Co", ""), {{"Kilbride & Co", 14, true}, {"", 12, false}}},
+        {"no firm name", header("", ""), {{"", 14, true}, {"", 12, false}}},
+    };
+    for (const auto& c : cases) {
+        PdfReport r;
+        c.add(r);
+        ASSERT_EQ(r.flow.size(), c.flow.size()) << c.what;
+        for (std::size_t i = 0; i < c.flow.size(); ++i) {
+            const PdfParagraph& got = r.flow[i];
+            EXPECT_EQ(got.text, c.flow[i].text) << c.what << " " << i;
+            EXPECT_EQ(got.size_pt, c.flow[i].size) << c.what << " " << i;
+            EXPECT_EQ(got.bold, c.flow[i].bold) << c.what << " " << i;
+            EXPECT_FALSE(got.italic) << c.what << " " << i;
+        }
+    }
 }
 
 // The advice letter goes to the first party the tool stores as "transferee",

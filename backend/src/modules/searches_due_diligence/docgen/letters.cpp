@@ -34,6 +34,10 @@ std::string format_letter_date(std::chrono::sys_days day) { return dates::long_d
 
 std::string reference_or_dash(const std::optional<std::string>& reference) { return reference.value_or(kDash); }
 
+const std::string* recorded_text(const std::optional<std::string>& value) {
+    return value && !value->empty() ? &*value : nullptr;
+}
+
 std::string sdd_search_summary_text(const SddDetail& d) {
     std::string out;
     for (const auto& s : d.searches) {
@@ -50,8 +54,9 @@ std::string sdd_outstanding_searches_text(const SddDetail& d) {
         if (!s.visible || s.status != SearchStatus::ordered) continue;
         if (!out.empty()) out += '\n';
         out += "- " + s.title;
-        if (s.order_reference) out += " (ref: " + *s.order_reference + ")";
-        out += std::string(" ") + kDash + " " + s.provider.value_or("provider not recorded");
+        if (const std::string* ref = recorded_text(s.order_reference)) out += " (ref: " + *ref + ")";
+        const std::string* provider = recorded_text(s.provider);
+        out += std::string(" ") + kDash + " " + (provider ? *provider : std::string("provider not recorded"));
     }
     return out;
 }

@@ -45,6 +45,11 @@ std::string item_status(const SddChecklistItem& item, const SddDetail& d) {
     return "Not in checklist";
 }
 
+std::string provider_or_dash(const SearchItem& s) {
+    const std::string* provider = recorded_text(s.provider);
+    return provider ? *provider : std::string(kDash);
+}
+
 bool starts_with_digit(const std::string& s) { return !s.empty() && s.front() >= '0' && s.front() <= '9'; }
 
 }  // namespace
@@ -64,7 +69,7 @@ Result<std::string> sdd_summary_pdf(const SddDetail& d, const SddDocumentInputs&
     docgen::PdfTable table{{3, 2, 2}, {{cell("Search", true), cell("Status", true), cell("Provider", true)}}, true};
     for (const auto& s : d.searches)
         if (s.visible)
-            table.rows.push_back({cell(s.title), cell(search_status_label(s.status)), cell(s.provider.value_or(kDash))});
+            table.rows.push_back({cell(s.title), cell(search_status_label(s.status)), cell(provider_or_dash(s))});
     r.flow.push_back(docgen::pdf_table_element(std::move(table)));
     add_gap(r, 1);
     if (!d.findings.empty()) {
@@ -84,7 +89,7 @@ Result<std::string> sdd_summary_docx(const SddDetail& d, const SddDocumentInputs
     for (const auto& s : d.searches)
         if (s.visible)
             paras.push_back({"\xE2\x80\xA2 " + s.title + " " + kDash + " " + search_status_label(s.status) + " (" +
-                             s.provider.value_or(kDash) + ")"});
+                             provider_or_dash(s) + ")"});
     for (const auto& f : d.findings) paras.push_back({"Finding: " + f.title + " " + kDash + " " + f.description});
     return docgen::build_docx(paras);
 }

@@ -38,17 +38,21 @@ void paragraph(PdfReport& r, std::string text) { r.flow.push_back({std::move(tex
 void gap(PdfReport& r, int lines = 1) {
     for (int i = 0; i < lines; ++i) r.flow.push_back({"", 12});
 }
-// A heading: bold, then a blank line (a paragraph pushed in the heading style).
+}  // namespace
+
 void pdf_push_paragraph(PdfReport& r, std::string text) {
     r.flow.push_back({std::move(text), 12, true});
     gap(r);
 }
-// The firm's name (14 pt bold), its first address line when it has one, a blank line.
+
 void pdf_push_firm_header(PdfReport& r, const StampDutyDocumentContext& ctx) {
     r.flow.push_back({ctx.firm_name, 14, true});
     if (!ctx.address_line1.empty()) paragraph(r, ctx.address_line1);
     gap(r);
 }
+
+namespace {
+
 void disclaimer(PdfReport& r) { r.flow.push_back({std::string(kDisclaimer), 12, false, true}); }
 
 Result<std::string> render(PdfReport& r) {

@@ -7,11 +7,18 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "services/docgen/text_pdf.hpp"
 #include "modules/stamp_duty/docgen/document_context.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
 #include "modules/stamp_duty/records/detail.hpp"
 
 namespace tb::stamp_duty {
+
+// The reports' two shared blocks. A heading: its text bold at 12 pt, then a
+// one-line gap (an empty text still gives both). The firm's header: the name
+// bold at 14 pt, the first address line when it has one, a one-line gap.
+void pdf_push_paragraph(docgen::PdfReport& r, std::string text);
+void pdf_push_firm_header(docgen::PdfReport& r, const StampDutyDocumentContext& ctx);
 
 Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const CalculationResult& r,
                                               const StampDutyDocumentContext& ctx,
