@@ -263,6 +263,16 @@ TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
     EXPECT_NE(text.find("Reference: KB-0001"), std::string::npos);
     EXPECT_NE(text.find("Prepared by: Kilbride & Co"), std::string::npos);
     EXPECT_EQ(pdf_title(pdf.value()), "Checklist");
+
+    // A reference line only for a matter that has one, an empty one included.
+    for (const auto& [reference, line] : std::vector<std::pair<std::optional<std::string>, bool>>{
+             {std::nullopt, false}, {std::string(), true}}) {
+        pra::MatterDetail r = record(d);
+        r.matter.reference = reference;
+        const auto lines = text_lines(pdf_text(pra::pra_checklist_pdf(r, firm()).value()));
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "Reference:") != lines.end(), line) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Prepared by: Kilbride & Co"), lines.end());
+    }
 }
 
 TEST_F(PraDocuments, ALongCoverLetterContinuesOnANewPage) {
