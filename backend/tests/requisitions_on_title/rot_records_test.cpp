@@ -2,6 +2,7 @@
 // which words, and what is written back.
 #include <gtest/gtest.h>
 
+#include "modules/requisitions_on_title/records/answers.hpp"
 #include "modules/requisitions_on_title/records/context.hpp"
 #include "modules/requisitions_on_title/records/detail.hpp"
 #include "modules/requisitions_on_title/records/library.hpp"
@@ -186,6 +187,14 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         const std::string got = c.run(c.input);
         EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
     }
+}
+
+// A risk of the evaluation is only written: its item's four fields, then why.
+TEST(RotRecords, ARiskIsWrittenWithItsItemsFieldsThenItsReason) {
+    const RotRiskEntry risk{"folio_copy", "title", "Furnish the folio.", RiskLevel::critical,
+                            "High-risk item remains unanswered"};
+    EXPECT_EQ(json::to_text(risk), R"({"item_key":"folio_copy","section":"title","text":"Furnish the folio.",)"
+                                   R"("risk_level":"critical","reason":"High-risk item remains unanswered"})");
 }
 
 TEST(RotRecords, DocumentNeedsEveryKeyAndIgnoresUnknownOnes) {
