@@ -263,6 +263,16 @@ TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
     EXPECT_NE(text.find("Reference: KB-0001"), std::string::npos);
     EXPECT_NE(text.find("Prepared by: Kilbride & Co"), std::string::npos);
     EXPECT_EQ(pdf_title(pdf.value()), "Checklist");
+
+    // A reference line only for a matter that has one, an empty one included.
+    for (const auto& [reference, line] : std::vector<std::pair<std::optional<std::string>, bool>>{
+             {std::nullopt, false}, {std::string(), true}}) {
+        pra::MatterDetail r = record(d);
+        r.matter.reference = reference;
+        const auto lines = text_lines(pdf_text(pra::pra_checklist_pdf(r, firm()).value()));
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "Reference:") != lines.end(), line) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Prepared by: Kilbride & Co"), lines.end());
+    }
 }
 
 TEST_F(PraDocuments, ALongCoverLetterContinuesOnANewPage) {
@@ -277,6 +287,43 @@ TEST_F(PraDocuments, ALongCoverLetterContinuesOnANewPage) {
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(occurrences(all, "Line " + std::to_string(i) + " of"), 1u) << i;
     EXPECT_NE(all.find("Re: " + std::string(46, 'x')), std::string::npos);
     EXPECT_EQ(pdf_title(pdf.value()), "Cover Letter");
+}
+
+// Words fill a line up to 85 bytes, a longer word stands alone, and only a
+// paragraph that itself begins "Re:" prints bold, its continuation included.
+TEST_F(PraDocuments, TheCoverLetterFillsLinesTo85BytesAndBoldsItsReLines) {
+    const std::string w42(42, 'a'), w43(43, 'b'), w86(86, 'c');
+    const std::string re_long = "Re: " + std::string(50, 'd') + " " + std::string(40, 'e');
+    struct Case {
+        const char* what;
+        std::string content;
+        std::vector<std::string> lines;
+        bool bold;
+    };
+    const std::vector<Case> cases = {
+        {"one word of 86 bytes", w86, {w86}, false},
+        {"two words of 42 bytes", w42 + " " + w42, {w42 + " " + w42}, false},
+        {"two words of 43 bytes", w43 + "  " + w43, {w43, w43}, false},
+        {"a reference line and its continuation", re_long, {"Re: " + std::string(50, 'd'), std::string(40, 'e')}, true},
+        {"a reference line after a space", " Re: the sale", {"Re: the sale"}, false},
+        {"a line feed after a carriage return", "First\r\nSecond\r\n", {"First", "Second"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pra::CustomTemplate tpl;
+        tpl.content = c.content;
+        auto pdf = pra::pra_cover_letter_pdf(record(detail()), firm(), tpl);
+        ASSERT_TRUE(pdf.ok());
+        std::vector<std::string> lines;
+        std::istringstream in(pdf_text(pdf.value()));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) lines.push_back(line);
+        EXPECT_EQ(lines, c.lines);
+        const auto fonts = pdf_fonts(pdf.value());
+        EXPECT_EQ(std::any_of(fonts.begin(), fonts.end(),
+                              [](const std::string& f) { return f.find("Bold") != std::string::npos; }),
+                  c.bold);
+    }
 }
 
 TEST_F(PraDocuments, ABundleWithoutApplicationsSaysSo) {

@@ -73,6 +73,65 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     EXPECT_EQ(again["search_results"].size(), 3u);
 }
 
+// The import arrives as a parsed value: it reads by its own rules, and one
+// that cannot be read is refused as the command's argument before anything
+// is written.
+TEST_F(RotContext, AnImportReadsByItsOwnRulesAndOneThatCannotBeReadChangesNothing) {
+    const json lists = {{"folios", json::array()}, {"buyers", json::array()}, {"sellers", json::array()},
+                        {"searches", json::array()}};
+    auto with = [&](json changes) {
+        json v = {{"source_tool", "core"}};
+        v.update(lists);
+        for (auto& [k, x] : changes.items()) {
+            if (x.is_null()) v.erase(k);
+            else v[k] = x;
+        }
+        return v;
+    };
+    json fifteen = json::array({"core", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                json::array(), json::array(), json::array(), nullptr, nullptr, nullptr, json::array()});
+    json fourteen = fifteen;
+    fourteen.erase(fourteen.size() - 1);
+    json sixteen = fifteen;
+    sixteen.push_back(nullptr);
+    struct Case {
+        const char* what;
+        json sent;
+        std::string refusal;  // empty: read and applied
+    };
+    const std::vector<Case> refused = {
+        {"without searches", with({{"searches", nullptr}}), "missing field `searches`"},
+        {"without folios", with({{"folios", nullptr}}), "missing field `folios`"},
+        {"without buyers", with({{"buyers", nullptr}}), "missing field `buyers`"},
+        {"without sellers", with({{"sellers", nullptr}}), "missing field `sellers`"},
+        {"without its source", with({{"source_tool", nullptr}}), "missing field `source_tool`"},
+        {"the price as text", with({{"consideration", "350000"}}), "invalid type: string \"350000\", expected f64"},
+        {"a folio as a number", with({{"folios", {7}}}), "invalid type: integer `7`, expected a string"},
+        {"fourteen values", fourteen, "invalid length 14, expected struct MatterContextImport with 15 elements"},
+        {"sixteen values", sixteen, "invalid length 16, expected fewer elements in array"},
+        {"a text", "core", "invalid type: string \"core\", expected struct MatterContextImport"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fail("rot_apply_context", {{"matterId", matter_id_}, {"import", c.sent}}),
+                  "invalid args `import` for command `rot_apply_context`: " + c.refusal);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+
+    const std::vector<Case> read = {
+        {"only the source and the lists", with(json::object()), ""},
+        {"a key it does not have", with({{"notes", "ignored"}}), ""},
+        {"the price as a whole number", with({{"consideration", 350000}}), ""},
+        {"the price as a fraction", with({{"consideration", 350000.0}}), ""},
+        {"fifteen values", fifteen, ""},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(ok("rot_apply_context", {{"matterId", matter_id_}, {"import", c.sent}}).is_object());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 1);
+}
+
 TEST_F(RotContext, ImportingTheContractsSearchesTwiceDoesNotDuplicateThem) {
     EXPECT_EQ(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}),
               "Not found: No Contract for Sale data found for this matter");

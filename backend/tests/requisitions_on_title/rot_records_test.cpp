@@ -2,6 +2,7 @@
 // which words, and what is written back.
 #include <gtest/gtest.h>
 
+#include "modules/requisitions_on_title/records/answers.hpp"
 #include "modules/requisitions_on_title/records/context.hpp"
 #include "modules/requisitions_on_title/records/detail.hpp"
 #include "modules/requisitions_on_title/records/library.hpp"
@@ -137,6 +138,11 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         {"solicitor with only a blank firm", roundtrip<SolicitorDetails>, R"({"firm_name":"","contact_name":null,"notes":"x"})",
          R"({"firm_name":"","contact_name":null,"address":null,"email":null,"phone":null})"},
         {"solicitor without a firm", roundtrip<SolicitorDetails>, "{}", "missing field `firm_name`"},
+        {"solicitor with the firm twice", roundtrip<SolicitorDetails>, R"({"firm_name":"A","firm_name":"B"})",
+         "duplicate field `firm_name`"},
+        {"context record with the price whole and as a fraction", roundtrip<MatterContextImport>,
+         R"(["core",null,null,null,350000,null,null,null,[],[],[],null,null,null,[]])",
+         roundtrip<MatterContextImport>(R"(["core",null,null,null,350000.0,null,null,null,[],[],[],null,null,null,[]])")},
         {"solicitor as four values", roundtrip<SolicitorDetails>, R"(["F",null,null,null])",
          "invalid length 4, expected struct SolicitorDetails with 5 elements"},
         {"solicitor as six values", roundtrip<SolicitorDetails>, R"(["F",null,null,null,null,null])", "trailing characters"},
@@ -186,6 +192,14 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         const std::string got = c.run(c.input);
         EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
     }
+}
+
+// A risk of the evaluation is only written: its item's four fields, then why.
+TEST(RotRecords, ARiskIsWrittenWithItsItemsFieldsThenItsReason) {
+    const RotRiskEntry risk{"folio_copy", "title", "Furnish the folio.", RiskLevel::critical,
+                            "High-risk item remains unanswered"};
+    EXPECT_EQ(json::to_text(risk), R"({"item_key":"folio_copy","section":"title","text":"Furnish the folio.",)"
+                                   R"("risk_level":"critical","reason":"High-risk item remains unanswered"})");
 }
 
 TEST(RotRecords, DocumentNeedsEveryKeyAndIgnoresUnknownOnes) {

@@ -1,6 +1,7 @@
 // The title defects resolver's records, seeding, checklist, meta row, matter
 // detail and defect register, through the dispatcher on a real database.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -344,6 +345,91 @@ TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
     EXPECT_NE(fail("tdr_save_settings", {{"settings", {{"default_mode", "Quick"}}}})
                   .find("unknown variant `Quick`, expected `quick` or `full`"),
               std::string::npos);
+}
+
+// The matter document sent back by the workspace, read by its keys or as an
+// array of its values, its modes and statuses only in their exact words.
+TEST_F(Tdr, TheSentDocumentReadsByItsOwnRules) {
+    json d = detail();
+    d.erase("wip");
+    d.erase("recent_documents");
+    d.erase("suggestions");
+    auto with = [&](const std::function<void(json&)>& change) {
+        json v = d;
+        change(v);
+        return v;
+    };
+    auto as_values = [&](json v) {
+        json a = json::array();
+        for (const char* k : {"schema_version", "matter_id", "meta", "investigation_items", "defects", "wip",
+                              "recent_documents", "suggestions", "created_at", "updated_at"})
+            a.push_back(k == std::string("wip") ? detail()["wip"] : v.value(k, json::array()));
+        return a;
+    };
+    json ten = as_values(d);
+    json nine = ten;
+    nine.erase(nine.size() - 1);
+    json eleven = ten;
+    eleven.push_back(nullptr);
+    const json meta_values = {"full", "resolved", nullptr, nullptr, "2026.1"};
+    expect_reads("tdr_save_detail", "detail", json::object(), {
+        {"as sent", d, ""},
+        {"a key it does not have", with([](json& v) { v["property"] = "4 Elm Row"; }), ""},
+        {"a schema version below zero", with([](json& v) { v["schema_version"] = -1; }), ""},
+        {"an item's status as a one-key object",
+         with([](json& v) { v["investigation_items"][0]["status"] = {{"clear", nullptr}}; }), ""},
+        {"the document as its values", ten, ""},
+        {"the meta as its values", with([&](json& v) { v["meta"] = meta_values; }), ""},
+        {"without its matter", with([](json& v) { v.erase("matter_id"); }), "missing field `matter_id`"},
+        {"a fractional schema version", with([](json& v) { v["schema_version"] = 1.5; }),
+         "invalid type: floating point `1.5`, expected i32"},
+        {"nine values", nine, "invalid length 9, expected struct TdrMatterDetail with 10 elements"},
+        {"eleven values", eleven, "invalid length 11, expected fewer elements in array"},
+        {"the meta as four values", with([&](json& v) { v["meta"] = json(meta_values.begin(), meta_values.end() - 1); }),
+         "invalid length 4, expected struct TdrMeta with 5 elements"},
+        {"the counts as seven values", with([](json& v) { v["wip"] = {0, 0, 0, 0, 0, 0, 0}; }),
+         "invalid length 7, expected struct WipSummary with 8 elements"},
+        {"a mode in capitals", with([](json& v) { v["meta"]["mode"] = "Quick"; }),
+         "unknown variant `Quick`, expected `quick` or `full`"},
+        {"an item's status as two keys",
+         with([](json& v) { v["investigation_items"][0]["status"] = {{"clear", nullptr}, {"pending", nullptr}}; }),
+         "invalid value: map, expected map with a single key"},
+        {"an item's status as an empty object",
+         with([](json& v) { v["investigation_items"][0]["status"] = json::object(); }),
+         "invalid value: map, expected map with a single key"},
+        {"an item's status as a number", with([](json& v) { v["investigation_items"][0]["status"] = 2; }),
+         "invalid type: integer `2`, expected string or map"},
+        {"a time that is a number", with([](json& v) { v["created_at"] = 5; }),
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+    });
+    // The last document read, its meta given as values, is the one saved.
+    EXPECT_EQ(detail()["meta"]["mode"], "full");
+    EXPECT_EQ(detail()["meta"]["investigation_status"], "resolved");
+}
+
+// The counts beside the document: clear and not applicable items are clear,
+// and a defect is open and critical only while neither resolved nor waived.
+TEST_F(Tdr, TheCountsFollowTheItemsAndTheDefectsState) {
+    json d = detail();
+    const int listed = static_cast<int>(d["investigation_items"].size());
+    d["investigation_items"][0]["status"] = "clear";
+    d["investigation_items"][1]["status"] = "not_applicable";
+    d["investigation_items"][2]["status"] = "issue_found";
+    struct Case {
+        const char* status;
+        int open, critical;
+    };
+    for (const Case& c : {Case{"resolved", 0, 0}, Case{"waived", 0, 0}, Case{"escalated", 1, 1}, Case{"open", 1, 1}}) {
+        SCOPED_TRACE(c.status);
+        d["defects"] = {defect(matter_id_, "defect_missing_root", c.status, "critical", "only-defect")};
+        d = ok("tdr_save_detail", {{"detail", d}});
+        EXPECT_EQ(d["wip"]["total_investigation_items"], listed);
+        EXPECT_EQ(d["wip"]["items_clear"], 2);
+        EXPECT_EQ(d["wip"]["items_with_issues"], 1);
+        EXPECT_EQ(d["wip"]["total_defects"], 1);
+        EXPECT_EQ(d["wip"]["open_defects"], c.open);
+        EXPECT_EQ(d["wip"]["critical_defects"], c.critical);
+    }
 }
 
 // A stored links text reads as its object of texts, white space around it

@@ -29,10 +29,11 @@ describe('requisitions workspace rules', () => {
   it('makes custom and rejoinder items', () => {
     const c = customItem('planning', '  Our question  ')
     expect(c.key).toMatch(/^custom_[0-9a-f-]{36}$/)
-    expect(c).toMatchObject({ section: 'planning', text: 'Our question', status: 'pending', risk_level: 'medium', visible: true, raised: false })
-    const r = rejoinderItem(item('folio_copy', { text: 'Folio?', risk_level: 'critical' }))
-    expect(r.key).toMatch(/^rejoinder_/)
-    expect(r).toMatchObject({ section: 'rejoinders', text: 'Re: Folio?', status: 'raised', raised: true, notes: 'folio_copy', risk_level: 'critical' })
+    expect(c).toMatchObject({ section: 'planning', text: 'Our question', status: 'pending', document_refs: [], risk_level: 'medium', visible: true, raised: false })
+    // Its own flags and references, whatever the item it answers holds.
+    const r = rejoinderItem(item('folio_copy', { text: 'Folio?', risk_level: 'critical', visible: false, document_refs: ['Folio copy'] }))
+    expect(r.key).toMatch(/^rejoinder_[0-9a-f-]{36}$/)
+    expect(r).toMatchObject({ section: 'rejoinders', text: 'Re: Folio?', status: 'raised', document_refs: [], visible: true, raised: true, notes: 'folio_copy', risk_level: 'critical' })
   })
 
   it('changes one item by its place, even where a stored list holds its key twice', () => {
