@@ -101,6 +101,69 @@ TEST(SddRecords, ReadingRulesOfTheDocumentAndItsParts) {
     EXPECT_NE(tb::json::to_text(shifted.value()).find("\"created_at\":\"2026-03-01T09:30:00Z\""), std::string::npos);
 }
 
+// The property and the parties on their own, through both readers: what
+// each form reads as (written back) or the reason it is refused. Stored text
+// carries a position after its reason; a command argument does not, keeps
+// the later of two equal keys and words a long array its own way.
+TEST(SddRecords, ThePropertyAndThePartiesReadByTheirOwnRules) {
+    const std::string flags = R"("is_apartment":false,"is_leasehold":true,"is_agricultural":false,"is_commercial":false)";
+    const std::string bare = R"({"address":"","county":null,"eircode":null,"folios":[],"tenure":null,"property_type":null,)" + flags + "}";
+    const std::string parties = R"({"vendor_names":["A"],"purchaser_names":[],"vendor_type":null,"vendor_is_company":true})";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string want;        // written back, or the error of both readers
+        std::string want_value;  // where a command argument differs
+    };
+    const std::vector<Case> property = {
+        {"required keys only", R"({"address":"","folios":[],)" + flags + "}", bare, ""},
+        {"extra key dropped", R"({"address":"","folios":[],"lender":{"x":[1]},)" + flags + "}", bare, ""},
+        {"tenure empty kept", R"({"address":"1 Main St","folios":["DN12345F","DN12345F"],"tenure":"",)" + flags + "}",
+         R"({"address":"1 Main St","county":null,"eircode":null,"folios":["DN12345F","DN12345F"],"tenure":"","property_type":null,)" + flags + "}", ""},
+        {"no folios", R"({"address":"",)" + flags + "}", "missing field `folios`", ""},
+        {"no address nor commercial", R"({"folios":[],"is_apartment":false,"is_leasehold":true,"is_agricultural":false})",
+         "missing field `address`", ""},
+        {"no agricultural", R"({"address":"","folios":[],"is_apartment":false,"is_leasehold":true,"is_commercial":false})",
+         "missing field `is_agricultural`", ""},
+        {"address null", R"({"address":null,"folios":[],)" + flags + "}", "invalid type: null, expected a string", ""},
+        {"apartment 1", R"({"address":"","folios":[],"is_apartment":1,"is_leasehold":true,"is_agricultural":false,"is_commercial":false})",
+         "invalid type: integer `1`, expected a boolean", ""},
+        {"apartment null", R"({"address":"","folios":[],"is_apartment":null,"is_leasehold":true,"is_agricultural":false,"is_commercial":false})",
+         "invalid type: null, expected a boolean", ""},
+        {"county twice", R"({"address":"","county":"Cork","county":"Kerry","folios":[],)" + flags + "}",
+         "duplicate field `county`",
+         R"({"address":"","county":"Kerry","eircode":null,"folios":[],"tenure":null,"property_type":null,)" + flags + "}"},
+        {"ten values", R"(["",null,null,[],null,null,false,true,false,false])", bare, ""},
+        {"nine values", R"(["",null,null,[],null,null,false,true,false])",
+         "invalid length 9, expected struct SddPropertyInfo with 10 elements", ""},
+        {"eleven values", R"(["",null,null,[],null,null,false,true,false,false,1])", "trailing", "invalid length 11, expected fewer elements in array"},
+        {"null", "null", "invalid type: null, expected struct SddPropertyInfo", ""},
+    };
+    const std::vector<Case> party = {
+        {"no vendor type", R"({"vendor_names":["A"],"purchaser_names":[],"vendor_is_company":true,"vendor_solicitor":"X"})", parties, ""},
+        {"no company flag", R"({"vendor_names":[],"purchaser_names":[]})", "missing field `vendor_is_company`", ""},
+        {"four values", R"([["A"],[],null,true])", parties, ""},
+        {"three values", R"([[],[],null])", "invalid length 3, expected struct SddParties with 4 elements", ""},
+        {"a text", R"("A")", "invalid type: string \"A\", expected struct SddParties", ""},
+    };
+    auto read_both = [](auto tag, const Case& c) {
+        using T = decltype(tag);
+        auto t = tb::json::from_text<T>(c.text);
+        std::string got_text = t.ok() ? tb::json::to_text(t.value()) : t.error().detail();
+        if (const auto at = got_text.find(" at line "); !t.ok() && at != std::string::npos) got_text.erase(at);
+        if (c.want == "trailing") {
+            EXPECT_FALSE(t.ok()) << c.name;
+        } else {
+            EXPECT_EQ(got_text, c.want) << c.name;
+        }
+        auto v = tb::json::from_value<T>(json::parse(c.text));
+        EXPECT_EQ(v.ok() ? tb::json::to_text(v.value()) : v.error().detail(), c.want_value.empty() ? c.want : c.want_value)
+            << c.name;
+    };
+    for (const auto& c : property) read_both(SddPropertyInfo{}, c);
+    for (const auto& c : party) read_both(SddParties{}, c);
+}
+
 TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
     json item = json::parse(kItem);
     json as_array = json::array();

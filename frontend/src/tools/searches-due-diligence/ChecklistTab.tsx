@@ -172,6 +172,12 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
           Save to document room
         </label>
       </div>
+      {list.isError && !list.data && (
+        // Said so rather than shown as a search with no files, which would invite attaching them again.
+        <p role="alert" data-testid="sdd-attachments-unread" className="text-sm text-destructive">
+          Attachments could not be read: {errorText(list.error, 'Failed to load attachments')}
+        </p>
+      )}
       {mine.length > 0 && (
         <ul className="space-y-1 text-sm" data-testid="sdd-attachments">
           {mine.map((a) => (

@@ -72,6 +72,15 @@ function Library({ visible, onAdd }: { visible: SddDetail['searches']; onAdd: (f
   const [searchKey, setSearchKey] = useState(visible[0]?.key ?? '')
   const chosen = visible.some((s) => s.key === searchKey) ? searchKey : visible[0]?.key ?? ''
   if (issues.isLoading) return <p className="text-sm text-muted-foreground">Loading common issues library…</p>
+  // A library that could not be read is said so: hiding the card would look
+  // like a firm with no library at all.
+  if (issues.isError && !issues.data) {
+    return (
+      <p role="alert" data-testid="sdd-library-unread" className="rounded-md border border-dashed p-3 text-sm text-destructive">
+        Common issues library could not be read: {errorText(issues.error, 'Failed to load common issues library')}
+      </p>
+    )
+  }
   if (!issues.data?.length) return null
   return (
     <Card data-testid="sdd-library">

@@ -8,8 +8,13 @@ import { cn } from '../../lib/cn'
 import type { SddDetail, SddEvaluation } from './api'
 import { actionKindLabel, reminderRows } from './rules'
 import { tabHref } from './parts'
+import { errorText } from '../../lib/errorText'
 
-export function RemindersTab({ matterId, detail, evaluation }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null }) {
+// The list comes from the evaluation: until it has answered (or when it could
+// not be made) the tab must not claim there is nothing to chase.
+export function RemindersTab({ matterId, detail, evaluation, evaluationError = null }: {
+  matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; evaluationError?: unknown
+}) {
   const rows = reminderRows(evaluation?.action_required ?? [], detail)
   const overdue = rows.filter((r) => r.overdue).length
   return (
@@ -24,7 +29,11 @@ export function RemindersTab({ matterId, detail, evaluation }: { matterId: strin
           <CardDescription>Derived from evaluation — overdue ordered searches and results awaiting review.</CardDescription>
         </CardHeader>
         <CardContent>
-          {rows.length === 0 ? <p className="text-sm text-muted-foreground">No pending actions.</p> : (
+          {!evaluation ? (
+            evaluationError ? (
+              <p role="alert" className="text-sm text-destructive">Reminders could not be worked out: {errorText(evaluationError, 'Failed to evaluate the searches')}</p>
+            ) : <p className="text-sm text-muted-foreground">Loading reminders…</p>
+          ) : rows.length === 0 ? <p className="text-sm text-muted-foreground">No pending actions.</p> : (
             <ul className="space-y-2">
               {rows.map(({ item, due, overdue: late }, i) => (
                 <li key={`${item.kind}-${item.search_key}-${item.finding_id}-${i}`} data-testid="sdd-reminder">

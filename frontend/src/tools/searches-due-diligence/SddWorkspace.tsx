@@ -39,7 +39,9 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
     if (statusRef.current === 'pending' || statusRef.current === 'saving') await saveNow()
   }, [saveNow])
   const matter = useMatter(matterId).data
-  const evaluation = useSddEvaluation(matterId, detail?.updated_at).data ?? null
+  const evaluationRead = useSddEvaluation(matterId, detail?.updated_at)
+  const evaluation = evaluationRead.data ?? null
+  const evaluationError = evaluationRead.isError && !evaluationRead.data ? evaluationRead.error : null
   // After an import or a sample load the stored document is read again.
   const reread = () => refresh()
 
@@ -53,7 +55,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
       <div className={detail.meta.simple_view ? 'text-base [&_.sdd-card-text]:text-base' : undefined}>
         {tab === 'checklist' ? <ChecklistTab matterId={matterId} detail={detail} evaluation={evaluation} edit={edit} />
           : tab === 'findings' ? <FindingsTab matterId={matterId} detail={detail} edit={edit} flush={flush} />
-          : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} />
+          : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationError={evaluationError} />
           : tab === 'preview' ? <PreviewTab matterId={matterId} flush={flush} />
           : tab === 'export' ? <ExportTab matterId={matterId} flush={flush} />
           : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} />

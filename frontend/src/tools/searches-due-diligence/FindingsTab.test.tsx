@@ -1,0 +1,45 @@
+// The findings tab's common-issues library as each answer of its read shows it.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const api = vi.hoisted(() => ({ listCommonIssues: vi.fn(), formatRequisitionClipboard: vi.fn() }))
+vi.mock('./api', () => api)
+import type { SddCommonIssue, SddDetail } from './api'
+import { FindingsTab } from './FindingsTab'
+
+const { screen } = screenEachTest()
+const issue: SddCommonIssue = {
+  id: 'seed_lis_pendens', category: 'title', title: 'Lis pendens registered', description: 'A pending action.',
+  suggested_action: 'Investigate.', risk_level: 'red', sort_order: 2, created_at: '2026-01-01T00:00:00Z', updated_at: '2026-01-01T00:00:00Z',
+}
+const detail = {
+  matter_id: 'm1', findings: [],
+  searches: [{ key: 'lis_pendens', section: 'title', title: 'Lis pendens search', status: 'ordered', visible: true }],
+} as unknown as SddDetail
+
+describe('the common issues library', () => {
+  const cases: { name: string; answer: () => Promise<unknown>; shown: string; absent: string }[] = [
+    { name: 'its issues', answer: async () => [issue], shown: 'Lis pendens registered', absent: 'could not be read' },
+    { name: 'nothing for an empty library', answer: async () => [], shown: 'No open findings.', absent: 'Common issues library' },
+    {
+      name: 'the reason a read failed', answer: async () => Promise.reject('Database error: disk I/O error'),
+      shown: 'Common issues library could not be read: Database error: disk I/O error', absent: 'Lis pendens',
+    },
+  ]
+  for (const c of cases) {
+    it(`shows ${c.name}`, async () => {
+      api.listCommonIssues.mockImplementation(c.answer)
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      const tab = createElement(FindingsTab, { matterId: 'm1', detail, edit: () => {}, flush: async () => {} })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, tab))))
+      await vi.waitFor(() => {
+        expect(document.body.textContent).not.toContain('Loading common issues library')
+        expect(document.body.textContent).toContain(c.shown)
+      })
+      expect(document.body.textContent).not.toContain(c.absent)
+    })
+  }
+})

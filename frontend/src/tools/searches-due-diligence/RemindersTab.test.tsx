@@ -1,0 +1,35 @@
+// The reminders tab before, without and with the evaluation it is made from.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+import type { SddDetail, SddEvaluation } from './api'
+import { RemindersTab } from './RemindersTab'
+
+const { screen } = screenEachTest()
+const detail = {
+  matter_id: 'm1', findings: [],
+  searches: [{ key: 'flood_risk', title: 'Flood risk search', status: 'ordered', ordered_date: '2026-02-01', expected_turnaround_days: null, visible: true }],
+} as unknown as SddDetail
+const evaluation = (items: SddEvaluation['action_required']) => ({ action_required: items } as unknown as SddEvaluation)
+const overdue = { kind: 'overdue_ordered', search_key: 'flood_risk', finding_id: null, title: 'Flood risk search', message: 'Chase the provider.', severity: 'high' }
+
+describe('the reminders tab', () => {
+  const cases: { name: string; props: { evaluation: SddEvaluation | null; evaluationError?: unknown }; shown: string }[] = [
+    { name: 'waits for the evaluation', props: { evaluation: null }, shown: 'Loading reminders…' },
+    {
+      name: 'says why there is no evaluation', props: { evaluation: null, evaluationError: 'Database error: disk I/O error' },
+      shown: 'Reminders could not be worked out: Database error: disk I/O error',
+    },
+    { name: 'says when nothing is pending', props: { evaluation: evaluation([]) }, shown: 'No pending actions.' },
+    { name: 'dates an ordered search 14 days on', props: { evaluation: evaluation([overdue] as SddEvaluation['action_required']) }, shown: 'Due 15/02/2026 · Overdue' },
+  ]
+  for (const c of cases) {
+    it(c.name, async () => {
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(RemindersTab, { matterId: 'm1', detail, ...c.props }))))
+      const text = document.body.textContent ?? ''
+      expect(text).toContain(c.shown)
+      if (c.shown !== 'No pending actions.') expect(text).not.toContain('No pending actions.')
+    })
+  }
+})
