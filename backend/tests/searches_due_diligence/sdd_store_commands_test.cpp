@@ -355,5 +355,29 @@ TEST_F(SddStore, VersionsSaveListAndRestore) {
     EXPECT_EQ(fail("sdd_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
+// A version that cannot be restored leaves the current document and the
+// versions as they were; a removed version or matter is neither listed nor used.
+TEST_F(SddStore, AVersionThatCannotBeRestoredChangesNothing) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["property"]["address"] = "Current";
+    save(d);
+    const std::string v = ok("sdd_save_version", {{"matterId", id}, {"label", ""}})["id"];
+    const auto before = text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id);
+    const auto stamp = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+
+    exec("UPDATE sdd_versions SET snapshot_json = json_remove(snapshot_json, '$.findings') WHERE id = ?1", v);
+    EXPECT_NE(fail("sdd_restore_version", {{"versionId", v}}).find("missing field `findings`"), std::string::npos);
+    exec("UPDATE sdd_versions SET snapshot_json = '{}', deleted_at = 'gone' WHERE id = ?1", v);
+    EXPECT_EQ(fail("sdd_restore_version", {{"versionId", v}}), "Not found: Version not found");
+    EXPECT_EQ(ok("sdd_list_versions", {{"matterId", id}}), json::array());
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id), before);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), stamp);
+
+    exec("UPDATE matters SET deleted_at = 'gone' WHERE id = ?1", id);
+    EXPECT_EQ(fail("sdd_save_version", {{"matterId", id}, {"label", "Late"}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_versions"), 1);
+}
+
 }  // namespace
 }  // namespace tbtest
