@@ -172,6 +172,10 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
           Save to document room
         </label>
       </div>
+      {/* A list that cannot be read is said, never shown as a search with no files. */}
+      {list.isError && (
+        <p role="alert" className="text-sm text-destructive">Attachments could not be read: {errorText(list.error, 'Failed to load attachments')}</p>
+      )}
       {mine.length > 0 && (
         <ul className="space-y-1 text-sm" data-testid="sdd-attachments">
           {mine.map((a) => (
