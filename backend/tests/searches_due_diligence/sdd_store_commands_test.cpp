@@ -3,6 +3,7 @@
 // matter's stamp, the settings row, the common-issues library and versions.
 #include <algorithm>
 
+#include "db/app_meta.hpp"
 #include "searches_due_diligence/sdd_fixture.hpp"
 
 namespace tbtest {
@@ -163,6 +164,24 @@ TEST_F(SddStore, StoredTextWithoutAKeyIsRefusedByNameAndLeftAsItIs) {
     partial["meta"].erase("mode");
     exec("UPDATE sdd_matter_data SET data_json = ?1", partial.dump());
     EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("missing field `mode`"), std::string::npos);
+}
+
+// The row's times stand beside the stored text: one that is not a time reads
+// as now, while the text itself is read whole or not at all.
+TEST_F(SddStore, AStoredRowsTimeThatIsNoTimeReadsAsNowAndTrailingTextIsRefused) {
+    const std::string id = new_matter();
+    save(detail(id));
+    exec("UPDATE sdd_matter_data SET created_at = 'first of March'");
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    json d = detail(id);
+    auto created = tb::db::parse_rfc3339(d["created_at"].get<std::string>());
+    ASSERT_TRUE(created.has_value()) << d["created_at"];
+    EXPECT_GE(*created, before);
+
+    const std::string stored = *text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id);
+    exec("UPDATE sdd_matter_data SET data_json = ?1", stored + " x");
+    EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("trailing characters"), std::string::npos);
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id), stored + " x");
 }
 
 TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
