@@ -7,8 +7,9 @@
 // autosave stores it), attaches a result, sees the reminders, adds findings
 // by hand and from the common-issues library, copies one as a requisition,
 // previews the summary, exports a document and the package, and saves and
-// restores a version, and copies a finding the moment it is added. Each step
-// checks the back end too.
+// restores a version, copies a finding the moment it is added, and imports
+// the contract's facts the moment after typing (both kept). Each step checks
+// the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
@@ -300,6 +301,28 @@ await h.main(async () => {
     if (await lis.getByRole('button', { name: 'Raise as requisition' }).count()) throw new Error('a waived finding offers to be raised')
     await ws.getByText('All changes saved').waitFor()
     await waitFor(async () => (await stored())?.findings.find((f) => f.common_issue_id === 'seed_lis_pendens')?.status === 'waived', 'the waiver stored')
+    return true
+  })
+
+  await h.check('an import made at once after an edit keeps the edit and the imported facts', async () => {
+    const contract = (await h.invoke('cfs_get_matter', { matterId })).value
+    if (!contract?.data) throw new Error('no contract record to start from')
+    contract.data.property = { ...contract.data.property, tenure: 'leasehold', propertyType: 'apartment' }
+    const placed = await h.invoke('cfs_save_matter', { matterId, data: contract.data, referenceNumber: null, status: null })
+    if (!placed.ok) throw new Error(placed.error)
+    await tab('Overview').click()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const importButton = ws.getByRole('button', { name: 'Import from Contract for Sale' })
+    await importButton.waitFor()
+    await ws.getByLabel('Eircode', { exact: true }).fill('C15 X2Y3')
+    await importButton.click()
+    await h.toast('Imported from Contract for Sale').waitFor()
+    await waitFor(async () => (await ws.getByLabel('Tenure', { exact: true }).inputValue()) === 'leasehold', 'the imported tenure shown')
+    await waitFor(async () => {
+      const d = await stored()
+      return d?.property.eircode === 'C15 X2Y3' && d?.property.tenure === 'leasehold' && d?.property.is_apartment
+    }, 'the typed eircode and the imported facts stored together')
+    if ((await ws.getByLabel('Eircode', { exact: true }).inputValue()) !== 'C15 X2Y3') throw new Error('the typed eircode is gone from the page')
     return true
   })
 

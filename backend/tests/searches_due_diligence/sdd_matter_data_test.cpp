@@ -180,6 +180,43 @@ TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     EXPECT_EQ(fail("sdd_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// The requisitions offer brings its searches with the document's own facts,
+// so taking it changes only the searches and the flags its tenure and type
+// decide; a contract whose stored text is not JSON is simply not offered.
+TEST_F(SddMatterData, TheRequisitionsOfferChangesOnlyTheSearches) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["property"]["address"] = "5 Dock Road";
+    d["property"]["county"] = "Cork";
+    d["property"]["tenure"] = "Leasehold";
+    d["parties"]["vendor_names"] = {"V"};
+    d["parties"]["vendor_is_company"] = true;
+    d["meta"]["deadlines"]["completion_date"] = "2026-10-01";
+    search(d, "flood_risk")["provider"] = "OPW";
+    search(d, "flood_risk")["status"] = "ordered";
+    d = save(d);
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+         "VALUES ('t1', ?1, 'contract-for-sale', 'not json', 'x', 'x')",
+         id);
+    exec("INSERT INTO rot_search_results (id, matter_id, search_type, title, status, notes, sort_order, created_at, "
+         "updated_at) VALUES ('r1', ?1, 'flood', 'Flood report', 'adverse', 'FR-2', 0, 'x', 'x')",
+         id);
+    const json offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0]["source_tool"], "requisitions-on-title");
+    EXPECT_EQ(offers[0]["county"], "Cork");
+    EXPECT_EQ(offers[0]["sellers"], json::array({"V"}));
+
+    json after = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[0]}});
+    EXPECT_TRUE(after["property"]["is_leasehold"].get<bool>());  // set again from the tenure text
+    d["property"]["is_leasehold"] = true;
+    for (const char* part : {"property", "parties"}) EXPECT_EQ(after[part], d[part]) << part;
+    EXPECT_EQ(after["meta"]["deadlines"], d["meta"]["deadlines"]);
+    EXPECT_EQ(search(after, "flood_risk")["provider"], "OPW");  // its own value stays
+    EXPECT_EQ(search(after, "flood_risk")["order_reference"], "FR-2");
+    EXPECT_EQ(search(after, "flood_risk")["status"], "ordered");  // only a not-required search takes the word
+}
+
 TEST_F(SddMatterData, RequisitionClipboardText) {
     const std::string id = new_matter();
     json d = detail(id);
@@ -266,6 +303,24 @@ TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]["id"], a["id"]);
     EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", "nope"}}), json::array());
+}
+
+// An attachment keeps its first time as its last; a removed matter takes none.
+TEST_F(SddMatterData, AnAttachmentIsStampedOnceAndARemovedMatterTakesNone) {
+    const std::string id = new_matter();
+    json a = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", "/elsewhere/Map.pdf"}, {"archiveToDocumentRoom", false},
+                                    {"findingId", "f1"}});
+    EXPECT_EQ(a["updated_at"], a["created_at"]);
+    EXPECT_EQ(a["finding_id"], "f1");
+    ok("sdd_delete_attachment", {{"id", a["id"]}});
+    EXPECT_EQ(text("SELECT updated_at = created_at AND sync_version = 2 FROM sdd_attachments WHERE id = ?1",
+                   a["id"].get<std::string>()),
+              "1");
+
+    exec("UPDATE matters SET deleted_at = 'gone' WHERE id = ?1", id);
+    EXPECT_EQ(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", "/elsewhere/Late.pdf"}, {"archiveToDocumentRoom", false}}),
+              "Not found: Matter not found: " + id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_attachments"), 1);
 }
 
 }  // namespace

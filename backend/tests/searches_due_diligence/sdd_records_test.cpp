@@ -301,6 +301,38 @@ TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
               "2025-12-31T23:00:00Z");
 }
 
+// Another tool's search as the import brings it back: free texts, three of
+// them required, in either form, and a list of such searches.
+TEST(SddRecords, AnImportedSearchReadsAnyTextAndNamesTheFirstMissingKey) {
+    const std::string all_null = R"("ordered_date":null,"received_date":null,"result_summary":null,"provider":null,"order_reference":null})";
+    struct Case {
+        const char* text;
+        std::string want;  // the search written back, or the error
+    };
+    const std::vector<Case> cases = {
+        {R"({"search_type":"a","title":"b","status":"Received"})", R"({"search_type":"a","title":"b","status":"Received",)" + all_null},
+        {R"({"search_type":"","title":"","status":"whatever","provider":null,"notes":{"x":[1]}})",
+         R"({"search_type":"","title":"","status":"whatever",)" + all_null},
+        {R"({"search_type":"a","title":"b","status":"ok","ordered_date":"03/02/2026"})",
+         R"({"search_type":"a","title":"b","status":"ok","ordered_date":"03/02/2026","received_date":null,"result_summary":null,"provider":null,"order_reference":null})"},
+        {R"({"search_type":"a","title":"b"})", "missing field `status`"},
+        {R"({"search_type":"a"})", "missing field `title`"},
+        {R"({"search_type":"a","title":"b","status":"ok","provider":5})", "invalid type: integer `5`, expected a string"},
+        {R"(["a","b","ok",null,null,null,null,null])", R"({"search_type":"a","title":"b","status":"ok",)" + all_null},
+        {R"(["a","b","ok",null,null,null,null])", "invalid length 7, expected struct ImportedSearch with 8 elements"},
+        {R"(["a","b","ok",null,null,null,null,null,null])", "invalid length 9, expected fewer elements in array"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_value<ImportedSearch>(json::parse(c.text));
+        EXPECT_EQ(r.ok() ? tb::json::to_text(r.value()) : r.error().detail(), c.want) << c.text;
+    }
+    ImportedSearch bare{"a", "b", "pending"};
+    EXPECT_EQ(tb::json::from_value<ImportedSearch>(json::parse(tb::json::to_text(bare))).value(), bare);
+    EXPECT_EQ(value_error<std::vector<ImportedSearch>>("[true]"), "invalid type: boolean `true`, expected struct ImportedSearch");
+    EXPECT_EQ(value_error<std::vector<ImportedSearch>>(R"([["a","b","ok",null,null,null,null,null],{"search_type":"c","title":"d","status":"x"}])"), "ok");
+    EXPECT_EQ(value_error<std::vector<ImportedSearch>>("[]"), "ok");
+}
+
 TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
     SddEvaluation e;
     e.readiness_pct = 100;

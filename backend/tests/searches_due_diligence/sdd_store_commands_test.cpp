@@ -3,6 +3,7 @@
 // matter's stamp, the settings row, the common-issues library and versions.
 #include <algorithm>
 
+#include "db/app_meta.hpp"
 #include "searches_due_diligence/sdd_fixture.hpp"
 
 namespace tbtest {
@@ -163,6 +164,24 @@ TEST_F(SddStore, StoredTextWithoutAKeyIsRefusedByNameAndLeftAsItIs) {
     partial["meta"].erase("mode");
     exec("UPDATE sdd_matter_data SET data_json = ?1", partial.dump());
     EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("missing field `mode`"), std::string::npos);
+}
+
+// The row's times stand beside the stored text: one that is not a time reads
+// as now, while the text itself is read whole or not at all.
+TEST_F(SddStore, AStoredRowsTimeThatIsNoTimeReadsAsNowAndTrailingTextIsRefused) {
+    const std::string id = new_matter();
+    save(detail(id));
+    exec("UPDATE sdd_matter_data SET created_at = 'first of March'");
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    json d = detail(id);
+    auto created = tb::db::parse_rfc3339(d["created_at"].get<std::string>());
+    ASSERT_TRUE(created.has_value()) << d["created_at"];
+    EXPECT_GE(*created, before);
+
+    const std::string stored = *text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id);
+    exec("UPDATE sdd_matter_data SET data_json = ?1", stored + " x");
+    EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("trailing characters"), std::string::npos);
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id), stored + " x");
 }
 
 TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
@@ -365,6 +384,30 @@ TEST_F(SddStore, VersionsSaveListAndRestore) {
     EXPECT_EQ(ok("sdd_list_versions", {{"matterId", id}}).size(), 2u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data WHERE matter_id = '" + other + "'"), 0);
     EXPECT_EQ(fail("sdd_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
+}
+
+// A version that cannot be restored leaves the current document and the
+// versions as they were; a removed version or matter is neither listed nor used.
+TEST_F(SddStore, AVersionThatCannotBeRestoredChangesNothing) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["property"]["address"] = "Current";
+    save(d);
+    const std::string v = ok("sdd_save_version", {{"matterId", id}, {"label", ""}})["id"];
+    const auto before = text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id);
+    const auto stamp = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+
+    exec("UPDATE sdd_versions SET snapshot_json = json_remove(snapshot_json, '$.findings') WHERE id = ?1", v);
+    EXPECT_NE(fail("sdd_restore_version", {{"versionId", v}}).find("missing field `findings`"), std::string::npos);
+    exec("UPDATE sdd_versions SET snapshot_json = '{}', deleted_at = 'gone' WHERE id = ?1", v);
+    EXPECT_EQ(fail("sdd_restore_version", {{"versionId", v}}), "Not found: Version not found");
+    EXPECT_EQ(ok("sdd_list_versions", {{"matterId", id}}), json::array());
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id), before);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), stamp);
+
+    exec("UPDATE matters SET deleted_at = 'gone' WHERE id = ?1", id);
+    EXPECT_EQ(fail("sdd_save_version", {{"matterId", id}, {"label", "Late"}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_versions"), 1);
 }
 
 }  // namespace

@@ -1,40 +1,43 @@
-// A search's attachments on the checklist as each answer of their read shows them.
-import { act, createElement } from 'react'
+import { act } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ listAttachments: vi.fn(), attachFile: vi.fn(), deleteAttachment: vi.fn() }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
 vi.mock('./api', () => api)
-import type { SddDetail } from './api'
 import { ChecklistTab } from './ChecklistTab'
+import { sddKeys } from './queries'
+import type { SddDetail, SearchItem } from './api'
 
 const { screen } = screenEachTest()
-const detail = {
-  matter_id: 'm1', findings: [],
-  meta: { mode: 'quick', simple_view: false },
-  searches: [{ key: 'flood_risk', section: 'environment', title: 'Flood risk search', status: 'ordered', visible: true }],
-} as unknown as SddDetail
-const file = { id: 'a1', matter_id: 'm1', search_key: 'flood_risk', finding_id: null, file_name: 'opw-report.pdf', matter_file_id: 'd1' }
+
+const folio: SearchItem = {
+  key: 'land_registry_folio', section: 'title', title: 'Land Registry folio', status: 'ordered', provider: null, order_reference: null,
+  cost_eur: null, expected_turnaround_days: 5, ordered_by: null, ordered_date: null, received_date: null, reviewed_date: null,
+  result_summary: null, notes: null, visible: true, risk_level: 'amber',
+}
+const detail = { matter_id: 'm1', meta: { mode: 'quick', simple_view: false }, searches: [folio] } as unknown as SddDetail
+const attachment = { id: 'a1', matter_id: 'm1', search_key: 'land_registry_folio', finding_id: null, file_name: 'Folio DN1.pdf',
+  file_path: '/x/Folio DN1.pdf', matter_file_id: 'f1', notes: null, created_at: '2026-03-05T10:00:00Z', updated_at: '2026-03-05T10:00:00Z' }
 
 describe("a search's attachments", () => {
-  const cases: { name: string; answer: () => Promise<unknown>; shown: string; absent: string }[] = [
-    { name: 'its files', answer: async () => [file], shown: 'opw-report.pdfIn document room', absent: 'could not be read' },
-    {
-      name: 'the reason a read failed', answer: async () => Promise.reject('Database error: disk I/O error'),
-      shown: 'Attachments could not be read: Database error: disk I/O error', absent: 'opw-report',
-    },
-  ]
-  for (const c of cases) {
-    it(`shows ${c.name}`, async () => {
-      api.listAttachments.mockImplementation(c.answer)
-      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-      const tab = createElement(ChecklistTab, { matterId: 'm1', detail, evaluation: null, edit: () => {} })
-      await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, tab)))
-      const expand = document.querySelector<HTMLButtonElement>('button[aria-label="Expand Flood risk search"]')
-      await act(async () => expand?.click())
-      await vi.waitFor(() => expect(document.body.textContent).toContain(c.shown))
-      expect(document.body.textContent).not.toContain(c.absent)
-    })
-  }
+  // Each answer of the list as the opened search shows it: its files, nothing, or the reason it could not be read.
+  it.each<[string, () => Promise<unknown>, string | null]>([
+    ['listed', async () => [attachment], 'Folio DN1.pdf'],
+    ['none', async () => [], null],
+    ['unread', async () => Promise.reject('Database error: disk I/O error'), 'Attachments could not be read: Database error: disk I/O error'],
+  ])('%s', async (_name, answer, shown) => {
+    api.listAttachments.mockImplementation(answer)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <QueryClientProvider client={client}><ChecklistTab matterId="m1" detail={detail} evaluation={null} edit={() => {}} /></QueryClientProvider>))
+    await act(async () => document.querySelector<HTMLButtonElement>('[aria-label="Expand Land Registry folio"]')!.click())
+    const text = () => document.body.textContent ?? ''
+    if (shown) await vi.waitFor(() => expect(text()).toContain(shown))
+    else {
+      await vi.waitFor(() => expect(client.getQueryState(sddKeys.attachments('m1'))?.status).toBe('success'))
+      expect(text()).not.toMatch(/Folio DN1|could not be read/)
+    }
+  })
 })

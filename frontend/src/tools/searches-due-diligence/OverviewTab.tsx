@@ -23,9 +23,9 @@ import { ActionCard, type Edit, ProgressCard, ReadinessCard, RiskBadge, tabHref 
 
 const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.'
 
-export function OverviewTab({ matterId, detail, evaluation, title, reference, edit, onReloaded }: {
+export function OverviewTab({ matterId, detail, evaluation, title, reference, edit, flush, onReloaded }: {
   matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; title?: string; reference?: string | null
-  edit: Edit; onReloaded: () => void
+  edit: Edit; flush: () => Promise<void>; onReloaded: () => void
 }) {
   const [loadingSample, setLoadingSample] = useState(false)
   const setMeta = (patch: Partial<SddDetail['meta']>) => edit((d) => ({ ...d, meta: { ...d.meta, ...patch } }))
@@ -35,6 +35,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
   async function loadSample() {
     setLoadingSample(true)
     try {
+      await flush()
       await sdd.loadSampleData(matterId)
       onReloaded()
       toast.success('Sample search data loaded')
@@ -72,7 +73,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
           Consider switching to <strong>Full mode</strong> for this matter based on property or risk profile.
         </p>
       )}
-      <ContextImports matterId={matterId} onImported={onReloaded} />
+      <ContextImports matterId={matterId} flush={flush} onImported={onReloaded} />
       <Card>
         <CardHeader>
           <CardTitle className="text-base">Checklist mode</CardTitle>
@@ -132,7 +133,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
   )
 }
 
-function ContextImports({ matterId, onImported }: { matterId: string; onImported: () => void }) {
+function ContextImports({ matterId, flush, onImported }: { matterId: string; flush: () => Promise<void>; onImported: () => void }) {
   const queryClient = useQueryClient()
   const context = useSddContext(matterId)
   // Offers that could not be read are told, never shown as nothing to import.
@@ -143,6 +144,9 @@ function ContextImports({ matterId, onImported }: { matterId: string; onImported
   async function apply(o: MatterContextImport) {
     setBusy(o.source_tool)
     try {
+      // The back end merges into the stored document: an edit still waiting
+      // for its autosave goes first, or the import would be saved over by it.
+      await flush()
       await sdd.applyContext(matterId, o)
       onImported()
       void queryClient.invalidateQueries({ queryKey: sddKeys.context(matterId) })

@@ -59,7 +59,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
           : tab === 'preview' ? <PreviewTab matterId={matterId} flush={flush} />
           : tab === 'export' ? <ExportTab matterId={matterId} flush={flush} />
           : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} />
-          : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} onReloaded={() => void reread()} />}
+          : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} flush={flush} onReloaded={() => void reread()} />}
       </div>
     )
   }
