@@ -1,5 +1,7 @@
 // The checklist item and the two records a context import carries, read
 // from a command's argument and written back, through the dispatcher.
+#include <regex>
+
 #include "title_defects_resolver/tdr_fixture.hpp"
 
 namespace tbtest {
@@ -76,6 +78,9 @@ TEST_F(TdrChecklistRecords, AnItemsRowIsStampedByTheSaveAndReadLeniently) {
     const json saved = ok("tdr_save_investigation_item", {{"item", sent}});
     const std::string id = saved["id"];
     EXPECT_NE(id, listed[0]["id"]);
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(id, uuid)) << id;
+    EXPECT_TRUE(std::regex_match(listed[0]["id"].get<std::string>(), uuid)) << listed[0]["id"];
     EXPECT_EQ(saved["created_at"], saved["updated_at"]);
     EXPECT_NE(saved["created_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(saved["linked_defect_ids"], json({"d1", "d2"}));
