@@ -60,9 +60,11 @@ TEST_F(TdrChecklistRecords, AnItemReadsByItsOwnRules) {
 
 // A save stamps its own times and keeps the row's creation; the links are
 // stored as compact JSON; stored texts that do not read give the defaults.
+// An empty batch answers an empty list.
 TEST_F(TdrChecklistRecords, AnItemsRowIsStampedByTheSaveAndReadLeniently) {
     const std::string empty = new_matter("Sale of 9 Oak Lane", "KB-0002");
     EXPECT_EQ(ok("tdr_list_investigation_items", {{"matterId", empty}}), json::array());
+    EXPECT_EQ(ok("tdr_bulk_save_investigation_items", {{"items", json::array()}}), json::array());
     detail();
     const json listed = ok("tdr_list_investigation_items", {{"matterId", matter_id_}});
     ASSERT_EQ(listed.size(), 33u);
