@@ -142,6 +142,28 @@ await h.main(async () => {
     }
   })
 
+  await h.check('an import card shows the property, reference, parties joined, each folio and the findings as potential defects', async () => {
+    const finding = (n) => ({ finding_id: `f-${n}`, search_key: 'planning_search', title: `Finding ${n}`, description: 'Text', risk: 'amber', status: 'open' })
+    const card = { source_tool: 'contract-for-sale', client_name: null, reference: 'TD-9', property_address: '7 Birch Lane, Cork', property_type: null, tenure: null,
+      county: null, folios: ['CK111F', 'CK222L'], buyers: ['Aoife Byrne', 'Liam Byrne'], sellers: ['Seán Ó Briain', 'Niamh Walsh'], completion_date: null,
+      findings: [finding(1), finding(2)], checklist_items: [] }
+    await page.route('**/invoke/tdr_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify([card]) }))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      const entry = workspace.getByTestId('tdr-context-entry')
+      await entry.getByText('2 potential defects detected').waitFor()
+      const lines = []
+      for (const text of ['Import from Contract for Sale', 'Property: 7 Birch Lane, Cork', 'Reference: TD-9', 'Vendor(s): Seán Ó Briain, Niamh Walsh',
+        'Purchaser(s): Aoife Byrne, Liam Byrne', 'CK111F', 'CK222L'])
+        if (await entry.getByText(text, { exact: true }).count() === 0) lines.push(text)
+      return { pass: lines.length === 0, detail: `missing: ${lines.join(' | ')}; the card reads ${JSON.stringify(await entry.innerText())}` }
+    } finally {
+      await page.unroute('**/invoke/tdr_get_matter_context')
+    }
+  })
+
   await h.check('ticking the checklist shows investigation 75 % and readiness 63 %', async () => {
     await tab('Investigation').click()
     await workspace.getByText('29 of 40 items complete').waitFor()

@@ -1,0 +1,177 @@
+// The checklist item and the two records a context import carries, read
+// from a command's argument and written back, through the dispatcher.
+#include <regex>
+
+#include "title_defects_resolver/tdr_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using TdrChecklistRecords = TdrFixture;
+
+TEST_F(TdrChecklistRecords, AnItemReadsByItsOwnRules) {
+    const json held = detail()["investigation_items"][0];
+    auto with = [&](const json& changes) {
+        json v = held;
+        for (const auto& [k, x] : changes.items()) {
+            if (x.is_string() && x == "<absent>") v.erase(k);
+            else v[k] = x;
+        }
+        return v;
+    };
+    auto values = [&](std::size_t n) {
+        json a = json::array();
+        for (const char* key : {"id", "matter_id", "item_key", "section", "title", "status", "risk_level", "notes",
+                                "linked_defect_ids", "sort_order", "created_at", "updated_at"})
+            a.push_back(held[key]);
+        while (a.size() > n) a.erase(a.size() - 1);
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    };
+    expect_reads("tdr_save_investigation_item", "item", {}, {
+        {"no notes", with({{"notes", "<absent>"}}), ""},
+        {"no links", with({{"linked_defect_ids", json::array()}}), ""},
+        {"extra keys", with({{"required", true}, {"label", "L"}}), ""},
+        {"a negative order", with({{"sort_order", -5}}), ""},
+        {"twelve values", values(12), ""},
+        {"a status tagged by its name", with({{"status", {{"clear", nullptr}}}}), ""},
+        {"without its links", with({{"linked_defect_ids", "<absent>"}}), "missing field `linked_defect_ids`"},
+        {"neither title nor status", with({{"title", "<absent>"}, {"status", "<absent>"}}), "missing field `title`"},
+        {"an order of 2.0", with({{"sort_order", 2.0}}), "invalid type: floating point `2.0`, expected i32"},
+        {"an order past i32", with({{"sort_order", 2147483648LL}}), "invalid value: integer `2147483648`, expected i32"},
+        {"an order as text", with({{"sort_order", "3"}}), "invalid type: string \"3\", expected i32"},
+        {"links as an object", with({{"linked_defect_ids", json::object()}}), "invalid type: map, expected a sequence"},
+        {"a null title", with({{"title", nullptr}}), "invalid type: null, expected a string"},
+        {"a time as a number", with({{"created_at", 5}}),
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"a status in capitals", with({{"status", "Clear"}}),
+         "unknown variant `Clear`, expected one of `pending`, `in_progress`, `clear`, `issue_found`, `not_applicable`"},
+        {"eleven values", values(11), "invalid length 11, expected struct InvestigationItem with 12 elements"},
+        {"thirteen values", values(13), "invalid length 13, expected fewer elements in array"},
+        {"a number", 7, "invalid type: integer `7`, expected struct InvestigationItem"},
+    });
+    const std::string written = call("tdr_save_investigation_item",
+                                     {{"item", with({{"notes", "<absent>"}, {"required", true}, {"sort_order", -5}})}})
+                                    .json;
+    EXPECT_NE(written.find("\"notes\":null"), std::string::npos) << written;
+    EXPECT_EQ(written.find("required"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"sort_order\":-5"), std::string::npos) << written;
+}
+
+// A save stamps its own times and keeps the row's creation; the links are
+// stored as compact JSON; stored texts that do not read give the defaults.
+// An empty batch answers an empty list.
+TEST_F(TdrChecklistRecords, AnItemsRowIsStampedByTheSaveAndReadLeniently) {
+    const std::string empty = new_matter("Sale of 9 Oak Lane", "KB-0002");
+    EXPECT_EQ(ok("tdr_list_investigation_items", {{"matterId", empty}}), json::array());
+    EXPECT_EQ(ok("tdr_bulk_save_investigation_items", {{"items", json::array()}}), json::array());
+    detail();
+    const json listed = ok("tdr_list_investigation_items", {{"matterId", matter_id_}});
+    ASSERT_EQ(listed.size(), 33u);
+    for (std::size_t n = 1; n < listed.size(); ++n)
+        EXPECT_LT(listed[n - 1]["sort_order"].get<int>(), listed[n]["sort_order"].get<int>());
+
+    json sent = listed[0];
+    sent["id"] = "";
+    sent["item_key"] = "custom_check";
+    sent["created_at"] = "2020-01-01T00:00:00Z";
+    sent["updated_at"] = "2020-01-02T00:00:00Z";
+    sent["linked_defect_ids"] = {"d1", "d2"};
+    const json saved = ok("tdr_save_investigation_item", {{"item", sent}});
+    const std::string id = saved["id"];
+    EXPECT_NE(id, listed[0]["id"]);
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(id, uuid)) << id;
+    EXPECT_TRUE(std::regex_match(listed[0]["id"].get<std::string>(), uuid)) << listed[0]["id"];
+    EXPECT_EQ(saved["created_at"], saved["updated_at"]);
+    EXPECT_NE(saved["created_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(saved["linked_defect_ids"], json({"d1", "d2"}));
+    EXPECT_EQ(text("SELECT linked_defect_ids_json FROM tdr_investigation_items WHERE id = ?1", id), R"(["d1","d2"])");
+
+    exec("UPDATE tdr_investigation_items SET created_at = '2021-05-05T08:00:00Z', updated_at = created_at WHERE id = ?1",
+         id);
+    json again = saved;
+    again["title"] = "Renamed";
+    const json resaved = ok("tdr_save_investigation_item", {{"item", again}});
+    EXPECT_EQ(resaved["created_at"], "2021-05-05T08:00:00Z");
+    EXPECT_NE(resaved["updated_at"], "2021-05-05T08:00:00Z");
+    EXPECT_EQ(resaved["title"], "Renamed");
+    EXPECT_EQ(resaved["matter_id"], matter_id_);
+
+    struct Case {
+        std::string set;
+        const char* key;
+        json expected;
+    };
+    const std::vector<Case> stored = {
+        {"status = 'complete'", "status", "pending"},
+        {"status = 'Clear'", "status", "pending"},
+        {"status = 'issue_found'", "status", "issue_found"},
+        {"risk_level = 'Medium'", "risk_level", "medium"},
+        {"risk_level = 'critical'", "risk_level", "critical"},
+        {"linked_defect_ids_json = 'not json'", "linked_defect_ids", json::array()},
+        {"linked_defect_ids_json = '{}'", "linked_defect_ids", json::array()},
+        {"notes = NULL", "notes", nullptr},
+    };
+    for (const auto& c : stored) {
+        exec("UPDATE tdr_investigation_items SET " + c.set + " WHERE id = ?1", id);
+        bool found = false;
+        for (const auto& i : ok("tdr_list_investigation_items", {{"matterId", matter_id_}}))
+            if (i["id"] == id) {
+                found = true;
+                EXPECT_EQ(i[c.key], c.expected) << c.set;
+            }
+        EXPECT_TRUE(found) << c.set;
+    }
+}
+
+TEST_F(TdrChecklistRecords, FindingsAndChecklistEntriesReadByTheirOwnRules) {
+    const json finding = {{"finding_id", "f1"}, {"search_key", "planning_search"}, {"title", "Extension"},
+                          {"description", "No permission"}, {"risk", "red"}, {"status", "waived"}};
+    const json entry = {{"item_key", "root_deed_chain"}, {"title", "Root"}, {"status", "answered"},
+                        {"section", "root_of_title"}};
+    auto import_of = [](const std::vector<json>& findings, const std::vector<json>& entries) {
+        return json{{"source_tool", "searches-due-diligence"}, {"folios", json::array()}, {"buyers", json::array()},
+                    {"sellers", json::array()}, {"findings", json(findings)}, {"checklist_items", json(entries)}};
+    };
+    auto changed = [](json v, const char* key, const json& x) {
+        if (x.is_string() && x == "<absent>") v.erase(key);
+        else v[key] = x;
+        return v;
+    };
+    const json six = json::array({nullptr, "planning_search", "Extension", "No permission", "red", "waived"});
+    json five = six;
+    five.erase(five.size() - 1);
+    json seven = six;
+    seven.push_back("x");
+    const json four = json::array({"root_deed_chain", "Root", "answered", "root_of_title"});
+    json three = four;
+    three.erase(three.size() - 1);
+    const std::vector<json> none;
+    expect_reads("tdr_apply_context", "import", {{"matterId", matter_id_}}, {
+        {"a whole finding and entry", import_of({finding}, {entry}), ""},
+        {"a finding without its id", import_of({changed(finding, "finding_id", "<absent>")}, none), ""},
+        {"a finding of six values", import_of({six}, none), ""},
+        {"empty risk and status texts", import_of({changed(changed(finding, "risk", ""), "status", "")}, none), ""},
+        {"an entry with an extra key", import_of(none, {changed(entry, "raised", true)}), ""},
+        {"an entry of four values", import_of(none, {four}), ""},
+        {"a numbered finding id", import_of({changed(finding, "finding_id", 7)}, none),
+         "invalid type: integer `7`, expected a string"},
+        {"a null risk", import_of({changed(finding, "risk", nullptr)}, none), "invalid type: null, expected a string"},
+        {"a finding without its title", import_of({changed(finding, "title", "<absent>")}, none),
+         "missing field `title`"},
+        {"a finding of five values", import_of({five}, none),
+         "invalid length 5, expected struct ImportedFinding with 6 elements"},
+        {"a finding of seven values", import_of({seven}, none), "invalid length 7, expected fewer elements in array"},
+        {"a finding as text", import_of({"planning"}, none),
+         "invalid type: string \"planning\", expected struct ImportedFinding"},
+        {"an entry without its section", import_of(none, {changed(entry, "section", "<absent>")}),
+         "missing field `section`"},
+        {"an entry of three values", import_of(none, {three}),
+         "invalid length 3, expected struct ImportedChecklistItem with 4 elements"},
+        {"an entry as a number", import_of(none, {3}), "invalid type: integer `3`, expected struct ImportedChecklistItem"},
+    });
+}
+
+}  // namespace
+}  // namespace tbtest
