@@ -352,6 +352,24 @@ TEST_F(TdrDocuments, EveryLineOfTheTextPrintsWithItsEmptyFieldsLeftEmpty) {
     EXPECT_NE(report.find("Matter: \nProperty: \nDate: 05 March 2026"), std::string::npos) << report;
 }
 
+// A draft sent as the empty text is the text to print, not a missing one:
+// the template's own body is left out of the preview, the merge and both
+// files, which keep the firm's heading, the title and the disclaimer.
+TEST_F(TdrDocuments, AnEmptyDraftPrintsNoBodyOverATextTemplate) {
+    exec("UPDATE tdr_settings SET disclaimer_text = 'Read with the full report.'");
+    EXPECT_EQ(preview("")["merged_text"], "");
+    json g = generate("investigation_report", "");
+    EXPECT_EQ(g["merged_text"], "");
+    const std::string word = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    for (const std::string& shown : {word, pdf}) {
+        for (const char* kept : {"A&B Solicitors", "Title investigation report", "Read with the full report."})
+            EXPECT_NE(shown.find(kept), std::string::npos) << kept << "\n" << shown;
+        for (const char* gone : {"TITLE INVESTIGATION REPORT", "DEFECTS IDENTIFIED", "Prepared by"})
+            EXPECT_EQ(shown.find(gone), std::string::npos) << gone << "\n" << shown;
+    }
+}
+
 struct SeverityCase {
     std::vector<std::tuple<const char*, const char*, tb::title::DefectRiskLevel, tb::title::DefectStatus>> defects;
     int score, max;
