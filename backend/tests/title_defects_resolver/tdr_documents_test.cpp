@@ -506,6 +506,46 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
               4);
 }
 
+// An export only writes its file and its log row: no template's use
+// count, audit entry or time entry moves, whatever the type. Defects of
+// equal weight keep the register's order in the workbook, and one with no
+// requisition item leaves that cell empty.
+TEST_F(TdrDocuments, AnExportCountsNoUseAndBillsNoTimeAndEqualScoresKeepTheRegistersOrder) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+         "WHERE id = 'default'");
+    const std::pair<const char*, const char*> defects[] = {
+        {"defect_low", "low"}, {"defect_first", "high"}, {"defect_second", "high"}};
+    int place = 0;
+    for (const auto& [key, risk] : defects) {
+        json d = defect(matter_id_, key, "open", risk);
+        d["sort_order"] = place++;
+        save_defect(d);
+    }
+    const std::string used = "SELECT group_concat(usage_count) FROM (SELECT usage_count FROM tdr_templates ORDER BY id)";
+    const std::string uses = text(used);
+    const auto audit = count("SELECT COUNT(*) FROM tdr_audit_log");
+    const auto time = count("SELECT COUNT(*) FROM trb_time_entries");
+    json book;
+    for (const char* type : {"investigation_report_pdf", "investigation_report_docx", "resolution_pack_pdf",
+                             "resolution_pack_docx", "client_update_pdf", "client_update_docx", "severity_report_pdf",
+                             "risk_summary_xlsx"})
+        book = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", type}});
+    EXPECT_EQ(text(used), uses);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log"), audit);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), time);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), 8);
+
+    const auto rows = sheet_texts(read_bytes(book["path"].get<std::string>()), 2);
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 6u);
+        EXPECT_EQ(rows[i][4], "");
+        keys.push_back(rows[i][5]);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"defect_first", "defect_second", "defect_low"}));
+}
+
 // A typed export takes the live template of its key as it now stands: one
 // whose text the firm replaced with a Word file is that file filled, in
 // Word and in the PDF alike (never a document with its body left out), and
