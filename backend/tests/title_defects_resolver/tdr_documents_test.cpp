@@ -507,7 +507,8 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
 }
 
 // An export only writes its file and its log row: no template's use
-// count, audit entry or time entry moves, whatever the type. Defects of
+// count, audit entry or time entry moves, whatever the type, and a template
+// taken off the list is exported all the same. Defects of
 // equal weight keep the register's order in the workbook, and one with no
 // requisition item leaves that cell empty.
 TEST_F(TdrDocuments, AnExportCountsNoUseAndBillsNoTimeAndEqualScoresKeepTheRegistersOrder) {
@@ -521,6 +522,8 @@ TEST_F(TdrDocuments, AnExportCountsNoUseAndBillsNoTimeAndEqualScoresKeepTheRegis
         d["sort_order"] = place++;
         save_defect(d);
     }
+    // A template taken off the list still exports under its key.
+    exec("UPDATE tdr_templates SET is_active = 0 WHERE template_key = 'targeted_requisitions'");
     const std::string used = "SELECT group_concat(usage_count) FROM (SELECT usage_count FROM tdr_templates ORDER BY id)";
     const std::string uses = text(used);
     const auto audit = count("SELECT COUNT(*) FROM tdr_audit_log");
