@@ -547,6 +547,23 @@ TEST_F(TdrDocuments, AnExportCountsNoUseAndBillsNoTimeAndEqualScoresKeepTheRegis
         keys.push_back(rows[i][5]);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"defect_first", "defect_second", "defect_low"}));
+
+    // The figures are numbers beside their labels' texts; only the heading
+    // and the column headers are bold.
+    const std::string bytes = read_bytes(book["path"].get<std::string>());
+    const auto summary = sheet_cells(bytes, 1);
+    ASSERT_EQ(summary.size(), 8u);
+    EXPECT_TRUE(summary[0][0].styled);
+    EXPECT_FALSE(summary[1][0].styled || summary[1][0].number);
+    for (std::size_t i = 3; i < 8; ++i) {
+        SCOPED_TRACE(summary[i][0].text);
+        EXPECT_FALSE(summary[i][0].number || summary[i][0].styled);
+        EXPECT_TRUE(summary[i][1].number);
+    }
+    const auto cells = sheet_cells(bytes, 2);
+    for (const auto& header : cells[0]) EXPECT_TRUE(header.styled) << header.text;
+    EXPECT_TRUE(cells[1][3].number);
+    EXPECT_FALSE(cells[1][0].styled || cells[1][0].number);
 }
 
 // A typed export takes the live template of its key as it now stands: one
