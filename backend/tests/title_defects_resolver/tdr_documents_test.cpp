@@ -352,6 +352,24 @@ TEST_F(TdrDocuments, EveryLineOfTheTextPrintsWithItsEmptyFieldsLeftEmpty) {
     EXPECT_NE(report.find("Matter: \nProperty: \nDate: 05 March 2026"), std::string::npos) << report;
 }
 
+// A draft sent as the empty text is the text to print, not a missing one:
+// the template's own body is left out of the preview, the merge and both
+// files, which keep the firm's heading, the title and the disclaimer.
+TEST_F(TdrDocuments, AnEmptyDraftPrintsNoBodyOverATextTemplate) {
+    exec("UPDATE tdr_settings SET disclaimer_text = 'Read with the full report.'");
+    EXPECT_EQ(preview("")["merged_text"], "");
+    json g = generate("investigation_report", "");
+    EXPECT_EQ(g["merged_text"], "");
+    const std::string word = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    for (const std::string& shown : {word, pdf}) {
+        for (const char* kept : {"A&B Solicitors", "Title investigation report", "Read with the full report."})
+            EXPECT_NE(shown.find(kept), std::string::npos) << kept << "\n" << shown;
+        for (const char* gone : {"TITLE INVESTIGATION REPORT", "DEFECTS IDENTIFIED", "Prepared by"})
+            EXPECT_EQ(shown.find(gone), std::string::npos) << gone << "\n" << shown;
+    }
+}
+
 struct SeverityCase {
     std::vector<std::tuple<const char*, const char*, tb::title::DefectRiskLevel, tb::title::DefectStatus>> defects;
     int score, max;
@@ -486,6 +504,66 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT source_export_id) FROM matter_files WHERE matter_id = '" + matter_id_ +
                     "' AND source_tool = 'title-defects-resolver'"),
               4);
+}
+
+// An export only writes its file and its log row: no template's use
+// count, audit entry or time entry moves, whatever the type, and a template
+// taken off the list is exported all the same. Defects of
+// equal weight keep the register's order in the workbook, and one with no
+// requisition item leaves that cell empty.
+TEST_F(TdrDocuments, AnExportCountsNoUseAndBillsNoTimeAndEqualScoresKeepTheRegistersOrder) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+         "WHERE id = 'default'");
+    const std::pair<const char*, const char*> defects[] = {
+        {"defect_low", "low"}, {"defect_first", "high"}, {"defect_second", "high"}};
+    int place = 0;
+    for (const auto& [key, risk] : defects) {
+        json d = defect(matter_id_, key, "open", risk);
+        d["sort_order"] = place++;
+        save_defect(d);
+    }
+    // A template taken off the list still exports under its key.
+    exec("UPDATE tdr_templates SET is_active = 0 WHERE template_key = 'targeted_requisitions'");
+    const std::string used = "SELECT group_concat(usage_count) FROM (SELECT usage_count FROM tdr_templates ORDER BY id)";
+    const std::string uses = text(used);
+    const auto audit = count("SELECT COUNT(*) FROM tdr_audit_log");
+    const auto time = count("SELECT COUNT(*) FROM trb_time_entries");
+    json book;
+    for (const char* type : {"investigation_report_pdf", "investigation_report_docx", "resolution_pack_pdf",
+                             "resolution_pack_docx", "client_update_pdf", "client_update_docx", "severity_report_pdf",
+                             "risk_summary_xlsx"})
+        book = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", type}});
+    EXPECT_EQ(text(used), uses);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log"), audit);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), time);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), 8);
+
+    const auto rows = sheet_texts(read_bytes(book["path"].get<std::string>()), 2);
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 6u);
+        EXPECT_EQ(rows[i][4], "");
+        keys.push_back(rows[i][5]);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"defect_first", "defect_second", "defect_low"}));
+
+    // The figures are numbers beside their labels' texts; only the heading
+    // and the column headers are bold.
+    const std::string bytes = read_bytes(book["path"].get<std::string>());
+    const auto summary = sheet_cells(bytes, 1);
+    ASSERT_EQ(summary.size(), 8u);
+    EXPECT_TRUE(summary[0][0].styled);
+    EXPECT_FALSE(summary[1][0].styled || summary[1][0].number);
+    for (std::size_t i = 3; i < 8; ++i) {
+        SCOPED_TRACE(summary[i][0].text);
+        EXPECT_FALSE(summary[i][0].number || summary[i][0].styled);
+        EXPECT_TRUE(summary[i][1].number);
+    }
+    const auto cells = sheet_cells(bytes, 2);
+    for (const auto& header : cells[0]) EXPECT_TRUE(header.styled) << header.text;
+    EXPECT_TRUE(cells[1][3].number);
+    EXPECT_FALSE(cells[1][0].styled || cells[1][0].number);
 }
 
 // A typed export takes the live template of its key as it now stands: one

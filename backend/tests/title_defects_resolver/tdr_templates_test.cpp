@@ -418,5 +418,72 @@ TEST_F(TdrTemplates, PlaceholderRecordsReadByTheirRules) {
     EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["detected_placeholders"], json::array());
 }
 
+// What the library owns is kept whatever a caller sends: a save over a
+// stored template leaves its system mark, use count, parent and creation
+// time and takes the version as sent; a new one is stamped at the call; a
+// second live built-in may not take a key another holds, a firm's own may.
+// The list runs by place, then title, favourites marked where they stand and
+// inactive ones left out; snapshots list newest first.
+TEST_F(TdrTemplates, AnUpsertKeepsWhatTheLibraryOwnsAndTheListRunsByPlaceThenTitle) {
+    const std::string id = template_id("title_indemnity_memo");
+    exec("UPDATE tdr_templates SET usage_count = 4, parent_template_id = 'p0' WHERE id = ?1", id);
+    const json stored = ok("tdr_get_template", {{"id", id}});
+    json sent = stored;
+    sent["is_system"] = false;
+    sent["usage_count"] = 99;
+    sent["parent_template_id"] = "other";
+    sent["created_at"] = "2001-01-01T00:00:00Z";
+    sent["version_number"] = 7;
+    const json back = ok("tdr_upsert_template", {{"template", sent}});
+    EXPECT_EQ(back["is_system"], true);
+    EXPECT_EQ(back["usage_count"], 4);
+    EXPECT_EQ(back["parent_template_id"], "p0");
+    EXPECT_EQ(back["created_at"], stored["created_at"]);
+    EXPECT_EQ(back["version_number"], 7);
+
+    json fresh = stored;
+    fresh["id"] = "";
+    fresh["is_system"] = false;
+    fresh["template_key"] = "investigation_report";
+    fresh["title"] = "Aardvark note";
+    fresh["sort_order"] = 0;
+    fresh["created_at"] = "2001-01-01T00:00:00Z";
+    fresh["updated_at"] = "2001-01-01T00:00:00Z";
+    const json mine = ok("tdr_upsert_template", {{"template", fresh}});
+    EXPECT_NE(mine["id"], "");
+    EXPECT_NE(mine["created_at"], "2001-01-01T00:00:00Z");
+    EXPECT_EQ(mine["created_at"], mine["updated_at"]);
+    json twin = fresh;
+    twin["is_system"] = true;
+    const auto templates = count("SELECT COUNT(*) FROM tdr_templates");
+    EXPECT_EQ(fail("tdr_upsert_template", {{"template", twin}}),
+              "Validation error: Template key \"investigation_report\" is already used by another built-in template");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), templates);
+
+    ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", template_id("partner_review_note")}});
+    exec("UPDATE tdr_templates SET is_active = 0 WHERE template_key = 'targeted_requisitions'");
+    std::vector<std::string> titles, favourites;
+    for (const auto& t : ok("tdr_list_templates", {{"profileId", "p1"}})) {
+        titles.push_back(t["title"]);
+        if (t["is_favourite"].get<bool>()) favourites.push_back(t["title"]);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Aardvark note", "Title investigation report",
+                                                "Investigation summary (internal)", "Defect resolution letter",
+                                                "Client risk advice letter", "Title indemnity memo",
+                                                "Partner review note"}));
+    EXPECT_EQ(favourites, std::vector<std::string>{"Partner review note"});
+    for (const auto& t : ok("tdr_list_templates", {{"profileId", nullptr}})) EXPECT_FALSE(t["is_favourite"].get<bool>());
+    EXPECT_EQ(ok("tdr_get_template", {{"id", template_id("targeted_requisitions")}})["is_active"], false);
+
+    const json first = ok("tdr_save_template_version", {{"templateId", id}, {"label", "a"}});
+    const json second = ok("tdr_save_template_version", {{"templateId", id}, {"label", "b"}});
+    EXPECT_EQ(first["version_number"], second["version_number"]);
+    const json versions = ok("tdr_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0]["id"], second["id"]);
+    EXPECT_EQ(versions[1]["id"], first["id"]);
+    EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", "no-such-template"}}), json::array());
+}
+
 }  // namespace
 }  // namespace tbtest
