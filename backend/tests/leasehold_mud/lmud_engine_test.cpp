@@ -805,6 +805,66 @@ TEST(LmudReaders, TemplateCategoriesReadByTheirNamesAndAStoredTextFallsBackToGen
         EXPECT_EQ(lmud_template_category_from_text(stored), LmudTemplateCategory::general_leasehold) << stored;
 }
 
+// A template of the library as a caller sends it: three keys left out take
+// their defaults and all 24 are written back; each value is read by its own
+// kind. (The array lengths and times of every tool's template are held by
+// the shared template reading tests.)
+TEST(LmudReaders, ATemplateReadsByItsRecordsRules) {
+    using nlohmann::json;
+    const json base = {{"id", "t1"}, {"template_key", "k"}, {"category", "house_rules"}, {"title", "T"},
+                       {"source_type", "builtin_text"}, {"body_template", "B"}, {"placeholder_map", json::object()},
+                       {"detected_placeholders", json::array()}, {"matter_types", json::array()},
+                       {"letterhead_override_json", "{}"}, {"is_system", false}, {"is_active", true},
+                       {"version_number", 1}, {"sort_order", 0}, {"usage_count", 0}, {"is_favourite", false},
+                       {"created_at", "2026-01-01T10:30:00+01:00"}, {"updated_at", "2026-01-01T09:30:00.5Z"}};
+    const std::string written =
+        R"({"id":"t1","template_key":"k","category":"house_rules","doc_kind":"letter","title":"T",)"
+        R"("source_type":"builtin_text","body_template":"B","file_path":null,"file_hash":null,"placeholder_map":{},)"
+        R"("detected_placeholders":[],"matter_types":[],"letterhead_override_json":"{}","is_system":false,)"
+        R"("is_active":true,"version_number":1,"parent_template_id":null,"sort_order":0,"usage_count":0,)"
+        R"("is_favourite":false,"is_customised":false,"customisation_status":"default",)"
+        R"("created_at":"2026-01-01T09:30:00Z","updated_at":"2026-01-01T09:30:00.500Z"})";
+    auto with = [&](const char* key, json v) {
+        json o = base;
+        o[key] = std::move(v);
+        return o.dump();
+    };
+    expect_reads<LmudTemplate>({
+        {base.dump(), {nullptr, written.c_str()}},
+        {with("file_path", nullptr), {nullptr, written.c_str()}},
+        {with("category", {{"house_rules", nullptr}}), {nullptr, written.c_str()}},
+        {with("source_type", "builtin-text"), {"unknown variant `builtin-text`, expected one of `builtin_text`, "
+                                               "`uploaded_docx`, `builtin_docx`"}},
+        {with("placeholder_map", nullptr), {"expected a map"}},
+        {with("placeholder_map", json::array()), {"expected a map"}},
+        {with("version_number", 2147483647), {nullptr}},
+        {with("version_number", 2147483648LL), {"invalid value: integer `2147483648`, expected i32"}},
+        {with("version_number", 1.5), {"invalid type: floating point `1.5`, expected i32"}},
+        {with("is_system", 0), {"invalid type: integer `0`, expected a boolean"}},
+        {with("is_customised", nullptr), {"expected a boolean"}},
+        {with("customisation_status", nullptr), {"expected a string"}},
+        {with("detected_placeholders", {7}), {"expected struct DetectedPlaceholder"}},
+        {"\"t1\"", {"expected struct LmudTemplate"}},
+    });
+    // The written values in their order; element 9, the map, has no null.
+    const auto ordered = nlohmann::ordered_json::parse(written);
+    json positional = json::array();
+    for (const auto& [k, v] : ordered.items()) positional.push_back(json::parse(v.dump()));
+    ASSERT_TRUE(tb::json::from_value<LmudTemplate>(positional).ok());
+    positional[9] = nullptr;
+    EXPECT_FALSE(tb::json::from_value<LmudTemplate>(positional).ok());
+
+    // The map has no order: several tokens come back as they went.
+    json mapped = base;
+    mapped["placeholder_map"] = {{"{{b}}", {"seller_name", "", ""}}, {"{{a}}", {"buyer_name", "x", "upper"}}};
+    auto read = tb::json::from_value<LmudTemplate>(mapped);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    auto again = tb::json::from_text<LmudTemplate>(tb::json::to_text(read.value()));
+    ASSERT_TRUE(again.ok()) << again.error().detail();
+    EXPECT_EQ(again.value().placeholder_map, read.value().placeholder_map);
+    EXPECT_EQ(again.value().placeholder_map.size(), 2u);
+}
+
 // The compliance record and its steps: six flags that are booleans only, a
 // step's status that has no default, a review day that may be left out.
 TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {
