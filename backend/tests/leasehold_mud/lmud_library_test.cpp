@@ -285,8 +285,24 @@ TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {
     exec("DROP TRIGGER hold_templates");
     json restored = ok("lmud_restore_template_default", {{"templateId", id}});
     EXPECT_TRUE(restored["file_path"].is_null());
+    EXPECT_TRUE(restored["file_hash"].is_null());
     EXPECT_EQ(restored["source_type"], "builtin_text");
     EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A built-in template given another title and category through a save
+    // is given back its own, in its own place.
+    const json rules = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
+    json moved = rules;
+    moved["category"] = "general_leasehold";
+    moved["title"] = "Our rules";
+    moved["is_active"] = false;
+    ok("lmud_upsert_template", {{"template", moved}});
+    const json back = ok("lmud_restore_template_default", {{"templateId", rules["id"]}});
+    for (const char* key : {"id", "title", "category", "sort_order", "body_template", "created_at"})
+        EXPECT_EQ(back[key], rules[key]) << key;
+    EXPECT_EQ(back["is_active"], true);
+    EXPECT_EQ(back["customisation_status"], "default");
+    EXPECT_EQ(back["version_number"], rules["version_number"].get<int>() + 1);
 }
 
 TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
