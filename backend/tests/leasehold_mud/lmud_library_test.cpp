@@ -93,6 +93,34 @@ TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
     EXPECT_EQ(map["version_number"], 3);
 }
 
+// A mapping is the user's own: it is kept exactly as sent, tokens the text
+// does not hold and keys no field has included, and it touches neither the
+// version nor the detected placeholders. A template in the bin takes none.
+TEST_F(LmudLibrary, APlaceholderMapIsKeptAsSentAndABinnedTemplateTakesNone) {
+    const std::string id = template_id("house_rules");
+    const json before = ok("lmud_get_template", {{"templateId", id}});
+    const json sent = {{"{{not_in_the_text}}", {{"field_key", "no_such_field"}, {"fallback", " "}, {"format", "upper"}}},
+                       {"the Lessee", {{"field_key", "client_name"}, {"fallback", ""}, {"format", ""}}}};
+    const json saved = ok("lmud_save_placeholder_map", {{"templateId", id}, {"map", sent}});
+    EXPECT_EQ(saved["placeholder_map"], sent);
+    EXPECT_EQ(ok("lmud_get_template", {{"templateId", id}})["placeholder_map"], sent);
+    EXPECT_EQ(saved["version_number"], before["version_number"]);
+    EXPECT_EQ(saved["detected_placeholders"], before["detected_placeholders"]);
+    EXPECT_EQ(ok("lmud_list_template_versions", {{"templateId", id}}), json::array());
+
+    json mine = before;
+    mine["id"] = "";
+    mine["template_key"] = "my_rules";
+    mine["is_system"] = false;
+    const std::string own = ok("lmud_upsert_template", {{"template", mine}})["id"];
+    ok("lmud_delete_template", {{"templateId", own}});
+    const std::string stored = text("SELECT placeholder_map_json FROM lmud_templates WHERE id = '" + own + "'");
+    EXPECT_EQ(fail("lmud_save_placeholder_map", {{"templateId", own}, {"map", json::object()}}),
+              "Not found: Template not found");
+    EXPECT_EQ(fail("lmud_detect_placeholders", {{"templateId", own}}), "Not found: Template not found");
+    EXPECT_EQ(text("SELECT placeholder_map_json FROM lmud_templates WHERE id = '" + own + "'"), stored);
+}
+
 // A version is the template as it stood when it was taken, under any label,
 // empty or repeated; the first change of text or Word file keeps the default
 // once, and a template already holding a version of that label gets none.
@@ -257,8 +285,24 @@ TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {
     exec("DROP TRIGGER hold_templates");
     json restored = ok("lmud_restore_template_default", {{"templateId", id}});
     EXPECT_TRUE(restored["file_path"].is_null());
+    EXPECT_TRUE(restored["file_hash"].is_null());
     EXPECT_EQ(restored["source_type"], "builtin_text");
     EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A built-in template given another title and category through a save
+    // is given back its own, in its own place.
+    const json rules = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
+    json moved = rules;
+    moved["category"] = "general_leasehold";
+    moved["title"] = "Our rules";
+    moved["is_active"] = false;
+    ok("lmud_upsert_template", {{"template", moved}});
+    const json back = ok("lmud_restore_template_default", {{"templateId", rules["id"]}});
+    for (const char* key : {"id", "title", "category", "sort_order", "body_template", "created_at"})
+        EXPECT_EQ(back[key], rules[key]) << key;
+    EXPECT_EQ(back["is_active"], true);
+    EXPECT_EQ(back["customisation_status"], "default");
+    EXPECT_EQ(back["version_number"], rules["version_number"].get<int>() + 1);
 }
 
 TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {

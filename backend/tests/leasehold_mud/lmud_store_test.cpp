@@ -254,6 +254,24 @@ TEST_F(LmudStore, TheSettingsRowReadsAsStoredAndAWriteStampsItsOwnTime) {
     exec("UPDATE lmud_settings SET sync_version = 7");
     for (int i = 0; i < 2; ++i) ok("lmud_save_settings", {{"settings", s}});
     EXPECT_EQ(count("SELECT sync_version FROM lmud_settings"), 7);
+    // Settings that do not read as the record are refused whole: nothing of
+    // them is written.
+    const std::string row = text("SELECT json_array(default_mode, disclaimer_text, updated_at) FROM lmud_settings");
+    json wrong_mode = s;
+    wrong_mode["default_mode"] = "Full_Mud";
+    wrong_mode["disclaimer_text"] = "Never stored";
+    json missing = wrong_mode;
+    missing["default_mode"] = "full_mud";
+    missing.erase("permissions_json");
+    const std::pair<json, std::string> refused[] = {
+        {wrong_mode, "unknown variant `Full_Mud`, expected `leasehold` or `full_mud`"},
+        {missing, "missing field `permissions_json`"},
+    };
+    for (const auto& [sent, why] : refused) {
+        EXPECT_EQ(fail("lmud_save_settings", {{"settings", sent}}),
+                  "invalid args `settings` for command `lmud_save_settings`: " + why);
+        EXPECT_EQ(text("SELECT json_array(default_mode, disclaimer_text, updated_at) FROM lmud_settings"), row);
+    }
 
     exec("DELETE FROM lmud_settings");
     EXPECT_EQ(fail("lmud_get_settings"), "Database error: Query returned no rows");
@@ -826,6 +844,21 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(fields["assignee_name"], "Aoife Byrne");
     EXPECT_EQ(fields["assignor_name"], "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 0);
+
+    // An id that names no matter still has the firm, the day and the fields
+    // a draft fills by hand, but nothing of a matter.
+    const json none = ok("lmud_get_matter_fields", {{"matterId", "no-such-matter"}});
+    for (const char* key : {"firm_name", "address_line1", "address_line2", "city", "county", "eircode", "phone",
+                            "email", "letterhead_footer", "date", "date_short", "signature", "signature_block",
+                            "place"})
+        EXPECT_TRUE(none.contains(key)) << key;
+    EXPECT_EQ(none["signature_block"], fields["signature_block"]);
+    for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
+                            "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
+        EXPECT_EQ(none.value(key, json("<left out>")), "") << key;
+    for (const char* key : {"matter_title", "matter_reference", "client_name", "completion_date", "contract_date",
+                            "matter_type", "stage"})
+        EXPECT_FALSE(none.contains(key)) << key;
 
     json d = detail();
     d["apportionment"]["completion_date"] = "2026-03-15";
