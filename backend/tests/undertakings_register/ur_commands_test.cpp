@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <type_traits>
 #include <vector>
 
@@ -834,6 +835,10 @@ TEST_F(UrCommands, AnAppliedTemplateIsDueItsDaysAheadAndRemindedThreeDaysBefore)
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
     json t = keys_template("2020-01-01T00:00:00Z");
     json made = ok("ur_upsert_template", {{"template", t}});
+    // An empty id is replaced by a new version 4 UUID, lower case.
+    EXPECT_TRUE(std::regex_match(made["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << made["id"];
     EXPECT_NE(made["created_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(made["created_at"], made["updated_at"]);
     // A later save keeps the first save's time.

@@ -140,6 +140,8 @@ TEST_F(UrExports, UnknownTypesAndMissingMattersAreRefusedBeforeAnythingIsWritten
               "Validation error: Unknown export type: register.pdf");
     EXPECT_EQ(fail("ur_export_document", {{"matterId", "nope"}, {"exportType", "Register_PDF"}}),
               "Not found: Matter not found: nope");
+    for (const char* command : {"ur_export_zip", "ur_get_preview_html"})
+        EXPECT_EQ(fail(command, {{"matterId", "nope"}}), "Not found: Matter not found: nope") << command;
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
 }
 
