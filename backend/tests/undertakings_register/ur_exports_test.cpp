@@ -88,6 +88,10 @@ TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
                   matter_id_ + "\"}");
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND deleted_at IS NULL"),
               1);
+    // Filed under the register's name, by the export type as sent.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ +
+                    "' AND source_tool = 'undertakings-register' AND source_export_id = 'chase_letter'"),
+              1);
     EXPECT_EQ(export_doc("register_table_docx")["files"], json::array({"Undertakings_Register_Table.docx"}));
 }
 
@@ -293,6 +297,9 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
     EXPECT_NE(body.find("Smith / Jones: Sale (KB-0001)"), std::string::npos);
     EXPECT_NE(body.find("professional use only"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ +
+                    "' AND source_export_id = 'zip' AND file_name = 'Undertakings_Register_Export.zip'"),
+              1);
 
     // Made again, the package is numbered and the first stays as it was.
     json again = ok("ur_export_zip", {{"matterId", matter_id_}});
