@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <type_traits>
 #include <vector>
 
@@ -756,6 +757,35 @@ TEST_F(UrCommands, ATemplateAppliedOnTheFirstOfMarch) {
     EXPECT_EQ(ok("ur_list_templates").size(), 11u);
 }
 
+// A matter id that names no matter, answered by each command in its own
+// words with nothing written; an apply takes the template's direction
+// whatever direction is sent beside it; removing a template no row holds
+// answers null.
+TEST_F(UrCommands, TheTemplateAndContextCommandsAnswerAMatterThatIsNotThere) {
+    const struct {
+        const char* command;
+        json args;
+        const char* expect;
+    } cases[] = {
+        {"ur_get_matter_context", {{"matterId", "nope"}}, "Not found: Matter not found: nope"},
+        {"ur_apply_template", {{"matterId", "nope"}, {"templateId", "seed_rates_clearance"}},
+         "Not found: Matter not found: nope"},
+        {"ur_import_cfs_context", {{"matterId", "nope"}}, "Not found: No Contract for Sale data found for this matter"},
+        {"ur_import_rot_context", {{"matterId", "nope"}},
+         "Not found: No Requisitions on Title data found for this matter"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.expect) << c.command;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 0);
+
+    const json u = ok("ur_apply_template",
+                      {{"matterId", matter_id_}, {"templateId", "seed_rates_clearance"}, {"direction", "given"}});
+    EXPECT_EQ(u["direction"], "received");
+    const auto live = ok("ur_list_templates").size();
+    EXPECT_EQ(ok("ur_delete_template", {{"templateId", "no-such-template"}}), nullptr);
+    EXPECT_EQ(ok("ur_list_templates").size(), live);
+}
+
 // A user's template as the library screen sends it, both times `time`.
 json keys_template(const char* time) {
     return {{"id", ""},           {"template_key", "keys_on_completion"}, {"category", "completion"},
@@ -805,6 +835,10 @@ TEST_F(UrCommands, AnAppliedTemplateIsDueItsDaysAheadAndRemindedThreeDaysBefore)
 TEST_F(UrCommands, ATemplateIsStampedWithTheTimeOfItsFirstSaveWhateverTheRecordCarries) {
     json t = keys_template("2020-01-01T00:00:00Z");
     json made = ok("ur_upsert_template", {{"template", t}});
+    // An empty id is replaced by a new version 4 UUID, lower case.
+    EXPECT_TRUE(std::regex_match(made["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << made["id"];
     EXPECT_NE(made["created_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(made["created_at"], made["updated_at"]);
     // A later save keeps the first save's time.

@@ -244,9 +244,13 @@ TEST_F(EngineTest, EachEnumerationWritesItsNamesAndReadsThemBackStrictly) {
     EXPECT_EQ(round_trip({UrSeverity::info, UrSeverity::warning, UrSeverity::critical}),
               (V{"\"info\"", "\"warning\"", "\"critical\""}));
 
+    // The general form reads from text and from a parsed value alike.
     auto general = json::from_value<S>(nlohmann::json::parse(R"({"breached":null})"));
     ASSERT_TRUE(general.ok()) << general.error().message();
     EXPECT_EQ(general.value(), S::breached);
+    auto general_text = json::from_text<S>(R"({"breached":null})");
+    ASSERT_TRUE(general_text.ok()) << general_text.error().message();
+    EXPECT_EQ(general_text.value(), S::breached);
     struct Refused {
         const char* text;
         const char* message;  // a part of the reader's error
@@ -264,6 +268,8 @@ TEST_F(EngineTest, EachEnumerationWritesItsNamesAndReadsThemBackStrictly) {
         ASSERT_FALSE(read.ok()) << r.text;
         const std::string message = read.error().message();
         EXPECT_NE(message.find(r.message), std::string::npos) << r.text << " -> " << message;
+        // Read from text, each is refused as well (in the text reader's words).
+        EXPECT_FALSE(json::from_text<S>(r.text).ok()) << r.text;
     }
 }
 

@@ -88,6 +88,10 @@ TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
                   matter_id_ + "\"}");
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND deleted_at IS NULL"),
               1);
+    // Filed under the register's name, by the export type as sent.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ +
+                    "' AND source_tool = 'undertakings-register' AND source_export_id = 'chase_letter'"),
+              1);
     EXPECT_EQ(export_doc("register_table_docx")["files"], json::array({"Undertakings_Register_Table.docx"}));
 }
 
@@ -116,11 +120,32 @@ TEST_F(UrExports, TheWorkbookKeepsTheCellsOfWhatIsNotKnown) {
     EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
 }
 
+// With the firm's filing of exports switched off, a document and the
+// package are still written and logged, and the matter's documents are left
+// as they were.
+TEST_F(UrExports, WithFilingOffAnExportIsWrittenAndLoggedButNotFiled) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false')) "
+         "WHERE id = 'default'");
+    const std::string files = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'";
+    const auto before = count(files);
+    const json written[] = {export_doc("register_table_pdf"), ok("ur_export_zip", {{"matterId", matter_id_}})};
+    for (const json& r : written) {
+        SCOPED_TRACE(r.dump());
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE file_path = '" + r["path"].get<std::string>() + "'"), 1);
+    }
+    EXPECT_EQ(count(files), before);
+}
+
 TEST_F(UrExports, UnknownTypesAndMissingMattersAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(fail("ur_export_document", {{"matterId", matter_id_}, {"exportType", "Register_PDF"}}),
               "Validation error: Unknown export type: Register_PDF");
+    EXPECT_EQ(fail("ur_export_document", {{"matterId", matter_id_}, {"exportType", "register.pdf"}}),
+              "Validation error: Unknown export type: register.pdf");
     EXPECT_EQ(fail("ur_export_document", {{"matterId", "nope"}, {"exportType", "Register_PDF"}}),
               "Not found: Matter not found: nope");
+    for (const char* command : {"ur_export_zip", "ur_get_preview_html"})
+        EXPECT_EQ(fail(command, {{"matterId", "nope"}}), "Not found: Matter not found: nope") << command;
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
 }
 
@@ -247,6 +272,12 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
     json manifest = json::parse(zip_entry(zip, "manifest.json"));
     EXPECT_EQ(manifest["tool"], "undertakings-register");
     EXPECT_EQ(manifest["files"].size(), 5u);
+    // The log row keeps the manifest the package holds, its keys in
+    // alphabetical order and "manifest.json" not among its files.
+    EXPECT_EQ(text("SELECT manifest_json FROM ur_exports WHERE export_type = 'zip'"), zip_entry(zip, "manifest.json"));
+    EXPECT_EQ(zip_entry(zip, "manifest.json"), "{\"catalog_version\":\"2026.1\",\"files\":" +
+                                   json(std::vector<std::string>(names.begin(), names.end() - 1)).dump() +
+                                   ",\"matter_id\":\"" + matter_id_ + "\",\"tool\":\"undertakings-register\"}");
 
     const std::string xlsx = zip_entry(zip, "Undertakings_Register.xlsx");
     EXPECT_NE(zip_entry(xlsx, "xl/workbook.xml").find("name=\"Undertakings\""), std::string::npos);
@@ -266,6 +297,9 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
     EXPECT_NE(body.find("Smith / Jones: Sale (KB-0001)"), std::string::npos);
     EXPECT_NE(body.find("professional use only"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ +
+                    "' AND source_export_id = 'zip' AND file_name = 'Undertakings_Register_Export.zip'"),
+              1);
 
     // Made again, the package is numbered and the first stays as it was.
     json again = ok("ur_export_zip", {{"matterId", matter_id_}});
