@@ -283,6 +283,31 @@ await h.main(async () => {
     return true
   })
 
+  // The library's own conditions are the firm's to edit, the built-in ones
+  // only to add; an edit changes that condition in place (sent with its id)
+  // and not the copy a contract already holds.
+  await h.check('only the firm\'s own conditions can be edited, in place, leaving the contract\'s copy as chosen', async () => {
+    const library = workspace.getByTestId('contract-library')
+    await library.getByRole('button', { name: 'Edit Access', exact: true }).waitFor()
+    for (const t of ['BER Certificate', 'Insurance', 'Vacant Possession']) {
+      await library.getByRole('button', { name: `Add ${t}`, exact: true }).waitFor()
+      if (await library.getByRole('button', { name: `Edit ${t}`, exact: true }).count()) throw new Error(`the built-in "${t}" offers editing`)
+    }
+    await library.getByRole('button', { name: 'Edit Access', exact: true }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByRole('heading', { name: 'Edit condition' }).waitFor()
+    await dialog.getByLabel('Condition text').fill('Right of way over the lane.')
+    await dialog.getByRole('button', { name: 'Save' }).click()
+    await dialog.waitFor({ state: 'hidden' })
+    const access = library.getByTestId('contract-library-item').filter({ hasText: 'Access' })
+    await waitFor(async () => (await access.count()) === 1 && (await access.innerText()).includes('Right of way over the lane.'), 'the edited condition in the library')
+    const mine = (await h.invoke('cfs_list_special_conditions')).value.filter((c) => c.title === 'Access')
+    if (mine.length !== 1 || mine[0].bodyText !== 'Right of way over the lane.' || mine[0].isSystem) throw new Error(JSON.stringify(mine))
+    const copy = (await stored()).data.specialConditions.selected.find((c) => c.title === 'Access')
+    if (copy?.text !== 'Right of way to {{PROPERTY_ADDRESS}}.' || copy.conditionId !== mine[0].id) throw new Error(JSON.stringify(copy))
+    return true
+  })
+
   await h.check('searches are marked done with notes, then all complete', async () => {
     await tab('Searches').click()
     await page.waitForURL(/\/searches\?tool=contract-for-sale/)
