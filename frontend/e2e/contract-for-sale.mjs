@@ -4,8 +4,9 @@
 // purchaser's solicitors, the fifteen searches pending), is refused a
 // contract export while the contract is incomplete, edits every section of
 // the form (two edits within the autosave's pause going out as one save),
-// chooses, orders and writes special conditions, works the searches
-// checklist, previews and compares the contract, exports its documents into
+// chooses, orders and writes special conditions (editing only the firm's own,
+// in place), works the searches checklist, previews and compares the
+// contract, exports its documents into
 // the firm's export folder (downloaded, as a plain browser reaches no folder
 // on this computer) and, as the window, into a folder picked, and puts the
 // firm's own Word template in and out of use. Each step checks the back end
