@@ -4,8 +4,9 @@
 // purchaser's solicitors, the fifteen searches pending), is refused a
 // contract export while the contract is incomplete, edits every section of
 // the form (two edits within the autosave's pause going out as one save),
-// chooses, orders and writes special conditions, works the searches
-// checklist, previews and compares the contract, exports its documents into
+// chooses, orders and writes special conditions (editing only the firm's own,
+// in place), works the searches checklist, previews and compares the
+// contract, exports its documents into
 // the firm's export folder (downloaded, as a plain browser reaches no folder
 // on this computer) and, as the window, into a folder picked, and puts the
 // firm's own Word template in and out of use. Each step checks the back end
@@ -280,6 +281,31 @@ await h.main(async () => {
     const order = sc.selected.map((c) => `${c.sortOrder}:${c.title}:${c.isCustom}`)
     if (JSON.stringify(order) !== JSON.stringify(['0:Insurance:false', '1:BER Certificate:false', '2:Vacant Possession:false', '3:Access:true']) || sc.freeText !== 'Bespoke: no fence works.') throw new Error(JSON.stringify(order))
     await h.shot('contract-conditions')
+    return true
+  })
+
+  // The library's own conditions are the firm's to edit, the built-in ones
+  // only to add; an edit changes that condition in place (sent with its id)
+  // and not the copy a contract already holds.
+  await h.check('only the firm\'s own conditions can be edited, in place, leaving the contract\'s copy as chosen', async () => {
+    const library = workspace.getByTestId('contract-library')
+    await library.getByRole('button', { name: 'Edit Access', exact: true }).waitFor()
+    for (const t of ['BER Certificate', 'Insurance', 'Vacant Possession']) {
+      await library.getByRole('button', { name: `Add ${t}`, exact: true }).waitFor()
+      if (await library.getByRole('button', { name: `Edit ${t}`, exact: true }).count()) throw new Error(`the built-in "${t}" offers editing`)
+    }
+    await library.getByRole('button', { name: 'Edit Access', exact: true }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByRole('heading', { name: 'Edit condition' }).waitFor()
+    await dialog.getByLabel('Condition text').fill('Right of way over the lane.')
+    await dialog.getByRole('button', { name: 'Save' }).click()
+    await dialog.waitFor({ state: 'hidden' })
+    const access = library.getByTestId('contract-library-item').filter({ hasText: 'Access' })
+    await waitFor(async () => (await access.count()) === 1 && (await access.innerText()).includes('Right of way over the lane.'), 'the edited condition in the library')
+    const mine = (await h.invoke('cfs_list_special_conditions')).value.filter((c) => c.title === 'Access')
+    if (mine.length !== 1 || mine[0].bodyText !== 'Right of way over the lane.' || mine[0].isSystem) throw new Error(JSON.stringify(mine))
+    const copy = (await stored()).data.specialConditions.selected.find((c) => c.title === 'Access')
+    if (copy?.text !== 'Right of way to {{PROPERTY_ADDRESS}}.' || copy.conditionId !== mine[0].id) throw new Error(JSON.stringify(copy))
     return true
   })
 

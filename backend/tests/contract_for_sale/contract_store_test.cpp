@@ -287,6 +287,71 @@ TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     EXPECT_EQ(s["data"]["property"]["registeredOwners"], json::array({"Eimear Daly"}));
 }
 
+// The sample's fixed sections, and its library conditions: an archived firm
+// condition of a Law Society title does not stand for it, so the sample adds
+// its own (a built-in one, which cannot be archived); the five chosen are
+// copies of the library's first five, numbered from 0.
+TEST_F(ContractStore, TheSampleSetsEachSectionAndAddsTheLawSocietyConditionsAsBuiltIn) {
+    json mine = ok("cfs_upsert_special_condition", {{"title", "Law Society 2022 \xE2\x80\x94 Data protection"},
+                                                    {"bodyText", "Our own words."},
+                                                    {"category", "general"}});
+    ok("cfs_delete_special_condition", {{"id", mine["id"]}});
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.solicitor_name', 'Aoife N\xC3\xAD Bhriain') "
+         "WHERE id = 'default'");
+    const std::string id = new_matter();
+    const json d = ok("cfs_load_sample_data", {{"matterId", id}})["data"];
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions WHERE title LIKE 'Law Society 2022%' AND "
+                    "is_system = 1 AND is_archived = 0"),
+              3);
+    const json library = ok("cfs_list_special_conditions");
+    ASSERT_EQ(d["specialConditions"]["selected"].size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const json& c = d["specialConditions"]["selected"][i];
+        SCOPED_TRACE(c.dump());
+        EXPECT_EQ(c["conditionId"], library[i]["id"]);
+        EXPECT_EQ(c["sortOrder"], i);
+        EXPECT_EQ(c["isCustom"], false);
+        EXPECT_EQ(c["text"], library[i]["bodyText"]);
+    }
+    ok("cfs_delete_special_condition", {{"id", library[1]["id"]}});  // "Law Society 2022 — BER certificate"
+    EXPECT_EQ(ok("cfs_list_special_conditions").size(), library.size());
+
+    EXPECT_EQ(d["sellers"][0]["capacity"], "beneficial owner");
+    EXPECT_TRUE(d["buyers"][0].value("capacity", json()).is_null());
+    EXPECT_EQ(d["property"]["description"],
+              "Two-storey detached residence with front and rear gardens, garage and driveway.");
+    EXPECT_EQ(d["property"]["ber"], json({{"rating", "B2"}, {"berNumber", "123456789"}, {"dateOfIssue", "2024-06-01"},
+                                          {"assessor", "Sample BER Assessor Ltd"}}));
+    EXPECT_EQ(d["property"]["registeredOwners"], json::array({d["sellers"][0]["fullName"]}));
+    EXPECT_EQ(d["transaction"]["deposit"]["paymentMethod"], "bank_transfer");
+    EXPECT_EQ(d["solicitors"]["vendor"]["address"], "100 Grafton Street, Dublin 2");
+    EXPECT_EQ(d["solicitors"]["handlingSolicitor"], "Aoife N\xC3\xAD Bhriain");
+    EXPECT_EQ(d["optional"]["stampDuty"]["propertyType"], "residential");
+    EXPECT_EQ(d["optional"]["stampDuty"]["isFirstTimeBuyer"], false);
+    EXPECT_EQ(d["optional"]["stampDuty"]["notes"], "Indicative stamp duty \xE2\x80\x94 verify with Stamp Duty tool.");
+}
+
+// A sample that cannot be made writes nothing: not the Law Society
+// conditions, not the matter's checklist.
+TEST_F(ContractStore, ASampleThatCannotBeMadeWritesNothing) {
+    const std::string id = new_matter();
+    struct Case {
+        std::string matter_id;
+        std::string error;
+    };
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('td-bad', ?1, 'contract-for-sale', '{not json', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+         id);
+    for (const Case& c : {Case{"nope", "Not found: Matter not found: nope"},
+                          Case{id, "A saved record could not be read: key must be a string at line 1 column 2"}}) {
+        SCOPED_TRACE(c.matter_id);
+        EXPECT_EQ(fail("cfs_load_sample_data", {{"matterId", c.matter_id}}), c.error);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions WHERE title LIKE 'Law Society 2022%'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 0);
+    }
+}
+
 TEST_F(ContractStore, ValidationCompletionAndHelpNeedNoState) {
     const std::string id = new_matter();
     json d = complete(id);

@@ -74,6 +74,56 @@ TEST_F(OfficialFormsCommands, CatalogueListsItsSixteenForms) {
     EXPECT_EQ(ok("of_list_forms", {{"category", nullptr}}).size(), 15u);
 }
 
+// A category is compared exactly, case included, and its forms come by name.
+TEST_F(OfficialFormsCommands, ACategoryListsItsFormsByNameAndOnlyAsWritten) {
+    struct Case {
+        const char* category;
+        std::vector<std::string> codes;
+    };
+    for (const Case& c : {Case{"probate", {"CA24", "PROBATE_FORM1", "OATH_EXECUTOR"}},
+                          Case{"litigation", {"CIVIL_BILL", "AFFIDAVIT"}}, Case{"revenue", {"IT38"}},
+                          Case{"Probate", {}}, Case{"probate ", {}}, Case{"", {}}})
+        EXPECT_EQ(codes(ok("of_list_forms", {{"category", c.category}})), c.codes) << "'" << c.category << "'";
+}
+
+// Every seeded form maps each placeholder of its built-in body, once, to the
+// matter field of the same name, but for the few whose field is another
+// (the deceased is the matter's title, the defendant the other side, the
+// lender the case's lender), some with a fallback.
+TEST_F(OfficialFormsCommands, EverySeededFormMapsThePlaceholdersOfItsBody) {
+    const std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> other = {
+        {{"CA24", "deceased_name"}, {"matter_title", ""}},
+        {{"IT38", "deceased_name"}, {"matter_title", ""}},
+        {{"OATH_EXECUTOR", "deceased_name"}, {"matter_title", ""}},
+        {{"PROBATE_FORM1", "deceased_name"}, {"matter_title", ""}},
+        {{"CIVIL_BILL", "defendant_name"}, {"vendor_name", "TBC"}},
+        {{"LR_FORM_3", "lender_name"}, {"lender", "TBC"}},
+        {{"LR_FORM_2", "lender_name"}, {"lender", ""}},
+        {{"RTB_TERMINATION", "vendor_name"}, {"vendor_name", "Tenant TBC"}},
+    };
+    const std::regex token(R"(\{\{(\w+)\}\})");
+    for (const auto& f : ok("of_list_forms", {{"category", nullptr}})) {
+        const std::string code = f["short_code"];
+        SCOPED_TRACE(code);
+        const json body = json::parse(text("SELECT bundled_body_json FROM official_forms WHERE id = ?1",
+                                           f["id"].get<std::string>())
+                                          .value_or("null"));
+        ASSERT_TRUE(body.is_array());
+        json want = json::object();
+        for (const auto& line : body) {
+            const std::string l = line;
+            for (std::sregex_iterator it(l.begin(), l.end(), token), end; it != end; ++it) {
+                const std::string key = (*it)[1];
+                auto o = other.find({code, key});
+                const auto& [field, fallback] = o == other.end() ? std::pair{key, std::string()} : o->second;
+                want["{{" + key + "}}"] = {{"field_key", field}, {"fallback", fallback}, {"format", ""}};
+            }
+        }
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(f["placeholder_map"], want);
+    }
+}
+
 // The five tenancy forms name the Residential Tenancies Board as their
 // publisher, on a new database and on one migrated from before the HAP
 // notification's address was corrected; an address other than the one first
@@ -143,6 +193,85 @@ TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
     EXPECT_TRUE(ok("of_save_placeholder_map", {{"id", "of-sd1-001"}, {"map", json::object()}})["placeholder_map"].empty());
     EXPECT_EQ(fail("of_save_placeholder_map", {{"id", "nope"}, {"map", json::object()}}),
               "Not found: Form nope not found");
+}
+
+// A form without a download is made from its built-in body, one paragraph
+// per line in order; a body that holds no lines of text is refused, and no
+// file is made for it.
+TEST_F(OfficialFormsCommands, ABuiltInBodyIsMadeLineByLineAndOneWithoutLinesIsRefused) {
+    const fs::path made = data / "official_forms" / "SD1" / "sd1.docx";
+    const std::string refused = "No fetch URL and no bundled body for SD1";
+    struct Case {
+        std::optional<std::string> body;  // NULL when none
+        std::string error;                // "" when the form is made
+    };
+    for (const Case& c : {Case{std::nullopt, refused}, Case{"[]", refused}, Case{R"({"0":"Title"})", refused},
+                          Case{R"(["Title", 2])", refused}, Case{"not json", refused},
+                          Case{R"(["Prep pack for ROS", "Purchaser: {{client_name}}"])", ""}}) {
+        SCOPED_TRACE(c.body.value_or("NULL"));
+        exec("UPDATE official_forms SET bundled_body_json = ?1, file_path = NULL WHERE id = 'of-sd1-001'", c.body);
+        if (!c.error.empty()) {
+            EXPECT_EQ(fail("of_fetch_form", {{"id", "of-sd1-001"}}), c.error);
+            EXPECT_FALSE(fs::exists(made));
+            EXPECT_TRUE(ok("of_get_form", {{"id", "of-sd1-001"}})["file_path"].is_null());
+            continue;
+        }
+        const json form = ok("of_fetch_form", {{"id", "of-sd1-001"}});
+        EXPECT_EQ(form["file_path"], made.string());
+        EXPECT_EQ(form["file_format"], "docx");
+        const std::string words = docx_text(read_bytes(made));
+        const auto first = words.find("Prep pack for ROS");
+        ASSERT_NE(first, std::string::npos) << words;
+        EXPECT_NE(words.find("Purchaser: {{client_name}}", first), std::string::npos) << words;
+    }
+}
+
+// The land registry's live Word forms take the matter at their printed
+// blanks: the preview plans each blank the form holds (from the fields alone
+// while the form has no file), and the filled Word file carries the matter
+// there with no particulars block in front.
+TEST_F(OfficialFormsCommands, TheLiveLandRegistryFormsArePlannedAndFilledAtTheirBlanks) {
+    const std::string sp16(16, ' '), sp24(24, ' ');
+    const std::string no_date = "completion_date \xC2\xAB" + std::string(12, ' ') + "day of" + std::string(21, ' ') +
+                                ",\xC2\xBB";
+
+    // LR Form 2 cannot be downloaded here: the plan is from the fields alone.
+    exec("UPDATE official_forms SET fetch_url = NULL WHERE id = 'of-lr2-001'");
+    const json lr2 = ok("of_generate_preview", {{"input", {{"form_id", "of-lr2-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(lr2["preview_text"].get<std::string>().rfind(
+                  "Official form: LR Form 2 \xE2\x80\x94 First registration of leaseholds (Tailte LR Form 2 (2025))\n", 0),
+              0u)
+        << lr2["preview_text"];
+    EXPECT_TRUE(lr2["unresolved_placeholders"].empty());
+    const json& plan2 = lr2["fill_report"];
+    EXPECT_EQ(plan2["tier"], "live_inject");
+    EXPECT_EQ(plan2["notes"], json::array({"Template not loaded \xE2\x80\x94 report is field-mapping only."}));
+    EXPECT_EQ(plan2["planned"].size(), 10u);  // every rule but the deed's date ("TBC")
+    EXPECT_EQ(plan2["skipped_missing_data"],
+              json::array({"completion_date \xC2\xAB" "deed dated" + std::string(20, ' ') + "\xC2\xBB"}));
+
+    const std::string form = docx_of({"I " + std::string(29, '_') + " am the solicitor for the applicant",
+                                      "(insert full name and address of the applicant)",
+                                      "Dated this" + sp16 + "day of" + sp24 + "20  ."});
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr3-001"}, {"file_name", "lr3.docx"},
+                                     {"content_base64", tb::files::base64_encode(form)}}}});
+    const json plan3 = ok("of_generate_preview", {{"input", {{"form_id", "of-lr3-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(plan3["fill_report"]["planned"].size(), 4u) << plan3["fill_report"].dump();
+    EXPECT_EQ(plan3["fill_report"]["skipped_missing_data"], json::array({no_date}));
+    EXPECT_TRUE(plan3["fill_report"]["skipped_needle_not_found"].empty());
+    EXPECT_TRUE(plan3["fill_report"]["notes"].empty());
+
+    const json r = ok("of_export_document", export_input("of-lr3-001", "word"));
+    EXPECT_EQ(r["fill_report"]["tier"], "live_inject");
+    EXPECT_EQ(r["fill_report"]["applied"].size(), 3u) << r["fill_report"].dump();
+    EXPECT_EQ(r["fill_report"]["skipped_needle_not_found"],
+              json::array({"solicitor_name \xC2\xAB" "am the solicitor for\xC2\xBB"}));
+    const std::string word = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+    EXPECT_EQ(word.find("Matter particulars (autofill)"), std::string::npos) << word;
+    EXPECT_NE(word.find("I Aoife N\xC3\xAD Bhriain  am the solicitor for the applicant"), std::string::npos) << word;
+    EXPECT_NE(word.find(kIrishName + ", 4 Quay St, Co. Wicklow"), std::string::npos) << word;
+    EXPECT_EQ(word.find("Dated this"), std::string::npos) << word;
+    EXPECT_NE(word.find("Dated "), std::string::npos) << word;
 }
 
 TEST_F(OfficialFormsCommands, PreviewResolvesTheFormsPlaceholdersFromTheMatter) {

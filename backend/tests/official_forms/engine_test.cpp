@@ -142,6 +142,53 @@ TEST(OfficialFormsLiveRules, ValuesLabelsAndTheDryRun) {
               std::vector<std::string>{"No live injection rules for LR_17_3."});
 }
 
+// Each rule replaces the printed text of its form, counted space by space,
+// and puts the matter's values there in its own words: with every key known
+// as "V", the replacement each rule writes.
+TEST(OfficialFormsLiveRules, EachRuleReplacesItsPrintedTextInItsOwnWords) {
+    const auto sp = [](std::size_t n) { return std::string(n, ' '); };
+    struct Case {
+        std::string needle;
+        std::string keys;
+        std::string value;
+    };
+    const std::vector<Case> lr2 = {
+        {"I, A.B., of", "client_name", "I, V, of"},
+        {"of" + sp(69) + "make oath", "property_address", "of V make oath"},
+        {"County ", "property_county", "County V"},
+        {"deed dated" + sp(20), "completion_date", "deed dated V "},
+        {"from C.D. to E.F.", "vendor_name+client_name", "from V to V"},
+        {std::string(14, '-'), "property_address", "V"},
+        {"lettered" + sp(10) + "(which", "folio_number", "lettered V (which"},
+        {"I." + sp(2) + "X.Y., hereby", "solicitor_name", "I. V, hereby"},
+        {", I know X.Y., who", "solicitor_name", ", I know V, who"},
+        {"Sworn this the" + sp(8) + "day of" + sp(13) + ", 20" + sp(2), "date", "Sworn V, "},
+        {"in the county of" + sp(49), "property_county", "in the county of V"},
+    };
+    const std::vector<Case> lr3 = {
+        {"I " + std::string(29, '_'), "solicitor_name", "I V"},
+        {"am the solicitor for", "solicitor_name", " am the solicitor for"},
+        {"(insert full name and address of the applicant)", "client_name+property_address", "V, V"},
+        {sp(12) + "day of" + sp(21) + ",", "completion_date", " day of V,"},
+        {"Dated this" + sp(16) + "day of" + sp(24) + "20" + sp(2) + ".", "date", "Dated V."},
+    };
+    MergeFields every;
+    for (const char* k : {"client_name", "property_address", "property_county", "completion_date", "vendor_name",
+                          "folio_number", "solicitor_name", "date"})
+        every[k] = "V";
+    for (const auto& [code, cases] : {std::pair{"LR_FORM_2", &lr2}, std::pair{"LR_FORM_3", &lr3}}) {
+        const auto& rules = *live_rules_for(code);
+        ASSERT_EQ(rules.size(), cases->size()) << code;
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const Case& c = (*cases)[i];
+            SCOPED_TRACE(std::string(code) + " rule " + std::to_string(i + 1));
+            EXPECT_EQ(rules[i].needle, c.needle);
+            EXPECT_EQ(live_rule_label(rules[i]).substr(0, c.keys.size() + 1), c.keys + " ");
+            EXPECT_EQ(live_rule_value(rules[i], every), c.value);
+        }
+    }
+}
+
 TEST(OfficialFormsRules, FormatLabelAndStaleness) {
     struct Case {
         std::string url, ct, stored, want;
