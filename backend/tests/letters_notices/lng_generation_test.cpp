@@ -300,6 +300,7 @@ TEST_F(LngGeneration, EachLineOfALetterIsALineOfItsOwnThroughTheHouseShell) {
 }
 
 TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
+    ok("lng_get_detail", {{"matterId", "m1"}});  // the matter's letters meta row, which a letter stamps
     auto once = ok("lng_generate_once_off", {{"input",
                                               {{"matter_id", "m1"},
                                                {"title", "   "},
@@ -311,6 +312,17 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
               "Letter_Once_off_letter_" + today_yyyymmdd() + ".docx");
     EXPECT_EQ(text("SELECT action FROM lng_audit_log WHERE generated_letter_id = '" + once["id"].get<std::string>() + "'"),
               "generate_once_off");
+    // Filed under the slot, which keeps its use count: version 1, general
+    // practice, the typed draft kept beside its text, the title in the trail.
+    EXPECT_EQ(text("SELECT (g.template_id = t.id) || '/' || g.template_version || '/' || g.category || '/' || "
+                   "g.draft_html || '/' || t.usage_count || '/' || a.details_json FROM lng_generated_letters g "
+                   "JOIN lng_templates t ON t.template_key = 'once_off' JOIN lng_audit_log a ON "
+                   "a.generated_letter_id = g.id WHERE g.id = '" + once["id"].get<std::string>() + "'"),
+              "1/1/general_practice/<p>Dear {{client_name}},</p><p>Thanks.</p>/0/{\"title\":\"Once-off letter\"}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta m JOIN lng_generated_letters g ON g.matter_id = m.matter_id "
+                    "WHERE m.last_generated_at = g.created_at AND m.updated_at = g.created_at AND g.id = '" +
+                    once["id"].get<std::string>() + "'"),
+              1);
     // An equal title keeps the first letter's files.
     auto twin = ok("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Once-off letter"}, {"draft_html", "x"}}}});
     EXPECT_NE(twin["output_docx_path"], once["output_docx_path"]);
