@@ -383,6 +383,12 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
     for (const char* shown : {"Kesterby &amp; Partners", "Dear Ann Smith &amp; ", "Re &lt;1&gt; \"q\"\n**Closing**</div>"})
         EXPECT_NE(html.find(shown), std::string::npos) << shown << "\n" << html;
     EXPECT_EQ(letters(), 0);
+    // The footer, the letters' disclaimer, is escaped too.
+    json lng = ok("lng_get_settings");
+    lng["disclaimer_text"] = "Fees & <VAT> \"apply\"";
+    ok("lng_save_settings", {{"settings", lng}});
+    const std::string footed = ok("lng_preview_once_off", {{"matterId", "m1"}, {"draftHtml", "<p>x</p>"}})["html"];
+    EXPECT_NE(footed.find(">Fees &amp; &lt;VAT&gt; \"apply\"</div>"), std::string::npos) << footed;
 
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'once_off'");
     EXPECT_EQ(fail("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}),
