@@ -398,6 +398,24 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
     EXPECT_EQ(letters(), 1);
 }
 
+// Every way of making letters reads the document settings first: without
+// the letters settings row each is refused, an empty batch included, and
+// nothing is begun.
+TEST_F(LngGeneration, WithoutTheLettersSettingsNoLetterIsMadeNorBatchBegun) {
+    exec("DELETE FROM lng_settings");
+    struct Case {
+        std::string command;
+        json input;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"lng_generate_letter", {{"matter_id", "m1"}, {"template_id", template_id("file_closure")}, {"draft_html", nullptr}}},
+             {"lng_generate_once_off", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}},
+             {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", json::array()}}},
+             {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure")})}}}})
+        EXPECT_EQ(fail(c.command, {{"input", c.input}}), "Database error: Query returned no rows") << c.input.dump();
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_batch_jobs) + (SELECT COUNT(*) FROM lng_generated_letters)"), 0);
+}
+
 // The archive's filters: a category is its stored text exactly, a matter id
 // any text, a search a LIKE over the title, the text and the matter's title
 // (empty: ignored), the day bounds read and not applied; a binned matter
