@@ -469,6 +469,17 @@ TEST_F(SdaMatter, TheTemplateReadsByItsRulesAndItsRowLeniently) {
     EXPECT_TRUE(row["letterhead_override_json"].is_string());
     EXPECT_TRUE(row["file_path"].is_null());
     EXPECT_TRUE(row["updated_at"].get<std::string>().ends_with("Z"));
+
+    // A suggestion sent back in the matter detail is read by the same rules.
+    json sent = detail();
+    for (const auto& [given, refused] : std::vector<std::pair<json, std::string>>{
+             {json::array({"a", "b", "c", "general_stat_dec", "r"}),
+              "invalid length 5, expected struct DeclarationSuggestion with 6 elements"},
+             {json::array({"a", "b", "c", "general_stat_dec", "r", 1, 2}), "invalid length 7, expected fewer elements in array"},
+             {"a", "invalid type: string \"a\", expected struct DeclarationSuggestion"}}) {
+        sent["suggestions"] = json::array({given});
+        EXPECT_NE(fail("sda_save_detail", {{"detail", sent}}).find(refused), std::string::npos) << given.dump();
+    }
 }
 
 // A declaration sent back in the matter detail, the two generation inputs and
