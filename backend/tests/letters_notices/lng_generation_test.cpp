@@ -300,6 +300,7 @@ TEST_F(LngGeneration, EachLineOfALetterIsALineOfItsOwnThroughTheHouseShell) {
 }
 
 TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
+    ok("lng_get_detail", {{"matterId", "m1"}});  // the matter's letters meta row, which a letter stamps
     auto once = ok("lng_generate_once_off", {{"input",
                                               {{"matter_id", "m1"},
                                                {"title", "   "},
@@ -311,6 +312,17 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
               "Letter_Once_off_letter_" + today_yyyymmdd() + ".docx");
     EXPECT_EQ(text("SELECT action FROM lng_audit_log WHERE generated_letter_id = '" + once["id"].get<std::string>() + "'"),
               "generate_once_off");
+    // Filed under the slot, which keeps its use count: version 1, general
+    // practice, the typed draft kept beside its text, the title in the trail.
+    EXPECT_EQ(text("SELECT (g.template_id = t.id) || '/' || g.template_version || '/' || g.category || '/' || "
+                   "g.draft_html || '/' || t.usage_count || '/' || a.details_json FROM lng_generated_letters g "
+                   "JOIN lng_templates t ON t.template_key = 'once_off' JOIN lng_audit_log a ON "
+                   "a.generated_letter_id = g.id WHERE g.id = '" + once["id"].get<std::string>() + "'"),
+              "1/1/general_practice/<p>Dear {{client_name}},</p><p>Thanks.</p>/0/{\"title\":\"Once-off letter\"}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta m JOIN lng_generated_letters g ON g.matter_id = m.matter_id "
+                    "WHERE m.last_generated_at = g.created_at AND m.updated_at = g.created_at AND g.id = '" +
+                    once["id"].get<std::string>() + "'"),
+              1);
     // An equal title keeps the first letter's files.
     auto twin = ok("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Once-off letter"}, {"draft_html", "x"}}}});
     EXPECT_NE(twin["output_docx_path"], once["output_docx_path"]);
@@ -371,6 +383,12 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
     for (const char* shown : {"Kesterby &amp; Partners", "Dear Ann Smith &amp; ", "Re &lt;1&gt; \"q\"\n**Closing**</div>"})
         EXPECT_NE(html.find(shown), std::string::npos) << shown << "\n" << html;
     EXPECT_EQ(letters(), 0);
+    // The footer, the letters' disclaimer, is escaped too.
+    json lng = ok("lng_get_settings");
+    lng["disclaimer_text"] = "Fees & <VAT> \"apply\"";
+    ok("lng_save_settings", {{"settings", lng}});
+    const std::string footed = ok("lng_preview_once_off", {{"matterId", "m1"}, {"draftHtml", "<p>x</p>"}})["html"];
+    EXPECT_NE(footed.find(">Fees &amp; &lt;VAT&gt; \"apply\"</div>"), std::string::npos) << footed;
 
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'once_off'");
     EXPECT_EQ(fail("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}),
@@ -378,6 +396,24 @@ TEST_F(LngGeneration, PreviewsWriteNothingAndOnceOffLettersNeedTheirSlot) {
     EXPECT_EQ(letters(), 0);
     generate("file_closure");
     EXPECT_EQ(letters(), 1);
+}
+
+// Every way of making letters reads the document settings first: without
+// the letters settings row each is refused, an empty batch included, and
+// nothing is begun.
+TEST_F(LngGeneration, WithoutTheLettersSettingsNoLetterIsMadeNorBatchBegun) {
+    exec("DELETE FROM lng_settings");
+    struct Case {
+        std::string command;
+        json input;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"lng_generate_letter", {{"matter_id", "m1"}, {"template_id", template_id("file_closure")}, {"draft_html", nullptr}}},
+             {"lng_generate_once_off", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}},
+             {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", json::array()}}},
+             {"lng_batch_generate", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure")})}}}})
+        EXPECT_EQ(fail(c.command, {{"input", c.input}}), "Database error: Query returned no rows") << c.input.dump();
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_batch_jobs) + (SELECT COUNT(*) FROM lng_generated_letters)"), 0);
 }
 
 // The archive's filters: a category is its stored text exactly, a matter id

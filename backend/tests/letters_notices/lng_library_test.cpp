@@ -788,4 +788,112 @@ TEST_F(LngLibrary, AStoredCategoryOutsideTheNineReadsAsGeneralPractice) {
     EXPECT_EQ(ok("lng_list_matter_type_defaults")[0]["category"], "general_practice");
 }
 
+// A text edit builds the map afresh from what it finds (a token twice is one
+// entry, a token no field answers none), dropping a hand-saved map that a
+// version save keeps; a firm Word file takes the text's place under the
+// template's own id, whatever the upload was called, and a restore lets the
+// text be edited again; versions come newest first.
+TEST_F(LngLibrary, BodiesMapsWordFilesAndVersionsByTheirRules) {
+    const std::string id = template_id("client_progress_update");
+    EXPECT_EQ(ok("lng_list_template_versions", {{"templateId", "no-such-template"}}), json::array());
+    json edited = ok("lng_update_template_body",
+                     {{"templateId", id}, {"body", "Dear {{client_name}}, {{client_name}} and {{no_field_here}}."}});
+    std::map<std::string, std::string> mapped;
+    for (const auto& [token, m] : edited["placeholder_map"].items()) {
+        EXPECT_EQ(m["fallback"], "") << token;
+        EXPECT_EQ(m["format"], "plain") << token;
+        mapped[token] = m["field_key"];
+    }
+    EXPECT_EQ(mapped, (std::map<std::string, std::string>{{"{{client_name}}", "client_name"}}));
+
+    const json hand = {{"{{no_field_here}}", {{"field_key", "matter_reference"}, {"fallback", "-"}, {"format", "plain"}}}};
+    json kept = ok("lng_save_placeholder_map", {{"templateId", id}, {"map", hand}});
+    EXPECT_EQ(kept["placeholder_map"], hand);
+    EXPECT_EQ(kept["version_number"], edited["version_number"]) << "a map save is no new version";
+    ok("lng_save_template_version", {{"templateId", id}, {"label", "mapped"}});
+    EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["placeholder_map"], hand) << "a version save keeps the map";
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (const auto& v : ok("lng_list_template_versions", {{"templateId", id}})) out.push_back(v["label"]);
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"mapped", "tollbrae_default"}));
+
+    const fs::path folder = data / "templates" / "letters-notices";
+    auto replace = [&](const std::string& line, const std::string& name) {
+        return ok("lng_replace_template_docx", {{"templateId", id},
+                                                {"fileName", name},
+                                                {"contentBase64", tb::branding::base64_encode(docx_of({line}))}});
+    };
+    replace("Dear {{client_name}},", "first.docx");
+    json second = replace("Our ref {{matter_reference}}", "../second name.docx");
+    const auto& t = second["template"];
+    EXPECT_EQ(t["source_type"], "uploaded_docx");
+    EXPECT_EQ(t["body_template"], "");
+    EXPECT_EQ(t["customisation_status"], "firm_docx");
+    EXPECT_EQ(t["file_path"], (folder / (id + ".docx")).string());
+    EXPECT_FALSE(t["placeholder_map"].contains("{{no_field_here}}")) << "a replacement drops the hand-saved map";
+    EXPECT_EQ(t["placeholder_map"]["{{matter_reference}}"]["field_key"], "matter_reference");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{id + ".docx"}) << "one file, the second document";
+    EXPECT_EQ(ok("lng_detect_placeholders", {{"templateId", id}})[0]["raw_token"], "{{matter_reference}}");
+
+    ok("lng_restore_template_default", {{"templateId", id}});
+    EXPECT_FALSE(fs::exists(folder / (id + ".docx")));
+    EXPECT_EQ(ok("lng_update_template_body", {{"templateId", id}, {"body", "Dear {{client_name}},"}})["source_type"],
+              "builtin_text");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"mapped", "tollbrae_default"})) << "no further automatic snapshot";
+
+    // An upload's category is one of the nine stored texts exactly, else
+    // general practice; content that is no Base64 writes nothing.
+    auto up = ok("lng_upload_docx_template", {{"fileName", "x.docx"},
+                                              {"contentBase64", tb::branding::base64_encode(docx_of({"Dear Sir,"}))},
+                                              {"title", "Firm letter"},
+                                              {"category", "Chase_Reminder"}});
+    EXPECT_EQ(up["template"]["category"], "general_practice");
+    const int before = count("SELECT COUNT(*) FROM lng_templates");
+    const std::string refused = fail("lng_upload_docx_template", {{"fileName", "x.docx"},
+                                                                  {"contentBase64", "not base64!"},
+                                                                  {"title", "Firm letter"},
+                                                                  {"category", "chase_reminder"}});
+    EXPECT_TRUE(refused.starts_with("Validation error: Invalid base64: ")) << refused;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), before);
+}
+
+// A default is kept per (matter type, category): the pair's text compared
+// exactly, a category outside the nine taken as general practice, and a
+// default whose template was deleted still listed.
+TEST_F(LngLibrary, MatterTypeDefaultsArePairsOfExactTexts) {
+    json firm = ok("lng_get_template", {{"templateId", template_id("general_chase")}});
+    firm["id"] = "";
+    firm["template_key"] = "firm_chase";
+    firm["is_system"] = false;
+    const std::string own = ok("lng_upsert_template", {{"template", firm}})["id"];
+    const std::string chase = template_id("general_chase");
+    struct Set {
+        std::string matter_type, category, template_id;
+    };
+    for (const Set& s : std::vector<Set>{{"probate", "chase_reminder", chase},
+                                         {"probate", "client_updates", chase},
+                                         {"commercial", "chase_reminder", chase},
+                                         {"Probate", "chase_reminder", own},
+                                         {"probate", "general_practice", chase},
+                                         {"probate", "Chase_Reminder", own}}) {
+        json answer = ok("lng_set_matter_type_default",
+                         {{"matterType", s.matter_type}, {"category", s.category}, {"templateId", s.template_id}});
+        EXPECT_EQ(answer["matter_type"], s.matter_type);
+        EXPECT_EQ(answer["template_id"], s.template_id);
+    }
+    EXPECT_TRUE(ok("lng_delete_template", {{"templateId", own}}).is_null());
+    std::vector<std::string> listed;
+    for (const auto& d : ok("lng_list_matter_type_defaults"))
+        listed.push_back(d["matter_type"].get<std::string>() + "/" + d["category"].get<std::string>() + "/" +
+                         (d["template_id"] == own ? "own" : "chase"));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Probate/chase_reminder/own", "commercial/chase_reminder/chase",
+                                                "probate/chase_reminder/chase", "probate/client_updates/chase",
+                                                "probate/general_practice/own"}));
+}
+
 }  // namespace

@@ -42,6 +42,13 @@ TEST(TemplateRecords, DocSettingsFromTheFirmBrandingAndToolFolder) {
     d = build_doc_settings(app, branding, ToolSettings{tmp.string()});
     EXPECT_EQ(d.output_folder, firm_folder.string());
     EXPECT_EQ(d.address_line2, "Main Street");
+    // The firm's folder is used trimmed, still over the tool's; a line of one
+    // space is a line.
+    app.export_.folder_path = "  " + firm_folder.string() + " \t";
+    app.firm.address_line2 = " ";
+    d = build_doc_settings(app, branding, ToolSettings{tmp.string()});
+    EXPECT_EQ(d.output_folder, firm_folder.string());
+    EXPECT_EQ(d.address_line2, " ");
     // Neither folder set (the tool's only blanks): the user's documents folder.
     app.export_.folder_path = std::nullopt;
     d = build_doc_settings(app, branding, ToolSettings{" \t "});

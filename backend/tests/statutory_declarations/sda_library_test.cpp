@@ -43,6 +43,13 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_EQ(text("SELECT detected_placeholders_json FROM sda_templates WHERE template_key = 'custom_blank'"), "[]");
     // No map is made at seeding: each placeholder takes its field by alias.
     EXPECT_EQ(text("SELECT group_concat(DISTINCT placeholder_map_json) FROM sda_templates"), "{}");
+    // Every seeded row a live, unused first version of a text template, its
+    // sync columns at their defaults.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE source_type = 'builtin_text' AND "
+                    "letterhead_override_json = '{}' AND is_system = 1 AND is_active = 1 AND version_number = 1 AND "
+                    "parent_template_id IS NULL AND usage_count = 0 AND file_path IS NULL AND file_hash IS NULL AND "
+                    "sync_version = 1 AND sync_status = 'local' AND remote_id IS NULL AND deleted_at IS NULL"),
+              10);
     const std::string before = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates") +
                                text("SELECT updated_at FROM sda_settings");
     // A second start writes nothing.

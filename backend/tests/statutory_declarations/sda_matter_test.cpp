@@ -1,5 +1,7 @@
 // The declarations tool's matter detail, execution records, archive search
 // and audit log, and the readers of its records, through the dispatcher.
+#include <functional>
+
 #include "db/app_meta.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
@@ -361,6 +363,122 @@ TEST_F(SdaMatter, RecordReadersGiveTheirExactErrors) {
          }) {
         std::string err = fail("sda_upsert_template", {{"template", c.value}});
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+// The rest of the template's reading rules, a table of what is sent and
+// the words it is refused in, or what it reads as; then the row read
+// leniently, and the template written as 24 keys in their order.
+TEST_F(SdaMatter, TheTemplateReadsByItsRulesAndItsRowLeniently) {
+    const std::string id = template_id("general_stat_dec");
+    const json t = ok("sda_get_template", {{"templateId", id}});
+    struct Case {
+        std::function<void(json&)> change;
+        std::string refused;  // "" when it reads
+        std::function<void(const json&)> reads = [](const json&) {};
+    };
+    const std::string rfc = "an RFC 3339 formatted date and time string";
+    for (const Case& c : std::vector<Case>{
+             {[](json& v) {
+                  v.erase("declaration_kind");
+                  v.erase("is_customised");
+                  v.erase("customisation_status");
+                  v.erase("file_path");
+                  v["file_hash"] = nullptr;
+                  v.erase("parent_template_id");
+                  v["extra"] = {1, 2};
+              },
+              "", [](const json& r) { EXPECT_EQ(r["declaration_kind"], "statutory"); }},
+             {[](json& v) { v["category"] = {{"bank_mortgage", nullptr}}; }, "",
+              [](const json& r) { EXPECT_EQ(r["category"], "bank_mortgage"); }},
+             {[](json& v) { v["detected_placeholders"] = {{{"raw_token", "{x}"}, {"normalised_key", "x"}, {"confidence", 40}}}; },
+              "", [](const json& r) { EXPECT_TRUE(r["detected_placeholders"][0]["mapped_field_key"].is_null()); }},
+             {[](json& v) {
+                  v.erase("template_key");
+                  v.erase("id");
+              },
+              "missing field `id`"},
+             {[](json& v) { v["category"] = {{"bank_mortgage", nullptr}, {"custom_blank", nullptr}}; },
+              "invalid value: map, expected map with a single key"},
+             {[](json& v) { v["category"] = 5; }, "invalid type: integer `5`, expected string or map"},
+             {[](json& v) { v["declaration_kind"] = "Affidavit"; },
+              "unknown variant `Affidavit`, expected `statutory` or `affidavit`"},
+             {[](json& v) { v["source_type"] = "docx"; },
+              "unknown variant `docx`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`"},
+             {[](json& v) { v["version_number"] = 2.0; }, "invalid type: floating point `2.0`, expected i32"},
+             {[](json& v) { v["detected_placeholders"] = {{"{x}", "x", nullptr}}; },
+              "invalid length 3, expected struct DetectedPlaceholder with 4 elements"},
+             {[](json& v) { v["detected_placeholders"] = {"{x}"}; },
+              "invalid type: string \"{x}\", expected struct DetectedPlaceholder"},
+             {[](json& v) { v["letterhead_override_json"] = json::object(); }, "invalid type: map, expected a string"},
+             {[](json& v) { v["title"] = nullptr; }, "invalid type: null, expected a string"},
+             {[](json& v) { v["is_system"] = 1; }, "invalid type: integer `1`, expected a boolean"},
+             {[](json& v) { v["matter_types"] = "probate"; }, "invalid type: string \"probate\", expected a sequence"},
+             {[](json& v) { v["placeholder_map"] = json::array(); }, "invalid type: sequence, expected a map"},
+             {[](json& v) { v["placeholder_map"] = {{"{x}", {"client_name", ""}}}; },
+              "invalid length 2, expected struct PlaceholderMapping with 3 elements"},
+             {[&](json& v) { v["created_at"] = 5; }, "invalid type: integer `5`, expected " + rfc},
+             {[](json& v) { v["updated_at"] = "2026-01-01"; }, "premature end of input"},
+             {[](json& v) { v = "general_stat_dec"; }, "invalid type: string \"general_stat_dec\", expected struct SdaTemplate"},
+         }) {
+        json sent = t;
+        c.change(sent);
+        const auto r = call("sda_upsert_template", {{"template", sent}});
+        if (c.refused.empty()) {
+            ASSERT_TRUE(r.ok) << sent.dump() << "\n" << r.error_text();
+            c.reads(json::parse(r.json));
+        } else {
+            EXPECT_FALSE(r.ok) << sent.dump();
+            EXPECT_NE(r.error_text().find(c.refused), std::string::npos) << r.error_text() << "\nwanted: " << c.refused;
+        }
+    }
+
+    // The row: JSON columns that do not read are empty, enumerations read by
+    // their plain-text rules, any non-zero flag is true, a time that does not
+    // read is the time of the read, and a map key twice keeps its later value.
+    exec("UPDATE sda_templates SET detected_placeholders_json = '[]x', matter_types_json = '{}', "
+         "category = 'Identity_Passport', declaration_kind = 'AFFIDAVIT', source_type = 'UPLOADED_DOCX', "
+         "is_active = 2, created_at = 'yesterday', placeholder_map_json = "
+         "'{\"{a}\":[\"client_name\",\"\",\"plain\"],\"{a}\":[\"matter_reference\",\"\",\"plain\"]}' "
+         "WHERE id = '" + id + "'");
+    json row = ok("sda_get_template", {{"templateId", id}});
+    EXPECT_EQ(row["detected_placeholders"], json::array());
+    EXPECT_EQ(row["matter_types"], json::array());
+    EXPECT_EQ(row["category"], "general_stat_dec");
+    EXPECT_EQ(row["declaration_kind"], "statutory");
+    EXPECT_EQ(row["source_type"], "builtin_text");
+    EXPECT_EQ(row["is_active"], true);
+    EXPECT_EQ(row["placeholder_map"]["{a}"]["field_key"], "matter_reference");
+    EXPECT_GT(row["created_at"].get<std::string>(), "2026-01-01") << row["created_at"];
+    for (const char* column : {"'nope'", "'[{\"raw_token\":\"{a}\",\"raw_token\":\"{b}\",\"normalised_key\":\"a\",\"confidence\":1}]'",
+                               "'[[[' || replace(hex(zeroblob(130)), '00', '[') || ']'"}) {
+        exec(std::string("UPDATE sda_templates SET detected_placeholders_json = ") + column + " WHERE id = '" + id + "'");
+        EXPECT_EQ(ok("sda_get_template", {{"templateId", id}})["detected_placeholders"], json::array()) << column;
+    }
+
+    // The key order as answered (a parsed answer sorts its keys).
+    const auto answered = nlohmann::ordered_json::parse(call("sda_get_template", {{"templateId", id}}).json);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : answered.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "template_key", "category", "declaration_kind", "title", "source_type",
+                                              "body_template", "file_path", "file_hash", "placeholder_map",
+                                              "detected_placeholders", "matter_types", "letterhead_override_json",
+                                              "is_system", "is_active", "version_number", "parent_template_id",
+                                              "sort_order", "usage_count", "is_favourite", "is_customised",
+                                              "customisation_status", "created_at", "updated_at"}));
+    EXPECT_TRUE(row["letterhead_override_json"].is_string());
+    EXPECT_TRUE(row["file_path"].is_null());
+    EXPECT_TRUE(row["updated_at"].get<std::string>().ends_with("Z"));
+
+    // A suggestion sent back in the matter detail is read by the same rules.
+    json sent = detail();
+    for (const auto& [given, refused] : std::vector<std::pair<json, std::string>>{
+             {json::array({"a", "b", "c", "general_stat_dec", "r"}),
+              "invalid length 5, expected struct DeclarationSuggestion with 6 elements"},
+             {json::array({"a", "b", "c", "general_stat_dec", "r", 1, 2}), "invalid length 7, expected fewer elements in array"},
+             {"a", "invalid type: string \"a\", expected struct DeclarationSuggestion"}}) {
+        sent["suggestions"] = json::array({given});
+        EXPECT_NE(fail("sda_save_detail", {{"detail", sent}}).find(refused), std::string::npos) << given.dump();
     }
 }
 

@@ -92,6 +92,12 @@ Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput inpu
 // store them, all together.
 Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input) {
     TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
+    {
+        // What every letter needs is read before the job is begun: settings
+        // that cannot be read refuse the batch, an empty one included.
+        TB_TRY(auto db, read_db(state));
+        TB_TRY_VOID(load_lng_doc_settings(db.conn()));
+    }
     return batch_generate_lng_letters(state, input);
 }
 

@@ -92,23 +92,15 @@ Result<LngTemplate> lng_restore_template_default(AppState& state, std::string id
 }
 
 Result<LngTemplate> lng_update_template_body(AppState& state, std::string id, std::string body) {
-    return in_write(state, [&](db::Connection& c) -> Result<LngTemplate> {
-        TB_TRY(LngTemplate t, get_lng_template(c, id));
-        TB_TRY_VOID(drafting::check_body_edit(t, kOnceOffKey));
-        TB_TRY(LngTemplate stored, lng_library().update_body(c, state.data_dir(), id, body));
-        apply_customisation_status(stored);
-        return stored;
-    });
+    return in_write(state, [&](db::Connection& c) { return update_lng_template_body(c, state.data_dir(), id, body); });
 }
 
 Result<TemplateUploadResult> lng_upload_docx_template(AppState& state, std::string file_name, std::string content,
                                                       std::string title, std::string category) {
     (void)file_name;  // the stored file is named by the template's id
     TB_TRY(auto file, lng_library().read_upload(content, state.data_dir()));
-    return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
-        TB_TRY(auto up, lng_library().upload(c, state.data_dir(), file, title, letter_category_from_str(category)));
-        apply_customisation_status(up.template_);
-        return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
+    return in_write(state, [&](db::Connection& c) {
+        return upload_lng_docx_template(c, state.data_dir(), file, title, letter_category_from_str(category));
     });
 }
 
@@ -116,48 +108,25 @@ Result<TemplateUploadResult> lng_replace_template_docx(AppState& state, std::str
                                                        std::string content) {
     (void)file_name;
     TB_TRY(auto file, lng_library().read_upload(content, state.data_dir()));
-    return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
-        TB_TRY(LngTemplate t, get_lng_template(c, id));
-        // The slot only files the letters written from a typed draft: it
-        // has no text or Word file of its own to change.
-        TB_TRY_VOID(drafting::check_replacement(t, kOnceOffKey));
-        TB_TRY(auto up, lng_library().replace(c, state.data_dir(), id, file));
-        apply_customisation_status(up.template_);
-        return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
-    });
+    return in_write(state, [&](db::Connection& c) { return replace_lng_template_docx(c, state.data_dir(), id, file); });
 }
 
-// The placeholders of the template's text or Word file as they read now.
 Result<std::vector<templates::DetectedPlaceholder>> lng_detect_placeholders(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(LngTemplate t, get_lng_template(db.conn(), id));
-    // A Word file that is gone (or cannot be read) gives way to the text.
-    if (t.file_path) {
-        auto bytes = lng_library().read_file(state.data_dir(), *t.file_path);
-        if (bytes.ok())
-            return docgen::detect_file_placeholders(
-                bytes.value(), [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
-    }
-    return letters_context::letter_placeholder_records(t.body_template);
+    return detect_lng_placeholders(db.conn(), state.data_dir(), id);
 }
 
 Result<LngTemplate> lng_save_placeholder_map(AppState& state, std::string id, templates::PlaceholderMap map) {
-    return in_write(state, [&](db::Connection& c) -> Result<LngTemplate> {
-        TB_TRY(LngTemplate t, get_lng_template(c, id));
-        t.placeholder_map = std::move(map);
-        TB_TRY(LngTemplate stored, lng_library().store(c, std::move(t)));
-        apply_customisation_status(stored);
-        return stored;
-    });
+    return in_write(state, [&](db::Connection& c) { return save_lng_placeholder_map(c, id, std::move(map)); });
 }
 
 Result<TemplateVersion> lng_save_template_version(AppState& state, std::string id, std::string label) {
-    return in_write(state, [&](db::Connection& c) { return lng_library().save_version(c, id, label); });
+    return in_write(state, [&](db::Connection& c) { return save_lng_template_version(c, id, label); });
 }
 
 Result<std::vector<TemplateVersion>> lng_list_template_versions(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    return lng_library().list_versions(db.conn(), id);
+    return list_lng_template_versions(db.conn(), id);
 }
 
 Result<MatterTypeDefault> lng_set_matter_type_default(AppState& state, std::string matter_type, std::string category,

@@ -36,6 +36,35 @@ Result<std::vector<LngTemplate>> list_lng_templates(db::Connection& c, const std
 Result<LngTemplate> upsert_lng_template(db::Connection& c, LngTemplate t);
 Result<std::string> once_off_slot_id(db::Connection& c);
 
+// ---- template bodies, Word files, placeholders and versions -------------------
+// Each first reads the live template ("Not found: Template not found" when
+// there is none). The once-off slot has no text or Word file to change, and a
+// template with a firm Word file has no text to edit: both refused in words,
+// nothing changed. A body edit or a replacement first snapshots the template
+// as it was, once ("tollbrae_default"), then drops the earlier map for one
+// built from what it finds, and raises the version.
+Result<LngTemplate> update_lng_template_body(db::Connection& c, const std::filesystem::path& data_dir,
+                                             const std::string& id, const std::string& body);
+// The placeholders of the Word file while it can be read, else of the text;
+// nothing is stored.
+Result<std::vector<templates::DetectedPlaceholder>> detect_lng_placeholders(db::Connection& c,
+                                                                            const std::filesystem::path& data_dir,
+                                                                            const std::string& id);
+// The map replaced whole; the version stays and no snapshot is taken.
+Result<LngTemplate> save_lng_placeholder_map(db::Connection& c, const std::string& id, templates::PlaceholderMap map);
+// `file` is the decoded upload (`lng_library().read_upload`, made before the
+// writer is taken): a new standalone template, unlisted, of that category.
+Result<TemplateUploadResult> upload_lng_docx_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      const tool_templates::WordUpload& file, const std::string& title,
+                                                      LetterCategory category);
+// The template's text given way to the firm's Word file, stored under the
+// template's id.
+Result<TemplateUploadResult> replace_lng_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
+                                                       const std::string& id, const tool_templates::WordUpload& file);
+Result<TemplateVersion> save_lng_template_version(db::Connection& c, const std::string& id, const std::string& label);
+// Newest first; an id with none (or no template) has none.
+Result<std::vector<TemplateVersion>> list_lng_template_versions(db::Connection& c, const std::string& id);
+
 // ---- matter meta -------------------------------------------------------------
 Result<LngMatterDetail> load_lng_meta(db::Connection& c, const std::string& matter_id);
 Result<LngMatterDetail> save_lng_detail(db::Connection& c, const LngMatterDetail& detail);

@@ -7,6 +7,8 @@
 #include "db/row_readers.hpp"
 #include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
+#include "services/docgen/word_files.hpp"
+#include "services/drafting/library_rules.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/customisation.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
@@ -127,6 +129,64 @@ Result<std::string> once_off_slot_id(db::Connection& c) {
     return db::read_one<std::string>(
         c, "SELECT id FROM lng_templates WHERE template_key = 'once_off' AND deleted_at IS NULL LIMIT 1",
         [](const db::Row& r) { return db::col_text(r, 0); });
+}
+
+Result<LngTemplate> update_lng_template_body(db::Connection& c, const std::filesystem::path& data_dir,
+                                             const std::string& id, const std::string& body) {
+    TB_TRY(LngTemplate t, get_lng_template(c, id));
+    TB_TRY_VOID(drafting::check_body_edit(t, kOnceOffKey));
+    TB_TRY(LngTemplate stored, lng_library().update_body(c, data_dir, id, body));
+    apply_customisation_status(stored);
+    return stored;
+}
+
+Result<std::vector<templates::DetectedPlaceholder>> detect_lng_placeholders(db::Connection& c,
+                                                                            const std::filesystem::path& data_dir,
+                                                                            const std::string& id) {
+    TB_TRY(LngTemplate t, get_lng_template(c, id));
+    // A Word file that is gone (or cannot be read) gives way to the text.
+    if (t.file_path) {
+        auto bytes = lng_library().read_file(data_dir, *t.file_path);
+        if (bytes.ok())
+            return docgen::detect_file_placeholders(
+                bytes.value(), [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
+    }
+    return letters_context::letter_placeholder_records(t.body_template);
+}
+
+Result<LngTemplate> save_lng_placeholder_map(db::Connection& c, const std::string& id, templates::PlaceholderMap map) {
+    TB_TRY(LngTemplate t, get_lng_template(c, id));
+    t.placeholder_map = std::move(map);
+    TB_TRY(LngTemplate stored, lng_library().store(c, std::move(t)));
+    apply_customisation_status(stored);
+    return stored;
+}
+
+Result<TemplateUploadResult> upload_lng_docx_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      const tool_templates::WordUpload& file, const std::string& title,
+                                                      LetterCategory category) {
+    TB_TRY(auto up, lng_library().upload(c, data_dir, file, title, category));
+    apply_customisation_status(up.template_);
+    return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
+}
+
+Result<TemplateUploadResult> replace_lng_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
+                                                       const std::string& id, const tool_templates::WordUpload& file) {
+    TB_TRY(LngTemplate t, get_lng_template(c, id));
+    // The slot only files the letters written from a typed draft: it
+    // has no text or Word file of its own to change.
+    TB_TRY_VOID(drafting::check_replacement(t, kOnceOffKey));
+    TB_TRY(auto up, lng_library().replace(c, data_dir, id, file));
+    apply_customisation_status(up.template_);
+    return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
+}
+
+Result<TemplateVersion> save_lng_template_version(db::Connection& c, const std::string& id, const std::string& label) {
+    return lng_library().save_version(c, id, label);
+}
+
+Result<std::vector<TemplateVersion>> list_lng_template_versions(db::Connection& c, const std::string& id) {
+    return lng_library().list_versions(c, id);
 }
 
 Result<MatterTypeDefault> set_lng_matter_type_default(db::Connection& c, const std::string& matter_type,
