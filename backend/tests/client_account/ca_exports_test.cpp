@@ -860,6 +860,35 @@ TEST_F(CaDocumentForms, EachDocumentPrintsMoneyDatesAndStoredNamesInTheAccountsF
         EXPECT_TRUE(has(page, want)) << want << "\n" << page;
 }
 
+// The regulator's PDF, read back: the firm, the report's heading, date,
+// matter and client, the practice summary's labels, the matter's ledger under
+// its header row, then the disclaimer and the closing line, in that order,
+// under the report's own title. A client named with no text has no line.
+TEST_F(CaDocumentForms, TheRegulatorsPdfPrintsItsSectionsInOrder) {
+    save_settings({{"disclaimer_text", "Figures to be checked against the bank."}});
+    exec("UPDATE matters SET client_name = 'Aoife Kelly' WHERE id = ?1", sale_);
+    const std::string pdf = read_bytes(export_doc("law_society_report_pdf")["path"].get<std::string>());
+    EXPECT_EQ(pdf_title(pdf), "Law Society Client Account Report");
+    const std::string text = pdf_text(pdf);
+    const std::vector<std::string> in_order = {
+        "Byrne Solicitors", "CLIENT ACCOUNT REPORT", "Report date: 05 March 2026", "Smith & Jones: Sale (CA-2)",
+        "Client: Aoife Kelly", "1. PRACTICE SUMMARY", "Total client funds held", "Number of matters with balances",
+        "Unallocated client funds", "Matters with negative balance", "Open compliance flags", "Red flags",
+        "Funds aged over 90 days", "2. MATTER LEDGER", "Matter balance: \xE2\x82\xAC" "-12.50", "Date", "Type",
+        "Direction", "Amount", "Description", "2025-04-05", "receipt", "credit", "\xE2\x82\xAC" "1234.56",
+        "Deposit Kelly", "2025-04-07", "payment", "debit", "Figures to be checked against the bank.",
+        "Figures to be checked against the bank. | Catalog 2026.1 |"};
+    std::size_t at = 0;
+    for (const auto& want : in_order) {
+        const auto found = text.find(want, at);
+        ASSERT_NE(found, std::string::npos) << want << " after position " << at << " in\n" << text;
+        at = found + want.size();
+    }
+    exec("UPDATE matters SET client_name = '' WHERE id = ?1", sale_);
+    const std::string unnamed = pdf_text(read_bytes(export_doc("law_society_report_pdf")["path"].get<std::string>()));
+    EXPECT_FALSE(has(unnamed, "Client:")) << unnamed;
+}
+
 // The regulator's workbook and the year-end sheet: their labels in the rows
 // the report gives them, every value a text in the account's forms.
 TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem) {

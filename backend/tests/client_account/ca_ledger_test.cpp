@@ -419,6 +419,13 @@ TEST_F(CaLedger, BankAccounts) {
     saved["name"] = "Revived?";
     EXPECT_EQ(fail("ca_save_bank_account", {{"account", saved}}), "Bank account not found after save");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts WHERE name = 'Revived?'"), 0);
+    // Money already on a removed account is still recorded against it (its
+    // row stands), under the id the entry was given.
+    json late = tx(700);
+    late["id"] = "late-entry";
+    late["bank_account_id"] = saved["id"];
+    EXPECT_EQ(create(late)["id"], "late-entry");
+    EXPECT_EQ(text("SELECT bank_account_id FROM ca_transactions WHERE id = 'late-entry'"), saved["id"]);
     office.erase("currency");
     EXPECT_EQ(fail("ca_save_bank_account", {{"account", office}}),
               "invalid args `account` for command `ca_save_bank_account`: missing field `currency`");

@@ -180,8 +180,9 @@ TEST_F(TrbAutoLog, TheFirstEnabledRuleDecidesAndAFailedEntryLeavesTheLetter) {
 }
 
 // Which rule and which staff member a report finds, and what the minutes
-// come to: tool ids compared exactly, a list with an incomplete rule given
-// up for the built-in one, the actor's own staff member (inactive or not;
+// come to: tool ids compared exactly, a list with an incomplete rule (or a
+// key twice, or minutes past 32 bits) given up for the built-in one, a rule
+// as its six values read, the actor's own staff member (inactive or not;
 // none linked: no entry, though others exist), without an actor the first
 // active one by sort order, the amount rounded half away from zero.
 TEST_F(TrbAutoLog, TheRuleAndTheStaffMemberAreFoundAsTheyStand) {
@@ -202,6 +203,26 @@ TEST_F(TrbAutoLog, TheRuleAndTheStaffMemberAreFoundAsTheyStand) {
         {"the tool id in capitals", "Letters-Notices", "profile-master", [] {}, std::nullopt, 0, 0},
         {"a rule without `enabled`", "letters-notices", "profile-master",
          [&] { exec("UPDATE trb_settings SET auto_log_rules_json = ?1", incomplete); }, master_staff_, 15, 6250},
+        {"a rule with a key twice", "letters-notices", "profile-master",
+         [&] {
+             exec("UPDATE trb_settings SET auto_log_rules_json = ?1",
+                  R"([{"tool_id":"letters-notices","action":"generate","duration_minutes":5,"duration_minutes":6,)"
+                  R"("category":"x","description_template":"five","enabled":true}])");
+         },
+         master_staff_, 15, 6250},
+        {"minutes past 32 bits", "letters-notices", "profile-master",
+         [&] {
+             exec("UPDATE trb_settings SET auto_log_rules_json = ?1",
+                  R"([{"tool_id":"letters-notices","action":"generate","duration_minutes":2147483648,)"
+                  R"("category":"x","description_template":"long","enabled":true}])");
+         },
+         master_staff_, 15, 6250},
+        {"a rule as six values", "letters-notices", "profile-master",
+         [&] {
+             exec("UPDATE trb_settings SET auto_log_rules_json = ?1",
+                  R"([["letters-notices","generate",5,"x","five",true]])");
+         },
+         master_staff_, 5, 2083},
         {"a profile with no staff member", "letters-notices", "profile-nobody", [] {}, std::nullopt, 0, 0},
         {"its staff member inactive", "letters-notices", "profile-master",
          [&] { exec("UPDATE trb_staff_members SET is_active = 0 WHERE id = ?1", master_staff_); }, master_staff_, 15,

@@ -5,6 +5,10 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+
 #include "base/euro_text.hpp"
 
 #include "modules/time_billing/engine/narrative.hpp"
@@ -337,6 +341,44 @@ TEST_F(TrbInvoice, StoredTextsThatNameNoVariantReadAsTheFirstAndDamagedListsAsEm
         EXPECT_EQ(read["invoice_number"], inv["invoice_number"]);
         EXPECT_EQ(ok("trb_list_invoices", {{"matterId", purchase_}}).size(), 1u);
     }
+}
+
+// The diary asks for payment of an invoice the screens show as issued and
+// unpaid, and of no other: a stored status that names no variant reads (and
+// shows) as a draft, so it falls due nowhere either.
+TEST_F(TrbInvoice, OnlyAnIssuedUnpaidInvoiceFallsDueInTheDiary) {
+    using Opt = std::optional<std::string>;
+    const Opt issued = "2026-02-01T09:00:00Z";
+    struct Case {
+        const char* id;
+        const char* status;
+        Opt issued_at, paid_at, deleted_at;
+        bool due;
+    } cases[] = {
+        {"issued", "issued", issued, std::nullopt, std::nullopt, true},
+        {"paid", "paid", issued, std::nullopt, std::nullopt, false},
+        {"issued-and-paid", "issued", issued, issued, std::nullopt, false},
+        {"never-issued", "issued", std::nullopt, std::nullopt, std::nullopt, false},
+        {"draft", "draft", issued, std::nullopt, std::nullopt, false},
+        {"void", "void", issued, std::nullopt, std::nullopt, false},
+        {"capitals", "Issued", issued, std::nullopt, std::nullopt, false},
+        {"unknown", "overdue", issued, std::nullopt, std::nullopt, false},
+        {"deleted", "issued", issued, std::nullopt, issued, false},
+    };
+    for (const auto& c : cases)
+        exec("INSERT INTO trb_invoices (id, matter_id, invoice_number, status, issued_at, paid_at, deleted_at, "
+             "created_at, updated_at) VALUES (?1, ?2, 'INV-' || ?1, ?3, ?4, ?5, ?6, 'x', 'x')",
+             std::string(c.id), purchase_, std::string(c.status), c.issued_at, c.paid_at, c.deleted_at);
+    ok("dd_sync_matter", {{"matterId", purchase_}});
+    std::set<std::string> due;
+    for (const auto& d : ok("dd_list_for_matter", {{"matterId", purchase_}}))
+        if (d["source_key"].is_string() && d["source_key"].get<std::string>().rfind("trb:invoice:", 0) == 0)
+            due.insert(d["source_key"].get<std::string>().substr(12));
+    for (const auto& c : cases) EXPECT_EQ(due.count(c.id), c.due ? 1u : 0u) << c.id;
+    std::map<std::string, std::string> shown;
+    for (const auto& i : ok("trb_list_invoices", {{"matterId", purchase_}})) shown[i["id"]] = i["status"];
+    EXPECT_EQ(shown["capitals"], "draft");
+    EXPECT_EQ(shown["unknown"], "draft");
 }
 
 TEST_F(TrbInvoice, AStalePageCannotReleaseOrDeleteWhatAnInvoiceHolds) {

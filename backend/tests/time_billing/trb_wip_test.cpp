@@ -136,6 +136,15 @@ TEST_F(TrbWip, BilledThisYearIsTheGrossOfIssuedAndPaidInvoices) {
     ok("trb_save_invoice", {{"invoice", two}, {"actorProfileId", nullptr}});
     EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", purchase_}})["billed_ytd_cents"], 12300 + 24600);
     EXPECT_EQ(dashboard()["draft_invoices"], 1);
+    // The drafts counted are those the screens show as drafts: a stored
+    // status that names no variant among them, a void one not.
+    const std::string draft_id = draft["id"];
+    for (const auto& [stored, counted] : std::vector<std::pair<std::string, int>>{{"DRAFT", 1}, {"void", 0}}) {
+        exec("UPDATE trb_invoices SET status = ?1 WHERE id = ?2", stored, draft_id);
+        EXPECT_EQ(ok("trb_get_invoice", {{"invoiceId", draft_id}})["status"], counted ? "draft" : stored) << stored;
+        EXPECT_EQ(dashboard()["draft_invoices"], counted) << stored;
+    }
+    exec("UPDATE trb_invoices SET status = 'draft' WHERE id = ?1", draft_id);
     const json doc = ok("trb_get_detail", {{"matterId", purchase_}});
     EXPECT_EQ(doc["invoices"].size(), 3u);
     EXPECT_TRUE(doc["meta"]["last_invoice_at"].is_null());  // the newest is a draft

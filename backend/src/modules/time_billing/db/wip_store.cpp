@@ -111,8 +111,11 @@ Result<TrbDashboardStats> trb_dashboard_stats(db::Connection& c, const TrbSettin
     s.unbilled_hours = static_cast<double>(minutes) / 60.0;
     TB_TRY(std::int64_t timers, c.scalar_int(std::string("SELECT COUNT(*) FROM trb_active_timers WHERE 1") + kInScope, p));
     s.active_timers = static_cast<std::int32_t>(timers);
+    // The drafts as the screens show them: a stored status that names no
+    // variant reads as a draft.
     TB_TRY(std::int64_t drafts,
-           c.scalar_int(std::string("SELECT COUNT(*) FROM trb_invoices WHERE deleted_at IS NULL AND status = 'draft'") +
+           c.scalar_int(std::string("SELECT COUNT(*) FROM trb_invoices WHERE deleted_at IS NULL AND status NOT IN "
+                                    "('issued', 'paid', 'void')") +
                             kInScope,
                         p));
     s.draft_invoices = static_cast<std::int32_t>(drafts);
