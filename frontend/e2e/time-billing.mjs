@@ -17,6 +17,7 @@
 // and the workspace's tab strip keeps one row that scrolls sideways, the open
 // tab in view, every tab reached by Tab. A timer running on one matter holds
 // back Start on another, and a blank billing disclaimer gives the tool's own notice.
+// An address naming no section shows the overview with its tab lit.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -144,6 +145,16 @@ await h.main(async () => {
     await workspace.getByRole('link', { name: 'View all time entries' }).click()
     await workspace.getByTestId('trb-time-table').waitFor()
     return verdict
+  })
+
+  await h.check('an address naming no section shows the overview, its tab the one lit', async () => {
+    await h.goto(`/matters/${matterId}/nonsense?tool=${TOOL}`)
+    await workspace.getByRole('heading', { name: 'Billing overview' }).waitFor()
+    const nav = workspace.getByRole('navigation', { name: 'Tool sections' })
+    await nav.getByRole('link', { name: 'Overview', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
+    const lit = await nav.locator('a[aria-current="page"]').allTextContents()
+    if (lit.join('|') !== 'Overview') throw new Error(`lit tabs: ${JSON.stringify(lit)}`)
+    return true
   })
 
   await h.check('a fixed-fee template is applied to the matter', async () => {
