@@ -17,6 +17,9 @@
 // and the workspace's tab strip keeps one row that scrolls sideways, the open
 // tab in view, every tab reached by Tab. A timer running on one matter holds
 // back Start on another, and a blank billing disclaimer gives the tool's own notice.
+// An address naming no section shows the overview with its tab lit. Two
+// billing choices made within the autosave's pause are saved once; choices
+// put back as saved are not saved again.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -24,7 +27,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, activeId, userDay, waitFor } from './support/harness.mjs'
+import { Harness, activeId, expectDebounced, userDay, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('time-billing', { totalLimitMs: 300_000 })
 const TOOL = 'time-billing'
@@ -144,6 +147,16 @@ await h.main(async () => {
     await workspace.getByRole('link', { name: 'View all time entries' }).click()
     await workspace.getByTestId('trb-time-table').waitFor()
     return verdict
+  })
+
+  await h.check('an address naming no section shows the overview, its tab the one lit', async () => {
+    await h.goto(`/matters/${matterId}/nonsense?tool=${TOOL}`)
+    await workspace.getByRole('heading', { name: 'Billing overview' }).waitFor()
+    const nav = workspace.getByRole('navigation', { name: 'Tool sections' })
+    await nav.getByRole('link', { name: 'Overview', exact: true }).and(page.locator('[aria-current="page"]')).waitFor()
+    const lit = await nav.locator('a[aria-current="page"]').allTextContents()
+    if (lit.join('|') !== 'Overview') throw new Error(`lit tabs: ${JSON.stringify(lit)}`)
+    return true
   })
 
   await h.check('a fixed-fee template is applied to the matter', async () => {
@@ -882,6 +895,38 @@ await h.main(async () => {
     } finally {
       await h.invoke('trb_save_settings', { settings: was })
     }
+    return true
+  })
+
+  // Last: it puts the page on a clock of its own (let go again afterwards).
+  await h.check('two billing choices made within the pause are saved once, and choices put back as saved are not saved again', async () => {
+    const calls = watchCalls(page)
+    await h.goto(`/matters/${matterId}/billing?tool=${TOOL}`)
+    const model = workspace.getByLabel('Billing model')
+    const mode = workspace.getByLabel('Default narrative mode')
+    await model.waitFor()
+    await h.atRest('the billing tab')
+    const was = (await stored()).billing
+    const nextModel = was.billing_model === 'capped' ? 'blended' : 'capped'
+    const nextMode = was.narrative_mode === 'block' ? 'detailed' : 'block'
+    const sent = await expectDebounced(page, calls, 'trb_save_detail', async () => {
+      await model.selectOption(nextModel)
+      await page.clock.runFor(1_000)
+      await mode.selectOption(nextMode)
+    }, { quietMs: 1_400, dueMs: 1_600 })
+    const billing = JSON.parse(sent.body).detail?.billing
+    if (billing?.billing_model !== nextModel || billing?.narrative_mode !== nextMode) throw new Error(`saved ${JSON.stringify(billing)}`)
+    await waitFor(async () => (await stored()).billing.billing_model === nextModel, 'the choices to be stored')
+    await workspace.getByRole('status').filter({ hasText: 'All changes saved' }).waitFor()
+    const from = calls.sent.length
+    await whilePageClockHeld(page, async () => {
+      await model.selectOption('hourly')
+      await model.selectOption(nextModel)
+      await page.clock.runFor(5_000)
+      await calls.settled()
+    })
+    const again = calls.sentSince('trb_save_detail', from).length
+    if (again !== 0) throw new Error(`${again} saves for choices put back as saved`)
     return true
   })
 

@@ -141,5 +141,26 @@ TEST_F(HubAutofill, AnAmountTheDocumentAlreadyHoldsIsNoChange) {
     }
 }
 
+// Every opening reads the hub first: a matter id that names no matter is
+// refused as the matter store words it, and no document is made for it.
+TEST_F(HubAutofill, OpeningAToolForAMatterThereIsNoneOfIsRefused) {
+    const struct {
+        const char* command;
+        const char* table;
+    } tools[] = {
+        {"cfs_get_matter", "matter_tool_data"}, {"sdd_get_detail", "sdd_matter_data"},
+        {"rot_get_detail", "rot_matter_data"},  {"sd_get_detail", "sd_matter_data"},
+        {"cs_get_detail", "cs_matter_data"},    {"pra_get_detail", "pra_properties"},
+        {"ur_get_detail", "ur_matter_meta"},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.command);
+        const auto rows = count(std::string("SELECT COUNT(*) FROM ") + t.table);
+        EXPECT_NE(fail(t.command, {{"matterId", "no-such-matter"}}).find("Matter not found: no-such-matter"),
+                  std::string::npos);
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + t.table), rows);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -231,6 +231,8 @@ TEST(MachineryTime, RuleListsFallBackToTheBuiltInList) {
     using namespace tb::billing;
     EXPECT_EQ(effective_auto_log_rules("{}").size(), 14u);
     EXPECT_EQ(effective_auto_log_rules("  ").size(), 14u);
+    // Texts that are no list of rules: an object with a space inside, plain words.
+    for (const char* text : {"{ }", "plain words"}) EXPECT_EQ(effective_auto_log_rules(text).size(), 14u) << text;
     EXPECT_EQ(effective_auto_log_rules("[{\"tool_id\":\"x\"}]").size(), 14u);
     EXPECT_TRUE(effective_auto_log_rules("[]").empty());
     auto one = effective_auto_log_rules("[[\"letters-notices\",\"generate\",5,\"c\",\"{tool}/{action}\",false]]");

@@ -38,8 +38,9 @@ export default function TbWorkspace({ matterId }: WorkspaceProps) {
 function Frame() {
   const { matterId, detail, loading, error, saveStatus } = useTb()
   const tab = useToolSection(matterId, sections)
+  // An address naming no section shows the overview: its tab is the one lit.
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="trb-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="trb-workspace" activeTab={tab}>
       {loading ? <PageSkeleton />
         : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{error}</p>
         : !detail ? <p className="text-sm text-muted-foreground">Matter not found.</p>
