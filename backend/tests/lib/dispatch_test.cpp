@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "lib/catalogue.hpp"
 #include "lib/dispatch.hpp"
@@ -123,11 +124,34 @@ TEST(Dispatch, ErrorDisplayTexts) {
 
 // The interface's command names, kept as test data (interface_commands.txt):
 // a tool outside the interface adds its commands without touching it.
-std::vector<std::string> interface_commands() {
+struct InterfaceCommand {
+    std::string name;
+    int subsystem = 0;
+    unsigned flags = 0;
+};
+
+std::vector<InterfaceCommand> interface_command_lines() {
     std::ifstream in(std::filesystem::path(TB_TESTS_DIR) / "lib" / "interface_commands.txt");
+    std::vector<InterfaceCommand> out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        InterfaceCommand c;
+        words >> c.name >> c.subsystem;
+        for (std::string mark; words >> mark;) {
+            if (mark == "no-arguments") c.flags |= tb::kNoArguments;
+            else if (mark == "handler") c.flags |= tb::kAnsweredByHandler;
+            else if (mark == "unused") c.flags |= tb::kNotCalledByFrontEnd;
+            else ADD_FAILURE() << "an unknown mark in interface_commands.txt: " << line;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::string> interface_commands() {
     std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') out.push_back(line);
+    for (const auto& c : interface_command_lines()) out.push_back(c.name);
     return out;
 }
 
@@ -157,6 +181,20 @@ TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
     const std::set<std::string> interface(listed.begin(), listed.end());
     for (const auto& n : names)
         EXPECT_TRUE(added.count(n) || interface.count(n)) << "not in the interface, not marked added: " << n;
+}
+
+// Each interface command is listed under the subsystem that owns it, with
+// its marks: called with no arguments, answered by the handler itself, or
+// never called by our own front end.
+TEST(Catalogue, EachInterfaceCommandHasItsOwnersNumberAndItsMarks) {
+    const auto listed = interface_command_lines();
+    ASSERT_FALSE(listed.empty()) << "interface_commands.txt was not read";
+    for (const auto& c : listed) {
+        const tb::CatalogueEntry* e = tb::find_catalogue_entry(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->subsystem, c.subsystem) << c.name;
+        EXPECT_EQ(e->flags & ~unsigned{tb::kAddedHere}, c.flags) << c.name;
+    }
 }
 
 }  // namespace
