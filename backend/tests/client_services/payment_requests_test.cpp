@@ -156,6 +156,27 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
               "correspondence|outbound|Payment instruction letter");
 }
 
+// The "Re:" line names the property as the case profile holds it: its
+// stand-in only when the profile has no address, an empty one printed empty.
+TEST_F(Payments, TheLettersReLineTakesTheProfilesAddressAsStored) {
+    struct Case {
+        json address;  // null: the profile has none
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "Re: 2025/7 \xE2\x80\x94 your property transaction\n"},
+        {"", "Re: 2025/7 \xE2\x80\x94\n"},
+        {"4 Elm Road, Galway", "Re: 2025/7 \xE2\x80\x94 4 Elm Road, Galway\n"},
+    };
+    for (const auto& k : cases) {
+        const std::string id = matter({{"reference", "2025/7"}});
+        profile(id, {{"property_address", k.address}});
+        const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}));
+        const std::string words = pdf_text(read_file(r["pdf_path"].get<std::string>()));
+        EXPECT_NE(words.find(k.line), std::string::npos) << k.address << "\n" << words;
+    }
+}
+
 // The letter pays into the firm's default client account, else the first
 // in the accounts' order, and prints only the bank lines that account
 // fills; a matter without a client is "Dear Client," and an empty
