@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "lib/catalogue.hpp"
@@ -185,15 +186,23 @@ TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
 
 // Each interface command is listed under the subsystem that owns it, with
 // its marks: called with no arguments, answered by the handler itself, or
-// never called by our own front end.
+// never called by our own front end. A command marked as taking no
+// arguments registers no key; every other key is camelCase.
 TEST(Catalogue, EachInterfaceCommandHasItsOwnersNumberAndItsMarks) {
     const auto listed = interface_command_lines();
     ASSERT_FALSE(listed.empty()) << "interface_commands.txt was not read";
+    const std::regex camel_case("[a-z][a-zA-Z0-9]*");
     for (const auto& c : listed) {
         const tb::CatalogueEntry* e = tb::find_catalogue_entry(c.name);
         ASSERT_NE(e, nullptr) << c.name;
         EXPECT_EQ(e->subsystem, c.subsystem) << c.name;
         EXPECT_EQ(e->flags & ~unsigned{tb::kAddedHere}, c.flags) << c.name;
+        const auto keys = tb::Registry::global().argument_keys(c.name);
+        ASSERT_TRUE(keys.has_value()) << c.name;
+        if (c.flags & tb::kNoArguments) {
+            EXPECT_EQ(*keys, std::vector<std::string>{}) << c.name;
+        }
+        for (const auto& k : *keys) EXPECT_TRUE(std::regex_match(k, camel_case)) << c.name << " " << k;
     }
 }
 
