@@ -271,6 +271,12 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
     EXPECT_EQ(case_profile_from_column(R"({"case_subject":"x"})"), CaseProfile{});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]}  )").folios, std::vector<std::string>{"A"});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]} x)"), CaseProfile{});
+    // Only a space, a tab, a line feed or a carriage return may follow the
+    // record; any other character, a form feed among them, is trailing text.
+    EXPECT_EQ(case_profile_from_column("{\"folios\":[\"A\"]} \t\r\n").folios, std::vector<std::string>{"A"});
+    EXPECT_EQ(case_profile_from_column("{\"folios\":[\"A\"]}\f"), CaseProfile{});
+    EXPECT_EQ(key_dates_from_column("{\"completion\":\"2025-03-28\"}\r\n").completion, "2025-03-28");
+    EXPECT_EQ(key_dates_from_column("{\"completion\":\"2025-03-28\"}\v"), KeyDates{});
 }
 
 // Each input read both ways: from a parsed value ("value") and from text
