@@ -163,6 +163,7 @@ TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
         std::string n = e.name;
         if (e.flags & tb::kAddedHere) added.insert(n);
         EXPECT_TRUE(names.insert(n).second) << "twice: " << n;
+        EXPECT_TRUE(std::regex_match(n, std::regex("[a-z]+(_[a-z]+)+"))) << "not snake_case of letters: " << n;
         EXPECT_GE(n.size(), 9u);
         EXPECT_LE(n.size(), 35u);
         EXPECT_NE(n.size(), 34u);
