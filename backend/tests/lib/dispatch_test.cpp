@@ -159,11 +159,12 @@ std::vector<std::string> interface_commands() {
 TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
     auto cat = tb::command_catalogue();
     std::set<std::string> names, added;
+    const std::regex snake_case("[a-z]+(_[a-z]+)+");
     for (const auto& e : cat) {
         std::string n = e.name;
         if (e.flags & tb::kAddedHere) added.insert(n);
         EXPECT_TRUE(names.insert(n).second) << "twice: " << n;
-        EXPECT_TRUE(std::regex_match(n, std::regex("[a-z]+(_[a-z]+)+"))) << "not snake_case of letters: " << n;
+        EXPECT_TRUE(std::regex_match(n, snake_case)) << "not snake_case of letters: " << n;
         EXPECT_GE(n.size(), 9u);
         EXPECT_LE(n.size(), 35u);
         EXPECT_NE(n.size(), 34u);
@@ -188,7 +189,7 @@ TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
 // Each interface command is listed under the subsystem that owns it, with
 // its marks: called with no arguments, answered by the handler itself, or
 // never called by our own front end. A command marked as taking no
-// arguments registers no key; every other key is camelCase.
+// arguments registers no key, and every key a command registers is camelCase.
 TEST(Catalogue, EachInterfaceCommandHasItsOwnersNumberAndItsMarks) {
     const auto listed = interface_command_lines();
     ASSERT_FALSE(listed.empty()) << "interface_commands.txt was not read";
