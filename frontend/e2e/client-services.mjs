@@ -28,7 +28,7 @@ import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { chromium } from 'playwright-core'
-import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, focusIsVisible, Harness, PAGE_LIMIT_MS, waitFor } from './support/harness.mjs'
+import { BROWSER_START_LIMIT_MS, CHROMIUM_ARGS, chromiumBin, focusIsVisible, Harness, PAGE_LIMIT_MS, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('client-services', { totalLimitMs: 300_000 })
 // A real picture (1 by 1 pixel): the back end reads an upload whole, not by its first bytes.
@@ -221,6 +221,19 @@ await h.main(async () => {
     // As the hub said: no cover letter, the note in its place.
     const listing = execFileSync('unzip', ['-Z1', pack.written[0]]).toString().split('\n')
     if (!listing.includes('01_cover_letter_MISSING.txt') || listing.includes('01_cover_letter.pdf')) throw new Error(`the pack holds ${listing.join(', ')}`)
+    return true
+  })
+
+  await h.check('while the pack is being built its button reads "Building pack…" and takes no second press', async () => {
+    await withAnswerHeld(page, 'client_pack_build', async ({ asked, release }) => {
+      await section.getByRole('button', { name: 'Prepare client pack' }).click()
+      await waitFor(() => asked() > 0, 'the build asked for')
+      const busy = section.getByRole('button', { name: 'Building pack…' })
+      await busy.waitFor()
+      if (!(await busy.isDisabled())) throw new Error('the button can be pressed again while the pack is built')
+      await release()
+    })
+    await section.getByRole('button', { name: 'Prepare client pack' }).waitFor()
     return true
   })
 

@@ -105,6 +105,26 @@ TEST_F(ClientPack, TheOutstandingItemsListTakesOnlyWhatIsExactlyOutstanding) {
     }
 }
 
+// With no documents chosen the pack takes the five filed last, a superseded
+// version among them (every stored version counts), newest first; a removed
+// document is never one of them.
+TEST_F(ClientPack, WithoutAChoiceThePackTakesTheFiveFiledLastEveryVersionCounting) {
+    const std::string id = matter();
+    exec("DELETE FROM matter_files WHERE matter_id = ?1", id);
+    for (int day = 1; day <= 7; ++day) {
+        const std::string name = "D" + std::to_string(day) + ".pdf";
+        document(id, name, "%PDF " + name, name, "2026-02-0" + std::to_string(day) + "T08:00:00+00:00");
+    }
+    exec("UPDATE matter_files SET is_current = 0 WHERE id = 'doc-D6.pdf'");
+    exec("UPDATE matter_files SET deleted_at = '2026-02-08T00:00:00+00:00' WHERE id = 'doc-D7.pdf'");
+    json r = ok("client_pack_build", {{"input", {{"matter_id", id}}}});
+    std::vector<std::string> documents;
+    for (const auto& [name, _] : entries_of(r["zip_path"]))
+        if (name.rfind("documents/", 0) == 0) documents.push_back(name);
+    EXPECT_EQ(documents, (std::vector<std::string>{"documents/00_D6.pdf", "documents/01_D5.pdf", "documents/02_D4.pdf",
+                                                   "documents/03_D3.pdf", "documents/04_D2.pdf"}));
+}
+
 TEST_F(ClientPack, WhatIsOutstandingIsListedAndChosenDocumentsKeepTheirPlaces) {
     const std::string id = matter();
     profile(id, {{"conflict_check_status", "flagged"}, {"aml_risk_level", "high"}});

@@ -156,6 +156,49 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
               "correspondence|outbound|Payment instruction letter");
 }
 
+// The letter's faces and sizes: the firm's name bold at 13 pt, the heading
+// bold at 14 pt, the rest at 11 pt, the closing caution in italic.
+TEST_F(Payments, TheLetterPrintsItsHeadingsLargerAndBold) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne Solicitors')");
+    const std::string id = matter({{"reference", "2025/7"}});
+    const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}));
+    const std::string pdf = read_file(r["pdf_path"].get<std::string>());
+    const auto words = placed_words(pdf);
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    std::map<std::string, double> height;
+    for (const auto& w : *words) height.emplace(w.text, w.height());
+    ASSERT_TRUE(height.count("Byrne") && height.count("PAYMENT") && height.count("Dear"));
+    EXPECT_NEAR(height["Byrne"] / height["Dear"], 13.0 / 11.0, 0.03);
+    EXPECT_NEAR(height["PAYMENT"] / height["Dear"], 14.0 / 11.0, 0.03);
+    bool bold = false, italic = false;
+    for (const auto& f : pdf_fonts(pdf)) {
+        bold = bold || f.find("Bold") != std::string::npos;
+        italic = italic || f.find("Italic") != std::string::npos;
+    }
+    EXPECT_TRUE(bold && italic) << testing::PrintToString(pdf_fonts(pdf));
+}
+
+// The "Re:" line names the property as the case profile holds it: its
+// stand-in only when the profile has no address, an empty one printed empty.
+TEST_F(Payments, TheLettersReLineTakesTheProfilesAddressAsStored) {
+    struct Case {
+        json address;  // null: the profile has none
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "Re: 2025/7 \xE2\x80\x94 your property transaction\n"},
+        {"", "Re: 2025/7 \xE2\x80\x94\n"},
+        {"4 Elm Road, Galway", "Re: 2025/7 \xE2\x80\x94 4 Elm Road, Galway\n"},
+    };
+    for (const auto& k : cases) {
+        const std::string id = matter({{"reference", "2025/7"}});
+        profile(id, {{"property_address", k.address}});
+        const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}));
+        const std::string words = pdf_text(read_file(r["pdf_path"].get<std::string>()));
+        EXPECT_NE(words.find(k.line), std::string::npos) << k.address << "\n" << words;
+    }
+}
+
 // The letter pays into the firm's default client account, else the first
 // in the accounts' order, and prints only the bank lines that account
 // fills; a matter without a client is "Dear Client," and an empty

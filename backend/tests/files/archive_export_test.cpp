@@ -5,6 +5,8 @@
 // a stored name another document holds gets a free numbered name.
 #include <unistd.h>
 
+#include <set>
+
 #include "files/files_fixture.hpp"
 
 namespace tbtest {
@@ -140,6 +142,26 @@ TEST_F(ArchiveExport, EachVersionIsNamedFromTheStemAndTheCurrentOneStays) {
     with_more["filed_from"] = "a newer caller";
     EXPECT_EQ(ok("archive_matter_export_file", {{"input", with_more}})["file_name"], "extra.pdf")
         << "a member the record does not list is passed over";
+}
+
+// A user's upload into an export's group becomes its current version and
+// carries no export id: the export filed again then finds no current
+// version of its own and starts a group of its own, leaving the upload's.
+TEST_F(ArchiveExport, AnExportFiledAfterAnUploadIntoItsGroupStartsAGroupOfItsOwn) {
+    const fs::path report = export_file("report.pdf", "%PDF one");
+    json v1 = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", "exp-1")}});
+    json mine = upload("m1", write_src("report signed.pdf", "%PDF signed"),
+                       {{"version_group_id", v1["version_group_id"]}});
+    EXPECT_EQ(mine["version"], 2);
+    EXPECT_TRUE(mine["source_export_id"].is_null());
+    json again = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", "exp-1")}});
+    EXPECT_EQ(again["version"], 1);
+    EXPECT_EQ(again["file_name"], "report (2).pdf") << "the first filing's copy keeps its name";
+    EXPECT_NE(again["version_group_id"], v1["version_group_id"]);
+    std::set<std::string> current;
+    for (const auto& f : ok("list_matter_files", {{"matterId", "m1"}})) current.insert(f["id"]);
+    EXPECT_EQ(current, (std::set<std::string>{mine["id"], again["id"]}));
+    EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", mine["id"]}}).size(), 2u);
 }
 
 TEST_F(ArchiveExport, RefusalsCopyNothing) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "lib/catalogue.hpp"
 #include "lib/dispatch.hpp"
@@ -123,21 +125,46 @@ TEST(Dispatch, ErrorDisplayTexts) {
 
 // The interface's command names, kept as test data (interface_commands.txt):
 // a tool outside the interface adds its commands without touching it.
-std::vector<std::string> interface_commands() {
+struct InterfaceCommand {
+    std::string name;
+    int subsystem = 0;
+    unsigned flags = 0;
+};
+
+std::vector<InterfaceCommand> interface_command_lines() {
     std::ifstream in(std::filesystem::path(TB_TESTS_DIR) / "lib" / "interface_commands.txt");
+    std::vector<InterfaceCommand> out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        InterfaceCommand c;
+        words >> c.name >> c.subsystem;
+        for (std::string mark; words >> mark;) {
+            if (mark == "no-arguments") c.flags |= tb::kNoArguments;
+            else if (mark == "handler") c.flags |= tb::kAnsweredByHandler;
+            else if (mark == "unused") c.flags |= tb::kNotCalledByFrontEnd;
+            else ADD_FAILURE() << "an unknown mark in interface_commands.txt: " << line;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::string> interface_commands() {
     std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') out.push_back(line);
+    for (const auto& c : interface_command_lines()) out.push_back(c.name);
     return out;
 }
 
 TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
     auto cat = tb::command_catalogue();
     std::set<std::string> names, added;
+    const std::regex snake_case("[a-z]+(_[a-z]+)+");
     for (const auto& e : cat) {
         std::string n = e.name;
         if (e.flags & tb::kAddedHere) added.insert(n);
         EXPECT_TRUE(names.insert(n).second) << "twice: " << n;
+        EXPECT_TRUE(std::regex_match(n, snake_case)) << "not snake_case of letters: " << n;
         EXPECT_GE(n.size(), 9u);
         EXPECT_LE(n.size(), 35u);
         EXPECT_NE(n.size(), 34u);
@@ -157,6 +184,28 @@ TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
     const std::set<std::string> interface(listed.begin(), listed.end());
     for (const auto& n : names)
         EXPECT_TRUE(added.count(n) || interface.count(n)) << "not in the interface, not marked added: " << n;
+}
+
+// Each interface command is listed under the subsystem that owns it, with
+// its marks: called with no arguments, answered by the handler itself, or
+// never called by our own front end. A command marked as taking no
+// arguments registers no key, and every key a command registers is camelCase.
+TEST(Catalogue, EachInterfaceCommandHasItsOwnersNumberAndItsMarks) {
+    const auto listed = interface_command_lines();
+    ASSERT_FALSE(listed.empty()) << "interface_commands.txt was not read";
+    const std::regex camel_case("[a-z][a-zA-Z0-9]*");
+    for (const auto& c : listed) {
+        const tb::CatalogueEntry* e = tb::find_catalogue_entry(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->subsystem, c.subsystem) << c.name;
+        EXPECT_EQ(e->flags & ~unsigned{tb::kAddedHere}, c.flags) << c.name;
+        const auto keys = tb::Registry::global().argument_keys(c.name);
+        ASSERT_TRUE(keys.has_value()) << c.name;
+        if (c.flags & tb::kNoArguments) {
+            EXPECT_EQ(*keys, std::vector<std::string>{}) << c.name;
+        }
+        for (const auto& k : *keys) EXPECT_TRUE(std::regex_match(k, camel_case)) << c.name << " " << k;
+    }
 }
 
 }  // namespace

@@ -223,6 +223,16 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
         {arr(24), "", ""},
         {arr(25), "invalid length 25, expected fewer elements in array",
          "trailing characters at line 1 column " + std::to_string(arr(24).size() + 1)},
+        {R"({"folios":[],"intake_risk_score":7})", "invalid type: integer `7`, expected a string",
+         "invalid type: integer `7`, expected a string at line 1 column 34"},
+        {R"({"folios":[],"vulnerable_client":1})", "invalid type: integer `1`, expected a boolean",
+         "invalid type: integer `1`, expected a boolean at line 1 column 34"},
+        {R"({"folios":[],"vulnerable_client":"true"})", "invalid type: string \"true\", expected a boolean",
+         "invalid type: string \"true\", expected a boolean at line 1 column 39"},
+        {R"({"folios":"DN1234F"})", "invalid type: string \"DN1234F\", expected a sequence",
+         "invalid type: string \"DN1234F\", expected a sequence at line 1 column 19"},
+        {R"({"folios":[],"notes":{"a":[1,{"b":null}]},"purchase_price":-2.5e5})", "", ""},
+        {R"({"folios":[],"folios":[]})", "", "duplicate field `folios` at line 1 column 21"},
         {R"("x")", "invalid type: string \"x\", expected struct CaseProfile",
          "invalid type: string \"x\", expected struct CaseProfile at line 1 column 3"},
     };
@@ -261,6 +271,12 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
     EXPECT_EQ(case_profile_from_column(R"({"case_subject":"x"})"), CaseProfile{});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]}  )").folios, std::vector<std::string>{"A"});
     EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]} x)"), CaseProfile{});
+    // Only a space, a tab, a line feed or a carriage return may follow the
+    // record; any other character, a form feed among them, is trailing text.
+    EXPECT_EQ(case_profile_from_column("{\"folios\":[\"A\"]} \t\r\n").folios, std::vector<std::string>{"A"});
+    EXPECT_EQ(case_profile_from_column("{\"folios\":[\"A\"]}\f"), CaseProfile{});
+    EXPECT_EQ(key_dates_from_column("{\"completion\":\"2025-03-28\"}\r\n").completion, "2025-03-28");
+    EXPECT_EQ(key_dates_from_column("{\"completion\":\"2025-03-28\"}\v"), KeyDates{});
 }
 
 // Each input read both ways: from a parsed value ("value") and from text
@@ -294,6 +310,9 @@ TEST(MatterRecords, KeyDatesEdgeCases) {
          "invalid type: boolean `true`, expected a string at line 1 column 18"},
         {nulls9, "invalid length 9, expected fewer elements in array",
          "trailing characters at line 1 column " + std::to_string(nulls8.size() + 1)},
+        {"[null,null,null,null,null,null,null]", "invalid length 7, expected struct KeyDates with 8 elements",
+         "invalid length 7, expected struct KeyDates with 8 elements at line 1 column 36"},
+        {R"({"completion":"a","completion":"a"})", "", "duplicate field `completion` at line 1 column 30"},
         {"null", "invalid type: null, expected struct KeyDates",
          "invalid type: null, expected struct KeyDates at line 1 column 4"},
         {R"("x")", "invalid type: string \"x\", expected struct KeyDates",
