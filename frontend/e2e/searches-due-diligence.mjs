@@ -4,7 +4,8 @@
 // the evaluation cards (and is told when the linked case data could not be
 // read), switches to full mode (the answer brings the extra
 // searches), works a search on the checklist (status fills its date, the
-// autosave stores it), attaches a result, sees the reminders, adds findings
+// autosave stores it; a negative cost or turnaround is pointed out and never
+// stored), attaches a result, sees the reminders, adds findings
 // by hand and from the common-issues library, copies one as a requisition,
 // previews the summary, exports a document and the package, and saves and
 // restores a version, copies a finding the moment it is added, and imports
@@ -111,6 +112,29 @@ await h.main(async () => {
       return s?.status === 'ordered' && s.ordered_date === today && s.provider === 'Land Registry' && s.cost_eur === 40
     }, 'the ordered search to be stored')
     await ws.getByText(/Full mode · 1 of 29 searches in progress/).waitFor()
+    return true
+  })
+
+  await h.check('a negative cost or turnaround stays in its box with the reason and is never stored', async () => {
+    const folio = card('land_registry_folio')
+    const cost = folio.getByLabel('Cost (EUR)')
+    const days = folio.getByLabel('Expected turnaround (days)')
+    const figures = async () => {
+      const s = (await stored())?.searches.find((x) => x.key === 'land_registry_folio')
+      return s && [s.cost_eur, s.expected_turnaround_days]
+    }
+    await cost.fill('-5')
+    await days.fill('-3')
+    await cost.focus()
+    await folio.getByText('Enter an amount of zero or more.').waitFor()
+    await folio.getByText('Enter a number of days of zero or more.').waitFor()
+    // A change beside them is saved with the figures as they were.
+    await days.fill('4')
+    await waitFor(async () => String(await figures()) === '40,4', 'the valid turnaround stored beside the earlier cost')
+    await cost.fill('40')
+    await days.fill('3')
+    await waitFor(async () => String(await figures()) === '40,3', 'the figures back as they were')
+    if (await folio.getByRole('alert').count()) throw new Error(`still pointed out: ${await folio.getByRole('alert').allTextContents()}`)
     return true
   })
 

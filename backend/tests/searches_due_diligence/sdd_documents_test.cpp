@@ -1,10 +1,13 @@
 // The searches documents built in memory: letter filling, the summary and
 // outstanding texts, the checklist lines, the Word summary and the workbook.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "docgen/docgen_test_util.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
+#include "modules/searches_due_diligence/engine/evaluation.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -138,20 +141,28 @@ TEST(SddDocuments, WordSummaryAndWorkbook) {
     EXPECT_EQ(strings.find("Flood Risk"), std::string::npos);
 }
 
-// A provider or order reference the screen cleared is stored as "": the
-// letters and the summary print it as not recorded, as an absent one.
+// A provider, order reference or result the screen cleared is stored as ""
+// (or holds only blanks): the letters, the summary, the evaluation's warning
+// and the preview take it as not recorded, as an absent one.
 TEST(SddDocuments, AClearedProviderOrReferencePrintsAsNotRecorded) {
     using Opt = std::optional<std::string>;
     struct Case {
-        Opt provider, order_reference;
+        Opt provider, order_reference, result_summary;
         const char* outstanding;  // the chase letter's line
         const char* word_line;    // the Word summary's paragraph
+        bool missing_provider;    // the evaluation warns of it
+        const char* preview_row;  // the preview's checklist row
     };
+    const char* dash_row = "<tr><td>Folio</td><td>Ordered</td><td>\xE2\x80\x94</td><td>\xE2\x80\x94</td></tr>";
     const Case cases[] = {
-        {std::nullopt, std::nullopt, "- Folio \xE2\x80\x94 provider not recorded",
-         "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)"},
-        {"", "", "- Folio \xE2\x80\x94 provider not recorded", "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)"},
-        {"PRA", "LR-9", "- Folio (ref: LR-9) \xE2\x80\x94 PRA", "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (PRA)"},
+        {std::nullopt, std::nullopt, std::nullopt, "- Folio \xE2\x80\x94 provider not recorded",
+         "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)", true, dash_row},
+        {"", "", "", "- Folio \xE2\x80\x94 provider not recorded", "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)",
+         true, dash_row},
+        {"  ", " \t", "\n ", "- Folio \xE2\x80\x94 provider not recorded",
+         "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (\xE2\x80\x94)", true, dash_row},
+        {"PRA", "LR-9", "Clear & good", "- Folio (ref: LR-9) \xE2\x80\x94 PRA", "\xE2\x80\xA2 Folio \xE2\x80\x94 Ordered (PRA)",
+         false, "<tr><td>Folio</td><td>Ordered</td><td>PRA</td><td>Clear &amp; good</td></tr>"},
     };
     for (const auto& c : cases) {
         SddDetail d = new_sdd_detail("m");
@@ -161,11 +172,16 @@ TEST(SddDocuments, AClearedProviderOrReferencePrintsAsNotRecorded) {
         s.status = SearchStatus::ordered;
         s.provider = c.provider;
         s.order_reference = c.order_reference;
+        s.result_summary = c.result_summary;
         d.searches = {s};
         EXPECT_EQ(sdd_outstanding_searches_text(d), c.outstanding) << c.outstanding;
         auto docx = sdd_summary_docx(d, inputs(), std::nullopt);
         ASSERT_TRUE(docx.ok());
         EXPECT_NE(entry(docx.value(), "word/document.xml").find(c.word_line), std::string::npos) << c.word_line;
+        const SddEvaluation e = evaluate_sdd(d, SddSettings{}, sys_days{year{2026} / March / 5});
+        const auto warned = std::find(e.warnings.begin(), e.warnings.end(), "1 ordered search(es) missing provider details");
+        EXPECT_EQ(warned != e.warnings.end(), c.missing_provider) << c.outstanding;
+        EXPECT_NE(sdd_preview_html(d, inputs(), e, std::nullopt).find(c.preview_row), std::string::npos) << c.preview_row;
     }
 }
 

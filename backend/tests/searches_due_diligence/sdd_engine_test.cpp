@@ -191,7 +191,7 @@ TEST(SddEvaluation, EdgeFigures) {
     SddDetail risks;
     risks.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::issues_found)};
     risks.searches[0].risk_level = RiskLevel::amber;
-    risks.searches[0].provider = "";  // an empty provider counts as given
+    risks.searches[0].provider = "Search Bureau";
     risks.searches[1].risk_level = RiskLevel::green;
     risks.meta.deadlines.completion_date = "2026-05-01";
     e = evaluate_sdd(risks, reminder_days(14), day(2026, 1, 1));

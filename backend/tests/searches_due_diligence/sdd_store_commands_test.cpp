@@ -139,6 +139,40 @@ TEST_F(SddStore, ASaveIsOneTransaction) {
               "invalid args `detail` for command `sdd_save_detail`: missing field `findings`");
 }
 
+// A cost or turnaround below nothing is refused by the save, naming the
+// search and the field, and nothing is stored; nothing is refused at zero.
+TEST_F(SddStore, ANegativeCostOrTurnaroundIsRefusedNamingTheSearch) {
+    const std::string id = new_matter();
+    const json first = save(detail(id));
+    const std::string stored = text("SELECT data_json FROM sdd_matter_data");
+    const auto version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    struct Case {
+        const char* field;
+        json value;
+        const char* refusal;  // none: stored
+    };
+    const Case cases[] = {
+        {"cost_eur", -0.01, "Validation error: Cost (EUR) of Land Registry / Folio Search must not be negative"},
+        {"cost_eur", -85, "Validation error: Cost (EUR) of Land Registry / Folio Search must not be negative"},
+        {"expected_turnaround_days", -1,
+         "Validation error: Expected turnaround (days) of Land Registry / Folio Search must not be negative"},
+        {"cost_eur", 0.0, nullptr},
+        {"expected_turnaround_days", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        json d = first;
+        search(d, "land_registry_folio")[c.field] = c.value;
+        if (!c.refusal) {
+            json saved = save(d);
+            EXPECT_EQ(search(saved, "land_registry_folio")[c.field], c.value) << c.field;
+            continue;
+        }
+        EXPECT_EQ(fail("sdd_save_detail", {{"detail", d}}), c.refusal);
+        EXPECT_TRUE(text("SELECT data_json FROM sdd_matter_data") == stored) << c.field << " " << c.value;
+        EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version) << c.field;
+    }
+}
+
 // The stored form is read by its own rules alone: a text without one of its
 // six keys (the whole document an earlier build kept included) is refused
 // naming the key, and the row stays as it was.

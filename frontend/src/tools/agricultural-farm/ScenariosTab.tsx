@@ -85,21 +85,22 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
           </CardContent>
         </Card>
       )}
-      {(saved.data ?? []).length > 0 && (
-        <Card>
-          <CardHeader><CardTitle className="text-base">Saved scenarios</CardTitle></CardHeader>
-          <CardContent className="space-y-1 text-sm">
-            {(saved.data ?? []).map((s) => {
-              const r = storedResult(s)
-              return (
-                <p key={s.id} className="flex flex-wrap items-center gap-2" data-testid="aft-saved-scenario">
-                  <span className="font-medium">{s.label}</span>{r && <><RiskBadge risk={r.estimated_completion_risk} /><span className="text-muted-foreground">{r.risk_summary}</span></>}
-                </p>
-              )
-            })}
-          </CardContent>
-        </Card>
-      )}
+      <Card>
+        <CardHeader><CardTitle className="text-base">Saved scenarios</CardTitle></CardHeader>
+        <CardContent className="space-y-1 text-sm">
+          {/* Scenarios that could not be read must not pass for none saved. */}
+          {saved.isError && <p role="alert" className="text-destructive">Failed to load scenarios</p>}
+          {saved.isSuccess && saved.data.length === 0 && <p className="text-muted-foreground">No saved scenarios yet.</p>}
+          {(saved.data ?? []).map((s) => {
+            const r = storedResult(s)
+            return (
+              <p key={s.id} className="flex flex-wrap items-center gap-2" data-testid="aft-saved-scenario">
+                <span className="font-medium">{s.label}</span>{r && <><RiskBadge risk={r.estimated_completion_risk} /><span className="text-muted-foreground">{r.risk_summary}</span></>}
+              </p>
+            )
+          })}
+        </CardContent>
+      </Card>
     </div>
   )
 }

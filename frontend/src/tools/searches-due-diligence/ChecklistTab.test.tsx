@@ -1,7 +1,7 @@
-import { act } from 'react'
+import { act, useState } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { enterValue, screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ listAttachments: vi.fn(), attachFile: vi.fn(), deleteAttachment: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
@@ -38,6 +38,43 @@ describe("a search's attachments", () => {
     else {
       await vi.waitFor(() => expect(client.getQueryState(sddKeys.attachments('m1'))?.status).toBe('success'))
       expect(text()).not.toMatch(/Folio DN1|could not be read/)
+    }
+  })
+})
+
+describe("a search's cost and turnaround", () => {
+  // A figure below nothing stays in its box with the reason once the box is
+  // left, and the document never takes it; zero or more is taken as typed.
+  it.each<[string, string, 'cost_eur' | 'expected_turnaround_days', string | null, number | null]>([
+    ['Cost (EUR)', '-5', 'cost_eur', 'Enter an amount of zero or more.', null],
+    ['Expected turnaround (days)', '-3', 'expected_turnaround_days', 'Enter a number of days of zero or more.', 5],
+    ['Cost (EUR)', '85.50', 'cost_eur', null, 85.5],
+    ['Expected turnaround (days)', '0', 'expected_turnaround_days', null, 0],
+  ])('%s typed as %s', async (fieldLabel, typed, key, refusal, stored) => {
+    api.listAttachments.mockResolvedValue([])
+    let current = detail
+    const edit = vi.fn()
+    // The working copy as the workspace keeps it: each edit drawn again.
+    function Workspace() {
+      const [doc, setDoc] = useState(detail)
+      current = doc
+      return <ChecklistTab matterId="m1" detail={doc} evaluation={null} edit={(change) => { edit(change); setDoc(change) }} />
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><Workspace /></QueryClientProvider>))
+    await act(async () => document.querySelector<HTMLButtonElement>('[aria-label="Expand Land Registry folio"]')!.click())
+    const label = [...document.querySelectorAll('label')].find((l) => l.textContent === fieldLabel)!
+    const box = document.getElementById(label.htmlFor) as HTMLInputElement
+    await enterValue(box, typed)
+    await act(async () => { box.focus(); box.blur() })
+    expect(box.value).toBe(typed)
+    expect(current.searches[0][key]).toBe(stored)
+    if (refusal) {
+      expect(edit).not.toHaveBeenCalled()
+      expect(document.body.textContent).toContain(refusal)
+      expect(box.getAttribute('aria-invalid')).toBe('true')
+    } else {
+      expect(document.querySelector('[role="alert"]')).toBeNull()
     }
   })
 })

@@ -9,7 +9,9 @@ import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
-import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { Field, Input, Label, Select, Textarea } from '../../components/ui/input'
+import { MoneyField } from '../../components/ui/moneyField'
+import { FieldProblem, type FieldReading, useTypedField } from '../../components/ui/typedField'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
@@ -18,7 +20,7 @@ import { chooseFile, sentBytes } from '../../lib/fileChooser'
 import * as sdd from './api'
 import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } from './api'
 import { sddKeys, useSddAttachments } from './queries'
-import { euro, inProgressCount, label, numberOrNull, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
+import { euro, inProgressCount, label, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
 import { type Edit, ProgressCard } from './parts'
 
 export function ChecklistTab({ matterId, detail, evaluation, edit }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; edit: Edit }) {
@@ -94,14 +96,9 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
           <div className="grid gap-3 md:grid-cols-2">
             {text('provider', 'Provider', 'e.g. PRA, Search Bureau')}
             {text('order_reference', 'Order reference', 'Provider ref / order no.')}
-            <div className="space-y-1">
-              <Label htmlFor={`${id}-cost`}>Cost (EUR)</Label>
-              <Input id={`${id}-cost`} type="number" min={0} step={0.01} value={search.cost_eur ?? ''} onChange={(e) => set({ cost_eur: numberOrNull(e.target.value, false) })} />
-            </div>
-            <div className="space-y-1">
-              <Label htmlFor={`${id}-days`}>Expected turnaround (days)</Label>
-              <Input id={`${id}-days`} type="number" min={0} step={1} value={search.expected_turnaround_days ?? ''} onChange={(e) => set({ expected_turnaround_days: numberOrNull(e.target.value, true) })} />
-            </div>
+            {/* Neither figure can be below nothing: a negative one stays in its box, pointed out, and is never sent. */}
+            <MoneyField id={`${id}-cost`} label="Cost (EUR)" value={search.cost_eur} onChange={(v) => set({ cost_eur: v })} />
+            <DaysField id={`${id}-days`} label="Expected turnaround (days)" value={search.expected_turnaround_days} onChange={(v) => set({ expected_turnaround_days: v })} />
             <div className="space-y-1">
               <Label htmlFor={`${id}-by`}>Ordered by</Label>
               <Select id={`${id}-by`} value={search.ordered_by ?? ''} onChange={(e) => set({ ordered_by: (e.target.value || null) as OrderedBy | null })}>
@@ -122,6 +119,31 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
         )}
       </CardContent>
     </Card>
+  )
+}
+
+// Whole days as the stored figure reads back ("" for none); a minus sign
+// makes no turnaround, and anything else is not yet a number of days.
+function readDays(text: string): FieldReading {
+  const t = text.trim()
+  if (t === '') return { ok: true, value: '' }
+  if (/^\d+$/.test(t)) return { ok: true, value: String(Number(t)) }
+  return { ok: false, complete: /^-\d+$/.test(t) }
+}
+
+function DaysField({ id, label: labelText, value, onChange }: { id: string; label: string; value: number | null; onChange: (v: number | null) => void }) {
+  const field = useTypedField(value === null ? '' : String(value), (v) => v, readDays)
+  const problem = field.unreadable('Enter a number of days of zero or more.')
+  return (
+    <Field id={id} label={labelText}>
+      <Input id={id} inputMode="numeric" value={field.text} {...field.marks(problem)}
+        onChange={(e) => {
+          const r = field.typed(e.target.value)
+          if (r.ok) onChange(r.value === '' ? null : Number(r.value))
+        }}
+        onBlur={() => field.setLeft(true)} />
+      <FieldProblem id={field.hintId} problem={problem} />
+    </Field>
   )
 }
 

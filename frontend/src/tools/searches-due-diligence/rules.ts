@@ -49,13 +49,6 @@ export function withSearchStatus(search: SearchItem, status: SearchStatus, today
   return next
 }
 
-/** A number field's value as stored: null when emptied. */
-export function numberOrNull(text: string, whole: boolean): number | null {
-  if (text.trim() === '') return null
-  const n = whole ? Number.parseInt(text, 10) : Number.parseFloat(text)
-  return Number.isFinite(n) ? n : null
-}
-
 export function newId(): string {
   return globalThis.crypto?.randomUUID?.() ?? `f-${Date.now()}-${Math.random().toString(16).slice(2)}`
 }

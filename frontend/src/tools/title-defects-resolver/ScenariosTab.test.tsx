@@ -28,6 +28,24 @@ describe('ScenariosTab saved scenarios', () => {
   })
 })
 
+describe("the farm's saved scenarios card", () => {
+  // The card says what the read answered: the scenarios, that there are
+  // none, or, in the farm's own words, that they could not be read.
+  it.each<[string, () => Promise<unknown>, string, string[]]>([
+    ['listed', async () => [{ id: 's1', label: 'Waive the right of way', result_json: null }], 'Waive the right of way', ['No saved scenarios yet.', 'Failed to load']],
+    ['none', async () => [], 'No saved scenarios yet.', ['Failed to load']],
+    ['unread', async () => Promise.reject('Database error: disk I/O error'), 'Failed to load scenarios', ['No saved scenarios yet.', 'disk I/O']],
+  ])('%s', async (_name, answer, shown, absent) => {
+    farmApi.aftApi.listScenarios.mockImplementation(answer)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FarmScenariosTab as unknown as ComponentType<TabProps>, { matterId: 'm1', detail: { defects: [] } } as unknown as TabProps))))
+    const card = () => [...document.querySelectorAll('[data-testid="aft-scenarios"] > *')].find((c) => c.textContent?.startsWith('Saved scenarios'))?.textContent ?? ''
+    await vi.waitFor(() => expect(card()).toContain(shown))
+    for (const text of absent) expect(card()).not.toContain(text)
+  })
+})
+
 describe('the what-if result card of both registers', () => {
   // A later run that fails is told, and the earlier run's card does not
   // stay on screen as though it were this run's answer.

@@ -1,5 +1,7 @@
 // Opening, saving, evaluating and previewing a matter's searches document:
 // the workspace's main traffic.
+#include "base/text_checks.hpp"
+#include "base/text_trim.hpp"
 #include "db/record_ids.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -44,11 +46,27 @@ Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
         });
 }
 
+// A cost or a turnaround below nothing is no figure: a negative cost would
+// lower the recorded total and a negative turnaround make a search due
+// before it was ordered. The record reads them as stored (a document kept
+// before this check still opens); a save refuses them, naming the search
+// and the field as the checklist labels it.
+Result<void> check_search_figures(const SddDetail& d) {
+    for (const auto& s : d.searches) {
+        const std::string name = text::is_blank_text(s.title) ? s.key : s.title;
+        TB_TRY_VOID(text::check_not_negative("Cost (EUR) of " + name, s.cost_eur));
+        if (s.expected_turnaround_days)
+            TB_TRY_VOID(text::check_not_negative("Expected turnaround (days) of " + name, *s.expected_turnaround_days));
+    }
+    return {};
+}
+
 Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {
     TB_TRY_VOID(db::ids_for_save(detail.findings));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         normalise_sdd_detail(detail);
+        TB_TRY_VOID(check_search_figures(detail));
         return store_sdd_document(c, state, detail);
     });
 }

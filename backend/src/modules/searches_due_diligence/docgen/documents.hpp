@@ -36,10 +36,6 @@ std::string format_letter_date(std::chrono::sys_days day);
 // dash) for a matter that has none: "Matter: —" says the reference is not
 // yet given rather than leaving the line out.
 std::string reference_or_dash(const std::optional<std::string>& reference);
-// A search's optional text as the documents read it: a field the screen
-// cleared is stored as "" and prints as not recorded, never as a blank
-// provider or "(ref: )".
-const std::string* recorded_text(const std::optional<std::string>& value);
 // "- <title>: <status>" per visible search.
 std::string sdd_search_summary_text(const SddDetail& d);
 // "- <title>[ (ref: <ref>)] — <provider>" per visible ordered search.

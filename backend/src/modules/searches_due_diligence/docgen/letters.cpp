@@ -34,10 +34,6 @@ std::string format_letter_date(std::chrono::sys_days day) { return dates::long_d
 
 std::string reference_or_dash(const std::optional<std::string>& reference) { return reference.value_or(kDash); }
 
-const std::string* recorded_text(const std::optional<std::string>& value) {
-    return value && !value->empty() ? &*value : nullptr;
-}
-
 std::string sdd_search_summary_text(const SddDetail& d) {
     std::string out;
     for (const auto& s : d.searches) {

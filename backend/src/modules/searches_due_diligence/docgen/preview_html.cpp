@@ -11,6 +11,11 @@ constexpr const char* kDash = "\xE2\x80\x94";
 
 std::string esc(std::string_view s) { return docgen::html_escape(s); }
 
+std::string recorded_or_dash(const std::optional<std::string>& value) {
+    const std::string* text = recorded_text(value);
+    return text ? esc(*text) : std::string(kDash);
+}
+
 // 100 prints as 100, 63.8 as 63.8, 0 as 0.
 std::string short_number(double v) {
     char buf[64];
@@ -37,8 +42,7 @@ std::string sdd_preview_html(const SddDetail& d, const SddDocumentInputs& in, co
     for (const auto& s : d.searches) {
         if (!s.visible) continue;
         h += "<tr><td>" + esc(s.title) + "</td><td>" + search_status_label(s.status) + "</td><td>" +
-             (s.provider ? esc(*s.provider) : std::string(kDash)) + "</td><td>" +
-             (s.result_summary ? esc(*s.result_summary) : std::string(kDash)) + "</td></tr>";
+             recorded_or_dash(s.provider) + "</td><td>" + recorded_or_dash(s.result_summary) + "</td></tr>";
     }
     h += "</tbody></table>\n<h2>Findings</h2>\n<table><thead><tr><th>Title</th><th>Description</th><th>Risk</th>"
          "</tr></thead><tbody>";

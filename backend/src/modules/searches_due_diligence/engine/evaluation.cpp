@@ -53,7 +53,8 @@ std::vector<const SearchItem*> collect_incomplete_searches(const std::vector<Sea
 }
 
 std::vector<const SearchItem*> collect_searches_missing_provider(const std::vector<SearchItem>& searches) {
-    return select(searches, [](const SearchItem& s) { return s.status == SearchStatus::ordered && !s.provider; });
+    return select(searches,
+                  [](const SearchItem& s) { return s.status == SearchStatus::ordered && !recorded_text(s.provider); });
 }
 
 std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text) {

@@ -19,7 +19,7 @@ namespace tb::sdd {
 std::vector<const SearchItem*> collect_marked_searches(const std::vector<SearchItem>& searches);
 // The visible searches still ordered, received or with issues found.
 std::vector<const SearchItem*> collect_incomplete_searches(const std::vector<SearchItem>& searches);
-// The visible ordered searches without a provider (an empty one counts as given).
+// The visible ordered searches without a provider recorded (`recorded_text`).
 std::vector<const SearchItem*> collect_searches_missing_provider(const std::vector<SearchItem>& searches);
 
 // A date written "%Y-%m-%d" (month and day of one or two digits), or nothing.

@@ -1,5 +1,6 @@
 #include "modules/searches_due_diligence/records/search_item.hpp"
 
+#include "base/text_trim.hpp"
 #include "json/describe.hpp"
 
 namespace tb::sdd {
@@ -21,6 +22,10 @@ const char* search_status_label(SearchStatus s) {
         case SearchStatus::issues_found: return "Issues found";
     }
     return "";
+}
+
+const std::string* recorded_text(const std::optional<std::string>& value) {
+    return value && !text::is_blank_text(*value) ? &*value : nullptr;
 }
 
 }  // namespace tb::sdd

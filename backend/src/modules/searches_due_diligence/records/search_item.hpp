@@ -41,4 +41,10 @@ TB_JSON_RECORD(SearchItem)
 // "Not required", "Ordered", "Received", "Reviewed", "Issues found".
 const char* search_status_label(SearchStatus s);
 
+// A search's optional text as everything that reads it takes it: a field the
+// screen cleared is stored as "" (and one of blanks says no more), so either
+// is not recorded, as an absent one: never a provider given, a blank cell or
+// "(ref: )". What is stored stays as it is.
+const std::string* recorded_text(const std::optional<std::string>& value);
+
 }  // namespace tb::sdd
