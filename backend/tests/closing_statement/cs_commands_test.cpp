@@ -297,6 +297,29 @@ TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
     EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
+// A version belongs to the matter of its row, whatever its snapshot says; a
+// snapshot that does not read restores nothing.
+TEST_F(Commands, ARestoreWritesTheVersionsOwnMatterOrNothing) {
+    const std::string id = new_matter();
+    const std::string other = new_matter("Purchase of 3 Mill Lane");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    const std::string version = ok("cs_save_version", {{"matterId", id}, {"label", "Signed"}})["id"];
+    exec("UPDATE cs_versions SET snapshot_json = json_set(snapshot_json, '$.matter_id', ?1)", other);
+    json restored = ok("cs_restore_version", {{"versionId", version}});
+    EXPECT_EQ(restored["matter_id"], id);
+    EXPECT_EQ(restored["statement"]["balance_due"], 57837.6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data WHERE matter_id = '" + other + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + other + "'"), 0);
+
+    exec("UPDATE cs_versions SET snapshot_json = '{\"mode\":\"quick\"}'");
+    const auto rows = count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + id + "'");
+    const auto before = matter_version(id);
+    const std::string err = fail("cs_restore_version", {{"versionId", version}});
+    EXPECT_NE(err.find("The saved version does not read: missing field"), std::string::npos) << err;
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + id + "'"), rows);
+    EXPECT_EQ(matter_version(id), before);
+}
+
 // A start writes the settings row only when the firm has none, and then as
 // the settings write stores the defaults a read answers.
 TEST_F(Commands, AStartWritesTheDefaultSettingsOnlyWhenTheFirmHasNone) {
