@@ -64,6 +64,25 @@ TEST_F(Commands, SavingStoresTheRowItsSharedCopyAndMarksTheMatter) {
     EXPECT_EQ(fail("cs_save_detail", {{"detail", {{"matter_id", id}}}}).rfind("invalid args `detail` for command `cs_save_detail`", 0), 0u);
 }
 
+// Full mode keeps the outgoings the user left; a quick-mode statement stored
+// without some of the defaults has them back when it is loaded.
+TEST_F(Commands, ALoadPutsTheDefaultOutgoingsBackOnlyInQuickMode) {
+    const std::string id = new_matter();
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["mode"] = "full";
+    d["apportionments"] = json::array({d["apportionments"][1]});
+    ok("cs_save_detail", {{"detail", d}});
+    // A version keeps the statement as the store loads it.
+    auto loaded = [&] {
+        return json::parse(ok("cs_save_version", {{"matterId", id}, {"label", ""}})["snapshot_json"].get<std::string>());
+    };
+    EXPECT_EQ(loaded()["apportionments"].size(), 1u);
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.mode', 'quick')");
+    const json quick = loaded();
+    ASSERT_EQ(quick["apportionments"].size(), 6u);
+    EXPECT_EQ(quick["apportionments"][0]["id"], d["apportionments"][0]["id"]);  // the kept line first, as stored
+}
+
 TEST_F(Commands, ASaveIsOneTransaction) {
     const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
     json d = ok("cs_get_detail", {{"matterId", id}});
