@@ -64,6 +64,25 @@ TEST_F(Commands, SavingStoresTheRowItsSharedCopyAndMarksTheMatter) {
     EXPECT_EQ(fail("cs_save_detail", {{"detail", {{"matter_id", id}}}}).rfind("invalid args `detail` for command `cs_save_detail`", 0), 0u);
 }
 
+// Full mode keeps the outgoings the user left; a quick-mode statement stored
+// without some of the defaults has them back when it is loaded.
+TEST_F(Commands, ALoadPutsTheDefaultOutgoingsBackOnlyInQuickMode) {
+    const std::string id = new_matter();
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["mode"] = "full";
+    d["apportionments"] = json::array({d["apportionments"][1]});
+    ok("cs_save_detail", {{"detail", d}});
+    // A version keeps the statement as the store loads it.
+    auto loaded = [&] {
+        return json::parse(ok("cs_save_version", {{"matterId", id}, {"label", ""}})["snapshot_json"].get<std::string>());
+    };
+    EXPECT_EQ(loaded()["apportionments"].size(), 1u);
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.mode', 'quick')");
+    const json quick = loaded();
+    ASSERT_EQ(quick["apportionments"].size(), 6u);
+    EXPECT_EQ(quick["apportionments"][0]["id"], d["apportionments"][0]["id"]);  // the kept line first, as stored
+}
+
 TEST_F(Commands, ASaveIsOneTransaction) {
     const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
     json d = ok("cs_get_detail", {{"matterId", id}});
@@ -295,6 +314,29 @@ TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
     EXPECT_EQ(ok("cs_list_versions", {{"matterId", id}}).size(), 2u);
     EXPECT_EQ(ok("cs_list_versions", {{"matterId", "nobody"}}).size(), 0u);
     EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
+}
+
+// A version belongs to the matter of its row, whatever its snapshot says; a
+// snapshot that does not read restores nothing.
+TEST_F(Commands, ARestoreWritesTheVersionsOwnMatterOrNothing) {
+    const std::string id = new_matter();
+    const std::string other = new_matter("Purchase of 3 Mill Lane");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    const std::string version = ok("cs_save_version", {{"matterId", id}, {"label", "Signed"}})["id"];
+    exec("UPDATE cs_versions SET snapshot_json = json_set(snapshot_json, '$.matter_id', ?1)", other);
+    json restored = ok("cs_restore_version", {{"versionId", version}});
+    EXPECT_EQ(restored["matter_id"], id);
+    EXPECT_EQ(restored["statement"]["balance_due"], 57837.6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data WHERE matter_id = '" + other + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + other + "'"), 0);
+
+    exec("UPDATE cs_versions SET snapshot_json = '{\"mode\":\"quick\"}'");
+    const auto rows = count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + id + "'");
+    const auto before = matter_version(id);
+    const std::string err = fail("cs_restore_version", {{"versionId", version}});
+    EXPECT_NE(err.find("The saved version does not read: missing field"), std::string::npos) << err;
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + id + "'"), rows);
+    EXPECT_EQ(matter_version(id), before);
 }
 
 // A start writes the settings row only when the firm has none, and then as

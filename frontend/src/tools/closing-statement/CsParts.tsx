@@ -114,8 +114,9 @@ export function ChecklistCard({ evaluation }: { evaluation: ChecklistEvaluation 
       </CardHeader>
       <CardContent className="space-y-2 text-sm">
         <ul className="space-y-1">
-          {evaluation.items.map((i) => (
-            <li key={i.key} className="flex items-start gap-2">
+          {/* The user's own items need not have distinct keys: each goes by its place. */}
+          {evaluation.items.map((i, k) => (
+            <li key={`${k}:${i.key}`} className="flex items-start gap-2">
               {i.status === 'complete' || i.status === 'overridden' ? <CheckCircle2 aria-label="done" className="mt-0.5 size-4 text-green-600" />
                 : i.status === 'na' ? <MinusCircle aria-label="not applicable" className="mt-0.5 size-4 text-muted-foreground" />
                 : <Circle aria-label="pending" className="mt-0.5 size-4 text-muted-foreground" />}
