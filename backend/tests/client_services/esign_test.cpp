@@ -4,6 +4,7 @@
 #include <future>
 
 #include "client_services/client_services_fixture.hpp"
+#include "base/shown_value.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/esign.hpp"
 #include "services/docgen/pdf_merge.hpp"
@@ -133,6 +134,37 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
               "Not found: File not found: /etc/passwd");
     const std::string bare = matter();
     EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", bare}}}}), "Not found: No PDF to sign");
+}
+
+// A document of the matter that is no longer a file on the disk (removed, or
+// a folder in its place) is refused by its whole stored path, however long,
+// whether it was named or taken as the newest PDF.
+TEST_F(Esign, ADocumentGoneFromTheDiskIsRefusedByItsWholePath) {
+    struct Case {
+        std::string what;
+        bool named;          // queued by its path, else as the newest PDF
+        bool folder_in_its_place;
+    };
+    const std::vector<Case> cases = {
+        {"the newest PDF removed", false, false},
+        {"a named document removed", true, false},
+        {"a folder where a named document was", true, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        const std::string id = matter();
+        const std::string stored = "Contract " + std::to_string(i) + ".pdf";
+        const std::string doc = document(id, stored, three_pages(), stored);
+        const std::string path = *text("SELECT file_path FROM matter_files WHERE id = ?1", doc);
+        ASSERT_GT(path.size(), tb::text::kShownBytes) << "a path longer than a caller's value is shown";
+        std::filesystem::remove(path);
+        if (k.folder_in_its_place) std::filesystem::create_directory(path);
+        json in = {{"matter_id", id}};
+        if (k.named) in["file_path"] = path;
+        EXPECT_EQ(fail("esign_queue_document", {{"input", in}}), "Not found: File not found: " + path);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + id + "'"), 0);
+    }
 }
 
 // The certificate page is drawn, put behind the document and written with

@@ -90,8 +90,11 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
         if (!newest.ok() || !newest.value()) return AppError::not_found("No PDF to sign");
         path = *newest.value();
     }
+    // The path is now one of the matter's own documents' (a stored path, not
+    // whatever a caller sent), so the refusal names it whole: which file has
+    // gone is what the solicitor needs to know.
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + text::shown_value(path));
+    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + path);
     const std::string id = db::new_uuid_v4();
     const std::string label = in.document_label.value_or("Document");
     TB_TRY_VOID(c.execute("INSERT INTO client_portal_esign_pending (id, matter_id, token_id, source_file_path, "
