@@ -400,8 +400,9 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
         EXPECT_EQ(std::filesystem::path(path).parent_path(), folder) << n.sent;
         EXPECT_EQ(std::filesystem::path(path).filename().string().substr(37), n.kept) << n.sent;
         EXPECT_EQ(text("SELECT filename FROM client_portal_uploads WHERE stored_path = ?1", path), n.kept);
-        EXPECT_EQ(text("SELECT file_name || '|' || mime_type FROM matter_files WHERE file_path = ?1", path),
-                  n.kept + "|" + n.mime);
+        EXPECT_EQ(text("SELECT file_name || '|' || mime_type || '|' || file_size FROM matter_files WHERE file_path = ?1",
+                       path),
+                  n.kept + "|" + n.mime + "|" + std::to_string(n.bytes.size()));
         EXPECT_EQ(mode_of(path), 0600u) << n.sent;
     }
 

@@ -17,6 +17,8 @@
 #include "services/output_files.hpp"
 #include "services/client_services/clock.hpp"
 #include "services/client_services/portal.hpp"
+#include "services/client_services/written_rows.hpp"
+#include "services/read_db.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/raster_image.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -232,6 +234,20 @@ Result<EsignApplyResult> record_signed_copy(db::Connection& c, const SignedCopy&
         return recorded.error();
     }
     return out;
+}
+
+// The certificate page is drawn, put behind the document and written on a
+// reader; only the signature's rows take the writer.
+Result<EsignApplyResult> apply_esign_signature(AppState& state, const EsignApplyInput& in) {
+    std::optional<SignedCopy> written;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto w, write_signed_copy(reader.conn(), state.data_dir(), in));
+        written.emplace(std::move(w));
+    }
+    return rows_for_written_file(
+        state, [&](db::Connection& c) { return record_signed_copy(c, *written, in); },
+        [](const EsignApplyResult& r) { return fs::path(r.signed_file_path); });
 }
 
 }  // namespace tb::client_services
