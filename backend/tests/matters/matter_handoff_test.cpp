@@ -453,6 +453,12 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
                                                                 "branding.json", "documents/Survey.pdf"}));
     EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", "case.zip"}}),
               "Validation error: Output path must be a full path (from the root of a disk): case.zip");
+    // A file that cannot be made where it was asked for is said so, with the
+    // system's reason, and nothing is left there.
+    const fs::path unmade = outside_.path() / "unmade" / (std::string(300, 'c') + ".zip");
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", unmade.string()}}),
+              "Could not create export file at " + unmade.string() + ": File name too long (os error 36)");
+    EXPECT_TRUE(fs::is_empty(unmade.parent_path()));
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
 
     // With folder sync on, a copy goes to the sync folder; a blank folder means none.
