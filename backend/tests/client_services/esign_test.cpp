@@ -136,6 +136,57 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
     EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", bare}}}}), "Not found: No PDF to sign");
 }
 
+// Every portal operation leaves its event, in order, with its link and its
+// payload's texts: the engagement letter queued with the link made for it,
+// the page read, an upload by its cleaned name, a request queued by the firm
+// (no link), the signature with the trimmed signer and the signed file, and
+// the revocation.
+TEST_F(Esign, EachPortalOperationLogsItsEventWithItsPayload) {
+    const std::string id = matter();
+    document(id, "Engagement_notice.pdf", three_pages(), "Engagement_notice.pdf");
+    document(id, "Contract.pdf", three_pages(), "Contract.pdf", "2026-03-01T08:30:00+00:00");
+    const json t = link(id);
+    const std::string token = t["token_id"];
+    const std::string letter = *text("SELECT id FROM client_portal_esign_pending WHERE matter_id = ?1", id);
+    ok("portal_get_status", {{"plainToken", t["plain_token"]}});
+    ok("portal_upload", {{"input",
+                          {{"plain_token", t["plain_token"]},
+                           {"upload_type", "proof_of_address"},
+                           {"filename", "bills:march.png"},
+                           {"content_base64", kPngBase64}}}});
+    const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
+    const json r = ok("esign_apply_signature", {{"input",
+                                                 {{"plain_token", t["plain_token"]}, {"pending_id", pending},
+                                                  {"signer_name", " Aoife Brennan "}, {"signature_png_base64", kPngBase64},
+                                                  {"signature_method", "drawn"}}}});
+    ok("portal_revoke_token", {{"tokenId", token}});
+
+    using E = std::tuple<std::string, std::string, json>;
+    std::vector<E> events;
+    {
+        auto db = state_->lock_db();
+        auto rows = db.value().conn().query_all<E>(
+            "SELECT event_type, COALESCE(token_id, '-'), payload_json FROM client_portal_events WHERE matter_id = ?1 "
+            "ORDER BY rowid",
+            [](const tb::db::Row& row) { return E{row.text(0), row.text(1), json::parse(row.text(2))}; }, id);
+        ASSERT_TRUE(rows.ok());
+        events = rows.value();
+    }
+    EXPECT_EQ(events, (std::vector<E>{
+                          {"portal_token_created", token, {{"expires_at", t["expires_at"]}}},
+                          {"esign_queued", token, {{"label", "Engagement letter"}, {"pending_id", letter}}},
+                          {"portal_viewed", token, json::object()},
+                          {"portal_upload", token, {{"filename", "bills_march.png"}, {"upload_type", "proof_of_address"}}},
+                          {"esign_queued", "-", {{"label", "Contract"}, {"pending_id", pending}}},
+                          {"esign_completed", token,
+                           {{"pending_id", pending},
+                            {"signature_method", "drawn"},
+                            {"signed_file", r["signed_file_path"]},
+                            {"signer_name", "Aoife Brennan"}}},
+                          {"portal_token_revoked", token, json::object()},
+                      }));
+}
+
 // A document of the matter that is no longer a file on the disk (removed, or
 // a folder in its place) is refused by its whole stored path, however long,
 // whether it was named or taken as the newest PDF.

@@ -377,6 +377,8 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
     };
     const std::vector<Named> named = {
         {"Scan.PNG", kPng, "Scan.PNG", "image/png"},
+        // The same name again: a file, an upload and a document of its own.
+        {"Scan.PNG", kPng, "Scan.PNG", "image/png"},
         {"photo.jpeg", kJpeg, "photo.jpeg", "image/jpeg"},
         {"photo.html", kJpeg, "photo.jpg", "image/jpeg"},
         {"run.desktop", kPng, "run.png", "image/png"},
