@@ -8,6 +8,7 @@
 #include "services/branding_files.hpp"
 #include "services/client_services/esign.hpp"
 #include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/zip_io.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
 
@@ -185,6 +186,33 @@ TEST_F(Esign, EachPortalOperationLogsItsEventWithItsPayload) {
                             {"signer_name", "Aoife Brennan"}}},
                           {"portal_token_revoked", token, json::object()},
                       }));
+}
+
+// "Download all" holds the client's side of the matter too: an upload and a
+// signed copy are documents of the matter like any other, newest first.
+TEST_F(Esign, TheDocumentsArchiveHoldsTheClientsUploadsAndSignedCopies) {
+    const std::string id = matter();
+    document(id, "Contract.pdf", three_pages(), "Contract.pdf");
+    const json t = link(id);
+    tb::client_services::fix_now(at(1, 10));
+    ok("portal_upload", {{"input",
+                          {{"plain_token", t["plain_token"]},
+                           {"upload_type", "id"},
+                           {"filename", "passport.png"},
+                           {"content_base64", kPngBase64}}}});
+    const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
+    tb::client_services::fix_now(at(1, 11));
+    ok("esign_apply_signature", {{"input",
+                                  {{"plain_token", t["plain_token"]}, {"pending_id", pending}, {"signer_name", "Aoife"},
+                                   {"signature_png_base64", kPngBase64}, {"signature_method", "drawn"}}}});
+    const std::string zip = ok("export_matter_documents_zip", {{"matterId", id}});
+    auto entries = tb::docgen::read_zip(tb::files::read_file_whole(zip).value());
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> names;
+    for (const auto& e : entries.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"signed_Contract_20260301.pdf", "passport.png", "Contract.pdf",
+                                               "manifest.json"}));
+    EXPECT_EQ(json::parse(entries.value().back().data)["file_count"], 3);
 }
 
 // A document of the matter that is no longer a file on the disk (removed, or

@@ -12,6 +12,7 @@
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
 #include "services/output_files.hpp"
@@ -189,7 +190,7 @@ Result<SignedCopy> write_signed_copy(db::Connection& reader, const fs::path& dat
     TB_TRY(std::string signed_pdf, merge_signature_certificate(req.source, certificate));
 
     if (!files::plain_file_name(req.matter_id)) return AppError::validation("Invalid matter id");
-    const fs::path folder = data_dir / "portal_signed" / req.matter_id;
+    const fs::path folder = repo::portal_signed_dir(data_dir, req.matter_id);
     // "signed_<label>_<yyyymmdd>.pdf"; a second signed copy of the same name
     // takes the next numbered name beside it rather than replacing the first.
     const std::string wanted = "signed_" + label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + ".pdf";

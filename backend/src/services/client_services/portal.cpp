@@ -12,6 +12,7 @@
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/clock.hpp"
@@ -226,7 +227,7 @@ Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const fs
     TB_TRY(const std::string name, clean_upload_name(in.filename, *kind));
     const std::string id = db::new_uuid_v4();
     if (!files::plain_file_name(token.matter_id)) return AppError::validation("Invalid matter id");
-    const fs::path folder = data_dir / "portal_uploads" / token.matter_id;
+    const fs::path folder = repo::portal_uploads_dir(data_dir, token.matter_id);
     const fs::path stored = folder / (id + "_" + name);
     // The cleaned name is one component; the check holds whatever it holds.
     if (!files::path_is_inside(folder, stored) || stored.parent_path() != folder)
