@@ -89,6 +89,26 @@ await h.main(async () => {
       h.record('the new matter is in the client list', false, err.message.split('\n')[0])
     }
 
+    // The register's own row action is the case export (the hand-off is the
+    // hub's): named so, it writes the case package and says so.
+    await h.check('a row\'s Export case writes the case package, not a hand-off, and says so', async () => {
+      await row.first().getByRole('button', { name: 'Actions' }).click()
+      const items = (await page.getByRole('menuitem').allInnerTexts()).map((t) => t.trim())
+      if (!items.includes('Export case') || items.some((t) => /handoff/i.test(t))) {
+        await page.keyboard.press('Escape')
+        throw new Error(`actions: ${items.join(', ')}`)
+      }
+      const written = page.waitForResponse((r) => r.url().includes('/invoke/export_matter') && r.status() === 200)
+      written.catch(() => {})
+      const [d] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: 'Export case' }).click()])
+      await h.toast('Case exported').waitFor()
+      const response = await written
+      if (!response.url().endsWith('/invoke/export_matter')) throw new Error(`called ${response.url()}`)
+      const target = await response.json()
+      if (!/^matter-.+\.zip$/.test(d.suggestedFilename()) || !target.endsWith(d.suggestedFilename())) throw new Error(`downloaded ${d.suggestedFilename()} for ${target}`)
+      return true
+    })
+
     await row.first().click()
     await page.waitForURL(/#\/matters\/[^/?]+$/)
     h.record('clicking the row opens the hub', true)

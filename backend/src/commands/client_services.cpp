@@ -40,23 +40,6 @@ auto locked_transaction(AppState& state, F&& body) -> decltype(body(std::declval
     return db::in_transaction(db.conn(), body);
 }
 
-// The same for a command that writes a file: when the transaction cannot
-// commit, the file its rows would have named is removed again.
-template <class F, class P>
-auto written_in_transaction(AppState& state, F&& body, P&& written_file)
-    -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(auto tx, db::Transaction::begin(db.conn()));
-    auto r = body(db.conn());
-    if (!r.ok()) return r;
-    if (auto committed = tx.commit(); !committed.ok()) {
-        std::error_code ec;
-        std::filesystem::remove(written_file(r.value()), ec);
-        return committed.error();
-    }
-    return r;
-}
-
 // The engagement letter the link offers for signature reads as the matter
 // is now: one made afresh, with the writer free, when the filed one is out of
 // date.
@@ -79,36 +62,18 @@ Result<std::optional<cs::PortalMatterSummary>> portal_get_matter_summary(AppStat
     });
 }
 
-// The file is checked, written and flushed on a reader; only its rows take
-// the writer.
+// The file is written with the writer free; only its rows take it.
 Result<std::string> portal_upload(AppState& state, cs::PortalUploadInput in) {
-    std::optional<cs::WrittenPortalUpload> written;
-    {
-        TB_TRY(auto reader, read_db(state));
-        TB_TRY(auto w, cs::write_portal_upload(reader.conn(), state.data_dir(), in));
-        written.emplace(std::move(w));
-    }
-    return written_in_transaction(
-        state, [&](db::Connection& c) { return cs::record_portal_upload(c, *written, in.plain_token); },
-        [](const std::string& stored) { return std::filesystem::path(stored); });
+    return cs::store_portal_upload(state, in);
 }
 
 Result<std::string> esign_queue_document(AppState& state, cs::EsignQueueInput in) {
     return locked_transaction(state, [&](db::Connection& c) { return cs::queue_esign_document(c, in, std::nullopt); });
 }
 
-// The certificate page is drawn, put behind the document and written on a
-// reader; only the signature's rows take the writer.
+// The signed copy is made with the writer free; only its rows take it.
 Result<cs::EsignApplyResult> esign_apply_signature(AppState& state, cs::EsignApplyInput in) {
-    std::optional<cs::SignedCopy> written;
-    {
-        TB_TRY(auto reader, read_db(state));
-        TB_TRY(auto w, cs::write_signed_copy(reader.conn(), state.data_dir(), in));
-        written.emplace(std::move(w));
-    }
-    return written_in_transaction(
-        state, [&](db::Connection& c) { return cs::record_signed_copy(c, *written, in); },
-        [](const cs::EsignApplyResult& r) { return std::filesystem::path(r.signed_file_path); });
+    return cs::apply_esign_signature(state, in);
 }
 
 // The document a signing page offers before the client signs: the request is

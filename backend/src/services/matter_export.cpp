@@ -185,8 +185,24 @@ Result<fs::path> write_matter_package(const MatterPackage& package, const fs::pa
     options.deflate_level = 0;
     options.unix_mode_0644 = false;
     // Never over an existing file: a clash takes the next free numbered name.
-    return files::write_new_file_with(
-        guard, output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
+    bool began = false, written = false;
+    auto placed = files::write_new_file_with(guard, output, [&](const fs::path& working) -> Result<void> {
+        began = true;
+        TB_TRY_VOID(docgen::write_zip_file(working, entries, options));
+        written = true;
+        return {};
+    });
+    // The package was made but no file could be made of it where it was
+    // asked for (a folder the user may not write in, a name the disk cannot
+    // hold): said as such, with the system's reason. A document that could
+    // not be read into it keeps its own words.
+    if (!placed.ok() && placed.error().kind() == AppError::Kind::Io && (!began || written)) {
+        std::string reason = placed.error().detail();
+        const std::string prefix = files::path_text(output) + ": ";
+        if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+        return AppError::other("Could not create export file at " + files::path_text(output) + ": " + reason);
+    }
+    return placed;
 }
 
 std::string handoff_file_name(const matter::Matter& m) {

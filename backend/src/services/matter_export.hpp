@@ -54,7 +54,8 @@ Result<MatterPackage> read_matter_package(db::Connection& c, const matter::Matte
 // archive is built under a working name beside `output` and takes its name
 // only once complete, so a failed export never leaves a half-written
 // package; an existing file is never replaced: a clash takes the next free
-// name ("name (2).zip").
+// name ("name (2).zip"). A file that cannot be made there is Other "Could
+// not create export file at <output>: <the system's reason>".
 // `guard`: where the folder of `output` is made and the file written (see
 // files::write_new_file_with); a caller's guard for a caller's `output`, an
 // empty one for a folder of the program's own choice. `folders`: what a

@@ -1,5 +1,6 @@
 #include "services/matter_files.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -158,11 +159,15 @@ Result<DocumentsArchive> gather_documents_archive(db::Connection& c, const fs::p
 
     std::set<std::string> names{"manifest.json"};
     std::vector<docgen::ZipDiskEntry> entries;
+    const auto kept_in = repo::matter_document_folders(data_dir, matter_id);
     for (const auto& d : docs) {
-        // Only stored copies in this matter's own folder go into the archive:
-        // a row's path is never trusted to point anywhere else.
+        // Only copies the program keeps for this matter go into the archive
+        // (its own files, the client's uploads and signed copies): a row's
+        // path is never trusted to point anywhere else.
         fs::path p = d.file_path;
-        if (!path_is_inside(folder, p) || !fs::is_regular_file(p, ec)) continue;
+        const bool kept = std::any_of(kept_in.begin(), kept_in.end(),
+                                      [&](const fs::path& place) { return path_is_inside(place, p); });
+        if (!kept || !fs::is_regular_file(p, ec)) continue;
         auto plain = plain_file_name(d.file_name);
         std::string entry = plain ? *plain : p.filename().string();
         for (int n = 2; names.count(entry); ++n) entry = numbered_file_name(plain ? *plain : "document", n);

@@ -59,8 +59,10 @@ Result<void> file_generated_document_announced(db::Connection& c, const std::fil
                                                const std::optional<std::string>& profile_id, SyncEventSink& sink);
 
 // Writes repo::documents_archive_name into the matter's files folder: the
-// stored copy of each current document that still exists there, then
-// "manifest.json" (matter_id, file_count, exported_at). Answers its path.
+// copy of each current document that still exists where the program keeps
+// the matter's documents (repo::matter_document_folders: the client's
+// uploads and signed copies among them), then "manifest.json" (matter_id,
+// file_count, exported_at). Answers its path.
 // "Validation error: No documents to download" when the matter has none.
 // Unlike the filings above it takes no connection: the rows are read on a
 // reader of its own, and the archive is written with no connection held.

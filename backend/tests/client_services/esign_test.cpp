@@ -4,9 +4,11 @@
 #include <future>
 
 #include "client_services/client_services_fixture.hpp"
+#include "base/shown_value.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/esign.hpp"
 #include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/zip_io.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
 
@@ -133,6 +135,115 @@ TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeep
               "Not found: File not found: /etc/passwd");
     const std::string bare = matter();
     EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", bare}}}}), "Not found: No PDF to sign");
+}
+
+// Every portal operation leaves its event, in order, with its link and its
+// payload's texts: the engagement letter queued with the link made for it,
+// the page read, an upload by its cleaned name, a request queued by the firm
+// (no link), the signature with the trimmed signer and the signed file, and
+// the revocation.
+TEST_F(Esign, EachPortalOperationLogsItsEventWithItsPayload) {
+    const std::string id = matter();
+    document(id, "Engagement_notice.pdf", three_pages(), "Engagement_notice.pdf");
+    document(id, "Contract.pdf", three_pages(), "Contract.pdf", "2026-03-01T08:30:00+00:00");
+    const json t = link(id);
+    const std::string token = t["token_id"];
+    const std::string letter = *text("SELECT id FROM client_portal_esign_pending WHERE matter_id = ?1", id);
+    ok("portal_get_status", {{"plainToken", t["plain_token"]}});
+    ok("portal_upload", {{"input",
+                          {{"plain_token", t["plain_token"]},
+                           {"upload_type", "proof_of_address"},
+                           {"filename", "bills:march.png"},
+                           {"content_base64", kPngBase64}}}});
+    const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
+    const json r = ok("esign_apply_signature", {{"input",
+                                                 {{"plain_token", t["plain_token"]}, {"pending_id", pending},
+                                                  {"signer_name", " Aoife Brennan "}, {"signature_png_base64", kPngBase64},
+                                                  {"signature_method", "drawn"}}}});
+    ok("portal_revoke_token", {{"tokenId", token}});
+
+    using E = std::tuple<std::string, std::string, json>;
+    std::vector<E> events;
+    {
+        auto db = state_->lock_db();
+        auto rows = db.value().conn().query_all<E>(
+            "SELECT event_type, COALESCE(token_id, '-'), payload_json FROM client_portal_events WHERE matter_id = ?1 "
+            "ORDER BY rowid",
+            [](const tb::db::Row& row) { return E{row.text(0), row.text(1), json::parse(row.text(2))}; }, id);
+        ASSERT_TRUE(rows.ok());
+        events = rows.value();
+    }
+    EXPECT_EQ(events, (std::vector<E>{
+                          {"portal_token_created", token, {{"expires_at", t["expires_at"]}}},
+                          {"esign_queued", token, {{"label", "Engagement letter"}, {"pending_id", letter}}},
+                          {"portal_viewed", token, json::object()},
+                          {"portal_upload", token, {{"filename", "bills_march.png"}, {"upload_type", "proof_of_address"}}},
+                          {"esign_queued", "-", {{"label", "Contract"}, {"pending_id", pending}}},
+                          {"esign_completed", token,
+                           {{"pending_id", pending},
+                            {"signature_method", "drawn"},
+                            {"signed_file", r["signed_file_path"]},
+                            {"signer_name", "Aoife Brennan"}}},
+                          {"portal_token_revoked", token, json::object()},
+                      }));
+}
+
+// "Download all" holds the client's side of the matter too: an upload and a
+// signed copy are documents of the matter like any other, newest first.
+TEST_F(Esign, TheDocumentsArchiveHoldsTheClientsUploadsAndSignedCopies) {
+    const std::string id = matter();
+    document(id, "Contract.pdf", three_pages(), "Contract.pdf");
+    const json t = link(id);
+    tb::client_services::fix_now(at(1, 10));
+    ok("portal_upload", {{"input",
+                          {{"plain_token", t["plain_token"]},
+                           {"upload_type", "id"},
+                           {"filename", "passport.png"},
+                           {"content_base64", kPngBase64}}}});
+    const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
+    tb::client_services::fix_now(at(1, 11));
+    ok("esign_apply_signature", {{"input",
+                                  {{"plain_token", t["plain_token"]}, {"pending_id", pending}, {"signer_name", "Aoife"},
+                                   {"signature_png_base64", kPngBase64}, {"signature_method", "drawn"}}}});
+    const std::string zip = ok("export_matter_documents_zip", {{"matterId", id}});
+    auto entries = tb::docgen::read_zip(tb::files::read_file_whole(zip).value());
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> names;
+    for (const auto& e : entries.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"signed_Contract_20260301.pdf", "passport.png", "Contract.pdf",
+                                               "manifest.json"}));
+    EXPECT_EQ(json::parse(entries.value().back().data)["file_count"], 3);
+}
+
+// A document of the matter that is no longer a file on the disk (removed, or
+// a folder in its place) is refused by its whole stored path, however long,
+// whether it was named or taken as the newest PDF.
+TEST_F(Esign, ADocumentGoneFromTheDiskIsRefusedByItsWholePath) {
+    struct Case {
+        std::string what;
+        bool named;          // queued by its path, else as the newest PDF
+        bool folder_in_its_place;
+    };
+    const std::vector<Case> cases = {
+        {"the newest PDF removed", false, false},
+        {"a named document removed", true, false},
+        {"a folder where a named document was", true, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.what);
+        const std::string id = matter();
+        const std::string stored = "Contract " + std::to_string(i) + ".pdf";
+        const std::string doc = document(id, stored, three_pages(), stored);
+        const std::string path = *text("SELECT file_path FROM matter_files WHERE id = ?1", doc);
+        ASSERT_GT(path.size(), tb::text::kShownBytes) << "a path longer than a caller's value is shown";
+        std::filesystem::remove(path);
+        if (k.folder_in_its_place) std::filesystem::create_directory(path);
+        json in = {{"matter_id", id}};
+        if (k.named) in["file_path"] = path;
+        EXPECT_EQ(fail("esign_queue_document", {{"input", in}}), "Not found: File not found: " + path);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + id + "'"), 0);
+    }
 }
 
 // The certificate page is drawn, put behind the document and written with

@@ -377,6 +377,8 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
     };
     const std::vector<Named> named = {
         {"Scan.PNG", kPng, "Scan.PNG", "image/png"},
+        // The same name again: a file, an upload and a document of its own.
+        {"Scan.PNG", kPng, "Scan.PNG", "image/png"},
         {"photo.jpeg", kJpeg, "photo.jpeg", "image/jpeg"},
         {"photo.html", kJpeg, "photo.jpg", "image/jpeg"},
         {"run.desktop", kPng, "run.png", "image/png"},
@@ -400,8 +402,9 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
         EXPECT_EQ(std::filesystem::path(path).parent_path(), folder) << n.sent;
         EXPECT_EQ(std::filesystem::path(path).filename().string().substr(37), n.kept) << n.sent;
         EXPECT_EQ(text("SELECT filename FROM client_portal_uploads WHERE stored_path = ?1", path), n.kept);
-        EXPECT_EQ(text("SELECT file_name || '|' || mime_type FROM matter_files WHERE file_path = ?1", path),
-                  n.kept + "|" + n.mime);
+        EXPECT_EQ(text("SELECT file_name || '|' || mime_type || '|' || file_size FROM matter_files WHERE file_path = ?1",
+                       path),
+                  n.kept + "|" + n.mime + "|" + std::to_string(n.bytes.size()));
         EXPECT_EQ(mode_of(path), 0600u) << n.sent;
     }
 

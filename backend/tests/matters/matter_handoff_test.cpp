@@ -453,6 +453,12 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
                                                                 "branding.json", "documents/Survey.pdf"}));
     EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", "case.zip"}}),
               "Validation error: Output path must be a full path (from the root of a disk): case.zip");
+    // A file that cannot be made where it was asked for is said so, with the
+    // system's reason, and nothing is left there.
+    const fs::path unmade = outside_.path() / "unmade" / (std::string(300, 'c') + ".zip");
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", unmade.string()}}),
+              "Could not create export file at " + unmade.string() + ": File name too long (os error 36)");
+    EXPECT_TRUE(fs::is_empty(unmade.parent_path()));
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
 
     // With folder sync on, a copy goes to the sync folder; a blank folder means none.
@@ -512,6 +518,47 @@ TEST_F(MatterHandoff, ABareMatterHandsOffItsFourEntriesAndItsFilledFooter) {
     EXPECT_EQ(json::parse(e["branding.json"])["letterhead_footer"], "Ó Briain & Co, Galway \u2014 regulated by the LSRA");
     EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), footer) << "the stored branding is left as it was";
     EXPECT_TRUE(fs::is_regular_file(not_a_folder));
+}
+
+// The hand-off's own JSON entries are pretty-printed as a person reads them:
+// two spaces, one key a line, their keys in their fixed order, nothing after
+// the closing brace; the manifest tells how the package is opened.
+TEST_F(MatterHandoff, TheJsonEntriesKeepTheirKeysInOrderAndEndAtTheirBrace) {
+    const std::string id = seeded_matter()["id"];
+    auto e = entries_of(ok("export_matter_handoff", {{"id", id}}));
+    const std::vector<std::pair<std::string, std::vector<std::string>>> entries = {
+        {"handoff-manifest.json",
+         {"format_version", "app", "exported_at", "matter_id", "matter_reference", "matter_title", "attached_tools",
+          "document_count", "instructions", "installed_tools"}},
+        {"firm.json",
+         {"firm_name", "address_line1", "address_line2", "city", "county", "eircode", "phone", "email", "website",
+          "solicitor_name", "practising_certificate"}},
+        {"matter.json", {"matter", "exported_at"}},
+        {"branding.json",
+         {"logo_path", "logo_data_url", "primary_color", "secondary_color", "letterhead_footer",
+          "house_style_docx_path"}},
+    };
+    for (const auto& [name, keys] : entries) {
+        SCOPED_TRACE(name);
+        const std::string& text = e[name];
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '}');
+        const auto parsed = nlohmann::ordered_json::parse(text);
+        std::vector<std::string> got;
+        for (const auto& [key, value] : parsed.items()) got.push_back(key);
+        EXPECT_EQ(got, keys);
+        EXPECT_EQ(text.rfind("{\n  \"" + keys.front() + "\": ", 0), 0u) << text.substr(0, 40);
+    }
+    const auto bundle = nlohmann::ordered_json::parse(e["matter.json"]);
+    std::vector<std::string> matter_keys;
+    for (const auto& [key, value] : bundle["matter"].items()) matter_keys.push_back(key);
+    EXPECT_EQ(matter_keys,
+              (std::vector<std::string>{"id", "title", "reference", "client_name", "client_id", "primary_tool_id",
+                                        "profile_id", "profile_display_name", "matter_type", "stage", "case_profile",
+                                        "key_dates", "internal_notes", "attached_tool_ids", "status", "created_at",
+                                        "updated_at", "deleted_at", "sync_version"}));
+    EXPECT_EQ(json::parse(e["handoff-manifest.json"])["instructions"],
+              "Import via Matters \u2192 Import handoff, or extract matter.json, tool-data/, and documents/ manually.");
 }
 
 // Both exports are made with the writer free: while one holds with its

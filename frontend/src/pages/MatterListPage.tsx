@@ -71,7 +71,7 @@ export function MatterTable({ matters, loading, showProfile, emptyTitle = 'No ma
                     <MenuItem onSelect={() => h.onOpen(m.id)}>Open case</MenuItem>
                     {h.onDiary && <MenuItem onSelect={() => h.onDiary!(m.id)}>Diary</MenuItem>}
                     <MenuItem onSelect={() => h.onDuplicate(m.id)}>Duplicate</MenuItem>
-                    <MenuItem onSelect={() => h.onExport(m.id)}>Export handoff</MenuItem>
+                    <MenuItem onSelect={() => h.onExport(m.id)}>Export case</MenuItem>
                     <MenuSeparator />
                     <MenuItem destructive onSelect={() => h.onDelete(m.id)}>Archive</MenuItem>
                   </MenuContent>

@@ -346,6 +346,19 @@ fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) 
     return data_dir / "matters" / std::string(matter_id) / "files";
 }
 
+fs::path portal_uploads_dir(const fs::path& data_dir, std::string_view matter_id) {
+    return data_dir / "portal_uploads" / std::string(matter_id);
+}
+
+fs::path portal_signed_dir(const fs::path& data_dir, std::string_view matter_id) {
+    return data_dir / "portal_signed" / std::string(matter_id);
+}
+
+std::array<fs::path, 3> matter_document_folders(const fs::path& data_dir, std::string_view matter_id) {
+    return {matter_files_dir(data_dir, matter_id), portal_uploads_dir(data_dir, matter_id),
+            portal_signed_dir(data_dir, matter_id)};
+}
+
 fs::path matter_file_working_name(const fs::path& folder) {
     return folder / (".tb-copy-" + db::new_uuid_v4() + files::staged_working_suffix());
 }

@@ -7,6 +7,7 @@
 // when the caller already has one), so a failure leaves neither a row nor a
 // copied file behind. A caller that rolls back its own transaction after a
 // successful filing calls `discard_stored_copy` for what it filed.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -66,6 +67,16 @@ TB_JSON_RECORD(ArchiveMatterFileFromExportInput)
 
 // The matter's files folder: <data dir>/matters/<matter id>/files. Only joins.
 std::filesystem::path matter_files_dir(const std::filesystem::path& data_dir, std::string_view matter_id);
+// The portal's folders of a matter: the client's uploads
+// (<data dir>/portal_uploads/<matter id>) and the signed copies
+// (<data dir>/portal_signed/<matter id>). Only joins.
+std::filesystem::path portal_uploads_dir(const std::filesystem::path& data_dir, std::string_view matter_id);
+std::filesystem::path portal_signed_dir(const std::filesystem::path& data_dir, std::string_view matter_id);
+// Every folder the program keeps a matter's documents in: its files folder
+// and the portal's two. A document row naming a file anywhere else is never
+// read on the matter's behalf.
+std::array<std::filesystem::path, 3> matter_document_folders(const std::filesystem::path& data_dir,
+                                                             std::string_view matter_id);
 // A new working name in a matter's files folder for a copy on its way to
 // its own name: ".tb-copy-<uuid>" and a staged working name's end
 // (base/staged_file.hpp), so that the start after a crash removes one whose

@@ -38,8 +38,7 @@ std::string client_of(const matter::Matter& m) { return m.client_name ? *m.clien
 // the matter's own files folder, or a client's upload or signed copy in the
 // portal's folders of the matter; never one a row points to elsewhere.
 bool kept_with_matter(const fs::path& data_dir, const std::string& matter_id, const std::string& path) {
-    for (const fs::path& folder : {repo::matter_files_dir(data_dir, matter_id), data_dir / "portal_uploads" / matter_id,
-                                   data_dir / "portal_signed" / matter_id})
+    for (const fs::path& folder : repo::matter_document_folders(data_dir, matter_id))
         if (files::path_is_inside(folder, path)) return true;
     return false;
 }

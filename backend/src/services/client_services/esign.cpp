@@ -12,11 +12,14 @@
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
 #include "services/output_files.hpp"
 #include "services/client_services/clock.hpp"
 #include "services/client_services/portal.hpp"
+#include "services/client_services/written_rows.hpp"
+#include "services/read_db.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/raster_image.hpp"
 #include "services/docgen/text_pdf.hpp"
@@ -90,8 +93,11 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
         if (!newest.ok() || !newest.value()) return AppError::not_found("No PDF to sign");
         path = *newest.value();
     }
+    // The path is now one of the matter's own documents' (a stored path, not
+    // whatever a caller sent), so the refusal names it whole: which file has
+    // gone is what the solicitor needs to know.
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + text::shown_value(path));
+    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + path);
     const std::string id = db::new_uuid_v4();
     const std::string label = in.document_label.value_or("Document");
     TB_TRY_VOID(c.execute("INSERT INTO client_portal_esign_pending (id, matter_id, token_id, source_file_path, "
@@ -184,7 +190,7 @@ Result<SignedCopy> write_signed_copy(db::Connection& reader, const fs::path& dat
     TB_TRY(std::string signed_pdf, merge_signature_certificate(req.source, certificate));
 
     if (!files::plain_file_name(req.matter_id)) return AppError::validation("Invalid matter id");
-    const fs::path folder = data_dir / "portal_signed" / req.matter_id;
+    const fs::path folder = repo::portal_signed_dir(data_dir, req.matter_id);
     // "signed_<label>_<yyyymmdd>.pdf"; a second signed copy of the same name
     // takes the next numbered name beside it rather than replacing the first.
     const std::string wanted = "signed_" + label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + ".pdf";
@@ -229,6 +235,20 @@ Result<EsignApplyResult> record_signed_copy(db::Connection& c, const SignedCopy&
         return recorded.error();
     }
     return out;
+}
+
+// The certificate page is drawn, put behind the document and written on a
+// reader; only the signature's rows take the writer.
+Result<EsignApplyResult> apply_esign_signature(AppState& state, const EsignApplyInput& in) {
+    std::optional<SignedCopy> written;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto w, write_signed_copy(reader.conn(), state.data_dir(), in));
+        written.emplace(std::move(w));
+    }
+    return rows_for_written_file(
+        state, [&](db::Connection& c) { return record_signed_copy(c, *written, in); },
+        [](const EsignApplyResult& r) { return fs::path(r.signed_file_path); });
 }
 
 }  // namespace tb::client_services

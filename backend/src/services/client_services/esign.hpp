@@ -12,6 +12,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/client_services/client_services.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::client_services {
 
@@ -22,8 +23,10 @@ namespace tb::client_services {
 Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInput& in,
                                          const std::optional<std::string>& token_id);
 
-// Signs through a portal link, in two steps so that no save waits while the
-// certificate page is drawn, put behind the document and written.
+// Signs through a portal link, answering the signed copy's path and the
+// signing time. `apply_esign_signature` goes in two steps so that no save
+// waits while the certificate page is drawn, put behind the document and
+// written.
 // `write_signed_copy`, on a reader, is refused before anything is written:
 // the link messages, NotFound "Signature request not found or already
 // signed", Validation "Document does not belong to this portal", "Signer
@@ -35,6 +38,8 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
 // may have been revoked or have expired, or the request been signed,
 // meanwhile) and stores the signature; a refused or failed record removes
 // the written copy.
+Result<EsignApplyResult> apply_esign_signature(AppState& state, const EsignApplyInput& in);
+
 struct SignedCopy {
     std::string token_id, matter_id, signer, stored_path, name;
     std::int64_t size = 0;

@@ -12,6 +12,7 @@
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/clock.hpp"
@@ -20,6 +21,8 @@
 #include "services/client_services/portal_upload_checks.hpp"
 #include "services/completion/spine.hpp"
 #include "services/output_files.hpp"
+#include "services/client_services/written_rows.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::client_services {
 
@@ -224,7 +227,7 @@ Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const fs
     TB_TRY(const std::string name, clean_upload_name(in.filename, *kind));
     const std::string id = db::new_uuid_v4();
     if (!files::plain_file_name(token.matter_id)) return AppError::validation("Invalid matter id");
-    const fs::path folder = data_dir / "portal_uploads" / token.matter_id;
+    const fs::path folder = repo::portal_uploads_dir(data_dir, token.matter_id);
     const fs::path stored = folder / (id + "_" + name);
     // The cleaned name is one component; the check holds whatever it holds.
     if (!files::path_is_inside(folder, stored) || stored.parent_path() != folder)
@@ -235,12 +238,7 @@ Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const fs
     // replaced, and a kill meanwhile leaves no part of the file under it.
     TB_TRY(const fs::path written, files::write_new_file(files::OutputGuard{}, stored, bytes.value(), {}, 0600));
     hold_points::reach(kUploadWrittenHold);
-    return WrittenPortalUpload{std::move(token),          id,
-                               name,
-                               written.string(),
-                               std::string(kind->mime_type),
-                               in.upload_type,
-                               static_cast<std::int64_t>(bytes.value().size())};
+    return WrittenPortalUpload{std::move(token), id, name, written.string(), in.upload_type};
 }
 
 Result<std::string> record_portal_upload(db::Connection& c, const WrittenPortalUpload& up,
@@ -252,18 +250,42 @@ Result<std::string> record_portal_upload(db::Connection& c, const WrittenPortalU
         TB_TRY_VOID(c.execute("INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, "
                               "upload_type, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                               up.id, token.matter_id, token.id, up.name, up.stored_path, up.upload_type, at));
-        TB_TRY_VOID(c.execute(
-            "INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, created_at, "
-            "updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, "
-            "'client_upload', 'inbound', ?8, 'client-portal')",
-            db::new_uuid_v4(), token.matter_id, up.name, up.stored_path, up.mime_type, up.size, at,
-            "portal_upload:" + up.upload_type));
+        TB_TRY_VOID(add_upload_to_matter_files(c, token.matter_id, up.stored_path, up.name, up.upload_type));
         TB_TRY_VOID(log_portal_event(c, token.matter_id, token.id, "portal_upload",
                                      {{"filename", up.name}, {"upload_type", up.upload_type}}));
         return {};
     }();
     TB_TRY_VOID(remove_on_failure(recorded, up.stored_path));
     return up.stored_path;
+}
+
+Result<void> add_upload_to_matter_files(db::Connection& c, const std::string& matter_id,
+                                        const std::string& stored_path, const std::string& cleaned_name,
+                                        const std::string& upload_type) {
+    const std::string at = now_text();
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(stored_path, ec);
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, created_at, "
+        "updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, "
+        "'client_upload', 'inbound', ?8, 'client-portal')",
+        db::new_uuid_v4(), matter_id, cleaned_name, stored_path, std::string(upload_mime_type(cleaned_name)),
+        ec ? std::int64_t{0} : static_cast<std::int64_t>(size), at, "portal_upload:" + upload_type));
+    return {};
+}
+
+// The file is checked, written and flushed on a reader; only its rows take
+// the writer.
+Result<std::string> store_portal_upload(AppState& state, const PortalUploadInput& in) {
+    std::optional<WrittenPortalUpload> written;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto w, write_portal_upload(reader.conn(), state.data_dir(), in));
+        written.emplace(std::move(w));
+    }
+    return rows_for_written_file(
+        state, [&](db::Connection& c) { return record_portal_upload(c, *written, in.plain_token); },
+        [](const std::string& stored) { return fs::path(stored); });
 }
 
 }  // namespace tb::client_services

@@ -16,6 +16,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/client_services/client_services.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::client_services {
 
@@ -50,28 +51,36 @@ std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, cons
 std::optional<std::string> abbreviate_address(const std::optional<std::string>& text);
 std::optional<std::string> first_word(const std::optional<std::string>& text);
 
-// A client's upload, in two steps so that no save waits while a file of up
-// to 10 MB is decoded, written and flushed. `write_portal_upload`, on a
-// reader, checks the link and the file and writes it under
-// "portal_uploads/<matter>" of the data folder (folders 0700, the file
-// 0600). Only a PDF, JPEG or PNG is taken, by its bytes, and kept under a
-// clean name of its kind (portal_upload_checks). Validation "Invalid upload
-// type", "Invalid file data: <reason>", "File exceeds 10MB limit", "The file
-// is empty", "Only PDF, JPEG and PNG files can be uploaded" and the name's
-// refusal, each before anything is written. `record_portal_upload`, in a
-// short write, checks the link again (it may have been revoked or have
-// expired meanwhile), records the upload and adds it to the matter's
-// documents, answering the stored path; a refused or failed record removes
-// the file.
+// A client's upload: `store_portal_upload` answers the stored file's path.
+// It goes in two steps so that no save waits while a file of up to 10 MB is
+// decoded, written and flushed. `write_portal_upload`, on a reader, checks
+// the link and the file and writes it under "portal_uploads/<matter>" of the
+// data folder (folders 0700, the file 0600). Only a PDF, JPEG or PNG is
+// taken, by its bytes, and kept under a clean name of its kind
+// (portal_upload_checks). Validation "Invalid upload type", "Invalid file
+// data: <reason>", "File exceeds 10MB limit", "The file is empty", "Only
+// PDF, JPEG and PNG files can be uploaded" and the name's refusal, each
+// before anything is written. `record_portal_upload`, in a short write,
+// checks the link again (it may have been revoked or have expired
+// meanwhile), records the upload and adds it to the matter's documents,
+// answering the stored path; a refused or failed record removes the file.
+Result<std::string> store_portal_upload(AppState& state, const PortalUploadInput& in);
+
 struct WrittenPortalUpload {
     PortalTokenRef token;
-    std::string id, name, stored_path, mime_type, upload_type;
-    std::int64_t size = 0;
+    std::string id, name, stored_path, upload_type;
 };
 Result<WrittenPortalUpload> write_portal_upload(db::Connection& reader, const std::filesystem::path& data_dir,
                                                 const PortalUploadInput& in);
 Result<std::string> record_portal_upload(db::Connection& c, const WrittenPortalUpload& up,
                                          std::string_view plain_token);
+// The upload among the matter's documents: a "client_upload" of the
+// "client-portal", inbound, noted "portal_upload:<type>", its type told by
+// the cleaned name's ending (which is always its kind's own) and its size
+// the stored file's (0 when that cannot be read).
+Result<void> add_upload_to_matter_files(db::Connection& c, const std::string& matter_id,
+                                        const std::string& stored_path, const std::string& cleaned_name,
+                                        const std::string& upload_type);
 // Where an upload's file is written and its rows are not yet stored (tests hold it there).
 inline constexpr const char* kUploadWrittenHold = "client_services.upload_written";
 

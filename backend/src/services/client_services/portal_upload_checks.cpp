@@ -109,4 +109,12 @@ Result<std::string> clean_upload_name(std::string_view sent, const UploadKind& k
     return out + "." + ending;
 }
 
+std::string_view upload_mime_type(std::string_view cleaned_name) {
+    const std::string ending = text::lower_ascii(std::string(ending_of(cleaned_name)));
+    if (ending == "png") return "image/png";
+    if (ending == "jpg" || ending == "jpeg") return "image/jpeg";
+    if (ending == "pdf") return "application/pdf";
+    return "application/octet-stream";
+}
+
 }  // namespace tb::client_services

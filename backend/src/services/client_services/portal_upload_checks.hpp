@@ -38,4 +38,9 @@ Result<bool> upload_reads_as(const UploadKind& kind, std::string_view bytes);
 // an invisible direction mark or override.
 Result<std::string> clean_upload_name(std::string_view sent, const UploadKind& kind);
 
+// The type of a stored upload by its cleaned name's ending, in any case:
+// "image/png", "image/jpeg" (".jpg", ".jpeg"), "application/pdf";
+// "application/octet-stream" for any other.
+std::string_view upload_mime_type(std::string_view cleaned_name);
+
 }  // namespace tb::client_services
