@@ -167,6 +167,29 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a sync status that cannot be read says so on both layouts rather than "Disabled", and "Try again" reads it', async () => {
+    const refuse = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    const failed = 'The sync status could not be read: Database error: disk I/O error'
+    try {
+      for (const [width, card, status] of [[1280, mirrorCard, 'sync-status'], [390, page.getByTestId('mobile-sync-card'), 'mobile-sync-status']]) {
+        await page.setViewportSize({ width, height: 844 })
+        await page.route('**/invoke/get_sync_state', refuse)
+        try {
+          await page.reload()
+          await card.getByTestId('sync-status-failed').filter({ hasText: failed }).waitFor()
+          if (await card.getByTestId(status).count()) throw new Error(`a status is shown at ${width} px for one that could not be read`)
+        } finally {
+          await page.unroute('**/invoke/get_sync_state', refuse)
+        }
+        await card.getByRole('button', { name: 'Try again' }).click()
+        await card.getByTestId(status).filter({ hasText: 'Up to date' }).waitFor()
+      }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+    return true
+  })
+
   await h.step('"Connect" without the application ID says so, and asks nothing of the sign-in server', async () => {
     const s = await stored()
     const saved = await h.invoke('save_settings', { settings: { ...s, sync: { ...s.sync, graph_login_base: graphBase, graph_api_base: graphBase } } })

@@ -501,6 +501,8 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     EXPECT_EQ(off.value().status, "skipped");
     EXPECT_EQ(off.value().message, "Remote backup is disabled in settings");
     EXPECT_EQ(off.value().log_id, "");
+    EXPECT_FALSE(off.value().local_backup_path || off.value().mirrored_path);
+    EXPECT_EQ(c.scalar_int("SELECT COUNT(*) FROM remote_backup_log").value(), 0);
 
     clock_->advance(std::chrono::hours(1));
     s.value().sync.remote_backup_enabled = true;
@@ -522,6 +524,18 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     EXPECT_EQ(d["note"], "S3 upload stub — backup mirrored locally only");
     EXPECT_EQ(d["bucket"], "qbr-backups-stub");
     EXPECT_EQ(tb::db::get_app_meta(c, "data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
+
+    // Each run adds its own archive, log row and copy; none is pruned.
+    clock_->advance(std::chrono::hours(1));
+    auto again = tb::data_safety::remote_backup_stub(c, data_dir(), s.value(), sync_folder);
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_NE(again.value().log_id, on.value().log_id);
+    const std::vector<std::string> both{"tollbrae-backup-20250301-101542.zip", "tollbrae-backup-20250301-111542.zip"};
+    EXPECT_EQ(zips_in(sync_folder / "qbr-backups"), both);
+    for (const auto& run : {on.value(), again.value()}) EXPECT_TRUE(fs::is_regular_file(*run.local_backup_path));
+    EXPECT_EQ(c.scalar_int("SELECT COUNT(*) FROM remote_backup_log WHERE status = 'stub' AND firm_id = 'firm-default'")
+                  .value(),
+              2);
 }
 
 }  // namespace

@@ -46,11 +46,15 @@ TEST_F(Health, ExportFolderFindings) {
 }
 
 TEST_F(Health, ADatabaseWithoutMigrationsIsAnError) {
-    exec("DELETE FROM schema_migrations");
-    json r = ok("app_health_check");
-    EXPECT_EQ(r["ok"], false);
-    ASSERT_EQ(r["issues"].size(), 1u);
-    EXPECT_EQ(r["issues"][0], json::parse(R"({"key":"migrations","severity":"error","message":"Database migrations have not been applied."})"));
+    // No script recorded, then no ledger to count at all.
+    for (const char* step : {"DELETE FROM schema_migrations", "DROP TABLE schema_migrations"}) {
+        SCOPED_TRACE(step);
+        exec(step);
+        json r = ok("app_health_check");
+        EXPECT_EQ(r["ok"], false);
+        ASSERT_EQ(r["issues"].size(), 1u);
+        EXPECT_EQ(r["issues"][0], json::parse(R"({"key":"migrations","severity":"error","message":"Database migrations have not been applied."})"));
+    }
 }
 
 }  // namespace

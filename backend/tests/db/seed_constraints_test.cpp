@@ -381,9 +381,11 @@ TEST(DbSchema, OneExecutionRecordPerDeclaration) {
 
 // Removing a matter for good takes the document tools' rows that belong to it
 // (the document, its versions, exports, attachments, comments, generated
-// documents and batch jobs); the rows that only mention it stay: intake
-// drafts, versions and clients and the gifts register keep the id they were
-// given, and the drafting tools' audit trails keep their entries, unlinked.
+// documents and batch jobs, and the title and farm registers' checklists,
+// defects with their events and resolutions, and scenarios); the rows that
+// only mention it stay: intake drafts, versions and clients and the gifts
+// register keep the id they were given, and the drafting tools' and registers'
+// audit trails keep their entries, unlinked.
 TEST(DbSchema, WhatGoesWithAMatterInTheDocumentTools) {
     TempDir dir;
     auto c = start_database(dir.path());
@@ -432,20 +434,53 @@ TEST(DbSchema, WhatGoesWithAMatterInTheDocumentTools) {
         {"fls_draft_versions", "matter_id", After::Removed},
         {"fls_batch_jobs", "matter_id", After::Removed},
         {"fls_audit_log", "matter_id", After::Unlinked},
+        {"lng_matter_meta", "matter_id", After::Removed},
+        {"lng_generated_letters", "matter_id", After::Removed},
+        {"lng_batch_jobs", "matter_id", After::Removed},
+        {"lng_audit_log", "matter_id", After::Unlinked},
+        {"sda_matter_meta", "matter_id", After::Removed},
+        {"sda_generated_declarations", "matter_id", After::Removed},
+        {"sda_batch_jobs", "matter_id", After::Removed},
+        {"sda_audit_log", "matter_id", After::Unlinked},
+        {"tdr_matter_meta", "matter_id", After::Removed},
+        {"tdr_investigation_items", "matter_id", After::Removed},
+        {"tdr_defects", "matter_id", After::Removed},
+        {"tdr_defect_events", "matter_id", After::Removed},
+        {"tdr_resolutions", "matter_id", After::Removed},
+        {"tdr_scenarios", "matter_id", After::Removed},
+        {"tdr_generated_documents", "matter_id", After::Removed},
+        {"tdr_batch_jobs", "matter_id", After::Removed},
+        {"tdr_exports", "matter_id", After::Removed},
+        {"tdr_versions", "matter_id", After::Removed},
+        {"tdr_audit_log", "matter_id", After::Unlinked},
+        {"aft_matter_meta", "matter_id", After::Removed},
+        {"aft_investigation_items", "matter_id", After::Removed},
+        {"aft_defects", "matter_id", After::Removed},
+        {"aft_defect_events", "matter_id", After::Removed},
+        {"aft_resolutions", "matter_id", After::Removed},
+        {"aft_scenarios", "matter_id", After::Removed},
+        {"aft_generated_documents", "matter_id", After::Removed},
+        {"aft_batch_jobs", "matter_id", After::Removed},
+        {"aft_exports", "matter_id", After::Removed},
+        {"aft_versions", "matter_id", After::Removed},
+        {"aft_audit_log", "matter_id", After::Unlinked},
     };
     struct Column {
         std::string name, type, refers_to;
+        bool of_the_matter = false;  // the row referred to has a matter of its own
     };
     // One row per matter in each table, with only the columns it requires
-    // filled (a required reference names a seeded row); the other matter's
-    // row shows that only m1's rows are touched.
+    // filled (a required reference names a seeded row, or the same matter's
+    // row where the table referred to has matters); the other matter's row
+    // shows that only m1's rows are touched.
     for (const auto& k : cases) {
         auto cols = c->query_all<Column>(
-            "SELECT p.name, p.type, COALESCE((SELECT f.\"table\" FROM pragma_foreign_key_list(?1) f "
-            "WHERE f.\"from\" = p.name), '') FROM pragma_table_info(?1) p "
+            "SELECT p.name, p.type, COALESCE(f.\"table\", ''), "
+            "EXISTS (SELECT 1 FROM pragma_table_info(f.\"table\") m WHERE m.name = 'matter_id') "
+            "FROM pragma_table_info(?1) p LEFT JOIN pragma_foreign_key_list(?1) f ON f.\"from\" = p.name "
             "WHERE p.name = ?2 OR (p.\"notnull\" = 1 AND p.dflt_value IS NULL)",
-            [](const Row& r) { return Column{r.text(0), r.text(1), r.text(2)}; }, std::string(k.table),
-            std::string(k.matter_column));
+            [](const Row& r) { return Column{r.text(0), r.text(1), r.text(2), r.int64(3) != 0}; },
+            std::string(k.table), std::string(k.matter_column));
         ASSERT_TRUE(cols.ok()) << k.table;
         ASSERT_FALSE(cols->empty()) << k.table;
         for (const char* matter : {"m1", "m2"}) {
@@ -453,7 +488,11 @@ TEST(DbSchema, WhatGoesWithAMatterInTheDocumentTools) {
             for (const auto& col : *cols) {
                 names += (names.empty() ? "" : ", ") + col.name;
                 std::string v = col.name == k.matter_column ? "'" + std::string(matter) + "'"
-                                : !col.refers_to.empty()   ? "(SELECT id FROM " + col.refers_to + " LIMIT 1)"
+                                : !col.refers_to.empty()   ? "(SELECT id FROM " + col.refers_to +
+                                                               (col.of_the_matter ? " WHERE matter_id = '" +
+                                                                                        std::string(matter) + "'"
+                                                                                  : std::string()) +
+                                                               " LIMIT 1)"
                                 : col.type == "TEXT"       ? "'" + col.name + "-" + matter + "'"
                                                            : "0";
                 values += (values.empty() ? "" : ", ") + v;

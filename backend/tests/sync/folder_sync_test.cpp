@@ -377,6 +377,24 @@ TEST_F(FolderSync, ASaveIsAnsweredWhileTheRemoteBackupIsMade) {
     EXPECT_EQ(fs::file_size(folder_ / "qbr-backups" / fs::path(*archive).filename()), fs::file_size(*archive));
 }
 
+// A backup copy the sync folder cannot take ends the run in its error, after
+// the folder steps took effect; the archive and its log row stay, and the
+// run is not recorded as done.
+TEST_F(FolderSync, ABackupCopyTheFolderRefusesEndsTheRunWithTheArchiveKept) {
+    sync_to_folder(*state_, folder_.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.remote_backup_enabled', json('true'), "
+         "'$.export.folder_path', ?1) WHERE id = 'default'",
+         (dir_.path() / "exports").string());
+    const std::string id = create_matter_on(*state_, "Sale of 9 Pier Road");
+    std::ofstream(folder_ / "qbr-backups") << "a file where the folder would go";
+    EXPECT_EQ(fail("trigger_sync").rfind("IO error: ", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "qbr-data/matter" / (id + ".json")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 0);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM remote_backup_log"), 1);
+    EXPECT_TRUE(fs::is_regular_file(text("SELECT json_extract(detail_json, '$.local_backup_path') FROM remote_backup_log")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 0);
+}
+
 TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
     const fs::path drive = dir_.path() / "OneDrive - Firm";
     fs::create_directories(drive);

@@ -4,7 +4,7 @@
 // sync on knows it is on; the typed fields save once typing pauses, so a path
 // typed letter by letter is one save (one entry in the settings' history).
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQuery, useQueryClient, type UseQueryResult } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Cloud, FolderOpen, Link2, Loader2, RefreshCw, Unlink } from 'lucide-react'
 import { detectOnedriveSyncFolder } from '../../api/dataSafety'
@@ -35,6 +35,7 @@ import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, to
 import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE } from '../../lib/dates'
+import { errorText } from '../../lib/errorText'
 
 type SyncSection = AppSettings['sync']
 type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket' | 'graph_client_id'>
@@ -54,6 +55,30 @@ function LeftAside({ skipped, testId }: { skipped: readonly SkippedMatter[]; tes
       <ul className="list-disc space-y-1 pl-5">
         {skipped.map((m) => <li key={m.matter_id}><span className="font-medium">“{m.title}”</span>: {m.reason}</li>)}
       </ul>
+    </div>
+  )
+}
+
+/**
+ * The sync status, its pending count and last run. A state that could not be
+ * read is said to be so, not shown as "Disabled": sync may well be on.
+ */
+function SyncStatusLine({ query, testId }: { query: UseQueryResult<SyncState>; testId?: string }) {
+  if (query.isError) {
+    return (
+      <div className="flex flex-wrap items-center gap-2 text-sm" data-testid="sync-status-failed">
+        <p role="alert">The sync status could not be read: {errorText(query.error, 'no reason was given')}</p>
+        <Button size="sm" variant="outline" disabled={query.isFetching} onClick={() => void query.refetch()}>Try again</Button>
+      </div>
+    )
+  }
+  const state: SyncState = query.data ?? defaultSyncState
+  return (
+    <div className="flex flex-wrap items-center gap-2 text-sm">
+      <span className="font-medium">Status</span>
+      <Badge variant={state.enabled ? 'default' : 'secondary'} data-testid={testId}>{syncStatusLabel(state.status)}</Badge>
+      {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
+      {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
     </div>
   )
 }
@@ -81,7 +106,7 @@ export function CloudSyncTab() {
 
   const stateKey = queryKeys.syncState(cloudOn)
   const statusKey = queryKeys.graphStatus(graphOn)
-  const stateQuery = useQuery({ queryKey: stateKey, queryFn: () => getSyncState().catch(() => defaultSyncState), retry: false })
+  const stateQuery = useQuery({ queryKey: stateKey, queryFn: getSyncState, retry: false })
   const statusQuery = useQuery({ queryKey: statusKey, queryFn: () => graphGetStatus().catch(() => null), retry: false })
   const state: SyncState = stateQuery.data ?? defaultSyncState
   const graph: GraphStatus | null = statusQuery.data ?? null
@@ -276,12 +301,7 @@ export function CloudSyncTab() {
         <CardContent className="space-y-4">
           <Row id="cloud-sync-on" label="Enable cloud sync" help="Queues changes to the sync outbox and mirrors data on sync." checked={cloudOn} onChange={(on) => void switchCloud(on)} />
           <div className="flex flex-wrap items-center justify-between gap-3">
-            <div className="flex flex-wrap items-center gap-2 text-sm">
-              <span className="font-medium">Status</span>
-              <Badge variant={state.enabled ? 'default' : 'secondary'} data-testid="sync-status">{syncStatusLabel(state.status)}</Badge>
-              {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
-              {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
-            </div>
+            <SyncStatusLine query={stateQuery} testId="sync-status" />
             <Button variant="outline" disabled={!cloudOn || syncing} onClick={() => void runSync()}>{spin(syncing)}Sync now</Button>
           </div>
           {state.error_message && <p className="text-sm text-destructive" role="status">{state.error_message}</p>}
@@ -433,7 +453,7 @@ export function MobileSyncCard() {
   const { typed, fields, setField } = useSyncTextFields(saveSync)
   const cloudOn = settings.cloud_sync_enabled === true
   const stateKey = queryKeys.syncState(cloudOn)
-  const state: SyncState = useQuery({ queryKey: stateKey, queryFn: () => getSyncState().catch(() => defaultSyncState), retry: false }).data ?? defaultSyncState
+  const stateQuery = useQuery({ queryKey: stateKey, queryFn: getSyncState, retry: false })
   const [pulling, setPulling] = useState(false)
   const [leftAside, setLeftAside] = useState<readonly SkippedMatter[]>([])
   const folder = (fields.folder_path ?? '').trim()
@@ -480,12 +500,7 @@ export function MobileSyncCard() {
           <Input id="mobile_sync_folder" className="font-mono" placeholder="e.g. OneDrive/Tollbrae/Cloud Sync" value={fields.folder_path ?? ''} onChange={(e) => setField('folder_path', e.target.value)} />
           <p className="text-sm text-muted-foreground">Paste the path to your synced folder. On Android, use the folder exposed by OneDrive or Files.</p>
         </div>
-        <div className="flex flex-wrap items-center gap-2 text-sm">
-          <span className="font-medium">Status</span>
-          <Badge variant={state.enabled ? 'default' : 'secondary'}>{syncStatusLabel(state.status)}</Badge>
-          {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
-          {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
-        </div>
+        <SyncStatusLine query={stateQuery} testId="mobile-sync-status" />
         {/* Left enabled with the folder blank, so that a tap says what is missing. */}
         <Button className="min-h-11 w-full" disabled={!cloudOn || pulling} onClick={() => void pull()}>
           <RefreshCw aria-hidden="true" className={pulling ? 'animate-spin' : undefined} />{pulling ? 'Pulling…' : 'Pull now'}
