@@ -13,7 +13,8 @@
 // until the solicitor types one. On a third, in quick mode an outgoing switched
 // off leaves the view and none can be added, full mode shows it again with the
 // outgoings not yet used, and emptied money fields store 0 or none as their
-// kind says. Each step checks the back end too.
+// kind says; the sample figures load with their balance shown, and a version
+// with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
@@ -281,6 +282,23 @@ await h.main(async () => {
       pass: typed.purchase.price === 250000 && typed.stamp_duty.amount === 0 && zeroShown === '0' && d.purchase.price === 0 && (await price.inputValue()) === '' && s.amount === null && s.source === 'manual' && s.manual_override === true,
       detail: `0 shown as "${zeroShown}", price ${d.purchase.price}, stamp duty ${JSON.stringify(s)}`,
     }
+  })
+
+  await h.step('the sample figures load with their balance shown, and a version with a blank label is refused', async () => {
+    await tab('Overview')
+    await page.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample closing figures loaded').waitFor()
+    await waitFor(async () => ((await storedThird())?.purchase?.price ?? 0) > 0, 'the sample figures stored')
+    const d = await storedThird()
+    const money = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(d.statement.balance_due)
+    await page.getByText(`Balance due: ${money}`, { exact: true }).waitFor()
+    await tab('History')
+    await page.getByLabel('Version label').fill('   ')
+    await page.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version label is required').waitFor()
+    await page.getByText('No saved versions yet.').waitFor()
+    const versions = (await h.invoke('cs_list_versions', { matterId: third })).value ?? []
+    return { pass: versions.length === 0, detail: `balance ${money}, ${versions.length} version(s)` }
   })
 
   h.recordPageErrors()
