@@ -10,7 +10,11 @@
 // purchaser. On a second purchase the stamp duty its workspace shows (opened
 // and left as it was) is offered for import with that figure, and the
 // client summary prints it once imported; the imported figure reads as linked
-// until the solicitor types one. Each step checks the back end too.
+// until the solicitor types one. On a third, in quick mode an outgoing switched
+// off leaves the view and none can be added, full mode shows it again with the
+// outgoings not yet used, and emptied money fields store 0 or none as their
+// kind says; the sample figures load with their balance shown, and a version
+// with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
@@ -226,6 +230,75 @@ await h.main(async () => {
     const d = (await h.invoke('cs_get_detail', { matterId: other })).value
     const s = d?.stamp_duty
     return { pass: s?.amount === 5100 && s.source === 'manual' && s.manual_override === true, detail: JSON.stringify(s) }
+  })
+
+  // A third purchase, left at its defaults, for the modes and the emptied fields.
+  let third
+  const storedThird = async () => (await h.invoke('cs_get_detail', { matterId: third })).value
+  const plusButtons = () => page.getByRole('button', { name: /^\+ / }).allTextContents()
+  await h.step('in quick mode a line switched off leaves the view and nothing can be added; full mode shows it again and offers the outgoings not yet used', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 3 Mill Lane', client_name: 'Niamh Doyle', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'closing-statement' },
+    })
+    if (!made.ok) throw new Error(made.error)
+    third = made.value.id
+    await h.goto(`/matters/${third}/apportionments?tool=closing-statement`)
+    await page.getByRole('heading', { name: 'Apportionments' }).waitFor()
+    const water = page.getByTestId('cs-line-water')
+    await water.locator('summary').click()
+    await water.getByRole('switch', { name: 'Enabled' }).click()
+    await water.waitFor({ state: 'detached' })
+    const quickPlus = await plusButtons()
+    await saved()
+    await tab('Overview')
+    await page.getByRole('group', { name: 'Calculation mode' }).getByRole('button', { name: 'Full' }).click()
+    await tab('Apportionments')
+    await water.waitFor()
+    const fullPlus = await plusButtons()
+    await saved()
+    const d = await storedThird()
+    const stored = d.apportionments.find((l) => l.catalog_key === 'water')
+    return {
+      pass: quickPlus.length === 0 && fullPlus.join('|') === '+ Rent (tenanted)|+ Custom Outgoing' && stored?.enabled === false && d.mode === 'full',
+      detail: `quick offered [${quickPlus.join(', ')}], full offered [${fullPlus.join(', ')}], water enabled ${stored?.enabled}`,
+    }
+  })
+
+  await h.step('an emptied price is stored as 0 and shows empty; an emptied stamp duty is stored as none, marked manual, and 0 shows as 0', async () => {
+    await tab('Statement')
+    const price = page.getByLabel('Purchase price (€)', { exact: true })
+    const duty = page.getByLabel('Stamp duty (€)')
+    await price.fill('250000')
+    await duty.fill('0')
+    await saved()
+    const typed = await storedThird()
+    const zeroShown = await duty.inputValue()
+    await price.fill('')
+    await duty.fill('')
+    await saved()
+    const d = await storedThird()
+    const s = d.stamp_duty
+    return {
+      pass: typed.purchase.price === 250000 && typed.stamp_duty.amount === 0 && zeroShown === '0' && d.purchase.price === 0 && (await price.inputValue()) === '' && s.amount === null && s.source === 'manual' && s.manual_override === true,
+      detail: `0 shown as "${zeroShown}", price ${d.purchase.price}, stamp duty ${JSON.stringify(s)}`,
+    }
+  })
+
+  await h.step('the sample figures load with their balance shown, and a version with a blank label is refused', async () => {
+    await tab('Overview')
+    await page.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample closing figures loaded').waitFor()
+    await waitFor(async () => ((await storedThird())?.purchase?.price ?? 0) > 0, 'the sample figures stored')
+    const d = await storedThird()
+    const money = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(d.statement.balance_due)
+    await page.getByText(`Balance due: ${money}`, { exact: true }).waitFor()
+    await tab('History')
+    await page.getByLabel('Version label').fill('   ')
+    await page.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version label is required').waitFor()
+    await page.getByText('No saved versions yet.').waitFor()
+    const versions = (await h.invoke('cs_list_versions', { matterId: third })).value ?? []
+    return { pass: versions.length === 0, detail: `balance ${money}, ${versions.length} version(s)` }
   })
 
   h.recordPageErrors()

@@ -82,7 +82,7 @@ TEST(CsPeriodAmount, NewStatementStartsWithTheSixDefaultOutgoingsOfThisYear) {
     ASSERT_EQ(a.size(), keys.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].catalog_key, keys[i]);
-        EXPECT_EQ(a[i].description, std::string(APPORTIONMENT_CATALOG[i].label));
+        EXPECT_EQ(a[i].description, std::string(outgoing_catalogue[i].label));
         EXPECT_EQ(a[i].period_start, "2026-01-01");
         EXPECT_EQ(a[i].period_end, "2026-12-31");
         EXPECT_EQ(a[i].billing_cycle, BillingCycle::annual);
@@ -392,7 +392,7 @@ TEST(CsStatement, NoCompletionDateAndSmallRules) {
 
 TEST(CsStatement, QuickModePutsMissingDefaultOutgoingsBack) {
     CsDetail d = new_cs_detail("m1");
-    auto rates = new_apportionment_line(APPORTIONMENT_CATALOG[0], current_year_period(today()));
+    auto rates = new_apportionment_line(outgoing_catalogue[0], current_year_period(today()));
     rates.enabled = false;
     d.apportionments = {rates};
     d.mode = CsMode::full;

@@ -264,6 +264,45 @@ TEST_F(Commands, ContextCandidatesAndTheirImport) {
               "invalid args `import` for command `cs_apply_context`: missing field `source_tool`");
 }
 
+// What the sources offer at their edges: a contract stored as {} is a
+// candidate of nothing; only the first main scenario of the stamp duty file
+// counts, so one without a figure offers none even when a later scenario
+// marked main has one. Any candidate applied, the bare "core" one too, saves
+// the statement and marks the matter; a completion date taken in is
+// calculated with.
+TEST_F(Commands, EachSourceAtItsEdgesAndAnyImportSavesAndMarks) {
+    const std::string id = new_matter("Bare", "residential_purchase", json::object(), json::object(), "Ann Client");
+    ok("upsert_tool_data",
+       {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('" + id +
+         R"(', '{"scenarios":[{"is_primary":true,"input":{}},{"is_primary":true,"input":{},"result":{"total_duty":900.0}}]}', '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00'))");
+    const json offered = ok("cs_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offered.size(), 1u) << offered.dump();
+    EXPECT_EQ(offered[0]["source_tool"], "contract-for-sale");
+    for (const auto& [key, value] : offered[0].items()) {
+        if (key != "source_tool") {
+            EXPECT_TRUE(value.is_null()) << key;
+        }
+    }
+
+    const std::string bare = new_matter("Bare too", "residential_purchase", json::object(), json::object(), "Ann Client");
+    const json core = ok("cs_get_matter_context", {{"matterId", bare}});
+    ASSERT_EQ(core.size(), 1u);
+    ASSERT_EQ(core[0]["source_tool"], "core");
+    auto before = matter_version(bare);
+    ok("cs_apply_context", {{"matterId", bare}, {"import", core[0]}});
+    EXPECT_EQ(matter_version(bare), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data WHERE matter_id = '" + bare + "'"), 1);
+
+    json dated = core[0];
+    dated["completion_date"] = "2026-07-01";
+    before = matter_version(bare);
+    const json d = ok("cs_apply_context", {{"matterId", bare}, {"import", dated}});
+    EXPECT_EQ(matter_version(bare), before + 1);
+    EXPECT_EQ(d["meta"]["completion_date"], "2026-07-01");
+    EXPECT_EQ(d["statement"]["completion_date"], "2026-07-01");
+}
+
 // The figure the stamp duty workspace shows is the one offered: opening a
 // purchase's workspace fills its price from the case profile, and what that
 // stores is worked out; a document stored without its result (as an earlier

@@ -177,6 +177,82 @@ TEST(StampDutyLetter, TheLetterGoesToTheFirstTransfereeByItsExactRole) {
     }
 }
 
+// The three flowing reports read back: each line that rests on something the
+// file may lack (a reference, a deadline, bank details, a property, bands,
+// warnings) is printed when it is there, in its place, and left out when not.
+TEST(StampDutyPdf, EachReportPrintsTheLinesItsFileHoldsAndLeavesOutTheRest) {
+    using namespace tb::stamp_duty;
+    struct Case {
+        const char* what;
+        bool whole;  // a file with every optional part, else one with none
+        std::vector<std::string> report, letter, pay;  // in this order
+        std::vector<std::string> absent;               // from all three
+    };
+    const Case cases[] = {
+        {"a file with every part", true,
+         {"STAMP DUTY COMPUTATION REPORT", "Matter reference: KP-1", "Band Rate Amount Duty",
+          "Up to \xE2\x82\xAC" "1,000,000 1.0% \xE2\x82\xAC" "1000000.00 \xE2\x82\xAC" "10000.00",
+          "\xE2\x82\xAC" "1,000,001 \xE2\x80\x93 \xE2\x82\xAC" "1,500,000 2.0% \xE2\x82\xAC" "500000.00 \xE2\x82\xAC" "10000.00",
+          "Over \xE2\x82\xAC" "1,500,000 6.0% \xE2\x82\xAC" "500000.00 \xE2\x82\xAC" "30000.00", "Warnings",
+          "Check the bands.", "Property: 12 Oak Avenue"},
+         {"Dear Aoife Murphy,", "The stamp duty return must be filed and paid by 2026-08-14 (44 days from execution).",
+          "Yours faithfully,", "Ref: KP-1"},
+         {"Amount due: \xE2\x82\xAC" "50000.00", "Bank: Bank of Ireland", "Account name: Client Account",
+          "IBAN: IE29AIBK93115212345678", "BIC: AIBKIE2D", "Payment reference: KP-1 \xE2\x80\x94 Stamp Duty",
+          "Payment deadline: 2026-08-14"},
+         {}},
+        {"a file with none", false,
+         {"STAMP DUTY COMPUTATION REPORT", "Band Rate Amount Duty"},
+         {"Dear Client,", "Yours faithfully,"},
+         // No bank details: the amount is followed by the payment reference.
+         {"Amount due: \xE2\x82\xAC" "0.00\nPayment reference:"},
+         {"Matter reference:", "1.0%", "Warnings", "Property:", "44 days", "Ref:", "Bank:", "Account name:", "IBAN:",
+          "BIC:", "Payment deadline:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StampDutyDetail d;
+        CalculationResult r;
+        StampDutyDocumentContext ctx;
+        ctx.firm_name = "Kilbride & Co";
+        ctx.payment_reference_template = "{{matter_reference}} \xE2\x80\x94 Stamp Duty";
+        std::optional<std::string> reference;
+        r.rules_version = "2026.7";
+        if (c.whole) {
+            d.parties = {{"p1", "transferee", "Aoife Murphy", {}, {}, {}}};
+            d.properties = {{"a", "12 Oak Avenue", {}, {}, {}}};
+            r.bands = {{"Up to \xE2\x82\xAC" "1,000,000", 0, 1e6, 1, 1e6, 10000},
+                       {"\xE2\x82\xAC" "1,000,001 \xE2\x80\x93 \xE2\x82\xAC" "1,500,000", 1e6, 1.5e6, 2, 5e5, 10000},
+                       {"Over \xE2\x82\xAC" "1,500,000", 1.5e6, std::nullopt, 6, 5e5, 30000}};
+            r.total_duty = r.standard_duty = 50000;
+            r.taxable_base = 2e6;
+            r.warnings = {{WarningSeverity::amber, "check", "Check", "Check the bands.", std::nullopt}};
+            r.filing_deadline = r.payment_deadline = "2026-08-14";
+            ctx.bank_name = "Bank of Ireland";
+            ctx.account_name = "Client Account";
+            ctx.iban = "IE29AIBK93115212345678";
+            ctx.bic = "AIBKIE2D";
+            reference = "KP-1";
+        }
+        const std::pair<tb::Result<std::string>, const std::vector<std::string>*> papers[] = {
+            {sd_computation_report_pdf(d, r, ctx, reference), &c.report},
+            {sd_advice_letter_pdf(d, r, ctx, reference), &c.letter},
+            {sd_payment_instructions_pdf(r, ctx, reference), &c.pay}};
+        for (const auto& [pdf, lines] : papers) {
+            ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+            const std::string text = pdf_text(pdf.value());
+            std::size_t from = 0;
+            for (const auto& line : *lines) {
+                const auto at = text.find(line, from);
+                EXPECT_NE(at, std::string::npos) << "\"" << line << "\" not found in its place in: " << text;
+                if (at != std::string::npos) from = at + line.size();
+            }
+            for (const auto& gone : c.absent)
+                EXPECT_EQ(text.find(gone), std::string::npos) << "\"" << gone << "\" printed in: " << text;
+        }
+    }
+}
+
 // The return's boxes: the first party of each exact role and the first
 // property, or the box's own name when the document has none.
 TEST(StampDutyPrefill, EachBoxTakesTheFirstExactMatchOrNamesWhatIsMissing) {

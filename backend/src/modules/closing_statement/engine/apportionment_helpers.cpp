@@ -32,7 +32,7 @@ ApportionmentLine new_apportionment_line(const OutgoingCatalogEntry& entry,
 std::vector<ApportionmentLine> default_cs_apportionment_lines(std::chrono::sys_days today) {
     const auto period = current_year_period(today);
     std::vector<ApportionmentLine> lines;
-    for (const auto& e : APPORTIONMENT_CATALOG)
+    for (const auto& e : outgoing_catalogue)
         if (e.quick_default) lines.push_back(new_apportionment_line(e, period));
     return lines;
 }
@@ -40,7 +40,7 @@ std::vector<ApportionmentLine> default_cs_apportionment_lines(std::chrono::sys_d
 std::vector<ApportionmentLine> default_cs_apportionment_lines() { return default_cs_apportionment_lines(cs_today()); }
 
 bool is_income_line(const ApportionmentLine& line) {
-    for (const auto& e : APPORTIONMENT_CATALOG)
+    for (const auto& e : outgoing_catalogue)
         if (e.key == line.catalog_key) return e.income;
     return false;
 }

@@ -30,7 +30,7 @@ struct OutgoingCatalogEntry {
 
 // The eight outgoings, in their fixed order. The front end keeps the same
 // table for adding lines; the two must stay equal.
-inline constexpr std::array<OutgoingCatalogEntry, 8> APPORTIONMENT_CATALOG{{
+inline constexpr std::array<OutgoingCatalogEntry, 8> outgoing_catalogue{{
     {"council_rates", "Council / Local Authority Rates", "Annual local authority rates for the property.",
      BillingCycle::annual, true},
     {"service_charge", "Service Charges / Management Company", "Management company or MUD service charges.",
@@ -45,7 +45,6 @@ inline constexpr std::array<OutgoingCatalogEntry, 8> APPORTIONMENT_CATALOG{{
     {"rent", "Rent (tenanted)", "Rent apportionment for tenanted sales.", BillingCycle::monthly, false, true},
     {"custom", "Custom Outgoing", "Other outgoing to be apportioned.", BillingCycle::annual, false},
 }};
-inline const std::array<OutgoingCatalogEntry, 8>& outgoing_catalogue() { return APPORTIONMENT_CATALOG; }
 
 // Whether the line is income (its catalogue entry says so).
 bool is_income_line(const ApportionmentLine& line);

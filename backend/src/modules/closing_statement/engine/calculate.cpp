@@ -166,7 +166,7 @@ void ensure_default_apportionment_items(CsDetail& d, std::chrono::sys_days today
     std::set<std::string> held;
     for (const auto& l : d.apportionments) held.insert(l.catalog_key);
     const auto period = current_year_period(today);
-    for (const auto& e : APPORTIONMENT_CATALOG)
+    for (const auto& e : outgoing_catalogue)
         if (e.quick_default && !held.count(std::string(e.key)))
             d.apportionments.push_back(new_apportionment_line(e, period));
 }

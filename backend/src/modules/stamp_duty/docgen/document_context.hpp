@@ -30,11 +30,10 @@ struct StampDutyDocumentContext {
     json::UtcDateTime bank_details_updated_at;
     std::string export_folder;
 };
-using SdExportContext = StampDutyDocumentContext;
 
 // Reads the settings, the branding and the bank details, in that order; the
 // first failure is answered unchanged.
-Result<SdExportContext> load_sd_document_context(db::Connection& c, const std::filesystem::path& data_dir);
+Result<StampDutyDocumentContext> load_sd_document_context(db::Connection& c, const std::filesystem::path& data_dir);
 
 // The payment reference: the template with every "{{matter_reference}}"
 // replaced by the reference (by nothing when the matter has none).

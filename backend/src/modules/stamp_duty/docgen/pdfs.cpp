@@ -162,7 +162,7 @@ Result<std::string> sd_payment_instructions_pdf(const CalculationResult& res, co
     return render(r);
 }
 
-Result<std::string> sd_return_prefill_pdf(const SdReturnPrefill& p, const SdExportContext& ctx) {
+Result<std::string> sd_return_prefill_pdf(const ReturnPrefill& p, const StampDutyDocumentContext& ctx) {
     PdfPageBuilder page;
     page.title = "ROS Stamp Duty Return Prefill";
     pdf_push_styled_line(page, 20, 20, 14, "STAMP DUTY RETURN \xE2\x80\x94 DRAFT PREFILL", true);

@@ -29,10 +29,9 @@ struct ReturnPrefill {
     double consideration = 0.0;  // the taxable base (the market value of a gift)
     double stamp_duty = 0.0;
 };
-using SdReturnPrefill = ReturnPrefill;
 
-SdReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationResult& result,
-                                     const std::optional<std::string>& reference);
+ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationResult& result,
+                                   const std::optional<std::string>& reference);
 
 // The PDFs' and Word files' money: "€", two decimals, no grouping
 // ("€485000.00", "€-3.20"); an exact half cent goes to the even cent.
