@@ -302,6 +302,13 @@ TEST_F(DiaryDeadlines, ReplanningRetiresOnlyPendingReminders) {
     d["due_date"] = "12/06/2025";
     ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
     EXPECT_EQ(live("pending"), 0);
+    // So does a due date cleared.
+    d["due_date"] = in_days(20);
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(live("pending"), 3);
+    d["due_date"] = nullptr;
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(live("pending"), 0);
 }
 
 // The full list holds every live reminder of a live deadline and matter,

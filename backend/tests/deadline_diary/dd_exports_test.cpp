@@ -346,6 +346,8 @@ TEST_F(DiaryExports, FirmCalendar) {
     create(m, "Finished", {{"due_date", in_days(4)}, {"status", "completed"}});
     create(m, "Far back", {{"due_date", in_days(-366)}});
     create(m, "Within a year back", {{"due_date", in_days(-364)}});
+    create(m, "Within two years ahead", {{"due_date", in_days(729)}});
+    create(m, "Too far ahead", {{"due_date", in_days(731)}});
     json r = ok("dd_export_firm_ics", with_viewer({{"startDate", nullptr}, {"endDate", nullptr}}));
     EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()),
               std::filesystem::path(export_dir_) / "deadline-diary_firm_calendar" / "Tollbrae_Firm_Calendar.ics");
@@ -364,6 +366,8 @@ TEST_F(DiaryExports, FirmCalendar) {
     EXPECT_EQ(ics.find("Finished"), std::string::npos);
     EXPECT_EQ(ics.find("Far back"), std::string::npos);
     EXPECT_NE(ics.find("Within a year back"), std::string::npos);
+    EXPECT_NE(ics.find("Within two years ahead"), std::string::npos);
+    EXPECT_EQ(ics.find("Too far ahead"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), 0);
 
     // A window with nothing in it: the firm placeholder.

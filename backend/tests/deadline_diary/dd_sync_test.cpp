@@ -119,6 +119,50 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
     }() + "]}");
 }
 
+// Only an issued invoice not yet paid falls due, on its issue day plus the
+// firm's payment terms; the description quotes the issue time as stored.
+TEST_F(DiarySync, AnIssuedUnpaidInvoiceFallsDueByTheFirmsPaymentTerms) {
+    exec("INSERT INTO trb_settings (id, payment_terms_days, updated_at) VALUES ('default', 14, 'x') "
+         "ON CONFLICT(id) DO UPDATE SET payment_terms_days = 14");
+    const std::string m = make_matter("Sale");
+    struct Row {
+        const char* id;
+        const char* status;
+        const char* issued_at;  // nullptr: never issued
+        const char* paid_at;
+        const char* deleted_at;
+        const char* due;  // nullptr: no deadline
+    } rows[] = {
+        {"open", "issued", "2024-05-01T09:00:00Z", nullptr, nullptr, "2024-05-15"},
+        {"day", "issued", "2024-12-20", nullptr, nullptr, "2025-01-03"},
+        {"draft", "draft", "2024-05-01T09:00:00Z", nullptr, nullptr, nullptr},
+        {"void", "void", "2024-05-01T09:00:00Z", nullptr, nullptr, nullptr},
+        {"paid", "paid", "2024-05-01T09:00:00Z", "2024-05-20T10:00:00Z", nullptr, nullptr},
+        {"settled", "issued", "2024-05-01T09:00:00Z", "2024-05-20T10:00:00Z", nullptr, nullptr},
+        {"unissued", "issued", nullptr, nullptr, nullptr, nullptr},
+        {"gone", "issued", "2024-05-01T09:00:00Z", nullptr, "2024-06-01T00:00:00Z", nullptr},
+        {"undated", "issued", "May 2024", nullptr, nullptr, nullptr},
+    };
+    auto opt = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
+    for (const auto& r : rows)
+        exec("INSERT INTO trb_invoices (id, matter_id, invoice_number, status, issued_at, paid_at, deleted_at, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'x', 'x')",
+             std::string(r.id), m, "INV-" + std::string(r.id), std::string(r.status), opt(r.issued_at),
+             opt(r.paid_at), opt(r.deleted_at));
+    EXPECT_EQ(sync(m)["sources"], json::array({"time-billing"}));
+    const auto d = by_key(m);
+    for (const auto& r : rows) {
+        const std::string key = std::string("trb:invoice:") + r.id;
+        ASSERT_EQ(d.count(key), r.due ? 1u : 0u) << r.id;
+        if (!r.due) continue;
+        EXPECT_EQ(d.at(key)["due_date"], r.due) << r.id;
+        EXPECT_EQ(d.at(key)["title"], "Invoice payment due: INV-" + std::string(r.id));
+        EXPECT_EQ(d.at(key)["category"], "billing");
+        EXPECT_EQ(d.at(key)["description"], "Synced from Time & Billing invoice INV-" + std::string(r.id) +
+                                                 " (issued " + r.issued_at + ", 14 day terms).");
+    }
+}
+
 TEST_F(DiarySync, TheFirstRunRegistersTheDiaryAndCompletedRowsKeepTheirContent) {
     const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
     exec("DELETE FROM matter_tool_data WHERE matter_id = ?1", m);
