@@ -529,24 +529,32 @@ TEST_F(CbOutput, TheExportFolderIsNamedByTheTitlesFirstFortyCharacters) {
 TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     import({write_pdf("Claim.pdf", 3), write_pdf("Reply.pdf", 1)});
     edit_items(matter_id_, [](json& items) { items[1]["notes"] = "Filed late"; });
+    // "ref=value" per cell, "*" after a bold one, "#" before a number, by row.
+    const auto cells_by_row = [this](const std::string& xlsx) {
+        std::map<int, std::string> rows;
+        pugi::xml_document strings, sheet;
+        const std::string ss = zip_entry(xlsx, "xl/sharedStrings.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
+        if (!strings.load_buffer(ss.data(), ss.size()) || !sheet.load_buffer(sh.data(), sh.size())) return rows;
+        std::vector<std::string> shared;
+        for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+        for (auto r : sheet.child("worksheet").child("sheetData").children("row"))
+            for (auto c : r.children("c")) {
+                std::string v = c.attribute("t").as_string() == std::string("s")
+                                    ? shared.at(static_cast<std::size_t>(c.child("v").text().as_int()))
+                                    : "#" + std::string(c.child("v").text().as_string());
+                rows[r.attribute("r").as_int()] += std::string(c.attribute("r").as_string()) + "=" + v +
+                                                  (c.attribute("s").as_int() ? "*" : "") + " ";
+            }
+        return rows;
+    };
     const std::string xlsx = read_bytes(export_doc("index_xlsx")["path"].get<std::string>());
-    EXPECT_NE(zip_entry(xlsx, "xl/workbook.xml").find("name=\"Bundle Index\""), std::string::npos);
-    pugi::xml_document strings, sheet;
-    const std::string ss = zip_entry(xlsx, "xl/sharedStrings.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
-    ASSERT_TRUE(strings.load_buffer(ss.data(), ss.size()));
-    ASSERT_TRUE(sheet.load_buffer(sh.data(), sh.size()));
-    std::vector<std::string> shared;
-    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
-    // "ref=value" per cell, "*" after a bold one, "#" before a number.
-    std::map<int, std::string> rows;
-    for (auto r : sheet.child("worksheet").child("sheetData").children("row"))
-        for (auto c : r.children("c")) {
-            std::string v = c.attribute("t").as_string() == std::string("s")
-                                ? shared.at(static_cast<std::size_t>(c.child("v").text().as_int()))
-                                : "#" + std::string(c.child("v").text().as_string());
-            rows[r.attribute("r").as_int()] += std::string(c.attribute("r").as_string()) + "=" + v +
-                                              (c.attribute("s").as_int() ? "*" : "") + " ";
-        }
+    // One sheet, and it is the index.
+    const std::string book = zip_entry(xlsx, "xl/workbook.xml");
+    EXPECT_NE(book.find("name=\"Bundle Index\""), std::string::npos);
+    int sheets = 0;
+    for (auto at = book.find("<sheet "); at != std::string::npos; at = book.find("<sheet ", at + 1)) ++sheets;
+    EXPECT_EQ(sheets, 1) << book;
+    auto rows = cells_by_row(xlsx);
     EXPECT_EQ(rows[1], "A1=Court Bundle Index* ");
     EXPECT_EQ(rows[2], "A2=Byrne v. Kilduff ");
     EXPECT_EQ(rows[4], "A4=Tab* B4=Document* C4=Section* D4=Exhibit* E4=From* F4=To* G4=Notes* ");
@@ -554,6 +562,13 @@ TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     EXPECT_EQ(rows[6], "A6=B B6=Claim C6=Pleadings E6=#2 F6=#4 ");
     EXPECT_EQ(rows[7], "A7=B B7=Reply C7=Pleadings E7=#5 F7=#5 G7=Filed late ");
     EXPECT_EQ(rows.count(8), 0u);
+
+    // A matter with no title leaves A2 without a cell; the headings stay on row 4.
+    exec("UPDATE matters SET title = '' WHERE id = '" + matter_id_ + "'");
+    rows = cells_by_row(read_bytes(export_doc("index_xlsx")["path"].get<std::string>()));
+    EXPECT_EQ(rows.count(2), 0u) << rows[2];
+    EXPECT_EQ(rows[1], "A1=Court Bundle Index* ");
+    EXPECT_EQ(rows[4], "A4=Tab* B4=Document* C4=Section* D4=Exhibit* E4=From* F4=To* G4=Notes* ");
 }
 
 // A cell holds at most 32,767 characters: a text past that refuses the

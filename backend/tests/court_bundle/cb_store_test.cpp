@@ -37,6 +37,12 @@ TEST_F(CbStore, SavesInsertThenUpdateTheRowAndAnswerItsOwnTimes) {
     EXPECT_EQ(text("SELECT created_at FROM cb_matter_data"), created);
     EXPECT_EQ(second["created_at"], as_answered(created));
     EXPECT_EQ(second["updated_at"], as_answered(text("SELECT updated_at FROM cb_matter_data")));
+    // An open answers the time it was asked, not the stored time: two opens
+    // in a row differ though nothing was stored between them.
+    const json opened = detail(), reopened = detail();
+    EXPECT_NE(opened["updated_at"], second["updated_at"]);
+    EXPECT_NE(reopened["updated_at"], opened["updated_at"]);
+    EXPECT_EQ(text("SELECT sync_version FROM cb_matter_data"), "2");
 
     // A stored document that does not read fails every load, naming the
     // first missing member, and is left as it is.

@@ -105,6 +105,8 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
         {[](json& d) { d["appearance"]["compact_mode"] = 1; }, "invalid type: integer `1`, expected a boolean"},
         {[](json& d) { d["appearance"].erase("theme"); d["appearance"].erase("compact_mode"); }, "missing field `theme`"},
         {[](json& d) { d["appearance"]["accent_preset"] = nullptr; }, "invalid type: null, expected a string"},
+        {[](json& d) { d["firm"] = nullptr; }, "invalid type: null, expected struct FirmSettings"},
+        {[](json& d) { d["appearance"] = "dark"; }, "invalid type: string \"dark\", expected struct AppearanceSettings"},
         {[](json& d) { d["data_safety"]["keep_versions"] = -1; }, "invalid value: integer `-1`, expected u32"},
         {[](json& d) { d["sync"]["graph_tokens"] = json::object(); }, "missing field `access_token`"},
         {[](json& d) { d = json::array({d["firm"], d["appearance"]}); },
@@ -136,6 +138,15 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
         EXPECT_EQ(fail("save_settings", {{"settings", d}}),
                   "invalid args `settings` for command `save_settings`: " + reason);
     }
+    // Eleven strings are the firm's members in their order.
+    json eleven = base;
+    eleven["firm"] = json::array({"Byrne & Co", "1 Main St", "Unit 2", "Galway", "Co. Galway", "h91 x2y3", "091 555",
+                                  "info@byrne.ie", "byrne.ie", "Ann Byrne", "PC-1234"});
+    EXPECT_EQ(ok("save_settings", {{"settings", eleven}})["firm"],
+              json({{"firm_name", "Byrne & Co"}, {"address_line1", "1 Main St"}, {"address_line2", "Unit 2"},
+                    {"city", "Galway"}, {"county", "Co. Galway"}, {"eircode", "h91 x2y3"}, {"phone", "091 555"},
+                    {"email", "info@byrne.ie"}, {"website", "byrne.ie"}, {"solicitor_name", "Ann Byrne"},
+                    {"practising_certificate", "PC-1234"}}));
     json pair = base;
     pair["appearance"] = json::array({"dark", true});
     EXPECT_EQ(ok("save_settings", {{"settings", pair}})["appearance"],
