@@ -15,7 +15,8 @@
 // lands on the home page while an unguarded one opens;
 // a phone at /tools is sent to the deadline diary; a tool card's description
 // is cut at two whole lines; each template library's guide says its own
-// tool's words. Axe runs on each hub
+// tool's words; a workspace at an address naming no section shows its first
+// section with that tab lit. Axe runs on each hub
 // (desktop screens: a phone is sent to the companion tools), and the case
 // card actions are reached by keyboard with visible focus. Ends with `N passed, N failed`.
 //
@@ -440,6 +441,52 @@ await h.main(async () => {
     if (wrong.length) throw new Error(wrong.join(' | '))
     await axe('main')
     return true
+  })
+
+  // Each workspace shows its first section at an address naming none of its
+  // sections; that section's tab is the one lit, as at its own address.
+  await h.check('a workspace at an address naming no section shows its first section with that tab lit', async () => {
+    const workspaces = [
+      // [tool, the first tab, a text its first section shows]
+      ['agricultural-farm', 'Overview', 'Farm Transaction Overview'],
+      ['client-account', 'Overview', 'Client balance'],
+      ['closing-statement', 'Overview', 'Calculation mode'],
+      ['contract-for-sale', 'Overview', 'Form completion'],
+      ['court-bundle', 'Overview', 'Hearing details'],
+      ['deadline-diary', 'Overview', 'Matter status & property'],
+      ['family-law-separation', 'Overview', 'Wizard progress'],
+      ['inheritance-tax', 'Overview', 'Small gift exemption tracker'],
+      ['leasehold-mud', 'Overview', 'MUD constitution'],
+      ['letters-notices', 'Overview', 'Suggested letters'],
+      ['matter-intake', 'Overview', 'Matter intake data not found. This case may not have been opened through intake.'],
+      ['pra-builder', 'Workspace', 'How this app works'],
+      ['requisitions-on-title', 'Overview', 'Lender requisition bank'],
+      ['searches-due-diligence', 'Overview', 'Search progress'],
+      ['statutory-declarations', 'Overview', 'Suggested declarations'],
+      ['time-billing', 'Overview', 'Billing overview'],
+      ['title-defects-resolver', 'Overview', 'Title Defects & Investigation'],
+      ['undertakings-register', 'Overview', 'Overdue undertakings'],
+      ['will-drafter', 'Overview', 'Wizard progress'],
+    ]
+    const before = await call('get_settings', {})
+    await call('save_settings', { settings: { ...before, tools: { ...before.tools, enabled: { ...before.tools.enabled, ...Object.fromEntries(workspaces.map(([tool]) => [tool, true])) } } } })
+    await page.reload()
+    await h.signInIfAsked()
+    try {
+      const matter = await call('create_matter', { input: { title: 'Sale of 8 Harbour Row', client_name: 'Aoife Murphy', profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: workspaces.map(([tool]) => tool) } })
+      const wrong = []
+      for (const [tool, first, shown] of workspaces) {
+        await h.goto(`/matters/${matter.id}/nonsense?tool=${tool}`)
+        await page.locator('main').getByText(shown, { exact: true }).first().waitFor()
+        await h.atRest(`the ${tool} workspace to settle`)
+        const lit = await page.locator('nav[aria-label="Tool sections"] a[aria-current="page"]').allTextContents()
+        if (lit.join('|') !== first) wrong.push(`${tool}: lit ${JSON.stringify(lit)}, not "${first}"`)
+      }
+      if (wrong.length) throw new Error(wrong.join(' | '))
+      return true
+    } finally {
+      await call('save_settings', { settings: before })
+    }
   })
 
   h.recordPageErrors()

@@ -888,21 +888,31 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
 }
 
-// Without the branding the matter's values cannot be built: the values are
-// refused with the branding's error, while the editors' list still answers,
-// the catalogue with no value in it.
-TEST_F(LmudStore, WithTheBrandingGoneTheFieldListHoldsNoValues) {
+// Without the settings or the branding the matter's values cannot be built:
+// the values and the matter's field list are refused with the read's error,
+// never answered as a matter with no values, while the editors' catalogue,
+// which reads neither, still answers.
+TEST_F(LmudStore, WithTheSettingsOrBrandingUnreadTheFieldListIsRefused) {
     json d = detail();
     d["property"]["unit_number"] = "12";
     save(d);
-    exec("DELETE FROM branding");
-    EXPECT_EQ(fail("lmud_get_matter_fields", {{"matterId", matter_id_}}), "Not found: Branding not found");
-    const json listed = ok("lmud_list_available_fields", {{"matterId", matter_id_}});
-    const json catalogue = ok("lmud_list_placeholder_catalog");
-    ASSERT_EQ(listed.size(), catalogue.size());
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(listed[i]["key"], catalogue[i]["key"]);
-        EXPECT_EQ(listed[i]["value"], "") << listed[i]["key"];
+    const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
+    const struct {
+        const char* spoil;
+        const char* refused;
+    } cases[] = {
+        {"UPDATE settings SET data_json = '{' WHERE id = 'default'", "EOF while parsing"},
+        {"DELETE FROM branding", "Not found: Branding not found"},
+    };
+    const std::size_t catalogue = ok("lmud_list_placeholder_catalog").size();
+    for (const auto& c : cases) {
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+        exec(c.spoil);
+        for (const char* command : {"lmud_get_matter_fields", "lmud_list_available_fields"}) {
+            const std::string refused = fail(command, {{"matterId", matter_id_}});
+            EXPECT_NE(refused.find(c.refused), std::string::npos) << c.spoil << ", " << command << ": " << refused;
+        }
+        EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), catalogue) << c.spoil;
     }
 }
 

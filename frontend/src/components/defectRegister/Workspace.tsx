@@ -64,7 +64,7 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
     body = Screen ? <Screen {...props} /> : <screens.overview {...props} />
   }
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={kit.toolId} tabs={tabs} saveStatus={status} testId={`${kit.mark}-workspace`}>
+    <ToolWorkspaceFrame matterId={matterId} toolId={kit.toolId} tabs={tabs} saveStatus={status} testId={`${kit.mark}-workspace`} activeTab={tab}>
       {body}
     </ToolWorkspaceFrame>
   )

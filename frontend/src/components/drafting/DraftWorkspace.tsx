@@ -34,9 +34,12 @@ function Frame() {
   const tool = useDraftTool()
   const tabs = tool.tabs ?? workspaceTabs
   const { pathname } = useLocation()
-  const screen = draftScreenFor(toolSubPage(pathname, matterId), tabs, tool.tabAliases)
+  const segment = toolSubPage(pathname, matterId)
+  const screen = draftScreenFor(segment, tabs, tool.tabAliases)
+  // The tab lit is the one whose screen is shown, whatever the address names.
+  const lit = (tabs.find((t) => t.id === segment) ?? tabs.find((t) => t.screen === screen))?.id
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={tool.id} tabs={[...tabs]} saveStatus={saveStatus} testId="wd-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={tool.id} tabs={[...tabs]} saveStatus={saveStatus} testId="wd-workspace" activeTab={lit}>
       {loading ? <PageSkeleton />
         : loadError ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(loadError, 'Failed to load')}</p>
         : !detail ? <p className="text-sm text-muted-foreground">{matterTexts(tool.matterWord).notFound}</p>

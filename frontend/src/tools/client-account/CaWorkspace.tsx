@@ -61,7 +61,7 @@ export default function CaWorkspace({ matterId }: WorkspaceProps) {
   }, { source: detail.data, delayMs: 600 })
   const d = doc.value ?? detail.data
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={doc.status} testId="ca-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={doc.status} testId="ca-workspace" activeTab={tab}>
       {detail.isLoading ? <PageSkeleton />
         : detail.error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{errorText(detail.error, 'Failed to load matter')}</p>
         : !d ? <p className="text-sm text-muted-foreground">Client account matter not found.</p>

@@ -81,7 +81,7 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
     )
   }
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="cs-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="cs-workspace" activeTab={section}>
       {body}
     </ToolWorkspaceFrame>
   )

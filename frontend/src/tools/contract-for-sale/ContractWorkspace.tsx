@@ -46,7 +46,7 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const loadError = stored.loadError ? errorText(stored.loadError, 'Failed to load matter') : null
   const saveStatus = contractSaveStatus(status, !stored.loading && !loadError && !!contract)
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="contract-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="contract-workspace" activeTab={tab}>
       {loadError ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
       ) : stored.loading ? (

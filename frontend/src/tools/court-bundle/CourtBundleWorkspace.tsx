@@ -35,7 +35,7 @@ function Frame() {
   const { matterId, detail, loading, error, loadError, saveStatus } = useBundle()
   const tab = useToolSection(matterId, sections)
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="cb-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="cb-workspace" activeTab={tab}>
       {loading ? <PageSkeleton />
         : error ? <LoadFailed failure={loadError} />
         : !detail ? <p className="text-sm text-muted-foreground">Court Bundle matter not found.</p>

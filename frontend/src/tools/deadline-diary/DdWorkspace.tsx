@@ -28,7 +28,7 @@ function Frame() {
   const { matterId, detail, loading, error, saveStatus } = useDd()
   const tab = useToolSection(matterId, sections)
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="dd-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="dd-workspace" activeTab={tab}>
       {loading ? <PageSkeleton />
         : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{error}</p>
         : !detail ? <p className="text-sm text-muted-foreground">Deadline diary matter not found.</p>

@@ -21,7 +21,7 @@ function Frame() {
   const { matterId, detail, loading, error, saveStatus } = useIt()
   const tab = useToolSection(matterId, sections)
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="it-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="it-workspace" activeTab={tab}>
       {loading ? <PageSkeleton />
         : error ? <p role="alert" className="text-sm text-destructive">{error}</p>
         : !detail ? <p className="text-sm text-muted-foreground">Inheritance tax matter not found.</p>

@@ -31,7 +31,7 @@ function Body() {
     : tab === 'history' ? <HistoryTab />
     : <OverviewTab />
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={LETTERS_TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="lng-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={LETTERS_TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="lng-workspace" activeTab={tab}>
       {content}
     </ToolWorkspaceFrame>
   )

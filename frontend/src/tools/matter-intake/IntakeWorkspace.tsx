@@ -55,7 +55,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
 
   const loadError = readError ? errorText(readError, 'Failed to load intake') : null
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace" activeTab={tab}>
       {loadError || absent ? (
         absent || /not.?found/i.test(loadError ?? '') ? (
           <div role="alert" className="grid justify-items-start gap-3 rounded-md border border-dashed p-6 text-sm" data-testid="intake-none">

@@ -51,7 +51,7 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
   }
   return (
     // The save status stands beside the matter's title, with the time of the last save.
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="pra-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="pra-workspace" activeTab={section}>
       {body}
     </ToolWorkspaceFrame>
   )

@@ -28,7 +28,7 @@ function Frame() {
   const { matterId, detail, loading, error, saveStatus } = useRot()
   const tab = useToolSection(matterId, sections)
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="rot-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="rot-workspace" activeTab={tab}>
       {loading ? <PageSkeleton />
         : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{error}</p>
         : !detail ? <p className="text-sm text-muted-foreground">Requisitions matter not found.</p>

@@ -64,7 +64,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
     )
   }
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="sdd-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="sdd-workspace" activeTab={tab}>
       {body}
     </ToolWorkspaceFrame>
   )

@@ -43,7 +43,7 @@ export default function SdaWorkspace({ matterId }: WorkspaceProps) {
   const detail = stored.data
 
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="sda-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="sda-workspace" activeTab={tab}>
       {stored.isLoading ? (
         <PageSkeleton />
       ) : stored.error ? (

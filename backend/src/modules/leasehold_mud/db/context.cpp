@@ -163,12 +163,10 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
     return v;
 }
 
-std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const std::string& matter_id) {
-    FieldValues values;
-    auto s = repo::read_settings(c);
-    auto b = repo::read_branding(c);
-    if (s.ok() && b.ok()) values = lmud_render_context(c, matter_id, s.value(), b.value());
-    return firm_templates::merge_available_fields(lmud_placeholder_catalog(), std::move(values));
+Result<std::vector<LmudFieldEntry>> list_lmud_available_fields(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    return firm_templates::merge_available_fields(lmud_placeholder_catalog(), lmud_render_context(c, matter_id, s, b));
 }
 
 }  // namespace tb::leasehold

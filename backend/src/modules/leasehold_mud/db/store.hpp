@@ -68,7 +68,9 @@ std::vector<LmudDocumentSuggestion> build_lmud_suggestions(db::Connection& c, co
 using FieldValues = std::map<std::string, std::string>;
 FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                 const settings::BrandingSettings& b);
-std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const std::string& matter_id);
+// The catalogue with the matter's values. Settings or branding that cannot
+// be read are answered as such, never as a matter with no values.
+Result<std::vector<LmudFieldEntry>> list_lmud_available_fields(db::Connection& c, const std::string& matter_id);
 
 // ---- constitution and sample ------------------------------------------------------
 struct ConstitutionText;
