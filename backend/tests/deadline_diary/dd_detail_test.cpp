@@ -562,6 +562,30 @@ TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
 }
 
+// An accepted suggestion is not proposed while its deadline lives, and is
+// again once that deadline is deleted; with every stored template deleted the
+// built-in list proposes the same, and the court bundle review never fires.
+TEST_F(DiaryDetail, ADeletedSuggestionIsProposedAgainAndTheBuiltInListStandsInForDeletedTemplates) {
+    const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}, {"completion", "2024-06-28"},
+                                               {"instruction_date", "2024-02-10"}});
+    auto keys = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : ok("dd_suggest_for_matter", {{"matterId", m}})) out.push_back(s["template_key"]);
+        return out;
+    };
+    const std::vector<std::string> all{"requisitions_due", "stamp_duty_filing", "search_target", "registration_lodged"};
+    EXPECT_EQ(keys(), all);
+    json s = ok("dd_suggest_for_matter", {{"matterId", m}});
+    json created = ok("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[0]})},
+                                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(keys(), std::vector<std::string>(all.begin() + 1, all.end()));
+    ok("dd_delete_deadline", {{"deadlineId", created[0]["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(keys(), all);
+    exec("UPDATE dd_suggestion_templates SET deleted_at = '2026-01-01T00:00:00Z'");
+    EXPECT_EQ(keys(), all);
+    EXPECT_TRUE(ok("dd_suggest_for_matter", {{"matterId", make_matter("No dates")}}).empty());
+}
+
 // A suggestion template row reads every column by its own rules: a priority
 // the diary does not name exactly is normal, any non-zero flag a system row,
 // a stamp that does not read the time of the reading; an offset that is no
