@@ -79,6 +79,29 @@ TEST_F(DiaryDetail, AGoneMatterIsRefusedBeforeAnyWriteAndAnUnreadableTimeIsNoErr
     EXPECT_TRUE(read["created_at"].is_string());
     EXPECT_NE(read["created_at"], "not a date");
     EXPECT_EQ(text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'"), "not a date");
+
+    // A stored text is one document, white space alone after it: anything
+    // else fails the opening and the row is left as it was.
+    struct Stored {
+        std::string data_json;
+        bool reads;
+    };
+    for (const auto& c : std::vector<Stored>{{"{} \t\r\n", true},
+                                             {R"({"schema_version":1,"meta":{"status":"active","catalog_version":"2026.1"},)"
+                                              R"("property":{"address":"1 Pier Road"}})" "\n",
+                                              true},
+                                             {R"({"property":{"address":"1 Pier Road"}})", false},
+                                             {"not a document", false},
+                                             {"{} {}", false},
+                                             {"{\"meta\":7}", false}}) {
+        exec("UPDATE dd_matter_meta SET data_json = ?1 WHERE matter_id = ?2", c.data_json, m);
+        auto got = call("dd_get_detail", {{"matterId", m}});
+        EXPECT_EQ(got.ok, c.reads) << c.data_json << ": " << got.error_text();
+        if (!c.reads) {
+            EXPECT_EQ(got.error_text().substr(0, 34), "A saved record could not be read: ") << c.data_json;
+        }
+        EXPECT_EQ(text("SELECT data_json FROM dd_matter_meta WHERE matter_id = '" + m + "'"), c.data_json);
+    }
 }
 
 TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
