@@ -107,7 +107,7 @@ await h.main(async () => {
 
   // The deadlines from the case's key dates and the suggestions both come
   // from the case hub; the screens name it, never its stored id.
-  await h.check('the editor and the suggestions name the source tool, not its id, and date a suggestion the Irish way', async () => {
+  await h.check('the editor and the suggestions name the source tool, not its id, date a suggestion the Irish way and name its key date in words', async () => {
     const auto = (await stored()).deadlines.find((x) => x.source_type === 'auto')
     if (auto?.source_tool !== 'case-hub') throw new Error(`the automatic deadline comes from ${auto?.source_tool}`)
     await editor.getByText('Source: Case Hub', { exact: true }).waitFor()
@@ -117,6 +117,8 @@ await h.main(async () => {
     await suggestions.getByText(/ · Case Hub( · |$)/).first().waitFor()
     const shown = `${await suggestions.innerText()}`
     if (/case-hub|deadline-diary/.test(shown)) throw new Error(`a tool id is shown: ${shown}`)
+    // Each says which key date it counts from in words, not by its stored name.
+    if (!shown.includes('Triggered by the completion date') || /Triggered by [a-z]+_|Triggered by completion/.test(shown)) throw new Error(`a reason names a key date by its stored name: ${shown}`)
     // A suggested date reads as the rest of the diary's dates do, never as stored.
     if (!/ · Suggested \d{2}\/\d{2}\/\d{4}/.test(shown) || /\d{4}-\d{2}-\d{2}/.test(shown)) throw new Error(`a suggested date is not in the Irish form: ${shown}`)
     return true

@@ -79,6 +79,29 @@ TEST_F(DiaryDetail, AGoneMatterIsRefusedBeforeAnyWriteAndAnUnreadableTimeIsNoErr
     EXPECT_TRUE(read["created_at"].is_string());
     EXPECT_NE(read["created_at"], "not a date");
     EXPECT_EQ(text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'"), "not a date");
+
+    // A stored text is one document, white space alone after it: anything
+    // else fails the opening and the row is left as it was.
+    struct Stored {
+        std::string data_json;
+        bool reads;
+    };
+    for (const auto& c : std::vector<Stored>{{"{} \t\r\n", true},
+                                             {R"({"schema_version":1,"meta":{"status":"active","catalog_version":"2026.1"},)"
+                                              R"("property":{"address":"1 Pier Road"}})" "\n",
+                                              true},
+                                             {R"({"property":{"address":"1 Pier Road"}})", false},
+                                             {"not a document", false},
+                                             {"{} {}", false},
+                                             {"{\"meta\":7}", false}}) {
+        exec("UPDATE dd_matter_meta SET data_json = ?1 WHERE matter_id = ?2", c.data_json, m);
+        auto got = call("dd_get_detail", {{"matterId", m}});
+        EXPECT_EQ(got.ok, c.reads) << c.data_json << ": " << got.error_text();
+        if (!c.reads) {
+            EXPECT_EQ(got.error_text().substr(0, 34), "A saved record could not be read: ") << c.data_json;
+        }
+        EXPECT_EQ(text("SELECT data_json FROM dd_matter_meta WHERE matter_id = '" + m + "'"), c.data_json);
+    }
 }
 
 TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
@@ -560,6 +583,30 @@ TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
                                              {"actorProfileId", nullptr}}),
               "Validation error: \u201c" + s[0]["title"].get<std::string>() + "\u201d is already in this matter's diary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
+}
+
+// An accepted suggestion is not proposed while its deadline lives, and is
+// again once that deadline is deleted; with every stored template deleted the
+// built-in list proposes the same, and the court bundle review never fires.
+TEST_F(DiaryDetail, ADeletedSuggestionIsProposedAgainAndTheBuiltInListStandsInForDeletedTemplates) {
+    const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}, {"completion", "2024-06-28"},
+                                               {"instruction_date", "2024-02-10"}});
+    auto keys = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : ok("dd_suggest_for_matter", {{"matterId", m}})) out.push_back(s["template_key"]);
+        return out;
+    };
+    const std::vector<std::string> all{"requisitions_due", "stamp_duty_filing", "search_target", "registration_lodged"};
+    EXPECT_EQ(keys(), all);
+    json s = ok("dd_suggest_for_matter", {{"matterId", m}});
+    json created = ok("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[0]})},
+                                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(keys(), std::vector<std::string>(all.begin() + 1, all.end()));
+    ok("dd_delete_deadline", {{"deadlineId", created[0]["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(keys(), all);
+    exec("UPDATE dd_suggestion_templates SET deleted_at = '2026-01-01T00:00:00Z'");
+    EXPECT_EQ(keys(), all);
+    EXPECT_TRUE(ok("dd_suggest_for_matter", {{"matterId", make_matter("No dates")}}).empty());
 }
 
 // A suggestion template row reads every column by its own rules: a priority

@@ -352,4 +352,41 @@ TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
     EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
 }
 
+// A firm calendar event's label, location and description by what its
+// matter has: an empty reference is no reference; an address of spaces is no
+// place (the matter's title stands in) though the description gives it as held.
+TEST_F(DiaryEngine, FirmCalendarEventsByWhatTheirMatterHas) {
+    struct Case {
+        std::optional<std::string> reference, address;
+        std::string title, summary, description;
+        std::optional<std::string> location;
+    };
+    const std::string tail = "Priority: normal \xC2\xB7 Source: manual\nExported from Tollbrae";
+    for (const auto& c : std::vector<Case>{
+             {"", "   ", "Main St", "Main St \xE2\x80\x94 Closing", "Client file: Main St\nProperty:    \n" + tail,
+              "Main St"},
+             {std::nullopt, std::nullopt, "  ", "   \xE2\x80\x94 Closing", "Client file:   \n" + tail, std::nullopt},
+             {"R1", " 4 Quay St ", "Main St", "Main St (R1) \xE2\x80\x94 Closing",
+              "Client file: Main St\nReference: R1\nProperty:  4 Quay St \n" + tail, "4 Quay St"},
+         }) {
+        CalendarEvent e;
+        e.deadline = deadline(DeadlinePriority::normal, DeadlineStatus::pending, "2025-07-01");
+        e.deadline.id = "d1";
+        e.deadline.title = "Closing";
+        e.deadline.source_tool = "manual";
+        e.matter_title = c.title;
+        e.matter_reference = c.reference;
+        e.property_address = c.address;
+        e.event_date = "2025-07-01";
+        e.event_kind = "due";
+        const auto rows = build_firm_calendar_events({e});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].uid, "d1-due@tollbrae");
+        EXPECT_EQ(rows[0].summary, c.summary) << c.title;
+        EXPECT_EQ(rows[0].description, c.description) << c.title;
+        EXPECT_EQ(rows[0].location, c.location) << c.title;
+        EXPECT_EQ(rows[0].status, "CONFIRMED");
+    }
+}
+
 }  // namespace

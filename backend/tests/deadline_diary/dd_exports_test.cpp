@@ -247,6 +247,11 @@ TEST_F(DiaryExports, WorkbookSheet) {
     EXPECT_EQ(cells.count("B5"), 0u);
     EXPECT_EQ(cells.at("G5").text, "No");
     EXPECT_EQ(cells.count("A2"), 0u);
+
+    // A matter without deadlines: the matter line and the headers alone.
+    std::vector<std::string> refs;
+    for (const auto& [ref, cell] : sheet_cells(file_of(export_doc(make_matter("Empty"), "diary_xlsx")))) refs.push_back(ref);
+    EXPECT_EQ(refs, (std::vector<std::string>{"A1", "A3", "B1", "B3", "C3", "D3", "E3", "F3", "G3"}));
 }
 
 // A cell holds at most 32,767 characters: one title past that refuses the

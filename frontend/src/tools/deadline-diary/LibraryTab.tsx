@@ -11,7 +11,7 @@ import { dateIE } from '../../lib/dates'
 import { ddApi, type DeadlineSuggestion, type DiaryIssue, type RiskLevel } from './api'
 import { ddKeys, reasonToast, useDd } from './DdContext'
 import { useReadFailure } from '../../lib/useReadFailure'
-import { diaryCategoryLabels, categoryLabel, riskLevels } from './model'
+import { diaryCategoryLabels, categoryLabel, riskLevels, suggestionReasonText } from './model'
 import { RiskLevelBadge } from './Pieces'
 
 function newIssue(): DiaryIssue {
@@ -96,7 +96,7 @@ export default function LibraryTab() {
                   <p className="font-medium">{s.title}</p>
                   <p className="text-muted-foreground">{s.description}</p>
                   <p className="text-xs text-muted-foreground">{categoryLabel(s.category)} · {toolLabel(s.source_tool)}{s.suggested_due_date ? ` · Suggested ${dateIE(s.suggested_due_date)}` : ''}</p>
-                  <p className="text-xs">{s.reason}</p>
+                  <p className="text-xs">{suggestionReasonText(s.reason)}</p>
                 </li>
               ))}
             </ul>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { DiaryReminder } from './api'
-import { dueReminderBatch, deadlineRiskLevel, monthGrid, parseOffsets, reminderToast } from './model'
+import { dueReminderBatch, deadlineRiskLevel, monthGrid, parseOffsets, reminderToast, suggestionReasonText } from './model'
 
 const now = new Date('2025-06-02T12:00:00')
 const dl = (due: string | null, priority: 'low' | 'normal' | 'high' | 'critical' = 'normal', status: 'pending' | 'completed' | 'postponed' = 'pending') =>
@@ -28,6 +28,18 @@ describe('offsets field', () => {
     ['', [5]],
     ['10d', [10]],
   ])('%s saves %o', (text, want) => expect(parseOffsets(text, [5])).toEqual(want))
+})
+
+describe('a suggestion\'s reason', () => {
+  it.each([
+    ['Triggered by contract_signed', 'Triggered by the contract signed date'],
+    ['Triggered by execution_date', 'Triggered by the execution date'],
+    ['Triggered by stamp_duty_due', 'Triggered by the stamp duty due date'],
+    ['Triggered by completion', 'Triggered by the completion date'],
+    ['Triggered by instruction_date', 'Triggered by the instruction date'],
+    ['Triggered by lease_renewal', 'Triggered by lease renewal'],
+    ['Chosen by hand', 'Chosen by hand'],
+  ])('%s reads %s', (reason, want) => expect(suggestionReasonText(reason)).toBe(want))
 })
 
 describe('reminder alerts', () => {

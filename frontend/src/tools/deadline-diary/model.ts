@@ -46,6 +46,18 @@ export const priorityLabel = (k: string) => labelOf(priorities, k)
 export const sourceLabel = (k: string) => labelOf(sources, k)
 export const riskLabel = (k: string) => labelOf(riskLevels, k)
 
+// The key dates a suggestion counts from, as a solicitor names them: the
+// back end gives the reason as "Triggered by <key date's stored name>".
+const suggestionTriggers: ReadonlyArray<[string, string]> = [
+  ['completion', 'the completion date'], ['execution_date', 'the execution date'],
+  ['stamp_duty_due', 'the stamp duty due date'], ['contract_signed', 'the contract signed date'],
+  ['instruction_date', 'the instruction date'], ['filing_deadline', 'the filing deadline'],
+]
+export function suggestionReasonText(reason: string): string {
+  const m = /^Triggered by (\S+)$/.exec(reason)
+  return m ? `Triggered by ${labelOf(suggestionTriggers, m[1])}` : reason
+}
+
 export const riskColours: Record<RiskLevel, string> = {
   low: 'bg-green-100 text-green-900 border-green-300',
   medium: 'bg-amber-100 text-amber-900 border-amber-300',
