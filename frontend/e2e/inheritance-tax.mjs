@@ -5,8 +5,9 @@
 // the contract is entered after the empty estate was first shown; a beneficiary and an
 // asset typed on the Estate tab (its value box empty while the value is 0)
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
-// €2,000 and €1,500 use the whole €3,000 exemption on the tracker; the
-// probate checklist counts a ticked step; the quick calculator saves and
+// €2,000 and €1,500 use the whole €3,000 exemption on the tracker; a gift's
+// date and group, and the CAT breakdown's columns, read whole at a laptop's
+// width; the probate checklist counts a ticked step; the quick calculator saves and
 // calculates, and neither it nor the workspace opened again stores the case
 // over a value typed just before the workspace was left while that save was
 // still travelling; the export tab writes the ZIP; a snapshot is saved on the
@@ -197,6 +198,43 @@ await h.main(async () => {
       if (!text.includes(part)) throw new Error(`tracker shows "${text}", not "${part}"`)
     if (await workspace.getByTestId('it-tracker-row').count() !== 1) throw new Error('more than one tracker row')
     await noAxeFailures('the overview with gifts')
+    return true
+  })
+
+  // At the window's 1280 pixels, as on a laptop: a figure or a date cut short
+  // is misread.
+  await h.check("a lifetime gift's date and group read whole", async () => {
+    await tab('Estate').click()
+    const gift = workspace.getByTestId('it-estate-form').getByTestId('it-gift-row').first()
+    await gift.waitFor()
+    const date = await gift.getByLabel('Date').evaluate((el) => ({ text: el.value, cut: el.scrollWidth > el.clientWidth + 1 }))
+    if (date.cut) throw new Error(`the date "${date.text}" is cut short`)
+    const group = await gift.getByLabel('Group towards the donor').evaluate((el) => {
+      const style = getComputedStyle(el)
+      const context = document.createElement('canvas').getContext('2d')
+      context.font = style.font
+      const text = el.selectedOptions[0].textContent
+      // The arrow takes about a line's height beside the padding.
+      const room = el.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - parseFloat(style.fontSize)
+      return { text, cut: context.measureText(text).width > room }
+    })
+    if (group.cut) throw new Error(`the group "${group.text}" is cut short`)
+    return true
+  })
+
+  await h.check('the beneficiary breakdown leaves a space between its columns', async () => {
+    await tab('CAT').click()
+    const table = workspace.getByTestId('it-cat').getByTestId('it-calculation').locator('table')
+    await table.getByTestId('it-result-row').first().waitFor()
+    const closest = await table.evaluate((el) => Math.min(...[...el.querySelectorAll('tr')].flatMap((tr) => {
+      const boxes = [...tr.children].map((cell) => {
+        const range = document.createRange()
+        range.selectNodeContents(cell)
+        return range.getBoundingClientRect()
+      }).filter((box) => box.width > 0)
+      return boxes.slice(1).map((box, i) => box.left - boxes[i].right)
+    })))
+    if (closest < 8) throw new Error(`two columns' texts are ${closest.toFixed(1)}px apart`)
     return true
   })
 

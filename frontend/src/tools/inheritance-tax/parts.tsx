@@ -166,7 +166,10 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         <CardContent className="space-y-3">
           {detail.lifetime_gifts.length === 0 && <p className="text-sm text-muted-foreground">No lifetime gifts recorded.</p>}
           {detail.lifetime_gifts.map((g, i) => (
-            <div key={g.id} className="grid items-end gap-2 sm:grid-cols-[2fr_2fr_1fr_1fr_1fr_auto_auto]" data-testid="it-gift-row">
+            // Two lines a gift: in one line of seven the date and the group
+            // were cut to a few letters in a laptop's window.
+            <div key={g.id} className="space-y-2" data-testid="it-gift-row">
+            <div className="grid items-end gap-2 sm:grid-cols-3">
               <Field id={`it-g-name-${i}`} label="Beneficiary">
                 <Input id={`it-g-name-${i}`} value={g.beneficiary_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, beneficiary_name: v } : x)) })) }} />
               </Field>
@@ -182,6 +185,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                   {groupOptions.map((o) => <option key={o.id} value={o.id}>{groupShort[o.id]}</option>)}
                 </Select>
               </Field>
+            </div>
+            <div className="grid items-end gap-2 sm:grid-cols-[minmax(0,1fr)_minmax(0,1fr)_auto_auto]">
               <Field id={`it-g-date-${i}`} label="Date">
                 <DateInput id={`it-g-date-${i}`} value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
               </Field>
@@ -191,6 +196,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                 Apply €3,000 small gift exemption
               </label>
               <RemoveButton label={`Remove gift ${i + 1}`} onClick={() => set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.filter((x) => x.id !== g.id) }))} />
+            </div>
             </div>
           ))}
         </CardContent>
@@ -209,7 +215,8 @@ export function CalculationSummary({ result }: { result: CatCalculationResult })
       <Card>
         <CardHeader><CardTitle className="text-base">Beneficiary breakdown</CardTitle></CardHeader>
         <CardContent>
-          <table className="w-full text-sm">
+          {/* A space between the columns: right-aligned figures ran into the next column's text. */}
+          <table className="w-full text-sm [&_td]:px-2 [&_th]:px-2">
             <thead className="hidden sm:table-header-group"><tr className="text-left text-muted-foreground">
               <th scope="col" className="py-1 font-medium">Beneficiary</th><th scope="col" className="py-1 font-medium">Group</th>
               <th scope="col" className="py-1 text-right font-medium">Gross</th><th scope="col" className="py-1 text-right font-medium">Reliefs</th><th scope="col" className="py-1 text-right font-medium">Taxable</th><th scope="col" className="py-1 text-right font-medium">Threshold</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
