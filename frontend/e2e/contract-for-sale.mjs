@@ -2,7 +2,8 @@
 // Browser test of the contract for sale tool on a fresh data folder: a
 // solicitor opens a new purchase's contract (the firm already named as the
 // purchaser's solicitors, the fifteen searches pending), is refused a
-// contract export while the contract is incomplete, edits every section of
+// contract export while the contract is incomplete (its searches summary
+// going out all the same), edits every section of
 // the form (two edits within the autosave's pause going out as one save),
 // chooses, orders and writes special conditions (editing only the firm's own,
 // in place), works the searches checklist, previews and compares the
@@ -116,6 +117,18 @@ await h.main(async () => {
     await noPathAsked()
     const history = (await h.invoke('cfs_list_exports', { matterId })).value
     if (history.length !== 0) throw new Error(JSON.stringify(history))
+    return true
+  })
+
+  await h.check('the searches summary of the same contract is exported all the same, named for a contract with no address', async () => {
+    await h.dismissToasts()
+    const made = await downloadsOf(page, 'cfs_export_document', () => workspace.getByRole('button', { name: 'Export Searches Outstanding Summary (PDF)' }).click())
+    const [name] = sameAsWritten(made, 'the searches summary')
+    if (name !== 'searches_contract.pdf') throw new Error(`downloaded ${name}`)
+    await h.toast('Exported to searches_contract.pdf').waitFor()
+    const history = (await h.invoke('cfs_list_exports', { matterId })).value
+    if (history.map((e) => e.exportType).join() !== 'searches_pdf') throw new Error(JSON.stringify(history))
+    await h.dismissToasts()
     return true
   })
 
@@ -374,7 +387,7 @@ await h.main(async () => {
     if (!existsSync(chosen)) throw new Error(`no file at ${chosen}`)
     await asBrowser()
     const history = (await h.invoke('cfs_list_exports', { matterId })).value
-    if (history.map((e) => e.exportType).join() !== 'contract_pdf,searches_docx,contract_pdf' || history[0].filePath !== chosen) throw new Error(JSON.stringify(history))
+    if (history.map((e) => e.exportType).join() !== 'contract_pdf,searches_docx,contract_pdf,searches_pdf' || history[0].filePath !== chosen) throw new Error(JSON.stringify(history))
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     // Filed once, then again as its next version.
     if (!files.some((f) => /^contract_12_Main_St_Dublin_4(_v\d+)?\.pdf$/.test(f.file_name) && f.source_tool === 'contract-for-sale')) throw new Error(JSON.stringify(files.map((f) => f.file_name)))

@@ -168,6 +168,38 @@ TEST_F(ContractStore, AFailedFirstLoadLeavesNothingSoTheNextIsClean) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 15);
 }
 
+// Each store of the document raises its row's version and the matter's by
+// one; a matter moved to the bin is not found and nothing of it changes.
+TEST_F(ContractStore, EachSaveRaisesBothVersionsByOneAndABinnedMatterIsNotFound) {
+    const std::string id = new_matter();
+    const auto versions = [&] {
+        return text("SELECT m.sync_version || '|' || d.sync_version FROM matters m JOIN matter_tool_data d "
+                    "ON d.matter_id = m.id AND d.tool_id = 'contract-for-sale' WHERE m.id = '" + id + "'");
+    };
+    const auto before = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    json d = get(id)["data"];
+    // The first load stored the document and marked the matter changed.
+    const auto loaded = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    EXPECT_GT(loaded, before);
+    EXPECT_EQ(versions(), std::to_string(loaded) + "|1");
+    d["property"]["address"] = "4 Pier Road";
+    save(id, d);
+    save(id, d);
+    EXPECT_EQ(versions(), std::to_string(loaded + 2) + "|3");
+
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00+00:00' WHERE id = '" + id + "'");
+    const std::string stored = text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'");
+    d["property"]["address"] = "Written to the bin";
+    const std::string missing = "Not found: Matter not found: " + id;
+    EXPECT_EQ(fail("cfs_save_matter", {{"matterId", id}, {"data", d}}), missing);
+    EXPECT_EQ(fail("cfs_get_matter", {{"matterId", id}}), missing);
+    EXPECT_EQ(fail("cfs_get_contract_preview", {{"matterId", id}}), missing);
+    EXPECT_EQ(versions(), std::to_string(loaded + 2) + "|3");
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'"), stored);
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "4 Pier Road");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15);
+}
+
 TEST_F(ContractStore, ASoftDeletedDocumentRowIsRevived) {
     const std::string id = new_matter();
     json d = get(id)["data"];

@@ -1,14 +1,18 @@
 // Two sellers, folios or apportionments stored with one id (nothing keeps the ids of a
 // list apart): each keeps a row and fields of its own, and an edit or a
-// removal touches only the entry it was made on. And the property's small
-// records are built field by field, as the user fills them.
+// removal touches only the entry it was made on. The property's small
+// records are built field by field, as the user fills them. And the stamp
+// duty figure is asked for only on a price above nothing.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
 import type { MatterPayload, Party } from './api'
+
+const api = vi.hoisted(() => ({ calculateStampDuty: vi.fn<(price: number, propertyType: string, firstTimeBuyer: boolean) => Promise<number>>() }))
+vi.mock('./api', () => api)
 import FormTab from './FormTab'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -32,8 +36,8 @@ function payload(): MatterPayload {
   }
 }
 
-async function draw() {
-  let current = payload()
+async function draw(start: MatterPayload = payload()) {
+  let current = start
   // The optional section asks for a stamp duty figure only once a price is given; none is here.
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   const render = () => root.render(
@@ -114,5 +118,30 @@ describe('the energy rating, planning and lease records', () => {
     expect(stored().property.leasehold?.groundRentAmount ?? null).toBeNull()
     const labels = [...host.querySelectorAll('#cfs-ground-rent-frequency option')].map((o) => [(o as HTMLOptionElement).value, o.textContent])
     expect(labels).toEqual([['', 'Select…'], ['annual', 'Annual'], ['semi-annual', 'Semi-annual'], ['quarterly', 'Quarterly']])
+  })
+})
+
+describe('the stamp duty panel', () => {
+  const cases: { price: number | null; type: string; answer?: number | Error; asked: [number, string, boolean] | null; figure: string; basis: string }[] = [
+    { price: null, type: 'House', asked: null, figure: '—', basis: 'Enter a purchase price on the Transaction tab.' },
+    { price: 0, type: 'House', asked: null, figure: '—', basis: 'Enter a purchase price on the Transaction tab.' },
+    { price: 350000, type: 'House', answer: 3500, asked: [350000, 'House', false], figure: '€3,500', basis: 'Based on €350,000 · House' },
+    { price: 500000, type: '', answer: 5000, asked: [500000, 'Residential', false], figure: '€5,000', basis: 'Based on €500,000 · Residential' },
+    { price: 500000, type: 'Commercial', answer: new Error('Validation error: no rates'), asked: [500000, 'Commercial', false], figure: '—', basis: 'Based on €500,000 · Commercial' },
+  ]
+  it.each(cases)('on a price of $price ($type) shows $figure', async ({ price, type, answer, asked, figure, basis }) => {
+    api.calculateStampDuty.mockReset()
+    if (answer instanceof Error) api.calculateStampDuty.mockRejectedValue(answer)
+    else if (answer !== undefined) api.calculateStampDuty.mockResolvedValue(answer)
+    const start = payload()
+    start.property.propertyType = type
+    start.transaction.purchasePrice = price
+    await draw(start)
+    await act(async () => (host.querySelector('#cfs-section-Optional') as HTMLButtonElement).click())
+    const panel = () => host.querySelector('[data-testid="contract-stamp-duty"]')?.textContent ?? ''
+    await vi.waitFor(() => expect(panel()).toContain(basis))
+    if (asked) await vi.waitFor(() => expect(api.calculateStampDuty).toHaveBeenCalledWith(...asked))
+    await vi.waitFor(() => expect(panel()).toContain(`Estimated stamp duty ${figure}`))
+    if (!asked) expect(api.calculateStampDuty).not.toHaveBeenCalled()
   })
 })
