@@ -119,6 +119,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a stored second scenario marked primary is a comparison: renamed and deleted like one', async () => {
+    const d = await detail()
+    const twin = { ...primary(d), id: crypto.randomUUID(), name: 'Marked primary too' }
+    const saved = await h.invoke('sd_save_detail', { detail: { ...d, scenarios: [...d.scenarios, twin] } })
+    if (!saved.ok) throw new Error(saved.error)
+    // Opened afresh, so the workspace reads the document as stored.
+    await page.reload()
+    await tab('Scenarios').click()
+    const table = workspace.getByTestId('sd-scenarios')
+    const name = table.getByLabel('Scenario name')
+    await name.waitFor()
+    if ((await name.inputValue()) !== 'Marked primary too') throw new Error(`named ${await name.inputValue()}`)
+    await table.getByRole('button', { name: 'Delete Marked primary too' }).click()
+    await name.waitFor({ state: 'detached' })
+    await waitFor(async () => (await detail())?.scenarios.length === 1, 'the deletion to be stored')
+    return true
+  })
+
   await h.check('the export package is written', async () => {
     await tab('Documents').click()
     await workspace.getByText('Total duty: €50,000.00').waitFor()

@@ -233,8 +233,20 @@ TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
     EXPECT_EQ(ok("it_list_gifts", {{"profileId", "profile-a"}}).size(), 1u);
 
     // An update keeps the first creation time and raises the version.
-    ok("it_add_gift", {{"entry", entry("g2", "profile-a", "2024-02-10", 1600)}});
+    const json created = ok("it_list_gifts", {{"profileId", "profile-a"}})[0]["created_at"];
+    json changed = entry("g2", "profile-a", "2024-02-11", 1600);
+    changed["donor_name"] = "Bríd";
+    changed["small_gift_exemption_applied"] = false;
+    changed["notes"] = "cheque";
+    ok("it_add_gift", {{"entry", changed}});
     EXPECT_EQ(count("SELECT sync_version FROM it_gifts_register WHERE id = 'g2'"), 2);
+    const json updated = ok("it_list_gifts", {{"profileId", "profile-a"}})[0];
+    EXPECT_EQ(updated["created_at"], created);
+    EXPECT_EQ(updated["donor_name"], "Bríd");
+    EXPECT_EQ(updated["gift_date"], "2024-02-11");
+    EXPECT_EQ(updated["value"], 1600.0);
+    EXPECT_EQ(updated["small_gift_exemption_applied"], false);
+    EXPECT_EQ(updated["notes"], "cheque");
 
     json bad = entry("g4", "profile-a", "2024-01-01", 1);
     bad["value"] = std::numeric_limits<double>::quiet_NaN();

@@ -262,6 +262,11 @@ TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     EXPECT_EQ(header.cell, header.row);
     EXPECT_EQ(cells["C16"], "69503.69");
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'it38_mapping_xlsx' AND manifest_json IS NULL"), 1);
+    // A second export replaces the workbook in place and is logged again.
+    const std::filesystem::path first_path = r["path"].get<std::string>();
+    EXPECT_EQ(ok("it_export_cat_return_mapping", {{"matterId", id}})["path"], r["path"]);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first_path.parent_path()), {}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'it38_mapping_xlsx' AND manifest_json IS NULL"), 2);
     // The mapping's own export is the preparer's sheet, kept out of the
     // matter's documents; asked for by its export key, the workbook is filed.
     const std::string live_files = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL";

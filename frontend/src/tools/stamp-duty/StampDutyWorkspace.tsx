@@ -26,7 +26,7 @@ import { BreakdownCard } from './BreakdownCard'
 import { CalculationForm } from './CalculationForm'
 import { stampDutyKeys, useRateTable, useStampDutyContext, useStampDutyDocument } from './queries'
 import { ReliefList } from './ReliefList'
-import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, VACANT_HOME_WORDS, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
+import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, isPrimaryAt, primaryScenario, renameScenario, setAnswer, VACANT_HOME_WORDS, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
 import { failToast, fixedToast } from '../../lib/failToast'
@@ -281,23 +281,23 @@ function ScenarioComparison({ detail, edit }: { detail: StampDutyDetail; edit: (
             <tr className="border-b text-left"><th className="py-1 pr-2">Scenario</th><th className="py-1 pr-2 text-right">Total duty</th><th className="py-1 pr-2 text-right">vs standard</th><th className="py-1 pr-2 text-right">Rate</th><th className="py-1"><span className="sr-only">Actions</span></th></tr>
           </thead>
           <tbody>
-            {detail.scenarios.map((s, i) => (
+            {detail.scenarios.map((s, i) => { const isPrimary = isPrimaryAt(detail, i); return (
               <tr key={i} data-scenario={s.id} className="border-b last:border-0">
                 <td className="py-1 pr-2">
-                  {s.is_primary ? <span className="font-semibold">{s.name}</span> : (
+                  {isPrimary ? <span className="font-semibold">{s.name}</span> : (
                     <Input aria-label="Scenario name" value={s.name} onChange={(e) => { const name = e.target.value; edit((d) => renameScenario(d, i, name)) }} />
                   )}
                 </td>
                 <td className="py-1 pr-2 text-right tabular-nums">{s.result ? formatEuro(s.result.total_duty) : '—'}</td>
-                <td className="py-1 pr-2 text-right tabular-nums">{versusStandard(s, primaryTotal)}</td>
+                <td className="py-1 pr-2 text-right tabular-nums">{versusStandard(s, primaryTotal, isPrimary)}</td>
                 <td className="py-1 pr-2 text-right tabular-nums">{s.result ? `${s.result.effective_rate_pct.toFixed(2)}%` : '—'}</td>
                 <td className="py-1 text-right">
-                  {!s.is_primary && (
+                  {!isPrimary && (
                     <Button variant="ghost" size="icon" aria-label={`Delete ${s.name}`} onClick={() => edit((d) => deleteScenario(d, i))}><Trash2 aria-hidden="true" /></Button>
                   )}
                 </td>
               </tr>
-            ))}
+            ) })}
           </tbody>
         </table>
       </CardContent>

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, aidCeilingWords, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, isDwellingClass, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard,
+  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard,
 } from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
@@ -128,6 +128,16 @@ describe('scenarios', () => {
     expect(renameScenario(d, 2, 'Gift').scenarios.map((s) => s.name)).toEqual(['Standard', 'Scenario 2', 'Gift'])
     expect(renameScenario(d, 0, 'Gift').scenarios[0].name).toBe('Standard')
     expect(deleteScenario(d, 1).scenarios.map((s) => s.name)).toEqual(['Standard', 'Scenario 3'])
+  })
+
+  it('takes only the first scenario marked primary as the primary: a later one so marked is renamed, compared and removed', () => {
+    const d = addScenario(doc(), 'a')
+    d.scenarios[1] = { ...d.scenarios[1], is_primary: true, result: { total_duty: 4500 } as Scenario['result'] }
+    expect([isPrimaryAt(d, 0), isPrimaryAt(d, 1)]).toEqual([true, false])
+    expect(renameScenario(d, 1, 'Gift').scenarios.map((s) => s.name)).toEqual(['Standard', 'Gift'])
+    expect(deleteScenario(d, 1).scenarios.map((s) => s.id)).toEqual(['p'])
+    expect(deleteScenario(d, 0)).toBe(d)
+    expect(versusStandard(d.scenarios[1], 5000, isPrimaryAt(d, 1))).toBe('\u2212€500.00')
   })
 
   it('compares with the primary total, with a true minus sign', () => {

@@ -286,18 +286,27 @@ export function addScenario(d: StampDutyDetail, id = newId()): StampDutyDetail {
 }
 
 // A scenario is named by its place in the list: a stored document may hold
-// two of one id, and an edit of one must not reach the other.
+// two of one id, and an edit of one must not reach the other. Likewise only
+// the first scenario marked primary is the primary: a later one so marked
+// (a stored document can hold one) is a comparison like any other, so it can
+// be renamed, compared and removed.
+export function isPrimaryAt(d: StampDutyDetail, index: number): boolean {
+  return index === primaryIndex(d)
+}
+
 export function deleteScenario(d: StampDutyDetail, index: number): StampDutyDetail {
-  return { ...d, scenarios: d.scenarios.filter((s, i) => i !== index || s.is_primary) }
+  if (isPrimaryAt(d, index)) return d
+  return { ...d, scenarios: d.scenarios.filter((_, i) => i !== index) }
 }
 
 export function renameScenario(d: StampDutyDetail, index: number, name: string): StampDutyDetail {
-  return { ...d, scenarios: d.scenarios.map((s, i) => (i === index && !s.is_primary ? { ...s, name } : s)) }
+  if (isPrimaryAt(d, index)) return d
+  return { ...d, scenarios: d.scenarios.map((s, i) => (i === index ? { ...s, name } : s)) }
 }
 
 /** "−€500.00", "+€500.00" or "—" against the primary's total (0 when it has none). */
-export function versusStandard(scenario: Scenario, primaryTotal: number): string {
-  if (scenario.is_primary || !scenario.result) return '—'
+export function versusStandard(scenario: Scenario, primaryTotal: number, isPrimary = scenario.is_primary): string {
+  if (isPrimary || !scenario.result) return '—'
   const diff = scenario.result.total_duty - primaryTotal
   if (diff === 0) return '—'
   return `${diff < 0 ? '\u2212' : '+'}${formatEuro(Math.abs(diff))}`
