@@ -109,6 +109,17 @@ TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
     EXPECT_EQ(text("SELECT manifest_json FROM intake_exports WHERE export_type = 'terms_pdf'"),
               R"({"template":"terms_of_business"})");
 
+    // The same document again goes to the same path, replacing the earlier
+    // file, and is logged a second time.
+    json terms = ok("intake_get_settings");
+    terms["terms_of_business_template"] = "TERMS OF BUSINESS, SECOND ISSUE";
+    ok("intake_save_settings", {{"settings", terms}});
+    json again = ok("intake_export_document", {{"matterId", id}, {"exportType", "terms_pdf"}});
+    EXPECT_EQ(again["path"], folder + "/Terms_of_Business.pdf");
+    EXPECT_NE(pdf_text(slurp(again["path"])).find("TERMS OF BUSINESS, SECOND ISSUE"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '" + id + "' AND export_type = 'terms_pdf'"),
+              2);
+
     EXPECT_EQ(fail("intake_export_document", {{"matterId", id}, {"exportType", "engagement_letter"}}),
               "Validation error: Unknown export type: engagement_letter");
     EXPECT_EQ(fail("intake_export_document", {{"exportType", "terms_pdf"}}),
@@ -303,6 +314,30 @@ TEST_F(Versions, ClientDirectoryFillsANewIntake) {
 
 TEST_F(Versions, SettingsSaveAndReadBack) {
     json s = ok("intake_get_settings");
+    // A fresh installation's row holds these texts word for word (the
+    // schema's own longer column defaults never reach it), no folder, and
+    // the time it was seeded.
+    json seeded = s;
+    seeded.erase("updated_at");
+    EXPECT_EQ(seeded, json({
+        {"default_mode", "quick"},
+        {"engagement_letter_template",
+         "Dear {{client_name}},\n\nWe are pleased to act for you in connection with {{matter_description}} "
+         "(Ref: {{matter_reference}}).\n\n{{fee_summary}}\n\nYours faithfully,\n{{firm_name}}"},
+        {"terms_of_business_template",
+         "TERMS OF BUSINESS\n\nMatter: {{matter_description}}\nReference: {{matter_reference}}\n\n{{payment_terms}}"},
+        {"client_info_sheet_template",
+         "MATTER INFORMATION SHEET\n\nClient: {{client_name}}\nProperty: {{property_address}}\nMatter type: "
+         "{{matter_type}}"},
+        {"file_opening_checklist_template",
+         "INTERNAL FILE OPENING CHECKLIST\n\n[ ] Client ID verified\n[ ] AML risk: {{aml_risk_level}}"},
+        {"disclaimer_text",
+         "This tool assists with matter intake and document drafting only. It does not constitute legal advice, "
+         "AML compliance certification, or conflict checking."},
+        {"export_folder_path", nullptr},
+    }));
+    EXPECT_EQ(text("SELECT updated_at FROM intake_settings WHERE id = 'default'"),
+              text("SELECT created_at FROM intake_templates WHERE id = 'other'"));
     EXPECT_EQ(s["default_mode"], "quick");
     s["default_mode"] = "full";
     s["export_folder_path"] = "  ";
@@ -315,6 +350,7 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     EXPECT_EQ(saved["export_folder_path"], "  ");
     EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("intake_get_settings"), saved);
+    EXPECT_EQ(count("SELECT sync_version FROM intake_settings WHERE id = 'default'"), 2);
     s["export_folder_path"] = "";
     EXPECT_EQ(ok("intake_save_settings", {{"settings", s}})["export_folder_path"], "");
     s.erase("export_folder_path");

@@ -4,6 +4,7 @@
 #include "db/seed_rows.hpp"
 #include "json/json.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
+#include "modules/matter_intake/records/results.hpp"
 
 namespace tb::intake {
 
@@ -13,16 +14,22 @@ using namespace db::seed;
 Result<void> seed_intake_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM intake_settings"));
-    if (no_settings)
-        TB_TRY_VOID(insert_row(
-            c, "intake_settings",
-            Cols{{"id", "default"}, {"default_mode", "quick"}, {"export_folder_path", nullptr},
-                 {"engagement_letter_template", "Dear {{client_name}},\n\nWe are pleased to act for you in connection with {{matter_description}} (Ref: {{matter_reference}}).\n\n{{fee_summary}}\n\nYours faithfully,\n{{firm_name}}"},
-                 {"terms_of_business_template", "TERMS OF BUSINESS\n\nMatter: {{matter_description}}\nReference: {{matter_reference}}\n\n{{payment_terms}}"},
-                 {"client_info_sheet_template", "MATTER INFORMATION SHEET\n\nClient: {{client_name}}\nProperty: {{property_address}}\nMatter type: {{matter_type}}"},
-                 {"file_opening_checklist_template", "INTERNAL FILE OPENING CHECKLIST\n\n[ ] Client ID verified\n[ ] AML risk: {{aml_risk_level}}"},
-                 {"disclaimer_text", "This tool assists with matter intake and document drafting only. It does not constitute legal advice, AML compliance certification, or conflict checking."},
-                 {"updated_at", now}}));
+    if (no_settings) {
+        // The row a fresh installation starts with is the defaults record, the
+        // one copy of the seeded texts; the schema's longer column defaults are
+        // never used.
+        const IntakeSettings d = default_intake_settings();
+        TB_TRY_VOID(insert_row(c, "intake_settings",
+                               Cols{{"id", "default"},
+                                    {"default_mode", json::enum_name(d.default_mode)},
+                                    {"export_folder_path", nullptr},
+                                    {"engagement_letter_template", d.engagement_letter_template},
+                                    {"terms_of_business_template", d.terms_of_business_template},
+                                    {"client_info_sheet_template", d.client_info_sheet_template},
+                                    {"file_opening_checklist_template", d.file_opening_checklist_template},
+                                    {"disclaimer_text", d.disclaimer_text},
+                                    {"updated_at", now}}));
+    }
     TB_TRY(bool no_templates, no_rows(c, "SELECT COUNT(*) FROM intake_templates"));
     if (!no_templates) return {};
     // The stored rows are the built-in catalogue written out, so the list the
