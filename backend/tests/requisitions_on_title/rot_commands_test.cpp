@@ -94,6 +94,7 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     json versions = ok("rot_list_versions", {{"matterId", matter_id_}});
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0]["label"], "Later");
+    EXPECT_EQ(ok("rot_list_versions", {{"matterId", "no-such-matter"}}), json::array());
 
     json restored = ok("rot_restore_version", {{"versionId", v["id"]}});
     EXPECT_EQ(restored["property"]["address"], "4 Elm Row, Dublin 4");
