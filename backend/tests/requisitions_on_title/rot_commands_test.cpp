@@ -94,6 +94,7 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     json versions = ok("rot_list_versions", {{"matterId", matter_id_}});
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0]["label"], "Later");
+    EXPECT_EQ(ok("rot_list_versions", {{"matterId", "no-such-matter"}}), json::array());
 
     json restored = ok("rot_restore_version", {{"versionId", v["id"]}});
     EXPECT_EQ(restored["property"]["address"], "4 Elm Row, Dublin 4");
@@ -111,9 +112,14 @@ TEST_F(Rot, ARestoreWritesTheVersionsOwnMatterWhateverItsSnapshotNames) {
     const std::string other = new_matter("Sale of 9 Ash Grove", "KB-0002");
     json d = detail();
     d["property"]["address"] = "4 Elm Row, Dublin 4";
-    d["updated_at"] = "2099-01-01T00:00:00Z";
-    json saved = save(d);
-    EXPECT_LT(saved["updated_at"].get<std::string>(), "2099");
+    // The save's own time is answered, whether the document sent a later or an earlier one.
+    json saved;
+    for (const char* sent : {"2099-01-01T00:00:00Z", "2000-01-01T00:00:00Z"}) {
+        d["updated_at"] = sent;
+        saved = save(d);
+        EXPECT_LT(saved["updated_at"].get<std::string>(), "2099") << sent;
+        EXPECT_GT(saved["updated_at"].get<std::string>(), "2026") << sent;
+    }
     json v = ok("rot_save_version", {{"matterId", matter_id_}, {"label", ""}});
     EXPECT_EQ(v["label"], "");
     EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>()), detail());
@@ -130,6 +136,33 @@ TEST_F(Rot, ARestoreWritesTheVersionsOwnMatterWhateverItsSnapshotNames) {
     EXPECT_EQ(restored["property"]["address"], "4 Elm Row, Dublin 4");
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data WHERE matter_id = '" + other + "'"), 0);
     EXPECT_EQ(detail(other)["property"]["address"], "");
+}
+
+// A version saved under an earlier catalogue (fewer requisitions, worded and
+// graded otherwise, in another order) comes back with today's catalogue: every
+// standard requisition in catalogue order, the catalogue's wording, and the
+// user's reply carried over by key.
+TEST_F(Rot, ARestoredVersionOfAnEarlierCatalogueIsRebuiltAgainstTodaysOne) {
+    json d = detail();
+    const json today = *item(d, "folio_copy");
+    (*item(d, "folio_copy"))["reply_text"] = "Folio DN1 enclosed";
+    save(d);
+    json v = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Before the new catalogue"}});
+    json old = json::parse(v["snapshot_json"].get<std::string>());
+    json folio = *item(old, "folio_copy");
+    folio["text"] = "An earlier wording";
+    folio["section"] = "general";
+    folio["risk_level"] = "low";
+    old["checklist_items"] = {*item(old, "vacant_possession"), folio};
+    exec("UPDATE rot_versions SET snapshot_json = ?1 WHERE id = ?2", old.dump(), v["id"].get<std::string>());
+
+    json restored = ok("rot_restore_version", {{"versionId", v["id"]}});
+    ASSERT_EQ(restored["checklist_items"].size(), 66u);
+    EXPECT_EQ(restored["checklist_items"][0]["key"], "pre_contract_enquiries");
+    const json& back = *item(restored, "folio_copy");
+    for (const char* k : {"text", "section", "risk_level", "visible"}) EXPECT_EQ(back[k], today[k]) << k;
+    EXPECT_EQ(back["reply_text"], "Folio DN1 enclosed");
+    EXPECT_EQ(detail(), restored);
 }
 
 TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndStaysBesideTheNextLendersPack) {

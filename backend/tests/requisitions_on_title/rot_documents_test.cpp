@@ -4,6 +4,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -282,6 +283,79 @@ TEST(RotDocuments, PreviewFollowsItsTemplate) {
 
     d.checklist_items.clear();
     EXPECT_NE(rot_preview_html(d).html.find("<h2>Requisitions (0)</h2>\n\n\n</body></html>"), std::string::npos);
+}
+
+// What the preview shows as the document's state changes: the rejoinder part
+// only in the rejoinders mode and with something to rejoin, a reply only when
+// it holds text and before the flag, the parties and folios as lists, empty
+// when there are none, and the progress line from the evaluation.
+TEST(RotDocuments, ThePreviewFollowsTheDocumentsState) {
+    const auto with_items = [](std::vector<RotChecklistItem> items) {
+        return [items](RotMatterDetail& d) { d.checklist_items = items; };
+    };
+    auto empty_reply = item("a", "Answered one", ItemStatus::answered);
+    empty_reply.reply_text = "";
+    auto raised_with_reply = item("q", "Raised with reply", ItemStatus::raised, true);
+    raised_with_reply.reply_text = "Not yet";
+    auto hidden = item("h", "Hidden", ItemStatus::pending, false, false);
+    struct Case {
+        const char* name;
+        std::function<void(RotMatterDetail&)> change;
+        std::vector<std::string> shown;
+        std::vector<std::string> not_shown;
+    } cases[] = {
+        {"first mode with items to rejoin", [](RotMatterDetail& d) { d.meta.export_mode = ExportMode::first; },
+         {"<strong>Export:</strong> First requisitions</p>"}, {"<h2>Rejoinders", "Numbering format"}},
+        {"rejoinders mode with nothing to rejoin",
+         [](RotMatterDetail& d) {
+             d.meta.export_mode = ExportMode::rejoinders;
+             d.checklist_items = {item("e", "Answered without reply", ItemStatus::answered)};
+         },
+         {"[Answered]</span></p></div>\n\n</body></html>"}, {"<h2>Rejoinders", "Numbering format"}},
+        {"full mode, supplemental export",
+         [](RotMatterDetail& d) {
+             d.meta.mode = RotMode::full;
+             d.meta.export_mode = ExportMode::supplemental;
+         },
+         {"<p><strong>Mode:</strong> Full | <strong>Export:</strong> Supplemental requisitions</p>"}, {}},
+        {"a reply of empty text", with_items({empty_reply}),
+         {"<strong>1.</strong> Answered one <span class=\"status\">[Answered]</span></p></div>"}, {"class=\"reply\""}},
+        {"a raised item with a reply", with_items({raised_with_reply}),
+         {"[Raised]</span></p><p class=\"reply\"><strong>Reply:</strong> Not yet</p><p class=\"raised\">Rejoinder "
+          "flagged</p></div>"},
+         {}},
+        {"parties and folios",
+         [](RotMatterDetail& d) {
+             d.parties.vendor_names = {"Se\xC3\xA1n \xC3\x93 Murch\xC3\xBA", "B & C"};
+             d.parties.purchaser_names = {};
+             d.property.folios = {};
+         },
+         {"\n<p><strong>Folios:</strong> </p>\n<h2>Parties</h2>\n<p><strong>Vendor(s):</strong> Se\xC3\xA1n \xC3\x93 "
+          "Murch\xC3\xBA, B &amp; C</p>\n<p><strong>Purchaser(s):</strong> </p>\n<p><strong>Vendor's "
+          "Solicitors:</strong> Vendor &amp; Co</p>\n"},
+         {}},
+        {"three answered, one N/A and two pending",
+         with_items({item("a1", "A1", ItemStatus::answered), item("a2", "A2", ItemStatus::answered),
+                     item("a3", "A3", ItemStatus::answered), item("n1", "N1", ItemStatus::na),
+                     item("p1", "P1", ItemStatus::pending), item("p2", "P2", ItemStatus::pending), hidden}),
+         {"\n  <strong>Progress:</strong> 66.7% complete (4/6 answered, 0 raised)\n", "<h2>Requisitions (5)</h2>"},
+         {"N1", "Hidden"}},
+        {"no visible items", with_items({hidden}),
+         {"\n  <strong>Progress:</strong> 0.0% complete (0/0 answered, 0 raised)\n",
+          "<h2>Requisitions (0)</h2>\n\n\n</body></html>"},
+         {"Hidden"}},
+    };
+    for (const auto& c : cases) {
+        auto d = document();
+        c.change(d);
+        const auto p = rot_preview_html(d);
+        EXPECT_TRUE(p.html.starts_with("<!DOCTYPE html>\n")) << c.name;
+        for (const auto& s : c.shown) EXPECT_NE(p.html.find(s), std::string::npos) << c.name << ": " << s << "\n" << p.html;
+        for (const auto& s : c.not_shown) EXPECT_EQ(p.html.find(s), std::string::npos) << c.name << ": " << s;
+        EXPECT_EQ(p.evaluation.progress.total_visible,
+                  std::count_if(d.checklist_items.begin(), d.checklist_items.end(), [](const auto& i) { return i.visible; }))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ TEST_F(RotExports, OneDocumentIsWrittenLoggedAndFiled) {
     const std::string text_of_letter = pdf_text(slurp(matter_folder() / "Cover_Letter.pdf"));
     EXPECT_NE(text_of_letter.find("Re: Sale of 4 Elm Row to the Purchaser"), std::string::npos) << text_of_letter;
 
-    EXPECT_EQ(fail("rot_export_document", {{"matterId", matter_id_}, {"exportType", "checklist_docx"}}),
-              "Validation error: Unknown export type: checklist_docx");
+    for (const char* unknown : {"checklist_docx", "REQUISITIONS_PDF"})
+        EXPECT_EQ(fail("rot_export_document", {{"matterId", matter_id_}, {"exportType", unknown}}),
+                  std::string("Validation error: Unknown export type: ") + unknown);
     EXPECT_NE(fail("rot_export_document", {{"matterId", "ghost"}, {"exportType", "checklist_docx"}}).find("Matter not found"),
               std::string::npos);
 }
@@ -81,6 +82,15 @@ TEST_F(RotExports, AFailedPackageLeavesNoPartialFileAndNoLogRow) {
     for (const auto& e : fs::directory_iterator(matter_folder()))
         EXPECT_EQ(e.path().filename().string().find(".tb-part"), std::string::npos) << e.path();
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports"), 0);
+}
+
+// The matter's folder takes the first 40 characters of its title, letters
+// of the Irish alphabet kept as letters.
+TEST_F(RotExports, AMattersFolderTakesTheFirstFortyCharactersOfItsTitle) {
+    const std::string long_title = new_matter("Purchase of Teach U\xC3\xAD Bhriain, 12 B\xC3\xB3thar na Tr\xC3\xA1, Gaillimh", "KB-0003");
+    json r = ok("rot_export_document", {{"matterId", long_title}, {"exportType", "checklist_pdf"}});
+    EXPECT_EQ(fs::path(r["path"].get<std::string>()).parent_path(),
+              fs::path(export_dir_) / ("requisitions-on-title_Purchase_of_Teach_U\xC3\xAD_Bhriain__12_B\xC3\xB3thar__" + long_title));
 }
 
 // The firm's export folder comes first, the requisitions settings' own only

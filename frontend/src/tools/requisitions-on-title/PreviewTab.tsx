@@ -28,8 +28,13 @@ export default function PreviewTab() {
   const refresh = useCallback(() => {
     const mine = ++run.current
     setLoading(true)
+    // A preview that could not be made is told, not left to pass for none.
     rotApi.getPreview(matterId)
-      .then((p) => mine === run.current && setPreview(p), () => mine === run.current && setPreview(null))
+      .then((p) => mine === run.current && setPreview(p), (err) => {
+        if (mine !== run.current) return
+        setPreview(null)
+        fixedToast('Failed to load preview', err)
+      })
       .finally(() => mine === run.current && setLoading(false))
   }, [matterId])
   // Fetched when the tab opens and again whenever the stored document changes.
