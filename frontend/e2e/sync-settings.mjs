@@ -301,6 +301,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a Microsoft 365 status that cannot be read says so, offers no "Connect" over the connection in place, and "Try again" reads it', async () => {
+    const refuse = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    await page.route('**/invoke/graph_get_status', refuse)
+    try {
+      await page.reload()
+      await graphCard.getByTestId('graph-status-failed').filter({ hasText: 'The Microsoft 365 status could not be read: Database error: disk I/O error' }).waitFor()
+      if (await graphCard.getByTestId('graph-connection').count()) throw new Error('a connection is shown for a status that could not be read')
+      if (await graphCard.getByRole('button', { name: 'Connect' }).count()) throw new Error('"Connect" is offered while the connection may be in place')
+    } finally {
+      await page.unroute('**/invoke/graph_get_status', refuse)
+    }
+    await graphCard.getByRole('button', { name: 'Try again' }).click()
+    await graphCard.getByTestId('graph-connection').filter({ hasText: /^Connected$/ }).waitFor()
+    await graphCard.getByRole('button', { name: 'Disconnect' }).waitFor()
+    return true
+  })
+
   await h.step('"Disconnect" ends the connection and turns the OneDrive API sync off', async () => {
     await graphCard.getByRole('button', { name: 'Disconnect' }).click()
     await h.toast('Microsoft 365 disconnected').waitFor()

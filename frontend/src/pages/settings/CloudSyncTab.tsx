@@ -59,19 +59,22 @@ function LeftAside({ skipped, testId }: { skipped: readonly SkippedMatter[]; tes
   )
 }
 
+/** A status that could not be read, with its reason and "Try again". */
+function StatusReadFailed({ what, query, testId }: { what: string; query: UseQueryResult<unknown>; testId: string }) {
+  return (
+    <div className="flex flex-wrap items-center gap-2 text-sm" data-testid={testId}>
+      <p role="alert">{what} could not be read: {errorText(query.error, 'no reason was given')}</p>
+      <Button size="sm" variant="outline" disabled={query.isFetching} onClick={() => void query.refetch()}>Try again</Button>
+    </div>
+  )
+}
+
 /**
  * The sync status, its pending count and last run. A state that could not be
  * read is said to be so, not shown as "Disabled": sync may well be on.
  */
 function SyncStatusLine({ query, testId }: { query: UseQueryResult<SyncState>; testId?: string }) {
-  if (query.isError) {
-    return (
-      <div className="flex flex-wrap items-center gap-2 text-sm" data-testid="sync-status-failed">
-        <p role="alert">The sync status could not be read: {errorText(query.error, 'no reason was given')}</p>
-        <Button size="sm" variant="outline" disabled={query.isFetching} onClick={() => void query.refetch()}>Try again</Button>
-      </div>
-    )
-  }
+  if (query.isError) return <StatusReadFailed what="The sync status" query={query} testId="sync-status-failed" />
   const state: SyncState = query.data ?? defaultSyncState
   return (
     <div className="flex flex-wrap items-center gap-2 text-sm">
@@ -107,7 +110,7 @@ export function CloudSyncTab() {
   const stateKey = queryKeys.syncState(cloudOn)
   const statusKey = queryKeys.graphStatus(graphOn)
   const stateQuery = useQuery({ queryKey: stateKey, queryFn: getSyncState, retry: false })
-  const statusQuery = useQuery({ queryKey: statusKey, queryFn: () => graphGetStatus().catch(() => null), retry: false })
+  const statusQuery = useQuery({ queryKey: statusKey, queryFn: graphGetStatus, retry: false })
   const state: SyncState = stateQuery.data ?? defaultSyncState
   const graph: GraphStatus | null = statusQuery.data ?? null
   const setState = (s: SyncState) => queryClient.setQueryData(stateKey, s)
@@ -326,15 +329,20 @@ export function CloudSyncTab() {
               The ID of your firm's app registration in Microsoft Entra ID (Azure portal → App registrations → your app → Overview). The app needs "Allow public client flows" switched on and the delegated permissions Files.ReadWrite and offline_access. Sign-in uses it; Tollbrae ships no ID of its own.
             </p>
           </div>
-          <div className="flex flex-wrap items-center gap-2 text-sm">
-            <span className="font-medium">Connection</span>
-            <Badge variant={graph?.connected ? 'default' : 'secondary'} data-testid="graph-connection">{graph?.connected ? 'Connected' : 'Not connected'}</Badge>
-            {graph?.account_email && <Badge variant="outline">{graph.account_email}</Badge>}
-            {graph?.last_synced_at && <span className="text-muted-foreground">Last API sync: {dateTime(graph.last_synced_at)}</span>}
-            {graph?.remote_path && <span className="text-muted-foreground">Remote path: <code>{graph.remote_path}</code></span>}
-          </div>
+          {statusQuery.isError ? (
+            <StatusReadFailed what="The Microsoft 365 status" query={statusQuery} testId="graph-status-failed" />
+          ) : (
+            <div className="flex flex-wrap items-center gap-2 text-sm">
+              <span className="font-medium">Connection</span>
+              <Badge variant={graph?.connected ? 'default' : 'secondary'} data-testid="graph-connection">{graph?.connected ? 'Connected' : 'Not connected'}</Badge>
+              {graph?.account_email && <Badge variant="outline">{graph.account_email}</Badge>}
+              {graph?.last_synced_at && <span className="text-muted-foreground">Last API sync: {dateTime(graph.last_synced_at)}</span>}
+              {graph?.remote_path && <span className="text-muted-foreground">Remote path: <code>{graph.remote_path}</code></span>}
+            </div>
+          )}
           <div className="flex flex-wrap gap-2">
-            {graph?.connected ? (
+            {/* A connection that may be in place is neither offered again nor ended unseen. */}
+            {statusQuery.isError ? null : graph?.connected ? (
               <Button variant="outline" onClick={() => void disconnect()}><Unlink aria-hidden="true" />Disconnect</Button>
             ) : (
               <Button variant="outline" disabled={waiting} className={waiting ? 'animate-pulse' : undefined} onClick={() => void connect()}>
