@@ -113,6 +113,20 @@ await h.main(async () => {
     return true
   })
 
+  // The overview opened afresh with the given import card offered in place
+  // of the matter's own, so a check can show what any tool's card holds.
+  const withImportCard = async (card, act) => {
+    await page.route('**/invoke/tdr_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify([card]) }))
+    try {
+      await page.reload()
+      await h.signInIfAsked()
+      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+      return await act(workspace.getByTestId('tdr-context-entry'))
+    } finally {
+      await page.unroute('**/invoke/tdr_get_matter_context')
+    }
+  }
+
   await h.check('an import card sends the findings it shows and no checklist entries', async () => {
     // A requisitions card whose entry would mark a still pending point clear;
     // its finding names a defect the register already holds, so adds none.
@@ -122,18 +136,11 @@ await h.main(async () => {
       county: null, folios: ['DN1234F'], buyers: [], sellers: [], completion_date: null, findings: [finding],
       checklist_items: [{ item_key: pending.item_key, title: pending.title, status: 'clear', section: 'title' }] }
     const calls = watchCalls(page)
-    await page.route('**/invoke/tdr_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify([card]) }))
-    try {
-      await page.reload()
-      await h.signInIfAsked()
-      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
-      const entry = workspace.getByTestId('tdr-context-entry')
+    await withImportCard(card, async (entry) => {
       await entry.getByText('1 potential defect detected').waitFor()
       await entry.getByRole('button', { name: 'Import from Requisitions on Title' }).click()
       await h.toast('Imported from Requisitions on Title').waitFor()
-    } finally {
-      await page.unroute('**/invoke/tdr_get_matter_context')
-    }
+    })
     const sent = JSON.parse(calls.sentOf('tdr_apply_context').at(-1)?.body ?? '{}').import
     const point = (await stored()).investigation_items.find((i) => i.item_key === pending.item_key)
     return {
@@ -147,21 +154,14 @@ await h.main(async () => {
     const card = { source_tool: 'contract-for-sale', client_name: null, reference: 'TD-9', property_address: '7 Birch Lane, Cork', property_type: null, tenure: null,
       county: null, folios: ['CK111F', 'CK222L'], buyers: ['Aoife Byrne', 'Liam Byrne'], sellers: ['Seán Ó Briain', 'Niamh Walsh'], completion_date: null,
       findings: [finding(1), finding(2)], checklist_items: [] }
-    await page.route('**/invoke/tdr_get_matter_context', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify([card]) }))
-    try {
-      await page.reload()
-      await h.signInIfAsked()
-      await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
-      const entry = workspace.getByTestId('tdr-context-entry')
+    return withImportCard(card, async (entry) => {
       await entry.getByText('2 potential defects detected').waitFor()
       const lines = []
       for (const text of ['Import from Contract for Sale', 'Property: 7 Birch Lane, Cork', 'Reference: TD-9', 'Vendor(s): Seán Ó Briain, Niamh Walsh',
         'Purchaser(s): Aoife Byrne, Liam Byrne', 'CK111F', 'CK222L'])
         if (await entry.getByText(text, { exact: true }).count() === 0) lines.push(text)
       return { pass: lines.length === 0, detail: `missing: ${lines.join(' | ')}; the card reads ${JSON.stringify(await entry.innerText())}` }
-    } finally {
-      await page.unroute('**/invoke/tdr_get_matter_context')
-    }
+    })
   })
 
   await h.check('ticking the checklist shows investigation 75 % and readiness 63 %', async () => {

@@ -47,3 +47,15 @@ describe.each(tabs)('$tab tab copy email', (tab) => {
     else expect(writeText).toHaveBeenCalledWith(copied)
   })
 })
+
+describe('requisitions preview tab', () => {
+  // A preview the back end could not make is said so, never shown as if
+  // there were simply nothing to preview.
+  it('tells a preview that could not be made', async () => {
+    api.rotApi.getPreview.mockRejectedValue('Matter not found: m1')
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(PreviewTab))))
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load preview'))
+    expect(document.querySelector('iframe[title="Requisitions preview"]')).toBeNull()
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No preview available'))
+  })
+})
