@@ -368,8 +368,8 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
 // The estimate sums the assets that carry a value and is left out when none
 // does. A matter whose record was never opened offers the catalogue with its
 // record's values empty and only the firm's and the matter's further fields,
-// creating no record. Settings that cannot be read leave every value of the
-// list empty, while the matter's fields fail with the reading's error.
+// creating no record. Settings that cannot be read fail the list and the
+// matter's fields alike with the reading's error; the catalogue still answers.
 TEST_F(FlsDocuments, TheFieldsOfValuedAssetsOfANeverOpenedRecordAndOfUnreadableSettings) {
     auto asset = [](int n, const json& value) {
         return json{{"id", "a" + std::to_string(n)}, {"description", "Asset " + std::to_string(n)},
@@ -412,9 +412,11 @@ TEST_F(FlsDocuments, TheFieldsOfValuedAssetsOfANeverOpenedRecordAndOfUnreadableS
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm2'"), 0);
 
     exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
-    EXPECT_EQ(ok("fls_list_available_fields", {{"matterId", "m1"}}), catalogue);
-    EXPECT_EQ(fail("fls_get_matter_fields", {{"matterId", "m1"}}),
-              "A saved record could not be read: EOF while parsing an object at line 1 column 1");
+    for (const char* command : {"fls_list_available_fields", "fls_get_matter_fields"})
+        EXPECT_EQ(fail(command, {{"matterId", "m1"}}),
+                  "A saved record could not be read: EOF while parsing an object at line 1 column 1")
+            << command;
+    EXPECT_EQ(ok("fls_list_placeholder_catalog"), catalogue);
 }
 
 // A preview fills each token from the template's map when it has an entry,

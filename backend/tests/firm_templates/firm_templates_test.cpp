@@ -501,12 +501,24 @@ TEST_F(FirmTemplates, AvailableFieldsCatalogueAndMatterValues) {
 // are told, never answered as a matter with no fields; the catalogue, which
 // reads neither, still answers.
 TEST_F(FirmTemplates, AMattersFieldListsTellWhatCouldNotBeRead) {
-    exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
-    for (const char* command : {"ft_list_available_fields", "lng_list_available_fields", "sda_list_available_fields"}) {
-        const std::string refused = fail(command, {{"matterId", "m1"}});
-        EXPECT_NE(refused.find("EOF while parsing"), std::string::npos) << command << ": " << refused;
+    const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
+    const struct {
+        const char* spoil;
+        const char* refused;
+    } cases[] = {
+        {"UPDATE settings SET data_json = '{' WHERE id = 'default'", "EOF while parsing"},
+        {"DELETE FROM branding", "Not found: Branding not found"},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+        exec(c.spoil);
+        for (const char* command : {"ft_list_available_fields", "lng_list_available_fields", "sda_list_available_fields",
+                                    "wd_list_available_fields", "fls_list_available_fields"}) {
+            const std::string refused = fail(command, {{"matterId", "m1"}});
+            EXPECT_NE(refused.find(c.refused), std::string::npos) << c.spoil << ", " << command << ": " << refused;
+        }
+        EXPECT_EQ(ok("ft_list_available_fields", {{"matterId", nullptr}}).size(), 37u) << c.spoil;
     }
-    EXPECT_EQ(ok("ft_list_available_fields", {{"matterId", nullptr}}).size(), 37u);
 }
 
 // A firm letter goes into the very folder the matter's letters go to, so

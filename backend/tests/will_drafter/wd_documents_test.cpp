@@ -137,9 +137,11 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     for (const auto& e : fields)
         if (e["key"] == "date_short") extra = e["label"] == "date short" && e["group"] == "Other" && e["source"] == "matter";
     EXPECT_TRUE(extra);
-    // Settings that cannot be read leave the catalogue alone, its values empty.
+    // Settings that cannot be read are told, never a matter with no values;
+    // the catalogue, which reads no settings, still answers.
     exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
-    EXPECT_EQ(ok("wd_list_available_fields", {{"matterId", "m1"}}), catalogue);
+    EXPECT_NE(fail("wd_list_available_fields", {{"matterId", "m1"}}).find("EOF while parsing"), std::string::npos);
+    EXPECT_EQ(ok("wd_list_placeholder_catalog"), catalogue);
 
     EXPECT_EQ(tb::json::hash_hex(tb::json::template_file_hash("abc")), "4aa3e4b34416e6c9");
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({}), "d1fba762150c532c");

@@ -58,10 +58,11 @@ public:
                              const settings::BrandingSettings& b) const;
     // The catalogue (values empty), named for the tool.
     std::vector<firm_templates::FieldCatalogEntry> catalogue() const;
-    // The catalogue with the matter's values, then the fields it lacks; the
-    // values are empty when the settings or the branding cannot be read.
-    std::vector<firm_templates::FieldCatalogEntry> available_fields(db::Connection& c,
-                                                                    const std::string& matter_id) const;
+    // The catalogue with the matter's values, then the fields it lacks.
+    // Settings or branding that cannot be read are answered as the read's
+    // error, never as a matter with no values.
+    Result<std::vector<firm_templates::FieldCatalogEntry>> available_fields(db::Connection& c,
+                                                                            const std::string& matter_id) const;
     Result<Settings> doc_settings(db::Connection& c) const;
 
     // The draft when given (editor HTML, read as text; an empty one

@@ -83,13 +83,11 @@ std::vector<firm_templates::FieldCatalogEntry> DraftDocuments<Tool, Hit, Audit>:
 }
 
 template <class Tool, class Hit, class Audit>
-std::vector<firm_templates::FieldCatalogEntry> DraftDocuments<Tool, Hit, Audit>::available_fields(
+Result<std::vector<firm_templates::FieldCatalogEntry>> DraftDocuments<Tool, Hit, Audit>::available_fields(
     db::Connection& c, const std::string& matter_id) const {
-    FieldValues values;
-    auto s = repo::read_settings(c);
-    auto b = repo::read_branding(c);
-    if (s.ok() && b.ok()) values = fill_context(c, matter_id, s.value(), b.value());
-    return firm_templates::merge_available_fields(catalogue(), std::move(values));
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    return firm_templates::merge_available_fields(catalogue(), fill_context(c, matter_id, s, b));
 }
 
 template <class Tool, class Hit, class Audit>

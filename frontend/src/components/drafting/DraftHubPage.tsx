@@ -74,7 +74,7 @@ function Hub() {
   const queryClient = useQueryClient()
   const favourite = useFavourite()
   const client = useEditorClient()
-  const choice = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields)
+  const choice = useHubTemplateChoice<WdTemplate>(cases, tool.api.listAvailableFields, 'reason')
   const library = (shown: WdTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={tool.id} words={tool.templateWords}
       client={client} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} unread={unread} />

@@ -30,6 +30,8 @@ export default function GenerateTab() {
   useReadFailureToast(query, 'Failed to load templates', 'reason')
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
+  // Fields that could not be read are said so, never offered as a matter with none.
+  useReadFailureToast(fields, 'Failed to load fields', 'reason')
   const generated = async () => {
     await queryClient.invalidateQueries({ queryKey: generatedKey(tool.id, matterId) })
     await refreshDetail()

@@ -35,6 +35,8 @@ export function GenerateTab({ matterId, reload }: TabProps) {
   useReadFailureToast(query, 'Failed to load templates', 'fixed')
   const favourite = useFavourite()
   const fields = useMatterFields(matterId)
+  // Fields that could not be read are said so, never offered as a matter with none.
+  useReadFailureToast(fields, 'Failed to load fields', 'fixed')
   return (
     <DocumentGenerateTab
       {...setup}

@@ -55,7 +55,7 @@ export default function HubPage() {
   const favourites = templates.filter((t) => t.is_favourite)
   const queryClient = useQueryClient()
   const favourite = useFavourite()
-  const choice = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields)
+  const choice = useHubTemplateChoice<LmudTemplate>(cases, lmudApi.listAvailableFields, 'fixed')
   const library = (shown: LmudTemplate[], withFilter: boolean) => (
     <HubTemplateLibrary templates={shown} categories={categories} withFilter={withFilter} choice={choice} cases={cases} toolId={TOOL_ID} words={leaseholdWords}
       client={editorClient} onFavourite={(t) => void favourite(t)} onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })} unread={unread} />

@@ -34,6 +34,8 @@ export function GenerateTab() {
   // A library that could not be read is said so, never shown as one with no letter types.
   useReadFailureToast(templates, 'Failed to load templates')
   const fields = useQuery({ queryKey: ['lng-fields', matterId], queryFn: () => lettersApi.listAvailableFields(matterId), retry: false })
+  // Fields that could not be read are said so, never offered as a matter with none.
+  useReadFailureToast(fields, 'Failed to load fields')
 
   async function star(templateId: string) {
     if (!profileId) return

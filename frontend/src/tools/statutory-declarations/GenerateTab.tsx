@@ -32,11 +32,13 @@ export default function GenerateTab({ matterId, onGenerated }: { matterId: strin
   // A library that could not be read is said so, never shown as one with no declaration types.
   useReadFailureToast(read, 'Failed to load templates')
   const fields = useMatterFields(matterId)
+  // Fields that could not be read are said so, never offered as a matter with none.
+  useReadFailureToast(fields, 'Failed to load fields')
   return (
     <DocumentGenerateTab
       {...setup}
       library={{ templates, categories: declarationCategories, onFavourite: (t) => void star(t), savePlaceholderMap: sdaApi.savePlaceholderMap, onTemplateSaved: () => void reload(), unread: read.isError && !read.data }}
-      fields={fields}
+      fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => sdaApi.previewDeclaration({ matterId, templateId, draftHtml: draftHtml || null })}
       generateFromTemplate={(templateId, draftHtml) => sdaApi.generateDeclaration({ matterId, templateId, draftHtml: draftHtml || null, actorProfileId: profileId })}
       custom={{

@@ -38,7 +38,7 @@ export function GuideTab({ matterId }: { matterId: string }) {
         <h2 className="text-lg font-semibold">Template guide</h2>
         <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Statutory Declarations &amp; Affidavits.</p>
       </div>
-      <PlaceholderCatalogue fields={fields.length ? fields : undefined} />
+      <PlaceholderCatalogue fields={fields.data?.length ? fields.data : undefined} />
     </div>
   )
 }

@@ -9,15 +9,15 @@ export function templatesKey(profileId: string | null) {
   return ['sda-templates', profileId] as const
 }
 
-/** The matter's fields, loaded once per matter; a failed load leaves none. */
+/** The matter's fields, loaded once per matter (a failed load is the query's error, never a matter with none). */
 export function useMatterFields(matterId: string | null) {
   return useQuery<FieldEntry[]>({
     queryKey: ['sda-fields', matterId],
-    queryFn: () => sdaApi.listAvailableFields(matterId!).catch(() => []),
+    queryFn: () => sdaApi.listAvailableFields(matterId!),
     enabled: !!matterId,
     staleTime: Infinity,
     retry: false,
-  }).data ?? []
+  })
 }
 
 /** The template list with its category filter and stars, for the current profile. */

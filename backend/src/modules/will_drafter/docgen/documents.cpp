@@ -32,7 +32,7 @@ FieldValues build_will_fill_context(db::Connection& c, const std::string& matter
     return will_documents().fill_context(c, matter_id, s, b);
 }
 
-std::vector<AvailableField> will_available_fields(db::Connection& c, const std::string& matter_id) {
+Result<std::vector<AvailableField>> will_available_fields(db::Connection& c, const std::string& matter_id) {
     return will_documents().available_fields(c, matter_id);
 }
 

@@ -10,6 +10,7 @@ import { Field, Select } from '../../ui/input'
 import type { FieldEntry, LibraryTemplate } from './rules'
 import { TemplateLibraryEditor, type TemplateLibraryEditorProps } from './TemplateLibraryEditor'
 import type { TemplateToolWords } from './words'
+import { failToast, type FailWording } from '../../../lib/failToast'
 
 /** A case that uses the tool, as the hub lists it. */
 export interface HubCase {
@@ -21,10 +22,11 @@ export interface HubCase {
 /**
  * The hub's chosen template and case. Choosing a template takes the tool's
  * only case when none is chosen yet, and reads the fields of the chosen case
- * (else the first) for the editor; without a case, or when the read fails,
- * the editor has no fields.
+ * (else the first) for the editor; without a case the editor has no fields.
+ * A read that fails is told ("Failed to load fields", worded as the tool
+ * words its failures), never passed off as a case with no fields.
  */
-export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly HubCase[], listFields: (matterId: string) => Promise<FieldEntry[]>) {
+export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly HubCase[], listFields: (matterId: string) => Promise<FieldEntry[]>, failWording?: FailWording) {
   const [selectedTemplate, setSelectedTemplate] = useState<T | null>(null)
   const [chosenCaseId, setChosenCaseId] = useState('')
   const [fields, setFields] = useState<FieldEntry[]>([])
@@ -47,9 +49,13 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
     }
     listFields(forFields).then(
       (f) => { if (mine === turn.current) setFields(f ?? []) },
-      () => { if (mine === turn.current) setFields([]) },
+      (err) => {
+        if (mine !== turn.current) return
+        setFields([])
+        failToast('Failed to load fields', err, failWording)
+      },
     )
-  }, [chosenCaseId, cases, listFields])
+  }, [chosenCaseId, cases, listFields, failWording])
   return { selectedTemplate, setSelectedTemplate, chosenCaseId, setChosenCaseId, fields, select, category, setCategory }
 }
 

@@ -1,8 +1,10 @@
 // A workspace's Templates and Generate tabs show the template library's
 // answer as it is: a library that could not be read is told, in the tool's
 // own wording, and is no library in which no template matches.
-import type { ReactElement } from 'react'
-import { describe, it, vi, type Mock } from 'vitest'
+import { act, type ReactElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi, type Mock } from 'vitest'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
 import { screenEachTest } from '../../../lib/testRoot'
 import type { DraftingTool } from '../../drafting/DraftContext'
@@ -64,5 +66,29 @@ describe('a workspace template library', () => {
   ])('of the %s tab shows each answer as it is', async (_tab, read, page, title, category, said) => {
     await expectListShowsEachAnswer({ root: screen.root, read, screen: page(), rows: [template(title, category)], row: title,
       empty: 'No templates match this filter.', toastError: toast.error, said, reason })
+  })
+})
+
+// A Generate tab's field list that could not be read (the settings or the
+// branding unreadable, say) is told in the tool's own wording, never offered
+// as a matter with no fields.
+describe('a workspace Generate tab whose matter fields could not be read', () => {
+  it.each<[string, Mock, Mock, () => ReactElement, unknown[]]>([
+    ['letters', reads.lng.listAvailableFields, reads.lng.listTemplates, () => <LngGenerateTab />, ['Failed to load fields', { description: reason }]],
+    ['declarations', reads.sda.listAvailableFields, reads.sda.listTemplates, () => <SdaGenerateTab matterId="m1" onGenerated={() => undefined} />, ['Failed to load fields', { description: reason }]],
+    ['leasehold', reads.lmud.listAvailableFields, reads.lmud.listTemplates, () => <LmudGenerateTab {...lmudTab} />, ['Failed to load fields']],
+  ])('tells it: %s', async (_tool, fields, templates, page, said) => {
+    templates.mockResolvedValue([])
+    fields.mockImplementation(async () => Promise.reject(reason))
+    try {
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
+      await vi.waitFor(async () => {
+        await act(async () => {})
+        expect(toast.error).toHaveBeenCalledWith(...said)
+      })
+    } finally {
+      fields.mockImplementation(async () => [])
+    }
   })
 })
