@@ -109,6 +109,23 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
 // A folder the caller chose may hold the user's own files: none is replaced,
 // the export goes beside it and the invoice keeps the path written. The
 // program's own files and a path with a NUL are refused.
+// An invoice goes out headed with the firm's name and address; with the
+// settings record unreadable it is refused in the reader's words, and no
+// file is left, rather than printed without them.
+TEST_F(TrbExport, AnInvoiceIsRefusedWhenTheFirmsDetailsCannotBeRead) {
+    exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
+    const std::string id = invoice_["id"];
+    const fs::path out = outside_.path() / "refused";
+    fs::create_directories(out);
+    for (const std::string format : {"pdf", "docx", "xlsx"}) {
+        auto r = export_as(id, format, out.string());
+        EXPECT_FALSE(r.ok) << format;
+        EXPECT_NE(r.error_text().find("EOF while parsing"), std::string::npos) << format << ": " << r.error_text();
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_EQ(text("SELECT COALESCE(output_pdf_path, '') FROM trb_invoices WHERE id = ?1", id), "");
+}
+
 TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
     const std::string id = invoice_["id"];
     const fs::path chosen = outside_.path() / "chosen";

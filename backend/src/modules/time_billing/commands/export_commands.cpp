@@ -41,7 +41,9 @@ Result<void> require_plain_id(const std::string& id, std::string_view what) {
 
 Result<InvoiceDocument> document_of(db::Connection& c, const TrbSettings& settings, const matter::Matter& m,
                                     const Invoice& inv) {
-    const auto app = repo::read_settings_or_default(c);
+    // The firm's name and address head the invoice: a settings record that
+    // cannot be read refuses the export rather than print an invoice without them.
+    TB_TRY(const auto app, repo::read_settings(c));
     InvoiceDocument d;
     d.firm_name = app.firm.firm_name;
     for (const auto* part : {&app.firm.address_line1, &app.firm.address_line2, &app.firm.city, &app.firm.county,
