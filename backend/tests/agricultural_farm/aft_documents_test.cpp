@@ -501,6 +501,13 @@ TEST_F(AftDocuments, TheForestryChecklist) {
     EXPECT_EQ(status_of(3), "   Status: Issue found — Licence lapsed 2024");
     EXPECT_EQ(status_of(5), "   Status: N/A");
     for (int entry : {4, 7, 8}) EXPECT_EQ(status_of(entry), "   Status: Manual check");
+    // Empty notes add nothing to the status; a reference and address are printed as given.
+    items[0].notes = "";
+    const auto given = tb::farm::forestry_checklist_body("FORESTRY LICENCE CHECKLIST", items, "KB-0001", "Kilbride, Co. Wicklow");
+    EXPECT_EQ(given[2], "Matter: KB-0001");
+    EXPECT_EQ(given[3], "Property: Kilbride, Co. Wicklow");
+    EXPECT_EQ(given[6 + 2], "   Status: Issue found");
+    EXPECT_EQ(given[6 + 2 * 4 + 2], "   Status: Issue found");
 
     json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_pdf"}});
     EXPECT_EQ(r["files"], json({"Forestry_Licence_Checklist.pdf"}));
@@ -510,6 +517,10 @@ TEST_F(AftDocuments, TheForestryChecklist) {
     json w = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_docx"}});
     const std::string docx = docx_text(read_bytes(w["path"].get<std::string>()));
     EXPECT_NE(docx.find("8. Client advised on forestry findings"), std::string::npos);
+    // The title stands as the document's heading and again as the body's first line.
+    const auto first = docx.find("FORESTRY LICENCE CHECKLIST");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(docx.find("FORESTRY LICENCE CHECKLIST", first + 1), std::string::npos);
 }
 
 TEST_F(AftDocuments, TheRiskWorkbook) {

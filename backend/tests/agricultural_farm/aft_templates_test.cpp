@@ -224,5 +224,89 @@ TEST_F(AftTemplates, UploadsReplacementsBodiesAndMapsAtTheirEdges) {
                      .empty());
 }
 
+// A template's detected placeholders and its map, as a caller sends them and
+// as its row holds them: a caller's that do not read refuse the call; a
+// stored text that does not read whole is an empty list or map, and the
+// template still loads.
+TEST_F(AftTemplates, PlaceholderRecordsReadFromTheCallerAndFromTheRow) {
+    const std::string id = template_id("partner_review_note");
+    const json stored = ok("aft_get_template", {{"id", id}});
+    auto detected = [&](json one) {
+        json t = stored;
+        t["detected_placeholders"] = json::array({std::move(one)});
+        return t;
+    };
+    auto mapped = [&](json value) {
+        json t = stored;
+        t["placeholder_map"] = {{"{{client_name}}", std::move(value)}};
+        return t;
+    };
+    const json bare = {{"raw_token", "{{client_name}}"}, {"normalised_key", "client_name"}};
+    auto with = [&](const char* key, json value, const char* key2 = nullptr, json value2 = nullptr) {
+        json o = bare;
+        o[key] = std::move(value);
+        if (key2) o[key2] = std::move(value2);
+        return o;
+    };
+    const std::string written = R"([{"raw_token":"{{client_name}}","normalised_key":"client_name",)";
+    struct Case {
+        const char* what;
+        json tpl;
+        std::string answer;  // the detected list or map written back, or the refusal
+    };
+    const std::string refused = "invalid args `template` for command `aft_upsert_template`: ";
+    const Case cases[] = {
+        {"a negative confidence", detected(with("confidence", -1)),
+         written + R"("mapped_field_key":null,"confidence":-1}])"},
+        {"a null mapped key", detected(with("confidence", 40, "mapped_field_key", nullptr)),
+         written + R"("mapped_field_key":null,"confidence":40}])"},
+        {"a key the record does not have", detected(with("confidence", 90, "source", "docx")),
+         written + R"("mapped_field_key":null,"confidence":90}])"},
+        {"four values, the third null", detected(json::array({"{{client_name}}", "client_name", nullptr, 90})),
+         written + R"("mapped_field_key":null,"confidence":90}])"},
+        {"a confidence with an exponent", detected(with("confidence", json::parse("9e1"))),
+         refused + "invalid type: floating point `90.0`, expected i32"},
+        {"a confidence as text", detected(with("confidence", "90")), refused + "invalid type: string \"90\", expected i32"},
+        {"neither token nor confidence", detected({{"normalised_key", "client_name"}}), refused + "missing field `raw_token`"},
+        {"a mapping as three texts", mapped(json::array({"client_name", "Sir", "plain"})),
+         R"({"{{client_name}}":{"field_key":"client_name","fallback":"Sir","format":"plain"}})"},
+        {"a mapping that is a number", mapped(5), refused + "invalid type: integer `5`, expected struct PlaceholderMapping"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto answer = call("aft_upsert_template", {{"template", c.tpl}});
+        if (!answer.ok) {
+            EXPECT_EQ(answer.error_text(), c.answer);
+            continue;
+        }
+        // Read in the answer's own key order, which the written form fixes.
+        const auto t = nlohmann::ordered_json::parse(answer.json);
+        const bool list = c.answer.front() == '[';
+        EXPECT_EQ((list ? t["detected_placeholders"] : t["placeholder_map"]).dump(), c.answer);
+    }
+
+    const std::string m = R"({"field_key":"client_name","fallback":"","format":"plain"})";
+    const struct {
+        const char* column;
+        std::string text;
+        json read;
+    } rows[] = {
+        {"detected_placeholders_json", R"([{"raw_token":"{{a}}","raw_token":"{{b}}","normalised_key":"a","confidence":90}])",
+         json::array()},
+        {"detected_placeholders_json", "not json", json::array()},
+        {"detected_placeholders_json", R"({"raw_token":"{{a}}"})", json::array()},
+        {"placeholder_map_json", "[]", json::object()},
+        {"placeholder_map_json", R"({"{{a}}":)" + m + R"(,"{{b}}":5})", json::object()},
+        {"placeholder_map_json", R"({"{{a}}":["x","",""],"{{a}}":)" + m + "}", {{"{{a}}", json::parse(m)}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        exec(std::string("UPDATE aft_templates SET ") + r.column + " = ?1 WHERE id = ?2", r.text, id);
+        const json t = ok("aft_get_template", {{"id", id}});
+        EXPECT_EQ(t[std::string(r.column) == "placeholder_map_json" ? "placeholder_map" : "detected_placeholders"], r.read);
+        EXPECT_EQ(t["title"], stored["title"]);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
