@@ -124,6 +124,43 @@ TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
                                                    "targeted_requisitions Open defects may require requisitions"}));
 }
 
+// The summary's two resolution counts read the stored rows by their own
+// tests, so a draft already handed on counts in both; and each save of the
+// record or of its entitlements raises the meta row's sync version by one.
+TEST_F(Aft, TheSummaryCountsDraftAndHandedOnResolutionsAndSavesRaiseTheSyncVersion) {
+    const json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    struct Case {
+        const char* status;
+        const char* pushed_to_tool;  // nullptr: never pushed
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"draft", nullptr, false},
+        {"draft", "contract-for-sale", false},
+        {"pushed", "undertakings-register", false},
+        {"accepted", nullptr, false},
+        {"draft", "requisitions-on-title", true},
+    };
+    for (const Case& c : cases) {
+        const std::string id = save_resolution(resolution(d, "requisition", c.status, "Body"))["id"];
+        exec("UPDATE aft_resolutions SET status = ?1, pushed_to_tool = ?2, deleted_at = ?3 WHERE id = ?4", c.status,
+             c.pushed_to_tool ? std::optional<std::string>(c.pushed_to_tool) : std::nullopt,
+             c.deleted ? std::optional<std::string>("2026-01-02T00:00:00Z") : std::nullopt, id);
+    }
+    json read = detail();
+    EXPECT_EQ(read["wip"]["resolutions_draft"], 2);
+    EXPECT_EQ(read["wip"]["resolutions_pushed"], 2);
+
+    auto sync_version = [&] { return count("SELECT sync_version FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'"); };
+    EXPECT_EQ(sync_version(), 1);
+    ok("aft_save_detail", {{"detail", read}});
+    EXPECT_EQ(sync_version(), 2);
+    ok("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", read["entitlements"]}});
+    EXPECT_EQ(sync_version(), 3);
+    detail();
+    EXPECT_EQ(sync_version(), 3) << "a read writes nothing";
+}
+
 TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     json v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
     EXPECT_TRUE(v["valid"].get<bool>());
