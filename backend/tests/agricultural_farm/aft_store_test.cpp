@@ -673,6 +673,20 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(rot_item()["status"], "answered");
     EXPECT_EQ(rot_item()["reply_text"], "Deed of grant enclosed.");
 
+    // A defect of no key is raised under the prefix alone, from its own
+    // description when it has no resolution.
+    json keyless = defect(matter_id_, "");
+    keyless["description"] = "Access lane not shown on the folio map.";
+    keyless = save_defect(keyless);
+    EXPECT_EQ(ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", keyless["id"]}})["reference"], "aft_");
+    EXPECT_EQ(text("SELECT COUNT(*) FROM aft_resolutions WHERE defect_id = '" + keyless["id"].get<std::string>() + "'"), "0");
+    bool raised = false;
+    const json requisitions = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (const auto& i : requisitions["checklist_items"])
+        if (i["key"] == "aft_")
+            raised = i["reply_text"] == "Access lane not shown on the folio map." && i["status"] == "raised";
+    EXPECT_TRUE(raised) << requisitions["checklist_items"].dump();
+
     pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
     EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
                    "source_tool || '|' || source_ref FROM ur_undertakings"),
