@@ -3,7 +3,8 @@
 // saying nothing of saving and its overview links to Investigation and
 // Export, names the matter's property under its heading and offers the
 // switch for detection on import; the user enters the holding's parcels and sees the validation
-// issues, types an entitlement and removes a parcel, works the checklist,
+// issues, types an entitlement and removes a parcel, types hectares key by
+// key ("100.05", "0.05") and finds them stored as typed, works the checklist,
 // adds a defect (stored through its own save before the record's, found
 // again after a reload, its card saying when it was found as "31 Dec 2026")
 // and runs detection over the matter's search findings from the overview
@@ -142,6 +143,28 @@ await h.main(async () => {
     const pass = e?.lpis_parcels.length === 1 && parcel.parcel_id === 'P-0001' && parcel.land_use === 'Grassland' && parcel.hectares === 60.26
       && e.bps_entitlements.length === 1 && claim.payment_id === 'BISS-77' && claim.scheme_year === '2026' && claim.hectares_claimed === 12.5
     return { pass, detail: JSON.stringify(e) }
+  })
+
+  await h.check('hectares typed key by key are kept as typed, through a 0 or a trailing 0 on the way', async () => {
+    const panel = workspace.getByTestId('aft-entitlements')
+    const typed = [
+      [panel.getByLabel('Declared hectares'), '100.05'],
+      [panel.getByLabel('Folio hectares'), '0.05'],
+      [panel.getByLabel('Hectares of parcel 1'), '60.205'],
+      [panel.getByLabel('Hectares claimed of entitlement 1'), '12.05'],
+    ]
+    for (const [box, figure] of typed) {
+      await box.fill('')
+      await box.pressSequentially(figure)
+    }
+    const shown = await Promise.all(typed.map(([box]) => box.inputValue()))
+    await panel.getByRole('button', { name: 'Save entitlements' }).click()
+    await h.toast('Entitlements saved').waitFor()
+    await workspace.getByText('All changes saved').waitFor()
+    const e = (await h.invoke('aft_get_entitlements', { matterId })).value
+    const kept = [e?.total_hectares_declared, e?.total_hectares_folio, e?.lpis_parcels?.[0]?.hectares, e?.bps_entitlements?.[0]?.hectares_claimed]
+    const pass = kept.join('|') === '100.05|0.05|60.205|12.05' && shown.join('|') === typed.map(([, f]) => f).join('|')
+    return { pass, detail: `shown ${shown.join('|')}; stored ${kept.join('|')}` }
   })
 
   await h.check('working the checklist saves the item and counts it', async () => {

@@ -275,7 +275,10 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
                                    {"forestry_present", false},
                                    {"forestry_licence_ref", nullptr},
                                    {"notes", nullptr}}}});
+    const std::string sync_version = "SELECT sync_version FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'";
+    const std::int64_t synced = count(sync_version);
     json g = generate("partner_review_note");
+    EXPECT_EQ(count(sync_version), synced) << "the generation time is kept without raising the sync version";
     const fs::path docx = folder() / "aft_Partner_review_note_20260305.docx";
     const fs::path pdf = folder() / "aft_Partner_review_note_20260305.pdf";
     EXPECT_EQ(g["output_docx_path"], docx.string());

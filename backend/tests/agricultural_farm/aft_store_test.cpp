@@ -124,6 +124,43 @@ TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
                                                    "targeted_requisitions Open defects may require requisitions"}));
 }
 
+// The summary's two resolution counts read the stored rows by their own
+// tests, so a draft already handed on counts in both; and each save of the
+// record or of its entitlements raises the meta row's sync version by one.
+TEST_F(Aft, TheSummaryCountsDraftAndHandedOnResolutionsAndSavesRaiseTheSyncVersion) {
+    const json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    struct Case {
+        const char* status;
+        const char* pushed_to_tool;  // nullptr: never pushed
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"draft", nullptr, false},
+        {"draft", "contract-for-sale", false},
+        {"pushed", "undertakings-register", false},
+        {"accepted", nullptr, false},
+        {"draft", "requisitions-on-title", true},
+    };
+    for (const Case& c : cases) {
+        const std::string id = save_resolution(resolution(d, "requisition", c.status, "Body"))["id"];
+        exec("UPDATE aft_resolutions SET status = ?1, pushed_to_tool = ?2, deleted_at = ?3 WHERE id = ?4", c.status,
+             c.pushed_to_tool ? std::optional<std::string>(c.pushed_to_tool) : std::nullopt,
+             c.deleted ? std::optional<std::string>("2026-01-02T00:00:00Z") : std::nullopt, id);
+    }
+    json read = detail();
+    EXPECT_EQ(read["wip"]["resolutions_draft"], 2);
+    EXPECT_EQ(read["wip"]["resolutions_pushed"], 2);
+
+    auto sync_version = [&] { return count("SELECT sync_version FROM aft_matter_meta WHERE matter_id = '" + matter_id_ + "'"); };
+    EXPECT_EQ(sync_version(), 1);
+    ok("aft_save_detail", {{"detail", read}});
+    EXPECT_EQ(sync_version(), 2);
+    ok("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", read["entitlements"]}});
+    EXPECT_EQ(sync_version(), 3);
+    detail();
+    EXPECT_EQ(sync_version(), 3) << "a read writes nothing";
+}
+
 TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     json v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
     EXPECT_TRUE(v["valid"].get<bool>());
@@ -635,6 +672,20 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(pushed["message"], "Requisition already answered in Requisitions on Title — left unchanged, not raised again");
     EXPECT_EQ(rot_item()["status"], "answered");
     EXPECT_EQ(rot_item()["reply_text"], "Deed of grant enclosed.");
+
+    // A defect of no key is raised under the prefix alone, from its own
+    // description when it has no resolution.
+    json keyless = defect(matter_id_, "");
+    keyless["description"] = "Access lane not shown on the folio map.";
+    keyless = save_defect(keyless);
+    EXPECT_EQ(ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", keyless["id"]}})["reference"], "aft_");
+    EXPECT_EQ(text("SELECT COUNT(*) FROM aft_resolutions WHERE defect_id = '" + keyless["id"].get<std::string>() + "'"), "0");
+    bool raised = false;
+    const json requisitions = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (const auto& i : requisitions["checklist_items"])
+        if (i["key"] == "aft_")
+            raised = i["reply_text"] == "Access lane not shown on the folio map." && i["status"] == "raised";
+    EXPECT_TRUE(raised) << requisitions["checklist_items"].dump();
 
     pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
     EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "

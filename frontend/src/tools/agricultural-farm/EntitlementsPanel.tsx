@@ -9,10 +9,11 @@ import { Switch } from '../../components/ui/switch'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
+import { NumberField } from '../../components/ui/numberField'
 import { farmKit } from './kit'
 import { aftApi, type AftDetail, type AftEntitlementsValidation, type EntitlementsInfo } from './api'
 import { RowsFieldset, type RowColumn } from './RowsFieldset'
-import { emptyEntitlements, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
+import { blankForZero, emptyEntitlements, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
 
 const parcelColumns: RowColumn<EntitlementsInfo['lpis_parcels'][number]>[] = [
   { key: 'parcel_id', label: 'Parcel ID', placeholder: 'Parcel ID', kind: 'text' },
@@ -53,6 +54,12 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
     )
   }
   const set = (patch: Partial<EntitlementsInfo>) => setE({ ...e, ...patch })
+  // A typed figure's change, answering what it stores: its field keeps the
+  // text as typed while it reads as that.
+  const put = <P extends Partial<EntitlementsInfo>>(patch: P): P => {
+    set(patch)
+    return patch
+  }
   const lpisTotal = e.lpis_parcels.reduce((s, p) => s + p.hectares, 0)
 
   async function store(): Promise<EntitlementsInfo> {
@@ -97,12 +104,12 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
       <CardContent className="space-y-4">
         <div className="grid gap-3 sm:grid-cols-3">
           <Field id="aft-declared" label="Declared hectares">
-            <Input id="aft-declared" type="number" step="0.01" value={e.total_hectares_declared === 0 ? '' : String(e.total_hectares_declared)}
-              onChange={(ev) => set({ total_hectares_declared: numberOr0(ev.target.value) })} />
+            <NumberField id="aft-declared" step="0.01" value={e.total_hectares_declared} display={blankForZero}
+              onText={(text) => put({ total_hectares_declared: numberOr0(text) }).total_hectares_declared} />
           </Field>
           <Field id="aft-folio" label="Folio hectares">
-            <Input id="aft-folio" type="number" step="0.01" value={e.total_hectares_folio === null ? '' : String(e.total_hectares_folio)}
-              onChange={(ev) => set({ total_hectares_folio: ev.target.value === '' ? null : numberOr0(ev.target.value) })} />
+            <NumberField id="aft-folio" step="0.01" value={e.total_hectares_folio}
+              onText={(text) => put({ total_hectares_folio: text === '' ? null : numberOr0(text) }).total_hectares_folio} />
           </Field>
           <Field id="aft-lpis-total" label="LPIS total (computed)">
             <Input id="aft-lpis-total" readOnly value={hectares(lpisTotal)} />

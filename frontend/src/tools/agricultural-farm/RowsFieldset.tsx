@@ -4,7 +4,8 @@
 import { Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Input } from '../../components/ui/input'
-import { numberOr0, textOrNull } from './rules'
+import { NumberField } from '../../components/ui/numberField'
+import { blankForZero, numberOr0, textOrNull } from './rules'
 
 /** How a column's value is typed: as it is, blank meaning none, or a number where blank is 0. */
 type ColumnKind = 'text' | 'optional' | 'number'
@@ -17,8 +18,6 @@ export interface RowColumn<T> {
   kind: ColumnKind
 }
 
-const shownValue = (v: unknown, kind: ColumnKind) => (kind === 'number' ? (v === 0 ? '' : String(v)) : ((v as string | null) ?? ''))
-const typedValue = (text: string, kind: ColumnKind) => (kind === 'number' ? numberOr0(text) : kind === 'optional' ? textOrNull(text) : text)
 
 export interface RowsFieldsetProps<T> {
   legend: string
@@ -41,10 +40,21 @@ export function RowsFieldset<T>({ legend, legendClassName, noun, testId, gridCla
       <legend className={legendClassName}>{legend}</legend>
       {rows.map((row, n) => (
         <div key={n} className={`grid gap-2 ${gridClassName}`} data-testid={testId}>
-          {columns.map((c) => (
-            <Input key={c.key} aria-label={`${c.label} of ${noun} ${n + 1}`} placeholder={c.placeholder} {...(c.kind === 'number' ? { type: 'number', step: '0.01' } : {})}
-              value={shownValue(row[c.key], c.kind)} onChange={(ev) => setRow(n, { [c.key]: typedValue(ev.target.value, c.kind) } as Partial<T>)} />
-          ))}
+          {columns.map((c) =>
+            c.kind === 'number' ? (
+              // Keeps "12.0" as typed on the way to "12.05": shown from the stored figure, it would read 12 and lose the 0.
+              <NumberField key={c.key} aria-label={`${c.label} of ${noun} ${n + 1}`} placeholder={c.placeholder} step="0.01"
+                value={row[c.key] as number} display={blankForZero}
+                onText={(text) => {
+                  const v = numberOr0(text)
+                  setRow(n, { [c.key]: v } as Partial<T>)
+                  return v
+                }} />
+            ) : (
+              <Input key={c.key} aria-label={`${c.label} of ${noun} ${n + 1}`} placeholder={c.placeholder}
+                value={(row[c.key] as string | null) ?? ''} onChange={(ev) => setRow(n, { [c.key]: c.kind === 'optional' ? textOrNull(ev.target.value) : ev.target.value } as Partial<T>)} />
+            ),
+          )}
           <Button variant="outline" aria-label={`Remove ${noun} ${n + 1}`} onClick={() => onChange(rows.filter((_, i) => i !== n))}><Trash2 aria-hidden="true" className="size-4" /></Button>
         </div>
       ))}

@@ -126,6 +126,8 @@ export const numberOr0 = (text: string) => {
   return Number.isFinite(v) ? v : 0
 }
 export const textOrNull = (text: string) => (text === '' ? null : text)
+/** A figure where 0 means not given: shown as an empty box. */
+export const blankForZero = (v: number | null | undefined) => (v == null || v === 0 ? '' : String(v))
 
 /** The defects of `next` that are new or differ from the copy last stored: each is saved before the record. */
 export function changedDefects(stored: readonly FarmDefect[], next: readonly FarmDefect[]): FarmDefect[] {

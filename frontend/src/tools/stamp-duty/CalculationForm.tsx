@@ -10,7 +10,7 @@ import { Label, Select } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import type { CalculationInput, PropertyClass } from './api'
 import { apartmentsFrom, considerationFrom, dwellingsFrom, isDwellingClass, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
-import { NumberField } from './NumberField'
+import { NumberField } from '../../components/ui/numberField'
 import { useRateTable } from './queries'
 import { longDateIE } from '../../lib/dates'
 

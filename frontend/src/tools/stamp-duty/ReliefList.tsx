@@ -10,7 +10,7 @@ import { ChevronDown } from 'lucide-react'
 import { cn } from '../../lib/cn'
 import { longDateIE, todayIso } from '../../lib/dates'
 import type { CalculationInput } from './api'
-import { NumberField } from './NumberField'
+import { NumberField } from '../../components/ui/numberField'
 import { useRateTable } from './queries'
 import { aidCeilingWords, answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './rules'
 

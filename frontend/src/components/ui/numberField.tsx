@@ -2,7 +2,7 @@
 // "450000.50") while the stored value follows every keystroke, and shows
 // the stored value again when it changes from elsewhere.
 import { useEffect, useState, type InputHTMLAttributes } from 'react'
-import { Input } from '../../components/ui/input'
+import { Input } from './input'
 
 type Props = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'> & {
   value: number | null | undefined
