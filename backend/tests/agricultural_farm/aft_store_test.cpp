@@ -487,6 +487,16 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
         ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
         EXPECT_EQ(text(stamp).substr(0, want.size()), want) << status;
     }
+
+    // An item past pending keeps its status, and the matter's status moved
+    // on by hand is left as it stands: only a first import starts the
+    // investigation.
+    exec("UPDATE aft_matter_meta SET investigation_status = 'under_review' WHERE matter_id = ?1", matter_id_);
+    import["checklist_items"] = {{{"item_key", "reg_folio_match"}, {"title", "Folio"}, {"status", "issue_found"},
+                                  {"section", "registration"}}};
+    d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+    EXPECT_EQ(d["meta"]["investigation_status"], "under_review");
+    EXPECT_EQ(text("SELECT status FROM aft_investigation_items WHERE item_key = 'reg_folio_match'"), "clear");
 }
 
 // What each source offers, matter by matter: the hub with folios but no
