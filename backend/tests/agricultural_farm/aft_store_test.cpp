@@ -6,6 +6,7 @@
 #include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tbtest {
 namespace {
@@ -523,6 +524,16 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
         ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
         EXPECT_EQ(text(stamp).substr(0, want.size()), want) << status;
     }
+
+    // An item past pending keeps its status, and the matter's status moved
+    // on by hand is left as it stands: only a first import starts the
+    // investigation.
+    exec("UPDATE aft_matter_meta SET investigation_status = 'under_review' WHERE matter_id = ?1", matter_id_);
+    import["checklist_items"] = {{{"item_key", "reg_folio_match"}, {"title", "Folio"}, {"status", "issue_found"},
+                                  {"section", "registration"}}};
+    d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+    EXPECT_EQ(d["meta"]["investigation_status"], "under_review");
+    EXPECT_EQ(text("SELECT status FROM aft_investigation_items WHERE item_key = 'reg_folio_match'"), "clear");
 }
 
 // What each source offers, matter by matter: the hub with folios but no
@@ -909,6 +920,43 @@ TEST_F(Aft, TheSampleFollowsTheMattersReferenceAndTitle) {
             EXPECT_TRUE(d["entitlements"]["lpis_parcels"].empty());
         }
     }
+}
+
+
+// A farm matter's own property address goes into the sample's notes. The
+// sample is added only to a matter with no live defect: once its defects are
+// deleted it can be loaded again, and the checklist results changed since
+// are set back to the sample's.
+TEST_F(Aft, TheSampleUsesTheMattersAddressAndLoadsAgainOnceItsDefectsAreDeleted) {
+    const std::string farm = new_matter("Sale of Ardvane Farm", "KB-0009");
+    tb::matter::CaseProfile profile;
+    profile.property_address = "Glebe Farm, Birr, Co. Offaly";
+    exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), farm);
+    json d = ok("aft_load_sample_data", {{"matterId", farm}});
+    EXPECT_EQ(d["entitlements"]["notes"], "DEMO-10 sample — Ardvane Farm entitlements (Glebe Farm, Birr, Co. Offaly)");
+    ASSERT_EQ(d["defects"].size(), 2u);
+    EXPECT_EQ(d["defects"][1]["notes"],
+              "Farm access right of way across neighbouring holding (Glebe Farm, Birr, Co. Offaly)");
+    auto item = [](const json& detail, const std::string& key) {
+        for (const auto& i : detail["investigation_items"])
+            if (i["item_key"] == key) return i;
+        return json();
+    };
+    EXPECT_EQ(item(d, "ent_forestry_licence")["notes"], "Felling licence reference not yet supplied by vendor.");
+
+    json changed = item(d, "ent_lpis_parcel_match");
+    changed["status"] = "pending";
+    ok("aft_save_investigation_item", {{"item", changed}});
+    EXPECT_EQ(ok("aft_load_sample_data", {{"matterId", farm}})["defects"].size(), 2u);
+    EXPECT_EQ(item(detail(farm), "ent_lpis_parcel_match")["status"], "pending");
+
+    for (const auto& x : d["defects"]) ok("aft_delete_defect", {{"id", x["id"]}});
+    d = ok("aft_load_sample_data", {{"matterId", farm}});
+    std::vector<std::string> keys;
+    for (const auto& x : d["defects"]) keys.push_back(x["defect_key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"defect_forestry_licence", "defect_right_of_way"}));
+    EXPECT_EQ(item(d, "ent_lpis_parcel_match")["status"], "clear");
+    EXPECT_EQ(item(detail(farm), "ent_lpis_parcel_match")["status"], "clear");
 }
 
 }  // namespace

@@ -72,3 +72,24 @@ describe('the what-if result card of both registers', () => {
     expect(shown()).toBeNull()
   })
 })
+
+describe("the farm's what-if analyser", () => {
+  // A label of spaces names no scenario: the user is told, and nothing is
+  // saved or run.
+  it('refuses a label of spaces and saves nothing', async () => {
+    farmApi.aftApi.listScenarios.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FarmScenariosTab as unknown as ComponentType<TabProps>, { matterId: 'm1', detail: { defects: [] } } as unknown as TabProps))))
+    const label = document.getElementById('aft-sc-label') as HTMLInputElement
+    expect(label.value).toBe('Farm completion scenario')
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(label, '   ')
+      label.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(async () => buttonNamed('Run scenario').click())
+    expect(toast.error).toHaveBeenCalledWith('Enter a scenario label')
+    expect(farmApi.aftApi.saveScenario).not.toHaveBeenCalled()
+    expect(farmApi.aftApi.runScenario).not.toHaveBeenCalled()
+  })
+})

@@ -1,0 +1,46 @@
+import { act, createElement } from 'react'
+import { describe, expect, it, vi } from 'vitest'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ aftApi: { getEntitlements: vi.fn(), saveEntitlements: vi.fn(), validateEntitlements: vi.fn() } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+vi.mock('./kit', async () => ({ farmKit: { fail: (await import('../../lib/failToast')).fixedToast } }))
+import { EntitlementsPanel } from './EntitlementsPanel'
+
+const { screen } = screenEachTest()
+
+const stored = {
+  total_hectares_declared: 10, total_hectares_folio: null, lpis_parcels: [{ parcel_id: 'OFF-1', hectares: 10, land_use: null }], bps_entitlements: [],
+  single_farm_payment_ref: null, nitrates_zone: null, forestry_present: true, forestry_licence_ref: null, notes: null,
+}
+const overClaim = { code: 'bps_exceeds_lpis', message: 'BISS claimed hectares (10.60 ha) exceed LPIS parcel total (10.00 ha).', severity: 'error', field: 'bps_entitlements' }
+
+describe('the entitlements validation box', () => {
+  // The box gives both totals with two decimals, the variance only when
+  // there is one, and each issue; the toast counts the issues in one
+  // wording whatever their number.
+  it.each<[string, object, string, [keyof typeof toast, string]]>([
+    ['one issue, no variance', { valid: false, issues: [overClaim], lpis_total_ha: 10, bps_total_ha: 10.6, hectare_variance: 0 },
+      'Validation — LPIS 10.00 ha · BISS 10.60 ha', ['warning', '1 validation issue(s) found']],
+    ['valid with a variance', { valid: true, issues: [], lpis_total_ha: 10.5, bps_total_ha: 10, hectare_variance: 0.5 },
+      'Validation — LPIS 10.50 ha · BISS 10.00 ha · variance 0.50 ha', ['success', 'Entitlements validation passed']],
+  ])('%s', async (_name, answer, line, [kind, said]) => {
+    api.aftApi.getEntitlements.mockResolvedValue(stored)
+    api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
+    api.aftApi.validateEntitlements.mockResolvedValue(answer)
+    const edit = vi.fn()
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit })))
+    await vi.waitFor(() => buttonNamed('Validate LPIS / BISS'))
+    await act(async () => buttonNamed('Validate LPIS / BISS').click())
+    const box = () => document.querySelector('[data-testid="aft-validation"]')
+    await vi.waitFor(() => expect(box()).not.toBeNull())
+    expect(box()!.querySelector('p')!.textContent).toBe(line)
+    expect([...box()!.querySelectorAll('[data-testid="aft-issue"]')].map((p) => p.textContent)).toEqual((answer as { issues: { message: string }[] }).issues.map((i) => i.message))
+    expect(toast[kind]).toHaveBeenCalledWith(said)
+    // The panel's copy is saved first, without a toast of its own.
+    expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
+    expect(toast.success).not.toHaveBeenCalledWith('Entitlements saved')
+  })
+})
