@@ -427,6 +427,15 @@ TEST_F(LmudDocuments, TheDocumentInputsReadByTheirOwnRules) {
             EXPECT_EQ(made(), before);
         }
     }
+    // A draft of no text is a draft all the same: the document is made from
+    // it, where a null draft makes it from the template.
+    for (const json& draft : {json(""), json(nullptr)}) {
+        SCOPED_TRACE(draft.dump());
+        const json g = ok("lmud_generate_document",
+                          {{"input", {{"matter_id", "m1"}, {"template_id", deed}, {"draft_html", draft}}}});
+        EXPECT_EQ(g["draft_html"], draft);
+        EXPECT_EQ(g["merged_text"].get<std::string>().empty(), draft.is_string());
+    }
     // The viewer is an argument of its own beside the filter, required as the
     // drafting tools' archives require it.
     EXPECT_EQ(fail("lmud_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}}),

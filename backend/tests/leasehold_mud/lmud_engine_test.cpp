@@ -968,6 +968,11 @@ TEST(LmudDefaults, TheClosingChecklistComesFromTheSettingsWhenItReads) {
         EXPECT_EQ(p.queries.size(), 5u) << c.text;
         EXPECT_EQ(p.execution_checklist.size(), 7u) << c.text;
     }
+    // A new matter's sections, written as the store writes them, read back the same.
+    const LmudStoredPayload fresh = build_lmud_default_payload("");
+    auto back = tb::json::from_text<LmudStoredPayload>(tb::json::to_text(fresh));
+    ASSERT_TRUE(back.ok()) << back.error().detail();
+    EXPECT_EQ(back.value(), fresh);
     const auto builtin = lmud_default_checklist();
     ASSERT_EQ(builtin.size(), 10u);
     for (std::size_t i = 0; i < builtin.size(); ++i) EXPECT_EQ(builtin[i].sort_order, static_cast<int>(10 * (i + 1)));

@@ -521,6 +521,17 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
          "unknown variant `Low`, expected one of `low`, `medium`, `high`, `critical`"},
         {"a null grade", with("severity", nullptr), "invalid type: null"},
         {"a flag that is text", json::array({"insurance"}), "invalid type: string \"insurance\""},
+        {"no flags", json::array(), ""},
+        {"empty texts", json::array({{{"key", ""}, {"label", ""}, {"severity", "low"}, {"description", ""},
+                                      {"mitigated", true}, {"notes", ""}}}),
+         ""},
+        {"a key of null", with("key", nullptr), "invalid type: null, expected a string"},
+        {"notes as a number", with("notes", 3), "invalid type: integer `3`, expected a string"},
+        {"the grade as a two-key object", with("severity", {{"low", nullptr}, {"high", nullptr}}),
+         "expected map with a single key"},
+        {"the grade as an empty object", with("severity", json::object()), "expected map with a single key"},
+        {"the grade as a one-key object of a value", with("severity", {{"medium", 1}}), "expected unit"},
+        {"the grade as a number", with("severity", 2), "invalid type: integer `2`"},
     };
     const json base = detail();
     const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
@@ -545,6 +556,13 @@ TEST_F(LmudStore, RiskFlagsReadByTheirOwnRules) {
     payload["risks"][0]["severity"] = "High";
     exec("UPDATE lmud_matter_meta SET data_json = ?1", payload.dump());
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("unknown variant `High`"), std::string::npos);
+    // Only a text can hold a key twice; the stored flag is then refused.
+    payload["risks"][0]["severity"] = "high";
+    std::string twice = payload.dump();
+    const std::string first_key = R"("key":"insurance")";
+    twice.insert(twice.find(first_key, twice.find(R"("risks":)")), first_key + ",");
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", twice);
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("duplicate field `key`"), std::string::npos);
 }
 
 // A query sent with the file: its four required keys by name, the stage by
