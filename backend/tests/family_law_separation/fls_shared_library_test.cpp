@@ -240,6 +240,34 @@ TEST_F(FlsSharedWithWd, ARestoreUndoesAWordFileARetitleAndADeactivation) {
     }
 }
 
+// Every body edit is a new version, the same text sent again included; only
+// the first keeps the built-in as it was. The same Word file uploaded twice
+// is two templates with a file each, and an upload whose file is gone has
+// nothing to detect.
+TEST_F(FlsSharedWithWd, EachBodyEditIsAVersionAndEachUploadItsOwnFile) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string id = template_id(t, "codicil");
+        const int first = ok(cmd(t, "get_template"), {{"templateId", id}})["version_number"];
+        for (int edit = 1; edit <= 2; ++edit)
+            EXPECT_EQ(ok(cmd(t, "update_template_body"), {{"templateId", id}, {"body", "Same {{testator_name}}"}})
+                          ["version_number"],
+                      first + edit);
+        const json versions = ok(cmd(t, "list_template_versions"), {{"templateId", id}});
+        ASSERT_EQ(versions.size(), 1u);
+        EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["version_number"], first);
+
+        const std::string bytes = docx_of({"Dear {{client_name}}"});
+        const json a = upload(t, bytes)["template"];
+        const json b = upload(t, bytes)["template"];
+        EXPECT_NE(a["id"], b["id"]);
+        EXPECT_NE(a["file_path"], b["file_path"]);
+        EXPECT_EQ(files_in(templates_folder(t)), 2u);
+        fs::remove(b["file_path"].get<std::string>());
+        EXPECT_EQ(ok(cmd(t, "detect_placeholders"), {{"templateId", b["id"]}}), json::array());
+    }
+}
+
 TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
     for (const auto& t : kTools) {
         EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", template_id(t, "simple_will")}}),

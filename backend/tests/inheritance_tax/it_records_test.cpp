@@ -199,6 +199,12 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
         {"a flag null", R"({"mode":"quick","estate_type":"testate","executor_view":null,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
          "invalid type: null, expected a boolean"},
         {"text for the record", R"("quick")", "invalid type: string \"quick\", expected struct EstateMeta"},
+        {"a note given twice, first as null", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"notes":null,"notes":"x","catalog_version":"2026.1"})",
+         "duplicate field `notes`"},
+        {"the catalogue version as a number", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":2026})",
+         "invalid type: integer `2026`, expected a string"},
+        {"the estate type as a number", R"({"mode":"quick","estate_type":1,"executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})",
+         "expected value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

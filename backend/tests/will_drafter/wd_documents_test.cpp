@@ -235,6 +235,48 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     EXPECT_EQ(p["unresolved_placeholders"], json::array());
 }
 
+// How a name inside the brackets becomes its key: white space of any kind
+// trimmed, letters folded, only the plain space made "_"; brackets not meant
+// as placeholders are reported all the same.
+TEST_F(WdDocuments, ThePlaceholderKeysOfTextsThatAreNotTheUsualForm) {
+    const std::string id = template_id("codicil");
+    struct Found {
+        std::string raw;
+        std::string key;
+        json field;  // null: no merge field
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<Found> want;
+    };
+    const Case cases[] = {
+        {"capitals folded in any bracket style", "<<CLIENT_NAME>> and {{client name}}",
+         {{"{{client name}}", "client_name", "testator_name"}, {"<<CLIENT_NAME>>", "client_name", "testator_name"}}},
+        {"a footnote mark", "See note [1].", {{"[1]", "1", nullptr}}},
+        {"a fragment of JSON runs to the first closing brace", R"(Data: {"a":{"b":1}})",
+         {{R"({"a":{"b":1})", R"("a":{"b":1)", nullptr}}},
+        {"a tab stays a tab", "{{First\tName}}", {{"{{First\tName}}", "first\tname", nullptr}}},
+        {"no-break spaces trimmed", "{{\xC2\xA0Testator Name\xC2\xA0}}",
+         {{"{{\xC2\xA0Testator Name\xC2\xA0}}", "testator_name", "testator_name"}}},
+        {"a token over two lines", "[Matter\nReference]", {{"[Matter\nReference]", "matter\nreference", nullptr}}},
+        {"the same token twice", "{{client}} and {{client}}", {{"{{client}}", "client", "testator_name"}}},
+        {"no text", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ok("wd_update_template_body", {{"templateId", id}, {"body", c.body}});
+        const json found = ok("wd_detect_placeholders", {{"templateId", id}});
+        ASSERT_EQ(found.size(), c.want.size()) << found.dump();
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(found[i]["raw_token"], c.want[i].raw);
+            EXPECT_EQ(found[i]["normalised_key"], c.want[i].key);
+            EXPECT_EQ(found[i]["mapped_field_key"], c.want[i].field);
+            EXPECT_EQ(found[i]["confidence"], c.want[i].field.is_null() ? 40 : 90);
+        }
+    }
+}
+
 TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     write_will();
     const std::string id = template_id("simple_will");
