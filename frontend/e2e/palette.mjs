@@ -28,9 +28,16 @@ await h.main(async () => {
   await page.getByRole('heading', { name: 'Clients', level: 1 }).waitFor()
   const palette = page.getByTestId('command-palette')
 
-  await h.step('Ctrl+K opens the palette and Ctrl+K again closes it', async () => {
+  await h.step('Ctrl+K opens the palette, over the dialogs\' own 80 % black, and Ctrl+K again closes it', async () => {
     await page.keyboard.press('Control+k')
     await palette.waitFor()
+    const overlay = palette.locator('xpath=preceding-sibling::*[1]')
+    let shade = ''
+    // Black at 80 %, however the browser writes it: "rgba(0, 0, 0, 0.8)" or "oklab(0 0 0 / 0.8)".
+    const black80 = (c) => /^(rgba\(0, 0, 0, 0\.8\)|oklab\(0 0 0 \/ 0\.8\))$/.test(c)
+    await waitFor(async () => black80((shade = await overlay.evaluate((el) => getComputedStyle(el).backgroundColor))), 'the overlay to settle').catch(() => {
+      throw new Error(`the palette's overlay is ${shade}`)
+    })
     await page.keyboard.press('Control+k')
     await palette.waitFor({ state: 'hidden' })
     return true
