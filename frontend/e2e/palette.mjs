@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Ctrl+K opens the command palette, finds a matter by title and opens it.
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('palette', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -19,14 +19,46 @@ await h.main(async () => {
     const u = await h.invoke('update_matter', { input: { id: r.value.id, status } })
     if (!u.ok) throw new Error(`update_matter: ${u.error}`)
   }
+  // Enough files for the empty palette to show only the first eight.
+  for (let i = 1; i <= 16; i++) {
+    const r = await h.invoke('create_matter', { input: { title: `Ballast Row ${i}`, reference: `BR-${i}`, client_name: 'Orla Keane', profile_id: 'profile-velmor', matter_type: 'other', tool_ids: [] } })
+    if (!r.ok) throw new Error(`create_matter: ${r.error}`)
+  }
   await h.goto('/matters')
   await page.getByRole('heading', { name: 'Clients', level: 1 }).waitFor()
   const palette = page.getByTestId('command-palette')
 
-  await h.step('Ctrl+K opens the palette and Ctrl+K again closes it', async () => {
+  await h.step('Ctrl+K opens the palette, over the dialogs\' own 80 % black, and Ctrl+K again closes it', async () => {
     await page.keyboard.press('Control+k')
     await palette.waitFor()
+    const overlay = palette.locator('xpath=preceding-sibling::*[1]')
+    let shade = ''
+    // Black at 80 %, however the browser writes it: "rgba(0, 0, 0, 0.8)" or "oklab(0 0 0 / 0.8)".
+    const black80 = (c) => /^(rgba\(0, 0, 0, 0\.8\)|oklab\(0 0 0 \/ 0\.8\))$/.test(c)
+    await waitFor(async () => black80((shade = await overlay.evaluate((el) => getComputedStyle(el).backgroundColor))), 'the overlay to settle').catch(() => {
+      throw new Error(`the palette's overlay is ${shade}`)
+    })
     await page.keyboard.press('Control+k')
+    await palette.waitFor({ state: 'hidden' })
+    return true
+  })
+
+  await h.step('with nothing typed the palette lists the first 8 of 20 matters and the first 6 tools in their groups\' order', async () => {
+    await page.keyboard.press('Control+k')
+    await palette.waitFor()
+    const rows = (name) => palette.getByRole('group', { name }).getByRole('option').allInnerTexts()
+    let shown = { matters: [], tools: [] }
+    try {
+      await waitFor(async () => {
+        shown = { matters: await rows('Clients'), tools: await rows('Tools') }
+        return shown.matters.length === 8
+      }, 'eight matter rows')
+    } catch {
+      throw new Error(`the palette lists ${shown.matters.length} matters`)
+    }
+    const tools = ['Case Intake', 'Contract for Sale', 'Searches & Due Diligence', 'Requisitions on Title', 'Stamp Duty Calculator', 'Closing Statement']
+    if (shown.tools.join('|') !== tools.join('|')) throw new Error(`the tool rows read ${shown.tools.join(', ')}`)
+    await page.keyboard.press('Escape')
     await palette.waitFor({ state: 'hidden' })
     return true
   })
@@ -70,6 +102,32 @@ await h.main(async () => {
       if ((await palette.getByText(heading, { exact: true }).count()) !== 0) throw new Error(`the "${heading}" heading shows with no results`)
     }
     await page.keyboard.press('Escape')
+    await palette.waitFor({ state: 'hidden' })
+    return true
+  })
+
+  await h.step('Ctrl+Shift+K toggles too, and the palette reopens with the text it was closed with', async () => {
+    await page.keyboard.press('Control+Shift+K')
+    await palette.waitFor()
+    const kept = await palette.getByPlaceholder('Search cases, tools…').inputValue()
+    if (kept !== 'zzzz-nothing') throw new Error(`the search reads ${JSON.stringify(kept)} after Escape`)
+    await page.keyboard.press('Control+Shift+K')
+    await palette.waitFor({ state: 'hidden' })
+    return true
+  })
+
+  await h.step('in a window narrower than 768 px Ctrl+K opens nothing', async () => {
+    await page.setViewportSize({ width: 700, height: 900 })
+    const menu = page.getByRole('button', { name: 'Open menu' })
+    await menu.waitFor()
+    await page.keyboard.press('Control+k')
+    // The menu opens after the key press is handled: by then a palette would show.
+    await menu.click()
+    await page.getByRole('dialog', { name: 'Menu' }).waitFor()
+    const open = await palette.count()
+    await page.keyboard.press('Escape')
+    await page.setViewportSize({ width: 1280, height: 900 })
+    if (open !== 0) throw new Error('the palette opened in a narrow window')
     return true
   })
   h.recordPageErrors()

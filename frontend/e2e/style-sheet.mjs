@@ -121,6 +121,30 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('choosing the firm colours recolours the sidebar and the primary buttons at once, and Standard brings back the light theme\'s own', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 })
+    const branding = (await h.invoke('get_branding', {})).value
+    const saved = await h.invoke('save_branding', { branding: { ...branding, primary_color: '#7a1f3d' } })
+    if (!saved.ok) throw new Error(`save_branding: ${saved.error}`)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await heading.waitFor()
+    // Marks this page: a reload on the way would lose it.
+    await page.evaluate(() => { window.__sameLoad = true })
+    const sidebar = page.locator('aside')
+    const primaryButton = page.locator('main').getByRole('button', { name: 'New client' }).first()
+    for (const [preset, colour] of [['Firm colours', 'rgb(122, 31, 61)'], ['Standard', 'rgb(30, 58, 95)']]) {
+      await h.goto('/settings?tab=appearance')
+      await page.getByRole('button', { name: preset }).click()
+      await page.getByRole('button', { name: preset, pressed: true }).waitFor()
+      await h.goto('/matters')
+      await heading.waitFor()
+      await expectStyle(`the sidebar under ${preset}`, sidebar, { 'background-color': colour })
+      await expectStyle(`a primary button under ${preset}`, primaryButton, { 'background-color': colour })
+    }
+    if (!(await page.evaluate(() => window.__sameLoad === true))) throw new Error('the page was loaded again on the way')
+    return true
+  })
+
   await h.step('a dialog fades in and grows from 95 % over 200 ms, over an overlay that fades in with it', async () => {
     await page.setViewportSize({ width: 1280, height: 800 })
     await page.locator('main').getByRole('button', { name: 'New client' }).first().click()

@@ -5,6 +5,7 @@ import * as D from '@radix-ui/react-dialog'
 import { useNavigate } from 'react-router-dom'
 import { Briefcase, Plus, Search, Wrench } from 'lucide-react'
 import { useNewMatterWizard } from '../matters/NewMatterDialog'
+import { DialogOverlay } from '../ui/dialog'
 import { buildToolNavigation } from '../../lib/tools'
 import { searchPalette } from '../../lib/shellRules'
 import { useMatters } from '../../lib/useMatters'
@@ -100,7 +101,7 @@ export function CommandPalette() {
   return (
     <D.Root open={open} onOpenChange={setOpen}>
       <D.Portal>
-        <D.Overlay className="fixed inset-0 z-50 bg-black/60" />
+        <DialogOverlay />
         <D.Content className="fixed top-[15%] left-1/2 z-50 w-full -translate-x-1/2 overflow-hidden rounded-lg border bg-background text-foreground shadow-lg sm:max-w-lg" data-testid="command-palette">
           <D.Title className="sr-only">Command palette</D.Title>
           <D.Description className="sr-only">Search matters and tools</D.Description>

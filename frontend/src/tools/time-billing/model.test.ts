@@ -10,6 +10,9 @@ describe('billing screen rules', () => {
     expect(formatElapsed(start, Date.parse(start) + 3725_000)).toBe('1:02:05')
     expect(formatElapsed(start, Date.parse(start) + 65_000)).toBe('1:05')
     expect(formatElapsed(start, Date.parse(start) - 5_000)).toBe('0:00')
+    // The hour appears only once a whole hour has run.
+    expect(formatElapsed(start, Date.parse(start) + 3599_000)).toBe('59:59')
+    expect(formatElapsed(start, Date.parse(start) + 3600_000)).toBe('1:00:00')
   })
   it('prices minutes', () => {
     expect(amountFor(25000, 6)).toBe(2500)
