@@ -457,8 +457,15 @@ TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     EXPECT_EQ(saved["property"]["unit_number"], "12B");
     EXPECT_EQ(saved["schema_version"], 1);
     EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
-    json record = json::parse(*text("SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2",
-                                     other, std::string("leasehold-mud")));
+    const std::string record_text = *text("SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2",
+                                          other, std::string("leasehold-mud"));
+    // Nested objects stand in byte order too, as sent.
+    EXPECT_NE(record_text.find("\"meta\":{\"catalog_version\":\"old\",\"last_generated_at\":\"2020-01-01T00:00:00Z\","
+                               "\"mode\":\"full_mud\",\"notes\":\"Second-floor unit\"}"),
+              std::string::npos)
+        << record_text;
+    // Read keeping the order written, so the keys below are the text's own order.
+    const auto record = nlohmann::ordered_json::parse(record_text);
     std::vector<std::string> keys;
     for (auto it = record.begin(); it != record.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"checklist_count", "compliance", "meta", "property", "recent_count",
