@@ -11,8 +11,9 @@ import { useWd } from './DraftContext'
 export default function AssetsTab() {
   const { detail, updateDetail } = useWd()
   if (!detail) return null
-  const set = (id: string, change: Partial<AssetEntry>) =>
-    updateDetail((d) => ({ ...d, assets: d.assets.map((a) => (a.id === id ? { ...a, ...change } : a)) }))
+  // By place: two entries of one id (a restored draft can hold them) stay apart.
+  const set = (at: number, change: Partial<AssetEntry>) =>
+    updateDetail((d) => ({ ...d, assets: d.assets.map((a, j) => (j === at ? { ...a, ...change } : a)) }))
   return (
     <div className="space-y-4" data-testid="wd-assets">
       <div className="flex flex-wrap items-center justify-between gap-2">
@@ -28,30 +29,30 @@ export default function AssetsTab() {
       </Card>
       {detail.assets.length === 0 && <p className="text-sm text-muted-foreground">No assets recorded yet.</p>}
       {detail.assets.map((a, i) => (
-        <Card key={a.id} data-testid="wd-asset">
+        <Card key={i} data-testid="wd-asset">
           <CardHeader className="flex flex-row items-center justify-between space-y-0">
             <CardTitle className="text-base">Asset</CardTitle>
             <Button variant="ghost" size="icon" aria-label={`Remove asset ${i + 1}`}
-              onClick={() => updateDetail((d) => ({ ...d, assets: d.assets.filter((x) => x.id !== a.id) }))}>
+              onClick={() => updateDetail((d) => ({ ...d, assets: d.assets.filter((_, j) => j !== i) }))}>
               <Trash2 aria-hidden="true" className="size-4" />
             </Button>
           </CardHeader>
           <CardContent className="grid gap-3 md:grid-cols-2">
             <Field id={`wd-asset-${i}-description`} label="Description">
-              <Input id={`wd-asset-${i}-description`} value={a.description} placeholder="e.g. Family home at 12 Main Street" onChange={(e) => set(a.id, { description: e.target.value })} />
+              <Input id={`wd-asset-${i}-description`} value={a.description} placeholder="e.g. Family home at 12 Main Street" onChange={(e) => set(i, { description: e.target.value })} />
             </Field>
             <Field id={`wd-asset-${i}-type`} label="Type">
-              <Select id={`wd-asset-${i}-type`} value={a.asset_type} onChange={(e) => set(a.id, { asset_type: e.target.value })}>
+              <Select id={`wd-asset-${i}-type`} value={a.asset_type} onChange={(e) => set(i, { asset_type: e.target.value })}>
                 {!(assetTypes as readonly string[]).includes(a.asset_type) && <option value={a.asset_type}>{assetTypeLabel(a.asset_type)}</option>}
                 {assetTypes.map((t) => <option key={t} value={t}>{assetTypeLabel(t)}</option>)}
               </Select>
             </Field>
-            <MoneyField id={`wd-asset-${i}-value`} label="Estimated value (€)" value={a.estimated_value ?? null} onChange={(v) => set(a.id, { estimated_value: v })} />
+            <MoneyField id={`wd-asset-${i}-value`} label="Estimated value (€)" value={a.estimated_value ?? null} onChange={(v) => set(i, { estimated_value: v })} />
             <Field id={`wd-asset-${i}-ownership`} label="Ownership">
-              <Input id={`wd-asset-${i}-ownership`} value={a.ownership ?? ''} placeholder="e.g. Sole, joint tenants" onChange={(e) => set(a.id, { ownership: optionalText(e.target.value) })} />
+              <Input id={`wd-asset-${i}-ownership`} value={a.ownership ?? ''} placeholder="e.g. Sole, joint tenants" onChange={(e) => set(i, { ownership: optionalText(e.target.value) })} />
             </Field>
             <Field id={`wd-asset-${i}-notes`} label="Notes" className="md:col-span-2">
-              <Textarea id={`wd-asset-${i}-notes`} rows={2} value={a.notes ?? ''} onChange={(e) => set(a.id, { notes: optionalText(e.target.value) })} />
+              <Textarea id={`wd-asset-${i}-notes`} rows={2} value={a.notes ?? ''} onChange={(e) => set(i, { notes: optionalText(e.target.value) })} />
             </Field>
           </CardContent>
         </Card>

@@ -47,8 +47,9 @@ export default function PlanningTab() {
   }, [summary.error])
   if (!detail) return null
   const s = summary.data
-  const setGift = (id: string, change: Partial<LifetimeGift>) =>
-    updateDetail((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((g) => (g.id === id ? { ...g, ...change } : g)) }))
+  // By place: two gifts of one id (a restored draft can hold them) stay apart.
+  const setGift = (at: number, change: Partial<LifetimeGift>) =>
+    updateDetail((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((g, j) => (j === at ? { ...g, ...change } : g)) }))
   const setTrusts = (change: Partial<TrustConfig>) => updateDetail((d) => ({ ...d, trusts: { ...d.trusts, ...change } }))
   const t = detail.trusts
   return (
@@ -108,21 +109,21 @@ export default function PlanningTab() {
         <CardContent className="space-y-3">
           {detail.lifetime_gifts.length === 0 && <p className="text-sm text-muted-foreground">No lifetime gifts recorded.</p>}
           {detail.lifetime_gifts.map((g, i) => (
-            <div key={g.id} className="grid gap-3 rounded-md border p-3 md:grid-cols-4">
+            <div key={i} className="grid gap-3 rounded-md border p-3 md:grid-cols-4">
               <Field id={`wd-lifetime-${i}-recipient`} label="Recipient">
-                <Input id={`wd-lifetime-${i}-recipient`} value={g.recipient_name} onChange={(e) => setGift(g.id, { recipient_name: e.target.value })} />
+                <Input id={`wd-lifetime-${i}-recipient`} value={g.recipient_name} onChange={(e) => setGift(i, { recipient_name: e.target.value })} />
               </Field>
-              <MoneyField id={`wd-lifetime-${i}-amount`} label="Amount (€)" value={g.amount ?? null} onChange={(v) => setGift(g.id, { amount: v })} />
+              <MoneyField id={`wd-lifetime-${i}-amount`} label="Amount (€)" value={g.amount ?? null} onChange={(v) => setGift(i, { amount: v })} />
               <Field id={`wd-lifetime-${i}-date`} label="Date">
-                <DateInput id={`wd-lifetime-${i}-date`} value={g.gift_date ?? ''} onChange={(e) => setGift(g.id, { gift_date: optionalText(e.target.value) })} />
+                <DateInput id={`wd-lifetime-${i}-date`} value={g.gift_date ?? ''} onChange={(e) => setGift(i, { gift_date: optionalText(e.target.value) })} />
               </Field>
               <div className="flex items-end justify-between gap-2">
                 <label className="flex items-center gap-2 text-sm">
-                  <Switch checked={g.uses_small_gift_exemption} onCheckedChange={(v) => setGift(g.id, { uses_small_gift_exemption: v })} label="Uses €3,000 small gift exemption" />
+                  <Switch checked={g.uses_small_gift_exemption} onCheckedChange={(v) => setGift(i, { uses_small_gift_exemption: v })} label="Uses €3,000 small gift exemption" />
                   Uses €3,000 small gift exemption
                 </label>
                 <Button variant="ghost" size="icon" aria-label={`Remove lifetime gift ${i + 1}`}
-                  onClick={() => updateDetail((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.filter((x) => x.id !== g.id) }))}>
+                  onClick={() => updateDetail((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.filter((_, j) => j !== i) }))}>
                   <Trash2 aria-hidden="true" className="size-4" />
                 </Button>
               </div>

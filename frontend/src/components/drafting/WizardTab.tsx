@@ -183,7 +183,7 @@ function ExecutorsStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
     ...x,
     executors: [...x.executors, { id: newId(), full_name: '', address: '', relationship: null, is_primary: primary, is_substitute: !primary, is_professional: false }],
   }))
-  const set = (id: string, change: Partial<ExecutorEntry>) => edit((x) => ({ ...x, executors: x.executors.map((e) => (e.id === id ? { ...e, ...change } : e)) }))
+  const set = (at: number, change: Partial<ExecutorEntry>) => edit((x) => ({ ...x, executors: x.executors.map((e, j) => (j === at ? { ...e, ...change } : e)) }))
   return (
     <div className="grid gap-4 lg:grid-cols-3">
       <div className="lg:col-span-2">
@@ -194,17 +194,17 @@ function ExecutorsStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
           </div>
           {d.executors.length === 0 && <p className="text-sm text-muted-foreground">No executors added yet.</p>}
           {d.executors.map((e, i) => (
-            <div key={e.id} className="space-y-3 rounded-md border p-4" data-testid="wd-executor">
+            <div key={i} className="space-y-3 rounded-md border p-4" data-testid="wd-executor">
               <div className="flex items-center justify-between">
                 <p className="text-sm font-medium">{e.is_primary ? 'Primary executor' : 'Substitute executor'}{e.is_professional ? ' (professional)' : ''}</p>
-                <RemoveButton label={`Remove executor ${i + 1}`} onClick={() => edit((x) => ({ ...x, executors: x.executors.filter((y) => y.id !== e.id) }))} />
+                <RemoveButton label={`Remove executor ${i + 1}`} onClick={() => edit((x) => ({ ...x, executors: x.executors.filter((_, j) => j !== i) }))} />
               </div>
               <div className="grid gap-3 md:grid-cols-2">
-                <Text id={`wd-executor-${i}-name`} label="Full name" value={e.full_name} onChange={(v) => set(e.id, { full_name: v })} />
-                <Text id={`wd-executor-${i}-relationship`} label="Relationship" value={e.relationship ?? ''} onChange={(v) => set(e.id, { relationship: optionalText(v) })} />
+                <Text id={`wd-executor-${i}-name`} label="Full name" value={e.full_name} onChange={(v) => set(i, { full_name: v })} />
+                <Text id={`wd-executor-${i}-relationship`} label="Relationship" value={e.relationship ?? ''} onChange={(v) => set(i, { relationship: optionalText(v) })} />
               </div>
-              <Text id={`wd-executor-${i}-address`} label="Address" value={e.address} onChange={(v) => set(e.id, { address: v })} />
-              <Toggle checked={e.is_professional} onChange={(v) => set(e.id, { is_professional: v })} label="Professional executor / solicitor" />
+              <Text id={`wd-executor-${i}-address`} label="Address" value={e.address} onChange={(v) => set(i, { address: v })} />
+              <Toggle checked={e.is_professional} onChange={(v) => set(i, { is_professional: v })} label="Professional executor / solicitor" />
             </div>
           ))}
         </Section>
@@ -221,23 +221,23 @@ function ExecutorsStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 }
 
 function GuardiansStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
-  const set = (id: string, change: Partial<GuardianEntry>) => edit((x) => ({ ...x, guardians: x.guardians.map((g) => (g.id === id ? { ...g, ...change } : g)) }))
+  const set = (at: number, change: Partial<GuardianEntry>) => edit((x) => ({ ...x, guardians: x.guardians.map((g, j) => (j === at ? { ...g, ...change } : g)) }))
   return (
     <Section title="Guardians for minor children" text="Optional — appoint testamentary guardians under section 7 of the Guardianship of Infants Act 1964.">
       <Button variant="outline" onClick={() => edit((x) => ({ ...x, guardians: [...x.guardians, { id: newId(), full_name: '', address: '', relationship: null, for_minor_names: [] }] }))}>Add guardian</Button>
       {d.guardians.length === 0 && <p className="text-sm text-muted-foreground">No guardians appointed. Skip this step if not applicable.</p>}
       {d.guardians.map((g, i) => (
-        <div key={g.id} className="space-y-3 rounded-md border p-4">
+        <div key={i} className="space-y-3 rounded-md border p-4">
           <div className="flex items-center justify-between">
             <p className="text-sm font-medium">Guardian</p>
-            <RemoveButton label={`Remove guardian ${i + 1}`} onClick={() => edit((x) => ({ ...x, guardians: x.guardians.filter((y) => y.id !== g.id) }))} />
+            <RemoveButton label={`Remove guardian ${i + 1}`} onClick={() => edit((x) => ({ ...x, guardians: x.guardians.filter((_, j) => j !== i) }))} />
           </div>
           <div className="grid gap-3 md:grid-cols-2">
-            <Text id={`wd-guardian-${i}-name`} label="Full name" value={g.full_name} onChange={(v) => set(g.id, { full_name: v })} />
-            <Text id={`wd-guardian-${i}-relationship`} label="Relationship" value={g.relationship ?? ''} onChange={(v) => set(g.id, { relationship: optionalText(v) })} />
+            <Text id={`wd-guardian-${i}-name`} label="Full name" value={g.full_name} onChange={(v) => set(i, { full_name: v })} />
+            <Text id={`wd-guardian-${i}-relationship`} label="Relationship" value={g.relationship ?? ''} onChange={(v) => set(i, { relationship: optionalText(v) })} />
           </div>
-          <Text id={`wd-guardian-${i}-address`} label="Address" value={g.address} onChange={(v) => set(g.id, { address: v })} />
-          <ListField id={`wd-guardian-${i}-minors`} label="Minor children (comma-separated)" placeholder="e.g. Aoife, Cian" value={g.for_minor_names} onChange={(v) => set(g.id, { for_minor_names: v })} />
+          <Text id={`wd-guardian-${i}-address`} label="Address" value={g.address} onChange={(v) => set(i, { address: v })} />
+          <ListField id={`wd-guardian-${i}-minors`} label="Minor children (comma-separated)" placeholder="e.g. Aoife, Cian" value={g.for_minor_names} onChange={(v) => set(i, { for_minor_names: v })} />
         </div>
       ))}
     </Section>
@@ -245,23 +245,23 @@ function GuardiansStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 }
 
 function GiftsStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
-  const set = (id: string, change: Partial<SpecificGift>) => edit((x) => ({ ...x, specific_gifts: x.specific_gifts.map((g) => (g.id === id ? { ...g, ...change } : g)) }))
+  const set = (at: number, change: Partial<SpecificGift>) => edit((x) => ({ ...x, specific_gifts: x.specific_gifts.map((g, j) => (j === at ? { ...g, ...change } : g)) }))
   return (
     <Section title="Specific gifts & legacies" text="Bequests of particular assets, cash sums or personal items.">
       <Button variant="outline" onClick={() => edit((x) => ({ ...x, specific_gifts: [...x.specific_gifts, { id: newId(), description: '', beneficiary_name: '', fails_if_predeceases: true }] }))}>Add gift</Button>
       {d.specific_gifts.length === 0 && <p className="text-sm text-muted-foreground">No specific gifts. The residuary clause will govern the entire estate.</p>}
       {d.specific_gifts.map((g, i) => (
-        <div key={g.id} className="space-y-3 rounded-md border p-4">
+        <div key={i} className="space-y-3 rounded-md border p-4">
           <div className="flex items-center justify-between">
             <p className="text-sm font-medium">Specific gift</p>
-            <RemoveButton label={`Remove gift ${i + 1}`} onClick={() => edit((x) => ({ ...x, specific_gifts: x.specific_gifts.filter((y) => y.id !== g.id) }))} />
+            <RemoveButton label={`Remove gift ${i + 1}`} onClick={() => edit((x) => ({ ...x, specific_gifts: x.specific_gifts.filter((_, j) => j !== i) }))} />
           </div>
-          <Text id={`wd-gift-${i}-description`} label="Description" value={g.description} placeholder="e.g. My gold watch, my shares in ABC Ltd" area onChange={(v) => set(g.id, { description: v })} />
+          <Text id={`wd-gift-${i}-description`} label="Description" value={g.description} placeholder="e.g. My gold watch, my shares in ABC Ltd" area onChange={(v) => set(i, { description: v })} />
           <div className="grid gap-3 md:grid-cols-2">
-            <Text id={`wd-gift-${i}-beneficiary`} label="Beneficiary" value={g.beneficiary_name} onChange={(v) => set(g.id, { beneficiary_name: v })} />
-            <Text id={`wd-gift-${i}-address`} label="Beneficiary address" value={g.beneficiary_address ?? ''} onChange={(v) => set(g.id, { beneficiary_address: optionalText(v) })} />
+            <Text id={`wd-gift-${i}-beneficiary`} label="Beneficiary" value={g.beneficiary_name} onChange={(v) => set(i, { beneficiary_name: v })} />
+            <Text id={`wd-gift-${i}-address`} label="Beneficiary address" value={g.beneficiary_address ?? ''} onChange={(v) => set(i, { beneficiary_address: optionalText(v) })} />
           </div>
-          <Toggle checked={g.fails_if_predeceases} onChange={(v) => set(g.id, { fails_if_predeceases: v })} label="Gift fails if beneficiary predeceases testator" />
+          <Toggle checked={g.fails_if_predeceases} onChange={(v) => set(i, { fails_if_predeceases: v })} label="Gift fails if beneficiary predeceases testator" />
         </div>
       ))}
     </Section>
