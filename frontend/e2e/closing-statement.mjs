@@ -13,7 +13,8 @@
 // until the solicitor types one. On a third, in quick mode an outgoing switched
 // off leaves the view and none can be added, full mode shows it again with the
 // outgoings not yet used, and emptied money fields store 0 or none as their
-// kind says; the sample figures load with their balance shown, and a version
+// kind says, and money typed key by key ("100.05", "0.05") is stored as
+// typed; the sample figures load with their balance shown, and a version
 // with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
@@ -281,6 +282,27 @@ await h.main(async () => {
     return {
       pass: typed.purchase.price === 250000 && typed.stamp_duty.amount === 0 && zeroShown === '0' && d.purchase.price === 0 && (await price.inputValue()) === '' && s.amount === null && s.source === 'manual' && s.manual_override === true,
       detail: `0 shown as "${zeroShown}", price ${d.purchase.price}, stamp duty ${JSON.stringify(s)}`,
+    }
+  })
+
+  await h.step('money typed key by key is stored as typed, through a 0 on the way', async () => {
+    await page.getByRole('button', { name: 'Add disbursement' }).click()
+    const typed = [
+      [page.getByLabel('Purchase price (€)', { exact: true }), '100.05'],
+      [page.getByLabel('Stamp duty (€)'), '0.05'],
+      [page.getByLabel('Amount of disbursement 1'), '100.05'],
+    ]
+    for (const [box, figure] of typed) {
+      await box.fill('')
+      await box.pressSequentially(figure)
+    }
+    const shown = await Promise.all(typed.map(([box]) => box.inputValue()))
+    await saved()
+    const d = await storedThird()
+    const kept = [d.purchase.price, d.stamp_duty.amount, d.fees.disbursements[0]?.amount]
+    return {
+      pass: kept.join('|') === '100.05|0.05|100.05' && shown.join('|') === typed.map(([, f]) => f).join('|'),
+      detail: `shown ${shown.join('|')}; stored ${kept.join('|')}`,
     }
   })
 
