@@ -12,9 +12,9 @@
 // client summary prints it once imported; the imported figure reads as linked
 // until the solicitor types one. On a third, in quick mode an outgoing switched
 // off leaves the view and none can be added, full mode shows it again with the
-// outgoings not yet used, and emptied money fields store 0 or none as their
-// kind says, and money typed key by key ("100.05", "0.05") is stored as
-// typed; the sample figures load with their balance shown, and a version
+// outgoings not yet used, money typed key by key ("100.05", "0.05") is
+// stored as typed, and emptied money fields store 0 or none as their kind
+// says; the sample figures load with their balance shown, and a version
 // with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
@@ -265,27 +265,8 @@ await h.main(async () => {
     }
   })
 
-  await h.step('an emptied price is stored as 0 and shows empty; an emptied stamp duty is stored as none, marked manual, and 0 shows as 0', async () => {
-    await tab('Statement')
-    const price = page.getByLabel('Purchase price (€)', { exact: true })
-    const duty = page.getByLabel('Stamp duty (€)')
-    await price.fill('250000')
-    await duty.fill('0')
-    await saved()
-    const typed = await storedThird()
-    const zeroShown = await duty.inputValue()
-    await price.fill('')
-    await duty.fill('')
-    await saved()
-    const d = await storedThird()
-    const s = d.stamp_duty
-    return {
-      pass: typed.purchase.price === 250000 && typed.stamp_duty.amount === 0 && zeroShown === '0' && d.purchase.price === 0 && (await price.inputValue()) === '' && s.amount === null && s.source === 'manual' && s.manual_override === true,
-      detail: `0 shown as "${zeroShown}", price ${d.purchase.price}, stamp duty ${JSON.stringify(s)}`,
-    }
-  })
-
   await h.step('money typed key by key is stored as typed, through a 0 on the way', async () => {
+    await tab('Statement')
     await page.getByRole('button', { name: 'Add disbursement' }).click()
     const typed = [
       [page.getByLabel('Purchase price (€)', { exact: true }), '100.05'],
@@ -303,6 +284,26 @@ await h.main(async () => {
     return {
       pass: kept.join('|') === '100.05|0.05|100.05' && shown.join('|') === typed.map(([, f]) => f).join('|'),
       detail: `shown ${shown.join('|')}; stored ${kept.join('|')}`,
+    }
+  })
+
+  await h.step('an emptied price is stored as 0 and shows empty; an emptied stamp duty is stored as none, marked manual, and 0 shows as 0', async () => {
+    await tab('Statement')
+    const price = page.getByLabel('Purchase price (€)', { exact: true })
+    const duty = page.getByLabel('Stamp duty (€)')
+    await price.fill('250000')
+    await duty.fill('0')
+    await saved()
+    const typed = await storedThird()
+    const zeroShown = await duty.inputValue()
+    await price.fill('')
+    await duty.fill('')
+    await saved()
+    const d = await storedThird()
+    const s = d.stamp_duty
+    return {
+      pass: typed.purchase.price === 250000 && typed.stamp_duty.amount === 0 && zeroShown === '0' && d.purchase.price === 0 && (await price.inputValue()) === '' && s.amount === null && s.source === 'manual' && s.manual_override === true,
+      detail: `0 shown as "${zeroShown}", price ${d.purchase.price}, stamp duty ${JSON.stringify(s)}`,
     }
   })
 
