@@ -12,8 +12,9 @@
 // client summary prints it once imported; the imported figure reads as linked
 // until the solicitor types one. On a third, in quick mode an outgoing switched
 // off leaves the view and none can be added, full mode shows it again with the
-// outgoings not yet used, and emptied money fields store 0 or none as their
-// kind says; the sample figures load with their balance shown, and a version
+// outgoings not yet used, money typed key by key ("100.05", "0.05") is
+// stored as typed, and emptied money fields store 0 or none as their kind
+// says; the sample figures load with their balance shown, and a version
 // with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
@@ -261,6 +262,28 @@ await h.main(async () => {
     return {
       pass: quickPlus.length === 0 && fullPlus.join('|') === '+ Rent (tenanted)|+ Custom Outgoing' && stored?.enabled === false && d.mode === 'full',
       detail: `quick offered [${quickPlus.join(', ')}], full offered [${fullPlus.join(', ')}], water enabled ${stored?.enabled}`,
+    }
+  })
+
+  await h.step('money typed key by key is stored as typed, through a 0 on the way', async () => {
+    await tab('Statement')
+    await page.getByRole('button', { name: 'Add disbursement' }).click()
+    const typed = [
+      [page.getByLabel('Purchase price (€)', { exact: true }), '100.05'],
+      [page.getByLabel('Stamp duty (€)'), '0.05'],
+      [page.getByLabel('Amount of disbursement 1'), '100.05'],
+    ]
+    for (const [box, figure] of typed) {
+      await box.fill('')
+      await box.pressSequentially(figure)
+    }
+    const shown = await Promise.all(typed.map(([box]) => box.inputValue()))
+    await saved()
+    const d = await storedThird()
+    const kept = [d.purchase.price, d.stamp_duty.amount, d.fees.disbursements[0]?.amount]
+    return {
+      pass: kept.join('|') === '100.05|0.05|100.05' && shown.join('|') === typed.map(([, f]) => f).join('|'),
+      detail: `shown ${shown.join('|')}; stored ${kept.join('|')}`,
     }
   })
 

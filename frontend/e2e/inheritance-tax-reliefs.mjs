@@ -12,8 +12,10 @@
 // how the deceased farmed it (the disponer's farming test awaits its
 // commencement order, and the breakdown says so: farmed, let to a farmer,
 // neither, left unanswered, a business relief claim the answers contradict,
-// and a death of 2024), and a 2017 death on its own threshold. A death before the thresholds
-// held is refused with the back end's reason. Each screen is checked with axe.
+// and a death of 2024), and a 2017 death on its own threshold; an
+// agricultural share typed key by key ("80.05") is stored as typed. A death
+// before the thresholds held is refused with the back end's reason. Each
+// screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax-reliefs.mjs
@@ -300,6 +302,22 @@ await h.main(async () => {
       return { pass: true, detail: shown.join(', ') }
     })
   }
+
+  await h.check('an agricultural share typed key by key is stored as typed, through a 0 on the way', async () => {
+    const matterId = await typeEstate({
+      name: 'a share typed key by key', beneficiaries: [{ name: 'Dara Ó Súilleabháin', reliefs: [{ label: 'Agricultural relief', yes: [] }] }],
+      assets: [['Deposit account', 'Cash and deposits', 0, 500000]],
+    })
+    const box = workspace.getByTestId('it-reliefs').getByLabel(/Agricultural share of the beneficiary's assets/)
+    await box.pressSequentially('80.05')
+    const shown = await box.inputValue()
+    let kept
+    await waitFor(async () => {
+      kept = (await h.invoke('it_get_detail', { matterId })).value?.beneficiaries?.[0]?.relief_answers?.agricultural_assets_pct
+      return kept === Number(shown)
+    }, 'the share shown to be stored', 15_000)
+    return { pass: shown === '80.05' && kept === 80.05, detail: `shown ${shown}; stored ${kept}` }
+  })
 
   await h.check('a death before 14 October 2015 is refused with the reason, not computed', async () => {
     const matterId = await typeEstate({

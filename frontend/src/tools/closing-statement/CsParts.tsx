@@ -7,6 +7,7 @@ import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
+import { NumberField } from '../../components/ui/numberField'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import type { Matter } from '../../api/matters'
@@ -59,6 +60,9 @@ export function TextField({ id, label, value, onChange, type = 'text', note, pla
   )
 }
 
+// The money fields keep the text as typed ("100.0" on the way to "100.05"):
+// shown from the stored figure at each key, the 0 would be lost.
+
 /** A required money field: emptied or unreadable is 0. */
 export function AmountField({ id, label, value, onChange, blankWhenZero, step = '0.01', note }: {
   id: string; label: string; value: number; onChange: (v: number) => void; blankWhenZero?: boolean; step?: string; note?: ReactNode
@@ -66,7 +70,12 @@ export function AmountField({ id, label, value, onChange, blankWhenZero, step = 
   return (
     <div className="space-y-1.5">
       <Label htmlFor={id}>{label}</Label>
-      <Input id={id} type="number" min={0} step={step} inputMode="decimal" value={amountShown(value, blankWhenZero)} onChange={(e) => onChange(requiredAmount(e.target.value))} />
+      <NumberField id={id} min={0} step={step} inputMode="decimal" value={value} display={(v) => amountShown(v, blankWhenZero)}
+        onText={(text) => {
+          const v = requiredAmount(text)
+          onChange(v)
+          return v
+        }} />
       {note && <div className="text-xs text-muted-foreground">{note}</div>}
     </div>
   )
@@ -79,7 +88,12 @@ export function OptionalAmountField({ id, label, value, onChange, note }: {
   return (
     <div className="space-y-1.5">
       <Label htmlFor={id}>{label}</Label>
-      <Input id={id} type="number" min={0} step="0.01" inputMode="decimal" value={amountShown(value)} onChange={(e) => onChange(optionalAmount(e.target.value))} />
+      <NumberField id={id} min={0} step="0.01" inputMode="decimal" value={value} display={amountShown}
+        onText={(text) => {
+          const v = optionalAmount(text)
+          onChange(v)
+          return v
+        }} />
       {note && <div className="text-xs text-muted-foreground">{note}</div>}
     </div>
   )

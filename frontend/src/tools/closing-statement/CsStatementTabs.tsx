@@ -8,11 +8,12 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
+import { NumberField } from '../../components/ui/numberField'
 import { cn } from '../../lib/cn'
 import { dateIE } from '../../lib/dates'
 import * as cs from './api'
 import type { WhatIfResult, WhatIfScenarioInput } from './api'
-import { deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './rules'
+import { amountShown, deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './rules'
 import { AmountField, OptionalAmountField, StatementSummaryCard, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
 export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) {
@@ -70,8 +71,12 @@ export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) 
                   </div>
                   <div className="w-36 space-y-1">
                     <Label htmlFor={`cs-disb-${k}-a`} className="sr-only">Amount of disbursement {k + 1}</Label>
-                    <Input id={`cs-disb-${k}-a`} type="number" min={0} step="0.01" value={x.amount === 0 ? '' : String(x.amount)}
-                      onChange={(e) => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.map((z, n) => (n === k ? { ...z, amount: requiredAmount(e.target.value) } : z)) } }))} />
+                    <NumberField id={`cs-disb-${k}-a`} min={0} step="0.01" value={x.amount} display={(v) => amountShown(v, true)}
+                      onText={(text) => {
+                        const amount = requiredAmount(text)
+                        edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.map((z, n) => (n === k ? { ...z, amount } : z)) } }))
+                        return amount
+                      }} />
                   </div>
                   <Button size="icon" variant="ghost" aria-label={`Delete disbursement ${k + 1}`}
                     onClick={() => edit((y) => ({ ...y, fees: { ...y.fees, disbursements: y.fees.disbursements.filter((_, n) => n !== k) } }))}>

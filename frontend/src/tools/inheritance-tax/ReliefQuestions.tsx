@@ -3,7 +3,8 @@
 // unticked counts as no, so a relief is given only when every condition is
 // answered yes. A Group B nephew or niece is also asked the question that
 // takes a farm or business they worked in under Group A; nobody else is.
-import { Field, Input } from '../../components/ui/input'
+import { Field } from '../../components/ui/input'
+import { NumberField } from '../../components/ui/numberField'
 import type { Beneficiary, ReliefAnswers, ReliefCode } from './api'
 import { amountFromText, isNephewOrNiece } from './model'
 
@@ -99,13 +100,13 @@ export function ReliefQuestions({ beneficiary, index, onChange }: { beneficiary:
               <div className="space-y-2 pl-6">
                 {row.agriculturalShare && (
                   <Field id={`${base}-share`} label="Agricultural share of the beneficiary's assets after the inheritance (%; the farmer test needs 80)">
-                    <Input id={`${base}-share`} type="number" min={0} max={100} step="0.1" inputMode="decimal" className="max-w-32"
-                      value={answers.agricultural_assets_pct == null ? '' : String(answers.agricultural_assets_pct)}
-                      onChange={(e) => {
-                        const text = e.target.value
-                        onChange((b) => ({
-                          ...b, relief_answers: { ...b.relief_answers, agricultural_assets_pct: text.trim() === '' ? null : amountFromText(text) },
-                        }))
+                    {/* Keeps "80.0" as typed on the way to "80.05": shown from the stored share, it would read 80 and lose the 0. */}
+                    <NumberField id={`${base}-share`} min={0} max={100} step="0.1" inputMode="decimal" className="max-w-32"
+                      value={answers.agricultural_assets_pct}
+                      onText={(text) => {
+                        const pct = text.trim() === '' ? null : amountFromText(text)
+                        onChange((b) => ({ ...b, relief_answers: { ...b.relief_answers, agricultural_assets_pct: pct } }))
+                        return pct
                       }} />
                   </Field>
                 )}
