@@ -8,6 +8,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
+import { NumberField as TypedNumberField } from '../../components/ui/numberField'
 import { TabBar } from '../../components/ui/tabs'
 import type { BerDetails, FirmDetails, LeaseholdDetails, MatterPayload, Party, PlanningDetails } from './api'
 import { useStampDutyEstimate } from './queries'
@@ -74,12 +75,11 @@ function TextField({ id, label, value, onChange, placeholder, multiline, type, w
 }
 
 /** A number box: emptied, the value is left out. */
+/** A labelled figure kept as typed (the shared number field), emptied as none. */
 function NumberField({ id, label, value, onChange }: { id: string; label: string; value: number | null | undefined; onChange: (v: number | null) => void }) {
-  const [text, setText] = useState(value === null || value === undefined ? '' : String(value))
-  const shown = numberOrNull(text) === (value ?? null) ? text : value === null || value === undefined ? '' : String(value)
   return (
     <Field id={id} label={label}>
-      <Input id={id} type="number" inputMode="decimal" step="any" value={shown} onChange={(e) => { setText(e.target.value); onChange(numberOrNull(e.target.value)) }} />
+      <TypedNumberField id={id} inputMode="decimal" value={value} onText={(raw) => { const v = numberOrNull(raw); onChange(v); return v }} />
     </Field>
   )
 }
