@@ -252,6 +252,9 @@ TEST_F(WdLibrary, TheSettingsRowReadsItsModeExactlyAndASaveStampsItsOwnTime) {
         EXPECT_EQ(saved["default_exports_path"], folder);
         EXPECT_EQ(text("SELECT quote(default_exports_path) FROM wd_settings"), folder.is_null() ? "NULL" : "''");
         EXPECT_EQ(ok("wd_get_settings"), saved);
+        // Stored in UTC with the offset written out, answered with a Z.
+        EXPECT_TRUE(text("SELECT updated_at FROM wd_settings").ends_with("+00:00"));
+        EXPECT_TRUE(saved["updated_at"].get<std::string>().ends_with("Z"));
     }
     // The settings are the installation's own: a save leaves the row's
     // version alone and queues nothing to share.

@@ -344,6 +344,9 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
         {'g', R"(["g1","Watch","A",null,true])", "invalid length 5, expected struct SpecificGift with 6 elements"},
         {'g', R"(["g1","Watch","A",null,true,null,null])", "trailing characters"},
         {'g', "{}", "missing field `id`"},
+        {'g', R"({"id":"g2","description":"","beneficiary_name":"","fails_if_predeceases":false})",
+         R"({"id":"g2","description":"","beneficiary_name":"","beneficiary_address":null,)"
+         R"("fails_if_predeceases":false,"notes":null})"},
         {'g', R"({"id":"g1","description":"","beneficiary_name":""})", "missing field `fails_if_predeceases`"},
         {'g', R"({"id":"g1","description":null,"beneficiary_name":"A","fails_if_predeceases":true})",
          "invalid type: null, expected a string"},
@@ -361,6 +364,9 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
         {'r', R"({"primary_beneficiaries":["A"],"shares":["100%"],"per_stirpes":false,"tax_groups":["group_a"]})",
          R"({"primary_beneficiaries":["A"],"shares":["100%"],"substitute_clause":null,"per_stirpes":false,)"
          R"("notes":null,"tax_groups":["group_a"]})"},
+        {'r', R"({"primary_beneficiaries":["A","B"],"shares":["50%","50%"],"per_stirpes":false})",
+         R"({"primary_beneficiaries":["A","B"],"shares":["50%","50%"],"substitute_clause":null,"per_stirpes":false,)"
+         R"("notes":null})"},
         {'r', R"({"primary_beneficiaries":["A"],"shares":[50],"per_stirpes":false})",
          "invalid type: integer `50`, expected a string"},
         {'r', R"({"primary_beneficiaries":["A"],"shares":null,"per_stirpes":false})",
@@ -519,9 +525,20 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
     EXPECT_EQ(back.size(), 16u);
     EXPECT_TRUE(back["signed_at"].is_null());
     EXPECT_EQ(back["created_at"], "2026-12-18T09:00:00Z");
-    record.erase("status");
-    EXPECT_EQ(fail("wd_save_execution", {{"record", record}}),
-              "invalid args `record` for command `wd_save_execution`: missing field `status`");
+    // An instant with a fraction of zeros is written without one.
+    record["updated_at"] = "2026-12-18T09:00:00.000000Z";
+    EXPECT_EQ(ok("wd_save_execution", {{"record", record}})["updated_at"], "2026-12-18T09:00:00Z");
+    const std::vector<std::pair<json, std::string>> refused = {
+        {without_keys(ordered::parse(record.dump()), {"status"}), "missing field `status`"},
+        {without_keys(ordered::parse(record.dump()), {"notes", "status"}), "missing field `notes`"},
+        {with_key(ordered::parse(record.dump()), "status", "completed"),
+         "unknown variant `completed`, expected one of `pending`, `signed`, `witnessed`, `registered`, `complete`"},
+        {with_key(ordered::parse(record.dump()), "notes", nullptr), "invalid type: null, expected a string"},
+    };
+    for (const auto& [sent, why] : refused)
+        EXPECT_EQ(fail("wd_save_execution", {{"record", json::parse(sent.dump())}}),
+                  "invalid args `record` for command `wd_save_execution`: " + why)
+            << sent.dump();
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", true}})["message"],
               "Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures.");
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", false}}),

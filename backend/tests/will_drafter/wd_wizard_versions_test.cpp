@@ -227,6 +227,11 @@ TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {
             << error;
         EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), before);
     }
+    // A whole snapshot with more after it is no snapshot either.
+    exec("UPDATE wd_draft_versions SET snapshot_json = ?1", d.dump() + " x");
+    const std::string trailing = fail("wd_restore_draft_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(trailing.rfind("The saved version does not read: trailing characters at line 1 column ", 0), 0u) << trailing;
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), before);
 
     // Read whole, and kept nowhere: the answer lists the matter's own documents.
     json whole = d;
