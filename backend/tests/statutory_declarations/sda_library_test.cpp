@@ -86,6 +86,53 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_NE(fail("sda_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
 }
 
+// The settings argument is read by the rules every record follows: the
+// nine keys in order as an array, a key given twice refused, the mode by
+// its exact name, flags only as booleans, the time as UTC text.
+TEST_F(SdaLibrary, TheSettingsArgumentReadsByTheRecordRules) {
+    const json s = ok("sda_get_settings");
+    const std::vector<std::string> order{"default_mode",       "restrict_archive_by_profile", "auto_attach_to_new_matters",
+                                         "default_exports_path", "disclaimer_text",           "default_jurat_text",
+                                         "default_letterhead_mode", "permissions_json",       "updated_at"};
+    json as_array = json::array();
+    for (const auto& k : order) as_array.push_back(s[k]);
+    as_array[0] = "full";
+    as_array[4] = "Our own disclaimer.";
+    // The key order as answered (a parsed answer sorts its keys).
+    const auto saved = nlohmann::ordered_json::parse(call("sda_save_settings", {{"settings", as_array}}).json);
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_EQ(saved["disclaimer_text"], "Our own disclaimer.");
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : saved.items()) keys.push_back(k);
+    EXPECT_EQ(keys, order);
+
+    json short_one(as_array.begin(), as_array.end() - 1);
+    json long_one = as_array;
+    long_one.push_back(1);
+    auto with = [&](const char* key, json value) {
+        json v = s;
+        v[key] = std::move(value);
+        return v;
+    };
+    struct Case {
+        json value;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {short_one, "invalid length 8, expected struct SdaSettings with 9 elements"},
+             {long_one, "invalid length 10, expected fewer elements in array"},
+             {with("default_mode", "FULL"), "unknown variant `FULL`, expected `quick` or `full`"},
+             {with("restrict_archive_by_profile", 1), "invalid type: integer `1`, expected a boolean"},
+             {with("auto_attach_to_new_matters", "true"), "invalid type: string \"true\", expected a boolean"},
+             {with("permissions_json", json::object()), "invalid type: map, expected a string"},
+         }) {
+        const std::string err = fail("sda_save_settings", {{"settings", c.value}});
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find("sda_save_settings"), std::string::npos) << err;
+    }
+    EXPECT_EQ(text("SELECT disclaimer_text FROM sda_settings"), "Our own disclaimer.");
+}
+
 TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {
     // The settings row removed outside the tool, the blank slot and one
     // built-in archived: the settings and the blank come back (the blank

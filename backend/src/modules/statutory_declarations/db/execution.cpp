@@ -79,7 +79,7 @@ Result<ExecutionRecord> save_sda_execution(db::Connection& c, const ExecutionRec
                                         "SELECT COUNT(*) > 0 FROM sda_execution_records WHERE generated_declaration_id = ?1",
                                         db::col_flag, e.generated_declaration_id));
     if (exists) {
-        // The stored id and creation time stay whatever the page sends.
+        // Whatever id and times the page sends, the stored id and creation time stay.
         TB_TRY_VOID(c.execute(
             "UPDATE sda_execution_records SET declarant_name = ?1, declarant_address = ?2, declarant_occupation = ?3, "
             "signed_at = ?4, signed_place = ?5, witness_name = ?6, witness_address = ?7, witness_occupation = ?8, "
