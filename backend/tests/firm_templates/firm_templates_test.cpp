@@ -11,6 +11,7 @@
 #include "services/firm_templates_fields.hpp"
 #include "services/office_suite.hpp"
 #include "support/held_point.hpp"
+#include "support/unread_firm_details.hpp"
 
 namespace tbtest {
 namespace {
@@ -502,14 +503,7 @@ TEST_F(FirmTemplates, AvailableFieldsCatalogueAndMatterValues) {
 // reads neither, still answers.
 TEST_F(FirmTemplates, AMattersFieldListsTellWhatCouldNotBeRead) {
     const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
-    const struct {
-        const char* spoil;
-        const char* refused;
-    } cases[] = {
-        {"UPDATE settings SET data_json = '{' WHERE id = 'default'", "EOF while parsing"},
-        {"DELETE FROM branding", "Not found: Branding not found"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : tbtest::kUnreadFirmDetails) {
         exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
         exec(c.spoil);
         for (const char* command : {"ft_list_available_fields", "lng_list_available_fields", "sda_list_available_fields",

@@ -11,6 +11,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "support/unread_firm_details.hpp"
 
 namespace tbtest {
 namespace {
@@ -922,15 +923,8 @@ TEST_F(LmudStore, WithTheSettingsOrBrandingUnreadTheFieldListIsRefused) {
     d["property"]["unit_number"] = "12";
     save(d);
     const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
-    const struct {
-        const char* spoil;
-        const char* refused;
-    } cases[] = {
-        {"UPDATE settings SET data_json = '{' WHERE id = 'default'", "EOF while parsing"},
-        {"DELETE FROM branding", "Not found: Branding not found"},
-    };
     const std::size_t catalogue = ok("lmud_list_placeholder_catalog").size();
-    for (const auto& c : cases) {
+    for (const auto& c : tbtest::kUnreadFirmDetails) {
         exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
         exec(c.spoil);
         for (const char* command : {"lmud_get_matter_fields", "lmud_list_available_fields"}) {
