@@ -143,6 +143,33 @@ TEST(LmudApportionment, DayCountsByCase) {
     EXPECT_DOUBLE_EQ(none.net_adjustment.value_or(-1), 0.0);
 }
 
+TEST(LmudApportionment, OneLineByItsDays) {
+    struct Case {
+        double amount;
+        std::int32_t total, vendor, purchaser;
+        double vendor_share, purchaser_share;
+        const char* direction;
+    } cases[] = {
+        // Halves of a cent go away from zero, below zero too.
+        {1.0, 8, 1, 7, 0.13, 0.88, "payable_by_purchaser"},
+        {-1.0, 8, 1, 7, -0.13, -0.88, "payable_by_vendor"},
+        {-333.33, 365, 73, 292, -66.67, -266.66, "payable_by_vendor"},
+        {500.0, 0, 0, 0, 0.0, 0.0, "payable_by_purchaser"},
+        {10.0, 2, 1, 1, 5.0, 5.0, "payable_by_purchaser"},
+    };
+    for (const auto& c : cases) {
+        auto line = lmud_apportionment_line("insurance", "Building insurance", c.amount, c.total, c.vendor, c.purchaser);
+        EXPECT_EQ(line.key, "insurance");
+        EXPECT_EQ(line.label, "Building insurance");
+        EXPECT_DOUBLE_EQ(line.annual_amount, c.amount);
+        EXPECT_EQ(line.vendor_days, c.vendor);
+        EXPECT_EQ(line.purchaser_days, c.purchaser);
+        EXPECT_DOUBLE_EQ(line.vendor_share, c.vendor_share) << c.amount << " " << c.total;
+        EXPECT_DOUBLE_EQ(line.purchaser_share, c.purchaser_share) << c.amount << " " << c.total;
+        EXPECT_EQ(line.direction, c.direction) << c.amount << " " << c.total;
+    }
+}
+
 TEST(LmudApportionment, RoundingAndAbsentAmounts) {
     auto out = calculate_apportionment(amounts("2026-03-15", std::nullopt, 333.33));
     EXPECT_DOUBLE_EQ(out.lines[0].vendor_share, 66.67);

@@ -46,6 +46,26 @@ Days day_counts(const ApportionmentState& s) {
 
 }  // namespace
 
+ApportionmentLine lmud_apportionment_line(std::string key, std::string label, double amount, std::int32_t total_days,
+                                          std::int32_t vendor_days, std::int32_t purchaser_days) {
+    double purchaser = 0.0, vendor = 0.0;
+    if (total_days > 0) {
+        purchaser = amount * purchaser_days / total_days;
+        vendor = amount * vendor_days / total_days;
+    }
+    ApportionmentLine line;
+    line.key = std::move(key);
+    line.label = std::move(label);
+    line.annual_amount = amount;
+    line.vendor_days = vendor_days;
+    line.purchaser_days = purchaser_days;
+    // Compared before rounding: equal shares, none included, fall to the purchaser.
+    line.direction = purchaser >= vendor ? "payable_by_purchaser" : "payable_by_vendor";
+    line.vendor_share = round_cents(vendor);
+    line.purchaser_share = round_cents(purchaser);
+    return line;
+}
+
 ApportionmentState calculate_apportionment(ApportionmentState state) {
     const Days days = day_counts(state);
     struct Outgoing {
@@ -60,23 +80,8 @@ ApportionmentState calculate_apportionment(ApportionmentState state) {
     double net = 0.0;
     for (const auto& o : outgoings) {
         if (!o.amount) continue;
-        const double amount = *o.amount;
-        double purchaser = 0.0, vendor = 0.0;
-        if (days.total > 0) {
-            purchaser = amount * days.purchaser / days.total;
-            vendor = amount * days.vendor / days.total;
-        }
-        ApportionmentLine line;
-        line.key = o.key;
-        line.label = o.label;
-        line.annual_amount = amount;
-        line.vendor_days = days.vendor;
-        line.purchaser_days = days.purchaser;
-        line.direction = purchaser >= vendor ? "payable_by_purchaser" : "payable_by_vendor";
-        line.vendor_share = round_cents(vendor);
-        line.purchaser_share = round_cents(purchaser);
-        net += line.purchaser_share - line.vendor_share;
-        lines.push_back(std::move(line));
+        lines.push_back(lmud_apportionment_line(o.key, o.label, *o.amount, days.total, days.vendor, days.purchaser));
+        net += lines.back().purchaser_share - lines.back().vendor_share;
     }
     state.net_adjustment = lines.empty() ? std::nullopt : std::optional<double>(round_cents(net));
     state.lines = std::move(lines);

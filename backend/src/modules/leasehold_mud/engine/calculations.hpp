@@ -24,6 +24,11 @@ std::string remaining_term_phrase(std::chrono::year_month_day today, std::chrono
 // the three annual amounts; every other field as sent.
 ApportionmentState calculate_apportionment(ApportionmentState state);
 
+// One outgoing's line: each party's share of `amount` by its days of the
+// `total_days`, rounded to the cent (no share at all when `total_days` is 0).
+ApportionmentLine lmud_apportionment_line(std::string key, std::string label, double amount, std::int32_t total_days,
+                                          std::int32_t vendor_days, std::int32_t purchaser_days);
+
 // Whether an unexpired-term phrase says fewer than 70 whole years are left.
 bool is_short_lease(std::string_view unexpired_term);
 
