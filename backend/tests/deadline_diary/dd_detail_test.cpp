@@ -104,6 +104,94 @@ TEST_F(DiaryDetail, AGoneMatterIsRefusedBeforeAnyWriteAndAnUnreadableTimeIsNoErr
     }
 }
 
+// The document as the save reads it: every key required, `deadlines` too
+// although the save stores none of them, and a refused document writes
+// nothing. A key the document does not know is read and dropped by the next
+// save; the answer holds the matter's deadlines as stored, not those given.
+TEST_F(DiaryDetail, TheDocumentAndTheOtherRecordArgumentsAreReadByTheirOwnRules) {
+    const std::string m = make_matter();
+    const json d = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(d["matter_id"], m);
+    const std::string row = "SELECT sync_version * 1000 + length(data_json) FROM dd_matter_meta WHERE matter_id = '" +
+                            m + "'";
+    const auto before = count(row);
+    struct Case {
+        const char* what;
+        const char* key;
+        json value;  // null with erase: the key left out
+        bool erase;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"no deadlines", "deadlines", nullptr, true, "missing field `deadlines`"},
+        {"deadlines null", "deadlines", nullptr, false, "invalid type: null"},
+        {"no property", "property", nullptr, true, "missing field `property`"},
+        {"a version with a fraction", "schema_version", 1.0, false, "invalid type"},
+        {"a time without offset", "updated_at", "2025-03-01T10:00:00", false, "premature end of input"},
+        {"a status in another case", "meta", json{{"status", "Active"}, {"catalog_version", "2026.1"}}, false,
+         "unknown variant `Active`"},
+    };
+    for (const auto& c : cases) {
+        json v = d;
+        if (c.erase) v.erase(c.key);
+        else v[c.key] = c.value;
+        const std::string err = fail("dd_save_detail", {{"detail", v}});
+        EXPECT_EQ(err.rfind("invalid args `detail` for command `dd_save_detail`: ", 0), 0u) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.expect), std::string::npos) << c.what << ": " << err;
+    }
+    EXPECT_EQ(count(row), before);
+
+    // The other records the diary's commands take are refused the same way,
+    // by the argument's key, before anything is written.
+    json issue = ok("dd_list_issues", json::object()).at(0);
+    issue["id"] = "";
+    issue["issue_key"] = "own_issue";
+    issue["is_system"] = 1;
+    json untitled = new_deadline(m, "Untitled");
+    untitled.erase("title");
+    struct Argument {
+        const char* command;
+        const char* key;
+        json args;
+    };
+    const Argument arguments[] = {
+        {"dd_create_deadline", "deadline",
+         {{"deadline", new_deadline(m, "Critical?", {{"is_critical_path", 0}})}, {"actorProfileId", nullptr}}},
+        {"dd_update_deadline", "deadline", {{"deadline", untitled}, {"actorProfileId", nullptr}}},
+        {"dd_upsert_issue", "issue", {{"issue", issue}}},
+        {"dd_accept_suggestions", "suggestions",
+         {{"matterId", m}, {"suggestions", json::object()}, {"actorProfileId", nullptr}}},
+    };
+    const auto issues = count("SELECT COUNT(*) FROM dd_issue_library");
+    for (const auto& a : arguments) {
+        const std::string err = fail(a.command, a.args);
+        const std::string start = std::string("invalid args `") + a.key + "` for command `" + a.command + "`: ";
+        EXPECT_EQ(err.rfind(start, 0), 0u) << a.command << ": " << err;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + m + "'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library"), issues);
+
+    create(m, "Exchange contracts");
+    json given = d;
+    given["deadlines"] = json::array();
+    given["property"]["county"] = "";
+    json saved = ok("dd_save_detail", {{"detail", given}});
+    ASSERT_EQ(saved["deadlines"].size(), 1u);
+    EXPECT_EQ(saved["deadlines"][0]["title"], "Exchange contracts");
+    EXPECT_EQ(saved["property"]["county"], "");
+
+    exec("UPDATE dd_matter_meta SET data_json = ?1 WHERE matter_id = ?2",
+         R"({"schema_version":1,"colour":"red","meta":{"status":"active","catalog_version":"2026.1"},)"
+         R"("property":{"address":"1 Pier Road"}})",
+         m);
+    json read = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(read["meta"]["status"], "active");
+    ok("dd_save_detail", {{"detail", read}});
+    const std::string stored = text("SELECT data_json FROM dd_matter_meta WHERE matter_id = '" + m + "'");
+    EXPECT_EQ(stored.find("colour"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(R"("address":"1 Pier Road")"), std::string::npos) << stored;
+}
+
 TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     const std::string m = make_matter();
     json d = ok("dd_load_sample_data", {{"matterId", m}});

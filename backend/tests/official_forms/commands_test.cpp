@@ -82,7 +82,9 @@ TEST_F(OfficialFormsCommands, ACategoryListsItsFormsByNameAndOnlyAsWritten) {
     };
     for (const Case& c : {Case{"probate", {"CA24", "PROBATE_FORM1", "OATH_EXECUTOR"}},
                           Case{"litigation", {"CIVIL_BILL", "AFFIDAVIT"}}, Case{"revenue", {"IT38"}},
-                          Case{"Probate", {}}, Case{"probate ", {}}, Case{"", {}}})
+                          Case{"tenancy",
+                               {"RTB_HAP", "RTB_TERMINATION", "RTB_RENT_REVIEW", "RTB_NOTICE", "RTB_REGISTRATION"}},
+                          Case{"Tenancy", {}}, Case{"Probate", {}}, Case{"probate ", {}}, Case{"", {}}})
         EXPECT_EQ(codes(ok("of_list_forms", {{"category", c.category}})), c.codes) << "'" << c.category << "'";
 }
 
@@ -193,6 +195,14 @@ TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
     EXPECT_TRUE(ok("of_save_placeholder_map", {{"id", "of-sd1-001"}, {"map", json::object()}})["placeholder_map"].empty());
     EXPECT_EQ(fail("of_save_placeholder_map", {{"id", "nope"}, {"map", json::object()}}),
               "Not found: Form nope not found");
+    // A form taken out of the catalogue is not found, and its stored map is
+    // left as it was: the refusal changes nothing.
+    exec("UPDATE official_forms SET deleted_at = '2025-01-01T00:00:00+00:00' WHERE id = 'of-sd1-001'");
+    const std::string before = text("SELECT placeholder_map_json FROM official_forms WHERE id = 'of-sd1-001'");
+    EXPECT_EQ(fail("of_save_placeholder_map",
+                   {{"id", "of-sd1-001"}, {"map", {{"{{vendor_name}}", {{"field_key", "client_name"}}}}}}),
+              "Not found: Form of-sd1-001 not found");
+    EXPECT_EQ(text("SELECT placeholder_map_json FROM official_forms WHERE id = 'of-sd1-001'"), before);
 }
 
 // A form without a download is made from its built-in body, one paragraph

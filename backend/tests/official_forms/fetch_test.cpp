@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/file_names.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "official_forms/forms_fixture.hpp"
 #include "support/held_point.hpp"
@@ -290,6 +291,26 @@ TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
     EXPECT_EQ(fail("of_refresh_form", {{"id", "of-sd1-001"}}),
               "Validation error: Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from "
               "the authority.");
+
+    // A PDF edition holds no placeholders to find: checking the PDF form
+    // after a Word copy of the firm's was uploaded over its download reports
+    // none new and every key of that copy as removed. The upload forgets the
+    // download's validators, so the publisher is not asked whether the
+    // firm's copy is current.
+    publisher.content_type = "application/pdf";
+    publisher.body = acroform_pdf({"Text_FirstApplicant_Name"});
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    const std::string ours = docx_of({"For {{client_name}} at {{property_address}}"});
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr17-001"},
+                                     {"file_name", "ours.docx"},
+                                     {"content_base64", tb::files::base64_encode(ours)}}}});
+    r = ok("of_refresh_form", {{"id", "of-lr17-001"}});
+    EXPECT_TRUE(r["new_placeholders"].empty());
+    auto removed = r["removed_placeholders"].get<std::vector<std::string>>();
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"client_name", "property_address"}));
+    EXPECT_TRUE(r["form"]["detected_placeholders"].empty());
+    EXPECT_EQ(r["form"]["file_format"], "pdf");
 }
 
 // The download and the flushed write of the form's file happen with the
