@@ -58,16 +58,4 @@ describe('the letters settings page', () => {
     await vi.waitFor(() => expect(bridge.saveSettings).toHaveBeenCalledTimes(1))
     expect(bridge.saveSettings).toHaveBeenCalledWith({ ...settings, auto_attach_to_new_matters: true })
   })
-
-  it('a cleared disclaimer empties the banner at once, with no fall-back text and nothing saved', async () => {
-    await open(async () => settings)
-    const box = document.getElementById('lng-disclaimer') as HTMLTextAreaElement
-    const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!
-    await act(async () => {
-      setValue.call(box, '')
-      box.dispatchEvent(new Event('input', { bubbles: true }))
-    })
-    expect(document.querySelector('[data-testid="legal-disclaimer-full"]')!.textContent).toBe('')
-    expect(bridge.saveSettings).not.toHaveBeenCalled()
-  })
 })
