@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "db/app_meta.hpp"
 #include "letters_notices/letters_fixture.hpp"
@@ -431,6 +432,50 @@ TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
     EXPECT_FALSE(hash.empty());
     EXPECT_EQ(hash.find_first_not_of("0123456789"), std::string::npos) << hash;
     for (const auto& l : ok("lng_list_templates", {{"profileId", nullptr}})) EXPECT_NE(l["id"], t["id"]);
+}
+
+// The list leaves out the once-off slot and a firm's own Word upload (a key
+// of "uploaded" in any letter case and at least one more character, with no
+// parent) but keeps a replacement that names its parent; the slot still
+// reads by its id, as a default of no firm's making.
+TEST_F(LngLibrary, TheListLeavesOutTheSlotAndStandaloneUploadsByTheirKeys) {
+    const struct {
+        const char* key;
+        const char* parent;  // SQL text for parent_template_id
+        bool listed;
+    } rows[] = {
+        {"uploaded_abcd1234", "NULL", false},  {"uploaded_abcd1234", "'p'", true},
+        {"UPLOADED_ABCD1234X", "NULL", false}, {"Uploaded1", "''", false},
+        {"uploaded", "NULL", true},            {"uploade_abcd1234", "NULL", true},
+    };
+    int n = 0;
+    for (const auto& r : rows)
+        exec("INSERT INTO lng_templates (id, template_key, title, is_system, parent_template_id, created_at, updated_at) "
+             "VALUES ('up-" + std::to_string(n++) + "', '" + r.key + "', 'Up', 0, " + r.parent +
+             ", '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    std::set<std::string> listed;
+    for (const auto& t : ok("lng_list_templates", {{"profileId", nullptr}})) listed.insert(t["id"]);
+    n = 0;
+    for (const auto& r : rows)
+        EXPECT_EQ(listed.count("up-" + std::to_string(n++)), r.listed ? 1u : 0u) << r.key << " parent " << r.parent;
+    EXPECT_EQ(listed.count(template_id("once_off")), 0u);
+    const json slot = ok("lng_get_template", {{"templateId", template_id("once_off")}});
+    EXPECT_EQ(slot["customisation_status"], "default");
+    EXPECT_EQ(slot["is_customised"], false);
+}
+
+// A built-in letter never edited is restored all the same: one version up,
+// active again and its letterhead override cleared.
+TEST_F(LngLibrary, RestoringAnUneditedLetterRaisesItsVersionAndClearsItsOverride) {
+    const std::string id = template_id("general_chase");
+    exec("UPDATE lng_templates SET is_active = 0, letterhead_override_json = '{\"logo\":false}' WHERE id = '" + id + "'");
+    const json restored = ok("lng_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["version_number"], 2);
+    EXPECT_EQ(restored["is_active"], true);
+    EXPECT_EQ(restored["customisation_status"], "default");
+    EXPECT_EQ(text("SELECT is_active || '/' || version_number || '/' || letterhead_override_json || '/' || "
+                   "placeholder_map_json FROM lng_templates WHERE id = '" + id + "'"),
+              "1/2/{}/{}");
 }
 
 TEST_F(LngLibrary, MatterTypeDefaultIsReplacedAndKeptWhenTheNewOneIsRefused) {

@@ -11,19 +11,34 @@ import { lettersApi, type LngSettings } from './api'
 import { LettersDisclaimer } from './parts'
 import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
+import { errorText } from '../../lib/errorText'
 
 export default function SettingsPage() {
   const [settings, setSettings] = useState<LngSettings | null>(null)
   const [saving, setSaving] = useState(false)
+  const [loadError, setLoadError] = useState<unknown>(null)
+  const [reads, setReads] = useState(0)
   useEffect(() => {
     let live = true
     lettersApi.getSettings().then((s) => {
       if (live) setSettings(s)
-    }, () => {})
+    }, (err: unknown) => {
+      if (live) setLoadError(err ?? 'The settings could not be read.')
+    })
     return () => {
       live = false
     }
-  }, [])
+  }, [reads])
+  // A read that failed is told with its reason, never left as "Loading…".
+  if (!settings && loadError) {
+    return (
+      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="lng-settings">
+        <p className="text-destructive">Failed to load settings</p>
+        <p className="text-muted-foreground">{errorText(loadError, 'The settings could not be read.')}</p>
+        <Button type="button" size="sm" variant="outline" onClick={() => { setLoadError(null); setReads((n) => n + 1) }}>Try again</Button>
+      </div>
+    )
+  }
   if (!settings) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 
   const edit = <K extends keyof LngSettings>(key: K, value: LngSettings[K]) => setSettings({ ...settings, [key]: value })
