@@ -30,14 +30,14 @@ describe('land registry rules', () => {
   it.each([
     ['dn123f', null],
     ['D123', 'Invalid folio format. Expected format: XX123456 (e.g. DN123456F)'],
-    // Blank saves, so nothing is asked of it.
-    ['   ', null],
+    // Advisory only: the save still goes on with spaces alone.
+    ['   ', 'Folio number is required'],
   ])('folio %j', (input, message) => expect(folioMessage(input)).toBe(message))
 
   it.each([
     ['personal_representative', 'Personal Representative'],
     ['registered_owner', 'Registered Owner'],
-    ['joint_tenant', 'joint_tenant'],
+    ['joint_tenant', 'joint tenant'],
   ])('the party role %s shows as %s', (role, label) => expect(roleLabel(role)).toBe(label))
 
   it('counts completed and required documents', () => {

@@ -46,8 +46,9 @@ export const counties = [
 export const formLabel = (t: FormType) => formTypeLabels.find(([k]) => k === t)?.[1] ?? t
 export const categoryLabel = (c: Lr17Category | null) => (c ? categoryLabels.find(([k]) => k === c)?.[1] ?? c : null)
 export const statusLabel = (s: PraMatterStatus) => statusLabels.find(([k]) => k === s)?.[1] ?? s
-// A role the table does not know (one stored by an older or outside caller) shows as stored.
-export const roleLabel = (role: string) => roleLabelTable[role] ?? role
+// A role the table does not know (one stored by an older or outside caller)
+// shows as words, its underscores as spaces, never as a code.
+export const roleLabel = (role: string) => roleLabelTable[role] ?? role.replace(/_/g, ' ')
 export const sectionLabel = (s: string) => sectionLabelTable[s] ?? s
 /** The short form name: the long label's part before " – ". */
 export const shortFormLabel = (t: FormType) => formLabel(t).split(' – ')[0]
@@ -102,12 +103,12 @@ export function withFormType(a: Application, formType: FormType, now: string): A
 
 /**
  * Advisory folio check: null when fine, else the message shown under the
- * field. It is the store's rule, so a blank number, which the store saves,
- * shows no message.
+ * field. It never stops a save (the store keeps a blank number); the editor
+ * asks it only once something is typed, so spaces alone are told.
  */
 export function folioMessage(raw: string): string | null {
   const t = raw.trim().toUpperCase()
-  if (t === '') return null
+  if (t === '') return 'Folio number is required'
   return /^[A-Z]{2}\d{1,6}[A-Z]?$/.test(t) ? null : 'Invalid folio format. Expected format: XX123456 (e.g. DN123456F)'
 }
 
