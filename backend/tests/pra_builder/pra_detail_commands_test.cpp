@@ -547,6 +547,77 @@ TEST(PraCounty, WholeNamesLongestFirstAndEmptyWhenNoneIsNamed) {
     for (const auto& [address, county] : cases) EXPECT_EQ(tb::pra::county_from_address(address), county) << address;
 }
 
+// A lodgement time is held in UTC and written with whole seconds, a fraction
+// only when it has one, in the fewest of 3, 6 or 9 digits.
+TEST_F(PraDetailCommands, TheLodgementTimeIsWrittenBackInUtcByItsOwnForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-02-10T10:30:00+01:00", "2026-02-10T09:30:00Z"},
+        {"2026-02-10 09:30:00Z", "2026-02-10T09:30:00Z"},
+        {"2026-02-10T09:30:00.000Z", "2026-02-10T09:30:00Z"},
+        {"2026-02-10T09:30:00.120Z", "2026-02-10T09:30:00.120Z"},
+        {"2026-02-10T09:30:00.000120Z", "2026-02-10T09:30:00.000120Z"},
+    };
+    for (const auto& [sent, written] : cases) {
+        SCOPED_TRACE(sent);
+        json d = detail();
+        d["matter"]["lodged_date"] = sent;
+        EXPECT_EQ(save(d)["matter"]["lodged_date"], written);
+        EXPECT_EQ(detail()["matter"]["lodged_date"], written);
+    }
+}
+
+// The lines the letters and forms print from the records: a folio's
+// description after an em dash only when it has one, applications numbered
+// from 1 by their form's label, checklist boxes by completion, and a form 17
+// without a category labelled as a transfer.
+TEST(PraDisplayLines, EachLineIsMadeFromItsRecordsInListOrder) {
+    using namespace tb::pra;
+    auto folio = [](const char* number, const char* county, std::optional<std::string> description) {
+        Folio f;
+        f.folio_number = number;
+        f.county = county;
+        f.description = std::move(description);
+        return f;
+    };
+    const std::pair<Folio, const char*> folios[] = {
+        {folio("DN12345F", "Dublin", "Main folio"), "DN12345F (Dublin) \xE2\x80\x94 Main folio"},
+        {folio("DN12345F", "Dublin", ""), "DN12345F (Dublin)"},
+        {folio("DN12345F", "Dublin", std::nullopt), "DN12345F (Dublin)"},
+        {folio("", "", std::nullopt), " ()"},
+    };
+    for (const auto& [f, line] : folios) EXPECT_EQ(folio_line(f), line) << f.folio_number;
+    EXPECT_EQ(folio_short_line(folios[0].first), "DN12345F (Dublin)");
+
+    PropertyWithFolios first, second;
+    first.property.address = "4 Elm Row, Dublin 8";
+    first.folios = {folios[0].first, folio("KK777", "Kilkenny", std::nullopt)};
+    second.property.address = "Site at Ballyhale";
+    second.folios = {folio("WW1A", "Wicklow", "Garden")};
+    EXPECT_EQ(folio_lines({first, second}),
+              (std::vector<std::string>{"DN12345F (Dublin) \xE2\x80\x94 Main folio", "KK777 (Kilkenny)",
+                                        "WW1A (Wicklow) \xE2\x80\x94 Garden"}));
+    EXPECT_EQ(property_address_lines({first, second}),
+              (std::vector<std::string>{"4 Elm Row, Dublin 8", "Site at Ballyhale"}));
+
+    ApplicationWithParties transfer, deed;
+    transfer.application.form_type = FormType::lr_form_17;
+    transfer.application.title = "Transfer of title";
+    deed.application.form_type = FormType::rod_form_1;
+    deed.application.title = "Deed";
+    EXPECT_EQ(application_lines({transfer, deed}),
+              (std::vector<std::string>{"1. LR Form 17 \xE2\x80\x94 Transfer of title",
+                                        "2. ROD Form 1 \xE2\x80\x94 Deed"}));
+    EXPECT_TRUE(application_lines({}).empty());
+    EXPECT_EQ(lr17_category_label(std::nullopt), "Transfer");
+    EXPECT_EQ(lr17_category_label(Lr17Category::sub_charge), "Sub-Charge");
+
+    ChecklistItem done, open;
+    done.label = "Cover Letter";
+    done.completed = true;
+    open.label = "Contract for Sale";
+    EXPECT_EQ(checklist_lines({done, open}), (std::vector<std::string>{"[x] Cover Letter", "[ ] Contract for Sale"}));
+}
+
 TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatter) {
     exec("UPDATE matters SET title = 'Smith / Jones: 12 Main St.' WHERE id = ?1", matter_id_);
     const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
