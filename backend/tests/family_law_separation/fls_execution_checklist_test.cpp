@@ -30,6 +30,22 @@ TEST(FlsExecutionChecklist, StepsReadByKeyOrAsSixValuesAndWriteEverySixKeys) {
               R"({"key":"sign","label":"Sign","status":"na","responsible_party":null,"completed_at":null,"notes":null})");
 }
 
+// Keys need not be unique, and the status does not tie the completion date:
+// a pending step dated and a complete one undated read as they stand.
+TEST(FlsExecutionChecklist, TwoStepsOfOneKeyBothReadInOrderWithTheirDatesAsStored) {
+    auto list = tb::json::from_text<Checklist>(
+        R"([{"key":"will_signed","label":"First","status":"pending","completed_at":"2026-02-01"},)"
+        R"({"key":"will_signed","label":"Second","status":"complete","completed_at":null}])");
+    ASSERT_TRUE(list.ok()) << list.error().detail();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].label, "First");
+    EXPECT_EQ((*list)[0].status, ExecutionStepStatus::pending);
+    EXPECT_EQ((*list)[0].completed_at, "2026-02-01");
+    EXPECT_EQ((*list)[1].label, "Second");
+    EXPECT_EQ((*list)[1].status, ExecutionStepStatus::complete);
+    EXPECT_FALSE((*list)[1].completed_at);
+}
+
 TEST(FlsExecutionChecklist, WhatTheStepCannotBeFailsTheWholeList) {
     struct Case {
         const char* text;

@@ -148,6 +148,32 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({{"a", "b"}}), "f0aee6ac412cb313");
 }
 
+// A draft opened and left as it is gives only the fields its defaults hold;
+// an executor with no name is joined in as it stands, and a firm with no name
+// still gives the signature lines around the empty name.
+TEST_F(WdDocuments, AnUntouchedDraftGivesItsDefaultsAndEmptyNamesAreJoinedAsTheyStand) {
+    const std::string id = new_matter("Fresh");
+    save(detail(id));
+    json f = ok("wd_get_matter_fields", {{"matterId", id}});
+    EXPECT_EQ(f.size(), 22u) << f.dump();  // the firm's fifteen, the matter's five and two of the will
+    EXPECT_EQ(f["marital_status"], "single");
+    EXPECT_EQ(f["trust_clauses_body"], "No trust provisions selected.");
+
+    json d = detail(id);
+    d["executors"] = json::array();
+    for (const char* name : {"A", ""})
+        d["executors"].push_back({{"id", std::string("e") + name}, {"full_name", name}, {"address", ""},
+                                  {"relationship", nullptr}, {"is_primary", true}, {"is_substitute", false},
+                                  {"is_professional", false}});
+    save(d);
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '') WHERE id = 'default'");
+    f = ok("wd_get_matter_fields", {{"matterId", id}});
+    EXPECT_EQ(f["executor_names"], "A, ");
+    const std::string lines = "\n\n" + std::string(25, '_') + "\n\n";
+    EXPECT_EQ(f["signature"], lines);
+    EXPECT_EQ(f["signature_block"], lines);
+}
+
 // Each asset and each lifetime gift is one line of its field, joined by line
 // feeds: its texts as typed and its amount to the nearest cent from the value
 // as stored (a value exactly halfway to the even cent), without separators,

@@ -47,6 +47,25 @@ describe('ExecutionTab', () => {
     expect([...host.querySelectorAll('[data-testid="wd-execution-item"] select')].map((s) => (s as HTMLSelectElement).value)).toEqual(['pending', 'na', 'pending'])
   })
 
+  it('counts only complete steps, a step not needed neither done nor left out', async () => {
+    const cases: { statuses: ExecutionChecklistItem['status'][]; count: string; percent: string }[] = [
+      { statuses: ['complete', 'na', 'pending'], count: '1 of 3 steps complete', percent: '33%' },
+      { statuses: ['complete', 'complete'], count: '2 of 2 steps complete', percent: '100%' },
+      { statuses: [], count: '0 of 0 steps complete', percent: '0%' },
+    ]
+    for (const c of cases) {
+      current = {
+        ...completeDraft({ matter_id: 'm1', meta: {} } as unknown as WillDraftDetail),
+        execution_checklist: c.statuses.map((status, n) => ({ ...step(`s${n}`, `Step ${n}`), status })),
+      }
+      redraw = () => root.render(<ExecutionTab />)
+      await act(async () => redraw())
+      const header = host.querySelector('[data-testid="wd-execution-count"]')?.parentElement
+      expect(header?.querySelector('[data-testid="wd-execution-count"]')?.textContent, c.count).toBe(c.count)
+      expect(header?.textContent, c.count).toContain(c.percent)
+    }
+  })
+
   it('edits only the step of its row when two share a key', async () => {
     const cases: { field: string; value: string; read: (i: ExecutionChecklistItem) => unknown; set: 'input' | 'select' }[] = [
       { field: 'wd-exec-0-status', value: 'complete', read: (i) => i.status, set: 'select' },
