@@ -461,6 +461,71 @@ TEST_F(LmudLibrary, TheListsKeepToTheirNewestRows) {
     EXPECT_EQ(ok("lmud_list_audit_log", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// A body's placeholders are each listed once by their whole form, in the
+// order of the delimiter forms, each named by its lower-cased key; a key the
+// tool knows maps to its field and is put in the template's map with no
+// fallback, a name it does not know, or no name at all, is listed unmapped.
+TEST_F(LmudLibrary, ABodysPlaceholdersAreListedOnceAndMappedWhereTheyNameAField) {
+    struct Case {
+        const char* body;
+        json detected;
+        json map;
+    };
+    auto found = [](const char* raw, const char* key, const char* field, int confidence) {
+        return json{{"raw_token", raw}, {"normalised_key", key},
+                    {"mapped_field_key", field ? json(field) : json(nullptr)}, {"confidence", confidence}};
+    };
+    auto mapped = [](const char* field) { return json{{"field_key", field}, {"fallback", ""}, {"format", "plain"}}; };
+    const Case cases[] = {
+        {"Re: {property_address}", json::array({found("{property_address}", "property_address", "property_address", 90)}),
+         {{"{property_address}", mapped("property_address")}}},
+        {"{{Firm Name}} for {{firm_name}}, again {{firm_name}}",
+         json::array({found("{{Firm Name}}", "firm_name", "firm_name", 90), found("{{firm_name}}", "firm_name", "firm_name", 90)}),
+         {{"{{Firm Name}}", mapped("firm_name")}, {"{{firm_name}}", mapped("firm_name")}}},
+        {"<<Folio>> [Unit Number] {tenure} {{   }}",
+         json::array({found("{{   }}", "", nullptr, 40), found("{tenure}", "tenure", nullptr, 40),
+                      found("[Unit Number]", "unit_number", "unit_number", 90),
+                      found("<<Folio>>", "folio", "folio_number", 90)}),
+         {{"[Unit Number]", mapped("unit_number")}, {"<<Folio>>", mapped("folio_number")}}},
+    };
+    const std::string id = template_id("general_leasehold");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        json edited = ok("lmud_update_template_body", {{"templateId", id}, {"body", c.body}});
+        EXPECT_EQ(edited["detected_placeholders"], c.detected);
+        EXPECT_EQ(edited["placeholder_map"], c.map);
+    }
+}
+
+// The archive search finds a text in a document's title, its text or its
+// matter's title, letters in any case, "_" standing for any one character.
+TEST_F(LmudLibrary, TheArchiveSearchFindsEveryDocumentOfAMatterByItsTitle) {
+    const std::string other = new_matter("Sale of 3 Quay Lane", "residential_sale", "LM-0009");
+    const std::pair<std::string, std::string> rows[] = {
+        {"mine-1", matter_id_}, {"mine-2", matter_id_}, {"theirs", other}};
+    int n = 0;
+    for (const auto& [id, matter] : rows)
+        exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, 'house_rules', 'House rules', 'Text', ?4, ?4)",
+             id, matter, template_id("house_rules"), "2026-01-0" + std::to_string(++n) + "T10:00:00Z");
+    tb::session::sign_in_master(*state_, "profile-master");
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"riverside", {"mine-2", "mine-1"}},
+        {"QUAY", {"theirs"}},
+        {"Apt_12", {"mine-2", "mine-1"}},
+        {"text", {"theirs", "mine-2", "mine-1"}},
+        {"Folio", {}},
+    };
+    for (const auto& [search, expected] : cases) {
+        SCOPED_TRACE(search);
+        std::vector<std::string> ids;
+        for (const auto& h : ok("lmud_search_archive", {{"filter", {{"search", search}}},
+                                                        {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}))
+            ids.push_back(h["document"]["id"]);
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 // A stored document reads back whatever an older build or a hand edit left in
 // its row: a category of no name is the general one, a time that does not
 // read is now and one with an offset is given in UTC, and the signature flag
