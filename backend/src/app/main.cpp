@@ -131,11 +131,12 @@ int main(int argc, char** argv) {
     tb::hold_points::stop_at_points_named_in_environment();
     auto resolved = tb::platform::resolve_data_dir(o.data_dir);
     if (!resolved.ok()) {
-        // A call answers its failure as a call does; the window and the
-        // served page end as any failed set-up ends them.
+        // A call answers its failure as a call does (nothing is open yet, so
+        // an ordinary return); the window and the served page end as any
+        // failed set-up ends them.
         if (o.mode == Options::Mode::Call) {
             std::cerr << resolved.error().message() << "\n";
-            std::_Exit(1);
+            return 1;
         }
         fatal("set-up failed: " + resolved.error().message());
     }
