@@ -166,5 +166,24 @@ await h.main(async () => {
     await page.reload({ waitUntil: 'domcontentloaded' })
     return { pass: wrong.length === 0, detail: wrong.join('; ') }
   })
+
+  await h.step('the firm\'s work in progress is shown in euros from the cents billing answers', async () => {
+    const base = (await h.invoke('get_settings', {})).value
+    const enabled = { ...(base.tools?.enabled ?? {}), 'time-billing': true }
+    const saved = await h.invoke('save_settings', { settings: { ...base, tools: { ...base.tools, enabled } } })
+    if (!saved.ok) throw new Error(`save_settings: ${saved.error}`)
+    await page.route('**/invoke/trb_get_dashboard_stats', async (route) => {
+      const real = await route.fetch()
+      route.fulfill({ response: real, json: { ...(await real.json()), total_wip_cents: 123456 } })
+    })
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const value = page.getByTestId('figure-wip-value')
+    await value.filter({ hasText: '€' }).waitFor()
+    const shown = await value.innerText()
+    await page.unroute('**/invoke/trb_get_dashboard_stats')
+    await h.invoke('save_settings', { settings: base })
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    return { pass: shown === '€1,234.56', detail: `shown ${shown}` }
+  })
   h.recordPageErrors()
 })

@@ -78,5 +78,38 @@ await h.main(async () => {
     await page.unroute('**/invoke/list_matters')
     return true
   })
+
+  await h.step('"Needs attention" names the first four overdue deadlines in the diary\'s order, each by what it has, then the overdue undertakings', async () => {
+    const entry = (n, over = {}) => ({ deadline: { id: `d${n}`, title: `Deadline ${n}`, due_date: `2026-12-0${n}` }, matter_id: `m${n}`, matter_reference: `REF-${n}`, matter_title: `Title ${n}`, client_name: `Client ${n}`, is_overdue: true, ...over })
+    const diary = [
+      entry(1, { matter_id: null, matter_reference: null, matter_title: null, client_name: null }),
+      entry(2, { is_overdue: false }),
+      entry(3, { matter_reference: '' }),
+      entry(4), entry(5), entry(6), entry(7),
+    ]
+    const answer = (body) => (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(body) })
+    await page.unroute('**/invoke/dd_list_diary')
+    await page.unroute('**/invoke/ur_get_register_stats')
+    await page.route('**/invoke/dd_list_diary', answer(diary))
+    await page.route('**/invoke/ur_get_register_stats', answer({ overdue: 2, pending_fulfilment: 3 }))
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const list = page.getByRole('region', { name: 'Needs attention' })
+    await list.getByText('2 undertakings overdue').waitFor()
+    const rows = (await list.locator('li').allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim())
+    const expected = [
+      'Diary Overdue deadline: Deadline 1 Open',
+      'Title 3 · Client 3 Overdue deadline: Deadline 3 Open',
+      'REF-4 · Client 4 Overdue deadline: Deadline 4 Open',
+      'REF-5 · Client 5 Overdue deadline: Deadline 5 Open',
+      'Practice · Undertakings 2 undertakings overdue Open',
+    ]
+    if (JSON.stringify(rows) !== JSON.stringify(expected)) throw new Error(`"Needs attention" lists ${JSON.stringify(rows)}`)
+    await list.locator('li').filter({ hasText: 'Deadline 1' }).getByRole('button', { name: 'Open' }).click()
+    await page.waitForURL(/#\/tools\/deadline-diary$/)
+    await page.goBack()
+    await list.locator('li').filter({ hasText: 'REF-4' }).getByRole('button', { name: 'Open' }).click()
+    await page.waitForURL(/#\/matters\/m4\?tab=dates$/)
+    return true
+  })
   h.recordPageErrors()
 })
