@@ -123,7 +123,8 @@ export function filterMatters(matters: Matter[], f: MatterFilters): Matter[] {
   return out
 }
 
-export function matchesSearch(m: Matter, text: string): boolean {
+/** Whether the matter's title, reference or client name holds the text as typed (any letter case). */
+export function matchesSearch(m: Pick<Matter, 'title' | 'reference' | 'client_name'>, text: string): boolean {
   const q = text.toLowerCase()
   return [m.title, m.reference, m.client_name].some((v) => typeof v === 'string' && v.toLowerCase().includes(q))
 }

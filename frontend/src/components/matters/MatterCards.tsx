@@ -3,7 +3,7 @@
 // tool hubs list their cases in, with its search and its empty states.
 import { FolderOpen, MoreHorizontal } from 'lucide-react'
 import type { Matter } from '../../api/matters'
-import { matterStageLabels, matterStatusLabels } from '../../lib/matters'
+import { matchesSearch, matterStageLabels, matterStatusLabels } from '../../lib/matters'
 import { getTool } from '../../lib/tools'
 import { EmptyState } from '../common'
 import { Badge, Skeleton } from '../ui/badge'
@@ -62,9 +62,8 @@ export function MatterCard({ matter, showProfile = false, onOpen, onDuplicate, o
 
 /** The matters whose title, reference or client name holds the query (any letter case). */
 export function matchingMatters<M extends Pick<Matter, 'title' | 'reference' | 'client_name'>>(matters: readonly M[], query: string): M[] {
-  const q = query.toLowerCase()
-  if (!q) return [...matters]
-  return matters.filter((m) => [m.title, m.reference, m.client_name].some((v) => typeof v === 'string' && v.toLowerCase().includes(q)))
+  if (!query) return [...matters]
+  return matters.filter((m) => matchesSearch(m, query))
 }
 
 export interface MatterCardGridProps extends MatterCardHandlers {
