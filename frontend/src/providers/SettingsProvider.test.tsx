@@ -1,4 +1,5 @@
 import { act } from 'react'
+import { renderToString } from 'react-dom/server'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../lib/testRoot'
@@ -6,7 +7,8 @@ import { screenEachTest } from '../lib/testRoot'
 const api = vi.hoisted(() => ({ getSettings: vi.fn(), getBranding: vi.fn(), saveSettings: vi.fn(), saveBranding: vi.fn() }))
 vi.mock('../api/settings', async (actual) => ({ ...(await actual<typeof import('../api/settings')>()), ...api }))
 import { NOT_LOADED_TEXT, SettingsProvider, useAppSettings } from './SettingsProvider'
-import { ThemeProvider } from './ThemeProvider'
+import { ThemeProvider, useTheme } from './ThemeProvider'
+import { useNewMatterWizard } from '../components/matters/NewMatterDialog'
 
 const { screen } = screenEachTest()
 
@@ -93,5 +95,19 @@ describe('the settings provider', () => {
     } finally {
       logged.mockRestore()
     }
+  })
+
+  // A screen drawn outside the provider it reads from is a wiring mistake,
+  // named at once rather than left to show defaults.
+  it.each([
+    ['useTheme', useTheme, 'useTheme must be used within ThemeProvider'],
+    ['useAppSettings', useAppSettings, 'useAppSettings must be used within SettingsProvider'],
+    ['useNewMatterWizard', useNewMatterWizard, 'useNewMatterWizard must be used within NewMatterProvider'],
+  ])('%s outside its provider says which provider it needs', (_name, hook, text) => {
+    function Outside() {
+      hook()
+      return null
+    }
+    expect(() => renderToString(<Outside />)).toThrow(text)
   })
 })
