@@ -142,6 +142,70 @@ describe('the new-client dialog', () => {
     }
   })
 
+  // The dialog opens conveyancing files and general ones only; the note says
+  // how many tools the chosen type attaches, and the summary names them.
+  it('offers the conveyancing types and General, and counts and names the tools the type attaches', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await renderWizard(client)
+    await act(async () => buttonNamed('Open the wizard').click())
+    const groups = [...document.querySelectorAll('#nm-type optgroup')].map((g) => [g.getAttribute('label'), [...g.querySelectorAll('option')].map((o) => o.textContent)])
+    expect(groups).toEqual([
+      ['Conveyancing', ['Residential purchase', 'Residential sale', 'Purchase & sale', 'Remortgage / transfer', 'Probate / estate sale', 'Commercial property']],
+      ['General', ['General']],
+    ])
+    const note = () => [...document.querySelectorAll('p')].find((p) => p.textContent?.startsWith('Will attach'))?.textContent
+    const select = document.getElementById('nm-type') as HTMLSelectElement
+    for (const [type, words] of [['residential_purchase', /^Will attach \d+ tools for this type\.$/], ['other', /^Will attach 1 tool for this type\.$/]] as const) {
+      await act(async () => {
+        Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, type)
+        select.dispatchEvent(new Event('change', { bubbles: true }))
+      })
+      expect(note()).toMatch(words)
+    }
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-client-name', 'Aoife Murphy')
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', 'Murphy will')
+    await act(async () => buttonNamed('Next').click())
+    const summary = document.querySelector('dl')?.textContent
+    expect(summary).toBe('Type:GeneralClient:Aoife MurphyTitle:Murphy will')
+    expect(document.querySelector('dl + div')?.children).toHaveLength(1)
+  })
+
+  // A client found in the directory is the case's client: the quick-add boxes
+  // are closed while it is chosen, and open again once the choice is cleared.
+  it('files the case under a found client, the quick-add boxes closed until the choice is cleared', async () => {
+    api.searchClients.mockReset()
+    api.searchClients.mockResolvedValue([{ id: 'c3', display_name: 'Seán Ó Briain', email: '' }] as never)
+    api.createClient.mockClear()
+    api.mattersApi.createMatter.mockReset()
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm3', case_profile: {} })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await renderWizard(client, <Where />)
+    await act(async () => buttonNamed('Open the wizard').click())
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-client-name', 'Typed first')
+    await type('nm-client-search', 'Seán')
+    await vi.waitFor(() => expect(document.querySelector('[aria-label="Clients found"]')?.textContent).toBe('Seán Ó Briain'), { timeout: 2000 })
+    const boxes = () => ['nm-client-name', 'nm-client-email', 'nm-client-phone'].map((id) => (document.getElementById(id) as HTMLInputElement).disabled)
+    await act(async () => buttonNamed('Seán Ó Briain').click())
+    expect(boxes()).toEqual([true, true, true])
+    expect((document.getElementById('nm-client-name') as HTMLInputElement).value).toBe('')
+    await act(async () => buttonNamed('Clear selection — add new instead').click())
+    expect(boxes()).toEqual([false, false, false])
+    expect(buttonNamed('Next').disabled).toBe(true)
+    await act(async () => buttonNamed('Seán Ó Briain').click())
+    await act(async () => buttonNamed('Next').click())
+    await type('nm-title', 'Ó Briain sale')
+    await act(async () => buttonNamed('Next').click())
+    await act(async () => buttonNamed('Create matter').click())
+    expect(api.createClient).not.toHaveBeenCalled()
+    expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ client_id: 'c3', client_name: 'Seán Ó Briain', profile_id: 'p1' }))
+    expect(screen.location).toBe('/matters/m3?tab=overview&setup=1')
+    api.searchClients.mockReset()
+    api.searchClients.mockResolvedValue([])
+  })
+
   // The app keeps answers for 30 s; a client added meanwhile (here in the
   // dialog's first opening) must be found when the same name is searched
   // again, or the user adds that client a second time.
