@@ -182,6 +182,8 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"not live", "ca_update_transaction", {{"transaction", gone}}, "Not found: Transaction not found"},
         {"negative update", "ca_update_transaction", {{"transaction", negative}},
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
+        {"an id already stored", "ca_create_transaction", {{"transaction", kept}},
+         "Database error: UNIQUE constraint failed: ca_transactions.id"},
         {"negative create", "ca_create_transaction", {{"transaction", tx(-250)}},
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
         {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",

@@ -99,6 +99,8 @@ TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
         {"euro signs and thousands", "Date,Description,Debit Amount,Credit Amount\n"
                                      "05/03/2024,Lodgement Byrne,,\"\xE2\x82\xAC" "25,000.00\"\n"
                                      "06/03/2024,Cheque 101,\"\xE2\x82\xAC" "1,234.56\",\n"},
+        {"euro sign before the minus", "Date,Description,Amount\n05/03/2024,Lodgement Byrne,\"\xE2\x82\xAC" "25,000.00\"\n"
+                                       "06/03/2024,Cheque 101,\xE2\x82\xAC" "-1234.56\n"},
         {"blank lines", "Posted Date;Details;Debit;Credit\n\n05/03/2024;Lodgement Byrne;;25000.00\n   \n"
                         "06/03/2024;Cheque 101;1234.56;\n\n"},
         {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
@@ -121,7 +123,9 @@ TEST(CaStatementEngine, AmountsReadFromTheirDigits) {
         std::string text;
         std::optional<std::int64_t> cents;
     } cases[] = {{"1,250.00", 125000}, {"-45.10", -4510}, {"45.10", 4510}, {"12.345", 1235}, {"-0.005", -1},
-                 {"\xE2\x82\xAC" "99", 9900}, {"+7", 700}, {"1234567.8", 123456780},
+                 {"\xE2\x82\xAC" "99", 9900}, {"-\xE2\x82\xAC" "5", -500},
+                 {"\xE2\x82\xAC" "-12.50", -1250}, {"\xE2\x82\xAC" " -12.50", -1250}, {"12.50 \xE2\x82\xAC", 1250},
+                 {"\xE2\x82\xAC" "12.50 \xE2\x82\xAC", std::nullopt}, {"\xE2\x82\xAC" "--5", std::nullopt}, {"+7", 700}, {"1234567.8", 123456780},
                  {"(12.00)", std::nullopt}, {"EUR 5", std::nullopt}, {"12,50", std::nullopt},
                  {"", std::nullopt}, {"1,25,000", std::nullopt}, {"5.", std::nullopt}, {"50.00-", std::nullopt},
                  {"1e3", std::nullopt}, {"99999999999999999999", std::nullopt}};

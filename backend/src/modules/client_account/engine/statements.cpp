@@ -75,13 +75,22 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
 }
 
 std::optional<std::int64_t> parse_amount_cents(std::string_view text) {
+    constexpr std::string_view euro = "\xE2\x82\xAC";  // "€"
     std::string_view s = trim(text);
+    // The euro sign stands before the sign or after it ("-€12.50",
+    // "€-12.50"), or after the figure ("12.50 €"); once only.
+    bool marked = s.starts_with(euro);
+    if (marked) s = trim(s.substr(euro.size()));
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.substr(0, 3) == "\xE2\x82\xAC") s = trim(s.substr(3));  // "€"
+    if (!marked && s.starts_with(euro)) {
+        marked = true;
+        s = trim(s.substr(euro.size()));
+    }
+    if (!marked && s.ends_with(euro)) s = trim(s.substr(0, s.size() - euro.size()));
     const std::size_t point = s.find('.');
     const std::string_view whole = s.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
