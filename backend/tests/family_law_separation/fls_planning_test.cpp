@@ -121,6 +121,97 @@ TEST_F(DraftingChecksBothTools, ExecutionRecordsAreKeptWithTheToolsOwnDocuments)
     }
 }
 
+// What an execution record may be sent as, and what it is refused for: a
+// status as its exact name or a one-member object holding null, date-times
+// in any offset written back in UTC, the two free dates as any text, the
+// sixteen values as an array; each refusal names the key, the command and
+// why, and no row is written.
+TEST_F(DraftingChecksBothTools, TheExecutionRecordReadsEachFormAndRefusesWhatItCannotBe) {
+    const json base = json::parse(R"({"id":"x","generated_document_id":"doc","executing_party_name":"Aoife Kelly",
+        "executing_party_address":"Galway","counterpart_party_name":"Cian Kelly","signed_place":"Galway",
+        "witness_name":"W","witness_address":"WA","witness_occupation":"Clerk","authorised_signatory":"S",
+        "notes":"","status":"pending","created_at":"2025-03-01T09:00:00Z","updated_at":"2025-03-01T09:00:00Z"})");
+    const auto as_array = [](const json& r) {
+        json a = json::array();
+        for (const char* k : {"id", "generated_document_id", "executing_party_name", "executing_party_address",
+                              "counterpart_party_name", "signed_at", "signed_place", "witness_name",
+                              "witness_address", "witness_occupation", "authorised_signatory",
+                              "document_executed_at", "notes", "status", "created_at", "updated_at"})
+            a.push_back(r.value(k, json()));
+        return a;
+    };
+    const auto with = [&](const char* key, const json& value) {
+        json r = base;
+        r[key] = value;
+        return r;
+    };
+    const auto without = [&](std::initializer_list<const char*> keys) {
+        json r = base;
+        for (const char* k : keys) r.erase(k);
+        return r;
+    };
+    struct Read {
+        json sent;
+        const char* key;
+        json written;
+    };
+    const std::vector<Read> reads = {
+        {with("status", "registered"), "status", "registered"},
+        {with("status", {{"signed", nullptr}}), "status", "signed"},
+        {with("created_at", "2025-03-01T10:00:00+01:00"), "created_at", "2025-03-01T09:00:00Z"},
+        {with("created_at", "2025-03-01T09:00:00.100000Z"), "created_at", "2025-03-01T09:00:00.100Z"},
+        {with("signed_at", "the Tuesday after Easter"), "signed_at", "the Tuesday after Easter"},
+        {with("document_executed_at", "not yet"), "document_executed_at", "not yet"},
+        {base, "signed_at", nullptr},
+        {with("notes", ""), "notes", ""},
+        {as_array(with("witness_name", "Nora Walsh")), "witness_name", "Nora Walsh"},
+    };
+    struct Refused {
+        json sent;
+        const char* why;
+    };
+    json longer = as_array(base);
+    longer.push_back("extra");
+    json shorter = as_array(base);
+    shorter.erase(shorter.end() - 1);
+    const std::vector<Refused> refused = {
+        {without({"notes"}), "missing field `notes`"},
+        {with("notes", nullptr), "invalid type: null, expected a string"},
+        {without({"witness_name", "status"}), "missing field `witness_name`"},
+        {without({"status"}), "missing field `status`"},
+        {with("status", "Registered"), "unknown variant `Registered`"},
+        {with("status", "commissioned"), "unknown variant `commissioned`"},
+        {with("status", {{"signed", true}}), "invalid type"},
+        {with("status", json::object()), "expected map with a single key"},
+        {with("signed_at", 5), "invalid type"},
+        {with("created_at", "2025-03-01"), "premature end of input"},
+        {with("updated_at", "2025-03-01T09:00:00"), "premature end of input"},
+        {shorter, "struct ExecutionRecord with 16 elements"},
+        {longer, "invalid length 17, expected fewer elements in array"},
+        {"x", "struct ExecutionRecord"},
+        {7, "struct ExecutionRecord"},
+    };
+    for (const std::string p : kPrefixes) {
+        exec("INSERT INTO " + p + "_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES ('doc', ?1, (SELECT id FROM " + p + "_templates LIMIT 1), "
+             "'simple_will', 'Will', '', '2025-03-01T09:00:00Z', '2025-03-01T09:00:00Z')",
+             matter_id_);
+        for (const auto& r : reads) {
+            const json back = ok(p + "_save_execution", {{"record", r.sent}});
+            EXPECT_EQ(back.size(), 16u) << p << " " << r.sent.dump();
+            EXPECT_EQ(back[r.key], r.written) << p << " " << r.sent.dump();
+        }
+        const std::string saved = text("SELECT COUNT(*) FROM " + p + "_audit_log WHERE action = 'execution'");
+        for (const auto& r : refused) {
+            const std::string why = fail(p + "_save_execution", {{"record", r.sent}});
+            const std::string lead = "invalid args `record` for command `" + p + "_save_execution`: ";
+            EXPECT_EQ(why.rfind(lead, 0), 0u) << p << " " << r.sent.dump() << ": " << why;
+            EXPECT_NE(why.find(r.why), std::string::npos) << p << " " << r.sent.dump() << ": " << why;
+        }
+        EXPECT_EQ(text("SELECT COUNT(*) FROM " + p + "_audit_log WHERE action = 'execution'"), saved) << p;
+    }
+}
+
 // The stored record through both tools: the same wizard, versions and
 // audit, and the switches where the tools differ, one row per tool.
 TEST_F(DraftingChecksBothTools, TheStoredRecordAlikeAndEachToolsOwnSwitches) {
