@@ -21,8 +21,8 @@ system_status::UpdateCheckResult check_for_updates() {
     return r;
 }
 
-system_status::OfficeSuiteStatus get_libreoffice_status() {
-    system_status::OfficeSuiteStatus r;
+system_status::LibreOfficeStatus get_libreoffice_status() {
+    system_status::LibreOfficeStatus r;
     auto found = find_soffice();
     r.installed = found.has_value();
     // Shown to the user: a name that is not UTF-8 must not reach the page as raw bytes.

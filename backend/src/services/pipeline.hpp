@@ -39,7 +39,6 @@ struct ConveyancingPipeline {
     bool operator==(const ConveyancingPipeline&) const = default;
 };
 TB_JSON_RECORD(ConveyancingPipeline)
-using PipelineBoard = ConveyancingPipeline;
 
 // The board, read under the caller's database lock: live active matters of a
 // conveyancing type, most recently changed first within each column.

@@ -81,9 +81,40 @@ TEST_F(Machinery, PipelineBoardColumnsTypesAndOrder) {
     EXPECT_LT(a.json.find("\"reference\":", m), a.json.find("\"title\":", m));
 }
 
+// A card names the client as the client register has it while the client is
+// live, the matter's own name once the client is removed, and gives null for
+// a reference, client or completion date the matter does not have.
+TEST_F(Machinery, APipelineCardNamesTheLiveClientAndGivesNullForWhatIsNotSet) {
+    auto client = ok("create_client", {{"input", {{"display_name", "Bríd Kelly"}}}});
+    std::string client_id = client["id"];
+    auto linked = create({{"title", "Linked"}, {"profile_id", "profile-master"},
+                          {"matter_type", "residential_purchase"}, {"client_id", client_id}});
+    std::string linked_id = linked["id"];
+    auto bare = matter("Bare", "residential_sale", "instruction", "2020-01-01T00:00:00.000+00:00");
+    exec("UPDATE matters SET reference = NULL WHERE id = '" + bare + "'");
+    exec("UPDATE clients SET display_name = 'Bríd Kelly-Byrne' WHERE id = '" + client_id + "'");
+
+    auto card = [&](const std::string& id) {
+        const json board = ok("pipeline_get_conveyancing", json::object());
+        for (const auto& col : board["columns"])
+            for (const auto& m : col["matters"])
+                if (m["id"] == id) return m;
+        ADD_FAILURE() << "no card for " << id;
+        return json();
+    };
+    EXPECT_EQ(card(linked_id)["client_name"], "Bríd Kelly-Byrne");
+    exec("UPDATE clients SET deleted_at = '2026-01-01T00:00:00.000+00:00' WHERE id = '" + client_id + "'");
+    EXPECT_EQ(card(linked_id)["client_name"], "Bríd Kelly");
+
+    auto b = card(bare);
+    for (const char* key : {"reference", "client_name", "completion_date"}) EXPECT_TRUE(b[key].is_null()) << key;
+    EXPECT_EQ(b["title"], "Bare");
+    EXPECT_EQ(b["stage"], "instruction");
+}
+
 // The office suite's place goes to the page as text it can show: a byte of
 // the file name that is not UTF-8 is replaced, never sent as it is.
-TEST_F(Machinery, OfficeSuiteStatusNamesTheProgramAsText) {
+TEST_F(Machinery, LibreOfficeStatusNamesTheProgramAsText) {
     const fs::path dir = fs::temp_directory_path() / ("tb-suite-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path odd = dir / "soffice\xff";

@@ -28,6 +28,5 @@ struct LibreOfficeStatus {
     std::optional<std::string> path;
 };
 TB_JSON_RECORD(LibreOfficeStatus)
-using OfficeSuiteStatus = LibreOfficeStatus;
 
 }  // namespace tb::system_status
