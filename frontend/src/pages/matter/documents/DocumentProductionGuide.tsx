@@ -1,7 +1,7 @@
 // The document production walk-through for the demonstration: six steps from
 // loading the demonstration files to an official form, ticked off as the
 // user goes. The ticks last for the browser session.
-import { useState } from 'react'
+import { useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { CheckCircle2, Circle, ClipboardList } from 'lucide-react'
 import { Button } from '../../../components/ui/button'
@@ -39,6 +39,10 @@ export function readCompletedSteps(raw: string | null): Set<string> {
   }
 }
 
+function withFirmDocuments(ticked: Set<string>, hasFirmDocuments: boolean): Set<string> {
+  return hasFirmDocuments && !ticked.has('documents') ? new Set(ticked).add('documents') : ticked
+}
+
 export interface DocumentProductionGuideProps {
   matterId: string
   matterReference: string | null
@@ -47,24 +51,28 @@ export interface DocumentProductionGuideProps {
 
 export function DocumentProductionGuide({ matterId, matterReference, hasFirmDocuments }: DocumentProductionGuideProps) {
   const demoLoaded = useDemoDataLoaded()
-  const [ticked, setTicked] = useState<Set<string>>(() => readCompletedSteps(sessionStorage.getItem(PRODUCTION_GUIDE_KEY)))
-  const store = (next: Set<string>) => {
-    setTicked(next)
-    sessionStorage.setItem(PRODUCTION_GUIDE_KEY, JSON.stringify([...next]))
-  }
-  // Firm documents already in the room are that step done.
-  const done = hasFirmDocuments ? new Set(ticked).add('documents') : ticked
+  // Firm documents already in the room tick that step, as a tick of the
+  // user's own: kept with the others and taken off again by the user (a tick
+  // that could not be taken off would leave its "Mark incomplete" doing
+  // nothing). "Reset checklist" goes back to the start, where that step is
+  // ticked for the firm documents there are.
+  const [ticked, setTicked] = useState<Set<string>>(() => withFirmDocuments(readCompletedSteps(sessionStorage.getItem(PRODUCTION_GUIDE_KEY)), hasFirmDocuments))
+  useEffect(() => {
+    if (hasFirmDocuments) setTicked((t) => withFirmDocuments(t, true))
+  }, [hasFirmDocuments])
+  useEffect(() => {
+    sessionStorage.setItem(PRODUCTION_GUIDE_KEY, JSON.stringify([...ticked]))
+  }, [ticked])
 
   if (!demoLoaded && !(matterReference ?? '').startsWith('DEMO-')) return null
   const steps = productionSteps(matterId, matterReference)
   const toggle = (id: string) => {
     const next = new Set(ticked)
-    if (done.has(id) && !ticked.has(id)) return
     if (next.has(id)) next.delete(id)
     else next.add(id)
-    store(next)
+    setTicked(next)
   }
-  const count = steps.filter((s) => done.has(s.id)).length
+  const count = steps.filter((s) => ticked.has(s.id)).length
   return (
     <Card className="border-amber-300" data-testid="document-production-guide">
       <CardHeader>
@@ -74,7 +82,7 @@ export function DocumentProductionGuide({ matterId, matterReference, hasFirmDocu
       <CardContent className="space-y-2">
         <ul className="space-y-1">
           {steps.map((s) => {
-            const complete = done.has(s.id)
+            const complete = ticked.has(s.id)
             return (
               <li key={s.id} className={cn('flex items-center gap-2 rounded-md px-2 py-1 text-sm', complete && 'bg-green-50')}>
                 <button type="button" aria-label={complete ? 'Mark incomplete' : 'Mark complete'} aria-pressed={complete} onClick={() => toggle(s.id)}
@@ -86,7 +94,7 @@ export function DocumentProductionGuide({ matterId, matterReference, hasFirmDocu
             )
           })}
         </ul>
-        <Button variant="ghost" size="sm" onClick={() => store(new Set())}>Reset checklist</Button>
+        <Button variant="ghost" size="sm" onClick={() => setTicked(withFirmDocuments(new Set(), hasFirmDocuments))}>Reset checklist</Button>
       </CardContent>
     </Card>
   )
