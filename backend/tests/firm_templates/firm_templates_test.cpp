@@ -327,6 +327,13 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
     EXPECT_NE(text.find("Re: KP-2025-0007"), std::string::npos) << text;
     EXPECT_NE(text.find("Our reference KP-2025-0007."), std::string::npos) << text;
 
+    // The matter is not read: one that does not exist gives empty values,
+    // so only the fallbacks are merged, and the text is still rendered.
+    auto nowhere = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "no-such-matter"}}}});
+    EXPECT_EQ(nowhere["merged_fields"], (json{{"{{nobody}}", "(none)"}}));
+    EXPECT_EQ(nowhere["preview_text"].get<std::string>().find("Briain"), std::string::npos) << nowhere["preview_text"];
+    EXPECT_NE(nowhere["preview_text"].get<std::string>().find("Dear "), std::string::npos) << nowhere["preview_text"];
+
     // Array form of the input; a short array is refused.
     auto again = ok("ft_generate_preview", {{"input", json::array({id, "m1"})}});
     EXPECT_EQ(again, p);
