@@ -13,6 +13,7 @@
 #include "base/hold_points.hpp"
 #include "base/iso_date.hpp"
 #include "base/shown_value.hpp"
+#include "base/staged_file.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
@@ -77,8 +78,15 @@ std::string name_for_file(std::string_view text, std::size_t max_chars) {
     return files::folder_safe_name(text, max_chars);
 }
 
+// A display name may be longer than a file name can hold: its part keeps
+// what fits beside the rest, the longer of the two extensions and the
+// working name the file is first written under, so the Word file and its
+// PDF keep one stem.
 std::string export_file_name(std::string_view display_name, std::string_view ext) {
-    return "Letter_" + name_for_file(display_name) + "_" + utc_date("%Y%m%d") + "." + std::string(ext);
+    const std::string day = utc_date("%Y%m%d");
+    const std::size_t beside = std::string_view("Letter__.docx").size() + day.size() + files::kStagedSuffixMaxBytes;
+    return "Letter_" + docgen::name_part_that_fits(name_for_file(display_name), beside) + "_" + day + "." +
+           std::string(ext);
 }
 
 // The day a template applies from, as given: a blank one is none (the upload

@@ -132,7 +132,8 @@ std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx)
 
 // Every character that is not a letter or digit (any script) becomes "_".
 std::string name_for_file(std::string_view text, std::size_t max_chars = std::string_view::npos);
-// "Letter_<name>_<yyyymmdd>.<ext>" for today's UTC date.
+// "Letter_<name>_<yyyymmdd>.<ext>" for today's UTC date, the name cut to what
+// fits a file name.
 std::string export_file_name(std::string_view display_name, std::string_view ext);
 
 }  // namespace tb::firm_templates

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "base/staged_file.hpp"
 #include "firm_templates/firm_templates_fixture.hpp"
 #include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
@@ -326,6 +327,13 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
     EXPECT_NE(text.find("Re: KP-2025-0007"), std::string::npos) << text;
     EXPECT_NE(text.find("Our reference KP-2025-0007."), std::string::npos) << text;
 
+    // The matter is not read: one that does not exist gives empty values,
+    // so only the fallbacks are merged, and the text is still rendered.
+    auto nowhere = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "no-such-matter"}}}});
+    EXPECT_EQ(nowhere["merged_fields"], (json{{"{{nobody}}", "(none)"}}));
+    EXPECT_EQ(nowhere["preview_text"].get<std::string>().find("Briain"), std::string::npos) << nowhere["preview_text"];
+    EXPECT_NE(nowhere["preview_text"].get<std::string>().find("Dear "), std::string::npos) << nowhere["preview_text"];
+
     // Array form of the input; a short array is refused.
     auto again = ok("ft_generate_preview", {{"input", json::array({id, "m1"})}});
     EXPECT_EQ(again, p);
@@ -532,6 +540,49 @@ TEST_F(FirmTemplates, AnExportGoesIntoTheMattersLettersFolderWhateverItsTitleHol
         exec("UPDATE matters SET title = ?1 WHERE id = 'm1'", std::string(c.title));
         const json r = export_doc(id, "word", true);
         EXPECT_EQ(fs::path(r["docx_path"].get<std::string>()).parent_path(), exports / c.folder) << c.title;
+    }
+}
+
+// A display name may run longer than a file name can hold: the letter's
+// names keep what fits, cut between characters, and the export goes out
+// and is filed; a name that fits is kept whole.
+TEST_F(FirmTemplates, ALongDisplayNameGivesFileNamesThatFitTheDisk) {
+    OfficeSuiteAs none(kNoOfficeSuite);
+    std::string plain(300, 'a');
+    std::string two_byte;
+    for (int i = 0; i < 150; ++i) two_byte += "é";
+    const std::string stamp = today("%Y%m%d");
+    const struct {
+        std::string name;
+        std::string kept;  // of the name's part, its start when cut
+        bool whole;
+    } cases[] = {
+        {plain, plain, false},
+        {two_byte, two_byte, false},
+        {std::string(150, 'b'), std::string(150, 'b'), true},
+    };
+    for (const auto& c : cases) {
+        const json t = upload(docx_of({"Dear {{client_name}},"}), c.name);
+        const std::string id = t["id"];
+        const json r = export_doc(id, "pdf");
+        for (const char* key : {"docx_path", "pdf_path"}) {
+            const std::string file = fs::path(r[key].get<std::string>()).filename().string();
+            EXPECT_LE(file.size(), 255u - tb::files::kStagedSuffixMaxBytes) << file;
+            ASSERT_EQ(file.rfind("Letter_", 0), 0u) << file;
+            const auto part_end = file.rfind("_" + stamp + ".");
+            ASSERT_NE(part_end, std::string::npos) << file;
+            const std::string part = file.substr(7, part_end - 7);
+            EXPECT_EQ(c.kept.rfind(part, 0), 0u) << file;
+            EXPECT_EQ(part == c.kept, c.whole) << file;
+            EXPECT_TRUE(fs::exists(r[key].get<std::string>())) << file;
+        }
+        // The Word file and its PDF share one name.
+        EXPECT_EQ(fs::path(r["docx_path"].get<std::string>()).stem(), fs::path(r["pdf_path"].get<std::string>()).stem());
+        // Both are filed with the matter.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1 AND "
+                        "deleted_at IS NULL AND notes = 'firm_template:" +
+                        t["template_key"].get<std::string>() + "'"),
+                  2);
     }
 }
 
