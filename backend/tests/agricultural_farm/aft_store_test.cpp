@@ -703,6 +703,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
     json pushed = ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
     EXPECT_EQ(pushed["reference"], "aft_defect_right_of_way");
+    EXPECT_EQ(pushed["success"], true);
+    EXPECT_EQ(pushed["target_tool"], "requisitions-on-title");
     auto rot_item = [&]() {
         const json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
         for (const auto& i : rot["checklist_items"])
@@ -768,6 +770,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_TRUE(raised) << requisitions["checklist_items"].dump();
 
     pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
+    EXPECT_EQ(pushed["target_tool"], "undertakings-register");
+    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
     EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
                    "source_tool || '|' || source_ref FROM ur_undertakings"),
               "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
@@ -783,7 +787,9 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
               "Validation error: Contract for Sale data not found for matter");
     EXPECT_EQ(text("SELECT status FROM aft_resolutions WHERE id = '" + sc["id"].get<std::string>() + "'"), "draft");
     ok("cfs_load_sample_data", {{"matterId", matter_id_}});
-    ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+    pushed = ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+    EXPECT_EQ(pushed["target_tool"], "contract-for-sale");
+    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
     const json contract = ok("cfs_get_matter", {{"matterId", matter_id_}});
     const json& selected = contract["data"]["specialConditions"]["selected"];
     EXPECT_EQ(selected.back()["title"], "Access");
