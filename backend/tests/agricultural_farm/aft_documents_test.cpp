@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "agricultural_farm/aft_fixture.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
@@ -334,6 +335,8 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
                                            {"actor_profile_id", "profile-master"}}}});
     ASSERT_EQ(two["items"].size(), 2u);
     EXPECT_TRUE(two["zip_path"].is_null());
+    const std::regex uuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(two["job_id"].get<std::string>(), uuid4)) << two["job_id"];
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 4);
     const auto rows = count("SELECT COUNT(*) FROM aft_generated_documents");
@@ -346,6 +349,11 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(fail("aft_generate_document",
                    {{"input", {{"matter_id", "no-such-matter"}, {"template_id", template_id("risk_advice_client")}}}}),
               "Not found: Matter not found: no-such-matter");
+    // Each batch is named afresh.
+    const json three = ok("aft_batch_generate",
+                          {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client")}}}}});
+    EXPECT_TRUE(std::regex_match(three["job_id"].get<std::string>(), uuid4)) << three["job_id"];
+    EXPECT_NE(three["job_id"], two["job_id"]);
 }
 
 // The PDF prints the title at 12 pt and the disclaimer that closes it at 8.

@@ -256,6 +256,40 @@ TEST(AftRecords, AnImportedFindingAndChecklistItemReadByTheirOwnRules) {
     for (const auto& [text, want] : items) EXPECT_EQ(read_error<ImportedChecklistItem>(text), want) << text;
 }
 
+// A suggestion as the workspace sends it back inside the detail: each case
+// the text and its refusal, or "" for one that reads. A key given twice is
+// seen only in the text, so those are read from it.
+TEST(AftRecords, ASuggestionReadsByItsOwnRules) {
+    const std::string head = R"("template_id":"t1","template_key":"risk_advice_client","title":"Risk advice",)"
+                             R"("category":"investigation")";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{" + head + R"(,"reason":"Open critical defects","priority":95})", ""},
+        {"{" + head + R"(,"priority":95})", "missing field `reason`"},
+        {R"({"template_id":"t1","template_key":"k","category":"internal","reason":"R"})", "missing field `title`"},
+        {"{" + head + R"(,"reason":"R","priority":95.0})", "invalid type: floating point `95.0`, expected i32"},
+        {"{" + head + R"(,"reason":"R","priority":3000000000})",
+         "invalid value: integer `3000000000`, expected i32"},
+        {"{" + head + R"(,"reason":"R","priority":-1})", ""},
+        {R"({"template_id":"t1","template_key":"k","title":"T","category":"general","reason":"R","priority":1})",
+         "unknown variant `general`, expected one of `investigation`, `resolution`, `client_advice`, `internal`"},
+        {R"({"template_id":null,"template_key":"k","title":"T","category":"internal","reason":"R","priority":1})",
+         "invalid type: null, expected a string"},
+        {"{" + head + R"(,"reason":"R","priority":1,"score":[1]})", ""},
+        {R"(["t1","k","T","resolution","R",90])", ""},
+        {R"(["t1","k","T","resolution","R"])", "invalid length 5, expected struct DocumentSuggestion with 6 elements"},
+        {R"(["t1","k","T","resolution","R",90,1])", "invalid length 7, expected fewer elements in array"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(read_error<DocumentSuggestion>(text), want) << text;
+
+    auto twice = [](auto read) { return read.ok() ? std::string() : read.error().detail(); };
+    EXPECT_EQ(twice(tb::json::from_text<DocumentSuggestion>("{" + head + R"(,"title":"Again","reason":"R","priority":1})"))
+                  .rfind("duplicate field `title`", 0),
+              0u);
+    EXPECT_EQ(twice(tb::json::from_text<LpisParcel>(R"({"parcel_id":"P-1","hectares":1,"parcel_id":"P-2"})"))
+                  .rfind("duplicate field `parcel_id`", 0),
+              0u);
+}
+
 // The workspace's document as it comes back to be saved: what reads, the
 // first thing that does not, and how a time and the optional notes are
 // written back.

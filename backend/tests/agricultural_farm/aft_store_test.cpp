@@ -216,6 +216,57 @@ TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     EXPECT_EQ(text("SELECT data_json FROM aft_matter_meta"), "[1,2]");
 }
 
+// The validation's answer as written: its figures as reals (a whole one
+// keeping its fraction digit, one past any number as null), the variance
+// only when both areas are given, and an issue naming the element it is about.
+TEST_F(Aft, TheValidationAnswersItsFiguresAsWritten) {
+    struct Case {
+        double declared;
+        std::vector<double> parcels;
+        const char* figures;  // lpis_total_ha, bps_total_ha and hectare_variance as written
+    } cases[] = {
+        {12.5, {10, 2}, R"("lpis_total_ha":12.0,"bps_total_ha":0.0,"hectare_variance":0.5)"},
+        {0, {10, 2}, R"("lpis_total_ha":12.0,"bps_total_ha":0.0,"hectare_variance":0.0)"},
+        {12, {}, R"("lpis_total_ha":0.0,"bps_total_ha":0.0,"hectare_variance":0.0)"},
+        {12, {1e308, 1e308}, R"("lpis_total_ha":null,"bps_total_ha":0.0,"hectare_variance":null)"},
+    };
+    for (const auto& c : cases) {
+        json parcels = json::array();
+        for (double h : c.parcels)
+            parcels.push_back({{"parcel_id", "P-000" + std::to_string(parcels.size())}, {"hectares", h}});
+        ok("aft_save_entitlements", {{"matterId", matter_id_},
+                                     {"entitlements", {{"total_hectares_declared", c.declared},
+                                                       {"lpis_parcels", parcels},
+                                                       {"bps_entitlements", json::array()},
+                                                       {"nitrates_zone", "Band 2"},
+                                                       {"forestry_present", false}}}});
+        const tb::Answer a = call("aft_validate_entitlements", {{"matterId", matter_id_}});
+        ASSERT_TRUE(a.ok) << a.error_text();
+        EXPECT_NE(a.json.find(c.figures), std::string::npos) << a.json;
+        EXPECT_EQ(call("aft_validate_entitlements", {{"matterId", matter_id_}}).json, a.json);
+    }
+
+    ok("aft_save_entitlements", {{"matterId", matter_id_},
+                                 {"entitlements", {{"total_hectares_declared", 0},
+                                                   {"lpis_parcels", {{{"parcel_id", "P-0001"}, {"hectares", 1}},
+                                                                     {{"parcel_id", "P1"}, {"hectares", 1}}}},
+                                                   {"bps_entitlements", json::array()},
+                                                   {"forestry_present", false}}}});
+    json v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
+    EXPECT_TRUE(v["valid"].get<bool>()) << v.dump();
+    ASSERT_EQ(v["issues"].size(), 1u) << v.dump();
+    EXPECT_EQ(v["issues"][0]["severity"], "warning");
+    EXPECT_EQ(v["issues"][0]["field"], "lpis_parcels[1].parcel_id");
+    ok("aft_save_entitlements", {{"matterId", matter_id_},
+                                 {"entitlements", {{"total_hectares_declared", 0},
+                                                   {"lpis_parcels", json::array()},
+                                                   {"bps_entitlements", json::array()},
+                                                   {"forestry_present", false}}}});
+    v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
+    ASSERT_EQ(v["issues"].size(), 1u);
+    EXPECT_TRUE(v["issues"][0]["field"].is_null()) << v.dump();
+}
+
 TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     json d = save_defect(defect(matter_id_, "defect_missing_root"));
     const std::string id = d["id"];
@@ -441,14 +492,16 @@ TEST_F(Aft, AScenarioRunMovesItFirstAndADeletedOneNeitherListsNorRuns) {
 }
 
 TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
-    exec("UPDATE aft_settings SET auto_detect_enabled = 0");
-    EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),
-              R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
-    exec("UPDATE aft_settings SET auto_detect_enabled = 1");
     exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", matter_id_,
          std::string(R"({"findings":[{"id":"f1","search_key":"planning_search","title":"P","description":"Extension"},)"
                      R"({"id":"f2","search_key":"building_compliance","title":"B","description":"No cert"},)"
                      R"({"id":"f3","search_key":"odd","title":"Odd","description":"x"}]})"));
+    // Switched off, the run stores nothing though the findings would map.
+    exec("UPDATE aft_settings SET auto_detect_enabled = 0");
+    EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),
+              R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects") + count("SELECT COUNT(*) FROM aft_investigation_items"), 0);
+    exec("UPDATE aft_settings SET auto_detect_enabled = 1");
     json r = ok("aft_run_detection", {{"matterId", matter_id_}});
     ASSERT_EQ(r["new_defects"].size(), 1u);
     EXPECT_EQ(r["new_defects"][0]["defect_key"], "defect_planning_breach");
@@ -567,6 +620,22 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          },
          {"core"},
          {{"/client_name", nullptr}, {"/reference", "KB-0001"}}},
+        {"requisitions with one item raised by its flag and one by its status",
+         [&](const std::string& id) {
+             json r = ok("rot_get_detail", {{"matterId", id}});
+             r["property"]["address"] = "4 Elm Row";
+             for (auto& i : r["checklist_items"]) {
+                 i["raised"] = false;
+                 i["status"] = "pending";
+             }
+             r["checklist_items"][1]["raised"] = true;
+             r["checklist_items"][3]["status"] = "raised";
+             ok("rot_save_detail", {{"detail", r}});
+         },
+         {"requisitions-on-title"},
+         {{"/property_address", "4 Elm Row"}, {"/checklist_items/0/item_key", "contract_copy"},
+          {"/checklist_items/0/section", "pre_contract"}, {"/checklist_items/0/status", "pending"},
+          {"/checklist_items/1/status", "raised"}}},
         {"a contract without a data member",
          [&](const std::string& id) {
              ok("upsert_tool_data",
@@ -634,6 +703,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
     json pushed = ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
     EXPECT_EQ(pushed["reference"], "aft_defect_right_of_way");
+    EXPECT_EQ(pushed["success"], true);
+    EXPECT_EQ(pushed["target_tool"], "requisitions-on-title");
     auto rot_item = [&]() {
         const json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
         for (const auto& i : rot["checklist_items"])
@@ -699,6 +770,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_TRUE(raised) << requisitions["checklist_items"].dump();
 
     pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
+    EXPECT_EQ(pushed["target_tool"], "undertakings-register");
+    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
     EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
                    "source_tool || '|' || source_ref FROM ur_undertakings"),
               "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
@@ -714,7 +787,9 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
               "Validation error: Contract for Sale data not found for matter");
     EXPECT_EQ(text("SELECT status FROM aft_resolutions WHERE id = '" + sc["id"].get<std::string>() + "'"), "draft");
     ok("cfs_load_sample_data", {{"matterId", matter_id_}});
-    ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+    pushed = ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+    EXPECT_EQ(pushed["target_tool"], "contract-for-sale");
+    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
     const json contract = ok("cfs_get_matter", {{"matterId", matter_id_}});
     const json& selected = contract["data"]["specialConditions"]["selected"];
     EXPECT_EQ(selected.back()["title"], "Access");
@@ -844,6 +919,7 @@ TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
     const json first = ok("aft_save_version", {{"matterId", matter_id_}, {"label", ""}});
     EXPECT_EQ(first["label"], "");
     json snapshot = json::parse(first["snapshot_json"].get<std::string>());
+    EXPECT_EQ(first["snapshot_json"].get<std::string>(), call("aft_get_detail", {{"matterId", matter_id_}}).json);
     EXPECT_EQ(snapshot["defects"], detail()["defects"]);
     EXPECT_EQ(snapshot["investigation_items"], detail()["investigation_items"]);
     exec("UPDATE aft_versions SET created_at = '2020-01-01T00:00:00+00:00' WHERE id = ?1",
