@@ -456,8 +456,8 @@ TEST_F(CbOutput, ADocumentLeftInTheIndexSectionIsNamedAndStopsTheBundleUntilMove
     EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}),
               "Validation error: Bundle has compliance errors — resolve before exporting merged PDF");
     EXPECT_EQ(fail("bundle_export_zip", {{"matterId", matter_id_}}),
-              "Validation error: Documents in the Index section would be left out of the bundle: \"Affidavit\", "
-              "\"Exhibit Bundle\". Move them to another section");
+              "Validation error: Court_Bundle.pdf could not be made: Documents in the Index section would be left "
+              "out of the bundle: \"Affidavit\", \"Exhibit Bundle\". Move them to another section");
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE export_type IN ('zip', 'bundle_pdf')"), 0);
 
     move("index", "pleadings", {"Affidavit", "Exhibit Bundle"});
@@ -467,6 +467,14 @@ TEST_F(CbOutput, ADocumentLeftInTheIndexSectionIsNamedAndStopsTheBundleUntilMove
     const std::string words = text_of(merged);
     for (const char* title : {"Defence", "Affidavit", "Exhibit Bundle"}) EXPECT_NE(words.find(title), std::string::npos) << title;
     EXPECT_EQ(ok("bundle_export_zip", {{"matterId", matter_id_}})["files"], json::array({"Court_Bundle_Export.zip"}));
+}
+
+// A bundle with no document packages nothing: it is refused in words and
+// neither a package nor its log row is left.
+TEST_F(CbOutput, AnEmptyBundleHasNothingToExport) {
+    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", matter_id_}}),
+              "Validation error: Nothing to export — add documents to the bundle first");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), 0);
 }
 
 TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
@@ -503,13 +511,14 @@ TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND deleted_at IS NULL"),
               2);
 
-    // A document whose file has gone: the package fails with the reason and
-    // neither a package nor a row is left.
+    // A document whose file has gone: the package fails naming the file it
+    // could not make, with the reason, and neither a package nor a row is left.
     const std::string m = new_matter("Broken package", "BP-1", "other");
     const std::string p = write_pdf("Gone.pdf", 1);
     import({p}, m);
     fs::remove(p);
-    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}).rfind("Read PDF failed: ", 0), 0u);
+    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}).rfind("Court_Bundle.pdf could not be made: Read PDF failed: ", 0),
+              0u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + m + "'"), 0);
     EXPECT_FALSE(fs::exists(fs::path(export_dir_) / ("court-bundle_Broken_package_" + m) / "Court_Bundle_Export.zip"));
 }
@@ -580,10 +589,12 @@ TEST_F(CbOutput, ANoteTooLongForACellRefusesTheWorkbook) {
     EXPECT_EQ(export_doc("index_xlsx")["files"], json::array({"Bundle_Index.xlsx"}));
     const auto made = count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'");
     edit_items(matter_id_, [](json& items) { items[0]["notes"] = std::string(32768, 'n'); });
-    for (const char* cmd : {"bundle_export_document", "bundle_export_zip"}) {
+    const std::string too_long = "String exceeds Excel's limit of 32,767 characters.";
+    for (const auto& [cmd, said] : std::vector<std::pair<std::string, std::string>>{
+             {"bundle_export_document", too_long}, {"bundle_export_zip", "Bundle_Index.xlsx could not be made: " + too_long}}) {
         json args = {{"matterId", matter_id_}};
-        if (std::string(cmd) == "bundle_export_document") args["exportType"] = "index_xlsx";
-        EXPECT_EQ(fail(cmd, args), "String exceeds Excel's limit of 32,767 characters.") << cmd;
+        if (cmd == "bundle_export_document") args["exportType"] = "index_xlsx";
+        EXPECT_EQ(fail(cmd, args), said) << cmd;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), made);
 }

@@ -772,6 +772,14 @@ TEST_F(LmudStore, SuggestionsPushesAndMatterTypeDefaults) {
     EXPECT_EQ(ok("lmud_list_matter_type_defaults"), json::array({def}));
 }
 
+// A stored mode that cannot be read fails the suggestions rather than
+// proposing as for a file in leasehold mode.
+TEST_F(LmudStore, SuggestionsWhoseReadFailsAreAnError) {
+    detail();
+    exec("UPDATE lmud_matter_meta SET mode = X'00' WHERE matter_id = ?1", matter_id_);
+    EXPECT_NE(fail("lmud_suggest_documents", {{"matterId", matter_id_}}).find("mode"), std::string::npos);
+}
+
 // Which rules propose from the matter's type and its stored sections: a file
 // not made yet skips the section rules, one that does not read proposes as
 // the default sections do.

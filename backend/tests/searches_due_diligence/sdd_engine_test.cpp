@@ -255,7 +255,10 @@ TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
     d.parties.vendor_is_company = true;
     d.searches = default_sdd_searches(SddMode::quick, d.property, false);
     for (auto& s : d.searches) {
-        if (s.key == "flood_risk") s.status = SearchStatus::ordered;
+        if (s.key == "flood_risk") {
+            s.status = SearchStatus::ordered;
+            s.provider = " ";  // cleared on screen: a blank is no provider
+        }
         if (s.key == "judgment_search") s.order_reference = "OWN-1";
     }
     MatterContextImport in;

@@ -61,6 +61,22 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
     EXPECT_FALSE(actions[0]["enabled"].get<bool>());
 }
 
+// A resolution that cannot be read stops the push: the defect's own words
+// would otherwise be raised in place of the reply the firm wrote.
+TEST_F(TdrLinks, AResolutionThatCannotBeReadStopsTheRequisitionPush) {
+    ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Flood cover", "Please confirm cover.")}});
+    exec("UPDATE tdr_resolutions SET body_text = X'00'");
+    const json before = rot_item("flood_risk");
+    for (const auto& [command, args] : std::vector<std::pair<std::string, json>>{
+             {"tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}}},
+             {"tdr_sync_to_rot", {{"matterId", matter_id_}}}}) {
+        EXPECT_NE(fail(command, args).find("body_text"), std::string::npos) << command;
+        EXPECT_EQ(rot_item("flood_risk"), before) << command;
+    }
+}
+
 TEST_F(TdrLinks, AMatterWithoutARequisitionsDocumentGetsOneThatItsToolReads) {
     json custom = defect(matter_id_, "my_key");
     custom["rot_item_key"] = "custom_point";

@@ -148,6 +148,23 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({{"a", "b"}}), "f0aee6ac412cb313");
 }
 
+// A will whose row or stored document cannot be read fails its fields, never
+// a fill without the testator, gifts and executors the user entered.
+TEST_F(WdDocuments, AWillThatCannotBeReadFailsItsFields) {
+    struct Case {
+        const char* set;
+        const char* told;
+    };
+    for (const Case& c : {Case{"data_json = 'not json'", "A saved record could not be read"},
+                          Case{"mode = X'00'", "mode"}}) {
+        write_will();
+        exec(std::string("UPDATE wd_matter_meta SET ") + c.set + " WHERE matter_id = 'm1'");
+        for (const char* command : {"wd_get_matter_fields", "wd_list_available_fields"})
+            EXPECT_NE(fail(command, {{"matterId", "m1"}}).find(c.told), std::string::npos) << c.set << " " << command;
+        exec("DELETE FROM wd_matter_meta WHERE matter_id = 'm1'");
+    }
+}
+
 // A draft opened and left as it is gives only the fields its defaults hold;
 // an executor with no name is joined in as it stands, and a firm with no name
 // still gives the signature lines around the empty name.

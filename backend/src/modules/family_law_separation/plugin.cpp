@@ -22,11 +22,14 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
-// A firm template filed under the tool fills with the separation record's fields.
+// A firm template filed under the tool fills with the separation record's
+// fields; a record that cannot be read holds nothing readable.
 std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const std::string& matter_id,
                                                         const settings::AppSettings& s,
                                                         const settings::BrandingSettings& b) {
-    return fls_docs().fill_context(c, matter_id, s, b);
+    auto fields = fls_docs().fill_context(c, matter_id, s, b);
+    if (!fields.ok()) return std::nullopt;
+    return std::move(fields).value();
 }
 
 // A firm's Word file in place of a library template, and one document from a

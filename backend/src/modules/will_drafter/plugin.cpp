@@ -24,11 +24,14 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
-// A firm template filed under the tool fills with the will documents' own fields.
+// A firm template filed under the tool fills with the will documents' own
+// fields; a will that cannot be read holds nothing readable.
 std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const std::string& matter_id,
                                                         const settings::AppSettings& s,
                                                         const settings::BrandingSettings& b) {
-    return build_will_fill_context(c, matter_id, s, b);
+    auto fields = build_will_fill_context(c, matter_id, s, b);
+    if (!fields.ok()) return std::nullopt;
+    return std::move(fields).value();
 }
 
 // The firm's own Word file in place of a template, and one document from a

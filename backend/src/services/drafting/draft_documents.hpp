@@ -54,8 +54,8 @@ public:
     explicit DraftDocuments(DraftDocumentsConfig<Tool, Hit, Audit> config) : cfg_(std::move(config)) {}
 
     // The merge fields of the matter's draft (firm, today, matter, the draft).
-    FieldValues fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                             const settings::BrandingSettings& b) const;
+    Result<FieldValues> fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                     const settings::BrandingSettings& b) const;
     // The catalogue (values empty), named for the tool.
     std::vector<firm_templates::FieldCatalogEntry> catalogue() const;
     // The catalogue with the matter's values, then the fields it lacks.

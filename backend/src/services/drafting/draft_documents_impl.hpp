@@ -73,7 +73,8 @@ inline Result<void> stamp_last_generated(db::Connection& c, const DraftTables& t
 template <class Tool, class Hit, class Audit>
 auto DraftDocuments<Tool, Hit, Audit>::fill_context(db::Connection& c, const std::string& matter_id,
                                                     const settings::AppSettings& s,
-                                                    const settings::BrandingSettings& b) const -> FieldValues {
+                                                    const settings::BrandingSettings& b) const
+    -> Result<FieldValues> {
     return draft_fill_context(c, cfg_.tables, matter_id, s, b);
 }
 
@@ -87,7 +88,8 @@ Result<std::vector<firm_templates::FieldCatalogEntry>> DraftDocuments<Tool, Hit,
     db::Connection& c, const std::string& matter_id) const {
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
-    return firm_templates::merge_available_fields(catalogue(), fill_context(c, matter_id, s, b));
+    TB_TRY(auto fields, fill_context(c, matter_id, s, b));
+    return firm_templates::merge_available_fields(catalogue(), fields);
 }
 
 template <class Tool, class Hit, class Audit>

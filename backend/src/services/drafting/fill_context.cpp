@@ -105,8 +105,8 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p) {
             "\n");
 }
 
-FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const std::string& matter_id,
-                               const settings::AppSettings& s, const settings::BrandingSettings& b) {
+Result<FieldValues> draft_fill_context(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                       const settings::AppSettings& s, const settings::BrandingSettings& b) {
     FieldValues v;
     const auto& f = s.firm;
     letters_context::firm_and_day_fields(v, s, b);
@@ -121,12 +121,17 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
         v["client_name"] = mt.client_name.value_or("");
         v["matter_type"] = docgen::variant_name(json::enum_name(mt.matter_type));
         v["stage"] = docgen::variant_name(json::enum_name(mt.stage));
+    } else if (m.error().kind() != AppError::Kind::NotFound) {
+        return m.error();
     }
     // A matter whose document was never opened has no row: only the firm's
-    // and the matter's fields.
-    auto row = read_meta_row(c, t, matter_id);
-    if (!row.ok() || !row.value()) return v;
-    add_payload_fields(v, read_stored_payload(t, matter_id, row.value()->data_json));
+    // and the matter's fields. A row or a stored document that cannot be read
+    // fails the fill: its documents would go out without the persons, gifts
+    // and wishes the user entered.
+    TB_TRY(auto row, read_meta_row(c, t, matter_id));
+    if (!row) return v;
+    if (classify_payload(row->data_json) == StoredText::unreadable) return parse_stored_payload(row->data_json).error();
+    add_payload_fields(v, read_stored_payload(t, matter_id, row->data_json));
     return v;
 }
 

@@ -2,8 +2,9 @@
 // The merge fields of a drafted document's matter, for its documents: the
 // firm, today, the matter and what the drafted document holds (persons,
 // gifts, residue, wishes, trusts, assets), each as one text. Built afresh
-// for every preview and generation; never fails: a source that cannot be
-// read leaves its keys out.
+// for every preview and generation. A matter that does not exist leaves its
+// keys out; a read that fails, or a stored document that does not read, is
+// the fill's error.
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ namespace tb::drafting {
 
 using firm_templates::FieldValues;
 
-FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const std::string& matter_id,
-                               const settings::AppSettings& s, const settings::BrandingSettings& b);
+Result<FieldValues> draft_fill_context(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                       const settings::AppSettings& s, const settings::BrandingSettings& b);
 
 // The will keys of a stored document alone (from "testator_name" on).
 void add_payload_fields(FieldValues& v, const StoredPayload& p);

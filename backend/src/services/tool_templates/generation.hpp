@@ -28,16 +28,27 @@ struct MergeInputs {
     Fields fields;
 };
 
-// Settings, then branding (the first failing read is answered), then the
-// tool's fields: `fields(settings, branding)`, which never fails.
+template <class T>
+struct FieldsValue {
+    using type = T;
+};
+template <class T>
+struct FieldsValue<Result<T>> {
+    using type = T;
+};
 template <class FieldsOf>
-auto read_merge_inputs(db::Connection& c, FieldsOf fields)
-    -> Result<MergeInputs<decltype(fields(std::declval<const settings::AppSettings&>(),
-                                          std::declval<const settings::BrandingSettings&>()))>> {
+using FieldsOfResult = typename FieldsValue<decltype(std::declval<FieldsOf&>()(
+    std::declval<const settings::AppSettings&>(), std::declval<const settings::BrandingSettings&>()))>::type;
+
+// Settings, then branding (the first failing read is answered), then the
+// tool's fields: `fields(settings, branding)`, whose error, when it answers
+// a Result, is answered too.
+template <class FieldsOf>
+auto read_merge_inputs(db::Connection& c, FieldsOf fields) -> Result<MergeInputs<FieldsOfResult<FieldsOf>>> {
     TB_TRY(auto s, read_firm_settings(c));
     TB_TRY(auto b, read_firm_branding(c));
-    auto f = fields(s, b);
-    return MergeInputs<decltype(f)>{std::move(s), std::move(b), std::move(f)};
+    TB_TRY(FieldsOfResult<FieldsOf> f, Result<FieldsOfResult<FieldsOf>>(fields(s, b)));
+    return MergeInputs<FieldsOfResult<FieldsOf>>{std::move(s), std::move(b), std::move(f)};
 }
 
 // Settings, branding and the tool's settings (`tool_settings(c)`); the first

@@ -43,13 +43,13 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
   const read = useCallback(() => kit.api.getDetail(matterId), [kit, matterId])
   const save = useCallback((d: D, previous: D | null | undefined) => binding.save(d, previous ?? undefined), [binding])
   const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
-  const { value: detail, status, edit } = doc
+  const { value: detail, status, edit, saveNow } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
   // The resolver's options outlive a visit to another tab, so the cards a
   // user generated are there when they come back to compare or push them.
   const [options, setOptions] = useState<HeldOptions | null>(null)
 
-  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, reload, options, holdOptions: setOptions } : null
+  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, saveNow, reload, options, holdOptions: setOptions } : null
   const problem = loadProblem(doc)
   let body: ReactNode
   if (problem) body = problem

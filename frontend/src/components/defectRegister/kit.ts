@@ -38,6 +38,8 @@ export interface RegisterTabProps<D extends RegisterDetail = RegisterDetail> {
   matterId: string
   detail: D
   edit: (update: (d: D) => D) => void
+  /** Saves the working copy at once, after any save of it still travelling; null when the save failed. */
+  saveNow: () => Promise<D | null>
   /** Reads the record again after the back end changed it. */
   reload: () => Promise<void>
   /** The resolver's last options, kept while the workspace is open (they are never stored). */

@@ -31,7 +31,7 @@ describe('the entitlements validation box', () => {
     api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
     api.aftApi.validateEntitlements.mockResolvedValue(answer)
     const edit = vi.fn()
-    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit })))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit, saveNow: async () => null })))
     await vi.waitFor(() => buttonNamed('Validate LPIS / BISS'))
     await act(async () => buttonNamed('Validate LPIS / BISS').click())
     const box = () => document.querySelector('[data-testid="aft-validation"]')
@@ -42,5 +42,26 @@ describe('the entitlements validation box', () => {
     // The panel's copy is saved first, without a toast of its own.
     expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
     expect(toast.success).not.toHaveBeenCalledWith('Entitlements saved')
+  })
+})
+
+describe('saving the entitlements', () => {
+  // A record save sent just before holds the entitlements from before it:
+  // the panel's own save goes out only once that one has landed, so it is
+  // never stored over them.
+  it('waits for the record save still travelling', async () => {
+    api.aftApi.getEntitlements.mockResolvedValue(stored)
+    api.aftApi.saveEntitlements.mockReset()
+    api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
+    let land: (v: null) => void = () => {}
+    const saveNow = vi.fn(() => new Promise<null>((resolve) => { land = resolve }))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow })))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    await act(async () => buttonNamed('Save entitlements').click())
+    await vi.waitFor(() => expect(saveNow).toHaveBeenCalled())
+    expect(api.aftApi.saveEntitlements).not.toHaveBeenCalled()
+    await act(async () => land(null))
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Entitlements saved'))
+    expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
   })
 })

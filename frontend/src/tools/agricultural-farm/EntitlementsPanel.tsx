@@ -1,7 +1,8 @@
 // The holding's LPIS parcels and BISS entitlements: kept in its own copy,
 // saved through its own commands, and checked by the back end. What it
 // saves is taken into the workspace copy too, so a later record save never
-// writes older entitlements back.
+// writes older entitlements back; and a record save still travelling, which
+// holds the entitlements from before, is let land first.
 import { useEffect, useState } from 'react'
 import { AlertTriangle, CheckCircle2 } from 'lucide-react'
 import { toast } from 'sonner'
@@ -28,7 +29,11 @@ const entitlementColumns: RowColumn<EntitlementsInfo['bps_entitlements'][number]
 
 const ENTITLEMENTS_TITLE = 'LPIS / BISS entitlements'
 
-export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: (update: (d: AftDetail) => AftDetail) => void }) {
+export function EntitlementsPanel({ matterId, edit, saveNow }: {
+  matterId: string
+  edit: (update: (d: AftDetail) => AftDetail) => void
+  saveNow: () => Promise<unknown>
+}) {
   const [e, setE] = useState<EntitlementsInfo | null>(null)
   const [saving, setSaving] = useState(false)
   const [validating, setValidating] = useState(false)
@@ -63,6 +68,7 @@ export function EntitlementsPanel({ matterId, edit }: { matterId: string; edit: 
   const lpisTotal = e.lpis_parcels.reduce((s, p) => s + p.hectares, 0)
 
   async function store(): Promise<EntitlementsInfo> {
+    await saveNow()
     const saved = await aftApi.saveEntitlements(matterId, e!)
     edit((d) => ({ ...d, entitlements: saved }))
     return saved

@@ -249,17 +249,35 @@ Result<args::ExportResult> bundle_export_document(AppState& state, std::string m
         });
 }
 
-// Every part is made or the command fails with the part's error: a package
-// never leaves out a document silently.
+bool holds_documents(const BundleWorkspaceDetail& d) {
+    for (const auto& b : d.bundles) {
+        if (b.id != d.active_bundle_id) continue;
+        for (const auto& section : b.sections)
+            if (!section.items.empty()) return true;
+    }
+    return false;
+}
+
+// Every part is made or the command fails naming the part that could not be
+// made: a package never leaves out a document silently. A bundle holding no
+// document has nothing to package but its empty index.
 Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter_id) {
     std::string manifest;
     return export_outside_writer(
         state, matter_id,
         [&](const Source& s) -> Result<Made> {
+            if (!holds_documents(s.detail))
+                return AppError::validation("Nothing to export — add documents to the bundle first");
             docgen::ExportEntries entries;
             std::vector<std::string> names;
-            for (const char* type : {"bundle_pdf", "index_pdf", "index_xlsx"}) {
-                TB_TRY(Made part, make_document(s, type));
+            constexpr std::pair<const char*, const char*> kParts[] = {
+                {"bundle_pdf", "Court_Bundle.pdf"}, {"index_pdf", "Bundle_Index.pdf"}, {"index_xlsx", "Bundle_Index.xlsx"}};
+            for (const auto& [type, file] : kParts) {
+                auto made = make_document(s, type);
+                if (!made.ok())
+                    return AppError(made.error().kind(),
+                                    std::string(file) + " could not be made: " + made.error().detail());
+                Made part = std::move(made).value();
                 names.push_back(part.file_name);
                 entries.emplace_back(std::move(part.file_name), std::move(part.bytes));
             }

@@ -32,7 +32,8 @@ Result<nlohmann::json> fls_get_matter_fields(AppState& state, std::string matter
     auto& c = db.conn();
     TB_TRY(auto s, tool_templates::read_firm_settings(c));
     TB_TRY(auto b, tool_templates::read_firm_branding(c));
-    return nlohmann::json(fls_docs().fill_context(c, matter_id, s, b));
+    TB_TRY(auto fields, fls_docs().fill_context(c, matter_id, s, b));
+    return nlohmann::json(std::move(fields));
 }
 
 Result<std::vector<FlsAvailableField>> fls_list_available_fields(AppState& state,

@@ -120,7 +120,7 @@ Result<LmudMatterDetail> assemble_lmud_detail(db::Connection& c, const std::stri
     d.execution_checklist = std::move(p.execution_checklist);
     d.mud_constitution = std::move(p.mud_constitution);
     TB_TRY(d.recent_documents, list_lmud_generated(c, matter_id));
-    d.suggestions = build_lmud_suggestions(c, matter_id);
+    TB_TRY(d.suggestions, build_lmud_suggestions(c, matter_id));
     d.created_at = db::stored_utc(row->created_at);
     d.updated_at = db::stored_utc(row->updated_at);
     // The flags are derived afresh, but what the user marked on a flag stays

@@ -62,7 +62,7 @@ inline Result<std::vector<GeneratedDocument>> list_lmud_generated(db::Connection
 
 // ---- suggestions ----------------------------------------------------------------
 // Never fails: what cannot be read shortens the list.
-std::vector<LmudDocumentSuggestion> build_lmud_suggestions(db::Connection& c, const std::string& matter_id);
+Result<std::vector<LmudDocumentSuggestion>> build_lmud_suggestions(db::Connection& c, const std::string& matter_id);
 
 // ---- merge fields -----------------------------------------------------------------
 using FieldValues = std::map<std::string, std::string>;

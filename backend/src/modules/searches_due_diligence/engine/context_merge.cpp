@@ -6,6 +6,7 @@
 
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::sdd {
 
@@ -38,8 +39,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kKeyPatt
 
 bool ascii_equal_folded(const std::string& text, std::string_view word) { return text::lower_ascii(text) == word; }
 
+// A field the user cleared holds a blank, which is no value: the import fills
+// it as it would an absent one.
 void fill_if_absent(std::optional<std::string>& field, const std::optional<std::string>& value) {
-    if (!field) field = value;
+    if (value && (!field || text::is_blank_text(*field))) field = value;
 }
 
 }  // namespace

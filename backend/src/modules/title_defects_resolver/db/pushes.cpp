@@ -22,14 +22,16 @@ const defect_register::Tables kTables{"tdr"};
 
 // The requisition an open defect raises: its mapped checklist item, worded
 // by its newest resolution (else the defect itself); none when the defect is
-// closed or maps to no item.
-std::optional<published::RaisedRequisition> requisition_for(db::Connection& c, const TitleDefect& defect) {
-    if (!is_open(defect.status)) return std::nullopt;
+// closed or maps to no item. Resolutions that cannot be read fail the push:
+// the defect's own words would stand in for the reply the firm wrote.
+Result<std::optional<published::RaisedRequisition>> requisition_for(db::Connection& c, const TitleDefect& defect) {
+    using Raised = std::optional<published::RaisedRequisition>;
+    if (!is_open(defect.status)) return Raised{};
     std::optional<std::string> key = defect.rot_item_key ? defect.rot_item_key : rot_item_key_for_defect_key(defect.defect_key);
-    if (!key) return std::nullopt;
+    if (!key) return Raised{};
     std::string text = "Title defect identified: " + defect.title + "\n\n" + defect.description;
-    if (auto resolutions = TdrRegister::list_resolutions(c, defect.id); resolutions.ok() && !resolutions.value().empty())
-        text = resolutions.value().front().body_text;
+    TB_TRY(auto resolutions, TdrRegister::list_resolutions(c, defect.id));
+    if (!resolutions.empty()) text = resolutions.front().body_text;
     published::RaisedRequisition r;
     r.key = *key;
     r.reply_text = text;
@@ -40,13 +42,13 @@ std::optional<published::RaisedRequisition> requisition_for(db::Connection& c, c
     r.text = defect.title + ": " + text;
     r.new_item_notes = "Linked from " + std::string(kToolId) + " defect " + defect.id;
     r.risk_level = "high";
-    return r;
+    return Raised{std::move(r)};
 }
 
 }  // namespace
 
 Result<std::optional<std::string>> link_tdr_defect_to_rot(db::Connection& c, const TitleDefect& defect) {
-    auto r = requisition_for(c, defect);
+    TB_TRY(auto r, requisition_for(c, defect));
     if (!r) return std::optional<std::string>{};
     TB_TRY_VOID(published::raise_requisitions(c, defect.matter_id, {*r}, no_page_events()));
     return std::optional<std::string>(r->key);
@@ -56,11 +58,13 @@ Result<std::vector<std::string>> sync_tdr_defects_to_rot(db::Connection& c, cons
     TB_TRY(auto defects, TdrRegister::list_defects(c, matter_id));
     std::vector<published::RaisedRequisition> raised;
     std::vector<std::string> keys;
-    for (const auto& d : defects)
-        if (auto r = requisition_for(c, d)) {
+    for (const auto& d : defects) {
+        TB_TRY(auto r, requisition_for(c, d));
+        if (r) {
             keys.push_back(r->key);
             raised.push_back(std::move(*r));
         }
+    }
     if (!raised.empty()) TB_TRY_VOID(published::raise_requisitions(c, matter_id, raised, no_page_events()));
     return keys;
 }

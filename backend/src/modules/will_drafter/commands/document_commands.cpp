@@ -57,7 +57,8 @@ Result<nlohmann::json> wd_get_matter_fields(AppState& state, std::string matter_
     auto& c = db.conn();
     TB_TRY(auto s, tool_templates::read_firm_settings(c));
     TB_TRY(auto b, tool_templates::read_firm_branding(c));
-    return nlohmann::json(build_will_fill_context(c, matter_id, s, b));
+    TB_TRY(auto fields, build_will_fill_context(c, matter_id, s, b));
+    return nlohmann::json(std::move(fields));
 }
 
 Result<std::vector<AvailableField>> wd_list_available_fields(AppState& state, std::string matter_id) {

@@ -27,8 +27,8 @@ const drafting::DraftDocuments<WdTool, WdArchiveEntry, WdAuditEntry>& will_docum
 
 }  // namespace
 
-FieldValues build_will_fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                              const settings::BrandingSettings& b) {
+Result<FieldValues> build_will_fill_context(db::Connection& c, const std::string& matter_id,
+                                            const settings::AppSettings& s, const settings::BrandingSettings& b) {
     return will_documents().fill_context(c, matter_id, s, b);
 }
 

@@ -25,9 +25,10 @@ using templates::BatchGenerateInput;
 using templates::ExportResult;
 using templates::PreviewResult;
 
-// The merge fields of the matter's will (firm, today, matter, the draft).
-FieldValues build_will_fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                              const settings::BrandingSettings& b);
+// The merge fields of the matter's will (firm, today, matter, the draft);
+// a will that cannot be read is the error.
+Result<FieldValues> build_will_fill_context(db::Connection& c, const std::string& matter_id,
+                                            const settings::AppSettings& s, const settings::BrandingSettings& b);
 // The catalogue with the matter's values, then the fields it lacks; settings
 // or branding that cannot be read are answered as the read's error.
 Result<std::vector<AvailableField>> will_available_fields(db::Connection& c, const std::string& matter_id);
