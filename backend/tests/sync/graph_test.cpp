@@ -713,6 +713,7 @@ TEST_F(Graph, ADownloadRefusedEndsTheRunBeforeAnythingIsSent) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 0);
     EXPECT_EQ(text("SELECT json_type(data_json, '$.sync.graph_last_synced_at') FROM settings WHERE id = 'default'"),
               "null");
+    EXPECT_TRUE(a_heard_.empty()) << "a failed run tells the page of no new state";
 
     stand_in_.download_status = 200;
     auto run = ok("graph_sync_now");
@@ -723,6 +724,13 @@ TEST_F(Graph, ADownloadRefusedEndsTheRunBeforeAnythingIsSent) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 1);
     EXPECT_EQ(text("SELECT json_type(data_json, '$.sync.graph_last_synced_at') FROM settings WHERE id = 'default'"),
               "text");
+    // The page hears the state once, idle, with the time just stored and no error.
+    ASSERT_EQ(a_heard_.size(), 1u);
+    const json heard = json::parse(a_heard_[0]);
+    EXPECT_EQ(heard["status"], "idle");
+    EXPECT_EQ(heard["last_synced_at"], text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"));
+    EXPECT_EQ(heard["pending_changes"], 0);
+    EXPECT_TRUE(!heard.contains("error_message") || heard["error_message"].is_null()) << heard.dump();
 }
 
 }  // namespace
