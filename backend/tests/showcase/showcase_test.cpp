@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "docgen/docgen_test_util.hpp"
+#include "json/json.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "showcase/showcase_fixture.hpp"
 #include "support/docx_files.hpp"
@@ -105,6 +107,123 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
     EXPECT_EQ(s["demo_matter_count"], 11);
     EXPECT_EQ(s["demo_primary_matter_id"], r["matters"][0]["matter_id"]);
     EXPECT_EQ(s["matters"][0]["samples_loaded"], json::array());
+}
+
+// The eleven definitions as the pack gives them, in load order: each one's
+// type, stage, primary tool, tools in order, the fixed part of its title,
+// its dates and the case profile's set fields, every other field empty.
+TEST_F(Showcase, EachDefinitionHoldsItsFixedValuesAndNothingElse) {
+    struct Case {
+        const char* reference;
+        const char* type;
+        const char* stage;
+        const char* primary;
+        std::vector<std::string> tools;
+        std::string title_part;  // the fixed part: the title starts or ends with it
+        json dates;              // instruction, contract signed, requisitions due, completion
+        json profile;            // the fields set
+    };
+    const json none = nullptr;
+    const std::vector<Case> cases = {
+        {"DEMO-01", "residential_purchase", "requisitions", "contract-for-sale",
+         {"matter-intake", "contract-for-sale", "requisitions-on-title", "searches-due-diligence", "stamp-duty",
+          "closing-statement", "pra-builder", "title-defects-resolver", "deadline-diary", "letters-notices",
+          "time-billing"},
+         " (Purchase)", {"2026-01-15", none, "2026-03-15", "2026-07-01"},
+         {{"case_summary", "Standard residential purchase with mortgage. Showcase conveyancing workflow."},
+          {"folios", {"DN12345F"}}, {"purchase_price", 485000.0}, {"lender", "AIB"},
+          {"transaction_role", "purchaser"}}},
+        {"DEMO-02", "residential_sale", "contract", "contract-for-sale",
+         {"contract-for-sale", "closing-statement", "letters-notices", "client-account", "deadline-diary"}, " (Sale)",
+         {"2026-02-01", none, none, "2026-06-15"}, {{"purchase_price", 395000.0}, {"transaction_role", "vendor"}}},
+        {"DEMO-03", "purchase_and_sale", "contract", "contract-for-sale",
+         {"contract-for-sale", "stamp-duty", "closing-statement", "deadline-diary", "time-billing"},
+         " \u2014 Chain purchase & sale", {"2026-01-20", "2026-03-01", none, "2026-08-30"},
+         {{"case_summary", "Simultaneous sale and purchase \u2014 chain transaction."}, {"purchase_price", 520000.0}}},
+        {"DEMO-04", "remortgage_transfer", "instruction", "pra-builder",
+         {"pra-builder", "stamp-duty", "closing-statement", "deadline-diary"}, " \u2014 Remortgage",
+         {"2026-02-10", none, none, "2026-05-20"}, {{"lender", "Bank of Ireland"}}},
+        {"DEMO-05", "probate_estate_sale", "instruction", "inheritance-tax",
+         {"matter-intake", "inheritance-tax", "will-drafter", "contract-for-sale", "undertakings-register",
+          "deadline-diary"},
+         "Estate of ", {"2025-11-01", none, none, "2026-09-15"},
+         {{"case_subject", "Probate administration and estate sale"}, {"purchase_price", 310000.0}}},
+        {"DEMO-06", "will_estate_planning", "instruction", "will-drafter",
+         {"will-drafter", "inheritance-tax", "matter-intake", "letters-notices"}, " \u2014 Will & estate planning",
+         {"2026-01-05", none, none, "2026-04-30"},
+         {{"case_summary", "Will drafting and CAT planning for high-net-worth client."}}},
+        {"DEMO-07", "family_law", "instruction", "family-law-separation",
+         {"family-law-separation", "matter-intake", "deadline-diary", "letters-notices"}, " \u2014 Judicial separation",
+         {"2026-02-15", none, none, "2026-07-31"},
+         {{"case_subject", "Deed of separation \u2014 custody, maintenance and property adjustment"}}},
+        {"DEMO-08", "litigation_general", "instruction", "court-bundle",
+         {"matter-intake", "court-bundle", "statutory-declarations", "letters-notices", "deadline-diary"}, " v HSE",
+         {"2026-01-28", none, none, "2026-06-01"},
+         {{"case_subject", "Judicial review \u2014 healthcare decision"}, {"opposing_party", "Health Service Executive"}}},
+        {"DEMO-09", "commercial_property", "contract", "leasehold-mud",
+         {"leasehold-mud", "letters-notices", "closing-statement", "deadline-diary"}, "Apex Ltd \u2014 Unit 4 MUD",
+         {"2026-02-20", "2026-03-10", none, "2026-10-15"}, {{"purchase_price", 275000.0}}},
+        {"DEMO-10", "residential_sale", "requisitions", "agricultural-farm",
+         {"agricultural-farm", "contract-for-sale", "stamp-duty", "searches-due-diligence", "deadline-diary"},
+         " \u2014 Farm sale", {"2026-03-01", none, "2026-04-01", "2026-11-30"},
+         {{"case_summary", "Agricultural land and farm sale with entitlements."}, {"purchase_price", 1250000.0},
+          {"transaction_role", "vendor"}}},
+        {"DEMO-11", "other", "instruction", "time-billing", {"time-billing", "client-account", "deadline-diary"},
+         "Firm admin \u2014 Time & billing showcase", {"2026-01-01", none, none, "2026-12-31"},
+         {{"case_subject", "Internal matter for demonstrating time recording and WIP."}, {"fee_estimate_eur", 12500.0}}},
+    };
+    // Fields the implementer names (people and addresses): set, whatever they read.
+    const std::map<std::string, std::set<std::string>> named = {
+        {"DEMO-01", {"case_subject", "property_address", "vendor_name", "purchaser_name"}},
+        {"DEMO-02", {"property_address", "vendor_name"}},
+        {"DEMO-03", {"property_address"}},
+        {"DEMO-04", {"property_address"}},
+        {"DEMO-05", {"property_address"}},
+        {"DEMO-06", {"client_address"}},
+        {"DEMO-07", {"opposing_party"}},
+        {"DEMO-09", {"property_address"}},
+        {"DEMO-10", {"property_address", "vendor_name"}},
+    };
+    auto specs = tb::showcase::demo_matter_specs();
+    ASSERT_TRUE(specs.ok()) << specs.error().message();
+    ASSERT_EQ(specs.value().size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const json d = json::parse(tb::json::to_text(specs.value()[i]));
+        SCOPED_TRACE(c.reference);
+        EXPECT_EQ(d["reference"], c.reference);
+        EXPECT_EQ(d["matter_type"], c.type);
+        EXPECT_EQ(d["stage"], c.stage);
+        EXPECT_EQ(d["primary_tool_id"], c.primary);
+        EXPECT_EQ(d["attached_tool_ids"], json(c.tools));
+        const std::string title = d["title"];
+        EXPECT_TRUE(title.starts_with(c.title_part) || title.ends_with(c.title_part)) << title;
+        const json& k = d["key_dates"];
+        EXPECT_EQ(json::array({k["instruction_date"], k["contract_signed"], k["requisitions_due"], k["completion"]}),
+                  c.dates);
+        for (const char* other : {"receipt_of_title", "requisitions_replied", "registration_lodged", "stamp_duty_due"})
+            EXPECT_TRUE(k[other].is_null()) << other;
+        const auto names = named.count(c.reference) ? named.at(c.reference) : std::set<std::string>{};
+        for (const auto& [key, value] : d["case_profile"].items()) {
+            if (c.profile.contains(key)) EXPECT_EQ(value, c.profile[key]) << key;
+            else if (names.count(key)) EXPECT_TRUE(value.is_string() && !value.get<std::string>().empty()) << key;
+            else if (key == "folios") EXPECT_EQ(value, json::array()) << key;
+            else if (key == "vulnerable_client") EXPECT_EQ(value, false) << key;
+            else EXPECT_TRUE(value.is_null()) << key << " " << value.dump();
+        }
+    }
+    // The client of each couple is written "<first name> & <first name> <surname>", the
+    // purchaser of DEMO-01 and the vendor of a sale being the client.
+    const auto& all = specs.value();
+    EXPECT_TRUE(all[0].case_profile.case_subject.value_or("").starts_with("Residential purchase \u2014 "));
+    EXPECT_EQ(all[0].case_profile.purchaser_name, all[0].client_name);
+    EXPECT_EQ(all[1].case_profile.vendor_name, all[1].client_name);
+    EXPECT_EQ(all[9].case_profile.vendor_name, all[9].client_name);
+    EXPECT_EQ(all[4].client_name, all[4].title);
+    EXPECT_EQ(all[8].client_name, "Apex Trading Ltd");
+    EXPECT_EQ(all[10].client_name, "Kesterby & Partners (Internal)");
+    const std::regex couple(R"(\S+ & \S+ \S+)");
+    for (std::size_t i : {0u, 2u}) EXPECT_TRUE(std::regex_match(all[i].client_name, couple)) << all[i].client_name;
 }
 
 // Every tool a definition lists loads its own sample data, letters included

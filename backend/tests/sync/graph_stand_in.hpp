@@ -75,6 +75,11 @@ public:
         svr_.Get(R"(/v1\.0/me/drive/items/(.+)/content)", [this](const httplib::Request& q, httplib::Response& r) {
             std::lock_guard lk(m_);
             if (!graph_call(q, r)) return;
+            if (download_status != 200) {
+                r.status = download_status;
+                r.set_content("throttled", "text/plain");
+                return;
+            }
             r.set_content(drive.at(ids_.at(q.matches[1])), "application/octet-stream");
         });
         port_ = svr_.bind_to_any_port("127.0.0.1");
@@ -110,6 +115,7 @@ public:
     int graph_status = 200;             // anything else: every Graph call is answered with it
     std::string refusal = "stand-in refused";  // the body of such an answer
     int upload_status = 201;
+    int download_status = 200;  // anything else: every download is refused with "throttled"
     std::function<void()> on_list;  // run while a listing is being answered
     std::size_t page_size = 2;
     // Listing pages as arrays (the items, then the next page's address only

@@ -358,6 +358,12 @@ TEST_F(Graph, TheRunRefusesWhenOffOrNotConnected) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_enabled', json('true')) "
          "WHERE id = 'default'");
     EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 is not connected.");
+    // Switched off with a connection in place: still off, and the drive is not asked.
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_enabled', json('false')) "
+         "WHERE id = 'default'");
+    EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 sync is not enabled.");
+    EXPECT_TRUE(stand_in_.seen_at("/v1.0/me/drive").empty());
 }
 
 TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
@@ -688,6 +694,43 @@ TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
     stand_in_.upload_status = 201;
     EXPECT_EQ(ok("graph_sync_now")["files_uploaded"], 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'processed'"), 1);
+}
+
+// A file the drive will not give ends the run in the drive's words before
+// anything is sent: the change waits, and neither time of a last run moves.
+// Once the drive gives it, the next run fetches it and delivers the change.
+TEST_F(Graph, ADownloadRefusedEndsTheRunBeforeAnythingIsSent) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+    stand_in_.drive["Tollbrae/qbr-data/notes/a.json"] = "A";
+    stand_in_.download_status = 503;
+    EXPECT_EQ(fail("graph_sync_now"), "OneDrive download failed: throttled");
+    EXPECT_TRUE(stand_in_.seen_at("/v1.0/me/drive/root:/Tollbrae/qbr-data/matter_file").empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 0);
+    EXPECT_EQ(text("SELECT json_type(data_json, '$.sync.graph_last_synced_at') FROM settings WHERE id = 'default'"),
+              "null");
+    EXPECT_TRUE(a_heard_.empty()) << "a failed run tells the page of no new state";
+
+    stand_in_.download_status = 200;
+    auto run = ok("graph_sync_now");
+    EXPECT_EQ(run["files_downloaded"], 1);
+    EXPECT_EQ(run["files_uploaded"], 1);
+    EXPECT_EQ(read(dir_.path() / "graph-sync/qbr-data/notes/a.json"), "A");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'processed'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 1);
+    EXPECT_EQ(text("SELECT json_type(data_json, '$.sync.graph_last_synced_at') FROM settings WHERE id = 'default'"),
+              "text");
+    // The page hears the state once, idle, with the time just stored and no error.
+    ASSERT_EQ(a_heard_.size(), 1u);
+    const json heard = json::parse(a_heard_[0]);
+    EXPECT_EQ(heard["status"], "idle");
+    EXPECT_EQ(heard["last_synced_at"], text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"));
+    EXPECT_EQ(heard["pending_changes"], 0);
+    EXPECT_TRUE(!heard.contains("error_message") || heard["error_message"].is_null()) << heard.dump();
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 // The client pack button: the toast after a build counts what went into the
 // pack in the same words whatever the count. The portal card: a link the
 // clipboard refused is never said to be copied. The payment request card: a
-// failed read of what is due is said, never shown as nothing due.
+// failed read of what is due is said, never shown as nothing due; completion
+// funds are offered on a conveyancing matter only, each purpose suggests its
+// own figure, and only the three newest requests are listed.
 import { act } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({
   clientPackBuild: vi.fn(),
   clientPackGetMeta: vi.fn(async () => null),
   paymentRequestBalanceSummary: vi.fn(),
-  paymentRequestList: vi.fn(async () => []),
+  paymentRequestList: vi.fn(async (): Promise<unknown[]> => []),
   portalCreateToken: vi.fn(),
   portalGetMatterSummary: vi.fn(),
 }))
@@ -77,5 +79,40 @@ describe('the payment request card', () => {
       expect(document.querySelector('[role="alert"]')?.textContent ?? null).toBe(alert)
       expect(document.querySelector('[data-testid="payment-asks"]')?.textContent).toBe(asks)
     })
+  })
+
+  const request = (id: string, purpose: string, amount: number) => ({
+    id, matter_id: 'm1', purpose, amount_cents: amount, description: '', payment_reference: 'R-1 — Payment',
+    pdf_path: null, ca_transaction_id: null, status: 'pending', created_at: '2026-03-01T10:00:00Z',
+  })
+  const options = () => [...document.querySelectorAll('select option')].map((o) => o.textContent)
+  const suggested = () => document.querySelector('[data-testid="payment-suggested"]')?.textContent ?? null
+  const amountBox = () => document.querySelector<HTMLInputElement>('input[inputmode="decimal"]')!
+
+  it.each([
+    [true, ['Search fees', 'Completion funds']],
+    [false, ['Search fees']],
+  ])('on a conveyancing matter (%s) offers %j', async (conveyancing, offered) => {
+    api.paymentRequestBalanceSummary.mockResolvedValue(nothingDue)
+    api.paymentRequestList.mockResolvedValue([])
+    await act(async () => screen.root.render(<PaymentRequestCard matterId="m1" profileId="p1" showConveyancing={conveyancing} />))
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="payment-asks"]')?.textContent).toContain('No figure is due'))
+    expect(options()).toEqual(offered)
+  })
+
+  it('suggests each purpose its own figure and lists the three newest requests', async () => {
+    api.paymentRequestBalanceSummary.mockResolvedValue({ ...nothingDue, search_money_due_cents: 19550, cs_balance_due_cents: 123456, outstanding_completion_cents: 123456 })
+    api.paymentRequestList.mockResolvedValue([
+      request('r4', 'completion_funds', 100000), request('r3', 'custom', 5000), request('r2', 'search_money', 19550), request('r1', 'search_money', 700),
+    ])
+    await act(async () => screen.root.render(<PaymentRequestCard matterId="m1" profileId="p1" showConveyancing />))
+    await vi.waitFor(() => expect(suggested()).toBe('Suggested amount: €195.50 (Search fees)'))
+    expect(amountBox().value).toBe('195.50')
+    expect([...document.querySelectorAll('[aria-label="Recent payment requests"] li')].map((li) => li.textContent)).toEqual([
+      'Completion funds — €1,000.00 · Awaiting funds', 'Custom amount — €50.00 · Awaiting funds', 'Search fees — €195.50 · Awaiting funds',
+    ])
+    await enterValue(document.querySelector('select')!, 'completion_funds')
+    await vi.waitFor(() => expect(suggested()).toBe('Suggested amount: €1,234.56 (Completion funds)'))
+    expect(amountBox().value).toBe('1234.56')
   })
 })
