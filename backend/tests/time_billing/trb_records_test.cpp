@@ -56,6 +56,8 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
     staff_twelve.push_back(nullptr);
     json rule_ten = rule_array;
     rule_ten.push_back(json::array());  // the milestones given, their text left to its default
+    const json draft_input = {{"matter_id", purchase_}, {"invoice_type", "interim"}, {"narrative_mode", "detailed"},
+                              {"time_entry_ids", json::array()}, {"disbursement_ids", json::array()}};
     json d = disbursement("d1", purchase_);
     json d_array = as_array(d, {"id", "matter_id", "description", "amount_cents", "vat_applicable",
                                 "ca_transaction_id", "supplier", "receipt_ref", "disbursement_date", "billed",
@@ -188,6 +190,14 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
                                  nullptr})}},
          "invalid args `input` for command `trb_generate_invoice`: invalid length 8, expected struct "
          "InvoiceDraftInput with 9 elements"},
+        {"trb_generate_invoice", {{"input", with(draft_input, "narrative_mode", "Summary")}},
+         "invalid args `input` for command `trb_generate_invoice`: unknown variant `Summary`, expected one of "
+         "`detailed`, `summarised`, `summary`, `block`"},
+        {"trb_generate_invoice", {{"input", with(draft_input, "invoice_type", "retainer")}},
+         "invalid args `input` for command `trb_generate_invoice`: unknown variant `retainer`, expected one of "
+         "`standard`, `fee_note`, `interim`, `final`, `credit`"},
+        {"trb_generate_invoice", {{"input", without(without(draft_input, "narrative_mode"), "time_entry_ids")}},
+         "invalid args `input` for command `trb_generate_invoice`: missing field `narrative_mode`"},
         {"trb_search_archive", with(list_args, "filter", 5),
          "invalid args `filter` for command `trb_search_archive`: invalid type: integer `5`, expected struct "
          "ArchiveFilter"},
@@ -251,6 +261,21 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
     EXPECT_EQ(stored["cost_rate_cents"], -500);
     EXPECT_FALSE(stored.contains("sync_version"));
     EXPECT_EQ(stored.size(), 11u);
+
+    // An invoice draft of both lists empty reads; a period given as the
+    // empty text is kept so, the other optional keys left out read as none.
+    const json drafted = ok("trb_generate_invoice", {{"input",
+                                                      {{"matter_id", sale_},
+                                                       {"invoice_type", "interim"},
+                                                       {"narrative_mode", "summary"},
+                                                       {"billing_period_from", ""},
+                                                       {"time_entry_ids", json::array()},
+                                                       {"disbursement_ids", json::array()}}}});
+    EXPECT_EQ(drafted["billing_period_from"], "");
+    EXPECT_TRUE(drafted["billing_period_to"].is_null());
+    EXPECT_TRUE(drafted["template_id"].is_null());
+    EXPECT_EQ(drafted["narrative_mode"], "summarised");
+    EXPECT_EQ(drafted["narrative_text"], "Professional services rendered.");
 
     // Three keys are a whole start: the drafts take "" and "general".
     auto timer = ok("trb_start_timer",
