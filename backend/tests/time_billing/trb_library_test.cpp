@@ -2,6 +2,8 @@
 // (its text, status and date conditions and the owner rule) and the audit
 // log of a matter's invoices, and who each saved entry and invoice is put
 // down to, through the dispatcher.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "services/session.hpp"
@@ -47,6 +49,87 @@ TEST_F(TrbLibrary, SavingTheDocumentKeepsTheArrangementAndTheSummary) {
               R"({"entry_count":1,"wip_cents":25000})");
     doc.erase("created_at");
     EXPECT_NE(fail("trb_save_detail", {{"detail", doc}}).find("created_at"), std::string::npos);
+}
+
+// A document sent back is read whole before anything is kept: its meta and
+// work in progress as objects or arrays, its times as full instants, and
+// the answer always the document as assembled now.
+TEST_F(TrbLibrary, ADocumentSentBackReadsByItsOwnRules) {
+    const json doc = ok("trb_get_detail", {{"matterId", purchase_}});
+    const auto changed = [&](const std::function<void(json&)>& change) {
+        json d = doc;
+        change(d);
+        return d;
+    };
+    // The array forms take the values in declared order.
+    const auto in_order = [](const json& object, const std::vector<std::string>& keys) {
+        json a = json::array();
+        for (const auto& k : keys) a.push_back(object.at(k));
+        return a;
+    };
+    const json as_array = in_order(doc, {"schema_version", "matter_id", "meta", "billing", "time_entries",
+                                         "disbursements", "invoices", "wip", "created_at", "updated_at"});
+    json short_array = as_array;
+    short_array.erase(short_array.size() - 1);
+    const json wip_array = in_order(doc["wip"], {"matter_id", "matter_title", "matter_reference", "client_name",
+                                                 "unbilled_fees_cents", "unbilled_disbursements_cents",
+                                                 "unbilled_total_cents", "unbilled_minutes", "billed_ytd_cents",
+                                                 "last_entry_date", "alert_threshold_cents", "over_threshold"});
+    json wip_short = wip_array;
+    wip_short.erase(wip_short.size() - 1);
+
+    const std::string refused = "invalid args `detail` for command `trb_save_detail`: ";
+    struct Case {
+        std::string what;
+        json detail;
+        std::string error;  // empty: it reads
+    };
+    const std::vector<Case> cases{
+        {"as sent", doc, ""},
+        {"the array form", as_array, ""},
+        {"another version and catalogue", changed([](json& d) {
+             d["schema_version"] = 7;
+             d["meta"]["catalog_version"] = "1999.1";
+             d["meta"]["notes"] = "kept nowhere";
+         }), ""},
+        {"meta as an array", changed([](json& d) { d["meta"] = json::array({nullptr, nullptr, "2026.1"}); }), ""},
+        {"wip without its title", changed([](json& d) { d["wip"].erase("matter_title"); }), ""},
+        {"wip as an array", changed([&](json& d) { d["wip"] = wip_array; }), ""},
+        {"a time with an offset", changed([](json& d) { d["created_at"] = "2026-03-05T11:00:00+01:00"; }), ""},
+        {"an unknown key", changed([](json& d) { d["page"] = 3; }), ""},
+        {"short array", short_array, refused + "invalid length 9, expected struct TrbMatterDetail with 10 elements"},
+        {"no version nor matter", changed([](json& d) {
+             d.erase("matter_id");
+             d.erase("schema_version");
+         }), refused + "missing field `schema_version`"},
+        {"no creation time", changed([](json& d) { d.erase("created_at"); }), refused + "missing field `created_at`"},
+        {"a day for a time", changed([](json& d) { d["created_at"] = "2026-03-05"; }), refused + "premature end of input"},
+        {"meta of two", changed([](json& d) { d["meta"] = json::array({nullptr, "2026.1"}); }),
+         refused + "invalid length 2, expected struct TrbMeta with 3 elements"},
+        {"meta as text", changed([](json& d) { d["meta"] = "2026.1"; }),
+         refused + "invalid type: string \"2026.1\", expected struct TrbMeta"},
+        {"meta without its catalogue", changed([](json& d) { d["meta"].erase("catalog_version"); }),
+         refused + "missing field `catalog_version`"},
+        {"wip without its flag", changed([](json& d) { d["wip"].erase("over_threshold"); }),
+         refused + "missing field `over_threshold`"},
+        {"wip with a null title", changed([](json& d) { d["wip"]["matter_title"] = nullptr; }),
+         refused + "invalid type: null, expected a string"},
+        {"wip of eleven", changed([&](json& d) { d["wip"] = wip_short; }),
+         refused + "invalid length 11, expected struct WipSummary with 12 elements"},
+    };
+    for (const auto& c : cases) {
+        auto answer = call("trb_save_detail", {{"detail", c.detail}});
+        if (c.error.empty()) {
+            ASSERT_TRUE(answer.ok) << c.what << ": " << answer.error_text();
+            const json saved = json::parse(answer.json);
+            EXPECT_EQ(saved["schema_version"], 1) << c.what;
+            EXPECT_EQ(saved["meta"], (json{{"notes", nullptr}, {"last_invoice_at", nullptr}, {"catalog_version", "2026.1"}}))
+                << c.what;
+            EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z") << c.what;
+        } else {
+            EXPECT_EQ(answer.error_text(), c.error) << c.what;
+        }
+    }
 }
 
 TEST_F(TrbLibrary, TheSeededTemplatesAreListedAndFound) {

@@ -50,6 +50,14 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
     json staff = this->staff("s9", "Niamh");
     json staff_array = as_array(staff, {"id", "display_name", "role", "profile_id", "default_hourly_rate_cents",
                                         "cost_rate_cents", "is_active", "sort_order", "notes", "created_at"});
+    json staff_twelve = as_array(staff, {"id", "display_name", "role", "profile_id", "default_hourly_rate_cents",
+                                         "cost_rate_cents", "is_active", "sort_order", "notes", "created_at",
+                                         "updated_at"});
+    staff_twelve.push_back(nullptr);
+    json rule_ten = rule_array;
+    rule_ten.push_back(json::array());  // the milestones given, their text left to its default
+    const json draft_input = {{"matter_id", purchase_}, {"invoice_type", "interim"}, {"narrative_mode", "detailed"},
+                              {"time_entry_ids", json::array()}, {"disbursement_ids", json::array()}};
     json d = disbursement("d1", purchase_);
     json d_array = as_array(d, {"id", "matter_id", "description", "amount_cents", "vat_applicable",
                                 "ca_transaction_id", "supplier", "receipt_ref", "disbursement_date", "billed",
@@ -112,6 +120,28 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
          "invalid args `staff` for command `trb_save_staff`: invalid value: integer `3000000000`, expected i32"},
         {"trb_save_staff", {{"staff", with(staff, "cost_rate_cents", 1200.0)}},
          "invalid args `staff` for command `trb_save_staff`: invalid type: floating point `1200.0`, expected i64"},
+        {"trb_save_staff", {{"staff", with(staff, "role", "Partner")}},
+         "invalid args `staff` for command `trb_save_staff`: unknown variant `Partner`, expected one of `solicitor`, "
+         "`partner`, `trainee`, `legal_executive`, `secretary`, `other`"},
+        {"trb_save_staff", {{"staff", without(staff, "role")}},
+         "invalid args `staff` for command `trb_save_staff`: missing field `role`"},
+        {"trb_save_staff", {{"staff", with(staff, "cost_rate_cents", 12.5)}},
+         "invalid args `staff` for command `trb_save_staff`: invalid type: floating point `12.5`, expected i64"},
+        {"trb_save_staff", {{"staff", with(staff, "cost_rate_cents", 9223372036854775808ULL)}},
+         "invalid args `staff` for command `trb_save_staff`: invalid value: integer `9223372036854775808`, expected "
+         "i64"},
+        {"trb_save_staff", {{"staff", with(staff, "cost_rate_cents", "1200")}},
+         "invalid args `staff` for command `trb_save_staff`: invalid type: string \"1200\", expected i64"},
+        {"trb_save_staff", {{"staff", staff_twelve}},
+         "invalid args `staff` for command `trb_save_staff`: invalid length 12, expected fewer elements in array"},
+        {"trb_save_rate_rule", {{"rule", rule_ten}},
+         "invalid args `rule` for command `trb_save_rate_rule`: invalid length 11, expected struct RateRule with 17 "
+         "elements"},
+        {"trb_save_rate_rule", {{"rule", with(rule, "rate_type", "retainer")}},
+         "invalid args `rule` for command `trb_save_rate_rule`: unknown variant `retainer`, expected one of `hourly`, "
+         "`fixed`, `blended`, `capped`, `staged`"},
+        {"trb_save_rate_rule", {{"rule", with(rule, "blended_rate_cents", 100.0)}},
+         "invalid args `rule` for command `trb_save_rate_rule`: invalid type: floating point `100.0`, expected i64"},
         {"trb_save_staff", {{"staff", staff_array}},
          "invalid args `staff` for command `trb_save_staff`: invalid length 10, expected struct StaffMember with 11 "
          "elements"},
@@ -160,6 +190,14 @@ TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
                                  nullptr})}},
          "invalid args `input` for command `trb_generate_invoice`: invalid length 8, expected struct "
          "InvoiceDraftInput with 9 elements"},
+        {"trb_generate_invoice", {{"input", with(draft_input, "narrative_mode", "Summary")}},
+         "invalid args `input` for command `trb_generate_invoice`: unknown variant `Summary`, expected one of "
+         "`detailed`, `summarised`, `summary`, `block`"},
+        {"trb_generate_invoice", {{"input", with(draft_input, "invoice_type", "retainer")}},
+         "invalid args `input` for command `trb_generate_invoice`: unknown variant `retainer`, expected one of "
+         "`standard`, `fee_note`, `interim`, `final`, `credit`"},
+        {"trb_generate_invoice", {{"input", without(without(draft_input, "narrative_mode"), "time_entry_ids")}},
+         "invalid args `input` for command `trb_generate_invoice`: missing field `narrative_mode`"},
         {"trb_search_archive", with(list_args, "filter", 5),
          "invalid args `filter` for command `trb_search_archive`: invalid type: integer `5`, expected struct "
          "ArchiveFilter"},
@@ -211,6 +249,33 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
         << arrangement.json;
     b["narrative_mode"] = {{"block", nullptr}};
     EXPECT_EQ(ok("trb_save_matter_billing", {{"billing", b}})["narrative_mode"], "block");
+
+    // A role given as a one-member object reads as that variant; a cost below
+    // 0 is a cost; a key that names no field is neither kept nor written back.
+    json member = staff("s-aoife", "Aoife Byrne");
+    member["role"] = {{"partner", nullptr}};
+    member["cost_rate_cents"] = -500;
+    member["sync_version"] = 4;
+    const json stored = ok("trb_save_staff", {{"staff", member}});
+    EXPECT_EQ(stored["role"], "partner");
+    EXPECT_EQ(stored["cost_rate_cents"], -500);
+    EXPECT_FALSE(stored.contains("sync_version"));
+    EXPECT_EQ(stored.size(), 11u);
+
+    // An invoice draft of both lists empty reads; a period given as the
+    // empty text is kept so, the other optional keys left out read as none.
+    const json drafted = ok("trb_generate_invoice", {{"input",
+                                                      {{"matter_id", sale_},
+                                                       {"invoice_type", "interim"},
+                                                       {"narrative_mode", "summary"},
+                                                       {"billing_period_from", ""},
+                                                       {"time_entry_ids", json::array()},
+                                                       {"disbursement_ids", json::array()}}}});
+    EXPECT_EQ(drafted["billing_period_from"], "");
+    EXPECT_TRUE(drafted["billing_period_to"].is_null());
+    EXPECT_TRUE(drafted["template_id"].is_null());
+    EXPECT_EQ(drafted["narrative_mode"], "summarised");
+    EXPECT_EQ(drafted["narrative_text"], "Professional services rendered.");
 
     // Three keys are a whole start: the drafts take "" and "general".
     auto timer = ok("trb_start_timer",

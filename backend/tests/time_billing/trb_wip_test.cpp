@@ -191,6 +191,58 @@ TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
     EXPECT_EQ(list().size(), 2u);
 }
 
+// The billing document is put together at each reading and stores nothing:
+// a matter with no rows reads empty under the default arrangement, the list
+// stops at 500 entries while the figures count every one, and without the
+// settings there is no document.
+TEST_F(TrbWip, TheBillingDocumentIsAssembledAtEachReading) {
+    const auto raw = call("trb_get_detail", {{"matterId", sale_}});
+    ASSERT_TRUE(raw.ok) << raw.error_text();
+    std::size_t at = 0;
+    for (const char* key : {"schema_version", "matter_id", "meta", "billing", "time_entries", "disbursements",
+                            "invoices", "wip", "created_at", "updated_at"}) {
+        const std::size_t next = raw.json.find(std::string("\"") + key + "\":", at);
+        EXPECT_NE(next, std::string::npos) << key << " after " << at << ": " << raw.json;
+        if (next != std::string::npos) at = next;
+    }
+    const json empty = json::parse(raw.json);
+    EXPECT_EQ(empty["schema_version"], 1);
+    EXPECT_EQ(empty["matter_id"], sale_);
+    EXPECT_EQ(empty["meta"], (json{{"notes", nullptr}, {"last_invoice_at", nullptr}, {"catalog_version", "2026.1"}}));
+    EXPECT_EQ(empty["billing"]["matter_id"], sale_);
+    for (const char* list : {"time_entries", "disbursements", "invoices"}) EXPECT_EQ(empty[list], json::array()) << list;
+    for (const char* sum : {"unbilled_fees_cents", "unbilled_disbursements_cents", "unbilled_total_cents",
+                            "unbilled_minutes", "billed_ytd_cents"})
+        EXPECT_EQ(empty["wip"][sum], 0) << sum;
+    EXPECT_TRUE(empty["wip"]["last_entry_date"].is_null());
+    EXPECT_EQ(empty["wip"]["matter_title"], "Sale of 9 Mill Lane");
+    EXPECT_EQ(empty["wip"]["over_threshold"], false);
+    EXPECT_EQ(empty["created_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(empty["updated_at"], empty["created_at"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_matter_billing"), 0);  // the default is shown, not stored
+
+    // 501 unbilled hours, one a day from 1 January 2025: the oldest is not
+    // listed but is counted and dates the oldest unbilled work.
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+         "INSERT INTO trb_time_entries (id, matter_id, staff_id, entry_date, duration_minutes, hourly_rate_cents, "
+         "amount_cents, created_at, updated_at) SELECT 'bulk-' || i, ?1, ?2, date('2025-01-01', '+' || i || ' days'), "
+         "60, 100, 100, '2026-03-05T10:00:00Z', '2026-03-05T10:00:00Z' FROM n",
+         purchase_, master_staff_);
+    clock_.advance(std::chrono::minutes{1});
+    const json full = ok("trb_get_detail", {{"matterId", purchase_}});
+    ASSERT_EQ(full["time_entries"].size(), 500u);
+    EXPECT_EQ(full["time_entries"][0]["id"], "bulk-500");
+    EXPECT_EQ(full["time_entries"][499]["id"], "bulk-1");
+    EXPECT_EQ(full["wip"]["unbilled_minutes"], 501 * 60);
+    EXPECT_EQ(full["wip"]["unbilled_fees_cents"], 501 * 100);
+    EXPECT_EQ(full["wip"]["last_entry_date"], "2025-01-01");
+    EXPECT_EQ(full["created_at"], "2026-03-05T10:01:00Z");
+    EXPECT_EQ(full["updated_at"], "2026-03-05T10:01:00Z");
+
+    exec("DELETE FROM trb_settings");
+    EXPECT_EQ(fail("trb_get_detail", {{"matterId", purchase_}}), "Database error: Query returned no rows");
+}
+
 TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
     struct Case {
         json estimate;
