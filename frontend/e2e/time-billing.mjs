@@ -125,6 +125,22 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('minutes typed key by key into an emptied box are stored as typed, and priced from them', async () => {
+    await workspace.getByRole('button', { name: 'Edit entry Call with the vendor\'s solicitor' }).click()
+    const minutes = workspace.getByLabel('Minutes')
+    await minutes.click()
+    await minutes.press('ControlOrMeta+a')
+    await minutes.press('Backspace')
+    await minutes.pressSequentially('45')
+    if ((await minutes.inputValue()) !== '45') throw new Error(`the box reads ${await minutes.inputValue()}`)
+    await workspace.getByRole('button', { name: 'Save entry' }).click()
+    await h.toast('Time entry saved').waitFor()
+    await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Call with the vendor\'s solicitor' }).getByRole('cell', { name: '45m', exact: true }).waitFor()
+    const e = (await stored()).time_entries.find((x) => x.description === 'Call with the vendor\'s solicitor')
+    if (e.duration_minutes !== 45 || e.amount_cents !== Math.round((e.hourly_rate_cents * 45) / 60)) throw new Error(JSON.stringify(e))
+    return true
+  })
+
   await h.check('the time table and the overview give an entry\'s day with its month in letters', async () => {
     const d = await stored()
     const e = d.time_entries.find((x) => x.description === 'Drafting contract')
