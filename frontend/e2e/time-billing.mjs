@@ -810,6 +810,37 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('figures typed key by key into emptied settings boxes are stored as typed', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('trb-settings')
+    await s.getByText('Time Recording & Billing settings', { exact: true }).waitFor()
+    const before = (await h.invoke('trb_get_settings', {})).value
+    const typed = [
+      ['Default VAT rate (%)', '13.5', 'default_vat_rate', 13.5],
+      ['Next invoice sequence', '25', 'invoice_next_sequence', 25],
+      ['Payment terms (days)', '14', 'payment_terms_days', 14],
+    ]
+    const wrong = []
+    for (const [label, keys] of typed) {
+      const box = s.getByLabel(label)
+      await box.click()
+      await box.press('ControlOrMeta+a')
+      await box.press('Backspace')
+      await box.pressSequentially(keys)
+      if ((await box.inputValue()) !== keys) wrong.push(`${label} reads ${await box.inputValue()}`)
+    }
+    await h.dismissToasts()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const after = (await h.invoke('trb_get_settings', {})).value
+    for (const [label, , key, want] of typed) if (after[key] !== want) wrong.push(`${label} stored ${after[key]}`)
+    // The later checks read the figures the run began with.
+    const back = await h.invoke('trb_save_settings', { settings: { ...after, default_vat_rate: before.default_vat_rate, invoice_next_sequence: before.invoice_next_sequence, payment_terms_days: before.payment_terms_days } })
+    if (!back.ok) throw new Error(back.error)
+    await h.dismissToasts()
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
   await h.check('the settings card names its switches and stores the whole record only on "Save settings"', async () => {
     await h.goto(`/${TOOL}/settings`)
     const card = page.getByTestId('trb-settings')
