@@ -125,6 +125,22 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('minutes typed key by key into an emptied box are stored as typed, and priced from them', async () => {
+    await workspace.getByRole('button', { name: 'Edit entry Call with the vendor\'s solicitor' }).click()
+    const minutes = workspace.getByLabel('Minutes')
+    await minutes.click()
+    await minutes.press('ControlOrMeta+a')
+    await minutes.press('Backspace')
+    await minutes.pressSequentially('45')
+    if ((await minutes.inputValue()) !== '45') throw new Error(`the box reads ${await minutes.inputValue()}`)
+    await workspace.getByRole('button', { name: 'Save entry' }).click()
+    await h.toast('Time entry saved').waitFor()
+    await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Call with the vendor\'s solicitor' }).getByRole('cell', { name: '45m', exact: true }).waitFor()
+    const e = (await stored()).time_entries.find((x) => x.description === 'Call with the vendor\'s solicitor')
+    if (e.duration_minutes !== 45 || e.amount_cents !== Math.round((e.hourly_rate_cents * 45) / 60)) throw new Error(JSON.stringify(e))
+    return true
+  })
+
   await h.check('the time table and the overview give an entry\'s day with its month in letters', async () => {
     const d = await stored()
     const e = d.time_entries.find((x) => x.description === 'Drafting contract')
@@ -792,6 +808,37 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.default_hourly_rate_cents === 8050, 'the rate to be stored as 8050')
     return true
+  })
+
+  await h.check('figures typed key by key into emptied settings boxes are stored as typed', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('trb-settings')
+    await s.getByText('Time Recording & Billing settings', { exact: true }).waitFor()
+    const before = (await h.invoke('trb_get_settings', {})).value
+    const typed = [
+      ['Default VAT rate (%)', '13.5', 'default_vat_rate', 13.5],
+      ['Next invoice sequence', '25', 'invoice_next_sequence', 25],
+      ['Payment terms (days)', '14', 'payment_terms_days', 14],
+    ]
+    const wrong = []
+    for (const [label, keys] of typed) {
+      const box = s.getByLabel(label)
+      await box.click()
+      await box.press('ControlOrMeta+a')
+      await box.press('Backspace')
+      await box.pressSequentially(keys)
+      if ((await box.inputValue()) !== keys) wrong.push(`${label} reads ${await box.inputValue()}`)
+    }
+    await h.dismissToasts()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const after = (await h.invoke('trb_get_settings', {})).value
+    for (const [label, , key, want] of typed) if (after[key] !== want) wrong.push(`${label} stored ${after[key]}`)
+    // The later checks read the figures the run began with.
+    const back = await h.invoke('trb_save_settings', { settings: { ...after, default_vat_rate: before.default_vat_rate, invoice_next_sequence: before.invoice_next_sequence, payment_terms_days: before.payment_terms_days } })
+    if (!back.ok) throw new Error(back.error)
+    await h.dismissToasts()
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })
 
   await h.check('the settings card names its switches and stores the whole record only on "Save settings"', async () => {

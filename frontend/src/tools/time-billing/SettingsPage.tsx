@@ -9,6 +9,7 @@ import { LegalDisclaimer } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
+import { NumberField } from '../../components/ui/numberField'
 import { Switch } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
@@ -75,20 +76,29 @@ export function SettingsForm() {
           <div className="grid gap-3 sm:grid-cols-2">
             <CentsField id="trb-set-rate" label="Default hourly rate (€)" cents={value.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
             <Field id="trb-set-vat" label="Default VAT rate (%)">
-              <Input id="trb-set-vat" type="number" min={0} max={100} step="0.1" value={value.default_vat_rate} onChange={(e) => {
-                const v = Number(e.target.value)
-                if (Number.isFinite(v) && v >= 0 && v <= 100) set({ default_vat_rate: v })
+              <NumberField id="trb-set-vat" min={0} max={100} step="0.1" value={value.default_vat_rate} onText={(raw) => {
+                const v = Number(raw)
+                if (raw.trim() === '' || !Number.isFinite(v) || v < 0 || v > 100) return value.default_vat_rate
+                set({ default_vat_rate: v })
+                return v
               }} />
             </Field>
             <Field id="trb-set-prefix" label="Invoice prefix"><Input id="trb-set-prefix" value={value.invoice_prefix} onChange={(e) => set({ invoice_prefix: e.target.value })} /></Field>
             <Field id="trb-set-sequence" label="Next invoice sequence">
-              <Input id="trb-set-sequence" type="number" min={1} step={1} value={value.invoice_next_sequence}
-                onChange={(e) => set({ invoice_next_sequence: Math.max(1, Math.floor(Number(e.target.value) || 0)) })} />
+              <NumberField id="trb-set-sequence" min={1} step={1} value={value.invoice_next_sequence} onText={(raw) => {
+                const n = Math.max(1, Math.floor(Number(raw) || 0))
+                set({ invoice_next_sequence: n })
+                return n
+              }} />
             </Field>
             <Field id="trb-set-vat-no" label="VAT registration number"><Input id="trb-set-vat-no" value={value.vat_registration_number ?? ''} onChange={(e) => set({ vat_registration_number: e.target.value || null })} /></Field>
             <CentsField id="trb-set-threshold" label="WIP alert threshold (€)" cents={value.wip_alert_threshold_cents} onCents={(c) => set({ wip_alert_threshold_cents: c })} />
             <Field id="trb-set-terms" label="Payment terms (days)">
-              <Input id="trb-set-terms" type="number" min={0} value={value.payment_terms_days} onChange={(e) => set({ payment_terms_days: Math.max(0, Math.floor(Number(e.target.value) || 0)) })} />
+              <NumberField id="trb-set-terms" min={0} step={1} value={value.payment_terms_days} onText={(raw) => {
+                const n = Math.max(0, Math.floor(Number(raw) || 0))
+                set({ payment_terms_days: n })
+                return n
+              }} />
             </Field>
           </div>
           <Field id="trb-set-disclaimer" label="Disclaimer text">

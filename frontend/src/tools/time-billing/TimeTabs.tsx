@@ -7,6 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
+import { NumberField } from '../../components/ui/numberField'
 import { Switch } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
@@ -195,9 +196,11 @@ export function TimeEntriesTab() {
             </Field>
             <Field id="trb-entry-description" label="Description" className="sm:col-span-2"><Input id="trb-entry-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
             <Field id="trb-entry-minutes" label="Minutes">
-              <Input id="trb-entry-minutes" type="number" min={1} value={editing.duration_minutes} onChange={(e) => {
-                const m = Math.max(1, Math.floor(Number(e.target.value) || 1))
+              {/* The box keeps what is typed: an emptied box on its way to "45" is not put back to 1. */}
+              <NumberField key={editing.id} id="trb-entry-minutes" min={1} step={1} value={editing.duration_minutes} onText={(raw) => {
+                const m = Math.max(1, Math.floor(Number(raw) || 1))
                 set({ duration_minutes: m, amount_cents: amountFor(editing.hourly_rate_cents, m) })
+                return m
               }} />
             </Field>
             <Switch id="trb-entry-billable" label="Billable" checked={editing.billable} onCheckedChange={(v) => set({ billable: v })} />
