@@ -4,12 +4,13 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn() } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
-vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }) }))
-import { ReconciliationPanel } from './panels'
+vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
+import { BankAccountsPanel, ReconciliationPanel } from './panels'
 import { HistoryTab, SuggestionsCard } from './CaWorkspace'
+import { FirmLedger } from './ClientAccountHub'
 
 const { screen } = screenEachTest()
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
@@ -42,5 +43,19 @@ describe('the expected entries card', () => {
     const entry = { source_key: 'cs:deposit', source_tool: 'closing-statement', title: 'Deposit paid', description: 'Deposit from closing statement', amount_cents: 2500000, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement deposit' }
     await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.suggestForMatter, screen: createElement(SuggestionsCard, { matterId: 'm1' }),
       rows: [entry], row: 'Deposit paid', empty: 'No pending suggestions.', toastError: toast.error, said: [reason], reason, reading: 'Suggested transactions' })
+  })
+})
+
+describe('the firm\'s bank accounts and ledger', () => {
+  // Neither a read not yet answered nor a failed one passes for no accounts
+  // (which invites adding them again) or for a ledger with nothing in it.
+  const reason = 'Database error: disk I/O error'
+  const account = { id: 'a1', name: 'AIB Client Account', account_type: 'client', bank_name: 'AIB', sort_code: null, account_number: null, iban: null, currency: 'EUR', is_active: true, is_default_client_account: true, opening_balance_cents: 0, opening_balance_date: null, notes: null, sort_order: 0, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
+  const entry = { transaction: { id: 't1', matter_id: 'm1', bank_account_id: 'a1', transaction_date: '2026-03-05', transaction_type: 'receipt', category: 'client_money', direction: 'credit', amount_cents: 2500000, description: 'Deposit from Kelly', reference: null, status: 'pending', source_type: 'manual', sort_order: 0 }, running_balance_cents: 2500000, matter_id: 'm1', matter_title: '4 Rowan Close', matter_reference: 'CA-1', client_name: 'Niamh Doyle' }
+  it.each([
+    { list: 'bank accounts', read: api.caApi.listBankAccounts, screen: createElement(BankAccountsPanel), rows: [account], row: 'AIB Client Account', empty: 'No bank accounts configured.', reading: 'Bank accounts' },
+    { list: 'firm ledger', read: api.caApi.listLedger, screen: createElement(FirmLedger, { viewer: { viewerProfileId: 'p1', viewerIsMaster: true } }), rows: [entry], row: 'Deposit from Kelly', empty: 'No transactions match the current filters.', reading: 'Firm ledger' },
+  ])('the $list show each answer as it is', async ({ read, screen: shown, rows, row, empty, reading }) => {
+    await expectListShowsEachAnswer({ root: screen.root, read, screen: shown, rows, row, empty, toastError: toast.error, said: [reason], reason, reading })
   })
 })
