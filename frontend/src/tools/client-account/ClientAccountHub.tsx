@@ -158,6 +158,8 @@ export default function ClientAccountHub() {
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.getDashboardStats(viewer), enabled: !!session })
+  // Figures that could not be worked out are said to have failed, not left out without a word.
+  useReadFailureToast(stats, 'Failed to load practice figures', 'reason')
   const s = stats.data
   const target = cases[0] ?? null
   const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)

@@ -1,16 +1,22 @@
 import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act } from 'react'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn() } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })) } }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [] }) }))
+vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
 import { BankAccountsPanel, ReconciliationPanel } from './panels'
 import { HistoryTab, SuggestionsCard } from './CaWorkspace'
-import { FirmLedger } from './ClientAccountHub'
+import ClientAccountHub, { FirmLedger } from './ClientAccountHub'
 
 const { screen } = screenEachTest()
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
@@ -57,5 +63,22 @@ describe('the firm\'s bank accounts and ledger', () => {
     { list: 'firm ledger', read: api.caApi.listLedger, screen: createElement(FirmLedger, { viewer: { viewerProfileId: 'p1', viewerIsMaster: true } }), rows: [entry], row: 'Deposit from Kelly', empty: 'No transactions match the current filters.', reading: 'Firm ledger' },
   ])('the $list show each answer as it is', async ({ read, screen: shown, rows, row, empty, reading }) => {
     await expectListShowsEachAnswer({ root: screen.root, read, screen: shown, rows, row, empty, toastError: toast.error, said: [reason], reason, reading })
+  })
+})
+
+describe('the accounts page\'s figures', () => {
+  // Figures that could not be worked out are said to have failed, not left
+  // out without a word.
+  it('a failed read of the practice figures gives the reason', async () => {
+    const reason = 'Database error: disk I/O error'
+    vi.clearAllMocks()
+    api.caApi.getDashboardStats.mockImplementation(async () => Promise.reject(reason))
+    api.caApi.listLedger.mockImplementation(async () => [])
+    api.caApi.listReconciliations.mockImplementation(async () => [])
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
+    expect(document.body.textContent).not.toContain('Total client funds')
   })
 })
