@@ -137,7 +137,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the fee estimate the case hub holds is accepted into the ledger from the overview', async () => {
+  await h.check('the fee estimate the case hub holds is accepted into the ledger from the overview, and is then no longer offered', async () => {
     const m = (await h.invoke('get_matter', { id: caseId })).value
     const updated = await h.invoke('update_matter', { input: { id: caseId, case_profile: { ...m.case_profile, fee_estimate_eur: 1500 } } })
     if (!updated.ok) throw new Error(updated.error)
@@ -158,6 +158,8 @@ await h.main(async () => {
     await accept.click()
     await h.toast('Suggestions accepted').waitFor()
     await waitFor(async () => (await detail(caseId))?.transactions.some((t) => t.source_key === 'hub:fee_estimate' && t.source_type === 'manual' && t.amount_cents === 150000), 'the accepted fee estimate')
+    // In the books now, it is no longer offered for acceptance.
+    await row.waitFor({ state: 'detached' })
     return true
   })
 

@@ -19,6 +19,7 @@ import { HistoryTab, SuggestionsCard } from './CaWorkspace'
 import ClientAccountHub, { FirmLedger } from './ClientAccountHub'
 
 const { screen } = screenEachTest()
+const ledgerRow = (source_key: string, source_type: 'suggested' | 'manual') => ({ id: `t-${source_key}`, source_key, source_type, status: 'pending' })
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
 
 describe('ReconciliationPanel history', () => {
@@ -47,8 +48,25 @@ describe('the expected entries card', () => {
   it('shows each answer of the expected entries as it is', async () => {
     const reason = 'Database error: disk I/O error'
     const entry = { source_key: 'cs:deposit', source_tool: 'closing-statement', title: 'Deposit paid', description: 'Deposit from closing statement', amount_cents: 2500000, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement deposit' }
-    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.suggestForMatter, screen: createElement(SuggestionsCard, { matterId: 'm1' }),
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.suggestForMatter, screen: createElement(SuggestionsCard, { matterId: 'm1', transactions: [ledgerRow('cs:deposit', 'suggested')] }),
       rows: [entry], row: 'Deposit paid', empty: 'No pending suggestions.', toastError: toast.error, said: [reason], reason, reading: 'Suggested transactions' })
+  })
+
+  // The other tools' entries are offered for acceptance only while the
+  // ledger holds them as suggestions: one accepted already, or removed by
+  // the user, is not offered again (accepting it would change nothing).
+  it('offers only the entries the ledger holds as suggestions', async () => {
+    const entry = (source_key: string, title: string) => ({ source_key, source_tool: 'closing-statement', title, description: 'From closing statement', amount_cents: 100, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement' })
+    api.caApi.suggestForMatter.mockImplementation(async () => [entry('cs:deposit', 'Deposit paid'), entry('hub:fee_estimate', 'Professional fee estimate'), entry('cs:balance_due', 'Completion balance due')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const transactions = [ledgerRow('cs:deposit', 'suggested'), ledgerRow('hub:fee_estimate', 'manual')]
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(SuggestionsCard, { matterId: 'm1', transactions }))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Deposit paid'))
+    expect(document.body.textContent).not.toContain('Professional fee estimate')
+    expect(document.body.textContent).not.toContain('Completion balance due')
+    api.caApi.suggestForMatter.mockImplementation(async () => [entry('hub:fee_estimate', 'Professional fee estimate')])
+    await act(async () => client.invalidateQueries())
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No pending suggestions.'))
   })
 })
 
