@@ -2,7 +2,7 @@
 // Browser test of the client account on a fresh data folder: the master
 // (who switches the tool on) is asked before sample entries go into a
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
-// and starts a case on the accounts page, accepts the fee estimate the case hub implies,
+// and starts a case on the accounts page, accepts the fee estimate the case hub implies (then no longer offered),
 // records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
 // out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
 // practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
