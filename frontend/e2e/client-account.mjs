@@ -2,7 +2,7 @@
 // Browser test of the client account on a fresh data folder: the master
 // (who switches the tool on) is asked before sample entries go into a
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
-// and starts a case on the accounts page, accepts the fee estimate the case hub implies,
+// and starts a case on the accounts page, accepts the fee estimate the case hub implies (then no longer offered),
 // records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
 // out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
 // practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
@@ -137,7 +137,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the fee estimate the case hub holds is accepted into the ledger from the overview', async () => {
+  await h.check('the fee estimate the case hub holds is accepted into the ledger from the overview, and is then no longer offered', async () => {
     const m = (await h.invoke('get_matter', { id: caseId })).value
     const updated = await h.invoke('update_matter', { input: { id: caseId, case_profile: { ...m.case_profile, fee_estimate_eur: 1500 } } })
     if (!updated.ok) throw new Error(updated.error)
@@ -158,6 +158,8 @@ await h.main(async () => {
     await accept.click()
     await h.toast('Suggestions accepted').waitFor()
     await waitFor(async () => (await detail(caseId))?.transactions.some((t) => t.source_key === 'hub:fee_estimate' && t.source_type === 'manual' && t.amount_cents === 150000), 'the accepted fee estimate')
+    // In the books now, it is no longer offered for acceptance.
+    await row.waitFor({ state: 'detached' })
     return true
   })
 

@@ -124,7 +124,7 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
         <Card><CardHeader><CardDescription>Open flags</CardDescription><CardTitle className={open.length > 0 ? 'text-red-800' : ''}>{open.length}</CardTitle></CardHeader></Card>
       </div>
       {open.length > 0 && <FlagsCard detail={detail} />}
-      <SuggestionsCard matterId={detail.matter_id} />
+      <SuggestionsCard matterId={detail.matter_id} transactions={detail.transactions} />
       {recent.length > 0 && (
         <Card>
           <CardHeader><CardTitle className="text-base">Recent transactions</CardTitle></CardHeader>
@@ -164,7 +164,10 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
 
 // What the matter's other tools say will pass through client account, to be
 // taken into the ledger once a person has looked at each.
-export function SuggestionsCard({ matterId }: { matterId: string }) {
+// An entry is offered while the ledger holds it as a suggestion: one
+// accepted already, or removed by the user, is in the books or stays out,
+// and accepting it again would change nothing.
+export function SuggestionsCard({ matterId, transactions }: { matterId: string; transactions: Pick<Transaction, 'source_key' | 'source_type'>[] }) {
   const queryClient = useQueryClient()
   const key = ['client-account-suggestions', matterId]
   // The other tools' figures change on their own screens: read them afresh each time.
@@ -173,7 +176,8 @@ export function SuggestionsCard({ matterId }: { matterId: string }) {
   useReadFailureToast(suggestions, 'Failed to load suggestions', 'reason')
   const [chosen, setChosen] = useState<string[]>([])
   const [busy, setBusy] = useState<'accept' | 'sync' | null>(null)
-  const list = suggestions.data ?? []
+  const pending = new Set(transactions.filter((t) => t.source_type === 'suggested' && t.source_key).map((t) => t.source_key))
+  const list = (suggestions.data ?? []).filter((s) => pending.has(s.source_key))
   const reload = () => Promise.all([
     queryClient.invalidateQueries({ queryKey: detailKey(matterId) }),
     queryClient.invalidateQueries({ queryKey: key }),

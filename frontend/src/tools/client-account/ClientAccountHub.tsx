@@ -17,6 +17,7 @@ import type { Viewer } from '../../api/session'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useProfile } from '../../providers/ProfileProvider'
 import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory, type TransactionStatus } from './api'
@@ -64,10 +65,12 @@ function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsF
   )
 }
 
-function FirmLedger({ viewer }: { viewer: Viewer }) {
+export function FirmLedger({ viewer }: { viewer: Viewer }) {
   const [filter, setFilter] = useState(emptyFilter)
   const bankAccounts = useBankAccounts().data ?? []
   const ledger = useQuery({ queryKey: [...ledgerKey, viewer.viewerProfileId, viewer.viewerIsMaster, filter], queryFn: () => caApi.listLedger(filter, viewer), enabled: viewer.viewerProfileId !== '' })
+  // A ledger not yet read, or that could not be read, is no ledger without entries.
+  useReadFailureToast(ledger, 'Failed to load ledger', 'reason')
   const ledgerEntries = ledger.data ?? []
   const rows = ledgerEntries.map((e) => ({
     transaction: e.transaction,
@@ -79,7 +82,7 @@ function FirmLedger({ viewer }: { viewer: Viewer }) {
       <CardHeader><CardTitle className="text-base">Firm ledger</CardTitle><CardDescription>Every matter's entries you may see, newest first.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
         <LedgerFilters filters={filter} onChange={setFilter} bankAccounts={bankAccounts} />
-        <LedgerList rows={rows} empty="No transactions match the current filters." />
+        {(ledger.isSuccess || rows.length > 0) && <LedgerList rows={rows} empty="No transactions match the current filters." />}
       </CardContent>
     </Card>
   )
@@ -155,6 +158,8 @@ export default function ClientAccountHub() {
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.getDashboardStats(viewer), enabled: !!session })
+  // Figures that could not be worked out are said to have failed, not left out without a word.
+  useReadFailureToast(stats, 'Failed to load practice figures', 'reason')
   const s = stats.data
   const target = cases[0] ?? null
   const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)

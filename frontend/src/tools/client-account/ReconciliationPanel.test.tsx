@@ -1,17 +1,25 @@
 import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act } from 'react'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn() } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })) } }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [] }) }))
+vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
-vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }) }))
-import { ReconciliationPanel } from './panels'
+vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
+import { BankAccountsPanel, ReconciliationPanel } from './panels'
 import { HistoryTab, SuggestionsCard } from './CaWorkspace'
+import ClientAccountHub, { FirmLedger } from './ClientAccountHub'
 
 const { screen } = screenEachTest()
+const ledgerRow = (source_key: string, source_type: 'suggested' | 'manual') => ({ id: `t-${source_key}`, source_key, source_type, status: 'pending' })
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
 
 describe('ReconciliationPanel history', () => {
@@ -40,7 +48,55 @@ describe('the expected entries card', () => {
   it('shows each answer of the expected entries as it is', async () => {
     const reason = 'Database error: disk I/O error'
     const entry = { source_key: 'cs:deposit', source_tool: 'closing-statement', title: 'Deposit paid', description: 'Deposit from closing statement', amount_cents: 2500000, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement deposit' }
-    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.suggestForMatter, screen: createElement(SuggestionsCard, { matterId: 'm1' }),
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.suggestForMatter, screen: createElement(SuggestionsCard, { matterId: 'm1', transactions: [ledgerRow('cs:deposit', 'suggested')] }),
       rows: [entry], row: 'Deposit paid', empty: 'No pending suggestions.', toastError: toast.error, said: [reason], reason, reading: 'Suggested transactions' })
+  })
+
+  // The other tools' entries are offered for acceptance only while the
+  // ledger holds them as suggestions: one accepted already, or removed by
+  // the user, is not offered again (accepting it would change nothing).
+  it('offers only the entries the ledger holds as suggestions', async () => {
+    const entry = (source_key: string, title: string) => ({ source_key, source_tool: 'closing-statement', title, description: 'From closing statement', amount_cents: 100, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement' })
+    api.caApi.suggestForMatter.mockImplementation(async () => [entry('cs:deposit', 'Deposit paid'), entry('hub:fee_estimate', 'Professional fee estimate'), entry('cs:balance_due', 'Completion balance due')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const transactions = [ledgerRow('cs:deposit', 'suggested'), ledgerRow('hub:fee_estimate', 'manual')]
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(SuggestionsCard, { matterId: 'm1', transactions }))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Deposit paid'))
+    expect(document.body.textContent).not.toContain('Professional fee estimate')
+    expect(document.body.textContent).not.toContain('Completion balance due')
+    api.caApi.suggestForMatter.mockImplementation(async () => [entry('hub:fee_estimate', 'Professional fee estimate')])
+    await act(async () => client.invalidateQueries())
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No pending suggestions.'))
+  })
+})
+
+describe('the firm\'s bank accounts and ledger', () => {
+  // Neither a read not yet answered nor a failed one passes for no accounts
+  // (which invites adding them again) or for a ledger with nothing in it.
+  const reason = 'Database error: disk I/O error'
+  const account = { id: 'a1', name: 'AIB Client Account', account_type: 'client', bank_name: 'AIB', sort_code: null, account_number: null, iban: null, currency: 'EUR', is_active: true, is_default_client_account: true, opening_balance_cents: 0, opening_balance_date: null, notes: null, sort_order: 0, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
+  const entry = { transaction: { id: 't1', matter_id: 'm1', bank_account_id: 'a1', transaction_date: '2026-03-05', transaction_type: 'receipt', category: 'client_money', direction: 'credit', amount_cents: 2500000, description: 'Deposit from Kelly', reference: null, status: 'pending', source_type: 'manual', sort_order: 0 }, running_balance_cents: 2500000, matter_id: 'm1', matter_title: '4 Rowan Close', matter_reference: 'CA-1', client_name: 'Niamh Doyle' }
+  it.each([
+    { list: 'bank accounts', read: api.caApi.listBankAccounts, screen: createElement(BankAccountsPanel), rows: [account], row: 'AIB Client Account', empty: 'No bank accounts configured.', reading: 'Bank accounts' },
+    { list: 'firm ledger', read: api.caApi.listLedger, screen: createElement(FirmLedger, { viewer: { viewerProfileId: 'p1', viewerIsMaster: true } }), rows: [entry], row: 'Deposit from Kelly', empty: 'No transactions match the current filters.', reading: 'Firm ledger' },
+  ])('the $list show each answer as it is', async ({ read, screen: shown, rows, row, empty, reading }) => {
+    await expectListShowsEachAnswer({ root: screen.root, read, screen: shown, rows, row, empty, toastError: toast.error, said: [reason], reason, reading })
+  })
+})
+
+describe('the accounts page\'s figures', () => {
+  // Figures that could not be worked out are said to have failed, not left
+  // out without a word.
+  it('a failed read of the practice figures gives the reason', async () => {
+    const reason = 'Database error: disk I/O error'
+    vi.clearAllMocks()
+    api.caApi.getDashboardStats.mockImplementation(async () => Promise.reject(reason))
+    api.caApi.listLedger.mockImplementation(async () => [])
+    api.caApi.listReconciliations.mockImplementation(async () => [])
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
+    expect(document.body.textContent).not.toContain('Total client funds')
   })
 })

@@ -67,6 +67,9 @@ function fail(err: unknown, fallback: string) {
 
 export function BankAccountsPanel() {
   const accounts = useBankAccounts()
+  // Accounts that could not be read must not pass for none (inviting them
+  // to be added again); the other cards reading them show what they have.
+  useReadFailureToast(accounts, 'Failed to load bank accounts', 'reason')
   const queryClient = useQueryClient()
   const [editing, setEditing] = useState<BankAccount | null>(null)
   const [opening, setOpening] = useState('')
@@ -119,7 +122,7 @@ export function BankAccountsPanel() {
         <Button variant="outline" onClick={() => { setEditing({ ...newBankAccount(), id: '' }); setOpening('') }}>Add account</Button>
       </CardHeader>
       <CardContent className="space-y-3">
-        {list.length === 0 ? <p className="text-sm text-muted-foreground">No bank accounts configured.</p> : (
+        {list.length === 0 ? (accounts.isSuccess && <p className="text-sm text-muted-foreground">No bank accounts configured.</p>) : (
           <ul className="divide-y rounded-md border">
             {list.map((a) => (
               <li key={a.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm" data-testid="ca-bank-account-row">
