@@ -54,7 +54,10 @@ await h.main(async () => {
 
   await h.step('"Mirror all now" writes the records into Current/ and History/', async () => {
     await card.getByRole('button', { name: 'Mirror all now' }).click()
-    await h.toast(/Mirrored \d+ records into Current\/ \+ History\//).waitFor()
+    // The count (every live matter, each tool's record of one, and the settings) is said as a reader says it.
+    const { title } = await h.toastWords(/Mirrored \d+ records? into Current\/ \+ History\//)
+    const count = Number(title.match(/\d+/)[0])
+    if (title !== `Mirrored ${count} ${count === 1 ? 'record' : 'records'} into Current/ + History/`) throw new Error(`told "${title}"`)
     const current = path.join(vault, 'Current', 'settings', 'default.json')
     if (!existsSync(current)) throw new Error(`no ${current}`)
     const doc = JSON.parse(readFileSync(current, 'utf8'))

@@ -25,6 +25,7 @@ import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
 import { errorText } from '../../lib/errorText'
+import { plural } from '../../lib/plural'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -95,7 +96,7 @@ export function DataSafetyCard() {
     setMirroring(true)
     try {
       const n = await dataSafetyMirrorNow()
-      toast.success(`Mirrored ${n} records into Current/ + History/`)
+      toast.success(`Mirrored ${plural(n, 'record')} into Current/ + History/`)
       await readStatus()
     } catch (err) {
       failToast('Mirror failed', err)
