@@ -86,7 +86,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('a retention of 250 is saved as 200', async () => {
+  await h.step('a retention of 250 is saved and shown as 200, 500 hours as 168', async () => {
     await page.locator('#keep-versions').fill('250')
     await h.toast('Version retention updated').waitFor()
     await page.waitForFunction(async () => {
@@ -95,6 +95,13 @@ await h.main(async () => {
       return (await r.json()).data_safety?.keep_versions === 200
     }, null, { polling: 300, timeout: 60_000 })
     await card.getByText('(keeping 200 per record)').waitFor()
+    // Leaving the field shows the figure saved; an hours figure past a week the same way.
+    await page.locator('#keep-versions').blur()
+    await page.waitForFunction(() => document.querySelector('#keep-versions')?.value === '200', null, { timeout: 10_000 })
+    await page.locator('#auto-backup').fill('500')
+    await h.toast('Auto backup interval updated').waitFor()
+    await page.locator('#auto-backup').blur()
+    await page.waitForFunction(() => document.querySelector('#auto-backup')?.value === '168', null, { timeout: 10_000 })
     return true
   })
 
