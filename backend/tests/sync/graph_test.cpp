@@ -343,7 +343,8 @@ TEST_F(Graph, ARenewalRefusedKeepsTheTokensAndOneWithoutARefreshTokenDropsIt) {
 
 // The token endpoint's answer comes while the firm signs out, or points the
 // connection at another service: what it brings is never stored, so the
-// firm stays signed out, and the sign-in or the run it served says so.
+// firm stays signed out, and the sign-in (its code forgotten) or the run it
+// served says so.
 TEST_F(Graph, TokensAnsweredAfterASignOutAreNeverStored) {
     cloud_sync_on();
     tb::data_safety::FixedClock clock(tb::data_safety::now());
@@ -374,10 +375,12 @@ TEST_F(Graph, TokensAnsweredAfterASignOutAreNeverStored) {
             EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 is not connected.") << c.what;
         } else {
             EXPECT_EQ(ok("graph_poll_device_login"),
-                      json({{"status", "no_pending"},
+                      json({{"status", "error"},
                             {"account_email", nullptr},
-                            {"error_message", "No device login in progress — click Connect first."}}))
+                            {"error_message", "Microsoft 365 was disconnected or set up again during the sign-in — "
+                                              "click Connect to start again."}}))
                 << c.what;
+            EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending") << c.what;
         }
         stand_in_.on_token = nullptr;
         const json status = ok("graph_get_status");

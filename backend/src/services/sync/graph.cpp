@@ -230,6 +230,9 @@ Result<std::string> read_graph_profile(const Endpoints& e, const std::string& to
     return AppError::other("Microsoft account has no email");
 }
 
+constexpr const char* kSignInOvertaken =
+    "Microsoft 365 was disconnected or set up again during the sign-in — click Connect to start again.";
+
 bool same_endpoints(const Endpoints& a, const Endpoints& b) {
     return a.login == b.login && a.api == b.api && a.client_id == b.client_id;
 }
@@ -452,8 +455,8 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
             return DeviceLoginPollResult{"expired", std::nullopt, "Device code expired — start a new login."};
         }
     }
-    const DeviceLoginPollResult none{"no_pending", std::nullopt, "No device login in progress — click Connect first."};
-    if (!pending) return none;
+    if (!pending)
+        return DeviceLoginPollResult{"no_pending", std::nullopt, "No device login in progress — click Connect first."};
     TB_TRY(auto s, read_settings_now(state));
     TB_TRY(auto e, endpoints(s));
     auto r = post_form(e.login + "/common/oauth2/v2.0/token",
@@ -482,10 +485,11 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
     }
     TB_TRY(auto tokens, build_graph_tokens(t, email));
     TB_TRY(const bool stored, store_tokens(state, tokens, StoreWhen{e, disconnects, std::nullopt}));
-    // Disconnected (or pointed elsewhere) while the answer came: the sign-in
-    // it belonged to is over, and the firm stays signed out.
-    if (!stored) return none;
     forget();
+    // Disconnected (or pointed elsewhere) while the answer came: the sign-in
+    // it belonged to is over, the firm stays signed out, and the page stops
+    // asking.
+    if (!stored) return DeviceLoginPollResult{"error", std::nullopt, kSignInOvertaken};
     return DeviceLoginPollResult{"success", email, std::nullopt};
 }
 
