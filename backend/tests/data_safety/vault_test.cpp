@@ -74,6 +74,16 @@ TEST_F(Vault, AFreshVaultHasItsReadmeAndLogHeaderAndNeverRewritesThem) {
     ok("data_safety_ensure_vault");
     EXPECT_EQ(read_file(vault / "README-DATA-SAFETY.txt"), "the firm's own notes");
     EXPECT_EQ(read_file(vault / "SAVE-LOG.txt"), kHeader);
+
+    // Removed again, the log is made afresh by the next save, its header first.
+    insert_matter("m-1");
+    fs::remove(vault / "SAVE-LOG.txt");
+    save_tool_data("m-1", "searches", "{}");
+    const std::string log = read_file(vault / "SAVE-LOG.txt");
+    EXPECT_EQ(log.substr(0, kHeader.size()), kHeader);
+    const auto after = lines(vault / "SAVE-LOG.txt");
+    ASSERT_EQ(after.size(), 3u) << log;
+    EXPECT_TRUE(after.back().ends_with(" | update | matter_tool_data | m-1__searches | updated")) << after.back();
 }
 
 TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
