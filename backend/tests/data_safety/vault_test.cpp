@@ -296,6 +296,19 @@ TEST_F(Vault, ADeleteRemovesTheCurrentCopyAndLeavesAMarker) {
     EXPECT_EQ(marker["operation"], "delete");
     EXPECT_TRUE(marker["payload"].is_null());
     EXPECT_EQ(lines(vault / "SAVE-LOG.txt").back(), "2025-03-01T09:15:47+00:00 | delete | matter | " + id + " | deleted");
+
+    // A later create of the same id writes the current copy again.
+    clock_->advance(std::chrono::seconds(5));
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(tb::data_safety::mirror_record(db.value().conn(), "matter", id, "create",
+                                                   json{{"title", "Boundary dispute"}})
+                        .ok());
+    }
+    tb::data_safety::drain_vault_writes();
+    EXPECT_EQ(vault_document(current)["operation"], "create");
+    EXPECT_EQ(vault_document(current)["payload"]["title"], "Boundary dispute");
+    EXPECT_EQ(names_in(history).size(), 3u);
 }
 
 TEST_F(Vault, ARecordIdNamesOnePlainFileInsideTheVault) {
