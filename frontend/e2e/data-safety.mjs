@@ -54,7 +54,10 @@ await h.main(async () => {
 
   await h.step('"Mirror all now" writes the records into Current/ and History/', async () => {
     await card.getByRole('button', { name: 'Mirror all now' }).click()
-    await h.toast(/Mirrored \d+ records into Current\/ \+ History\//).waitFor()
+    // The count (every live matter, each tool's record of one, and the settings) is said as a reader says it.
+    const { title } = await h.toastWords(/Mirrored \d+ records? into Current\/ \+ History\//)
+    const count = Number(title.match(/\d+/)[0])
+    if (title !== `Mirrored ${count} ${count === 1 ? 'record' : 'records'} into Current/ + History/`) throw new Error(`told "${title}"`)
     const current = path.join(vault, 'Current', 'settings', 'default.json')
     if (!existsSync(current)) throw new Error(`no ${current}`)
     const doc = JSON.parse(readFileSync(current, 'utf8'))
@@ -83,7 +86,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('a retention of 250 is saved as 200', async () => {
+  await h.step('a retention of 250 is saved and shown as 200, 500 hours as 168', async () => {
     await page.locator('#keep-versions').fill('250')
     await h.toast('Version retention updated').waitFor()
     await page.waitForFunction(async () => {
@@ -92,6 +95,13 @@ await h.main(async () => {
       return (await r.json()).data_safety?.keep_versions === 200
     }, null, { polling: 300, timeout: 60_000 })
     await card.getByText('(keeping 200 per record)').waitFor()
+    // Leaving the field shows the figure saved; an hours figure past a week the same way.
+    await page.locator('#keep-versions').blur()
+    await page.waitForFunction(() => document.querySelector('#keep-versions')?.value === '200', null, { timeout: 10_000 })
+    await page.locator('#auto-backup').fill('500')
+    await h.toast('Auto backup interval updated').waitFor()
+    await page.locator('#auto-backup').blur()
+    await page.waitForFunction(() => document.querySelector('#auto-backup')?.value === '168', null, { timeout: 10_000 })
     return true
   })
 

@@ -74,6 +74,16 @@ TEST_F(Vault, AFreshVaultHasItsReadmeAndLogHeaderAndNeverRewritesThem) {
     ok("data_safety_ensure_vault");
     EXPECT_EQ(read_file(vault / "README-DATA-SAFETY.txt"), "the firm's own notes");
     EXPECT_EQ(read_file(vault / "SAVE-LOG.txt"), kHeader);
+
+    // Removed again, the log is made afresh by the next save, its header first.
+    insert_matter("m-1");
+    fs::remove(vault / "SAVE-LOG.txt");
+    save_tool_data("m-1", "searches", "{}");
+    const std::string log = read_file(vault / "SAVE-LOG.txt");
+    EXPECT_EQ(log.substr(0, kHeader.size()), kHeader);
+    const auto after = lines(vault / "SAVE-LOG.txt");
+    ASSERT_EQ(after.size(), 3u) << log;
+    EXPECT_TRUE(after.back().ends_with(" | update | matter_tool_data | m-1__searches | updated")) << after.back();
 }
 
 TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
@@ -286,6 +296,19 @@ TEST_F(Vault, ADeleteRemovesTheCurrentCopyAndLeavesAMarker) {
     EXPECT_EQ(marker["operation"], "delete");
     EXPECT_TRUE(marker["payload"].is_null());
     EXPECT_EQ(lines(vault / "SAVE-LOG.txt").back(), "2025-03-01T09:15:47+00:00 | delete | matter | " + id + " | deleted");
+
+    // A later create of the same id writes the current copy again.
+    clock_->advance(std::chrono::seconds(5));
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(tb::data_safety::mirror_record(db.value().conn(), "matter", id, "create",
+                                                   json{{"title", "Boundary dispute"}})
+                        .ok());
+    }
+    tb::data_safety::drain_vault_writes();
+    EXPECT_EQ(vault_document(current)["operation"], "create");
+    EXPECT_EQ(vault_document(current)["payload"]["title"], "Boundary dispute");
+    EXPECT_EQ(names_in(history).size(), 3u);
 }
 
 TEST_F(Vault, ARecordIdNamesOnePlainFileInsideTheVault) {

@@ -40,11 +40,13 @@ public:
                                                      : token_answers.front();
             if (token_answers.size() > 1) token_answers.pop_front();
             r.status = token_status;
+            if (on_token) on_token();
             r.set_content(a.dump(), "application/json");
         });
         svr_.Get("/v1.0/me", [this](const httplib::Request& q, httplib::Response& r) {
             std::lock_guard lk(m_);
             if (!graph_call(q, r)) return;
+            if (on_profile) on_profile();
             r.set_content(profile.dump(), "application/json");
         });
         svr_.Put(R"(/v1\.0/me/drive/root:/(.+):/content)", [this](const httplib::Request& q, httplib::Response& r) {
@@ -117,6 +119,8 @@ public:
     int upload_status = 201;
     int download_status = 200;  // anything else: every download is refused with "throttled"
     std::function<void()> on_list;  // run while a listing is being answered
+    std::function<void()> on_profile;  // run while the profile is being answered
+    std::function<void()> on_token;  // run while the token endpoint is answering
     std::size_t page_size = 2;
     // Listing pages as arrays (the items, then the next page's address only
     // when there is one) instead of objects; bytes sent after each page; a

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <limits>
 
@@ -338,6 +339,55 @@ TEST_F(Graph, ARenewalRefusedKeepsTheTokensAndOneWithoutARefreshTokenDropsIt) {
     EXPECT_EQ(renewed.refresh_token, std::nullopt);
     EXPECT_EQ(renewed.account_email, "ann@firm.ie");
     EXPECT_EQ(renewed.expires_at, in(seconds(3600)).substr(0, 19) + "Z");
+}
+
+// The token endpoint's answer comes while the firm signs out, or points the
+// connection at another service: what it brings is never stored, so the
+// firm stays signed out, and the sign-in (its code forgotten) or the run it
+// served says so.
+TEST_F(Graph, TokensAnsweredAfterASignOutAreNeverStored) {
+    cloud_sync_on();
+    tb::data_safety::FixedClock clock(tb::data_safety::now());
+    const auto sign_out = [&] { ok("graph_disconnect"); };
+    const auto point_elsewhere = [&] {
+        auto s = ok("get_settings");
+        s["sync"]["graph_api_base"] = "https://graph.example.net";
+        ok("save_settings", {{"settings", s}});
+    };
+    struct Case {
+        const char* what;
+        bool renewal;  // during a run's renewal, else during a sign-in's poll
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {{"a sign-out during the poll", false, sign_out},
+                          {"another service during the poll", false, point_elsewhere},
+                          {"a sign-out during the renewal", true, sign_out}};
+    for (const auto& c : cases) {
+        configure(*state_);
+        stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}, {"refresh_token", "RT-2"}, {"expires_in", 3600}}};
+        if (c.renewal) {
+            connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", in(seconds(60)));
+        } else {
+            ok("graph_start_device_login");
+        }
+        stand_in_.on_token = c.meanwhile;  // run on the stand-in's thread: the answer waits for it
+        if (c.renewal) {
+            EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 is not connected.") << c.what;
+        } else {
+            EXPECT_EQ(ok("graph_poll_device_login"),
+                      json({{"status", "error"},
+                            {"account_email", nullptr},
+                            {"error_message", "Microsoft 365 was disconnected or set up again during the sign-in — "
+                                              "click Connect to start again."}}))
+                << c.what;
+            EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending") << c.what;
+        }
+        stand_in_.on_token = nullptr;
+        const json status = ok("graph_get_status");
+        EXPECT_FALSE(status["connected"]) << c.what;
+        EXPECT_FALSE(status["enabled"]) << c.what;
+        ok("graph_disconnect");
+    }
 }
 
 TEST_F(Graph, APlainStoredTokenIsSealedWhenRead) {

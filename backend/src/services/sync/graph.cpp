@@ -230,15 +230,53 @@ Result<std::string> read_graph_profile(const Endpoints& e, const std::string& to
     return AppError::other("Microsoft account has no email");
 }
 
-// Stores the record (sealed by the settings writer) with the switch on.
-Result<void> store_tokens(AppState& state, const GraphTokens& tokens, bool switch_on) {
+constexpr const char* kSignInOvertaken =
+    "Microsoft 365 was disconnected or set up again during the sign-in — click Connect to start again.";
+
+bool same_endpoints(const Endpoints& a, const Endpoints& b) {
+    return a.login == b.login && a.api == b.api && a.client_id == b.client_id;
+}
+
+// Disconnects made so far (under g_login_mutex). A sign-in whose poll was
+// answered after a disconnect began must not connect the firm again.
+std::uint64_t g_disconnects = 0;
+
+std::uint64_t disconnects_so_far() {
+    std::lock_guard lk(g_login_mutex);
+    return g_disconnects;
+}
+
+// What a poll or a renewal brought back may still be stored: no disconnect
+// since `disconnects` was read, the connection still pointing at the
+// service and application the tokens came from, and, for a renewal, the
+// record it renewed still the one stored. The requests are made without the
+// writer, so the firm may have signed out, signed in again or pointed the
+// connection elsewhere meanwhile.
+struct StoreWhen {
+    const Endpoints& from;
+    std::uint64_t disconnects;
+    // Set for a renewal: the refresh token it sent. None for a sign-in,
+    // which also switches OneDrive sync on.
+    std::optional<std::string> renewing;
+};
+
+// Stores the record (sealed by the settings writer), with the switch on for
+// a sign-in; answers false, storing nothing, when it may no longer be stored.
+Result<bool> store_tokens(AppState& state, const GraphTokens& tokens, const StoreWhen& when) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+    // A disconnect counts itself while it holds the writer, so one not
+    // counted yet has not written either, and will clear what this writes.
+    if (disconnects_so_far() != when.disconnects) return false;
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<bool> {
         TB_TRY(auto s, repo::read_settings(c));
+        auto now = endpoints(s);
+        if (!now.ok() || !same_endpoints(now.value(), when.from)) return false;
+        if (when.renewing && !(s.sync.graph_tokens && s.sync.graph_tokens->refresh_token == when.renewing))
+            return false;
         s.sync.graph_tokens = tokens;
-        if (switch_on) s.sync.graph_enabled = true;
+        if (!when.renewing) s.sync.graph_enabled = true;
         TB_TRY_VOID(repo::write_settings(c, s));
-        return {};
+        return true;
     });
 }
 
@@ -407,9 +445,11 @@ Result<DeviceLoginInfo> start_device_login(AppState& state) {
 
 Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
     std::optional<PendingDeviceLogin> pending;
+    std::uint64_t disconnects = 0;
     {
         std::lock_guard lk(g_login_mutex);
         pending = g_login;
+        disconnects = g_disconnects;
         if (pending && data_safety::now() > pending->expires_at) {
             g_login.reset();
             return DeviceLoginPollResult{"expired", std::nullopt, "Device code expired — start a new login."};
@@ -444,8 +484,12 @@ Result<DeviceLoginPollResult> poll_device_login(AppState& state) {
         if (p.ok()) email = p.value();
     }
     TB_TRY(auto tokens, build_graph_tokens(t, email));
-    TB_TRY_VOID(store_tokens(state, tokens, true));
+    TB_TRY(const bool stored, store_tokens(state, tokens, StoreWhen{e, disconnects, std::nullopt}));
     forget();
+    // Disconnected (or pointed elsewhere) while the answer came: the sign-in
+    // it belonged to is over, the firm stays signed out, and the page stops
+    // asking.
+    if (!stored) return DeviceLoginPollResult{"error", std::nullopt, kSignInOvertaken};
     return DeviceLoginPollResult{"success", email, std::nullopt};
 }
 
@@ -480,6 +524,7 @@ Result<GraphStatus> disconnect(AppState& state) {
     }));
     std::lock_guard lk(g_login_mutex);
     g_login.reset();
+    ++g_disconnects;
     return st;
 }
 
@@ -491,6 +536,7 @@ Result<GraphTokens> ensure_fresh_graph_tokens(AppState& state, const AppSettings
     if (*at - data_safety::now() > std::chrono::seconds(300)) return t;
     if (!t.refresh_token) return AppError::other("Microsoft 365 session expired — reconnect in Settings → Sync.");
     TB_TRY(auto e, endpoints(s));
+    const std::uint64_t disconnects = disconnects_so_far();
     auto r = post_form(e.login + "/common/oauth2/v2.0/token", {{"grant_type", "refresh_token"},
                                                                {"client_id", e.client_id},
                                                                {"refresh_token", *t.refresh_token},
@@ -501,7 +547,8 @@ Result<GraphTokens> ensure_fresh_graph_tokens(AppState& state, const AppSettings
     auto answer = json::from_text<TokenResponse>(r.value().body);
     if (!answer.ok()) return AppError::other("Invalid refresh response: " + answer.error().detail());
     TB_TRY(auto renewed, build_graph_tokens(answer.value(), t.account_email));
-    TB_TRY_VOID(store_tokens(state, renewed, false));
+    TB_TRY(const bool stored, store_tokens(state, renewed, StoreWhen{e, disconnects, t.refresh_token}));
+    if (!stored) return AppError::other("Microsoft 365 is not connected.");
     return renewed;
 }
 

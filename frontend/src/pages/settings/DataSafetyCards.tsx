@@ -25,6 +25,7 @@ import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
 import { errorText } from '../../lib/errorText'
+import { plural } from '../../lib/plural'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -95,7 +96,7 @@ export function DataSafetyCard() {
     setMirroring(true)
     try {
       const n = await dataSafetyMirrorNow()
-      toast.success(`Mirrored ${n} records into Current/ + History/`)
+      toast.success(`Mirrored ${plural(n, 'record')} into Current/ + History/`)
       await readStatus()
     } catch (err) {
       failToast('Mirror failed', err)
@@ -142,6 +143,8 @@ export function DataSafetyCard() {
           <p className="text-xs text-muted-foreground">Default: {pathWords.vaultPlaceholder} · contains Current, History, Backups, SAVE-LOG.txt</p>
         </div>
 
+        {/* Each figure is saved as typed, held within its bounds; on leaving the
+            field it shows the figure saved, not one outside them. */}
         <div className="grid gap-4 sm:grid-cols-2">
           <div className="grid gap-2">
             <Label htmlFor="keep-versions">Versions to keep per record</Label>
@@ -150,7 +153,8 @@ export function DataSafetyCard() {
                 setKeepText(e.target.value)
                 const n = boundedWholeNumber(e.target.value, 5, 200)
                 if (n !== null) void save({ keep_versions: n }, 'Version retention updated')
-              }} />
+              }}
+              onBlur={() => setKeepText(String(boundedWholeNumber(keepText, 5, 200) ?? current.keep_versions))} />
           </div>
           <div className="grid gap-2">
             <Label htmlFor="auto-backup">Full ZIP backup every (hours)</Label>
@@ -160,7 +164,8 @@ export function DataSafetyCard() {
                 const n = boundedWholeNumber(e.target.value, 0, 168)
                 if (n === null) return
                 void save({ auto_backup_hours: n }, Number(e.target.value) === 0 ? 'Auto ZIP backup off (manual only)' : 'Auto backup interval updated')
-              }} />
+              }}
+              onBlur={() => setHoursText(String(boundedWholeNumber(hoursText, 0, 168) ?? current.auto_backup_hours))} />
             <p id="auto-backup-help" className="text-xs text-muted-foreground">0 = manual only</p>
           </div>
         </div>
