@@ -16,7 +16,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, waitFor, watchCalls, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('agricultural-farm-documents', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'agricultural-farm'
@@ -284,6 +284,25 @@ await h.main(async () => {
     await h.toast('Bundle exported (5 files)').waitFor()
     const rows = (await h.invoke('aft_list_generated', { matterId })).value
     return { pass: rows.length === 2, detail: JSON.stringify(rows.map((r) => r.output_docx_path)) }
+  })
+
+  await h.check('while the bundle is being made only its button reads "Exporting…": a report exports meanwhile', async () => {
+    const ex = workspace.getByTestId('aft-export')
+    const report = ex.getByRole('button', { name: 'Export .pdf Investigation Report (PDF)' })
+    const bundle = ex.getByRole('button', { name: 'Export complete bundle' })
+    await h.dismissToasts()
+    return withAnswerHeld(page, 'aft_export_bundle', async ({ asked, release }) => {
+      await bundle.click()
+      await waitFor(() => asked() === 1, 'the bundle to be asked for')
+      const running = ex.getByRole('button', { name: 'Exporting…' })
+      const seen = { running: await running.count(), runningDisabled: await running.first().isDisabled(), reportEnabled: await report.isEnabled() }
+      if (seen.running !== 1 || !seen.runningDisabled || !seen.reportEnabled) return { pass: false, detail: JSON.stringify(seen) }
+      await report.click()
+      await h.toast('Exported to ').waitFor()
+      await release()
+      await waitFor(async () => (await bundle.isEnabled()) && (await running.count()) === 0, 'the bundle button to be offered again')
+      return { pass: true, detail: JSON.stringify(seen) }
+    })
   })
 
   await h.check('the export tab has no accessibility failures', () => axeOn('[data-testid="aft-export"]'))

@@ -25,6 +25,20 @@ import { Harness, waitFor } from './support/harness.mjs'
 const h = new Harness('inheritance-tax', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'inheritance-tax'
 
+// The texts of a select's chosen option (or of every option) that its box
+// is too narrow to show whole.
+async function choiceCut(select, which) {
+  return select.evaluate((el, every) => {
+    const style = getComputedStyle(el)
+    const context = document.createElement('canvas').getContext('2d')
+    context.font = style.font
+    // The arrow takes about a line's height beside the padding.
+    const room = el.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - parseFloat(style.fontSize)
+    const texts = (every ? [...el.options] : [...el.selectedOptions]).map((o) => o.textContent)
+    return texts.filter((text) => context.measureText(text).width > room)
+  }, which === 'every')
+}
+
 await h.main(async () => {
   const page = await h.open()
   await h.skipFirstRun()
@@ -209,17 +223,18 @@ await h.main(async () => {
     await gift.waitFor()
     const date = await gift.getByLabel('Date').evaluate((el) => ({ text: el.value, cut: el.scrollWidth > el.clientWidth + 1 }))
     if (date.cut) throw new Error(`the date "${date.text}" is cut short`)
-    const group = await gift.getByLabel('Group towards the donor').evaluate((el) => {
-      const style = getComputedStyle(el)
-      const context = document.createElement('canvas').getContext('2d')
-      context.font = style.font
-      const text = el.selectedOptions[0].textContent
-      // The arrow takes about a line's height beside the padding.
-      const room = el.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - parseFloat(style.fontSize)
-      return { text, cut: context.measureText(text).width > room }
-    })
-    if (group.cut) throw new Error(`the group "${group.text}" is cut short`)
+    const group = await choiceCut(gift.getByLabel('Group towards the donor'), 'chosen')
+    if (group.length) throw new Error(`the group "${group[0]}" is cut short`)
     return true
+  })
+
+  await h.check("a beneficiary's CAT group and an asset's type read whole, whichever is chosen", async () => {
+    const form = workspace.getByTestId('it-estate-form')
+    const cut = [
+      ...await choiceCut(form.getByTestId('it-beneficiary-row').first().getByLabel('CAT group'), 'every'),
+      ...await choiceCut(form.getByTestId('it-asset-row').first().getByLabel('Type'), 'every'),
+    ]
+    return { pass: cut.length === 0, detail: cut.map((text) => `"${text}" is cut short`).join('; ') }
   })
 
   await h.check('the beneficiary breakdown leaves a space between its columns', async () => {

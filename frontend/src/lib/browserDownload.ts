@@ -3,10 +3,11 @@
 // downloaded through the page instead, from the bridge's confined file route.
 // `openFile` and `revealFile` are what every document action calls: the
 // desktop's opener in the window, a download in a plain browser.
+import { toast } from 'sonner'
 import { isInsideShell } from '../api/bridge'
 import { fileSrc } from '../api/documents'
 import { openerApi } from '../api/opener'
-import { BackEndError } from './errorText'
+import { BackEndError, errorText } from './errorText'
 import { saveBlob } from './saveBlob'
 import { writtenFileName } from './writtenFiles'
 
@@ -39,6 +40,28 @@ export async function downloadFile(path: string, fileName?: string): Promise<voi
 export async function openFile(path: string, fileName?: string): Promise<void> {
   if (downloadsThroughBrowser()) return downloadFile(path, fileName)
   await openerApi.openPath(path)
+}
+
+/**
+ * Opens a file an export wrote and says nothing more, unless the system has no
+ * program for it: then its folder opens with "File saved — opened folder for
+ * {label}", and failing that "{label} saved". A plain browser downloads it.
+ */
+export async function openOrReveal(path: string, label = 'document'): Promise<void> {
+  if (downloadsThroughBrowser()) {
+    await downloadFile(path).catch((err) => toast.error(errorText(err, `Could not download ${label}`)))
+    return
+  }
+  try {
+    await openerApi.openPath(path)
+  } catch {
+    try {
+      await openerApi.revealItemInDir(path)
+      toast.message(`File saved — opened folder for ${label}`)
+    } catch {
+      toast.success(`${label} saved`)
+    }
+  }
 }
 
 /** Shows a file in its folder, or downloads it in a plain browser (which cannot show folders). */

@@ -106,7 +106,7 @@ export function RegisterExportTab({ kit, matterId, intro, types, button }: Regis
               <Card key={type}>
                 <CardHeader><CardTitle className="text-base">{label}</CardTitle></CardHeader>
                 <CardContent>
-                  <Button aria-label={busy === type ? undefined : b.name} disabled={busy !== null} onClick={() => void exportOne(type)}>{busy === type ? 'Exporting…' : b.text}</Button>
+                  <Button aria-label={busy(type) ? undefined : b.name} disabled={busy(type)} onClick={() => void exportOne(type)}>{busy(type) ? 'Exporting…' : b.text}</Button>
                 </CardContent>
               </Card>
             )
@@ -114,7 +114,7 @@ export function RegisterExportTab({ kit, matterId, intro, types, button }: Regis
         </div>
         <Card>
           <CardHeader><CardTitle className="text-base">Full matter bundle</CardTitle></CardHeader>
-          <CardContent><Button disabled={busy !== null} onClick={() => void exportAll()}>{busy === 'bundle' ? 'Exporting…' : 'Export complete bundle'}</Button></CardContent>
+          <CardContent><Button disabled={busy('bundle')} onClick={() => void exportAll()}>{busy('bundle') ? 'Exporting…' : 'Export complete bundle'}</Button></CardContent>
         </Card>
       </div>
     </ExportPageLayout>

@@ -138,7 +138,8 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
             {x.reference && <p>Reference: {x.reference}</p>}
             {x.sellers.length > 0 && <p>Vendor(s): {x.sellers.join(', ')}</p>}
             {x.buyers.length > 0 && <p>Purchaser(s): {x.buyers.join(', ')}</p>}
-            <div className="flex flex-wrap gap-1">{x.folios.map((f) => <Badge key={f} variant="outline">{f}</Badge>)}</div>
+            {/* By place: a tool can name one folio twice. */}
+            <div className="flex flex-wrap gap-1">{x.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</div>
             {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
             <Button disabled={importing.has(x.source_tool)} onClick={() => void importFrom(x)}>{importing.has(x.source_tool) ? 'Importing…' : `Import from ${sourceToolName(x.source_tool)}`}</Button>
           </CardContent>

@@ -1,7 +1,7 @@
 // The one export runner every tool's export buttons use: the toast names the
 // files written (never their folder, which carries the matter's id), a plain
-// browser downloads each of them, and nothing is said of an export that
-// wrote nothing.
+// browser downloads each of them, nothing is said of an export that wrote
+// nothing, and one export running holds up no other.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
@@ -85,6 +85,31 @@ describe('an export run', () => {
     expect(fail).toHaveBeenCalledWith('Validation error: Unknown export type: x')
     expect(toasts.success).not.toHaveBeenCalled()
     expect(handing.downloadFile).not.toHaveBeenCalled()
+  })
+
+  it('beside another keeps each busy until its own answer, and a second start of a running one does nothing', async () => {
+    const got = {} as ReturnType<typeof useExportRunner>
+    function Probe() {
+      Object.assign(got, useExportRunner(vi.fn()))
+      return null
+    }
+    await act(async () => on.root!.render(<Probe />))
+    const answer: Record<string, (path: string) => void> = {}
+    const held = (key: string) => () => new Promise<ExportAnswer>((resolve) => { answer[key] = resolve })
+    const seen = () => [got.busy('pdf'), got.busy('zip'), got.anyBusy]
+    let pdf: Promise<void> = Promise.resolve()
+    let zip: Promise<void> = Promise.resolve()
+    await act(async () => { pdf = got.run('pdf', held('pdf'), 'Exported to ') })
+    await act(async () => { zip = got.run('zip', held('zip'), 'Exported package to ') })
+    const again = vi.fn(async () => null)
+    await act(async () => { await got.run('pdf', again, 'Exported to ') })
+    expect(seen()).toEqual([true, true, true])
+    await act(async () => { answer.pdf(`${folder}/Cover_Letter.pdf`); await pdf })
+    expect(seen()).toEqual([false, true, true])
+    await act(async () => { answer.zip(`${folder}/Package.zip`); await zip })
+    expect(seen()).toEqual([false, false, false])
+    expect(again).not.toHaveBeenCalled()
+    expect(toasts.success.mock.calls.map((c) => c[0])).toEqual(['Exported to Cover_Letter.pdf', 'Exported package to Package.zip'])
   })
 
   it('whose download is refused says so after naming the file', async () => {

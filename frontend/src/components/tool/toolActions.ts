@@ -1,7 +1,7 @@
 // The loading and running rules the tool workspaces share: a preview that
 // can be refreshed (only the latest request's answer counts), export
-// buttons that run one at a time and hand over the written file, and a
-// button's action that shows it is busy while it runs.
+// buttons that hand over the written file, each busy only while its own
+// export runs, and a button's action that shows it is busy while it runs.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
 import { downloadFile, downloadsThroughBrowser, writtenFileName, writtenText } from '../../lib/browserDownload'
@@ -63,7 +63,9 @@ export function namedByToolWhenShared(tool: string): (fileName: string) => strin
 const SHARED_FILE_NAMES = /^Chase_Letter\.(pdf|docx)$/
 
 /**
- * Runs one export at a time: `busy` names the running one. Success names the
+ * Runs exports side by side: `busy(key)` holds while that key's export runs
+ * (a second start of it meanwhile does nothing), `anyBusy` while any does,
+ * so one export never holds up another's button. Success names the
  * files written (`done` and their names, never the folder they are in) and,
  * in a plain browser, which cannot reach the export folder, downloads each of
  * them (under `options.downloadName` of its name, when given). A failed
@@ -72,9 +74,12 @@ const SHARED_FILE_NAMES = /^Chase_Letter\.(pdf|docx)$/
  */
 export function useExportRunner(fail: (err: unknown) => void = exportFailed, options: ExportRunnerOptions = {}) {
   const { downloadName } = options
-  const [busy, setBusy] = useState<string | null>(null)
+  const started = useRef(new Set<string>())
+  const [running, setRunning] = useState<readonly string[]>([])
   const run = useCallback(async (key: string, action: () => Promise<ExportAnswer>, done: string, failed = fail) => {
-    setBusy(key)
+    if (started.current.has(key)) return
+    started.current.add(key)
+    setRunning([...started.current])
     try {
       let answer: ExportAnswer
       try {
@@ -93,10 +98,12 @@ export function useExportRunner(fail: (err: unknown) => void = exportFailed, opt
         failToast('Download failed', err)
       }
     } finally {
-      setBusy(null)
+      started.current.delete(key)
+      setRunning([...started.current])
     }
   }, [fail, downloadName])
-  return { busy, run }
+  const busy = useCallback((key: string) => running.includes(key), [running])
+  return { busy, anyBusy: running.length > 0, run }
 }
 
 /**

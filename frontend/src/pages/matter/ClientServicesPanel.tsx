@@ -96,8 +96,7 @@ function CoverLetterNote({ id }: { id: string }) {
 export function ClientPackButton({ matterId, profileId }: { matterId: string; profileId: string | null }) {
   const [builtAt, setBuiltAt] = useState<string | null>(null)
   const coverNote = useId()
-  const { busy, run } = useExportRunner(packFailed)
-  const building = busy !== null
+  const { anyBusy: building, run } = useExportRunner(packFailed)
   useEffect(() => {
     let live = true
     clientPackGetMeta(matterId).then((m) => live && setBuiltAt(m?.built_at ?? null), () => undefined)
@@ -196,8 +195,7 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
   // Why the figures could not be read: the card then claims no figure is due
   // and lists no requests only when it knows so.
   const [readFailure, setReadFailure] = useState<string | null>(null)
-  const { busy: requesting, run } = useExportRunner(requestFailed)
-  const busy = requesting !== null
+  const { anyBusy: busy, run } = useExportRunner(requestFailed)
   const reload = useCallback(async () => {
     try {
       const [s, list] = await Promise.all([paymentRequestBalanceSummary(matterId), paymentRequestList(matterId)])

@@ -487,7 +487,7 @@ function ExportTab({ matterId }: { matterId: string }) {
             {exportTypes.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 py-2 text-sm">
                 <span className="flex items-center gap-2">{t.label}<Badge variant="outline">{t.ext.toUpperCase()}</Badge></span>
-                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== null || heldBack(t.id)} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer, account), 'Exported to ')}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
+                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy(t.id) || heldBack(t.id)} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer, account), 'Exported to ')}>{busy(t.id) ? 'Exporting…' : 'Export'}</Button>
               </li>
             ))}
           </ul>
@@ -495,7 +495,7 @@ function ExportTab({ matterId }: { matterId: string }) {
       </Card>
       <Card>
         <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
-        <CardContent><Button disabled={busy !== null || heldBack('zip')} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer, account), 'Exported package to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
+        <CardContent><Button disabled={busy('zip') || heldBack('zip')} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer, account), 'Exported package to ')}>{busy('zip') ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
       </Card>
     </ExportPageLayout>
   )

@@ -92,7 +92,7 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
           <Card key={t.type} data-testid="contract-export-card">
             <CardContent className="flex items-center justify-between gap-2 p-4">
               <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.extension}</p></div>
-              <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label}`} onClick={() => void exportOne(t)}>{busy === t.type ? 'Exporting…' : 'Export'}</Button>
+              <Button size="sm" variant="outline" disabled={busy(t.type)} aria-label={`Export ${t.label}`} onClick={() => void exportOne(t)}>{busy(t.type) ? 'Exporting…' : 'Export'}</Button>
             </CardContent>
           </Card>
         ))}
@@ -161,7 +161,7 @@ function TemplateCard({ templatePath }: { templatePath: string | null }) {
             onChange={(e) => { const f = e.target.files?.[0]; e.target.value = ''; if (f) void upload(f) }} />
           <Button variant="outline" size="sm" disabled={busy} onClick={() => fileInput.current?.click()}>Upload template (.docx)</Button>
           <Button variant="outline" size="sm" disabled={busy || !templatePath} onClick={() => void act(async () => { await cfs.clearContractTemplate(); return null }, () => 'Word contract template removed')}>Remove template</Button>
-          <Button variant="ghost" size="sm" disabled={busy || sampling.busy !== null} onClick={() => void sample()}>Download sample template</Button>
+          <Button variant="ghost" size="sm" disabled={busy || sampling.anyBusy} onClick={() => void sample()}>Download sample template</Button>
         </div>
         <details>
           <summary className="cursor-pointer">Placeholders</summary>

@@ -40,8 +40,8 @@ export default function CourtExports({ matterId }: { matterId: string }) {
               {f.types.map((t) => (
                 <li key={t.type} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid="fls-court-export" data-type={t.type}>
                   <span className="flex items-center gap-2"><FileText aria-hidden="true" className="size-4" />{t.label}<Badge variant="outline">{t.ext}</Badge></span>
-                  <Button size="sm" variant="outline" aria-label={`Download ${t.label} (${t.ext.toUpperCase()})`} disabled={busy !== null}
-                    onClick={() => void run(t.type, () => exportCourtDocument(matterId, t.type), 'Exported to ')}>{busy === t.type ? '…' : 'Download'}</Button>
+                  <Button size="sm" variant="outline" aria-label={`Download ${t.label} (${t.ext.toUpperCase()})`} disabled={busy(t.type)}
+                    onClick={() => void run(t.type, () => exportCourtDocument(matterId, t.type), 'Exported to ')}>{busy(t.type) ? '…' : 'Download'}</Button>
                 </li>
               ))}
             </ul>

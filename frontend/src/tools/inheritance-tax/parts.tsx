@@ -88,7 +88,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           {detail.beneficiaries.length === 0 && <p className="text-sm text-muted-foreground">Add at least one beneficiary.</p>}
           {detail.beneficiaries.map((b, i) => (
             <div key={b.id} className="space-y-2" data-testid="it-beneficiary">
-            <div className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_1fr_auto]" data-testid="it-beneficiary-row">
+            {/* The group's column is as wide as its longest label: a third of the row cut it to "Group A (child / minor child of dec". */}
+            <div className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_max-content_auto]" data-testid="it-beneficiary-row">
               <Field id={`it-b-name-${i}`} label="Name">
                 <Input id={`it-b-name-${i}`} value={b.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, full_name: v } : x)) })) }} />
               </Field>
@@ -116,7 +117,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         <CardContent className="space-y-3">
           {detail.assets.map((a, i) => (
             <div key={a.id} className="space-y-2" data-testid="it-asset-row">
-            <div className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_1fr_1fr_auto]">
+            {/* The type's column is as wide as its longest label, which a fifth of the row cut short. */}
+            <div className="grid items-end gap-2 sm:grid-cols-[2fr_max-content_1fr_1fr_auto]">
               <Field id={`it-a-desc-${i}`} label="Description">
                 <Input id={`it-a-desc-${i}`} value={a.description} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, description: v } : x)) })) }} />
               </Field>

@@ -197,9 +197,9 @@ function ExportTab({ matterId }: { matterId: string }) {
   const tile = (t: IntakeExportType) => (
     <div key={t.type} data-testid="intake-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
       <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.format}</p></div>
-      <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label} ${t.format.toUpperCase()}`}
+      <Button size="sm" variant="outline" disabled={busy(t.type)} aria-label={`Export ${t.label} ${t.format.toUpperCase()}`}
         onClick={() => void run(t.type, () => intake.exportDocument({ matterId }, t.type), 'Exported to ')}>
-        {busy === t.type ? 'Exporting…' : 'Export'}
+        {busy(t.type) ? 'Exporting…' : 'Export'}
       </Button>
     </div>
   )
@@ -216,7 +216,7 @@ function ExportTab({ matterId }: { matterId: string }) {
       <Card>
         <CardHeader><CardTitle className="text-base">Full document bundle (ZIP)</CardTitle><CardDescription>All intake documents plus export manifest.</CardDescription></CardHeader>
         <CardContent>
-          <Button disabled={busy !== null} onClick={() => void run('zip', () => intake.exportZip({ matterId }), 'Exported bundle to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+          <Button disabled={busy('zip')} onClick={() => void run('zip', () => intake.exportZip({ matterId }), 'Exported bundle to ')}>{busy('zip') ? 'Exporting…' : 'Export ZIP'}</Button>
         </CardContent>
       </Card>
     </ExportPageLayout>

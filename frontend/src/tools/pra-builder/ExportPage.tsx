@@ -30,10 +30,10 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
   const [result, setResult] = useState<ExportFileResult | null>(null)
   const [failure, setFailure] = useState<string | null>(null)
   const failed = useCallback((err: unknown) => setFailure(errorText(err, 'Export failed')), [])
-  const { busy, run: runExport } = useExportRunner(failed)
+  const { busy, anyBusy, run: runExport } = useExportRunner(failed)
   const m = detail.matter
   const none = detail.applications.length === 0
-  const spinner = busy !== null ? <Loader2 aria-hidden data-testid="pra-export-spinner" className="mr-1 h-4 w-4 animate-spin" /> : null
+  const spinner = anyBusy ? <Loader2 aria-hidden data-testid="pra-export-spinner" className="mr-1 h-4 w-4 animate-spin" /> : null
 
   useEffect(() => {
     const list = letters.data
@@ -106,9 +106,9 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
             <p>{exportLine(detail)}</p>
             <div className="flex flex-wrap gap-2">
               {/* Exports of one matter run one after another: while any runs, all three turn. */}
-              <Button disabled={busy !== null || none} onClick={() => void run('pdf')}>{spinner}{busy === 'pdf' ? 'Exporting…' : 'Export PDF'}</Button>
-              <Button variant="outline" disabled={busy !== null || none} onClick={() => void run('docx')}>{spinner}{busy === 'docx' ? 'Exporting…' : 'Export DOCX'}</Button>
-              <Button variant="outline" disabled={busy !== null} onClick={() => void run('zip')}>{spinner}{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+              <Button disabled={anyBusy || none} onClick={() => void run('pdf')}>{spinner}{busy('pdf') ? 'Exporting…' : 'Export PDF'}</Button>
+              <Button variant="outline" disabled={anyBusy || none} onClick={() => void run('docx')}>{spinner}{busy('docx') ? 'Exporting…' : 'Export DOCX'}</Button>
+              <Button variant="outline" disabled={anyBusy} onClick={() => void run('zip')}>{spinner}{busy('zip') ? 'Exporting…' : 'Export ZIP'}</Button>
             </div>
           </CardContent>
         </Card>
@@ -152,7 +152,7 @@ function TemplateFiles({ selected }: { selected: string | null }) {
     const path = await exportSavePath({ title: 'Export all templates', defaultPath: 'pra-templates.zip', filters: [{ name: 'Template archive', extensions: ['zip'] }] })
     return path ? praTemplatesApi.exportAll(path) : null
   }, 'Templates exported to ')
-  const anyBusy = busy || exporting.busy !== null
+  const anyBusy = busy || exporting.anyBusy
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Cover letter templates</CardTitle></CardHeader>

@@ -58,9 +58,9 @@ export default function ExportTab() {
           {exportDocuments.map((doc) => (
             <div key={doc.id} data-testid="rot-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
               <div><p className="font-medium">{doc.label}</p><p className="text-xs text-muted-foreground">{doc.ext.toUpperCase()}</p></div>
-              <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${doc.label}`}
+              <Button size="sm" variant="outline" disabled={busy(doc.id)} aria-label={`Export ${doc.label}`}
                 onClick={() => void run(doc.id, () => rotApi.exportDocument(matterId, doc.id), 'Exported to ')}>
-                {busy === doc.id ? 'Exporting…' : 'Export'}
+                {busy(doc.id) ? 'Exporting…' : 'Export'}
               </Button>
             </div>
           ))}
@@ -68,7 +68,7 @@ export default function ExportTab() {
         <Card>
           <CardHeader><CardTitle className="text-base">Full document bundle (ZIP)</CardTitle><CardDescription>All requisitions documents in PDF and Word formats.</CardDescription></CardHeader>
           <CardContent>
-            <Button disabled={busy !== null} onClick={() => void run('zip', () => rotApi.exportZip(matterId), 'Exported bundle to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+            <Button disabled={busy('zip')} onClick={() => void run('zip', () => rotApi.exportZip(matterId), 'Exported bundle to ')}>{busy('zip') ? 'Exporting…' : 'Export ZIP'}</Button>
           </CardContent>
         </Card>
       </div>

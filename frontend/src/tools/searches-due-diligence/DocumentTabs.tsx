@@ -49,9 +49,9 @@ export function ExportTab({ matterId, flush }: { matterId: string; flush: () => 
   const tile = (t: SddExportType) => (
     <div key={t.type} data-testid="sdd-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
       <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.ext}</p></div>
-      <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label}`}
+      <Button size="sm" variant="outline" disabled={busy(t.type)} aria-label={`Export ${t.label}`}
         onClick={() => void run(t.type, () => flush().then(() => sdd.exportDocument(matterId, t.type)), 'Exported to ')}>
-        {busy === t.type ? '…' : 'Export'}
+        {busy(t.type) ? '…' : 'Export'}
       </Button>
     </div>
   )
@@ -73,8 +73,8 @@ export function ExportTab({ matterId, flush }: { matterId: string; flush: () => 
           <CardDescription>Summary, status certificate, chase letter, planning/BER checklists and manifest.</CardDescription>
         </CardHeader>
         <CardContent className="flex flex-wrap items-center gap-4">
-          <Button disabled={busy !== null} onClick={() => void run('zip', () => flush().then(() => sdd.exportZip(matterId, includeAttachments)), 'Exported bundle to ')}>
-            {busy === 'zip' ? 'Exporting…' : 'Export ZIP'}
+          <Button disabled={busy('zip')} onClick={() => void run('zip', () => flush().then(() => sdd.exportZip(matterId, includeAttachments)), 'Exported bundle to ')}>
+            {busy('zip') ? 'Exporting…' : 'Export ZIP'}
           </Button>
           <label htmlFor="sdd-include-attachments" className="flex items-center gap-2 text-sm">
             <input id="sdd-include-attachments" type="checkbox" checked={includeAttachments} onChange={(e) => setIncludeAttachments(e.target.checked)} />

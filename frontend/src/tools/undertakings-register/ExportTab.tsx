@@ -28,9 +28,9 @@ export default function ExportTab() {
               {exportDocuments.map((d) => (
                 <li key={d.id} className="flex items-center justify-between gap-2 py-2 text-sm">
                   <span>{d.label} <span className="text-xs text-muted-foreground">{d.ext}</span></span>
-                  <Button size="sm" variant="outline" aria-label={`Export ${d.label}`} disabled={!!busy}
+                  <Button size="sm" variant="outline" aria-label={`Export ${d.label}`} disabled={busy(d.id)}
                     onClick={() => void run(d.id, () => urApi.exportDocument(matterId, d.id), 'Exported to ')}>
-                    {busy === d.id ? 'Exporting…' : 'Export'}
+                    {busy(d.id) ? 'Exporting…' : 'Export'}
                   </Button>
                 </li>
               ))}
@@ -40,8 +40,8 @@ export default function ExportTab() {
         <Card>
           <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
           <CardContent>
-            <Button disabled={!!busy} onClick={() => void run('zip', () => urApi.exportZip(matterId), 'Exported package to ')}>
-              {busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}
+            <Button disabled={busy('zip')} onClick={() => void run('zip', () => urApi.exportZip(matterId), 'Exported package to ')}>
+              {busy('zip') ? 'Exporting…' : 'Export ZIP package'}
             </Button>
           </CardContent>
         </Card>

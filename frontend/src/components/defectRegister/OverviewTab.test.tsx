@@ -1,0 +1,43 @@
+// The facts another tool of the matter offers, as it gives them: a folio it
+// names twice (two parcels on one folio, or a typing slip) is shown twice.
+import { act } from 'react'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
+
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+import { farmKit } from '../../tools/agricultural-farm/kit'
+import type { AftDetail } from '../../tools/agricultural-farm/api'
+import { RegisterOverviewTab } from './OverviewTab'
+import type { ContextEntry } from './types'
+
+const { screen } = screenEachTest()
+const sameKeyWarnings = sameKeyWarningsEachTest()
+
+const offered: ContextEntry = {
+  source_tool: 'contract-for-sale', client_name: null, reference: 'AF-7', property_address: 'Ardvane, Co. Tipperary', property_type: null, tenure: null,
+  county: null, folios: ['TY1234F', 'TY1234F', 'TY88'], buyers: [], sellers: [], completion_date: null, findings: [], checklist_items: [],
+}
+
+describe('the overview of a register', () => {
+  it('shows each folio a linked tool offers, one it names twice twice', async () => {
+    const kit = { ...farmKit, api: { ...farmKit.api, getSettings: vi.fn(async () => ({ disclaimer_text: 'Review.' })), getMatterContext: vi.fn(async () => [offered]) } } as unknown as typeof farmKit
+    const detail = { meta: { investigation_status: 'draft', notes: null }, defects: [] } as unknown as AftDetail
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <RegisterOverviewTab kit={kit} matterId="m1" detail={detail} edit={vi.fn()} reload={vi.fn(async () => {})} options={null} holdOptions={vi.fn()} heading={<h2>Farm</h2>} detectLabel="Auto-detect" tiles={[]} summary={null} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    const card = await vi.waitFor(() => {
+      const found = document.querySelector('[data-testid="aft-context-entry"]')
+      if (!found) throw new Error('no context card yet')
+      return found
+    })
+    const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
+    expect(badges).toEqual(['TY1234F', 'TY1234F', 'TY88'])
+    expect(sameKeyWarnings()).toEqual([])
+  })
+})
