@@ -5,10 +5,10 @@
 // checklist, the checklist PDF and the lender pack, the target line on the
 // day and after it), and the overview's shared-facts panels (the nine core
 // autofill values and "Apply hub to tools", the drift badge with one and two
-// mismatches, the dashed mirror card of a matter never synced). Each step
-// checks what the page shows against what the back end holds; axe runs on
-// each screen, and screenshots at 1280x800 and phone width go to a temporary
-// folder. Ends with `N passed, N failed`.
+// mismatches and a failed drift check, the dashed mirror card of a matter
+// never synced). Each step checks what the page shows against what the back
+// end holds; axe runs on each screen, and screenshots at 1280x800 and phone
+// width go to a temporary folder. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
@@ -216,6 +216,24 @@ await h.main(async () => {
     await call('cs_save_detail', { detail: d })
     await drift.getByRole('button', { name: 'Check drift again' }).click()
     await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
+    return true
+  })
+
+  await h.check('a drift check that fails says why and shows no report, and checking again shows it back', async () => {
+    const reason = 'Database error: disk I/O error'
+    await page.route('**/invoke/matter_get_autofill_drift', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await drift.getByRole('button', { name: 'Check drift again' }).click()
+      await drift.getByRole('alert').filter({ hasText: `Drift could not be checked: ${reason}` }).waitFor()
+      if (await drift.getByTestId('drift-count').count()) throw new Error('the last report still shows under the failure')
+      if (await drift.getByText('No drift detected').count()) throw new Error('a failed check reads as no drift')
+      await axe('[data-testid="hub-drift-panel"]')
+    } finally {
+      await page.unroute('**/invoke/matter_get_autofill_drift')
+    }
+    await drift.getByRole('button', { name: 'Check drift again' }).click()
+    await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
+    if (await drift.getByRole('alert').count()) throw new Error('the failure still shows after a good check')
     return true
   })
 
