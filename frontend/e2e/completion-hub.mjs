@@ -5,10 +5,10 @@
 // checklist, the checklist PDF and the lender pack, the target line on the
 // day and after it), and the overview's shared-facts panels (the nine core
 // autofill values and "Apply hub to tools", the drift badge with one and two
-// mismatches and a failed drift check, the dashed mirror card of a matter
-// never synced). Each step checks what the page shows against what the back
-// end holds; axe runs on each screen, and screenshots at 1280x800 and phone
-// width go to a temporary folder. Ends with `N passed, N failed`.
+// mismatches, a failed drift check and a refused "Apply hub values", the
+// dashed mirror card of a matter never synced). Each step checks what the
+// page shows against what the back end holds; axe runs on each screen, and
+// screenshots at 1280x800 and phone width go to a temporary folder. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
@@ -234,6 +234,20 @@ await h.main(async () => {
     await drift.getByRole('button', { name: 'Check drift again' }).click()
     await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
     if (await drift.getByRole('alert').count()) throw new Error('the failure still shows after a good check')
+    return true
+  })
+
+  await h.check('"Apply hub values" on the drift panel that is refused says so with the reason beneath', async () => {
+    const reason = 'Database error: database is locked'
+    await page.route('**/invoke/matter_apply_hub_autofill', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await drift.getByRole('button', { name: 'Apply hub values' }).click()
+      const shown = await h.toastWords(reason)
+      if (shown.title !== 'Apply hub autofill failed' || shown.description !== reason) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+    } finally {
+      await page.unroute('**/invoke/matter_apply_hub_autofill')
+    }
+    await drift.getByRole('button', { name: 'Apply hub values' }).and(page.locator(':enabled')).waitFor()
     return true
   })
 

@@ -97,8 +97,10 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
     try {
       await matterApplyHubAutofill(matterId)
       await queryClient.invalidateQueries({ queryKey: ['matter', matterId] })
-    } catch {
-      // The panel stays as it was; reading it again shows whether anything changed.
+    } catch (err) {
+      // The panel stays as it was, so the failure is said: a silent one
+      // would read as values applied.
+      failToast('Apply hub autofill failed', err)
     } finally {
       setApplying(false)
     }
