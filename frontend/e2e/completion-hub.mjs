@@ -1,14 +1,15 @@
 #!/usr/bin/env node
 // The matter hub of a residential purchase on a fresh data folder: the
-// completion tab (a stage set by hand, a funds check unticked and ticked
-// again with the statement's suggestion note, the certificate-of-title
-// checklist, the checklist PDF and the lender pack, the target line on the
-// day and after it), and the overview's shared-facts panels (the nine core
-// autofill values and "Apply hub to tools", the drift badge with one and two
-// mismatches, a failed drift check and a refused "Apply hub values", the
-// dashed mirror card of a matter never synced). Each step checks what the
-// page shows against what the back end holds; axe runs on each screen, and
-// screenshots at 1280x800 and phone width go to a temporary folder. Ends with `N passed, N failed`.
+// completion tab (a stage set by hand and read again when the tab reopens, a
+// funds check unticked and ticked again with the statement's suggestion
+// note, the certificate-of-title checklist, the checklist PDF and the lender
+// pack, the target line on the day and after it), and the overview's
+// shared-facts panels (the nine core autofill values and "Apply hub to
+// tools", the drift badge with one and two mismatches, a failed drift check
+// and a refused "Apply hub values", the dashed mirror card of a matter never
+// synced). Each step checks what the page shows against what the back end
+// holds; axe runs on each screen, and screenshots at 1280x800 and phone width
+// go to a temporary folder. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
@@ -73,6 +74,21 @@ await h.main(async () => {
     await row.getByText(/\(auto: /).waitFor()
     const stage = (await dashboard()).stages.find((s) => s.stage_key === 'contract')
     if (stage.status !== 'red') throw new Error(`stored ${JSON.stringify(stage)}`)
+    return true
+  })
+
+  await h.check('the tab opened again shows the dashboard as stored since, not the copy read before', async () => {
+    const row = tab.getByTestId('completion-stage').filter({ hasText: 'Contract' }).first()
+    const reopen = async (status, pill) => {
+      // Another window (or the tools themselves) moves the stage meanwhile.
+      await call('completion_set_stage', { input: { matter_id: id, stage_key: 'contract', status } })
+      await h.goto(`/matters/${id}?tab=overview`)
+      await page.getByTestId('hub-drift-panel').waitFor()
+      await h.goto(`/matters/${id}?tab=completion`)
+      await row.getByText(pill, { exact: true }).first().waitFor()
+    }
+    await reopen('amber', 'Amber')
+    await reopen('red', 'Red')
     return true
   })
 
