@@ -1,14 +1,15 @@
 #!/usr/bin/env node
 // The matter hub of a residential purchase on a fresh data folder: the
-// completion tab (a stage set by hand, a funds check unticked and ticked
-// again with the statement's suggestion note, the certificate-of-title
-// checklist, the checklist PDF and the lender pack, the target line on the
-// day and after it), and the overview's shared-facts panels (the nine core
-// autofill values and "Apply hub to tools", the drift badge with one and two
-// mismatches, the dashed mirror card of a matter never synced). Each step
-// checks what the page shows against what the back end holds; axe runs on
-// each screen, and screenshots at 1280x800 and phone width go to a temporary
-// folder. Ends with `N passed, N failed`.
+// completion tab (a stage set by hand and read again when the tab reopens, a
+// funds check unticked and ticked again with the statement's suggestion
+// note, the certificate-of-title checklist, the checklist PDF and the lender
+// pack, the target line on the day and after it), and the overview's
+// shared-facts panels (the nine core autofill values and "Apply hub to
+// tools", the drift badge with one and two mismatches, a failed drift check
+// and a refused "Apply hub values", the dashed mirror card of a matter never
+// synced). Each step checks what the page shows against what the back end
+// holds; axe runs on each screen, and screenshots at 1280x800 and phone width
+// go to a temporary folder. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
@@ -73,6 +74,21 @@ await h.main(async () => {
     await row.getByText(/\(auto: /).waitFor()
     const stage = (await dashboard()).stages.find((s) => s.stage_key === 'contract')
     if (stage.status !== 'red') throw new Error(`stored ${JSON.stringify(stage)}`)
+    return true
+  })
+
+  await h.check('the tab opened again shows the dashboard as stored since, not the copy read before', async () => {
+    const row = tab.getByTestId('completion-stage').filter({ hasText: 'Contract' }).first()
+    const reopen = async (status, pill) => {
+      // Another window (or the tools themselves) moves the stage meanwhile.
+      await call('completion_set_stage', { input: { matter_id: id, stage_key: 'contract', status } })
+      await h.goto(`/matters/${id}?tab=overview`)
+      await page.getByTestId('hub-drift-panel').waitFor()
+      await h.goto(`/matters/${id}?tab=completion`)
+      await row.getByText(pill, { exact: true }).first().waitFor()
+    }
+    await reopen('amber', 'Amber')
+    await reopen('red', 'Red')
     return true
   })
 
@@ -216,6 +232,38 @@ await h.main(async () => {
     await call('cs_save_detail', { detail: d })
     await drift.getByRole('button', { name: 'Check drift again' }).click()
     await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
+    return true
+  })
+
+  await h.check('a drift check that fails says why and shows no report, and checking again shows it back', async () => {
+    const reason = 'Database error: disk I/O error'
+    await page.route('**/invoke/matter_get_autofill_drift', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await drift.getByRole('button', { name: 'Check drift again' }).click()
+      await drift.getByRole('alert').filter({ hasText: `Drift could not be checked: ${reason}` }).waitFor()
+      if (await drift.getByTestId('drift-count').count()) throw new Error('the last report still shows under the failure')
+      if (await drift.getByText('No drift detected').count()) throw new Error('a failed check reads as no drift')
+      await axe('[data-testid="hub-drift-panel"]')
+    } finally {
+      await page.unroute('**/invoke/matter_get_autofill_drift')
+    }
+    await drift.getByRole('button', { name: 'Check drift again' }).click()
+    await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
+    if (await drift.getByRole('alert').count()) throw new Error('the failure still shows after a good check')
+    return true
+  })
+
+  await h.check('"Apply hub values" on the drift panel that is refused says so with the reason beneath', async () => {
+    const reason = 'Database error: database is locked'
+    await page.route('**/invoke/matter_apply_hub_autofill', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await drift.getByRole('button', { name: 'Apply hub values' }).click()
+      const shown = await h.toastWords(reason)
+      if (shown.title !== 'Apply hub autofill failed' || shown.description !== reason) throw new Error(`the toast reads ${JSON.stringify(shown)}`)
+    } finally {
+      await page.unroute('**/invoke/matter_apply_hub_autofill')
+    }
+    await drift.getByRole('button', { name: 'Apply hub values' }).and(page.locator(':enabled')).waitFor()
     return true
   })
 

@@ -63,6 +63,15 @@ TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
            {"tool_id", "closing-statement"}, {"tool_value", "Seán Ó Briain"}}}},
         {"a role with a space before it is the purchaser side", {{"transaction_role", " vendor"}},
          {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}}, json::array()},
+        // Letters beyond ASCII are lower-cased too: the fada's capital is the same letter.
+        {"address in capitals with fadas contained", {{"property_address", "12 Sráid an Rí"}},
+         {{"meta", {{"property_address", "12 SRÁID AN RÍ, BAILE ÁTHA CLIATH"}}}}, json::array()},
+        {"hub vendor against the statement's vendor", {{"vendor_name", "Seán Ó Briain"}},
+         {{"parties", {{"vendor", "Máire Ní Bhriain"}}}},
+         {{{"key", "vendor_name"}, {"label", "Vendor"}, {"hub_value", "Seán Ó Briain"},
+           {"tool_id", "closing-statement"}, {"tool_value", "Máire Ní Bhriain"}}}},
+        {"hub vendor in capitals agrees", {{"vendor_name", "SEÁN Ó BRIAIN"}},
+         {{"parties", {{"vendor", "Seán Ó Briain"}}}}, json::array()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

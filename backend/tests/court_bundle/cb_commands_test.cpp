@@ -211,7 +211,12 @@ TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
     const std::string fam = new_matter("In re Walsh", "KB-3", "family_law");
     ok("update_matter", {{"input", {{"id", fam}, {"case_profile", {{"case_subject", "Judicial Review of the decision"}, {"folios", json::array()}}},
                                     {"key_dates", {{"completion", "2026-05-04"}, {"instruction_date", "2026-01-10"}}}}}});
-    EXPECT_EQ(detail(lit)["meta"]["court_name"], "High Court");
+    // With both dates the requisitions' is the filing deadline.
+    ok("update_matter", {{"input", {{"id", lit}, {"key_dates", {{"requisitions_due", "2026-03-02"}, {"instruction_date", "2026-01-10"}}}}}});
+    const json l = detail(lit);
+    EXPECT_EQ(l["meta"]["court_name"], "High Court");
+    EXPECT_EQ(l["meta"]["filing_deadline"], "2026-03-02");
+    EXPECT_EQ(l["meta"]["list_type"], nullptr);
     json f = detail(fam);
     EXPECT_EQ(f["meta"]["court_name"], "Circuit Court");
     EXPECT_EQ(f["meta"]["list_type"], "Judicial Review — Motion");

@@ -261,6 +261,26 @@ TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
             EXPECT_EQ(count("SELECT fixed_fee_cents FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'"),
                       c.fixed.get<std::int64_t>());
     }
+
+    // A fixed fee already at the estimate is not written again; a changed
+    // estimate overwrites whatever fee is stored.
+    struct Open {
+        double estimate;
+        std::int64_t fixed;
+        bool written;
+    };
+    exec("UPDATE trb_matter_billing SET fixed_fee_cents = 250000 WHERE matter_id = ?1", purchase_);
+    for (const Open& o : {Open{2500, 250000, false}, Open{3000, 300000, true}}) {
+        tb::matter::CaseProfile profile;
+        profile.fee_estimate_eur = o.estimate;
+        exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), purchase_);
+        exec("UPDATE trb_matter_billing SET updated_at = '2020-01-01T00:00:00Z' WHERE matter_id = ?1", purchase_);
+        EXPECT_EQ(ok("trb_get_detail", {{"matterId", purchase_}})["billing"]["fixed_fee_cents"], o.fixed) << o.estimate;
+        EXPECT_EQ(count("SELECT fixed_fee_cents FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'"), o.fixed);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM trb_matter_billing WHERE updated_at <> '2020-01-01T00:00:00Z'"),
+                  o.written ? 1 : 0)
+            << o.estimate;
+    }
 }
 
 }  // namespace

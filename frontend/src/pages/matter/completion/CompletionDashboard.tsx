@@ -21,6 +21,7 @@ import { Label, Select } from '../../../components/ui/input'
 import { handOverExport, writtenText } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
 import { failToast } from '../../../lib/failToast'
+import { readEachOpening, readSinceOpening } from '../../../lib/readOnOpening'
 import { ClientPackButton } from '../ClientServicesPanel'
 import { completionQuickTools, lenderPanels, linkTypeText, orderedStages, stageStatuses, statusLabel, suggestedByLedger, targetLine } from './rules'
 
@@ -53,6 +54,9 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     retry: false,
     refetchOnWindowFocus: false,
     staleTime: Infinity,
+    // The tools move the stages while the tab is closed: a copy from an
+    // earlier visit would show an old verdict as today's.
+    ...readEachOpening,
   })
   const [panel, setPanel] = useState<string>(lenderPanels[0].id)
   const [packBusy, setPackBusy] = useState<'cot' | 'lender' | null>(null)
@@ -95,8 +99,8 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     }
   }
 
-  if (query.isPending) return <Skeleton className="h-96 w-full" data-testid="completion-loading" />
-  const d = query.data
+  if (query.isPending || (query.isFetching && !query.isFetchedAfterMount)) return <Skeleton className="h-96 w-full" data-testid="completion-loading" />
+  const d = readSinceOpening(query)
   if (!d) return <p className="text-sm text-muted-foreground" data-testid="completion-unavailable">Completion data unavailable.</p>
   const target = targetLine(d.completion_date, d.days_to_completion)
 

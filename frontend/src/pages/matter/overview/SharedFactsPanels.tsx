@@ -87,7 +87,9 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
   const queryClient = useQueryClient()
   const drift = useQuery({ queryKey: [...keys.drift(matterId), refreshToken], queryFn: () => matterGetAutofillDrift(matterId), retry: false })
   const [applying, setApplying] = useState(false)
-  const report = drift.data
+  // A check that failed is no report: an old one or "No drift detected"
+  // would pass for an answer the tools never gave.
+  const report = drift.isError ? undefined : drift.data
   const count = report?.mismatch_count ?? 0
 
   async function apply() {
@@ -95,8 +97,10 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
     try {
       await matterApplyHubAutofill(matterId)
       await queryClient.invalidateQueries({ queryKey: ['matter', matterId] })
-    } catch {
-      // The panel stays as it was; reading it again shows whether anything changed.
+    } catch (err) {
+      // The panel stays as it was, so the failure is said: a silent one
+      // would read as values applied.
+      failToast('Apply hub autofill failed', err)
     } finally {
       setApplying(false)
     }
@@ -107,7 +111,7 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
       <CardHeader className="flex-row items-start justify-between gap-2">
         <div className="space-y-1.5">
           <CardTitle className="flex items-center gap-2 text-lg">
-            {count > 0 ? <AlertTriangle aria-hidden="true" className="size-5 text-amber-700" /> : <CheckCircle2 aria-hidden="true" className="size-5 text-green-700" />}
+            {count > 0 || drift.isError ? <AlertTriangle aria-hidden="true" className="size-5 text-amber-700" /> : <CheckCircle2 aria-hidden="true" className="size-5 text-green-700" />}
             Hub vs tool drift
           </CardTitle>
           <CardDescription>Compares Case Hub canonical values to attached conveyancing tools ({report?.tools_checked?.length ?? 0} checked).</CardDescription>
@@ -118,7 +122,9 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
         </div>
       </CardHeader>
       <CardContent>
-        {!report ? (drift.isPending ? <p className="text-sm text-muted-foreground">Checking drift…</p> : null)
+        {drift.isError ? (
+          <p role="alert" className="text-sm text-destructive">Drift could not be checked: {errorText(drift.error, 'Failed to check drift')}</p>
+        ) : !report ? (drift.isPending ? <p className="text-sm text-muted-foreground">Checking drift…</p> : null)
           : count === 0 ? (
             <div className="space-y-1">
               <Badge variant="secondary">No drift detected</Badge>
