@@ -25,6 +25,7 @@ import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
 import { errorText } from '../../lib/errorText'
+import { StatusReadFailed } from './StatusReadFailed'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -174,10 +175,7 @@ export function DataSafetyCard() {
         {!status && statusQuery.isError ? (
           // A status that could not be read is not one still being read: the
           // card says so rather than "Checking vault…" for as long as it is open.
-          <div className="flex flex-wrap items-center gap-2 rounded-md border border-amber-300 p-3 text-sm" data-testid="data-safety-status-failed">
-            <p role="alert">The vault's status could not be read: {errorText(statusQuery.error, 'no reason was given')}</p>
-            <Button size="sm" variant="outline" disabled={statusQuery.isFetching} onClick={() => void statusQuery.refetch()}>Try again</Button>
-          </div>
+          <StatusReadFailed what="The vault's status" query={statusQuery} testId="data-safety-status-failed" className="rounded-md border border-amber-300 p-3" />
         ) : !status ? (
           <p className="text-sm text-muted-foreground" role="status">Checking vault…</p>
         ) : (
