@@ -23,7 +23,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
+import { boundedWholeNumber, typedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
 import { errorText } from '../../lib/errorText'
 import { StatusReadFailed } from './StatusReadFailed'
 import { failToast } from '../../lib/failToast'
@@ -66,6 +66,28 @@ export function DataSafetyCard() {
     } catch (err) {
       failToast('Failed to save data safety settings', err)
     }
+  }
+
+  const saveHours = (n: number) => void save({ auto_backup_hours: n }, n === 0 ? 'Auto ZIP backup off (manual only)' : 'Auto backup interval updated')
+
+  // The boxes save as they are typed in, and stay open to the next key while
+  // a save runs (a box switched off mid-number loses the keys after it). A
+  // text not saved as typed (below the lower bound, or no number) is settled
+  // when the box is left: kept within the bounds, an emptied box as 0 would
+  // be, and anything else put back as stored.
+  function settle(text: string, min: number, max: number, stored: number, setText: (t: string) => void, send: (n: number) => void) {
+    const typed = typedWholeNumber(text, min, max)
+    if (typed !== null) {
+      setText(String(typed))
+      return
+    }
+    const n = boundedWholeNumber(text, min, max)
+    if (n === null) {
+      setText(String(stored))
+      return
+    }
+    setText(String(n))
+    if (n !== stored) send(n)
   }
 
   async function browse() {
@@ -146,22 +168,23 @@ export function DataSafetyCard() {
         <div className="grid gap-4 sm:grid-cols-2">
           <div className="grid gap-2">
             <Label htmlFor="keep-versions">Versions to keep per record</Label>
-            <Input id="keep-versions" type="number" min={5} max={200} disabled={saving} value={keepText}
+            <Input id="keep-versions" type="number" min={5} max={200} value={keepText}
               onChange={(e) => {
                 setKeepText(e.target.value)
-                const n = boundedWholeNumber(e.target.value, 5, 200)
+                const n = typedWholeNumber(e.target.value, 5, 200)
                 if (n !== null) void save({ keep_versions: n }, 'Version retention updated')
-              }} />
+              }}
+              onBlur={() => settle(keepText, 5, 200, current.keep_versions, setKeepText, (n) => void save({ keep_versions: n }, 'Version retention updated'))} />
           </div>
           <div className="grid gap-2">
             <Label htmlFor="auto-backup">Full ZIP backup every (hours)</Label>
-            <Input id="auto-backup" type="number" min={0} max={168} disabled={saving} value={hoursText} aria-describedby="auto-backup-help"
+            <Input id="auto-backup" type="number" min={0} max={168} value={hoursText} aria-describedby="auto-backup-help"
               onChange={(e) => {
                 setHoursText(e.target.value)
-                const n = boundedWholeNumber(e.target.value, 0, 168)
-                if (n === null) return
-                void save({ auto_backup_hours: n }, Number(e.target.value) === 0 ? 'Auto ZIP backup off (manual only)' : 'Auto backup interval updated')
-              }} />
+                const n = typedWholeNumber(e.target.value, 0, 168)
+                if (n !== null) saveHours(n)
+              }}
+              onBlur={() => settle(hoursText, 0, 168, current.auto_backup_hours, setHoursText, saveHours)} />
             <p id="auto-backup-help" className="text-xs text-muted-foreground">0 = manual only</p>
           </div>
         </div>
