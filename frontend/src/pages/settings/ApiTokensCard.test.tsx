@@ -1,4 +1,4 @@
-import { act } from 'react'
+import { act, type ReactElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
@@ -47,5 +47,21 @@ describe('the Firm & roles card', () => {
     await vi.waitFor(() => expect(text()).toContain('Aoife Daly'))
     expect(text()).toContain('Paralegal')
     expect(text()).not.toContain('could not be read')
+  })
+
+  it('shown again, lists a profile added since it was last shown', async () => {
+    const member = (id: string, name: string) => ({ id, firm_id: 'firm-default', profile_id: id, role: 'solicitor', profile_display_name: name, created_at: '', updated_at: '', sync_version: 1 })
+    const firm = { id: 'firm-default', name: 'Byrne & Co', slug: 'kesterby-partners', created_at: '', updated_at: '', sync_version: 1 }
+    // Answers count as fresh for 30 s, as on every screen.
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    const show = (card: ReactElement | null) => act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{card}</QueryClientProvider></MemoryRouter>))
+    const text = () => document.body.textContent ?? ''
+    api.getFirmOverview.mockResolvedValue({ firm, members: [member('p1', 'Aoife Daly')] })
+    await show(<FirmRolesCard />)
+    await vi.waitFor(() => expect(text()).toContain('Aoife Daly'))
+    await show(null)
+    api.getFirmOverview.mockResolvedValue({ firm, members: [member('p1', 'Aoife Daly'), member('p2', 'Brian Keane')] })
+    await show(<FirmRolesCard />)
+    await vi.waitFor(() => expect(text()).toContain('Brian Keane'))
   })
 })

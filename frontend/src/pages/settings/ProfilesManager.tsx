@@ -221,7 +221,9 @@ export function ProfilesManager() {
 }
 
 export function FirmRolesCard() {
-  const overviewQuery = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false })
+  // Read each time the card is shown: the read is what makes a profile added
+  // or renamed since a member, so an answer kept from before leaves it out.
+  const overviewQuery = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false, refetchOnMount: 'always' })
   const overview = overviewQuery.data
   // The firm as its own settings name it. The firm record keeps the name it
   // was made with while the settings give none, which is no name of this firm.
