@@ -105,6 +105,41 @@ await h.main(async () => {
     return true
   })
 
+  // The boxes save as they are typed in: a key pressed after a save lands in
+  // the box (it stays open while the save runs), and a retention on its way
+  // past the lowest (the "1" of "120") is not saved as the lowest meanwhile.
+  await h.step('a retention and a backup interval typed key by key are stored as typed, nothing below the lowest retention saved on the way', async () => {
+    const sent = []
+    const listen = (request) => {
+      if (request.url().endsWith('/invoke/save_settings')) sent.push(JSON.parse(request.postData() ?? '{}').settings?.data_safety)
+    }
+    page.on('request', listen)
+    const stored = async () => (await h.invoke('get_settings', {})).value?.data_safety
+    try {
+      for (const [box, keys, field] of [['#keep-versions', ['1', '2', '0'], 'keep_versions'], ['#auto-backup', ['2', '4'], 'auto_backup_hours']]) {
+        await page.locator(box).click()
+        await page.keyboard.press('ControlOrMeta+A')
+        let typed = ''
+        for (const key of keys) {
+          await page.keyboard.press(key)
+          typed += key
+          const want = Number(typed)
+          if (field === 'keep_versions' && want < 5) continue
+          await waitFor(async () => (await stored())?.[field] === want, () => `${field} ${want} to be stored after "${typed}" was typed`)
+        }
+        const shown = await page.locator(box).inputValue()
+        if (shown !== typed) throw new Error(`${box} shows "${shown}" after "${typed}" was typed`)
+      }
+      if (!sent.some((d) => d?.keep_versions === 120)) throw new Error('the page\'s saves were not seen')
+      const low = sent.filter((d) => d && d.keep_versions < 12)
+      if (low.length) throw new Error(`a retention below what was typed was saved on the way: ${JSON.stringify(low.map((d) => d.keep_versions))}`)
+      await card.getByText('(keeping 120 per record)').waitFor()
+      return true
+    } finally {
+      page.off('request', listen)
+    }
+  })
+
   await h.step('a status that cannot be read says so, and "Try again" reads it', async () => {
     await page.route('**/invoke/data_safety_get_status', (route) =>
       route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))

@@ -40,6 +40,28 @@ await h.main(async () => {
     return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
+  // A default folder the back end could not work out (no home folder known,
+  // say) is not named as the usual place: the line gives the reason.
+  await h.step('a default export folder that cannot be read is not named, and the line gives the reason', async () => {
+    const reason = 'Validation error: Export folder has no default: no home folder is known'
+    await page.route('**/invoke/get_default_exports_path', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await page.reload()
+      const line = page.getByTestId('default-exports')
+      // The page's failure words leave out the kind of error.
+      const want = 'Default when empty: the folder could not be read (Export folder has no default: no home folder is known)'
+      await waitFor(async () => (await line.innerText()) === want, () => `the line to read "${want}"`)
+        .catch(async (e) => { throw new Error(`${e.message}; it reads "${await line.innerText()}"`) })
+    } finally {
+      await page.unroute('**/invoke/get_default_exports_path')
+      await page.reload()
+    }
+    const answer = (await h.invoke('get_default_exports_path', {})).value
+    await page.getByTestId('default-exports').filter({ hasText: `Default when empty: ${answer}` }).waitFor()
+    return true
+  })
+
   // Other screens link to a tab, or to the office-suite card: the page follows
   // the link while it is shown, and the card's link lands with the card at the
   // top of the view.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include <zlib.h>
 
@@ -12,6 +14,7 @@
 #include "services/exports_folder.hpp"
 #include "settings_fixture.hpp"
 #include "support/pictures.hpp"
+#include "support/scoped_env.hpp"
 
 namespace {
 
@@ -370,6 +373,7 @@ TEST_F(BrandingFirm, TheBrandingArgumentReadsAsItsRecord) {
         {json::array({nullptr, nullptr, "#111111"}), "invalid length 3, expected struct BrandingSettings with 6 elements"},
         {seven, "invalid length 7, expected fewer elements in array"},
         {json{{"primary_color", "#111111"}, {"letterhead_footer", ""}}, "missing field `secondary_color`"},
+        {json{{"primary_color", "#111111"}, {"secondary_color", "#222222"}}, "missing field `letterhead_footer`"},
         {nullptr, "invalid type: null, expected struct BrandingSettings"},
     };
     for (const auto& c : cases) {
@@ -383,6 +387,31 @@ TEST_F(BrandingFirm, TheBrandingArgumentReadsAsItsRecord) {
             << c.sent.dump();
     }
     EXPECT_EQ(count("SELECT sync_version FROM branding"), 3);
+}
+
+// Each of the footer's eleven placeholders takes its own firm detail, and
+// with no details given every one of them reads as nothing.
+TEST_F(BrandingFirm, EachFooterPlaceholderTakesItsOwnFirmDetail) {
+    const std::vector<std::pair<std::string, std::string>> details = {
+        {"firm_name", "Byrne & Co"},       {"address_line1", "1 Quay St"},  {"address_line2", "Unit 2"},
+        {"city", "Galway"},                {"county", "Co. Galway"},        {"eircode", "h91 x2y3"},
+        {"phone", "091 555 010"},          {"email", "info@byrne.ie"},      {"website", "byrne.ie"},
+        {"solicitor_name", "Ann Byrne"},   {"practising_certificate", "PC-4411"},
+    };
+    std::string footer, filled, emptied;
+    for (const auto& [key, value] : details) {
+        footer += "<" + key + ":{{" + key + "}}>";
+        filled += "<" + key + ":" + value + ">";
+        emptied += "<" + key + ":>";
+    }
+    ok("save_branding", {{"branding", branding({{"letterhead_footer", footer}})}});
+    EXPECT_EQ(ok("get_branding")["letterhead_footer"], emptied);
+
+    json s = ok("get_settings");
+    for (const auto& [key, value] : details) s["firm"][key] = value;
+    ok("save_settings", {{"settings", s}});
+    EXPECT_EQ(ok("get_branding")["letterhead_footer"], filled);
+    EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), footer);
 }
 
 TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
@@ -501,6 +530,35 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     ASSERT_TRUE(own.ok());
     EXPECT_EQ(*own, abs_own.string());
     EXPECT_TRUE(fs::is_directory(abs_own));
+}
+
+// The default folder is under the user's profile folder, else the home
+// folder; a firm's folder with spaces around it is used trimmed, by every
+// default-folder command alike.
+TEST_F(BrandingFirm, TheDefaultFolderFollowsTheProfileFolderBeforeHome) {
+    const fs::path profile = dir_.path() / "profile";
+    const fs::path firm = dir_.path() / "firm exports";
+    const fs::path under_home = home_ / "Documents" / "Tollbrae" / "Exports";
+    struct Case {
+        std::optional<std::string> userprofile;
+        std::optional<std::string> folder;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {profile.string(), std::nullopt, profile / "Documents" / "Tollbrae" / "Exports"},
+        {"", std::nullopt, under_home},
+        {std::nullopt, "   ", under_home},
+        {profile.string(), "  " + firm.string() + "   ", firm},
+    };
+    for (const auto& c : cases) {
+        const tbtest::ScopedEnv env("USERPROFILE", c.userprofile);
+        json s = ok("get_settings");
+        s["export"]["folder_path"] = c.folder ? json(*c.folder) : json(nullptr);
+        ok("save_settings", {{"settings", s}});
+        for (const char* command : {"get_default_exports_path", "pra_get_default_exports_path"})
+            EXPECT_EQ(ok(command), c.expected.string()) << command << " " << c.userprofile.value_or("(unset)");
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
 }
 
 // A relative folder would be made beside wherever the program was started:

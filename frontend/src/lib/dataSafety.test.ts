@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { boundedWholeNumber, formatByteSize, formatStatusTime } from './dataSafety'
+import { boundedWholeNumber, formatByteSize, formatStatusTime, typedWholeNumber } from './dataSafety'
 
 describe('data safety formatting', () => {
   it.each([
@@ -24,4 +24,20 @@ describe('data safety formatting', () => {
     ['', 0, 168, 0],
     ['abc', 0, 168, null],
   ])('boundedWholeNumber(%j, %d, %d) = %j', (text, min, max, n) => expect(boundedWholeNumber(text, min, max)).toBe(n))
+
+  // Saved at once while typing: nothing for a text that may still grow into
+  // a number within the bounds.
+  it.each<[string, number, number, number | null]>([
+    ['1', 5, 200, null],
+    ['12', 5, 200, 12],
+    ['120', 5, 200, 120],
+    ['250', 5, 200, 200],
+    ['', 5, 200, null],
+    [' ', 0, 168, null],
+    ['0', 0, 168, 0],
+    ['2', 0, 168, 2],
+    ['2.6', 0, 168, 3],
+    ['-', 0, 168, null],
+    ['-1', 0, 168, null],
+  ])('typedWholeNumber(%j, %d, %d) = %j', (text, min, max, n) => expect(typedWholeNumber(text, min, max)).toBe(n))
 })

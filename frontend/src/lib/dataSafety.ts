@@ -24,3 +24,18 @@ export function boundedWholeNumber(text: string, min: number, max: number): numb
   if (!Number.isFinite(n)) return null
   return Math.min(max, Math.max(min, Math.round(n)))
 }
+
+/**
+ * The number a field being typed in is saved as at once, key by key: a whole
+ * number within the bounds, or the upper bound for one above it (more digits
+ * only make it larger). Null while the text is blank, no number, or below the
+ * lower bound, which may be the start of a larger number ("1" on the way to
+ * "120"): such a text is settled with `boundedWholeNumber` when the field is
+ * left.
+ */
+export function typedWholeNumber(text: string, min: number, max: number): number | null {
+  if (text.trim() === '') return null
+  const n = boundedWholeNumber(text, min, max)
+  if (n === null || Number(text) < min) return null
+  return n
+}

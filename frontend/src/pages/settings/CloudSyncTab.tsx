@@ -35,7 +35,7 @@ import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, to
 import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE } from '../../lib/dates'
-import { errorText } from '../../lib/errorText'
+import { StatusReadFailed } from './StatusReadFailed'
 
 type SyncSection = AppSettings['sync']
 type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket' | 'graph_client_id'>
@@ -55,16 +55,6 @@ function LeftAside({ skipped, testId }: { skipped: readonly SkippedMatter[]; tes
       <ul className="list-disc space-y-1 pl-5">
         {skipped.map((m) => <li key={m.matter_id}><span className="font-medium">“{m.title}”</span>: {m.reason}</li>)}
       </ul>
-    </div>
-  )
-}
-
-/** A status that could not be read, with its reason and "Try again". */
-function StatusReadFailed({ what, query, testId }: { what: string; query: UseQueryResult<unknown>; testId: string }) {
-  return (
-    <div className="flex flex-wrap items-center gap-2 text-sm" data-testid={testId}>
-      <p role="alert">{what} could not be read: {errorText(query.error, 'no reason was given')}</p>
-      <Button size="sm" variant="outline" disabled={query.isFetching} onClick={() => void query.refetch()}>Try again</Button>
     </div>
   )
 }

@@ -23,9 +23,10 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
+import { boundedWholeNumber, typedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
 import { errorText } from '../../lib/errorText'
 import { plural } from '../../lib/plural'
+import { StatusReadFailed } from './StatusReadFailed'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -66,6 +67,28 @@ export function DataSafetyCard() {
     } catch (err) {
       failToast('Failed to save data safety settings', err)
     }
+  }
+
+  const saveHours = (n: number) => void save({ auto_backup_hours: n }, n === 0 ? 'Auto ZIP backup off (manual only)' : 'Auto backup interval updated')
+
+  // The boxes save as they are typed in, and stay open to the next key while
+  // a save runs (a box switched off mid-number loses the keys after it). A
+  // text not saved as typed (below the lower bound, or no number) is settled
+  // when the box is left: kept within the bounds, an emptied box as 0 would
+  // be, and anything else put back as stored.
+  function settle(text: string, min: number, max: number, stored: number, setText: (t: string) => void, send: (n: number) => void) {
+    const typed = typedWholeNumber(text, min, max)
+    if (typed !== null) {
+      setText(String(typed))
+      return
+    }
+    const n = boundedWholeNumber(text, min, max)
+    if (n === null) {
+      setText(String(stored))
+      return
+    }
+    setText(String(n))
+    if (n !== stored) send(n)
   }
 
   async function browse() {
@@ -148,24 +171,23 @@ export function DataSafetyCard() {
         <div className="grid gap-4 sm:grid-cols-2">
           <div className="grid gap-2">
             <Label htmlFor="keep-versions">Versions to keep per record</Label>
-            <Input id="keep-versions" type="number" min={5} max={200} disabled={saving} value={keepText}
+            <Input id="keep-versions" type="number" min={5} max={200} value={keepText}
               onChange={(e) => {
                 setKeepText(e.target.value)
-                const n = boundedWholeNumber(e.target.value, 5, 200)
+                const n = typedWholeNumber(e.target.value, 5, 200)
                 if (n !== null) void save({ keep_versions: n }, 'Version retention updated')
               }}
-              onBlur={() => setKeepText(String(boundedWholeNumber(keepText, 5, 200) ?? current.keep_versions))} />
+              onBlur={() => settle(keepText, 5, 200, current.keep_versions, setKeepText, (n) => void save({ keep_versions: n }, 'Version retention updated'))} />
           </div>
           <div className="grid gap-2">
             <Label htmlFor="auto-backup">Full ZIP backup every (hours)</Label>
-            <Input id="auto-backup" type="number" min={0} max={168} disabled={saving} value={hoursText} aria-describedby="auto-backup-help"
+            <Input id="auto-backup" type="number" min={0} max={168} value={hoursText} aria-describedby="auto-backup-help"
               onChange={(e) => {
                 setHoursText(e.target.value)
-                const n = boundedWholeNumber(e.target.value, 0, 168)
-                if (n === null) return
-                void save({ auto_backup_hours: n }, Number(e.target.value) === 0 ? 'Auto ZIP backup off (manual only)' : 'Auto backup interval updated')
+                const n = typedWholeNumber(e.target.value, 0, 168)
+                if (n !== null) saveHours(n)
               }}
-              onBlur={() => setHoursText(String(boundedWholeNumber(hoursText, 0, 168) ?? current.auto_backup_hours))} />
+              onBlur={() => settle(hoursText, 0, 168, current.auto_backup_hours, setHoursText, saveHours)} />
             <p id="auto-backup-help" className="text-xs text-muted-foreground">0 = manual only</p>
           </div>
         </div>
@@ -179,10 +201,7 @@ export function DataSafetyCard() {
         {!status && statusQuery.isError ? (
           // A status that could not be read is not one still being read: the
           // card says so rather than "Checking vault…" for as long as it is open.
-          <div className="flex flex-wrap items-center gap-2 rounded-md border border-amber-300 p-3 text-sm" data-testid="data-safety-status-failed">
-            <p role="alert">The vault's status could not be read: {errorText(statusQuery.error, 'no reason was given')}</p>
-            <Button size="sm" variant="outline" disabled={statusQuery.isFetching} onClick={() => void statusQuery.refetch()}>Try again</Button>
-          </div>
+          <StatusReadFailed what="The vault's status" query={statusQuery} testId="data-safety-status-failed" className="rounded-md border border-amber-300 p-3" />
         ) : !status ? (
           <p className="text-sm text-muted-foreground" role="status">Checking vault…</p>
         ) : (

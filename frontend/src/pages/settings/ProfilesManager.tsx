@@ -18,6 +18,7 @@ import { queryKeys } from '../../lib/queryKeys'
 import { slugifyLoginName } from '../../lib/shellRules'
 import { useProfile } from '../../providers/ProfileProvider'
 import { dateIE } from '../../lib/dates'
+import { StatusReadFailed } from './StatusReadFailed'
 
 export const firmRoleLabels: Record<string, string> = { master: 'Master', solicitor: 'Solicitor', paralegal: 'Paralegal', readonly: 'Read only' }
 
@@ -220,17 +221,28 @@ export function ProfilesManager() {
 }
 
 export function FirmRolesCard() {
-  const overview = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false }).data
+  // Read each time the card is shown: the read is what makes a profile added
+  // or renamed since a member, so an answer kept from before leaves it out.
+  const overviewQuery = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false, refetchOnMount: 'always' })
+  const overview = overviewQuery.data
   // The firm as its own settings name it. The firm record keeps the name it
   // was made with while the settings give none, which is no name of this firm.
   const firmName = (useAppSettings().settings.firm.firm_name ?? '').trim()
-  if (!overview) return null
+  // A read that failed is said to be so: the card gone would read as a firm
+  // with no roles to show.
+  const failed = !overview && overviewQuery.isError
+  if (!overview && !failed) return null
   return (
     <Card>
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><Building2 aria-hidden="true" className="size-5" />Firm &amp; roles</CardTitle>
         <CardDescription>Which role each solicitor profile holds in the firm, as recorded on this computer. Nothing is shared with another computer.</CardDescription>
       </CardHeader>
+      {!overview ? (
+        <CardContent>
+          <StatusReadFailed what="The firm's members and roles" query={overviewQuery} testId="firm-roles-failed" />
+        </CardContent>
+      ) : (
       <CardContent className="space-y-3">
         <div className="rounded-md border p-3" data-testid="firm-record-name">
           {firmName
@@ -247,6 +259,7 @@ export function FirmRolesCard() {
           ))}
         </ul>
       </CardContent>
+      )}
     </Card>
   )
 }

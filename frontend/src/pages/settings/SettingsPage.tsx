@@ -15,6 +15,7 @@ import { Field, Input, Label, Select, Textarea } from '../../components/ui/input
 import { TabBar } from '../../components/ui/tabs'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { chooseFile, chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
@@ -83,7 +84,8 @@ export function AppSettingsPage() {
   const brand = brandingDoc.value ?? branding
   const setDraft = settingsDoc.edit
   const setBrand = brandingDoc.edit
-  const defaultExports = useQuery({ queryKey: queryKeys.defaultExportsPath(settings.export?.folder_path), queryFn: getDefaultExportsPath, retry: false }).data ?? ''
+  const defaultExportsQuery = useQuery({ queryKey: queryKeys.defaultExportsPath(settings.export?.folder_path), queryFn: getDefaultExportsPath, retry: false })
+  const defaultExports = defaultExportsQuery.data ?? ''
   const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, retry: false }).data ?? null
   const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => failToast('Update check failed', err) })
   const update = updateCheck.data ?? null
@@ -257,7 +259,8 @@ export function AppSettingsPage() {
                     onChange={(e) => { const v = e.target.value; setDraft((d) => ({ ...d, export: { ...defaults.export, ...d.export, folder_path: v === '' ? null : v } })) }} />
                   <Button variant="outline" onClick={() => void browseExportFolder()}><FolderOpen aria-hidden="true" />Browse</Button>
                 </div>
-                <p className="text-xs text-muted-foreground">Default when empty: {defaultExportsText}</p>
+                {/* A folder that could not be worked out is not named: the usual place may be no folder at all here. */}
+                <p className="text-xs text-muted-foreground" data-testid="default-exports">Default when empty: {!defaultExports && defaultExportsQuery.isError ? `the folder could not be read (${errorText(defaultExportsQuery.error, 'no reason was given')})` : defaultExportsText}</p>
               </CardContent>
             </Card>
             <DataSafetyCard />
