@@ -75,6 +75,7 @@ TEST_F(CaseHub, LinksBothWays) {
         {a, b, "Validation error: These cases are already linked"},
         {b, a, "Validation error: These cases are already linked"},
         {a, json{{"id", "ghost"}}, "Not found: Matter not found: ghost"},
+        {json{{"id", "ghost"}}, c, "Not found: Matter not found: ghost"},
     };
     for (const auto& r : refused) EXPECT_EQ(link(r.from, r.to).error_text(), r.error);
 
@@ -108,6 +109,12 @@ TEST_F(CaseHub, LinksBothWays) {
     ok("delete_matter", {{"id", c["id"]}});
     EXPECT_EQ(ok("list_matter_links", {{"matterId", a["id"]}}).size(), 1u);
     EXPECT_EQ(ok("list_matter_links", {{"matterId", c["id"]}}).size(), 1u);
+    // An archived matter links to nothing more, from either side.
+    EXPECT_EQ(link(c, b).error_text(), "Not found: Matter not found: " + c["id"].get<std::string>());
+    EXPECT_EQ(link(b, c).error_text(), "Not found: Matter not found: " + c["id"].get<std::string>());
+    // A stored type that names none is told as none, not as a guess.
+    exec("UPDATE matters SET matter_type = 'Family_law' WHERE id = ?1", a["id"].get<std::string>());
+    EXPECT_TRUE(ok("list_matter_links", {{"matterId", b["id"]}})[0]["linked_matter_type"].is_null());
     EXPECT_EQ(ok("list_matter_links", {{"matterId", "nobody"}}), json::array());
 
     EXPECT_EQ(fail("create_matter_link", {{"input", json::array({"x", "y", "related", nullptr})}}),

@@ -670,6 +670,10 @@ TEST_F(Matters, DuplicateAndArchive) {
     EXPECT_EQ(fail("get_matter", {{"id", id}}), "Not found: Matter not found: " + id);
     EXPECT_EQ(fail("delete_matter", {{"id", id}}), "Not found: Matter not found: " + id);
     EXPECT_EQ(fail("duplicate_matter", {{"id", id}}), "Not found: Matter not found: " + id);
+    for (const char* command : {"attach_matter_tool", "detach_matter_tool"})
+        EXPECT_EQ(fail(command, {{"input", {{"matter_id", id}, {"tool_id", "stamp-duty"}}}}),
+                  "Not found: Matter not found: " + id)
+            << command;
     EXPECT_EQ(ids_of(ok("list_matters", {{"query", {{"include_all_profiles", true}}}})),
               (std::vector<std::string>{"Source (Copy)"}));
     auto log = ok("list_matter_activity", {{"matterId", id}});
@@ -730,6 +734,11 @@ TEST_F(Matters, AttachAndDetachTools) {
                                                    "Tool attached: will-drafter", "Tool attached: deadline-diary",
                                                    "Case created"}));
     EXPECT_EQ(log[0]["profile_id"], "profile-velmor");
+
+    // A tool switched off since it was attached can still be taken off.
+    set_tool_switch("letters-notices", "false");
+    d = json::parse(detach("letters-notices").json);
+    EXPECT_EQ(d["attached_tool_ids"], json({"deadline-diary", "will-drafter", "stamp-duty"}));
 
     // An attachment whose activity entry fails is not kept.
     break_inserts("matter_activity");

@@ -565,6 +565,8 @@ TEST(ToolSwitches, AToolTheSettingsDoNotNameIsOnOrOffAsListed) {
         {"client-account", false, false, true},        {"time-billing", false, false, true},
         {"family-law-separation", false, false, true}, {"no-such-tool", false, false, true},
         {"Stamp-Duty", false, false, true},
+        // Producers of filed documents that are no tools of the registry.
+        {"official-forms", false, false, true},        {"firm-template-hub", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

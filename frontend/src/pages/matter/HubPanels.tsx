@@ -101,6 +101,10 @@ export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; 
   )
 }
 
+// The store keeps any text as a link's type; one the form does not offer is
+// shown in words all the same, never as its stored code.
+const linkTypeLabel = (type: string) => matterLinkTypes.find((t) => t.id === type)?.label ?? codeLabel(type)
+
 export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, links, onRefresh }: { matterId: string; profileId: string | null; includeAllProfiles: boolean; links: MatterLink[]; onRefresh: () => Promise<void> }) {
   const [formOpen, setFormOpen] = useState(false)
   const [linkedId, setLinkedId] = useState('')
@@ -202,7 +206,7 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
                 {l.linked_matter_reference && l.linked_matter_title && <p className="text-sm">{l.linked_matter_title}</p>}
                 {l.notes && <p className="text-sm text-muted-foreground">{l.notes}</p>}
                 <div className="flex flex-wrap gap-1">
-                  <Badge variant="secondary">{matterLinkTypes.find((t) => t.id === l.link_type)?.label ?? l.link_type}</Badge>
+                  {linkTypeLabel(l.link_type) && <Badge variant="secondary">{linkTypeLabel(l.link_type)}</Badge>}
                   {l.linked_matter_type && matterTypeLabels[l.linked_matter_type] && <Badge variant="outline">{matterTypeLabels[l.linked_matter_type]}</Badge>}
                   <Badge variant="outline">{l.direction === 'outbound' ? '→ linked' : '← linked from'}</Badge>
                 </div>

@@ -1,6 +1,7 @@
 // The linked cases panel: the form offers the cases not yet linked (never the
 // open one), opens on "Related matter" each time, a choice left by Cancel
-// included, and sends the note trimmed, or no note when only blanks were typed.
+// included, and sends the note trimmed, or no note when only blanks were typed;
+// a listed link names its type in words, whatever text the store holds.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -59,5 +60,20 @@ describe('the linked cases panel', () => {
     await act(async () => { choose('lk-case', 'm2'); type('lk-notes', typed) })
     await act(async () => buttonNamed('Save link').click())
     expect(api.createMatterLink).toHaveBeenCalledWith({ matter_id: 'm1', linked_matter_id: 'm2', link_type: 'related', ...note, profile_id: 'p1' })
+  })
+
+  it.each<[string, string, string | null]>([
+    ['one the form offers', 'same_chain', 'Same chain'],
+    ['one stored by another caller', 'chain_of_three', 'Chain of three'],
+    ['none at all', '', null],
+  ])('shows a link type that is %s in words', async (_what, type, shown) => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <LinkedCasesPanel matterId="m1" profileId="p1" includeAllProfiles={false} links={[{ ...linked, link_type: type }]} onRefresh={async () => {}} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    const badges = [...document.querySelectorAll('li .flex-wrap > *')].map((b) => b.textContent)
+    expect(badges).toEqual([...(shown ? [shown] : []), '→ linked'])
   })
 })
