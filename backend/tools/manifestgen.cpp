@@ -9,9 +9,10 @@
 //
 // The command manifest holds every registered command with its argument keys
 // in parameter order, the interface's command names that are not built yet,
-// the tool identifiers and the matter types. The front end's tests check each
-// wrapper against it, and check that the matter types file the page was built
-// with is the one the back end would write now.
+// the tool identifiers, the matter types and the settings document a new
+// installation stores. The front end's tests check each wrapper against it,
+// that the matter types file the page was built with is the one the back end
+// would write now, and that the page's default settings are the stored ones.
 //
 // A file is rewritten only when its text changes, so an unchanged manifest
 // does not make the steps that read it run again.
@@ -29,6 +30,7 @@
 #include "lib/dispatch.hpp"
 #include "record_types.hpp"
 #include "records/matter/matter.hpp"
+#include "records/settings/settings.hpp"
 
 namespace {
 
@@ -66,6 +68,9 @@ ordered_json command_manifest() {
     out["pending"] = pending;
     out["tools"] = tb::matter::all_tool_ids();
     out["matter_types"] = matter_types();
+    // The page keeps the same defaults for use before the stored document
+    // has loaded; its test holds them against this, key for key.
+    out["default_settings"] = ordered_json::parse(tb::json::to_text(tb::settings::default_app_settings()));
     return out;
 }
 

@@ -146,6 +146,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('once a PIN is set the master card reads "PIN required", and its PIN field takes at most 12 characters', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await masterCard.getByText('PIN required', { exact: true }).waitFor()
+    await masterCard.click()
+    const dialog = page.getByRole('dialog', { name: 'Master PIN' })
+    const field = dialog.getByLabel('PIN')
+    await field.pressSequentially('1234567890123')
+    const value = await field.inputValue()
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'hidden' })
+    await page.getByRole('button', { name: /Ciara Byrne/ }).click()
+    await mainNav.waitFor()
+    return { pass: value === '123456789012', detail: value === '123456789012' ? '' : `the PIN field holds "${value}"` }
+  })
+
   await h.check('Enter in the empty PIN field is answered "Incorrect PIN" and the dialog stays open', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await masterCard.click()

@@ -392,6 +392,39 @@ TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
 }
 
+// A firm name of white space alone names no firm: the stored firm keeps its
+// name and version, and a firm made afresh takes the built-in name. The
+// first run's "1" for onboarding stays through a start.
+TEST(DbSeed, ABlankFirmNameNamesNoFirmAndFinishedOnboardingStays) {
+    for (const char* blank : {"", "  ", "\t\u00a0\u2003"}) {
+        SCOPED_TRACE(std::string("firm name \"") + blank + "\"");
+        TempDir dir;
+        { ASSERT_TRUE(start_database(dir.path())); }
+        auto edit = [&](const std::string& sql) {
+            auto c = Connection::open(dir.path() / "tollbrae.db");
+            ASSERT_TRUE(c.ok());
+            ASSERT_TRUE((*c)->exec_batch(sql).ok()) << sql;
+        };
+        edit(std::string("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '") + blank +
+             "'); UPDATE app_meta SET value = '1' WHERE key = 'onboarding_complete'");
+        {
+            auto c = start_database(dir.path());
+            ASSERT_TRUE(c);
+            EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE id = 'firm-default' AND name = "
+                                     "'Kesterby & Partners Solicitors' AND sync_version = 1"),
+                      1);
+            EXPECT_EQ(get_app_meta(*c, "onboarding_complete"), "1");
+        }
+        edit("DELETE FROM firms");
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE id = 'firm-default' AND name = "
+                                 "'Kesterby & Partners Solicitors' AND slug = 'kesterby-partners'"),
+                  1);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_members WHERE firm_id = 'firm-default'"), 2);
+    }
+}
+
 // The firm's tables keep their own rules: one firm to a slug, one live
 // membership to a profile, and what belongs to a profile or a firm goes with it.
 TEST(DbSeed, TheFirmsTablesKeepTheirRules) {

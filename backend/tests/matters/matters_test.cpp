@@ -810,6 +810,11 @@ TEST_F(Matters, ReferenceNumbering) {
     auto r = tb::next_matter_reference_for_year(db.value().conn(), "1999");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "Validation error: Matter reference numbers for 1999 are exhausted");
+    // A database that cannot keep the count issues no reference.
+    ASSERT_TRUE(db.value().conn().exec_batch("DROP TABLE app_meta").ok());
+    r = tb::next_matter_reference_for_year(db.value().conn(), "1999");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Database error: no such table: app_meta");
 }
 
 TEST_F(Matters, ReferencesCountPerUtcYearAndStartAgainInANewYear) {

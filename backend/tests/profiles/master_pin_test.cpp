@@ -143,6 +143,37 @@ TEST_F(MasterPin, ChangeNeedsTheCurrentPinAndStoresAFreshSalt) {
     EXPECT_NE(column("pin_salt"), first_salt);
     EXPECT_EQ(ok("get_profile", {{"id", "profile-master"}})["sync_version"], 3);
     EXPECT_EQ(verify("5678")["valid"], true);  // 1 hash
+    // The same PIN set again is stored under a salt of its own, so its hash
+    // differs too, and it still opens master access.
+    const auto salt = column("pin_salt");
+    const auto hash = column("pin_hash");
+    set({{"pin", "5678"}, {"current_pin", "5678"}});  // 2 hashes
+    EXPECT_NE(column("pin_salt"), salt);
+    EXPECT_NE(column("pin_hash"), hash);
+    EXPECT_EQ(verify("5678")["valid"], true);  // 1 hash
+}
+
+// With no live master profile neither command has a PIN to set or check;
+// a new PIN that breaks a rule is still answered by the rule, as nothing is
+// read before the rules.
+TEST_F(MasterPin, WithNoLiveMasterProfileThereIsNoPinToSetOrCheck) {
+    exec("UPDATE profiles SET deleted_at = '2025-01-01T00:00:00+00:00' WHERE id = 'profile-master'");
+    struct Case {
+        const char* command;
+        json input;
+        const char* text;
+    } cases[] = {
+        {"set_master_pin", {{"pin", "1234"}}, "Not found: Master profile not found"},
+        {"set_master_pin", {{"pin", "1234"}, {"current_pin", "1234"}}, "Not found: Master profile not found"},
+        {"set_master_pin", {{"pin", "12"}}, "Validation error: PIN must be between 4 and 12 characters"},
+        {"verify_master_pin", {{"pin", "1234"}}, "Not found: Master profile not found"},
+        {"verify_master_pin", {{"pin", ""}}, "Not found: Master profile not found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fail(c.command, {{"input", c.input}}), c.text) << c.command << " " << c.input.dump();
+    EXPECT_FALSE(state_->session().is_master);
+    EXPECT_FALSE(column("pin_hash").has_value());
+    EXPECT_EQ(failures().value_or("0"), "0");
 }
 
 TEST_F(MasterPin, AnOlderStoredFormStillVerifiesAndIsRewritten) {

@@ -54,18 +54,30 @@ TEST_F(ToolData, UpsertGetAndCopy) {
               "Not found: Matter not found: nope");
 
     auto g = state_->lock_db();
+    auto before = tb::repo::list_tool_data(g->conn(), "m-1");
+    ASSERT_TRUE(before.ok());
     auto copies = tb::repo::copy_tool_data(g->conn(), "m-1", "m-2");
     ASSERT_TRUE(copies.ok());
     ASSERT_EQ(copies->size(), 3u);
-    for (const auto& c : *copies) {
+    for (std::size_t i = 0; i < copies->size(); ++i) {
+        const auto& c = (*copies)[i];
+        const auto& source = (*before)[i];
         EXPECT_EQ(c.matter_id, "m-2");
-        EXPECT_NE(c.id, first["id"]);
+        EXPECT_EQ(c.tool_id, source.tool_id);
+        EXPECT_EQ(c.data_json, source.data_json);
+        EXPECT_NE(c.id, source.id);
         EXPECT_EQ(c.sync_version, 1);
         EXPECT_EQ(c.created_at, (*copies)[0].created_at);
+        EXPECT_EQ(c.updated_at, c.created_at);
+        EXPECT_FALSE(c.deleted_at.has_value());
     }
+    // The source's rows are as they were.
     auto listed = tb::repo::list_tool_data(g->conn(), "m-1");
     ASSERT_TRUE(listed.ok());
-    EXPECT_EQ(listed->size(), 3u);
+    EXPECT_EQ(*listed, *before);
+    auto target = tb::repo::list_tool_data(g->conn(), "m-2");
+    ASSERT_TRUE(target.ok());
+    EXPECT_EQ(*target, *copies);
     auto none = tb::repo::copy_tool_data(g->conn(), "m-none", "m-2");
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none->empty());

@@ -7,6 +7,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import { resolve } from 'node:path'
 import { describe, expect, it } from 'vitest'
 import builtMatterTypes from '../generated/matterTypes.json'
+import { makeDefaultAppSettings } from '../lib/settings'
 import { toolRegistry } from '../lib/tools'
 import { declaredCommands } from './command'
 
@@ -18,6 +19,7 @@ interface Manifest {
   pending: string[]
   tools: string[]
   matter_types: unknown[]
+  default_settings: unknown
 }
 
 // Vitest runs in frontend/; the default build folder is its sibling.
@@ -60,6 +62,10 @@ describe.skipIf(!manifest)(`the wrappers agree with the back end${manifest ? '' 
   it('builds the page with the matter types and default tools the back end defines', () => {
     // If this fails, regenerate the file: make frontend-data
     expect(builtMatterTypes.matter_types).toEqual(manifest!.matter_types)
+  })
+
+  it('holds before the settings load the same document a new installation stores, key for key', () => {
+    expect(makeDefaultAppSettings()).toEqual(manifest!.default_settings)
   })
 
   it('registers only tools the back end knows, and knows every one of them', () => {
