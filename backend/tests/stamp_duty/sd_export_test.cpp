@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "modules/stamp_duty/db/store.hpp"
+#include "modules/stamp_duty/docgen/document_context.hpp"
 #include "modules/stamp_duty/docgen/docx.hpp"
 #include "modules/stamp_duty/docgen/pdfs.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
@@ -99,6 +100,31 @@ TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
         {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
     for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
     EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
+}
+
+// The payment reference is the firm's template with every
+// "{{matter_reference}}" replaced by the matter's reference; nothing else of
+// it changes, and a value is never searched again.
+TEST(StampDutyPaymentReference, EachPlaceholderTakesTheReferenceAndTheRestStandsAsWritten) {
+    struct Case {
+        const char* tmpl;
+        std::optional<std::string> reference;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"{{matter_reference}} \xE2\x80\x94 Stamp Duty", "KP-1", "KP-1 \xE2\x80\x94 Stamp Duty"},
+        {"SD/{{matter_reference}}/{{matter_reference}}", "KP-1", "SD/KP-1/KP-1"},
+        {"Murphy purchase stamp duty", "KP-1", "Murphy purchase stamp duty"},
+        {"{{matter_reference}} \xE2\x80\x94 Stamp Duty", std::nullopt, " \xE2\x80\x94 Stamp Duty"},
+        {"{{ matter_reference }} {{client_name}}", "KP-1", "{{ matter_reference }} {{client_name}}"},
+        {"{{matter_reference}}/SD", "{{matter_reference}}", "{{matter_reference}}/SD"},
+        {"", "KP-1", ""},
+    };
+    for (const auto& c : cases) {
+        tb::stamp_duty::StampDutyDocumentContext ctx;
+        ctx.payment_reference_template = c.tmpl;
+        EXPECT_EQ(tb::stamp_duty::payment_reference(ctx, c.reference), c.printed) << c.tmpl;
+    }
 }
 
 // The reports' heading and firm header blocks, element by element: an empty

@@ -163,6 +163,12 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
     auto settings_read = [](std::string_view t) { return [t] { return read_error<StampDutySettings>(t); }; };
     auto answers_read = [](std::string_view t) { return [t] { return read_error<ReliefAnswers>(t); }; };
     auto warning_read = [](std::string_view t) { return [t] { return read_error<CalculationWarning>(t); }; };
+    auto input_read = [](std::string t) { return [t] { return read_error<CalculationInput>(t); }; };
+    auto class_input = [](std::string_view property_class) {
+        nlohmann::json in = nlohmann::json::parse(kStartingInput);
+        in.erase("property_class");
+        return R"({"property_class":)" + std::string(property_class) + "," + in.dump().substr(1);
+    };
     const std::vector<Case> cases = {
         {party_read(R"({"id":"x","role":"transferee","full_name":""})"), "read"},
         {party_read(R"({"id":"x","full_name":"Ann"})"), "missing field `role`"},
@@ -181,6 +187,10 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {meta_read(R"({"reminder_days_before":7,"simple_view":false})"), "missing field `reminder_enabled`"},
         {meta_read(R"({"reminder_enabled":true,"simple_view":false})"), "missing field `reminder_days_before`"},
         {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7})"), "missing field `simple_view`"},
+        {meta_read(R"({"reminder_enabled":true,"reminder_days_before":7.0,"simple_view":false})"),
+         "invalid type: floating point `7.0`, expected i32"},
+        {meta_read(R"({"reminder_enabled":true,"reminder_days_before":3000000000,"simple_view":false})"),
+         "invalid value: integer `3000000000`, expected i32"},
         {meta_read(R"([null,null,true,7,null,false])"), "read"},
         {meta_read(R"([null,null,true,7,null])"), "invalid length 5, expected struct StampDutyMatterMeta with 6 elements"},
         {meta_read(R"([null,null,true,7,null,false,null])"), "trailing characters"},
@@ -193,6 +203,15 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {answers_read(R"({"under_35":true,"under_35":false})"), "duplicate field `under_35`"},
         {answers_read(R"({"under_35":"yes"})"), "invalid type: string \"yes\""},
         {warning_read(R"({"severity":{"amber":null},"code":"c","message":"m","plain_language":"p"})"), "read"},
+        // A property class is its exact name, or a one-key object of it; a
+        // name in another case refuses the whole input, listing the five.
+        {input_read(class_input(R"({"agricultural_land":null})")), "read"},
+        {input_read(class_input(R"("Residential")")),
+         "unknown variant `Residential`, expected one of `residential`, `non_residential`, `mixed`, "
+         "`agricultural_land`, `apartments` at line 1"},
+        {input_read(class_input(R"({"Mixed":null})")),
+         "unknown variant `Mixed`, expected one of `residential`, `non_residential`, `mixed`, "
+         "`agricultural_land`, `apartments` at line 1"},
         {warning_read(R"({"severity":"warning","code":"c","message":"m","plain_language":"p"})"),
          "unknown variant `warning`, expected one of `info`, `amber`, `red`"},
         {[&] { return read_error<StampDutyDetail>(array_of(7)); },
