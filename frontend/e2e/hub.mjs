@@ -427,6 +427,23 @@ await h.main(async () => {
     return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
+  await h.check('a case whose hub cannot be read says so in the hub rather than "Client file not found.", and "Try again" reads it', async () => {
+    const refuse = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    await page.route('**/invoke/get_matter_hub', refuse)
+    try {
+      await go(`/matters/${matterId}`)
+      await page.reload()
+      await page.getByTestId('hub-unread').filter({ hasText: 'The case hub could not be read: Database error: disk I/O error' }).waitFor()
+      if (await page.getByText('Client file not found.').count()) throw new Error('a hub that could not be read is called a missing file')
+    } finally {
+      await page.unroute('**/invoke/get_matter_hub', refuse)
+    }
+    await page.getByTestId('hub-unread').getByRole('button', { name: 'Try again' }).click()
+    await page.getByRole('tab', { name: 'File' }).waitFor()
+    if (await page.getByTestId('hub-unread').count()) throw new Error('the failure stays after the hub was read')
+    return true
+  })
+
   // A completion-type file has eight tabs: on a narrow desktop window they
   // stay on one row and the strip scrolls; the keyboard's End reaches the
   // last tab and brings it into view, as opening the hub on it does.
