@@ -274,6 +274,13 @@ TEST_F(Clients, CreateSearchUpdate) {
     EXPECT_EQ(u["display_name"], "Zoë Ní Bhroin");
     EXPECT_EQ(u["email"], "");
 
+    // Only the id: the row is written again as it stands, at a new time.
+    exec("UPDATE clients SET updated_at = '2000-01-01T00:00:00Z' WHERE id = ?1", c["id"].get<std::string>());
+    auto again = ok("update_client", {{"input", {{"id", c["id"]}}}});
+    EXPECT_NE(again["updated_at"], "2000-01-01T00:00:00Z");
+    again["updated_at"] = u["updated_at"];
+    EXPECT_EQ(again, u);
+
     struct Refusal {
         std::string command;
         json args;

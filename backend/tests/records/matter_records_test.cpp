@@ -185,6 +185,12 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     auto trailing = deserialize_matter(
         R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1,])");
     EXPECT_EQ(trailing.ok() ? "" : trailing.error().detail(), "trailing comma at line 1 column 103");
+    // A text that gives `id` twice is refused as text; parsed into a value
+    // first, the later `id` stands.
+    const auto twice = nlohmann::json::parse(R"({"id":"first",)" + req.substr(1, req.size() - 2) + "}");
+    auto taken = parse_matter_value(twice);
+    ASSERT_TRUE(taken.ok()) << taken.error().detail();
+    EXPECT_EQ(taken->id, "m");
     // The object form of an enumeration, and a negative counter, read as given.
     EXPECT_EQ(deserialize_matter(replaced("stage", R"("stage":{"contract":null})"))->stage, MatterStage::contract);
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-1)"))->sync_version, -1);
