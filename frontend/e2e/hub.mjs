@@ -13,7 +13,7 @@
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
-import { Harness, activeId, focusIsVisible, invoke, pageAtRest, paintedLike, routeUrl, waitFor } from './support/harness.mjs'
+import { Harness, activeId, focusIsVisible, invoke, pageAtRest, paintedLike, routeUrl, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('hub', { totalLimitMs: 240_000 })
 const year = new Date().getUTCFullYear()
@@ -441,6 +441,25 @@ await h.main(async () => {
     await page.getByTestId('hub-unread').getByRole('button', { name: 'Try again' }).click()
     await page.getByRole('tab', { name: 'File' }).waitFor()
     if (await page.getByTestId('hub-unread').count()) throw new Error('the failure stays after the hub was read')
+    return true
+  })
+
+  await h.check('moving from one case to another, the second case never shows the first one\'s details while its own hub is on its way', async () => {
+    await go(`/matters/${matterId}?tab=details`)
+    const subject = page.getByLabel('Subject')
+    await waitFor(async () => (await subject.count()) === 1 && (await subject.inputValue()) === 'Purchase of 12 Main Street, Cork', 'the first case\'s subject')
+    const second = await matterNow(secondId)
+    await withAnswerHeld(page, 'get_matter_hub', async ({ asked, release }) => {
+      // Within the page, as a link to the other case moves it.
+      await page.evaluate((id) => { location.hash = `#/matters/${id}?tab=details` }, secondId)
+      await page.getByRole('heading', { name: second.title, level: 1 }).waitFor()
+      await waitFor(async () => asked() > 0, 'the second case\'s hub to be asked for')
+      if (await subject.count()) throw new Error(`the second case shows a subject of "${await subject.inputValue()}" before its hub came`)
+      await release()
+    })
+    await waitFor(async () => (await subject.count()) === 1, 'the second case\'s details')
+    const shown = await subject.inputValue()
+    if (shown !== (second.case_profile.case_subject ?? '')) throw new Error(`the second case shows the subject "${shown}"`)
     return true
   })
 
