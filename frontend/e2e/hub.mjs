@@ -13,7 +13,7 @@
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
-import { Harness, activeId, focusIsVisible, invoke, pageAtRest, paintedLike, routeUrl, waitFor } from './support/harness.mjs'
+import { Harness, activeId, focusIsVisible, invoke, pageAtRest, paintedLike, routeUrl, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('hub', { totalLimitMs: 240_000 })
 const year = new Date().getUTCFullYear()
@@ -425,6 +425,42 @@ await h.main(async () => {
     if (texts[0] !== texts[1] || !/no-such-case/.test(texts[0])) problems.push(`errors shown: ${texts.join(' / ')}`)
     if (pulsing) problems.push(`${pulsing} placeholders pulsing`)
     return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
+  await h.check('a case whose hub cannot be read says so in the hub rather than "Client file not found.", and "Try again" reads it', async () => {
+    const refuse = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+    await page.route('**/invoke/get_matter_hub', refuse)
+    try {
+      await go(`/matters/${matterId}`)
+      await page.reload()
+      await page.getByTestId('hub-unread').filter({ hasText: 'The case hub could not be read: Database error: disk I/O error' }).waitFor()
+      if (await page.getByText('Client file not found.').count()) throw new Error('a hub that could not be read is called a missing file')
+    } finally {
+      await page.unroute('**/invoke/get_matter_hub', refuse)
+    }
+    await page.getByTestId('hub-unread').getByRole('button', { name: 'Try again' }).click()
+    await page.getByRole('tab', { name: 'File' }).waitFor()
+    if (await page.getByTestId('hub-unread').count()) throw new Error('the failure stays after the hub was read')
+    return true
+  })
+
+  await h.check('moving from one case to another, the second case never shows the first one\'s details while its own hub is on its way', async () => {
+    await go(`/matters/${matterId}?tab=details`)
+    const subject = page.getByLabel('Subject')
+    await waitFor(async () => (await subject.count()) === 1 && (await subject.inputValue()) === 'Purchase of 12 Main Street, Cork', 'the first case\'s subject')
+    const second = await matterNow(secondId)
+    await withAnswerHeld(page, 'get_matter_hub', async ({ asked, release }) => {
+      // Within the page, as a link to the other case moves it.
+      await page.evaluate((id) => { location.hash = `#/matters/${id}?tab=details` }, secondId)
+      await page.getByRole('heading', { name: second.title, level: 1 }).waitFor()
+      await waitFor(async () => asked() > 0, 'the second case\'s hub to be asked for')
+      if (await subject.count()) throw new Error(`the second case shows a subject of "${await subject.inputValue()}" before its hub came`)
+      await release()
+    })
+    await waitFor(async () => (await subject.count()) === 1, 'the second case\'s details')
+    const shown = await subject.inputValue()
+    if (shown !== (second.case_profile.case_subject ?? '')) throw new Error(`the second case shows the subject "${shown}"`)
+    return true
   })
 
   // A completion-type file has eight tabs: on a narrow desktop window they

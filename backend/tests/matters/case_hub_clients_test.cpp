@@ -281,6 +281,13 @@ TEST_F(Clients, CreateSearchUpdate) {
     EXPECT_EQ(u["display_name"], "Zoë Ní Bhroin");
     EXPECT_EQ(u["email"], "");
 
+    // Only the id: the row is written again as it stands, at a new time.
+    exec("UPDATE clients SET updated_at = '2000-01-01T00:00:00Z' WHERE id = ?1", c["id"].get<std::string>());
+    auto again = ok("update_client", {{"input", {{"id", c["id"]}}}});
+    EXPECT_NE(again["updated_at"], "2000-01-01T00:00:00Z");
+    again["updated_at"] = u["updated_at"];
+    EXPECT_EQ(again, u);
+
     struct Refusal {
         std::string command;
         json args;
@@ -301,6 +308,10 @@ TEST_F(Clients, CreateSearchUpdate) {
         {"create_client", {{"input", json::array({"Ann Byrne"})}},
          "invalid args `input` for command `create_client`: invalid length 1, expected struct CreateClientInput with 4 "
          "elements"},
+        {"create_client", {{"input", json::array({"Ann Byrne", nullptr, nullptr, nullptr, nullptr})}},
+         "invalid args `input` for command `create_client`: invalid length 5, expected fewer elements in array"},
+        {"create_client", {{"input", {{"display_name", nullptr}}}},
+         "invalid args `input` for command `create_client`: invalid type: null, expected a string"},
         {"update_client", {{"input", json::array({c["id"], nullptr})}},
          "invalid args `input` for command `update_client`: invalid length 2, expected struct UpdateClientInput with 5 "
          "elements"},
@@ -310,6 +321,15 @@ TEST_F(Clients, CreateSearchUpdate) {
     };
     for (const auto& r : refusals) EXPECT_EQ(fail(r.command, r.args), r.error) << r.args.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM clients"), 3);
+    // The array form, its values in field order.
+    auto listed = ok("create_client", {{"input", json::array({" Ann Byrne ", nullptr, "", "Cork"})}});
+    EXPECT_EQ(listed["display_name"], "Ann Byrne");
+    EXPECT_TRUE(listed["phone"].is_null());
+    EXPECT_EQ(listed["address"], "Cork");
+    auto changed = ok("update_client", {{"input", json::array({listed["id"], nullptr, "ann@example.ie", nullptr, nullptr})}});
+    EXPECT_EQ(changed["display_name"], "Ann Byrne");
+    EXPECT_EQ(changed["email"], "ann@example.ie");
+    EXPECT_EQ(changed["address"], "Cork");
 }
 
 // A search answers the first 25 by name; the lookup by name that the

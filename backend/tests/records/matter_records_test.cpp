@@ -96,10 +96,19 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     };
     std::string req = required_members();
     std::string body = req.substr(1, req.size() - 2);
+    // The required members with `key` given as `member` instead, last.
+    auto replaced = [](const std::string& key, const std::string& member) {
+        std::string t = required_members(key);
+        return t.substr(0, t.size() - 1) + "," + member + "}";
+    };
     std::vector<Case> cases = {
         {req, "", ""},
         {"{" + body + R"(,"reference":null,"clientName":"x","Title":5,"extra":[{"a":[]}]})", "", ""},
         {"{}", "missing field `id`", "missing field `id` at line 1 column 2"},
+        // A key that differs from a member only in case names nothing.
+        {replaced("title", R"("Title":"t")"), "missing field `title`", ""},
+        {replaced("stage", R"("stage":{"contract":null})"), "", ""},
+        {replaced("sync_version", R"("sync_version":-1)"), "", ""},
         {required_members("title"), "missing field `title`", ""},
         {required_members("internal_notes"), "missing field `internal_notes`", ""},
         {R"({"title":null})", "invalid type: null, expected a string",
@@ -176,6 +185,15 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     auto trailing = deserialize_matter(
         R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1,])");
     EXPECT_EQ(trailing.ok() ? "" : trailing.error().detail(), "trailing comma at line 1 column 103");
+    // A text that gives `id` twice is refused as text; parsed into a value
+    // first, the later `id` stands.
+    const auto twice = nlohmann::json::parse(R"({"id":"first",)" + req.substr(1, req.size() - 2) + "}");
+    auto taken = parse_matter_value(twice);
+    ASSERT_TRUE(taken.ok()) << taken.error().detail();
+    EXPECT_EQ(taken->id, "m");
+    // The object form of an enumeration, and a negative counter, read as given.
+    EXPECT_EQ(deserialize_matter(replaced("stage", R"("stage":{"contract":null})"))->stage, MatterStage::contract);
+    EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-1)"))->sync_version, -1);
     auto m = deserialize_matter("{" + body + R"(,"reference":null})");
     ASSERT_TRUE(m.ok());
     EXPECT_FALSE(m->reference.has_value());

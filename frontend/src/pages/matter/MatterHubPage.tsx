@@ -7,6 +7,7 @@ import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { identityUpdate, isCompletionMatterType, refreshedDrafts, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
@@ -69,9 +70,12 @@ export function MatterHubPage() {
   const hubQuery = useMatterHub(matterId)
   const filesQuery = useMatterFiles(matterId)
   const files = filesQuery.data ?? noFiles
+  // A failed re-read keeps the hub on screen and says so in a toast; a failed
+  // first read has nothing to keep, and says so in the page itself.
+  const hubHeld = !!hubQuery.data
   useEffect(() => {
-    if (hubQuery.error) failToast('Failed to load case hub', hubQuery.error)
-  }, [hubQuery.error, hubQuery.errorUpdatedAt])
+    if (hubQuery.error && hubHeld) failToast('Failed to load case hub', hubQuery.error)
+  }, [hubQuery.error, hubQuery.errorUpdatedAt, hubHeld])
 
   // The hub on screen: the stored one with the fields edited but not yet
   // saved laid over it.
@@ -135,6 +139,15 @@ export function MatterHubPage() {
   // A case that could not be read has no hub to wait for: its error shows at once.
   if (error) return <p role="alert" className="text-destructive">{error}</p>
   if (loading || (hubQuery.isPending && !hub)) return <Skeleton className="h-96 w-full" />
+  // The case was read but its hub was not: that is no missing file.
+  if (matter && !hub && hubQuery.error) {
+    return (
+      <div role="alert" className="space-y-2 text-destructive" data-testid="hub-unread">
+        <p>The case hub could not be read: {errorText(hubQuery.error, 'no reason given')}</p>
+        <Button variant="outline" size="sm" onClick={() => void hubQuery.refetch()}>Try again</Button>
+      </div>
+    )
+  }
   if (!matter || !hub) return <p className="text-muted-foreground">Client file not found.</p>
 
   const tabs = visibleHubTabs(hub.matter_type, companionMode)

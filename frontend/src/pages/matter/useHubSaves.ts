@@ -124,7 +124,7 @@ export function useHubCopy(matterId: string | undefined, stored: MatterHub | und
 
   const editHub = useCallback((next: MatterHub) => {
     const cur = hubRef.current
-    if (cur) {
+    if (cur && cur.matter_id === next.matter_id) {
       for (const k of changedKeys(cur.case_profile, next.case_profile)) typed(unsaved.current, 'profile', k)
       for (const k of changedKeys(cur.key_dates, next.key_dates)) typed(unsaved.current, 'dates', k)
     }
@@ -140,7 +140,12 @@ export function useHubCopy(matterId: string | undefined, stored: MatterHub | und
     setHub(merged)
   }, [stored])
 
-  return { hub, hubRef, unsaved, editHub }
+  // Only a hub of the case asked for is shown. Moving to another case, the
+  // one before would otherwise stand under the new case's name until its own
+  // is read (or for good, if that read fails), and an edit made there would
+  // save the first case's details onto the second.
+  const shown = hub && hub.matter_id === matterId ? hub : stored && stored.matter_id === matterId ? stored : null
+  return { hub: shown, hubRef, unsaved, editHub }
 }
 
 export function useHubSaves(settings: Parameters<typeof notifyMatterSaved>[0], hubRef: MutableRefObject<MatterHub | null>, unsaved: MutableRefObject<UnsavedHubFields>) {
