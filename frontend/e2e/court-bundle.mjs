@@ -25,7 +25,7 @@ import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { expectDebounced, Harness, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
+import { expectDebounced, Harness, retypeKeyByKey, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'court-bundle'
@@ -311,12 +311,8 @@ await h.main(async () => {
     const rect = async () => (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items.find((i) => i.page_count === 3).redactions[0]
     const typed = [['X', '0.05', 'x', 0.05], ['W', '0.25', 'w', 0.25], ['Page', '1', 'page_index', 1]]
     for (const [label, keys, key, figure] of typed) {
-      const box = editor.getByLabel(label, { exact: true })
-      await box.click()
-      await box.press('ControlOrMeta+a')
-      await box.press('Backspace')
-      await box.pressSequentially(keys)
-      if ((await box.inputValue()) !== keys) throw new Error(`the ${label} box reads "${await box.inputValue()}" after ${keys} was typed`)
+      const shown = await retypeKeyByKey(editor.getByLabel(label, { exact: true }), keys)
+      if (shown !== keys) throw new Error(`the ${label} box reads "${shown}" after ${keys} was typed`)
       await waitFor(async () => (await rect())[key] === figure, `${label} ${keys} to be stored`, 10_000)
     }
     return true

@@ -26,7 +26,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { expectDebounced, Harness, userDay, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, Harness, retypeKeyByKey, userDay, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'leasehold-mud'
@@ -195,12 +195,8 @@ await h.main(async () => {
   await h.check('amounts typed key by key into emptied boxes are stored as typed, through a 0 on the way', async () => {
     const typed = [['Annual insurance (€)', '100.05', 'insurance_annual', 100.05], ['Annual management fee (€)', '0.05', 'management_fee_annual', 0.05]]
     for (const [label, keys, key, figure] of typed) {
-      const box = workspace.getByLabel(label)
-      await box.click()
-      await box.press('ControlOrMeta+a')
-      await box.press('Backspace')
-      await box.pressSequentially(keys)
-      if ((await box.inputValue()) !== keys) throw new Error(`the ${label} box reads "${await box.inputValue()}" after ${keys} was typed`)
+      const shown = await retypeKeyByKey(workspace.getByLabel(label), keys)
+      if (shown !== keys) throw new Error(`the ${label} box reads "${shown}" after ${keys} was typed`)
       await waitFor(async () => (await stored()).apportionment[key] === figure, `${label} ${keys} to be stored`, 15_000)
     }
     return true
