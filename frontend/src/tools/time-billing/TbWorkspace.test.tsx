@@ -8,8 +8,8 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({
-  getDetail: vi.fn(), saveDetail: vi.fn(), saveMatterBilling: vi.fn(), applyFixedFeeTemplate: vi.fn(),
-  listStaff: vi.fn(async () => []), getSettings: vi.fn(async () => null), listFixedFeeTemplates: vi.fn(async () => []),
+  getDetail: vi.fn(), saveDetail: vi.fn(), saveMatterBilling: vi.fn(),
+  listStaff: vi.fn(async () => []), getSettings: vi.fn(async () => null),
 }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
