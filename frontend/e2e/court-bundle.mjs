@@ -5,7 +5,8 @@
 // dialog and through the window's own dialog, each previewed page by page;
 // documents are reordered by drag and drop (keyboard) and their titles and
 // exhibit labels edited; a redaction area is marked inside the page and one
-// off the page is refused; a comment is added and resolved; a burst of typing
+// off the page is refused, figures typed key by key kept as typed; a comment
+// is added and resolved; a burst of typing
 // is saved once, 600 ms after it ends; the compliance check lists its issues,
 // the preview shows the cover and index, the merged PDF waits for a passing
 // report, the merged PDF, the index and the package are exported and read
@@ -24,7 +25,7 @@ import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { expectDebounced, Harness, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
+import { expectDebounced, Harness, retypeKeyByKey, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'court-bundle'
@@ -302,6 +303,18 @@ await h.main(async () => {
     await editor.getByLabel('W', { exact: true }).fill('0.5')
     await waitFor(async () => (await rect())[0].w === 0.5, 'the mended area to be stored', 10_000)
     await noAxeFailures('the redaction editor', '[data-testid="cb-redactions"]')
+    return true
+  })
+
+  await h.check('figures typed key by key into emptied redaction boxes are stored as typed, through a 0 on the way', async () => {
+    const editor = workspace.getByTestId('cb-redactions')
+    const rect = async () => (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items.find((i) => i.page_count === 3).redactions[0]
+    const typed = [['X', '0.05', 'x', 0.05], ['W', '0.25', 'w', 0.25], ['Page', '1', 'page_index', 1]]
+    for (const [label, keys, key, figure] of typed) {
+      const shown = await retypeKeyByKey(editor.getByLabel(label, { exact: true }), keys)
+      if (shown !== keys) throw new Error(`the ${label} box reads "${shown}" after ${keys} was typed`)
+      await waitFor(async () => (await rect())[key] === figure, `${label} ${keys} to be stored`, 10_000)
+    }
     return true
   })
 

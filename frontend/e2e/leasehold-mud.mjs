@@ -5,7 +5,8 @@
 // documents come highest first and "Use" opens Generate on the one chosen; in
 // a matter with the tool, the property tab fills the unit and offers the two
 // modes by their labels, the lease term and the
-// apportionment are calculated, a compliance step's status reaches that step
+// apportionment are calculated (its amounts typed key by key stored as
+// typed), a compliance step's status reaches that step
 // alone when another shares its key, a constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
 // flag is marked mitigated, execution steps and a query reply are
@@ -25,7 +26,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { expectDebounced, Harness, userDay, waitFor, watchCalls } from './support/harness.mjs'
+import { expectDebounced, Harness, retypeKeyByKey, userDay, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'leasehold-mud'
@@ -188,6 +189,16 @@ await h.main(async () => {
     await schedule.getByRole('cell', { name: 'Service charge' }).waitFor()
     await schedule.getByText('€963.29').waitFor()
     await waitFor(async () => (await stored()).apportionment.lines.length === 1, 'the schedule to be saved', 15_000)
+    return true
+  })
+
+  await h.check('amounts typed key by key into emptied boxes are stored as typed, through a 0 on the way', async () => {
+    const typed = [['Annual insurance (€)', '100.05', 'insurance_annual', 100.05], ['Annual management fee (€)', '0.05', 'management_fee_annual', 0.05]]
+    for (const [label, keys, key, figure] of typed) {
+      const shown = await retypeKeyByKey(workspace.getByLabel(label), keys)
+      if (shown !== keys) throw new Error(`the ${label} box reads "${shown}" after ${keys} was typed`)
+      await waitFor(async () => (await stored()).apportionment[key] === figure, `${label} ${keys} to be stored`, 15_000)
+    }
     return true
   })
 

@@ -27,7 +27,7 @@
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, activeId, expectDebounced, userDay, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
+import { Harness, activeId, expectDebounced, retypeKeyByKey, userDay, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('time-billing', { totalLimitMs: 300_000 })
 const TOOL = 'time-billing'
@@ -127,12 +127,8 @@ await h.main(async () => {
 
   await h.check('minutes typed key by key into an emptied box are stored as typed, and priced from them', async () => {
     await workspace.getByRole('button', { name: 'Edit entry Call with the vendor\'s solicitor' }).click()
-    const minutes = workspace.getByLabel('Minutes')
-    await minutes.click()
-    await minutes.press('ControlOrMeta+a')
-    await minutes.press('Backspace')
-    await minutes.pressSequentially('45')
-    if ((await minutes.inputValue()) !== '45') throw new Error(`the box reads ${await minutes.inputValue()}`)
+    const shown = await retypeKeyByKey(workspace.getByLabel('Minutes'), '45')
+    if (shown !== '45') throw new Error(`the box reads ${shown}`)
     await workspace.getByRole('button', { name: 'Save entry' }).click()
     await h.toast('Time entry saved').waitFor()
     await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Call with the vendor\'s solicitor' }).getByRole('cell', { name: '45m', exact: true }).waitFor()
@@ -822,12 +818,8 @@ await h.main(async () => {
     ]
     const wrong = []
     for (const [label, keys] of typed) {
-      const box = s.getByLabel(label)
-      await box.click()
-      await box.press('ControlOrMeta+a')
-      await box.press('Backspace')
-      await box.pressSequentially(keys)
-      if ((await box.inputValue()) !== keys) wrong.push(`${label} reads ${await box.inputValue()}`)
+      const shown = await retypeKeyByKey(s.getByLabel(label), keys)
+      if (shown !== keys) wrong.push(`${label} reads ${shown}`)
     }
     await h.dismissToasts()
     await s.getByRole('button', { name: 'Save settings' }).click()

@@ -123,15 +123,46 @@ TEST_F(TrbArrangements, AnArrangementIsSavedAsSentWithTheStoresTimes) {
     exec("UPDATE trb_matter_billing SET billing_model = 'Fixed', narrative_mode = 'summary'");
     auto db = state_->lock_db();
     const auto stored = tb::billing::load_matter_billing(db.value().conn(), sale_);
-    EXPECT_EQ(stored.billing_model, tb::billing::BillingModel::hourly);
-    EXPECT_EQ(stored.narrative_mode, tb::billing::NarrativeMode::detailed);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value().billing_model, tb::billing::BillingModel::hourly);
+    EXPECT_EQ(stored.value().narrative_mode, tb::billing::NarrativeMode::detailed);
     const auto fresh = tb::billing::load_matter_billing(db.value().conn(), purchase_);
-    EXPECT_EQ(tb::json::to_text(fresh),
+    ASSERT_TRUE(fresh.ok());
+    EXPECT_EQ(tb::json::to_text(fresh.value()),
               "{\"matter_id\":\"" + purchase_ +
                   "\",\"billing_model\":\"hourly\",\"arrangement_json\":\"{}\",\"fixed_fee_cents\":null,"
                   "\"cap_cents\":null,\"blended_rate_cents\":null,\"vat_rate_override\":null,"
                   "\"narrative_mode\":\"detailed\",\"notes\":null,\"data_json\":\"{}\","
                   "\"created_at\":\"2026-03-05T10:02:00Z\",\"updated_at\":\"2026-03-05T10:02:00Z\"}");
+}
+
+// A stored arrangement that does not read is the read's error wherever it
+// is needed: taken for the default arrangement, the page would offer the
+// defaults for editing and a template applied would write them over the row.
+TEST_F(TrbArrangements, AStoredArrangementThatDoesNotReadIsRefusedAndLeftAsStored) {
+    json b = billing(purchase_);
+    b["cap_cents"] = 300000;
+    b["vat_rate_override"] = 13.5;
+    b["notes"] = "Agreed cap";
+    ok("trb_save_matter_billing", {{"billing", b}});
+    exec("UPDATE trb_matter_billing SET cap_cents = 'three thousand' WHERE matter_id = '" + purchase_ + "'");
+    const std::string row = "SELECT billing_model || cap_cents || vat_rate_override || notes || updated_at "
+                            "FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'";
+    const std::string stored = text(row);
+    clock_.advance(std::chrono::minutes{1});
+    const std::pair<std::string, json> reads[] = {
+        {"trb_get_detail", {{"matterId", purchase_}}},
+        {"trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", "remortgage"}}},
+        {"trb_preview_narrative",
+         {{"matterId", purchase_}, {"narrativeMode", "detailed"}, {"timeEntryIds", json::array()},
+          {"disbursementIds", json::array()}}},
+    };
+    for (const auto& [command, args] : reads)
+        EXPECT_EQ(fail(command, args), "Database error: Invalid column type Text at index: 4, name: cap_cents")
+            << command;
+    EXPECT_EQ(text(row), stored);
+    // The other matter, with no row, still has the default arrangement.
+    EXPECT_EQ(ok("trb_get_detail", {{"matterId", sale_}})["billing"]["billing_model"], "hourly");
 }
 
 TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {

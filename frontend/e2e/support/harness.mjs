@@ -114,6 +114,19 @@ export async function waitFor(fn, what, limitMs = WAIT_LIMIT_FLOOR_MS) {
   throw new Error(`${typeof what === 'function' ? what() : what} did not happen within ${limitMs / 1000} s`)
 }
 
+/**
+ * Empties the box as a user does (select all, Backspace), then types `keys`
+ * one key at a time, so each key reaches the box as it stands after the last;
+ * answers the text the box then holds.
+ */
+export async function retypeKeyByKey(box, keys) {
+  await box.click()
+  await box.press('ControlOrMeta+a')
+  await box.press('Backspace')
+  await box.pressSequentially(keys)
+  return box.inputValue()
+}
+
 // Holds the page's requests for one command until the check lets them go, so
 // a check can read the screen while that answer is still on its way. Whatever
 // the check does, the held requests are let go at its end (one the page has

@@ -37,7 +37,7 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 // The hub's row: the fee estimate into the arrangement; the pass records
 // the change with the document as it then stands.
 Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::Matter& m) {
-    MatterBillingConfig billing = load_matter_billing(c, m.id);
+    TB_TRY(MatterBillingConfig billing, load_matter_billing(c, m.id));
     TB_TRY(bool wrote, apply_hub_fee_estimate(c, m, billing));
     if (!wrote) return autofill::ToolFillResult{};
     // Recorded as the matter's billing record, as an entry's save is.

@@ -1,10 +1,12 @@
 // The areas of the selected document to black out, each on one page (its
 // index as stored, 0 for the first), as fractions of the page (0 to 1). A value off the page is shown as a problem
-// at once; the back end refuses to store it.
+// at once; the back end refuses to store it. An emptied box counts as 0 but
+// stays empty, so what is typed next is read as typed.
 import { Plus, Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
+import { NumberField } from '../../components/ui/numberField'
 import type { BundleItem, RedactionRect } from './api'
 import { newRedaction, redactionProblem } from './model'
 
@@ -35,12 +37,20 @@ export default function RedactionEditor({ item, onChange }: { item: BundleItem; 
               </div>
               <div className="grid grid-cols-3 gap-2 sm:grid-cols-6">
                 <Field id={`${id}-page`} label="Page">
-                  <Input id={`${id}-page`} type="number" min={0} max={item.page_count !== null ? Math.max(0, item.page_count - 1) : undefined} value={r.page_index}
-                    onChange={(e) => set(i, { page_index: Math.max(0, Math.round(num(e.target.value))) })} />
+                  <NumberField id={`${id}-page`} min={0} max={item.page_count !== null ? Math.max(0, item.page_count - 1) : undefined} step={1} value={r.page_index}
+                    onText={(raw) => {
+                      const page_index = Math.max(0, Math.round(num(raw)))
+                      set(i, { page_index })
+                      return page_index
+                    }} />
                 </Field>
                 {(['x', 'y', 'w', 'h'] as const).map((k) => (
                   <Field key={k} id={`${id}-${k}`} label={k.toUpperCase()}>
-                    <Input id={`${id}-${k}`} type="number" min={0} max={1} step={0.05} value={r[k]} onChange={(e) => set(i, { [k]: num(e.target.value) })} />
+                    <NumberField id={`${id}-${k}`} min={0} max={1} step={0.05} value={r[k]} onText={(raw) => {
+                      const v = num(raw)
+                      set(i, { [k]: v })
+                      return v
+                    }} />
                   </Field>
                 ))}
                 <Field id={`${id}-reason`} label="Reason" className="col-span-3 sm:col-span-1">

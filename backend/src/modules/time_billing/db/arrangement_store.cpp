@@ -64,14 +64,14 @@ struct RowOwner {
 
 }  // namespace
 
-MatterBillingConfig load_matter_billing(db::Connection& c, const std::string& matter_id) {
-    auto row = db::read_optional<MatterBillingConfig>(
+Result<MatterBillingConfig> load_matter_billing(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto row, db::read_optional<MatterBillingConfig>(
         c,
         "SELECT matter_id, billing_model, arrangement_json, fixed_fee_cents, cap_cents, blended_rate_cents, "
         "vat_rate_override, narrative_mode, notes, data_json, created_at, updated_at FROM trb_matter_billing "
         "WHERE matter_id = ?1 AND deleted_at IS NULL",
-        map_billing, matter_id);
-    if (row.ok() && row.value()) return std::move(*row.value());
+        map_billing, matter_id));
+    if (row) return std::move(*row);
     MatterBillingConfig fresh;
     fresh.matter_id = matter_id;
     fresh.created_at = json::UtcDateTime::from_sys(trb_now());

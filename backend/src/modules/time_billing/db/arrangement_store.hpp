@@ -12,9 +12,11 @@
 
 namespace tb::billing {
 
-// The live row, or, with none or one that does not read, the default
-// arrangement (hourly, "{}", detailed, no figures, times now), not stored.
-MatterBillingConfig load_matter_billing(db::Connection& c, const std::string& matter_id);
+// The live row, or, with none, the default arrangement (hourly, "{}",
+// detailed, no figures, times now), not stored. A row that does not read is
+// the read's error: taken for the defaults, a later save would write them
+// over what is stored.
+Result<MatterBillingConfig> load_matter_billing(db::Connection& c, const std::string& matter_id);
 // Inserts or updates the row of the record's matter (its own two times are
 // not kept) and answers it as read back. The matter must be live ("Not
 // found: Matter not found: <id>"); a VAT rate outside 0 to 100 is refused.

@@ -136,7 +136,7 @@ Result<TrbMatterDetail> load_matter_billing_context(db::Connection& c, const std
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     TrbMatterDetail d;
     d.matter_id = matter_id;
-    d.billing = load_matter_billing(c, matter_id);
+    TB_TRY(d.billing, load_matter_billing(c, matter_id));
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY(d.wip, matter_wip(c, matter_id, settings));
     TimeEntryFilter f;

@@ -51,7 +51,7 @@ Result<MatterBillingConfig> apply_fixed_fee_template(db::Connection& c, const st
                                                      const std::string& key) {
     auto t = find_fixed_fee_template(key);
     if (!t) return AppError::not_found("Fixed-fee template: " + text::shown_value(key));
-    MatterBillingConfig b = load_matter_billing(c, matter_id);
+    TB_TRY(MatterBillingConfig b, load_matter_billing(c, matter_id));
     b.fixed_fee_cents = t->fixed_fee_cents;
     b.billing_model = t->billing_model;
     b.narrative_mode = t->narrative_mode;

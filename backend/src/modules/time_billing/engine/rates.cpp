@@ -25,7 +25,7 @@ Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& s
                                          const TrbSettings& settings) {
     TB_TRY(StaffMember staff, read_trb_staff(c, staff_id));
     TB_TRY(const std::string type, read_matter_type_name(c, matter_id));
-    const MatterBillingConfig arrangement = load_matter_billing(c, matter_id);
+    TB_TRY(const MatterBillingConfig arrangement, load_matter_billing(c, matter_id));
     TB_TRY(auto rules, active_rate_rules(c));
     // Only the first candidate of each kind is looked at: when it yields no
     // rate, that kind yields none.
