@@ -101,6 +101,51 @@ TEST(DbReaders, StrictColumnTypes) {
     EXPECT_EQ(params.error().detail(), "Wrong number of parameters passed to query. Got 1, needed 2");
 }
 
+// A value left out is never taken for NULL: every way of running a statement
+// refuses, before it runs, values fewer or more than the statement names.
+TEST(DbReaders, EveryStatementTakesAsManyValuesAsItNames) {
+    auto c = Connection::open_memory();
+    ASSERT_TRUE(c.ok());
+    auto& db = **c;
+    ASSERT_TRUE(db.exec_batch("CREATE TABLE t (a TEXT, b TEXT); INSERT INTO t VALUES ('x', 'kept')").ok());
+    auto first = [](const Row& r) { return col_text(r, 0); };
+    struct Case {
+        const char* what;
+        std::function<Result<void>()> run;
+        const char* error;
+    } cases[] = {
+        {"a list", [&]() -> Result<void> {
+             TB_TRY_VOID(read_rows<std::string>(db, "SELECT a FROM t WHERE b IS ?1 OR a = ?2", first, "x"));
+             return {};
+         }, "Got 1, needed 2"},
+        {"one row or none", [&]() -> Result<void> {
+             TB_TRY_VOID(read_optional<std::string>(db, "SELECT a FROM t WHERE b IS ?1 AND a = ?2", first, "x"));
+             return {};
+         }, "Got 1, needed 2"},
+        {"one row", [&]() -> Result<void> {
+             TB_TRY_VOID(read_one<std::string>(db, "SELECT a FROM t WHERE a = ?1", first));
+             return {};
+         }, "Got 0, needed 1"},
+        {"a count", [&]() -> Result<void> {
+             TB_TRY_VOID(db.scalar_int("SELECT COUNT(*) FROM t WHERE b IS ?1", std::string("x"), std::string("y")));
+             return {};
+         }, "Got 2, needed 1"},
+        {"a write", [&]() -> Result<void> {
+             TB_TRY_VOID(db.execute("UPDATE t SET b = ?2 WHERE a = ?1", std::string("x")));
+             return {};
+         }, "Got 1, needed 2"},
+    };
+    for (const auto& k : cases) {
+        auto r = k.run();
+        ASSERT_FALSE(r.ok()) << k.what;
+        EXPECT_EQ(r.error().message(), std::string("Database error: Wrong number of parameters passed to query. ") +
+                                           k.error)
+            << k.what;
+    }
+    // The write did not run with its second value taken for NULL.
+    EXPECT_EQ(*db.scalar_int("SELECT COUNT(*) FROM t WHERE a = 'x' AND b = 'kept'"), 1);
+}
+
 TEST(DbReaders, RowLists) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tb-dbrt-" + new_uuid_v4());
     auto c = setup_database(dir);
