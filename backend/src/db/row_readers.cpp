@@ -152,7 +152,7 @@ Result<std::vector<FirmAuthTokenSummary>> list_firm_auth_tokens(Connection& c, s
     return read_rows<FirmAuthTokenSummary>(
         c,
         "SELECT id, label, token_prefix, scopes, created_at, last_used_at, revoked_at FROM firm_auth_tokens "
-        "WHERE firm_id = ?1 ORDER BY created_at DESC",
+        "WHERE firm_id = ?1 ORDER BY created_at DESC, rowid DESC",
         [](const Row& r) -> Result<FirmAuthTokenSummary> {
             FirmAuthTokenSummary t;
             TB_TRY(t.id, col_text(r, 0));

@@ -205,7 +205,8 @@ struct FirmAuthTokenSummary {
 Result<std::vector<PortalEsignDocument>> list_portal_esign_documents(Connection& c, std::string_view matter_id);
 // Outbox entries still pending, oldest first.
 Result<std::vector<PendingOutboxEntry>> list_pending_outbox_entries(Connection& c);
-// A firm's access tokens (revoked ones included), newest first.
+// A firm's access tokens (revoked ones included), newest first (of two made
+// in one moment, the later).
 Result<std::vector<FirmAuthTokenSummary>> list_firm_auth_tokens(Connection& c, std::string_view firm_id);
 
 }  // namespace tb::db

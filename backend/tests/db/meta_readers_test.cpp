@@ -171,6 +171,15 @@ TEST(DbReaders, RowLists) {
     EXPECT_EQ((*tokens)[0].id, "t2");
     EXPECT_EQ((*tokens)[1].revoked_at, "2025-02-01");
     EXPECT_EQ((*tokens)[0].last_used_at, std::nullopt);
+    // Of two made in one moment the later is listed first.
+    ASSERT_TRUE(db.exec_batch("INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, scopes, "
+                              "created_at) VALUES ('t0', 'firm-default', 'C', 'tb_0', 'h', 'read', '2025-01-03')")
+                    .ok());
+    tokens = list_firm_auth_tokens(db, "firm-default");
+    ASSERT_TRUE(tokens.ok()) << tokens.error().message();
+    ASSERT_EQ(tokens->size(), 3u);
+    EXPECT_EQ((*tokens)[0].id, "t0");
+    EXPECT_EQ((*tokens)[1].id, "t2");
     auto esign = list_portal_esign_documents(db, "no-matter");
     ASSERT_TRUE(esign.ok()) << esign.error().message();
     EXPECT_TRUE(esign->empty());
