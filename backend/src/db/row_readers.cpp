@@ -33,26 +33,8 @@ Result<std::string> checked_text(const Row& r, int i) {
     return std::string(v);
 }
 
-// A list whose statement must get exactly the parameters it names, checked
-// before it runs; the first failing row ends the whole list.
-template <class T, class F, class... A>
-Result<std::vector<T>> read_list(Connection& c, std::string_view sql, F map, const A&... args) {
-    {
-        TB_TRY(Statement s, c.prepare(sql));
-        TB_TRY_VOID(check_parameter_count(s.raw(), static_cast<int>(sizeof...(A))));
-    }
-    return read_rows<T>(c, sql, map, args...);
-}
 }  // namespace
 
-
-Result<void> check_parameter_count(sqlite3_stmt* s, int given) {
-    int needed = sqlite3_bind_parameter_count(s);
-    if (needed != given)
-        return AppError::database("Wrong number of parameters passed to query. Got " + std::to_string(given) +
-                                  ", needed " + std::to_string(needed));
-    return {};
-}
 
 Result<std::string> col_text(const Row& r, int i) {
     TB_TRY(int t, column_type(r, i));
@@ -136,7 +118,7 @@ Result<bool> col_present(const Row& r, int i) {
 }
 
 Result<std::vector<PortalEsignDocument>> list_portal_esign_documents(Connection& c, std::string_view matter_id) {
-    return read_list<PortalEsignDocument>(
+    return read_rows<PortalEsignDocument>(
         c,
         "SELECT id, document_label, signed_at FROM client_portal_esign_pending WHERE matter_id = ?1 "
         "ORDER BY created_at DESC",
@@ -151,7 +133,7 @@ Result<std::vector<PortalEsignDocument>> list_portal_esign_documents(Connection&
 }
 
 Result<std::vector<PendingOutboxEntry>> list_pending_outbox_entries(Connection& c) {
-    return read_list<PendingOutboxEntry>(
+    return read_rows<PendingOutboxEntry>(
         c,
         "SELECT id, entity_type, entity_id, operation, payload_json FROM sync_outbox WHERE status = 'pending' "
         "ORDER BY created_at ASC",
@@ -167,10 +149,10 @@ Result<std::vector<PendingOutboxEntry>> list_pending_outbox_entries(Connection& 
 }
 
 Result<std::vector<FirmAuthTokenSummary>> list_firm_auth_tokens(Connection& c, std::string_view firm_id) {
-    return read_list<FirmAuthTokenSummary>(
+    return read_rows<FirmAuthTokenSummary>(
         c,
         "SELECT id, label, token_prefix, scopes, created_at, last_used_at, revoked_at FROM firm_auth_tokens "
-        "WHERE firm_id = ?1 ORDER BY created_at DESC",
+        "WHERE firm_id = ?1 ORDER BY created_at DESC, rowid DESC",
         [](const Row& r) -> Result<FirmAuthTokenSummary> {
             FirmAuthTokenSummary t;
             TB_TRY(t.id, col_text(r, 0));

@@ -47,9 +47,6 @@ Result<bool> col_present(const Row& r, int i);
 // of types this file has no reader for.
 AppError column_type_mismatch(const Row& r, int i);
 
-// "Wrong number of parameters passed to query. Got N, needed M", checked before the statement runs.
-Result<void> check_parameter_count(sqlite3_stmt* s, int given);
-
 // Runs `sql` (through the statement cache) and reads the first row's first
 // column with `read`; further rows are ignored. No row is
 // "Database error: Query returned no rows".
@@ -57,7 +54,6 @@ template <class Reader, class... A>
 auto read_single(Connection& c, std::string_view sql, Reader read, const A&... args)
     -> decltype(read(std::declval<const Row&>(), 0)) {
     TB_TRY(Statement s, c.prepare(sql));
-    TB_TRY_VOID(check_parameter_count(s.raw(), static_cast<int>(sizeof...(A))));
     TB_TRY_VOID(s.bind(args...));
     TB_TRY(bool has_row, s.step());
     if (!has_row) return AppError::database("Query returned no rows");
@@ -209,7 +205,8 @@ struct FirmAuthTokenSummary {
 Result<std::vector<PortalEsignDocument>> list_portal_esign_documents(Connection& c, std::string_view matter_id);
 // Outbox entries still pending, oldest first.
 Result<std::vector<PendingOutboxEntry>> list_pending_outbox_entries(Connection& c);
-// A firm's access tokens (revoked ones included), newest first.
+// A firm's access tokens (revoked ones included), newest first (of two made
+// in one moment, the later).
 Result<std::vector<FirmAuthTokenSummary>> list_firm_auth_tokens(Connection& c, std::string_view firm_id);
 
 }  // namespace tb::db

@@ -229,6 +229,14 @@ Result<bool> Statement::step() {
 
 AppError Statement::bind_error(int rc) const { return error_of(conn_->db_, rc); }
 
+Result<void> Statement::check_parameter_count(int given) const {
+    const int needed = sqlite3_bind_parameter_count(stmt_);
+    if (needed != given)
+        return AppError::database("Wrong number of parameters passed to query. Got " + std::to_string(given) +
+                                  ", needed " + std::to_string(needed));
+    return {};
+}
+
 Result<Statement> Connection::prepare(std::string_view sql) {
     std::string key(sql);
     auto it = cache_.find(key);

@@ -84,9 +84,13 @@ public:
     ~Statement();
 
     // Binds the values to ?1, ?2, ... in order; a failed bind (a value too
-    // large, no such parameter) is the error.
+    // large, no such parameter) is the error. The values must be as many as
+    // the statement names, checked before anything is bound: SQLite would
+    // take a parameter left out for NULL, and the statement would then read
+    // or write as if the caller had asked for that.
     template <class... A>
     Result<void> bind(const A&... args) {
+        TB_TRY_VOID(check_parameter_count(static_cast<int>(sizeof...(A))));
         int i = 1;
         int rc = SQLITE_OK;
         ((rc = rc == SQLITE_OK ? bind_one(stmt_, i++, args) : rc), ...);
@@ -111,6 +115,8 @@ private:
     friend class Connection;
     Statement(Connection& c, sqlite3_stmt* s, bool* in_use) : conn_(&c), stmt_(s), in_use_(in_use) {}
     AppError bind_error(int rc) const;
+    // "Wrong number of parameters passed to query. Got N, needed M".
+    Result<void> check_parameter_count(int given) const;
 
     Connection* conn_;
     sqlite3_stmt* stmt_;

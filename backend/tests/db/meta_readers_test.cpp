@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "db/app_meta.hpp"
 #include "db/database.hpp"
@@ -97,6 +101,51 @@ TEST(DbReaders, StrictColumnTypes) {
     EXPECT_EQ(params.error().detail(), "Wrong number of parameters passed to query. Got 1, needed 2");
 }
 
+// A value left out is never taken for NULL: every way of running a statement
+// refuses, before it runs, values fewer or more than the statement names.
+TEST(DbReaders, EveryStatementTakesAsManyValuesAsItNames) {
+    auto c = Connection::open_memory();
+    ASSERT_TRUE(c.ok());
+    auto& db = **c;
+    ASSERT_TRUE(db.exec_batch("CREATE TABLE t (a TEXT, b TEXT); INSERT INTO t VALUES ('x', 'kept')").ok());
+    auto first = [](const Row& r) { return col_text(r, 0); };
+    struct Case {
+        const char* what;
+        std::function<Result<void>()> run;
+        const char* error;
+    } cases[] = {
+        {"a list", [&]() -> Result<void> {
+             TB_TRY_VOID(read_rows<std::string>(db, "SELECT a FROM t WHERE b IS ?1 OR a = ?2", first, "x"));
+             return {};
+         }, "Got 1, needed 2"},
+        {"one row or none", [&]() -> Result<void> {
+             TB_TRY_VOID(read_optional<std::string>(db, "SELECT a FROM t WHERE b IS ?1 AND a = ?2", first, "x"));
+             return {};
+         }, "Got 1, needed 2"},
+        {"one row", [&]() -> Result<void> {
+             TB_TRY_VOID(read_one<std::string>(db, "SELECT a FROM t WHERE a = ?1", first));
+             return {};
+         }, "Got 0, needed 1"},
+        {"a count", [&]() -> Result<void> {
+             TB_TRY_VOID(db.scalar_int("SELECT COUNT(*) FROM t WHERE b IS ?1", std::string("x"), std::string("y")));
+             return {};
+         }, "Got 2, needed 1"},
+        {"a write", [&]() -> Result<void> {
+             TB_TRY_VOID(db.execute("UPDATE t SET b = ?2 WHERE a = ?1", std::string("x")));
+             return {};
+         }, "Got 1, needed 2"},
+    };
+    for (const auto& k : cases) {
+        auto r = k.run();
+        ASSERT_FALSE(r.ok()) << k.what;
+        EXPECT_EQ(r.error().message(), std::string("Database error: Wrong number of parameters passed to query. ") +
+                                           k.error)
+            << k.what;
+    }
+    // The write did not run with its second value taken for NULL.
+    EXPECT_EQ(*db.scalar_int("SELECT COUNT(*) FROM t WHERE a = 'x' AND b = 'kept'"), 1);
+}
+
 TEST(DbReaders, RowLists) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tb-dbrt-" + new_uuid_v4());
     auto c = setup_database(dir);
@@ -122,12 +171,65 @@ TEST(DbReaders, RowLists) {
     EXPECT_EQ((*tokens)[0].id, "t2");
     EXPECT_EQ((*tokens)[1].revoked_at, "2025-02-01");
     EXPECT_EQ((*tokens)[0].last_used_at, std::nullopt);
+    // Of two made in one moment the later is listed first.
+    ASSERT_TRUE(db.exec_batch("INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, scopes, "
+                              "created_at) VALUES ('t0', 'firm-default', 'C', 'tb_0', 'h', 'read', '2025-01-03')")
+                    .ok());
+    tokens = list_firm_auth_tokens(db, "firm-default");
+    ASSERT_TRUE(tokens.ok()) << tokens.error().message();
+    ASSERT_EQ(tokens->size(), 3u);
+    EXPECT_EQ((*tokens)[0].id, "t0");
+    EXPECT_EQ((*tokens)[1].id, "t2");
     auto esign = list_portal_esign_documents(db, "no-matter");
     ASSERT_TRUE(esign.ok()) << esign.error().message();
     EXPECT_TRUE(esign->empty());
-    // A blob payload fails the whole list.
-    ASSERT_TRUE(db.exec_batch("UPDATE sync_outbox SET payload_json = x'00' WHERE id = 'o2'").ok());
-    EXPECT_FALSE(list_pending_outbox_entries(db).ok());
+    // Any signing time counts as signed, an empty one too; newest first, and
+    // only the matter's own.
+    ASSERT_TRUE(db.exec_batch(
+        "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES"
+        " ('m1', 'T', 't', 'x', 'x'), ('m2', 'T', 't', 'x', 'x');"
+        "INSERT INTO client_portal_esign_pending (id, matter_id, source_file_path, document_label, signed_at, created_at)"
+        " VALUES ('e1', 'm1', 'p', 'Contract', NULL, '2025-01-01'), ('e2', 'm1', 'p', 'Deed', '', '2025-01-03'),"
+        " ('e3', 'm1', 'p', 'Letter', '2025-02-01T10:00:00+00:00', '2025-01-02'),"
+        " ('e4', 'm2', 'p', 'Other', NULL, '2025-01-04');").ok());
+    esign = list_portal_esign_documents(db, "m1");
+    ASSERT_TRUE(esign.ok()) << esign.error().message();
+    std::vector<std::tuple<std::string, std::string, bool>> listed;
+    for (const auto& d : *esign) listed.emplace_back(d.id, d.document_label, d.signed_);
+    EXPECT_EQ(listed, (std::vector<std::tuple<std::string, std::string, bool>>{
+                          {"e2", "Deed", true}, {"e3", "Letter", true}, {"e1", "Contract", false}}));
+    // A stored value of the wrong kind (a blob: a number given to a text
+    // column is stored as text) fails the whole list, naming the column.
+    struct Broken {
+        const char* change;
+        std::function<Result<std::size_t>()> list;
+        const char* error;
+    } broken[] = {
+        {"UPDATE client_portal_esign_pending SET signed_at = x'01' WHERE id = 'e3'",
+         [&]() -> Result<std::size_t> {
+             TB_TRY(auto l, list_portal_esign_documents(db, "m1"));
+             return l.size();
+         },
+         "Invalid column type Blob at index: 2, name: signed_at"},
+        {"UPDATE sync_outbox SET payload_json = x'00' WHERE id = 'o2'",
+         [&]() -> Result<std::size_t> {
+             TB_TRY(auto l, list_pending_outbox_entries(db));
+             return l.size();
+         },
+         "Invalid column type Blob at index: 4, name: payload_json"},
+        {"UPDATE firm_auth_tokens SET last_used_at = x'02' WHERE id = 't1'",
+         [&]() -> Result<std::size_t> {
+             TB_TRY(auto l, list_firm_auth_tokens(db, "firm-default"));
+             return l.size();
+         },
+         "Invalid column type Blob at index: 5, name: last_used_at"},
+    };
+    for (const auto& k : broken) {
+        ASSERT_TRUE(db.exec_batch(k.change).ok()) << k.change;
+        auto r = k.list();
+        ASSERT_FALSE(r.ok()) << k.change;
+        EXPECT_EQ(r.error().message(), std::string("Database error: ") + k.error);
+    }
     c->reset();
     std::filesystem::remove_all(dir);
 }

@@ -69,7 +69,7 @@ TEST(Statement, BindFailuresAreErrors) {
     auto c = scratch();
     auto r = c->execute("UPDATE t SET name = ?1 WHERE id = ?2", std::string("x"), 1, 99);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().message(), "Database error: column index out of range");
+    EXPECT_EQ(r.error().message(), "Database error: Wrong number of parameters passed to query. Got 3, needed 2");
     auto names = c->query_all<std::string>(kAll, [](const Row& x) { return x.text(1); });
     EXPECT_EQ(names.value(), (std::vector<std::string>{"a", "b", "c"}));  // nothing ran
 }

@@ -12,11 +12,6 @@ using profiles::AuthToken;
 
 namespace {
 
-Result<AuthToken> map_token_row(const db::Row& r) {
-    return db::read_record<AuthToken, std::string, std::string, std::string, std::string, std::string,
-                           std::optional<std::string>, std::optional<std::string>>(r);
-}
-
 // "qbr_" and 32 hex digits laid out as a version-4 UUID without hyphens,
 // every random bit from the secure source.
 Result<std::string> new_plain_token() {
@@ -29,11 +24,16 @@ Result<std::string> new_plain_token() {
 
 }  // namespace
 
+// Read through the one row list of the firm's tokens, which never reads a
+// token's hash.
 Result<std::vector<AuthToken>> list_firm_tokens(db::Connection& c, std::string_view firm_id) {
-    return db::read_rows<AuthToken>(c, 
-        "SELECT id, label, token_prefix, scopes, created_at, last_used_at, revoked_at FROM firm_auth_tokens "
-        "WHERE firm_id = ?1 ORDER BY created_at DESC, rowid DESC",
-        map_token_row, firm_id);
+    TB_TRY(auto rows, db::list_firm_auth_tokens(c, firm_id));
+    std::vector<AuthToken> out;
+    out.reserve(rows.size());
+    for (auto& t : rows)
+        out.push_back(AuthToken{std::move(t.id), std::move(t.label), std::move(t.token_prefix), std::move(t.scopes),
+                                std::move(t.created_at), std::move(t.last_used_at), std::move(t.revoked_at)});
+    return out;
 }
 
 Result<NewFirmToken> make_firm_token(const profiles::CreateAuthTokenInput& input) {
