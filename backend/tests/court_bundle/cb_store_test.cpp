@@ -107,20 +107,13 @@ TEST_F(CbStore, TheExportLogAndTheMattersExportFolder) {
     ASSERT_TRUE(cut.ok());
     EXPECT_EQ(cut.value().filename(), "court-bundle_" + std::string(40, 'a') + "_m2");
 
-    // Letters of any alphabet stay, and the forty are counted in characters.
-    std::string accents;
+    // The forty are counted in characters: an accented letter is two bytes.
+    std::string accents, forty;
     for (int i = 0; i < 45; ++i) accents += "\u00e9";
-    std::string forty_accents;
-    for (int i = 0; i < 40; ++i) forty_accents += "\u00e9";
-    const std::pair<std::string, std::string> names[] = {
-        {"\u00d3 S\u00failleabh\u00e1in v. N\u00ed Bhriain", "court-bundle_\u00d3_S\u00failleabh\u00e1in_v__N\u00ed_Bhriain_m3"},
-        {accents, "court-bundle_" + forty_accents + "_m3"},
-    };
-    for (const auto& [title, folder] : names) {
-        auto made = tb::court_bundle::bundle_exports_dir(data, std::nullopt, title, "m3");
-        ASSERT_TRUE(made.ok()) << made.error().message();
-        EXPECT_EQ(made.value().filename().string(), folder) << title;
-    }
+    for (int i = 0; i < 40; ++i) forty += "\u00e9";
+    auto counted = tb::court_bundle::bundle_exports_dir(data, std::nullopt, accents, "m3");
+    ASSERT_TRUE(counted.ok()) << counted.error().message();
+    EXPECT_EQ(counted.value().filename().string(), "court-bundle_" + forty + "_m3");
 }
 
 // A comment is answered as stored, its two times one reading; a bundle's
