@@ -493,6 +493,33 @@ TEST_F(CbCommands, EqualScoresComeNewestFirstAndAnyBundleKeepsItsDocumentsOut) {
     EXPECT_NE(older, newer);
 }
 
+// Only the matter's own documents still in its document room are proposed,
+// an earlier version of one among them; a matter in the bin is not found.
+TEST_F(CbCommands, SuggestionsComeFromTheMattersOwnLiveDocuments) {
+    auto suggested = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : ok("bundle_suggest_documents", {{"matterId", matter_id_}})) out.push_back(s["matter_file_id"]);
+        return out;
+    };
+    EXPECT_EQ(suggested(), std::vector<std::string>{});
+    auto upload = [&](const std::string& matter, const std::string& name) {
+        return ok("upload_matter_file", {{"input", {{"matter_id", matter}, {"source_path", write_pdf(name, 1)},
+                                                    {"category", "general"}}}})["id"]
+            .get<std::string>();
+    };
+    const std::string other = new_matter("Kelly v. Doyle", "KD-0200", "other");
+    const std::string affidavit = upload(matter_id_, "Affidavit of Means.pdf");
+    const std::string earlier = upload(matter_id_, "Defence (first draft).pdf");
+    const std::string removed = upload(matter_id_, "Expert report.pdf");
+    upload(other, "Notice of Motion.pdf");
+    exec("UPDATE matter_files SET is_current = 0 WHERE id = ?1", earlier);
+    exec("UPDATE matter_files SET deleted_at = '2026-03-02T09:15:00+00:00' WHERE id = ?1", removed);
+    EXPECT_EQ(suggested(), (std::vector<std::string>{affidavit, earlier}));
+
+    exec("UPDATE matters SET deleted_at = '2026-03-02T09:15:00+00:00' WHERE id = ?1", matter_id_);
+    EXPECT_EQ(fail("bundle_suggest_documents", {{"matterId", matter_id_}}), "Not found: Matter not found: " + matter_id_);
+}
+
 TEST_F(CbCommands, RedactionAreasMustLieOnThePage) {
     const std::string three = write_pdf("Statement.pdf", 3);
     json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three}}});

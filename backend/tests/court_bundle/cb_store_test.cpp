@@ -106,6 +106,14 @@ TEST_F(CbStore, TheExportLogAndTheMattersExportFolder) {
     auto cut = tb::court_bundle::bundle_exports_dir(data, (outside_.path() / "out").string(), fifty, "m2");
     ASSERT_TRUE(cut.ok());
     EXPECT_EQ(cut.value().filename(), "court-bundle_" + std::string(40, 'a') + "_m2");
+
+    // The forty are counted in characters: an accented letter is two bytes.
+    std::string accents, forty;
+    for (int i = 0; i < 45; ++i) accents += "\u00e9";
+    for (int i = 0; i < 40; ++i) forty += "\u00e9";
+    auto counted = tb::court_bundle::bundle_exports_dir(data, std::nullopt, accents, "m3");
+    ASSERT_TRUE(counted.ok()) << counted.error().message();
+    EXPECT_EQ(counted.value().filename().string(), "court-bundle_" + forty + "_m3");
 }
 
 // A comment is answered as stored, its two times one reading; a bundle's
