@@ -2,7 +2,8 @@
 // Browser test of the inheritance tax tool on a fresh data folder: "Start
 // estate case" opens a probate matter on its workspace; an empty estate on a
 // matter with a contract for sale takes the contract's property, also when
-// the contract is entered after the empty estate was first shown; a beneficiary and an
+// the contract is entered after the empty estate was first shown, and says
+// it is importing while it asks, a failed answer changing nothing; a beneficiary and an
 // asset typed on the Estate tab (its value box empty while the value is 0)
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
 // €2,000 and €1,500 use the whole €3,000 exemption on the tracker; a gift's
@@ -148,6 +149,38 @@ await h.main(async () => {
       return JSON.stringify(assets) === JSON.stringify([['12 Oak Avenue, Ranelagh, Dublin 6', 485000]])
     }, () => `the contract's property to be stored as the estate's one asset (it holds ${JSON.stringify(assets)})`, 15_000)
     return true
+  })
+
+  // While the linked tools are asked the Overview says so; an answer that
+  // fails is let pass: no message, and the empty estate stays as it was.
+  await h.check('while the linked tools are asked the overview says it is importing, and a failed answer changes nothing and says nothing', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const created = await h.invoke('create_matter', {
+      input: { title: 'Estate of Nuala de Búrca', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+    const id = created.value.id
+    const before = (await h.invoke('it_get_detail', { matterId: id })).value
+    const held = []
+    await page.route('**/invoke/it_get_matter_context', (r) => held.push(r))
+    try {
+      await h.dismissToasts()
+      await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+      await waitFor(() => held.length === 1, 'the linked tools to be asked')
+      const importing = workspace.getByRole('status').filter({ hasText: 'Importing context from linked tools\u2026' })
+      await importing.waitFor()
+      await held.shift().fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+      await importing.waitFor({ state: 'hidden' })
+      await h.atRest('the overview to settle after the failed answer')
+      const toasts = await page.locator('[data-sonner-toast]').count()
+      const shown = (await workspace.getByTestId('it-deceased').innerText()).trim()
+      const after = (await h.invoke('it_get_detail', { matterId: id })).value
+      const same = JSON.stringify(after.assets) === JSON.stringify(before.assets) && after.deceased.full_name === before.deceased.full_name
+      return { pass: toasts === 0 && shown === '\u2014' && same, detail: `toasts ${toasts}, deceased shown ${JSON.stringify(shown)}, estate unchanged ${same}` }
+    } finally {
+      await page.unroute('**/invoke/it_get_matter_context')
+      for (const r of held.splice(0)) await r.continue().catch(() => {})
+    }
   })
 
   // An export the calculation holds back says which error holds it back.

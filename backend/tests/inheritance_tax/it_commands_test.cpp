@@ -360,6 +360,42 @@ TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
               "Not found: Matter not found: nope");
 }
 
+// Nothing looks for copies: each import adds the matter's gifts again, a
+// matter with no estate stored adds none (and stores no estate), and a gift
+// deleted twice is gone both times.
+TEST_F(ItGifts, EachImportAddsTheGiftsAgainAndAnEstateNeverStoredAddsNone) {
+    const std::string never = make_matter("Never opened");
+    EXPECT_EQ(ok("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", never}}), json::array());
+    EXPECT_EQ(stored_rows(never), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 0);
+
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["lifetime_gifts"] = json::parse(R"([
+        {"id":"l1","donor_name":"Seán","beneficiary_name":"Aoife","gift_date":"2024-01-05","value":2000,"small_gift_exemption_applied":true},
+        {"id":"l2","donor_name":"Seán","beneficiary_name":"Aoife","gift_date":"2023-06-05","value":1500,"small_gift_exemption_applied":false},
+        {"id":"l3","donor_name":"Seán","beneficiary_name":"Cian","gift_date":"2025-03-01","value":900,"small_gift_exemption_applied":false}])");
+    save_detail(d);
+    const json first = ok("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}});
+    const json again = ok("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}});
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(first[i]["id"], again[i]["id"]);
+        EXPECT_EQ(first[i]["gift_date"], again[i]["gift_date"]);  // in the estate's order
+        EXPECT_EQ(again[i]["donor_id_hint"], nullptr);
+    }
+    const json listed = ok("it_list_gifts", {{"profileId", "profile-a"}});
+    ASSERT_EQ(listed.size(), 6u);
+    EXPECT_EQ(listed[0]["gift_date"], "2025-03-01");  // newest first
+    EXPECT_EQ(listed[5]["gift_date"], "2023-06-05");
+
+    const json gone = first[0]["id"];
+    EXPECT_EQ(ok("it_delete_gift", {{"giftId", gone}}), nullptr);
+    EXPECT_EQ(ok("it_delete_gift", {{"giftId", gone}}), nullptr);
+    EXPECT_EQ(ok("it_list_gifts", {{"profileId", "profile-a"}}).size(), 5u);
+}
+
 TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
     const std::string bare = make_matter("Bare");
     json core = ok("it_get_matter_context", {{"matterId", bare}});

@@ -315,6 +315,69 @@ TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
     EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);
 }
 
+// An estate with nobody to inherit yet still makes its package: each
+// summary prints its table's headings with no rows under them, and a matter
+// with no reference (none, blanks, or empty) is named by its title alone.
+TEST_F(ItExport, AnEstateWithNoBeneficiariesPrintsItsHeadingsAndAMatterWithoutAReferenceItsTitle) {
+    const std::string id = make_matter("Estate");
+    get_detail(id);
+    const std::string disclaimer = ok("it_get_settings")["disclaimer_text"];
+    for (const char* reference : {"NULL", "''", "'   '"}) {
+        exec(std::string("UPDATE matters SET reference = ") + reference + " WHERE id = ?1", id);
+        auto zip = unzip(read_file(ok("it_export_zip", {{"matterId", id}})["path"].get<std::string>()));
+        const std::string shown = pdf_text(entry(zip, "Grant_Application_Support.pdf"));
+        EXPECT_NE(shown.find("Beneficiary Gross Taxable CAT"), std::string::npos) << reference << ": " << shown;
+        EXPECT_EQ(shown.find("Estate ("), std::string::npos) << reference << ": " << shown;
+        // The estate's own two figures are its only amounts: no row follows the headings.
+        std::size_t euros = 0;
+        for (auto at = shown.find("\xE2\x82\xAC"); at != std::string::npos; at = shown.find("\xE2\x82\xAC", at + 1)) ++euros;
+        EXPECT_EQ(euros, 2u) << reference << ": " << shown;
+
+        const auto paragraphs = docx_paragraphs(entry(zip, "CAT_Summary.docx"));
+        ASSERT_EQ(paragraphs.size(), 6u) << reference;
+        EXPECT_EQ(paragraphs[2], "Estate") << reference;
+        EXPECT_EQ(paragraphs[4], "Gross estate: \xE2\x82\xAC" "0.00 | Total CAT: \xE2\x82\xAC" "0.00");
+        EXPECT_EQ(paragraphs[5], disclaimer);
+
+        const std::string html = ok("it_get_preview_html", {{"matterId", id}})["html"];
+        EXPECT_NE(html.find("<tbody></tbody>"), std::string::npos) << html;
+        EXPECT_NE(html.find("<strong>Matter:</strong> Estate</p>"), std::string::npos) << reference << ": " << html;
+    }
+}
+
+// The firm's export folder comes first, the tool's own only when the firm
+// names none; the matter's folder keeps its title's first 40 characters
+// (letters beyond ASCII count as one each). The default export folder the
+// workspace offers is the firm's, whatever the tool's own says.
+TEST_F(ItExport, TheFirmsFolderComesFirstThenTheToolsOwn) {
+    const std::string firms = (outside_.path() / "firm").string();
+    const std::string own = (outside_.path() / "estates").string();
+    const std::string title = "\xC3\x81" + std::string(39, 'b') + std::string(10, 'c');  // 50 letters
+    const std::string id = make_matter(title);
+    get_detail(id);
+    const std::string folder = "inheritance-tax_\xC3\x81" + std::string(39, 'b') + "_" + id;
+    json settings = ok("it_get_settings");
+    settings["export_folder_path"] = own;
+    ok("it_save_settings", {{"settings", settings}});
+    struct Case {
+        std::string firm_folder;  // the firm's setting, as stored
+        std::string base;         // the folder the export lands under
+    } cases[] = {{firms, firms}, {"", own}, {"   ", own}};
+    for (const auto& k : cases) {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             k.firm_folder);
+        json r = ok("it_export_document", {{"matterId", id}, {"exportType", "grant_support_pdf"}});
+        EXPECT_EQ(fs::path(r["path"].get<std::string>()), fs::path(k.base) / folder / "Grant_Application_Support.pdf")
+            << "firm folder \"" << k.firm_folder << "\"";
+    }
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'", firms);
+    const json offered = ok("it_get_default_exports_path");
+    settings["export_folder_path"] = nullptr;
+    ok("it_save_settings", {{"settings", settings}});
+    EXPECT_EQ(ok("it_get_default_exports_path"), offered);
+    EXPECT_EQ(fs::path(offered.get<std::string>()), fs::path(firms));
+}
+
 // A summary's file name follows its bare key; the package's manifest lists
 // its documents, the matter, the rules in force and the tool, keys sorted.
 TEST(ItExportNames, FileNamesFollowTheBareKeyAndThePackageManifestIsCompact) {
