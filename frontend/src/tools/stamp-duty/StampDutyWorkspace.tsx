@@ -123,6 +123,12 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
         </div>
       </div>
 
+      {/* A failed read is no answer: it must not pass for a case with nothing to import. */}
+      {context.isError && !context.data && (
+        <p role="alert" data-testid="sd-context-unread" className="rounded-md border border-dashed p-3 text-sm text-destructive">
+          Linked case data could not be read: {errorText(context.error, 'no reason was given')}
+        </p>
+      )}
       {firstSource && firstSource.source_tool !== 'core' && (
         <Card data-testid="sd-import-card">
           <CardContent className="flex flex-wrap items-center justify-between gap-3 pt-6">
