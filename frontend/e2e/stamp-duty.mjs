@@ -4,6 +4,7 @@
 // duty at once, finds the edit saved, imports the case file's facts, sets
 // the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, exports the package, switches to the simple view,
+// is told why when the file's document or case data cannot be read,
 // opens a file whose stored calculation claims the vacant-home "relief" (no
 // exemption: the standard duty stands, and the screens say the grant does
 // not change stamp duty), then uses the quick calculator, whose input
@@ -189,6 +190,36 @@ await h.main(async () => {
     await toast.waitFor()
     const text = await toast.innerText()
     if (text.trim() !== 'Export failed') throw new Error(text)
+    return true
+  })
+
+  // A read that fails is told in the back end's words: the document's would
+  // otherwise leave the loading placeholder for good, the case data's would
+  // pass for a case with nothing to import.
+  const unreadable = [
+    ['sd_get_detail', 'The stamp duty calculation could not be read: '],
+    ['sd_get_matter_context', 'Linked case data could not be read: '],
+  ]
+  await h.check('a stamp duty document or case data that cannot be read is told, with the reason', async () => {
+    if (!fresh.ok) throw new Error(fresh.error)
+    const reason = 'A saved record could not be read: missing field `meta`'
+    for (const [command, words] of unreadable) {
+      const route = `**/invoke/${command}`
+      await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+      try {
+        // Opened afresh: the address alone changes only the part after "#".
+        await h.goto(`/matters/${fresh.value.id}/overview?tool=stamp-duty`)
+        await page.reload()
+        await h.signInIfAsked()
+        await page.getByRole('alert').filter({ hasText: `${words}${reason}` }).waitFor()
+      } finally {
+        await page.unroute(route)
+      }
+    }
+    await page.reload()
+    await h.signInIfAsked()
+    await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
+    if (await page.getByRole('alert').filter({ hasText: 'could not be read' }).count()) throw new Error('a failure is still told once read')
     return true
   })
 

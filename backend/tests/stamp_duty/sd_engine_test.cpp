@@ -388,6 +388,16 @@ std::vector<EngineCase> engine_cases() {
          {{"young_trained_farmer", 100000}}, "Consideration",
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to the \xE2\x82\xAC" "100000.00 State aid "
           "limit; the rest of the duty is charged"}},
+        // Listed twice, the relief is processed twice, but the limit is the
+        // farmer's for life: the second pass finds it used up by the first.
+        {"young trained farmer listed twice takes the limit off once",
+         [&] {
+             json in = young_farmer(2000000, 0);
+             in["reliefs"] = {"young_trained_farmer", "young_trained_farmer"};
+             return in;
+         }(),
+         "2024-01-01", {{kFlat, 2e6, 150000}}, 150000, 50000, {"disclaimer", "ytf_state_aid", "ytf_state_aid"},
+         "2024-02-14", {{"young_trained_farmer", 100000}, {"young_trained_farmer", 0}}},
         // EUR 4m: 300,000 - 100,000 = 200,000, a large duty.
         {"young trained farmer at 4m, capped at 100,000", young_farmer(4000000, 0),
          "2026-06-01", {{kFlat, 4e6, 300000}}, 300000, 200000, {"disclaimer", "high_duty_amount", "ytf_state_aid"},

@@ -30,6 +30,7 @@ import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importCon
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
 import { failToast, fixedToast } from '../../lib/failToast'
+import { errorText } from '../../lib/errorText'
 import { sourceToolName } from '../../lib/sourceToolName'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 
@@ -47,7 +48,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
   const navigate = useNavigate()
   const [tab, setTab] = useState<Tab>('calculator')
-  const { value: detail, status, savedAt, load, edit } = useStampDutyDocument(matterId)
+  const { value: detail, status, savedAt, load, edit, loadError } = useStampDutyDocument(matterId)
   const context = useStampDutyContext(matterId)
   const rates = useRateTable()
 
@@ -90,6 +91,11 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
     onError: (err) => fixedToast('Export failed', err),
   })
 
+  // A read that failed never brings the document: the placeholder would
+  // stand for good, so the reason is told in its place.
+  if (!detail && loadError) {
+    return <p role="alert" data-testid="sd-load-failed" className="rounded-md border border-dashed p-6 text-sm text-destructive">The stamp duty calculation could not be read: {errorText(loadError, 'no reason was given')}</p>
+  }
   if (!detail || !view) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />
 
   const simple = detail.meta.simple_view
@@ -117,6 +123,12 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
         </div>
       </div>
 
+      {/* A failed read is no answer: it must not pass for a case with nothing to import. */}
+      {context.isError && !context.data && (
+        <p role="alert" data-testid="sd-context-unread" className="rounded-md border border-dashed p-3 text-sm text-destructive">
+          Linked case data could not be read: {errorText(context.error, 'no reason was given')}
+        </p>
+      )}
       {firstSource && firstSource.source_tool !== 'core' && (
         <Card data-testid="sd-import-card">
           <CardContent className="flex flex-wrap items-center justify-between gap-3 pt-6">

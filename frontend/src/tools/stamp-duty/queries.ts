@@ -30,5 +30,5 @@ export function useRateTable() {
 export function useStampDutyDocument(matterId: string) {
   const read = useCallback(() => sd.getDetail(matterId), [matterId])
   const doc = useStoredDocument<StampDutyDetail>({ queryKey: stampDutyKeys.detail(matterId), read, save: sd.saveDetail, delayMs: SAVE_DELAY_MS, enabled: !!matterId })
-  return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, load: doc.replace, savedAt: doc.savedAt }
+  return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, load: doc.replace, savedAt: doc.savedAt, loadError: doc.loadError }
 }

@@ -167,6 +167,13 @@ describe('the context import', () => {
     expect(again.meta.execution_date).toBe('2026-06-30')
   })
 
+  it.each([[''], ['   ']])('adds no transferee for a first buyer of %j, and a later import names one', (blank) => {
+    const d = importContext(doc(), context({ buyers: [blank, 'Bob'] }), () => 'new')
+    expect(d.parties).toEqual([])
+    const named = importContext(d, context({ buyers: [' Ann '] }), () => 'new')
+    expect(named.parties.map((p) => [p.role, p.full_name])).toEqual([['transferee', 'Ann']])
+  })
+
   it('takes the property, the transferee and the date without a primary scenario', () => {
     const d = importContext(doc([]), context({ consideration: 1, property_address: '4 Pier Road', buyers: ['Ann'], execution_date: '2026-06-30' }), () => 'new')
     expect(d.scenarios).toEqual([])

@@ -327,8 +327,11 @@ export function importContext(d: StampDutyDetail, c: StampDutyContextSource, id:
   })
   if (c.property_address && next.properties.length === 0)
     next = { ...next, properties: [{ id: id(), address: c.property_address, county: null, eircode: null, folio_number: null }] }
-  if (c.buyers.length > 0 && !next.parties.some((p) => p.role === 'transferee'))
-    next = { ...next, parties: [...next.parties, { id: id(), role: 'transferee', full_name: c.buyers[0], pps_number: null, address: null, relationship: null }] }
+  // A first buyer of blanks is no name: a transferee made of it would
+  // address the letter "Dear ," and keep a later import from naming one.
+  const buyer = c.buyers[0]?.trim()
+  if (buyer && !next.parties.some((p) => p.role === 'transferee'))
+    next = { ...next, parties: [...next.parties, { id: id(), role: 'transferee', full_name: buyer, pps_number: null, address: null, relationship: null }] }
   if (c.execution_date) next = { ...next, meta: { ...next.meta, execution_date: c.execution_date } }
   return next
 }

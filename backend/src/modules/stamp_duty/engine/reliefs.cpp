@@ -322,6 +322,10 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
     ReliefOutcome out;
     out.duty = duty;
     const ReliefAnswers& a = input.relief_answers;
+    // The State aid a young trained farmer has had, this relief's own grant
+    // counted in as it is given: a code listed twice is processed twice, but
+    // never takes off the farmer's lifetime limit a second time.
+    ReliefAnswers young_farmer_aid = a;
     for (ReliefCode code : input.reliefs) {
         if (!relief_eligible(code, input, deed_day)) continue;
         double next = 0.0;
@@ -332,8 +336,10 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
                 description = "Consanguinity relief \xE2\x80\x94 1% rate on qualifying land transfer";
                 break;
             case ReliefCode::young_trained_farmer: {
-                YoungFarmerRelief ytf = young_farmer_relief(out.duty, a, deed_day);
+                YoungFarmerRelief ytf = young_farmer_relief(out.duty, young_farmer_aid, deed_day);
                 next = ytf.duty;
+                young_farmer_aid.young_farmer_aid_received =
+                    young_farmer_aid.young_farmer_aid_received.value_or(0.0) + std::max(out.duty - next, 0.0);
                 description = std::move(ytf.description);
                 break;
             }

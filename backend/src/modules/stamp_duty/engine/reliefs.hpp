@@ -5,7 +5,8 @@
 // then 0), and the notes that tell the user which claimed reliefs lack their
 // answers, cannot apply to this instrument, or carry a scheme notice. A code
 // listed twice is applied twice; young trained farmer relief takes off the
-// running duty only up to the State aid left to the farmer. Every figure a
+// running duty only up to the State aid left to the farmer, what it took off
+// the first time counting as aid had the second. Every figure a
 // relief sets is a duty as charged, in whole euros. A relief with an end date is decided by
 // `deed_day`, the deed's execution date: after its last day it is neither
 // applied nor left silent, one red notice saying it ended.
