@@ -10,6 +10,7 @@
 #include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -632,6 +633,34 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     ASSERT_FALSE(relative.ok());
     EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
     EXPECT_FALSE(std::filesystem::exists("Exports"));
+}
+
+// With no firm export folder set, the exports go under the builder's own
+// folder from its settings row, while the save location the export screen
+// shows stays the shared default under the profile folder; a relative own
+// folder is refused in words and nothing is made for it.
+TEST_F(PraDetailCommands, WithoutTheFirmsFolderTheBuildersOwnIsUsedAndTheDefaultIgnoresIt) {
+    const std::filesystem::path profile = outside_.path() / "profile";
+    const std::filesystem::path own = outside_.path() / "registry lodgements";
+    const ScopedEnv env("USERPROFILE", profile.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', NULL) WHERE id = 'default'");
+    exec("UPDATE pra_settings SET export_folder_path = ?1 WHERE id = 'default'", "  " + own.string() + " ");
+    const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
+    EXPECT_EQ(folder, (own / (matter_id_ + "_Purchase_of_4_Elm_Row")).string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    const json pdf = ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    EXPECT_EQ(std::filesystem::path(pdf["file_path"].get<std::string>()).parent_path().string(), folder);
+    const std::filesystem::path shown = profile / "Documents" / "Tollbrae" / "Exports";
+    EXPECT_EQ(ok("pra_get_default_exports_path"), shown.string());
+    EXPECT_TRUE(std::filesystem::is_directory(shown));
+
+    exec("UPDATE pra_settings SET export_folder_path = 'Lodgements' WHERE id = 'default'");
+    EXPECT_EQ(fail("pra_get_export_folder", {{"matterId", matter_id_}}),
+              "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
+    EXPECT_EQ(fail("pra_export_docx", {{"matterId", matter_id_}}),
+              "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
+    EXPECT_FALSE(std::filesystem::exists("Lodgements"));
+    EXPECT_EQ(ok("pra_get_default_exports_path"), shown.string());
 }
 
 }  // namespace
