@@ -635,6 +635,58 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     EXPECT_FALSE(std::filesystem::exists("Exports"));
 }
 
+// The firm record the documents print from: the settings' firm section as
+// stored (not trimmed), a second address line and a website only when they
+// are not empty, the branding's logo, the builder's row's letter and fee
+// note, built now and local; and stored paths taken under the data folder
+// unless they are full.
+TEST_F(PraDetailCommands, TheFirmRecordIsTheSettingsFirmWithTheBrandingAndTheBuildersRow) {
+    auto firm = [&] {
+        auto db = state_->lock_db();
+        EXPECT_TRUE(db.ok());
+        auto r = tb::pra::get_pra_settings(db.value().conn(), dir_.path());
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+        return r.ok() ? r.value() : tb::pra::PraFirmSettings{};
+    };
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '  Kilbride & Co ', "
+         "'$.firm.address_line2', '', '$.firm.website', '', '$.firm.city', 'Galway') WHERE id = 'default'");
+    const auto before = std::chrono::system_clock::now();
+    auto f = firm();
+    EXPECT_EQ(f.id, "default");
+    EXPECT_EQ(f.firm_name, "  Kilbride & Co ");
+    EXPECT_EQ(f.address_line1, "1 Main Street");
+    EXPECT_EQ(f.city, "Galway");
+    EXPECT_EQ(f.address_line2, std::nullopt);
+    EXPECT_EQ(f.website, std::nullopt);
+    EXPECT_EQ(f.cover_letter_template,
+              "Dear Sir/Madam,\n\nPlease find enclosed the application documents for the above matter.\n\n"
+              "Yours faithfully,");
+    EXPECT_EQ(f.default_fee_note, std::nullopt);
+    EXPECT_EQ(f.export_folder_path, export_dir_);
+    EXPECT_GE(f.created_at.to_sys(), before);
+    EXPECT_EQ(f.updated_at, f.created_at);
+    EXPECT_EQ(f.sync, tb::pra::SyncMeta{});
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line2', 'Unit 4', '$.firm.website', "
+         "'kilbride.ie') WHERE id = 'default'");
+    exec("UPDATE branding SET logo_path = 'data/branding/logo.png'");
+    exec("UPDATE pra_settings SET default_fee_note = 'Fee: 130.00' WHERE id = 'default'");
+    f = firm();
+    EXPECT_EQ(f.address_line2, "Unit 4");
+    EXPECT_EQ(f.website, "kilbride.ie");
+    EXPECT_EQ(f.logo_path, "data/branding/logo.png");
+    EXPECT_EQ(f.default_fee_note, "Fee: 130.00");
+
+    const std::filesystem::path full = outside_.path() / "crest.png";
+    const std::pair<std::optional<std::string>, std::optional<std::filesystem::path>> paths[] = {
+        {std::nullopt, std::nullopt},
+        {"data/branding/logo.png", dir_.path() / "data/branding/logo.png"},
+        {full.string(), full},
+    };
+    for (const auto& [stored, resolved] : paths)
+        EXPECT_EQ(tb::pra::resolve_pra_file_path(dir_.path(), stored), resolved) << stored.value_or("(absent)");
+}
+
 // With no firm export folder set, the exports go under the builder's own
 // folder from its settings row, while the save location the export screen
 // shows stays the shared default under the profile folder; a relative own
