@@ -676,6 +676,12 @@ TEST_F(PraDetailCommands, TheFirmRecordIsTheSettingsFirmWithTheBrandingAndTheBui
     EXPECT_EQ(f.website, "kilbride.ie");
     EXPECT_EQ(f.logo_path, "data/branding/logo.png");
     EXPECT_EQ(f.default_fee_note, "Fee: 130.00");
+    // Without the builder's row the letter and the fee note are absent.
+    exec("DELETE FROM pra_settings");
+    f = firm();
+    EXPECT_EQ(f.cover_letter_template, std::nullopt);
+    EXPECT_EQ(f.default_fee_note, std::nullopt);
+    EXPECT_EQ(f.firm_name, "  Kilbride & Co ");
 
     const std::filesystem::path full = outside_.path() / "crest.png";
     const std::pair<std::optional<std::string>, std::optional<std::filesystem::path>> paths[] = {
