@@ -8,7 +8,8 @@
 // (the status beside the title reads "All changes saved" before any edit and
 // "Saved" with the day and time after a save), previews the registration
 // (the preview's header leading to the export page, whose header leads back
-// to the case), exports the PDF set and the package (filed with the matter's documents), sees a failed export
+// to the case), sees the save location the back end answers (and why, when it
+// cannot be worked out), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
 // A refused "Load sample" says so in the tool's words. Each step checks the back end too. Ends with `N passed, N failed`.
@@ -215,6 +216,25 @@ await h.main(async () => {
     const files = (await h.invoke('list_matter_files', { matterId })).value
     if (!files.some((f) => f.category === 'pra' && f.source_tool === 'pra-builder')) throw new Error(`not filed: ${JSON.stringify(files)}`)
     await h.shot('pra-export')
+    return true
+  })
+
+  await h.check('the save location is the folder the back end answers, and one that cannot be worked out says why', async () => {
+    const answered = (await h.invoke('pra_get_default_exports_path')).value
+    const location = exp.getByTestId('pra-save-location')
+    await location.filter({ hasText: answered }).waitFor()
+    const reason = 'Export folder: there is no home folder to hold it. Choose an export folder in Settings.'
+    await page.route('**/invoke/pra_get_default_exports_path', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await page.reload()
+      await location.filter({ hasText: `The save location could not be read: ${reason}` }).waitFor()
+      const said = (await location.innerText()).trim()
+      if (said.includes('Default folder') || said.includes(answered)) throw new Error(`the save location reads ${JSON.stringify(said)}`)
+    } finally {
+      await page.unroute('**/invoke/pra_get_default_exports_path')
+    }
+    await page.reload()
+    await location.filter({ hasText: answered }).waitFor()
     return true
   })
 

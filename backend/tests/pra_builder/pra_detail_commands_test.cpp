@@ -10,6 +10,7 @@
 #include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -632,6 +633,92 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     ASSERT_FALSE(relative.ok());
     EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
     EXPECT_FALSE(std::filesystem::exists("Exports"));
+}
+
+// The firm record the documents print from: the settings' firm section as
+// stored (not trimmed), a second address line and a website only when they
+// are not empty, the branding's logo, the builder's row's letter and fee
+// note, built now and local; and stored paths taken under the data folder
+// unless they are full.
+TEST_F(PraDetailCommands, TheFirmRecordIsTheSettingsFirmWithTheBrandingAndTheBuildersRow) {
+    auto firm = [&] {
+        auto db = state_->lock_db();
+        EXPECT_TRUE(db.ok());
+        auto r = tb::pra::get_pra_settings(db.value().conn(), dir_.path());
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+        return r.ok() ? r.value() : tb::pra::PraFirmSettings{};
+    };
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '  Kilbride & Co ', "
+         "'$.firm.address_line2', '', '$.firm.website', '', '$.firm.city', 'Galway') WHERE id = 'default'");
+    const auto before = std::chrono::system_clock::now();
+    auto f = firm();
+    EXPECT_EQ(f.id, "default");
+    EXPECT_EQ(f.firm_name, "  Kilbride & Co ");
+    EXPECT_EQ(f.address_line1, "1 Main Street");
+    EXPECT_EQ(f.city, "Galway");
+    EXPECT_EQ(f.address_line2, std::nullopt);
+    EXPECT_EQ(f.website, std::nullopt);
+    EXPECT_EQ(f.cover_letter_template,
+              "Dear Sir/Madam,\n\nPlease find enclosed the application documents for the above matter.\n\n"
+              "Yours faithfully,");
+    EXPECT_EQ(f.default_fee_note, std::nullopt);
+    EXPECT_EQ(f.export_folder_path, export_dir_);
+    EXPECT_GE(f.created_at.to_sys(), before);
+    EXPECT_EQ(f.updated_at, f.created_at);
+    EXPECT_EQ(f.sync, tb::pra::SyncMeta{});
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line2', 'Unit 4', '$.firm.website', "
+         "'kilbride.ie') WHERE id = 'default'");
+    exec("UPDATE branding SET logo_path = 'data/branding/logo.png'");
+    exec("UPDATE pra_settings SET default_fee_note = 'Fee: 130.00' WHERE id = 'default'");
+    f = firm();
+    EXPECT_EQ(f.address_line2, "Unit 4");
+    EXPECT_EQ(f.website, "kilbride.ie");
+    EXPECT_EQ(f.logo_path, "data/branding/logo.png");
+    EXPECT_EQ(f.default_fee_note, "Fee: 130.00");
+    // Without the builder's row the letter and the fee note are absent.
+    exec("DELETE FROM pra_settings");
+    f = firm();
+    EXPECT_EQ(f.cover_letter_template, std::nullopt);
+    EXPECT_EQ(f.default_fee_note, std::nullopt);
+    EXPECT_EQ(f.firm_name, "  Kilbride & Co ");
+
+    const std::filesystem::path full = outside_.path() / "crest.png";
+    const std::pair<std::optional<std::string>, std::optional<std::filesystem::path>> paths[] = {
+        {std::nullopt, std::nullopt},
+        {"data/branding/logo.png", dir_.path() / "data/branding/logo.png"},
+        {full.string(), full},
+    };
+    for (const auto& [stored, resolved] : paths)
+        EXPECT_EQ(tb::pra::resolve_pra_file_path(dir_.path(), stored), resolved) << stored.value_or("(absent)");
+}
+
+// With no firm export folder set, the exports go under the builder's own
+// folder from its settings row, while the save location the export screen
+// shows stays the shared default under the profile folder; a relative own
+// folder is refused in words and nothing is made for it.
+TEST_F(PraDetailCommands, WithoutTheFirmsFolderTheBuildersOwnIsUsedAndTheDefaultIgnoresIt) {
+    const std::filesystem::path profile = outside_.path() / "profile";
+    const std::filesystem::path own = outside_.path() / "registry lodgements";
+    const ScopedEnv env("USERPROFILE", profile.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', NULL) WHERE id = 'default'");
+    exec("UPDATE pra_settings SET export_folder_path = ?1 WHERE id = 'default'", "  " + own.string() + " ");
+    const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
+    EXPECT_EQ(folder, (own / (matter_id_ + "_Purchase_of_4_Elm_Row")).string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    const json pdf = ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    EXPECT_EQ(std::filesystem::path(pdf["file_path"].get<std::string>()).parent_path().string(), folder);
+    const std::filesystem::path shown = profile / "Documents" / "Tollbrae" / "Exports";
+    EXPECT_EQ(ok("pra_get_default_exports_path"), shown.string());
+    EXPECT_TRUE(std::filesystem::is_directory(shown));
+
+    exec("UPDATE pra_settings SET export_folder_path = 'Lodgements' WHERE id = 'default'");
+    EXPECT_EQ(fail("pra_get_export_folder", {{"matterId", matter_id_}}),
+              "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
+    EXPECT_EQ(fail("pra_export_docx", {{"matterId", matter_id_}}),
+              "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
+    EXPECT_FALSE(std::filesystem::exists("Lodgements"));
+    EXPECT_EQ(ok("pra_get_default_exports_path"), shown.string());
 }
 
 }  // namespace

@@ -458,6 +458,63 @@ TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
     EXPECT_EQ(detail()["generated_documents"].size(), 1u);
 }
 
+// The Word form of a matter whose first application is of each other form
+// type, in that layout's own paragraphs (a bold one marked "*"): the other
+// applications reach no Word file, a reference or client the matter lacks
+// prints a dash, and names are escaped so that they read back as typed.
+TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
+    const std::string dash = "\xE2\x80\x94", bullet = "\xE2\x80\xA2 ";
+    const std::string name = "O'Brien & \"Sons\" <Ltd>";
+    const std::string party_line = bullet + "transferee " + dash + " " + name;
+    struct Case {
+        std::string form;
+        bool with_reference_and_client;
+        std::vector<std::string> paragraphs;
+    };
+    const Case cases[] = {
+        {"rod_form_1", true,
+         {"*ROD FORM 1", "Application for Registration in the Registry of Deeds", "", "Deed: Deed of 4 Elm Row",
+          "Matter: Purchase of 4 Elm Row", "", "*Properties:", bullet + "Plot A", bullet + "Plot B", "", "*Parties:",
+          party_line, "", "Lodging Firm: Kilbride & Co"}},
+        {"lr_form_3", true,
+         {"*LR Form 3", "Solicitor's Certificate (First Registration)", "", "Application: Deed of 4 Elm Row",
+          "Matter: Purchase of 4 Elm Row", "Reference: KB-0001", "Client: Aoife Murphy", "", "*Properties:",
+          bullet + "Plot A", bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}},
+        {"rod_form_3", false,
+         {"*ROD Form 3", "Application for Registration of a Mortgage / Charge", "", "Application: Deed of 4 Elm Row",
+          "Matter: Purchase of 4 Elm Row", "Reference: " + dash, "Client: " + dash, "", "*Properties:",
+          bullet + "Plot A", bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        json d = detail();
+        d["matter"]["reference"] = c.with_reference_and_client ? json("KB-0001") : json(nullptr);
+        d["matter"]["client_name"] = c.with_reference_and_client ? json("Aoife Murphy") : json(nullptr);
+        d["properties"] = {property("p0", matter_id_, "Plot A", 0),
+                           property("p1", matter_id_, "Plot B", 1, {folio("f1", "p1", "DN100", 0)})};
+        d["applications"] = {application("a1", matter_id_, c.form, "Deed of 4 Elm Row", 0,
+                                         {party("x0", "a1", "transferee", name, 0)}),
+                             application("a2", matter_id_, "lr_form_17", "Transfer", 1,
+                                         {party("x1", "a2", "transferor", "Seller Only", 0)})};
+        save(d);
+        const json r = ok("pra_export_docx", {{"matterId", matter_id_}});
+        EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_" + c.form + ".docx");
+        auto parts = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
+        ASSERT_TRUE(parts.ok());
+        const std::string& xml = parts.value()[2].data;
+        EXPECT_NE(xml.find("O&apos;Brien &amp; &quot;Sons&quot; &lt;Ltd&gt;"), std::string::npos) << xml;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+        std::vector<std::string> paras;
+        for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+            const auto run = p.child("w:r");
+            paras.push_back((run.child("w:rPr").child("w:b") ? "*" : "") + std::string(run.child("w:t").text().get()));
+        }
+        EXPECT_EQ(paras, c.paragraphs);
+        EXPECT_EQ(detail()["generated_documents"][0]["application_id"], "a1");
+    }
+}
+
 // The package is made with the writer free: held once it is written, a save
 // is answered; the generated document's row and the filing follow.
 TEST_F(PraDocuments, ThePackageIsMadeWithTheWriterFree) {

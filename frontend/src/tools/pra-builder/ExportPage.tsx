@@ -100,7 +100,11 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
             ) : null}
             <div className="rounded-md border p-3">
               <p className="font-medium">Save location</p>
-              <p className="break-all text-muted-foreground">{defaultPath.data || 'Default folder'}</p>
+              {/* A folder that cannot be worked out is told, never shown as a default folder the exports cannot use. */}
+              <p data-testid="pra-save-location" className={`break-all ${defaultPath.isError ? 'text-destructive' : 'text-muted-foreground'}`}>
+                {defaultPath.isError ? `The save location could not be read: ${errorText(defaultPath.error, 'no reason given')}`
+                  : defaultPath.data || 'Default folder'}
+              </p>
               <p>Change this in <Link className="underline" to="/settings">Settings → Export Location</Link>.</p>
             </div>
             <p>{exportLine(detail)}</p>

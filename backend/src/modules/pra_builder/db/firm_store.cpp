@@ -1,5 +1,7 @@
 #include "modules/pra_builder/db/firm_store.hpp"
 
+#include <chrono>
+
 #include "base/file_names.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
@@ -67,6 +69,8 @@ Result<PraFirmSettings> get_pra_settings(db::Connection& c, const std::filesyste
     TB_TRY(auto folder, exports::checked_exports_folder(s, data_dir, row ? row->folder : std::nullopt,
                                                         folders::Relative::refused));
     out.export_folder_path = files::path_text(folder);
+    out.created_at = out.updated_at = json::UtcDateTime::from_sys(
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
     return out;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The firm as the builder's documents print it, built afresh for each request
 // from the settings' firm section, the branding's logo and the builder's own
-// settings row. Never stored.
+// settings row. Never stored: its times are those of the build, and it is
+// always local.
 #include <optional>
 #include <string>
+
+#include "modules/pra_builder/records/detail.hpp"
 
 namespace tb::pra {
 
@@ -23,6 +26,9 @@ struct PraFirmSettings {
     std::optional<std::string> default_fee_note;
     // Always present once built: the folder the exports use.
     std::optional<std::string> export_folder_path;
+    UtcDateTime created_at;
+    UtcDateTime updated_at;
+    SyncMeta sync;
 };
 
 }  // namespace tb::pra
