@@ -1,6 +1,7 @@
 // The certificate-of-title checklist PDF and the lender panel pack, read back.
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "completion/completion_fixture.hpp"
 #include "services/completion/outputs.hpp"
@@ -167,6 +168,45 @@ TEST_F(CompletionOutputs, ThePackTakesOnlyTheMattersOwnFilesAndKeepsTwoOfOneName
     EXPECT_EQ(bodies, (std::set<std::string>{"first survey", "second survey"}));
     EXPECT_EQ(entries[0].data.substr(0, entries[0].data.find('\n')), "Lender panel pack: AIB");
     EXPECT_EQ(fail("lender_pack_build", {{"matterId", "nope"}, {"panelId", "aib"}}), "Not found: Matter not found: nope");
+}
+
+// A stored name is the user's or the client's upload: in the pack it goes
+// in as a plain name inside "documents/", as the matter's other archives
+// take it, never one that names its parent folder or holds a NUL byte; with
+// no plain name left, the stored copy's own name stands for it.
+TEST_F(CompletionOutputs, EachDocumentGoesInUnderItsPlainName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"..", "Stored.pdf"},
+        {"../../Deeds.pdf", "Deeds.pdf"},
+        {"Folder/Deeds.pdf", "Deeds.pdf"},
+        {"Folder\\..\\Deeds.pdf", "Deeds.pdf"},
+        {std::string("Dee\0ds.pdf", 10), "Deeds.pdf"},
+        {"a/..", "Stored.pdf"},
+        {"   ", "Stored.pdf"},
+        {"", "Stored.pdf"},
+    };
+    int n = 0;
+    for (const auto& [stored, expected] : cases) {
+        const std::string id = matter({{"reference", "QB/2" + std::to_string(++n)}});
+        const std::string file_id = upload(id, "Stored.pdf", "the deeds")["id"];
+        exec("UPDATE matter_files SET file_name = ?1 WHERE id = ?2", stored, file_id);
+        const std::string path = ok("lender_pack_build", {{"matterId", id}, {"panelId", "aib"}});
+        std::vector<std::string> documents;
+        const auto entries = tb::docgen::read_zip(read(path)).value();
+        for (const auto& e : entries)
+            if (e.name.rfind("documents/", 0) == 0) {
+                documents.push_back(e.name);
+                EXPECT_EQ(e.data, "the deeds") << n;
+            }
+        EXPECT_EQ(documents, std::vector<std::string>{"documents/" + expected}) << n;
+        // Nothing is written beside the pack and its checklist.
+        std::set<std::string> written;
+        for (const auto& f : fs::directory_iterator(fs::path(path).parent_path()))
+            written.insert(f.path().filename().string());
+        EXPECT_EQ(written, (std::set<std::string>{fs::path(path).filename().string(),
+                                                  "certificate_of_title_QB_2" + std::to_string(n) + ".pdf"}))
+            << n;
+    }
 }
 
 // A matter with no reference and no client: the pack shows its title, a dash

@@ -254,6 +254,31 @@ TEST_F(PraDetailCommands, TheSharedMatterChangesOnlyWhereTheUserChangedIt) {
     EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + matter_id_ + "'"), "active");
 }
 
+// A save marks its matter once, in the one place every write does, whatever
+// it changes of the shared matter: peers see one new version for it.
+TEST_F(PraDetailCommands, ASaveMovesTheMattersVersionOnceWhateverItChanges) {
+    const std::vector<std::pair<std::string, std::function<void(json&)>>> cases = {
+        {"nothing of the matter", [](json& d) { d["matter"]["notes"] = "Keys with agent"; }},
+        {"the title", [](json& d) { d["matter"]["title"] = "Purchase of 4 Elm Row, Dublin 8"; }},
+        {"the reference", [](json& d) { d["matter"]["reference"] = "KB-0002"; }},
+        {"the client", [](json& d) { d["matter"]["client_name"] = "Aoife Ní Mhurchú"; }},
+        {"the status", [](json& d) { d["matter"]["status"] = "lodged"; }},
+        {"all four", [](json& d) {
+             d["matter"]["title"] = "Sale of 4 Elm Row";
+             d["matter"]["reference"] = "KB-0003";
+             d["matter"]["client_name"] = "Seán Byrne";
+             d["matter"]["status"] = "ready";
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        json d = detail();
+        const auto version = count("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+        change(d);
+        save(d);
+        EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), version + 1) << what;
+    }
+}
+
 // A folio number the registry would not take refuses the whole save in
 // words before anything is written, so no answer says that a number was
 // stored while the table keeps the old one.

@@ -2,6 +2,8 @@
 // the dispatcher: the settings' threshold on every figure, what counts as
 // unbilled, the year's billed figure from issued invoices, and whose matters
 // a solicitor's session sees.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "records/matter/matter.hpp"
@@ -84,6 +86,22 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_EQ(empty["unbilled_total_cents"], 0);
     EXPECT_TRUE(empty["last_entry_date"].is_null());
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+// The count of matters over the threshold that cannot be made is the
+// dashboard's error, not a count of none: here one matter's two entries add
+// up past the largest integer, while the firm's total, an entry of the other
+// matter coming between them, still adds up.
+TEST_F(TrbWip, ADashboardWhoseCountOfMattersOverTheThresholdFailsIsRefused) {
+    const auto [low, high] = std::minmax(purchase_, sale_);
+    add("h1", high, 100);
+    add("l1", low, 100);
+    add("h2", high, 100);
+    constexpr std::int64_t kHuge = 6'000'000'000'000'000'000;
+    exec("UPDATE trb_time_entries SET amount_cents = ?1 WHERE id IN ('h1', 'h2')", kHuge);
+    exec("UPDATE trb_time_entries SET amount_cents = ?1 WHERE id = 'l1'", -kHuge);
+    EXPECT_EQ(fail("trb_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}),
+              "Database error: integer overflow");
 }
 
 // The start page's recent entries: the five newest by day, those of one day

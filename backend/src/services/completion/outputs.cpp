@@ -174,10 +174,11 @@ Result<std::string> build_lender_pack(const CompletionOutput& out, const fs::pat
         if (!files::path_is_inside(files_folder, p) || !fs::is_regular_file(p, ec)) continue;
         auto bytes = files::read_file_whole(p);
         if (!bytes.ok()) continue;
-        std::string base = row.file_name;
-        for (char& ch : base)
-            if (ch == '/' || ch == '\\') ch = '_';
-        if (base.empty()) base = "document";
+        // The stored name came from an upload: only its plain name goes in,
+        // so no entry names a folder above "documents/" or holds a NUL byte;
+        // with none left, the stored copy's own name stands for it.
+        const auto plain = files::plain_file_name(row.file_name);
+        const std::string base = plain ? *plain : p.filename().string();
         // Two documents of one name both go in: the later one numbered.
         std::string entry = base;
         for (int n = 2; names.count(entry); ++n) entry = files::numbered_file_name(base, n);

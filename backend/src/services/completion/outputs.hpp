@@ -55,9 +55,11 @@ Result<std::string> export_cot_checklist(const CompletionOutput& out);
 
 // Writes "lender_pack_<panel>_<reference or title>.zip" (named as above):
 // README, stage summary, the checklist PDF (written beside it too) and the
-// ten newest documents stored in the matter's files folder (one name twice:
-// numbered). Built whole, then put in place under its name, so a failure
-// leaves no partial pack.
+// ten newest documents stored in the matter's files folder, each under
+// "documents/" by the plain name of its stored name (files::plain_file_name;
+// without one, its stored copy's name; one name twice: numbered). Built
+// whole, then put in place under its name, so a failure leaves no partial
+// pack.
 Result<std::string> build_lender_pack(const CompletionOutput& out, const std::filesystem::path& data_dir,
                                       const std::string& panel_id);
 

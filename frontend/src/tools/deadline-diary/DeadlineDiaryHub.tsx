@@ -7,7 +7,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { openerApi } from '../../api/opener'
 import { showExportError } from '../../lib/exportErrors'
-import { downloadsThroughBrowser, openFile, writtenFileName } from '../../lib/browserDownload'
+import { openOrReveal, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
 import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
@@ -19,7 +19,7 @@ import { cn } from '../../lib/cn'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { ddApi, type CourtVacationDay, type DiaryFilter } from './api'
-import { failToast, reasonToast } from './DdContext'
+import { reasonToast } from './DdContext'
 import {
   addDays, diaryCategoryLabels, DISCLAIMER, eventOfEntry, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
 } from './model'
@@ -113,7 +113,7 @@ export default function DeadlineDiaryHub() {
       yearAgo.setMonth(yearAgo.getMonth() - 12)
       const r = await ddApi.exportFirmIcs(viewer, todayIso(yearAgo), addDays(today, 730))
       toast.success('Google-ready calendar saved', { description: writtenFileName(r.path), duration: 8000 })
-      openFile(r.path).catch((err) => { if (downloadsThroughBrowser()) failToast('Download failed', err) /* else the file is written; opening it is a convenience */ })
+      void openOrReveal(r.path, 'firm calendar (.ics)')
     } catch (err) {
       showExportError(err, 'Calendar export failed')
     } finally {

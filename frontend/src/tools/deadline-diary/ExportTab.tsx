@@ -1,34 +1,33 @@
-// The diary's documents one by one, the case calendar and the package; each
-// written file is opened with the system's program for it, or, with none for
-// it, shown in its folder under the name of what was saved.
-import { useState } from 'react'
-import { toast } from 'sonner'
+// The diary's documents one by one, the case calendar and the package, each
+// busy only while its own export runs; each written file is opened with the
+// system's program for it, or, with none for it, shown in its folder under
+// the name of what was saved (in a plain browser it comes down instead).
 import { showExportError } from '../../lib/exportErrors'
-import { downloadsThroughBrowser, openFile, openOrReveal, writtenText } from '../../lib/browserDownload'
+import { downloadsThroughBrowser, openOrReveal } from '../../lib/browserDownload'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { ddApi, type ExportResult } from './api'
-import { failToast, useDd } from './DdContext'
+import { useDd } from './DdContext'
 import { exportDocuments } from './model'
+
+const exportFailed = (err: unknown) => showExportError(err, 'Export failed')
 
 export default function ExportTab() {
   const { matterId } = useDd()
-  const [busy, setBusy] = useState<string | null>(null)
+  const runner = useExportRunner(exportFailed)
 
-  async function run(key: string, action: () => Promise<ExportResult>, done: string, label: string) {
-    setBusy(key)
-    try {
+  // The runner tells of the file and, in a plain browser, downloads it; in
+  // the window the file is opened here.
+  function run(key: string, action: () => Promise<ExportResult>, done: string, label: string) {
+    return runner.run(key, async () => {
       const r = await action()
-      toast.success(writtenText(done, r.path))
-      if (downloadsThroughBrowser()) openFile(r.path).catch((err) => failToast('Download failed', err))
-      else void openOrReveal(r.path, label)
-    } catch (err) {
-      showExportError(err, 'Export failed')
-    } finally {
-      setBusy(null)
-    }
+      if (!downloadsThroughBrowser()) void openOrReveal(r.path, label)
+      return r.path
+    }, done)
   }
+  const busy = runner.busy
 
   return (
     <ExportPageLayout>
@@ -41,9 +40,9 @@ export default function ExportTab() {
               {exportDocuments.map((d) => (
                 <li key={d.id} className="flex items-center justify-between gap-2 py-2 text-sm">
                   <span>{d.label} <span className="rounded bg-muted px-1 text-xs">{d.ext}</span></span>
-                  <Button size="sm" variant="outline" aria-label={`Export ${d.label}`} disabled={busy === d.id}
+                  <Button size="sm" variant="outline" aria-label={`Export ${d.label}`} disabled={busy(d.id)}
                     onClick={() => void run(d.id, () => ddApi.exportDocument(matterId, d.id), 'Exported to ', 'export')}>
-                    {busy === d.id ? 'Exporting…' : 'Export'}
+                    {busy(d.id) ? 'Exporting…' : 'Export'}
                   </Button>
                 </li>
               ))}
@@ -53,11 +52,11 @@ export default function ExportTab() {
         <Card>
           <CardHeader><CardTitle className="text-base">Calendar & package</CardTitle></CardHeader>
           <CardContent className="flex flex-wrap gap-2">
-            <Button variant="outline" disabled={busy === 'ics'} onClick={() => void run('ics', () => ddApi.exportIcs(matterId), 'Exported calendar to ', 'case calendar (.ics)')}>
-              {busy === 'ics' ? 'Exporting…' : 'Export ICS calendar'}
+            <Button variant="outline" disabled={busy('ics')} onClick={() => void run('ics', () => ddApi.exportIcs(matterId), 'Exported calendar to ', 'case calendar (.ics)')}>
+              {busy('ics') ? 'Exporting…' : 'Export ICS calendar'}
             </Button>
-            <Button disabled={busy === 'zip'} onClick={() => void run('zip', () => ddApi.exportZip(matterId), 'Exported package to ', 'ZIP package')}>
-              {busy === 'zip' ? 'Exporting…' : 'Export ZIP bundle'}
+            <Button disabled={busy('zip')} onClick={() => void run('zip', () => ddApi.exportZip(matterId), 'Exported package to ', 'ZIP package')}>
+              {busy('zip') ? 'Exporting…' : 'Export ZIP bundle'}
             </Button>
           </CardContent>
         </Card>

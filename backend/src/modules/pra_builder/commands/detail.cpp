@@ -19,7 +19,7 @@
 namespace tb::pra {
 namespace {
 
-// The store's save has stamped the matter already (time and version).
+// The store's writes have marked the matter changed already (time and version).
 Result<void> after_change(db::Connection& c, AppState& state, const MatterDetail& d) {
     TB_TRY_VOID(record_tool_document_change(c, d.matter.id, kToolId, write_pra_matter_detail(d), state.sync_events()));
     return deadline_sync::sync_from(c, d.matter.id, kToolId);

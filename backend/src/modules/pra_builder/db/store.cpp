@@ -247,9 +247,11 @@ std::string_view shared_status_for(MatterStatus s) {
 // from a page opened earlier does not put back a title, a reference or a
 // status changed elsewhere since. A builder status the user moves is
 // mirrored by the table whatever the matter's status was: moved back to
-// draft or ready, a completed or archived matter is active again.
+// draft or ready, a completed or archived matter is active again. The
+// matter is not stamped here: the save's writes mark it changed, once, as
+// every write does (db/matter_marks.hpp).
 Result<void> update_shared_matter(db::Connection& c, const Matter& m, const matter::Matter& stored,
-                                  MatterStatus stored_status, const std::string& now) {
+                                  MatterStatus stored_status) {
     if (m.title != stored.title) {
         TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1 WHERE id = ?2", m.title, m.id));
     }
@@ -263,8 +265,6 @@ Result<void> update_shared_matter(db::Connection& c, const Matter& m, const matt
         TB_TRY_VOID(c.execute("UPDATE matters SET status = ?1 WHERE id = ?2", std::string(shared_status_for(m.status)),
                               m.id));
     }
-    // Every save changes the matter's data: it is stamped, and peers see a new version.
-    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = ?1, sync_version = sync_version + 1 WHERE id = ?2", now, m.id));
     return {};
 }
 
@@ -426,7 +426,7 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
     const MatterStatus stored_status = meta ? meta->status : MatterStatus::draft;
     const std::string now = db::now_rfc3339();
     auto in_tx = [&](db::Connection& conn) -> Result<void> {
-        TB_TRY_VOID(update_shared_matter(conn, d.matter, shared, stored_status, now));
+        TB_TRY_VOID(update_shared_matter(conn, d.matter, shared, stored_status));
         TB_TRY_VOID(conn.execute("UPDATE pra_matter_meta SET client_reference = ?1, description = ?2, notes = ?3, "
                                  "lodged_date = ?4, pra_status = ?5, updated_at = ?6 WHERE matter_id = ?7",
                                  d.matter.client_reference, d.matter.description, d.matter.notes,

@@ -120,12 +120,14 @@ Result<TrbDashboardStats> trb_dashboard_stats(db::Connection& c, const TrbSettin
                         p));
     s.draft_invoices = static_cast<std::int32_t>(drafts);
     // The headline count is of the same work in progress as the headline
-    // total: a matter's unbilled time, without its disbursements. It is a
-    // side figure: when it cannot be counted it reads 0 and the rest stands.
-    auto over = c.scalar_int("SELECT COUNT(*) FROM (SELECT matter_id FROM trb_time_entries WHERE " + where +
-                                 " GROUP BY matter_id HAVING SUM(amount_cents) > ?2)",
-                             p, settings.wip_alert_threshold_cents);
-    s.matters_over_threshold = over.ok() ? static_cast<std::int32_t>(over.value()) : 0;
+    // total: a matter's unbilled time, without its disbursements. A count
+    // that cannot be made is the answer's error, as every other figure's:
+    // 0 would tell the firm that no matter is over the threshold.
+    TB_TRY(std::int64_t over,
+           c.scalar_int("SELECT COUNT(*) FROM (SELECT matter_id FROM trb_time_entries WHERE " + where +
+                            " GROUP BY matter_id HAVING SUM(amount_cents) > ?2)",
+                        p, settings.wip_alert_threshold_cents));
+    s.matters_over_threshold = static_cast<std::int32_t>(over);
     TB_TRY(auto recent, list_time_entries(c, TimeEntryFilter{}, scope));
     if (recent.size() > 5) recent.resize(5);
     s.recent_entries = std::move(recent);
