@@ -322,5 +322,26 @@ TEST_F(PraTemplates, APackFileIsReadByItsOwnRules) {
     EXPECT_EQ(names().size(), before + made);
 }
 
+// An archive entry is named from its template's name: letters and digits of
+// any script and "-" kept, every other character one "_".
+TEST(PraTemplateEntryName, LettersDigitsAndHyphensKeptEveryOtherCharacterAnUnderscore) {
+    const struct {
+        const char* name;
+        const char* entry;
+    } cases[] = {
+        {"Fee note (urgent)", "Fee_note__urgent_.pra-template.json"},
+        {"R\xC3\xA9" "amh-litir U\xC3\xAD N\xC3\xA9ill", "R\xC3\xA9" "amh-litir_U\xC3\xAD_N\xC3\xA9ill.pra-template.json"},
+        {"Litir \xE2\x80\x93 2026", "Litir___2026.pra-template.json"},  // an en dash is not "-"
+        {"a/b\\c.d", "a_b_c_d.pra-template.json"},
+        {"--", "--.pra-template.json"},
+        {"", ".pra-template.json"},
+    };
+    for (const auto& c : cases) {
+        tb::pra::CustomTemplate t;
+        t.name = c.name;
+        EXPECT_EQ(tb::pra::pack_entry_name(t), c.entry) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
