@@ -13,9 +13,9 @@
 // until the solicitor types one. On a third, in quick mode an outgoing switched
 // off leaves the view and none can be added, full mode shows it again with the
 // outgoings not yet used, the export screen lists the statement's blockers as
-// the checklist finds them and exports all the same, money typed key by key ("100.05", "0.05") is
-// stored as typed, and emptied money fields store 0 or none as their kind
-// says; the sample figures load with their balance shown, and a version
+// the checklist finds them and exports all the same, money typed key by key
+// ("100.05", "0.05") is stored as typed, and emptied money fields store 0 or
+// none as their kind says; the sample figures load with their balance shown, and a version
 // with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
