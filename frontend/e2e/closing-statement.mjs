@@ -12,9 +12,10 @@
 // client summary prints it once imported; the imported figure reads as linked
 // until the solicitor types one. On a third, in quick mode an outgoing switched
 // off leaves the view and none can be added, full mode shows it again with the
-// outgoings not yet used, money typed key by key ("100.05", "0.05") is
-// stored as typed, and emptied money fields store 0 or none as their kind
-// says; the sample figures load with their balance shown, and a version
+// outgoings not yet used, the export screen lists the statement's blockers as
+// the checklist finds them and exports all the same, money typed key by key
+// ("100.05", "0.05") is stored as typed, and emptied money fields store 0 or
+// none as their kind says; the sample figures load with their balance shown, and a version
 // with a blank label is refused. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
@@ -262,6 +263,21 @@ await h.main(async () => {
     return {
       pass: quickPlus.length === 0 && fullPlus.join('|') === '+ Rent (tenanted)|+ Custom Outgoing' && stored?.enabled === false && d.mode === 'full',
       detail: `quick offered [${quickPlus.join(', ')}], full offered [${fullPlus.join(', ')}], water enabled ${stored?.enabled}`,
+    }
+  })
+
+  await h.step('beside the exports the statement\'s blockers are listed as the checklist finds them, and a document still exports', async () => {
+    await tab('Export')
+    await page.getByRole('heading', { name: 'Generate & Export' }).waitFor()
+    const evaluation = (await h.invoke('cs_evaluate_checklist', { matterId: third })).value
+    const card = page.locator('div').filter({ has: page.getByText('Checklist incomplete', { exact: true }) }).filter({ has: page.getByRole('listitem') }).last()
+    await card.getByRole('listitem').first().waitFor()
+    const listed = await card.getByRole('listitem').allTextContents()
+    // The checklist only advises: the export runs all the same.
+    const [summary] = await writtenBy(page, 'cs_export_document', () => page.getByRole('button', { name: 'Export Client Summary (PDF)' }).click())
+    return {
+      pass: evaluation?.can_export === false && listed.length > 0 && listed.join('|') === evaluation.blockers.join('|') && existsSync(summary),
+      detail: `listed [${listed.join(', ')}], checklist [${evaluation?.blockers?.join(', ')}], ${summary}`,
     }
   })
 

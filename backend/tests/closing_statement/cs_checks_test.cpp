@@ -119,5 +119,31 @@ TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
     EXPECT_EQ(cs_checklist(d).items.size(), 6u);
 }
 
+// A figure dated after today is never stale, however far ahead; a checklist
+// key held twice is judged twice and blocks twice, the "mortgage" item
+// blocking though not required; the document judged is left as it was.
+TEST(CsChecklist, AKeyHeldTwiceBlocksTwiceAndAFigureDatedAheadNeverWarns) {
+    CsDetail d = new_cs_statement("m1", kToday);
+    MortgageRedemption ahead;
+    ahead.id = "m1";
+    ahead.lender = "Harbour Bank";
+    ahead.redemption_date = "2027-05-01";
+    ahead.daily_interest_rate = 10;
+    d.mortgages = {ahead};
+    const auto found = codes(d);
+    EXPECT_EQ(std::find(found.begin(), found.end(), "stale_redemption"), found.end());
+
+    d.checklist = {ChecklistItem{"mortgage", "Mortgage redemption confirmed (if applicable)", ChecklistStatus::na, false, std::nullopt},
+                   ChecklistItem{"mortgage", "Mortgage again", ChecklistStatus::complete, false, "by hand"}};
+    const CsDetail before = d;
+    const auto e = cs_checklist(d);
+    EXPECT_EQ(e.blockers, (std::vector<std::string>{"Confirm mortgage redemption figure(s)",
+                                                   "Confirm mortgage redemption figure(s)"}));
+    ASSERT_EQ(e.items.size(), 2u);
+    EXPECT_EQ(e.items[1].status, ChecklistStatus::pending);
+    EXPECT_EQ(e.items[1].notes, std::optional<std::string>("by hand"));
+    EXPECT_EQ(d.checklist, before.checklist);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -64,6 +64,41 @@ TEST_F(Commands, SavingStoresTheRowItsSharedCopyAndMarksTheMatter) {
     EXPECT_EQ(fail("cs_save_detail", {{"detail", {{"matter_id", id}}}}).rfind("invalid args `detail` for command `cs_save_detail`", 0), 0u);
 }
 
+// Every command naming a matter refuses one that is not there or has been
+// deleted, in the same words, and writes nothing; the version list alone
+// answers an empty list.
+TEST_F(Commands, AMatterThatIsNotThereOrDeletedIsRefusedByEveryCommandNamingIt) {
+    const std::string gone = new_matter("Sale of 3 Dock Road");
+    json statement = ok("cs_get_detail", {{"matterId", gone}});
+    const json candidates = ok("cs_get_matter_context", {{"matterId", gone}});
+    ASSERT_FALSE(candidates.empty());
+    ok("delete_matter", {{"id", gone}});
+    const std::int64_t rows = count("SELECT COUNT(*) FROM cs_matter_data") + count("SELECT COUNT(*) FROM cs_versions");
+    for (const std::string& id : {std::string("nobody"), gone}) {
+        statement["matter_id"] = id;
+        const struct {
+            const char* command;
+            json args;
+        } calls[] = {
+            {"cs_get_detail", {{"matterId", id}}},
+            {"cs_save_detail", {{"detail", statement}}},
+            {"cs_load_sample_data", {{"matterId", id}}},
+            {"cs_get_matter_context", {{"matterId", id}}},
+            {"cs_apply_context", {{"matterId", id}, {"import", candidates[0]}}},
+            {"cs_evaluate_checklist", {{"matterId", id}}},
+            {"cs_list_warnings", {{"matterId", id}}},
+            {"cs_get_preview_html", {{"matterId", id}}},
+            {"cs_export_document", {{"matterId", id}, {"exportType", "closing_statement_pdf"}}},
+            {"cs_export_zip", {{"matterId", id}}},
+            {"cs_save_version", {{"matterId", id}, {"label", "Before completion"}}},
+        };
+        for (const auto& c : calls)
+            EXPECT_EQ(fail(c.command, c.args), "Not found: Matter not found: " + id) << c.command << " " << id;
+        EXPECT_EQ(ok("cs_list_versions", {{"matterId", id}}), json::array()) << id;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data") + count("SELECT COUNT(*) FROM cs_versions"), rows);
+}
+
 // Full mode keeps the outgoings the user left; a quick-mode statement stored
 // without some of the defaults has them back when it is loaded.
 TEST_F(Commands, ALoadPutsTheDefaultOutgoingsBackOnlyInQuickMode) {

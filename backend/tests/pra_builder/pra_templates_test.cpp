@@ -2,6 +2,10 @@
 // seeded standard letter, one default per type, soft deletes, and template
 // packs written to and read from plain files under the names given.
 #include "pra_builder/pra_fixture.hpp"
+
+#include <functional>
+#include <regex>
+
 #include "base/file_names.hpp"
 #include "modules/pra_builder/db/templates_store.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -224,6 +228,119 @@ TEST_F(PraTemplates, TheTemplateInputsReadByTheirOwnRules) {
     EXPECT_EQ(fail("pra_list_custom_templates", {{"templateType", "letter"}}),
               "invalid args `templateType` for command `pra_list_custom_templates`: unknown variant `letter`, "
               "expected `cover_letter` or `fee_note`");
+}
+
+// What each change writes to its row: times in UTC with the offset as
+// "+00:00" (the pack's own time alone ends in "Z"), "local" on insert and
+// "pending" after an update, a set-default or a delete; a default made
+// default again stays so and is marked again.
+TEST_F(PraTemplates, EachChangeStampsItsRowAndThePackItsOwnTime) {
+    const std::regex stored_time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.(\d{3}|\d{6}|\d{9}))?\+00:00)");
+    const std::string id = create("Fee scale", "fee_note")["id"];
+    auto row = [&](const std::string& column) {
+        return text("SELECT " + column + " FROM pra_custom_templates WHERE id = ?1", id).value_or("NULL");
+    };
+    EXPECT_EQ(row("is_default"), "0");  // no flag, though the type has no default
+    EXPECT_EQ(row("sync_status"), "local");
+    EXPECT_TRUE(std::regex_match(row("created_at"), stored_time)) << row("created_at");
+    EXPECT_EQ(row("created_at"), row("updated_at"));
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* is_default;
+    } steps[] = {
+        {"made default", [&] { ok("pra_set_default_custom_template", {{"templateId", id}}); }, "1"},
+        {"made default again", [&] { ok("pra_set_default_custom_template", {{"templateId", id}}); }, "1"},
+        {"updated with no flag",
+         [&] { ok("pra_update_custom_template", {{"input", {{"id", id}, {"name", "Fee scale"}, {"content", "y"}}}}); },
+         "1"},
+        {"deleted", [&] { ok("pra_delete_custom_template", {{"templateId", id}}); }, "0"},
+    };
+    for (const auto& step : steps) {
+        exec("UPDATE pra_custom_templates SET sync_status = 'local', updated_at = 'then' WHERE id = ?1", id);
+        step.run();
+        EXPECT_EQ(row("sync_status"), "pending") << step.what;
+        EXPECT_EQ(row("is_default"), step.is_default) << step.what;
+        const std::string changed = std::string(step.what) == "deleted" ? row("deleted_at") : row("updated_at");
+        EXPECT_TRUE(std::regex_match(changed, stored_time)) << step.what << ": " << changed;
+    }
+
+    const std::string standard = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
+    ok("pra_export_custom_template", {{"templateId", standard}, {"destinationPath", path("pack.json")}});
+    const json pack = json::parse(read_file(path("pack.json")));
+    EXPECT_TRUE(std::regex_match(pack["exported_at"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.(\d{3}|\d{6}|\d{9}))?Z)")))
+        << pack["exported_at"];
+    EXPECT_EQ(pack["template"]["created_at"], text("SELECT created_at FROM pra_custom_templates WHERE id = ?1", standard));
+}
+
+// A pack file is read by its own rules: any version, its four members as an
+// array, its template as seven values; a member missing or repeated, or a
+// time that is not one, is told as the file being invalid, and nothing is
+// stored.
+TEST_F(PraTemplates, APackFileIsReadByItsOwnRules) {
+    const std::string tpl =
+        R"({"id":"x","name":"Imported","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":""})";
+    const std::string tpl_values = R"(["x","Imported","fee_note","c",true,"",""])";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string refusal;  // "" = imported
+    } cases[] = {
+        {"a version of any text", R"({"format":"pra-template-pack","version":"7-beta","exported_at":"2026-01-01T00:00:00Z","template":)" + tpl + "}", ""},
+        {"four values", R"(["pra-template-pack","1.0","2026-01-01T09:00:00+01:00",)" + tpl + "]", ""},
+        {"a template of seven values", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":)" + tpl_values + "}", ""},
+        {"no time", R"({"format":"pra-template-pack","version":"1.0","template":)" + tpl + "}",
+         "Validation error: Invalid template file: missing field `exported_at`"},
+        {"three values", R"(["pra-template-pack","1.0","2026-01-01T00:00:00Z"])",
+         "Validation error: Invalid template file: invalid length 3, expected struct CustomTemplatePack with 4 elements"},
+        {"a template of six values", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":["x","n","fee_note","c",true,""]})",
+         "Validation error: Invalid template file: invalid length 6, expected struct CustomTemplate with 7 elements"},
+        {"a template without its content", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":{"id":"x","name":"n","template_type":"fee_note","is_default":true,"created_at":"","updated_at":""}})",
+         "Validation error: Invalid template file: missing field `content`"},
+        {"a member twice", R"({"format":"pra-template-pack","format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":)" + tpl + "}",
+         "Validation error: Invalid template file: duplicate field `format`"},
+        {"a time that is none", R"({"format":"pra-template-pack","version":"1.0","exported_at":"yesterday","template":)" + tpl + "}",
+         "Validation error: Invalid template file: "},
+    };
+    const std::size_t before = names().size();
+    std::size_t made = 0;
+    for (const auto& c : cases) {
+        std::ofstream(path("case.json"), std::ios::trunc) << c.file;
+        if (c.refusal.empty()) {
+            const json t = ok("pra_import_custom_template", {{"sourcePath", path("case.json")}});
+            EXPECT_EQ(t["name"], "Imported") << c.what;
+            EXPECT_FALSE(t["is_default"].get<bool>()) << c.what;
+            EXPECT_NE(t["id"], "x") << c.what;
+            ++made;
+        } else {
+            const std::string said = fail("pra_import_custom_template", {{"sourcePath", path("case.json")}});
+            EXPECT_TRUE(said.starts_with(c.refusal)) << c.what << ": " << said;
+        }
+    }
+    EXPECT_EQ(names().size(), before + made);
+}
+
+// An archive entry is named from its template's name: letters and digits of
+// any script and "-" kept, every other character one "_".
+TEST(PraTemplateEntryName, LettersDigitsAndHyphensKeptEveryOtherCharacterAnUnderscore) {
+    const struct {
+        const char* name;
+        const char* entry;
+    } cases[] = {
+        {"Fee note (urgent)", "Fee_note__urgent_.pra-template.json"},
+        {"R\xC3\xA9" "amh-litir U\xC3\xAD N\xC3\xA9ill", "R\xC3\xA9" "amh-litir_U\xC3\xAD_N\xC3\xA9ill.pra-template.json"},
+        {"Litir \xE2\x80\x93 2026", "Litir___2026.pra-template.json"},  // an en dash is not "-"
+        {"a/b\\c.d", "a_b_c_d.pra-template.json"},
+        {"--", "--.pra-template.json"},
+        {"", ".pra-template.json"},
+    };
+    for (const auto& c : cases) {
+        tb::pra::CustomTemplate t;
+        t.name = c.name;
+        EXPECT_EQ(tb::pra::pack_entry_name(t), c.entry) << c.name;
+    }
 }
 
 }  // namespace
