@@ -14,7 +14,7 @@ import { Input, Label, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { rotApi, type ActingSide, type ExportMode, type MatterContextImport, type RotMatterDetail, type RotMatterStatus } from './api'
-import { BlockersCard, Field, ProgressCard, RiskBadge } from './Cards'
+import { BlockersCard, Field, ProgressCard, RiskList } from './Cards'
 import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID } from './model'
 import { fixedToast, useRot } from './RotContext'
 import { sourceToolName } from '../../lib/sourceToolName'
@@ -100,14 +100,7 @@ export default function OverviewTab() {
         <Card data-testid="rot-risks">
           <CardHeader><CardTitle className="text-base">Risk warnings ({serious} high-risk)</CardTitle></CardHeader>
           <CardContent>
-            <ul className="space-y-2 text-sm">
-              {risks.map((r) => (
-                <li key={r.item_key} className="flex flex-wrap items-start gap-2">
-                  <RiskBadge level={r.risk_level} />
-                  <span className="flex-1">{r.text}<span className="block text-xs text-muted-foreground">{r.reason}</span></span>
-                </li>
-              ))}
-            </ul>
+            <RiskList risks={risks} withReason className="space-y-2 text-sm" />
           </CardContent>
         </Card>
       )}
