@@ -8,7 +8,8 @@
 // the ZIP bundle, and saves and restores a version; a document the back end
 // answers as nothing opens blank and is stored with the first edit; two stored requisitions
 // of one key stay two rows, each edited alone; the risk warnings count the
-// high and critical risks and list them all; a failed action, and a
+// high and critical risks and list them all; an action taken at once after
+// an edit keeps both; a failed action, and a
 // document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
@@ -346,6 +347,26 @@ await h.main(async () => {
     const wall = card.locator('li').filter({ hasText: 'Please confirm who owns the boundary wall.' })
     await wall.getByText('Rejoinder raised — vendor reply outstanding', { exact: true }).waitFor()
     await wall.getByText('medium', { exact: true }).waitFor()
+    return true
+  })
+
+  await h.check("an action taken at once after an edit keeps the edit and the action's own changes", async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Purchase of 3 Birch Row', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!other.ok) throw new Error(other.error)
+    const otherId = other.value.id
+    const storedOther = async () => (await h.invoke('rot_get_detail', { matterId: otherId })).value
+    await h.goto(`/matters/${otherId}/overview?tool=${TOOL}`)
+    const lender = workspace.getByLabel('Mortgage lender')
+    await lender.waitFor()
+    // The bank is chosen while the typed county still waits for its save.
+    await workspace.getByLabel('County', { exact: true }).fill('Cork')
+    await lender.selectOption('boi')
+    await h.toast('Lender requisitions applied').waitFor()
+    await waitFor(async () => {
+      const d = await storedOther()
+      return d?.property.county === 'Cork' && d?.meta.mortgage_lender === 'Bank of Ireland'
+    }, 'the typed county and the chosen lender stored together')
+    if ((await workspace.getByLabel('County', { exact: true }).inputValue()) !== 'Cork') throw new Error('the typed county is gone from the page')
     return true
   })
 

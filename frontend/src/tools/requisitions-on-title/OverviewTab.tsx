@@ -22,7 +22,7 @@ import { sourceToolName } from '../../lib/sourceToolName'
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
 export default function OverviewTab() {
-  const { matterId, matter, detail, evaluation, updateDetail, refreshDetail } = useRot()
+  const { matterId, matter, detail, evaluation, updateDetail, refreshDetail, saveWaitingEdit } = useRot()
   const [loadingSample, setLoadingSample] = useState(false)
   if (!detail) return null
   const d = detail
@@ -30,6 +30,7 @@ export default function OverviewTab() {
   async function loadSample() {
     setLoadingSample(true)
     try {
+      await saveWaitingEdit()
       await rotApi.loadSampleData(matterId)
       await refreshDetail()
       toast.success('Sample requisitions data loaded')
@@ -195,7 +196,7 @@ function ListField({ id, label, values, onChange, placeholder = 'Comma-separated
 }
 
 function ContextImports() {
-  const { matterId, refreshDetail } = useRot()
+  const { matterId, refreshDetail, saveWaitingEdit } = useRot()
   const queryClient = useQueryClient()
   const [busy, setBusy] = useState(false)
   const context = useQuery({ queryKey: ['rot-context', matterId], queryFn: () => rotApi.getMatterContext(matterId) })
@@ -207,6 +208,7 @@ function ContextImports() {
   async function apply(record: MatterContextImport) {
     setBusy(true)
     try {
+      await saveWaitingEdit()
       const stored = await rotApi.applyContext(matterId, record)
       queryClient.setQueryData(['rot', matterId], stored)
       await queryClient.invalidateQueries({ queryKey: ['rot-context', matterId] })
@@ -239,7 +241,7 @@ function ContextImports() {
 }
 
 function LenderCard() {
-  const { matterId, detail, refreshDetail } = useRot()
+  const { matterId, detail, refreshDetail, saveWaitingEdit } = useRot()
   const [applying, setApplying] = useState(false)
   const banks = useQuery({ queryKey: ['rot-lender-banks'], queryFn: () => rotApi.listLenderBanks() })
   if (!detail || banks.isError || !banks.data?.length) return null
@@ -249,6 +251,7 @@ function LenderCard() {
     if (!id) return
     setApplying(true)
     try {
+      await saveWaitingEdit()
       await rotApi.applyLenderBank(matterId, id)
       await refreshDetail()
       toast.success('Lender requisitions applied')
