@@ -7,7 +7,9 @@
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
 // the ZIP bundle, and saves and restores a version; a document the back end
 // answers as nothing opens blank and is stored with the first edit; two stored requisitions
-// of one key stay two rows, each edited alone; a failed action, and a
+// of one key stay two rows, each edited alone; the risk warnings count the
+// high and critical risks and list them all; an action taken at once after
+// an edit keeps both; a failed action, and a
 // document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
@@ -322,6 +324,49 @@ await h.main(async () => {
     if (twins.length !== 2 || twins[0].notes || twins[0].text !== 'Please confirm the first twin matter.')
       throw new Error(`stored: ${JSON.stringify(twins.map((i) => [i.text, i.notes]))}`)
     if ((await rows.nth(0).getByLabel('Notes').inputValue()) !== '') throw new Error('the first row shows the second row\'s notes')
+    return true
+  })
+
+  await h.check('the risk warnings count the high and critical risks and list every risk with its reason', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Purchase of 8 Ash Court', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!other.ok) throw new Error(other.error)
+    const otherId = other.value.id
+    const doc = (await h.invoke('rot_get_detail', { matterId: otherId })).value
+    // A raised requisition of medium risk is a risk, but not a high one.
+    doc.checklist_items.push({ key: 'custom_wall', section: 'general', text: 'Please confirm who owns the boundary wall.', status: 'raised', reply_text: null, notes: null, document_refs: [], risk_level: 'medium', visible: true, raised: true })
+    const put = await h.invoke('rot_save_detail', { detail: doc })
+    if (!put.ok) throw new Error(put.error)
+    const risks = (await h.invoke('rot_evaluate_checklist', { matterId: otherId })).value?.risks ?? []
+    const serious = risks.filter((r) => r.risk_level === 'high' || r.risk_level === 'critical').length
+    if (!serious || serious === risks.length) throw new Error(`the case needs high and lesser risks: ${JSON.stringify(risks.map((r) => r.risk_level))}`)
+    await h.goto(`/matters/${otherId}/overview?tool=${TOOL}`)
+    const card = workspace.getByTestId('rot-risks')
+    await card.getByText(`Risk warnings (${serious} high-risk)`, { exact: true }).waitFor()
+    const shown = await card.locator('li').count()
+    if (shown !== risks.length) throw new Error(`${shown} risks shown of ${risks.length}`)
+    const wall = card.locator('li').filter({ hasText: 'Please confirm who owns the boundary wall.' })
+    await wall.getByText('Rejoinder raised — vendor reply outstanding', { exact: true }).waitFor()
+    await wall.getByText('medium', { exact: true }).waitFor()
+    return true
+  })
+
+  await h.check("an action taken at once after an edit keeps the edit and the action's own changes", async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Purchase of 3 Birch Row', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!other.ok) throw new Error(other.error)
+    const otherId = other.value.id
+    const storedOther = async () => (await h.invoke('rot_get_detail', { matterId: otherId })).value
+    await h.goto(`/matters/${otherId}/overview?tool=${TOOL}`)
+    const lender = workspace.getByLabel('Mortgage lender')
+    await lender.waitFor()
+    // The bank is chosen while the typed county still waits for its save.
+    await workspace.getByLabel('County', { exact: true }).fill('Cork')
+    await lender.selectOption('boi')
+    await h.toast('Lender requisitions applied').waitFor()
+    await waitFor(async () => {
+      const d = await storedOther()
+      return d?.property.county === 'Cork' && d?.meta.mortgage_lender === 'Bank of Ireland'
+    }, 'the typed county and the chosen lender stored together')
+    if ((await workspace.getByLabel('County', { exact: true }).inputValue()) !== 'Cork') throw new Error('the typed county is gone from the page')
     return true
   })
 

@@ -22,6 +22,13 @@ std::string roundtrip(const std::string& input) {
     return r.ok() ? json::to_text(r.value()) : "error: " + r.error().message();
 }
 
+// The same from a parsed value, as a command's argument is read.
+template <class T>
+std::string value_roundtrip(const std::string& input) {
+    auto r = json::from_value<T>(nlohmann::json::parse(input));
+    return r.ok() ? json::to_text(r.value()) : "error: " + r.error().message();
+}
+
 struct Case {
     const char* name;
     std::string (*run)(const std::string&);
@@ -138,6 +145,9 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         {"solicitor with only a blank firm", roundtrip<SolicitorDetails>, R"({"firm_name":"","contact_name":null,"notes":"x"})",
          R"({"firm_name":"","contact_name":null,"address":null,"email":null,"phone":null})"},
         {"solicitor without a firm", roundtrip<SolicitorDetails>, "{}", "missing field `firm_name`"},
+        {"meta with the mode twice", roundtrip<RotMeta>,
+         R"({"mode":"quick","mode":"full","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"x"})",
+         "duplicate field `mode`"},
         {"solicitor with the firm twice", roundtrip<SolicitorDetails>, R"({"firm_name":"A","firm_name":"B"})",
          "duplicate field `firm_name`"},
         {"context record with the price whole and as a fraction", roundtrip<MatterContextImport>,
@@ -192,6 +202,67 @@ TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
         const std::string got = c.run(c.input);
         EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
     }
+}
+
+// The envelope reads alike from stored text and from a command's parsed
+// argument: the same documents read, written back the same, and the same
+// refusals name the same record, key or bound.
+TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
+    const std::string meta = R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"2026.1"})";
+    const std::string rest =
+        R"("property":{"address":"","folios":[]},"parties":{"acting_side":"purchaser","vendor_names":[],"purchaser_names":[],)"
+        R"("vendor_solicitor":{"firm_name":""},"purchaser_solicitor":{"firm_name":""}},"checklist_items":[],"search_results":[],)"
+        R"("created_at":"2026-03-05T10:00:00+01:00","updated_at":"2026-03-05T09:00:00.25Z"})";
+    const std::string parts =
+        R"({"address":"","folios":[]},{"acting_side":"purchaser","vendor_names":[],"purchaser_names":[],)"
+        R"("vendor_solicitor":{"firm_name":""},"purchaser_solicitor":{"firm_name":""}})";
+    const auto doc = [&](const std::string& version, const std::string& m) {
+        return R"({"schema_version":)" + version + R"(,"matter_id":"m","meta":)" + m + "," + rest;
+    };
+    struct BothCase {
+        const char* name;
+        std::string (*from_text)(const std::string&);
+        std::string (*from_value)(const std::string&);
+        std::string input;
+        std::string expected;  // the written form, or a part of the error
+    };
+    const auto detail = roundtrip<RotMatterDetail>;
+    const auto detail_value = value_roundtrip<RotMatterDetail>;
+    const auto meta_text = roundtrip<RotMeta>;
+    const auto meta_value = value_roundtrip<RotMeta>;
+    const BothCase cases[] = {
+        {"a whole document", detail, detail_value, doc("-1", meta),
+         R"("created_at":"2026-03-05T09:00:00Z","updated_at":"2026-03-05T09:00:00.250Z"})"},
+        {"a document as text", detail, detail_value, R"("doc")", "expected struct RotMatterDetail"},
+        {"a document as eight values", detail, detail_value,
+         "[1,\"m\"," + meta + "," + parts + ",[],[],\"2026-03-05T09:00:00Z\"]", "struct RotMatterDetail with 9 elements"},
+        {"a schema version with a fraction", detail, detail_value, doc("1.0", meta), "expected i32"},
+        {"a schema version past the range", detail, detail_value, doc("2147483648", meta), "expected i32"},
+        {"meta as a number", detail, detail_value, doc("1", "7"), "expected struct RotMeta"},
+        {"deadlines as text", meta_text, meta_value,
+         R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":"soon","catalog_version":"x"})",
+         "expected struct RotDeadlines"},
+        {"a status of sent", meta_text, meta_value,
+         R"({"mode":"quick","status":"sent","export_mode":"first","deadlines":{},"catalog_version":"x"})",
+         "unknown variant `sent`"},
+        {"an export mode as a one-key object", meta_text, meta_value,
+         R"({"mode":"quick","status":"draft","export_mode":{"supplemental":null},"deadlines":{},"catalog_version":"x"})",
+         R"("export_mode":"supplemental")"},
+        {"a time that is no time", detail, detail_value,
+         doc("1", meta).replace(doc("1", meta).find("2026-03-05T10:00:00+01:00"), 25, "yesterday"), "error: "},
+    };
+    for (const auto& c : cases) {
+        const std::string from_text = c.from_text(c.input);
+        EXPECT_NE(from_text.find(c.expected), std::string::npos) << c.name << " (text): " << from_text;
+        const std::string from_value = c.from_value(c.input);
+        EXPECT_NE(from_value.find(c.expected), std::string::npos) << c.name << " (value): " << from_value;
+        EXPECT_EQ(from_text.rfind("error: ", 0) == 0, from_value.rfind("error: ", 0) == 0) << c.name;
+    }
+    // From a parsed value, an array longer than the record is refused in the
+    // reader's own words (stored text says "trailing characters").
+    auto long_meta = json::from_value<RotMeta>(nlohmann::json::parse(R"(["full","draft","first",{},null,"x",false,null,1])"));
+    ASSERT_FALSE(long_meta.ok());
+    EXPECT_NE(long_meta.error().message().find("fewer elements in array"), std::string::npos) << long_meta.error().message();
 }
 
 // A risk of the evaluation is only written: its item's four fields, then why.

@@ -16,7 +16,7 @@
 // through the fence (`readToolDocument`), which answers only once that save
 // has. Otherwise the next page shows the copy from before, and its own save
 // stores that copy over what was typed.
-import { createContext, useCallback, useContext, useMemo } from 'react'
+import { createContext, useCallback, useContext, useMemo, useRef } from 'react'
 import { useQuery, useQueryClient, type QueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
@@ -228,6 +228,12 @@ export interface ToolDocument<D, E> {
   updateDetail: (change: (d: D) => D) => void
   /** Saves what was typed at once (before an action that reads the stored document). */
   saveNow: () => Promise<D | null>
+  /**
+   * Before an action the back end makes on the stored document (an import, a
+   * sample, a lender's pack): an edit still waiting for its save goes out
+   * first, or the action's answer would replace the working copy without it.
+   */
+  saveWaitingEdit: () => Promise<void>
   /** After an action changed the stored document: it replaces the working copy, and the evaluation is read again. */
   refreshDetail: () => Promise<void>
 }
@@ -255,6 +261,11 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     await queryClient.invalidateQueries({ queryKey: toolDocumentKeys(keyRoot).evaluations(matterId) })
   }, [reload, queryClient, keyRoot, matterId])
   const saveNow = useCallback(() => saveWorkingCopy(), [saveWorkingCopy])
+  const statusNow = useRef(doc.status)
+  statusNow.current = doc.status
+  const saveWaitingEdit = useCallback(async () => {
+    if (statusNow.current === 'pending' || statusNow.current === 'saving') await saveWorkingCopy()
+  }, [saveWorkingCopy])
 
   const error = doc.loadError ? errorText(doc.loadError, 'Failed to load matter') : null
   const evaluated = evaluation.data ?? null
@@ -269,6 +280,7 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     loadError: doc.loadError,
     updateDetail: doc.edit,
     saveNow,
+    saveWaitingEdit,
     refreshDetail,
-  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.loadError, doc.edit, saveNow, refreshDetail])
+  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.loadError, doc.edit, saveNow, saveWaitingEdit, refreshDetail])
 }

@@ -1,10 +1,10 @@
-// The cards several tabs show: checklist progress, completion blockers, and
-// a risk badge.
+// The cards several tabs show: checklist progress, completion blockers, the
+// evaluation's risks and a risk badge.
 import type { ReactNode } from 'react'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Label } from '../../components/ui/input'
-import type { RiskLevel, RotEvaluation } from './api'
+import type { RiskLevel, RotEvaluation, RotRiskEntry } from './api'
 
 export function ProgressCard({ evaluation }: { evaluation: RotEvaluation | null }) {
   if (!evaluation) return null
@@ -46,6 +46,24 @@ export function BlockersCard({ evaluation }: { evaluation: RotEvaluation | null 
 export function RiskBadge({ level, suffix = '' }: { level: RiskLevel; suffix?: string }) {
   const serious = level === 'high' || level === 'critical'
   return <Badge variant={serious ? 'destructive' : 'outline'}>{level}{suffix}</Badge>
+}
+
+/**
+ * The evaluation's risks, each with its level and text (and why, where asked).
+ * A document may hold two requisitions of one key, each with its own risk, so
+ * a risk is known by its place in the list, never by its item's key.
+ */
+export function RiskList({ risks, withReason = false, className }: { risks: RotRiskEntry[]; withReason?: boolean; className?: string }) {
+  return (
+    <ul className={className} data-testid="rot-risk-list">
+      {risks.map((r, at) => (
+        <li key={`${at}:${r.item_key}`} className="flex flex-wrap items-start gap-2">
+          <RiskBadge level={r.risk_level} />
+          <span className="flex-1">{r.text}{withReason && <span className="block text-xs text-muted-foreground">{r.reason}</span>}</span>
+        </li>
+      ))}
+    </ul>
+  )
 }
 
 /** A labelled control, the label tied to the control's id. */

@@ -14,7 +14,7 @@ import { Input, Label, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
 import { rotApi, type ActingSide, type ExportMode, type MatterContextImport, type RotMatterDetail, type RotMatterStatus } from './api'
-import { BlockersCard, Field, ProgressCard, RiskBadge } from './Cards'
+import { BlockersCard, Field, ProgressCard, RiskList } from './Cards'
 import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID } from './model'
 import { fixedToast, useRot } from './RotContext'
 import { sourceToolName } from '../../lib/sourceToolName'
@@ -22,7 +22,7 @@ import { sourceToolName } from '../../lib/sourceToolName'
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
 export default function OverviewTab() {
-  const { matterId, matter, detail, evaluation, updateDetail, refreshDetail } = useRot()
+  const { matterId, matter, detail, evaluation, updateDetail, refreshDetail, saveWaitingEdit } = useRot()
   const [loadingSample, setLoadingSample] = useState(false)
   if (!detail) return null
   const d = detail
@@ -30,6 +30,7 @@ export default function OverviewTab() {
   async function loadSample() {
     setLoadingSample(true)
     try {
+      await saveWaitingEdit()
       await rotApi.loadSampleData(matterId)
       await refreshDetail()
       toast.success('Sample requisitions data loaded')
@@ -100,14 +101,7 @@ export default function OverviewTab() {
         <Card data-testid="rot-risks">
           <CardHeader><CardTitle className="text-base">Risk warnings ({serious} high-risk)</CardTitle></CardHeader>
           <CardContent>
-            <ul className="space-y-2 text-sm">
-              {risks.map((r) => (
-                <li key={r.item_key} className="flex flex-wrap items-start gap-2">
-                  <RiskBadge level={r.risk_level} />
-                  <span className="flex-1">{r.text}<span className="block text-xs text-muted-foreground">{r.reason}</span></span>
-                </li>
-              ))}
-            </ul>
+            <RiskList risks={risks} withReason className="space-y-2 text-sm" />
           </CardContent>
         </Card>
       )}
@@ -202,7 +196,7 @@ function ListField({ id, label, values, onChange, placeholder = 'Comma-separated
 }
 
 function ContextImports() {
-  const { matterId, refreshDetail } = useRot()
+  const { matterId, refreshDetail, saveWaitingEdit } = useRot()
   const queryClient = useQueryClient()
   const [busy, setBusy] = useState(false)
   const context = useQuery({ queryKey: ['rot-context', matterId], queryFn: () => rotApi.getMatterContext(matterId) })
@@ -214,6 +208,7 @@ function ContextImports() {
   async function apply(record: MatterContextImport) {
     setBusy(true)
     try {
+      await saveWaitingEdit()
       const stored = await rotApi.applyContext(matterId, record)
       queryClient.setQueryData(['rot', matterId], stored)
       await queryClient.invalidateQueries({ queryKey: ['rot-context', matterId] })
@@ -246,7 +241,7 @@ function ContextImports() {
 }
 
 function LenderCard() {
-  const { matterId, detail, refreshDetail } = useRot()
+  const { matterId, detail, refreshDetail, saveWaitingEdit } = useRot()
   const [applying, setApplying] = useState(false)
   const banks = useQuery({ queryKey: ['rot-lender-banks'], queryFn: () => rotApi.listLenderBanks() })
   if (!detail || banks.isError || !banks.data?.length) return null
@@ -256,6 +251,7 @@ function LenderCard() {
     if (!id) return
     setApplying(true)
     try {
+      await saveWaitingEdit()
       await rotApi.applyLenderBank(matterId, id)
       await refreshDetail()
       toast.success('Lender requisitions applied')

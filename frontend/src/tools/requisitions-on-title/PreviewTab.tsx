@@ -7,7 +7,7 @@ import { LegalDisclaimer } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { cn } from '../../lib/cn'
 import { rotApi, type RotPreview } from './api'
-import { RiskBadge } from './Cards'
+import { RiskList } from './Cards'
 import { htmlText } from './model'
 import { fixedToast, useRot } from './RotContext'
 
@@ -71,9 +71,7 @@ export default function PreviewTab() {
         </div>
       </div>
       {preview && preview.evaluation.risks.length > 0 && (
-        <ul className="space-y-1 text-sm">
-          {preview.evaluation.risks.map((r) => <li key={r.item_key} className="flex items-start gap-2"><RiskBadge level={r.risk_level} /><span>{r.text}</span></li>)}
-        </ul>
+        <RiskList risks={preview.evaluation.risks} className="space-y-1 text-sm" />
       )}
       {preview ? (
         <iframe title="Requisitions preview" sandbox="" srcDoc={preview.html} className="h-[70vh] w-full rounded-md border bg-white" />
