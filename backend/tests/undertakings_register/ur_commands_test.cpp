@@ -715,6 +715,24 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 1);
 }
 
+// A matter's document row once put in the bin is taken back by the next
+// save, never answered as a clash with the row it finds: one row, live,
+// holding what was saved.
+TEST_F(UrCommands, ASaveOverADocumentRowInTheBinTakesThatRowBack) {
+    json d = detail();
+    d["property"]["address"] = "4 Strand Rd";
+    ok("ur_save_detail", {{"detail", d}});
+    exec("UPDATE ur_matter_meta SET deleted_at = '2026-02-01T00:00:00Z' WHERE matter_id = ?1", matter_id_);
+    json fresh = detail();
+    EXPECT_EQ(fresh["property"]["address"], "") << "a document in the bin is not read";
+    fresh["property"]["address"] = "9 Quay St";
+    EXPECT_EQ(ok("ur_save_detail", {{"detail", fresh}})["property"]["address"], "9 Quay St");
+    EXPECT_EQ(text("SELECT COUNT(*) || '|' || quote(deleted_at) || '|' || sync_version FROM ur_matter_meta WHERE "
+                   "matter_id = '" + matter_id_ + "'"),
+              "1|NULL|2");
+    EXPECT_EQ(detail()["property"]["address"], "9 Quay St");
+}
+
 TEST_F(UrCommands, AFailedDiarySyncUndoesTheWrite) {
     int calls = 0;
     tb::deadline_sync::set_synchroniser([&](tb::db::Connection&, std::string_view) -> tb::Result<void> {
@@ -873,6 +891,32 @@ TEST_F(UrCommands, ATemplateKeyBelongsToOneLiveTemplate) {
     json second = ok("ur_upsert_template", {{"template", t}});
     EXPECT_NE(second["id"], first["id"]);
     EXPECT_EQ(second["title"], "Keys again");
+}
+
+// The library runs by place, then by title byte for byte: capitals before
+// small letters, an accented capital after both.
+TEST_F(UrCommands, TemplatesOfOnePlaceListByTitleByteForByte) {
+    const struct {
+        const char* key;
+        const char* title;
+        int sort_order;
+    } saved[] = {
+        {"apples", "apple tree", 20}, {"eircode", "\xC3\x89ircode", 20}, {"bank", "Bank draft", 20},
+        {"alarm", "Alarm codes", 11}, {"zone", "Zoned heating", 11},
+    };
+    for (const auto& s : saved) {
+        json t = keys_template("");
+        t["template_key"] = s.key;
+        t["title"] = s.title;
+        t["sort_order"] = s.sort_order;
+        ok("ur_upsert_template", {{"template", t}});
+    }
+    std::vector<std::string> titles;
+    for (const json& t : ok("ur_list_templates")) titles.push_back(t["title"].get<std::string>());
+    ASSERT_EQ(titles.size(), 17u);
+    EXPECT_EQ(std::vector<std::string>(titles.begin() + 10, titles.end()),
+              (std::vector<std::string>{"BER certificate", "Alarm codes", "Smoke alarm compliance", "Zoned heating",
+                                        "Bank draft", "apple tree", "\xC3\x89ircode"}));
 }
 
 // A template in the bin is refused before any write: its row, time and sync
