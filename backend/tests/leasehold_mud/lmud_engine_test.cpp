@@ -911,6 +911,7 @@ TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {
         {"{" + step_head + R"("status":"done","evidence_refs":[]})", {"unknown variant `done`"}},
         {"{" + step_head + R"("status":null,"evidence_refs":[]})", {"expected value"}},
         {"{" + step_head + R"("status":"verified","evidence_refs":null})", {"expected a sequence"}},
+        {"{" + step_head + R"("status":"verified","evidence_refs":[],"owner":"AB"})", {nullptr, step_written.c_str()}},
         {R"(["k","L","outstanding",null])", {"invalid length 4, expected struct ComplianceStep with 5 elements"}},
     };
     expect_reads<ComplianceStep>(steps);
@@ -927,12 +928,27 @@ TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {
     const std::string reviewed_written =
         "{" + flags + R"("steps":[{"key":"k","label":"L","status":"not_started","notes":null,"evidence_refs":[]}],)" +
         R"("last_reviewed_at":"2026-03-01"})";
+    // Two steps of one key stay two, in their order.
+    const std::string twice_written =
+        "{" + flags + R"("steps":[{"key":"k","label":"First","status":"verified","notes":null,"evidence_refs":[]},)" +
+        R"({"key":"k","label":"Second","status":"waived","notes":"b","evidence_refs":[]}],"last_reviewed_at":null})";
     const std::vector<std::pair<std::string, ReadCase>> states = {
         {"{" + flags + R"("steps":[]})", {nullptr, state_written.c_str()}},
         {"{" + flags + R"("steps":[],"last_reviewed_at":null,"reviewer":"AB"})", {nullptr, state_written.c_str()}},
         {"{" + flags + R"("steps":[)" + R"(["k","L","not_started",null,[]]],"last_reviewed_at":"2026-03-01"})",
          {nullptr, reviewed_written.c_str()}},
         {"{" + flags + R"("last_reviewed_at":null})", {"missing field `steps`"}},
+        {R"({"mud_act_registered":true,"build_mgmt_plan_filed":false,"sinking_fund_established":false,)"
+         R"("insurance_certificate_received":false,"service_charge_budget_received":false})",
+         {"missing field `annual_return_filed`"}},
+        {R"({"mud_act_registered":null,"build_mgmt_plan_filed":false,"annual_return_filed":false,)"
+         R"("sinking_fund_established":false,"insurance_certificate_received":false,)"
+         R"("service_charge_budget_received":false,"steps":[]})",
+         {"expected a boolean"}},
+        {"{" + flags + R"("steps":[["k","First","verified",null,[]],["k","Second","waived","b",[]]]})",
+         {nullptr, twice_written.c_str()}},
+        {"{" + flags + R"("steps":[["k","L","verified",null,[]],["k","L","finished",null,[]]]})",
+         {"unknown variant `finished`"}},
         {R"({"mud_act_registered":1,"build_mgmt_plan_filed":false,"annual_return_filed":false,)"
          R"("sinking_fund_established":false,"insurance_certificate_received":false,)"
          R"("service_charge_budget_received":false,"steps":[]})",

@@ -166,6 +166,14 @@ TEST_F(SddExports, ARenamedMattersExportsGoToAFolderOfItsNewTitle) {
     EXPECT_TRUE(fs::is_regular_file(r["path"].get<std::string>()));
     EXPECT_TRUE(fs::is_regular_file(before));
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports WHERE export_type = 'cover_note_pdf'"), 2);
+
+    // A long title is cut to its first 40 characters; Irish letters stay, and
+    // each space, dash or mark becomes one "_".
+    ok("update_matter", {{"input", {{"id", id_}, {"title", "Ó Briain & Ní Dhúill – Dún Laoghaire, Co. Átha Cliath"}}}});
+    r = ok("sdd_export_document", {{"matterId", id_}, {"exportType", "cover_note_pdf"}});
+    EXPECT_EQ(r["path"], out_ + "/searches-due-diligence_Ó_Briain___Ní_Dhúill___Dún_Laoghaire__Co_" + id_ +
+                             "/Cover_Note.pdf");
+    EXPECT_TRUE(fs::is_regular_file(r["path"].get<std::string>()));
 }
 
 TEST_F(SddExports, ThePackageIsMadeWithTheWriterFree) {

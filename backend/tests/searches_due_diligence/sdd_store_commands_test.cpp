@@ -2,6 +2,7 @@
 // matter's checklist, mode changes, saving with its shared copy and the
 // matter's stamp, the settings row, the common-issues library and versions.
 #include <algorithm>
+#include <regex>
 
 #include "db/app_meta.hpp"
 #include "searches_due_diligence/sdd_fixture.hpp"
@@ -216,6 +217,33 @@ TEST_F(SddStore, AStoredRowsTimeThatIsNoTimeReadsAsNowAndTrailingTextIsRefused) 
     exec("UPDATE sdd_matter_data SET data_json = ?1", stored + " x");
     EXPECT_NE(fail("sdd_get_detail", {{"matterId", id}}).find("trailing characters"), std::string::npos);
     EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1", id), stored + " x");
+}
+
+// A stored checklist left empty comes back as the searches the stored facts
+// call for, each new; the load writes nothing, and the row's times are the
+// UTC clock's with a numeric zero offset.
+TEST_F(SddStore, AStoredEmptyChecklistLoadsWithTheSearchesItsFactsCallFor) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["property"]["is_apartment"] = true;
+    save(d);
+    json stored = json::parse(text("SELECT data_json FROM sdd_matter_data"));
+    stored["searches"] = json::array();
+    exec("UPDATE sdd_matter_data SET data_json = ?1", stored.dump());
+    const json loaded = detail(id);
+    std::vector<std::string> expected = kQuickSearches;
+    expected.insert(expected.begin() + 14, {"mud_search", "management_company"});
+    EXPECT_EQ(keys(loaded, false), expected);
+    for (const auto& s : loaded["searches"]) {
+        EXPECT_EQ(s["status"], "not_required") << s["key"];
+        EXPECT_TRUE(s["visible"].get<bool>()) << s["key"];
+    }
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data"), stored.dump());
+    const std::regex utc(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.(\d{3}|\d{6}|\d{9}))?\+00:00)");
+    for (const char* column : {"created_at", "updated_at"}) {
+        const std::string at = text(std::string("SELECT ") + column + " FROM sdd_matter_data");
+        EXPECT_TRUE(std::regex_match(at, utc)) << column << " " << at;
+    }
 }
 
 TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
