@@ -989,6 +989,15 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         for (const json& f : ok("list_matter_files", {{"matterId", matter_id_}})) still_filed |= f["id"] == doc;
         EXPECT_TRUE(still_filed) << "the filed document stays among the matter's documents";
     }
+    // A file linked to an undertaking stays linked and listed after the
+    // undertaking is taken off the register.
+    const json keys = create(undertaking("Keys"));
+    const json linked = ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", source},
+                                              {"undertakingId", keys["id"]}, {"archiveToDocumentRoom", false}});
+    EXPECT_EQ(linked["undertaking_id"], keys["id"]);
+    EXPECT_EQ(linked["notes"], nullptr);
+    ok("ur_delete_undertaking", {{"undertakingId", keys["id"]}});
+    EXPECT_EQ(ok("ur_list_attachments", {{"matterId", matter_id_}})[0], linked);
     EXPECT_EQ(fail("ur_attach_file", {{"matterId", "no-such-matter"}, {"sourcePath", source},
                                       {"archiveToDocumentRoom", false}}),
               "Not found: Matter not found: no-such-matter");

@@ -121,6 +121,8 @@ TEST_F(EngineTest, ReadinessFollowsProgressAddressAndOverdueItems) {
         return std::vector<Undertaking>{u("a", S::fulfilled, std::nullopt), u("b", S::discharged, std::nullopt),
                                         u("c", S::active, due_a), u("d", S::active, due_b)};
     };
+    std::vector<Undertaking> one_of_twenty(19, u("open", S::draft, std::nullopt));
+    one_of_twenty.push_back(u("done", S::fulfilled, std::nullopt));
     const std::vector<Case> cases = {
         {"4, 1 fulfilled and 1 discharged, address set", four("2026-04-01", "2026-04-01"), "1 Main St", 50, 50},
         {"the same without an address", four("2026-04-01", "2026-04-01"), "", 50, 40},
@@ -128,6 +130,11 @@ TEST_F(EngineTest, ReadinessFollowsProgressAddressAndOverdueItems) {
         {"1 of 3 fulfilled", {u("a", S::fulfilled, {}), u("b", S::waived, {}), u("c", S::draft, {})}, "x", 33.3, 33.3},
         {"2 of 3 fulfilled", {u("a", S::fulfilled, {}), u("b", S::fulfilled, {}), u("c", S::draft, {})}, "x", 66.7, 66.7},
         {"never below zero", {u("a", S::active, "2026-02-01"), u("b", S::draft, {})}, "x", 0, 0},
+        {"1 of 4 fulfilled, no address, two overdue",
+         {u("a", S::fulfilled, {}), u("b", S::active, "2026-02-01"), u("c", S::draft, "2026-02-27"),
+          u("d", S::waived, "2026-02-01")},
+         "", 25, 5},
+        {"no address takes 5 % to zero", one_of_twenty, " ", 5, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -303,6 +303,13 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
     for (const auto& [k, v] : whole.items()) expected_keys.push_back(k);
     EXPECT_EQ(keys, expected_keys);
     EXPECT_EQ(keys.size(), 23u);
+
+    // The keys in the opposite order read as the same record.
+    nlohmann::ordered_json backwards = nlohmann::ordered_json::object();
+    for (auto k = expected_keys.rbegin(); k != expected_keys.rend(); ++k) backwards[*k] = whole[*k];
+    auto turned = json::from_text<Undertaking>(backwards.dump());
+    ASSERT_TRUE(turned.ok()) << turned.error().message();
+    EXPECT_EQ(json::to_text(turned.value()), whole.dump());
 }
 
 // A new undertaking holds the table's column defaults, one time for both
