@@ -114,6 +114,38 @@ TEST_F(TdrLinks, ADefectIsRaisedOnlyWhileOpenAndItsSaveNeverWaitsOnTheChecklist)
     }
 }
 
+// A sync that raises nothing changes nothing, by either command: a matter
+// whose defects are all closed or map to no item is not marked changed, and
+// one whose register was never opened is not set up by it. A matter that is
+// not there is refused.
+TEST_F(TdrLinks, ASyncThatRaisesNothingChangesNothing) {
+    save_defect(defect(matter_id_, "defect_flood_risk", "resolved"));
+    save_defect(defect(matter_id_, "my_own_key"));
+    const std::string unopened = new_matter("Unopened", "KB-0007");
+    const std::pair<std::string, json> calls[] = {
+        {"tdr_sync_to_rot", json::object()},
+        {"tdr_execute_push", {{"actionId", "sync_all_rot"}}},
+    };
+    for (const auto& m : {matter_id_, unopened}) {
+        const std::string state = "SELECT (SELECT updated_at || '|' || sync_version FROM matters WHERE id = '" + m +
+                                  "') || '|' || (SELECT COUNT(*) FROM tdr_matter_meta) || '|' || (SELECT COUNT(*) "
+                                  "FROM tdr_investigation_items) || '|' || (SELECT COUNT(*) FROM rot_matter_data)";
+        const std::string before = text(state);
+        for (const auto& [command, args] : calls) {
+            SCOPED_TRACE(command + " on " + (m == unopened ? "an unopened matter" : "closed defects"));
+            json sent = args;
+            sent["matterId"] = m;
+            EXPECT_EQ(ok(command, sent)["message"], "Synced 0 defect(s) to Requisitions on Title checklist");
+            EXPECT_EQ(text(state), before);
+        }
+    }
+    for (const auto& [command, args] : calls) {
+        json sent = args;
+        sent["matterId"] = "no-such-matter";
+        EXPECT_EQ(fail(command, sent), "Not found: Matter not found: no-such-matter") << command;
+    }
+}
+
 // A resolution that cannot be read stops the push: the defect's own words
 // would otherwise be raised in place of the reply the firm wrote.
 TEST_F(TdrLinks, AResolutionThatCannotBeReadStopsTheRequisitionPush) {
