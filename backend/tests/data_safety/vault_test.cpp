@@ -117,6 +117,9 @@ TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
 TEST_F(Vault, ARegistersFirstTouchIsCopied) {
     const fs::path vault = use_fresh_vault();
     insert_matter("m-1");
+    // A defect row that came before the register (a synced or restored row).
+    exec("INSERT INTO tdr_defects (id, matter_id, defect_key, created_at, updated_at) VALUES ('d-1', 'm-1', "
+         "'defect_flood_risk', '2025-03-01T09:00:00Z', '2025-03-01T09:00:00Z')");
     ok("tdr_sync_to_rot", {{"matterId", "m-1"}});
     const fs::path current = vault / "Current" / "matter_tool_data" / "m-1__title-defects-resolver.json";
     ASSERT_TRUE(fs::exists(current));

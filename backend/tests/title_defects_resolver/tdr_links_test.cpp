@@ -61,6 +61,91 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
     EXPECT_FALSE(actions[0]["enabled"].get<bool>());
 }
 
+// A saved defect is raised in the requisitions checklist only while it is
+// open, and the save never depends on it: a checklist that cannot be read or
+// written leaves the defect saved and the checklist as it was. A closed
+// defect still offers its requisition, which is refused when run and
+// changes nothing.
+TEST_F(TdrLinks, ADefectIsRaisedOnlyWhileOpenAndItsSaveNeverWaitsOnTheChecklist) {
+    auto checklist_rows = [&] {
+        return text("SELECT coalesce(group_concat(matter_id || ':' || data_json, ';'), '-') FROM rot_matter_data");
+    };
+    ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    const std::string stored = text("SELECT data_json FROM rot_matter_data");
+    struct Case {
+        const char* what;
+        const char* status;
+        const char* arrange;  // SQL run before the save; the stored checklist is put back after
+    };
+    const Case cases[] = {
+        {"resolved", "resolved", ""},
+        {"waived", "waived", ""},
+        {"open, over a checklist that is not JSON", "open", "UPDATE rot_matter_data SET data_json = 'not json'"},
+        {"open, over a checklist whose save is refused", "open",
+         "CREATE TRIGGER refuse_rot BEFORE INSERT ON rot_matter_data BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.arrange) exec(c.arrange);
+        const std::string before = checklist_rows();
+        const json saved = save_defect(defect(matter_id_, "defect_flood_risk", c.status));
+        EXPECT_EQ(saved["status"], c.status);
+        EXPECT_EQ(saved["rot_item_key"], "flood_risk");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defects WHERE deleted_at IS NULL AND id = '" +
+                        saved["id"].get<std::string>() + "'"),
+                  1);
+        EXPECT_TRUE(checklist_rows() == before) << "the requisitions checklist changed";
+        if (std::string(c.status) != "open") {
+            const std::string id = saved["id"];
+            const json offered = ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", id}});
+            ASSERT_EQ(offered.size(), 1u);
+            EXPECT_EQ(offered[0]["id"], "push_rot_" + id);
+            EXPECT_TRUE(offered[0]["enabled"].get<bool>());
+            ok("tdr_save_resolution", {{"resolution", resolution(saved, "requisition", "Cover", "Please confirm.")}});
+            EXPECT_EQ(fail("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "push_rot_" + id}}),
+                      "Validation error: No ROT checklist mapping for defect 'defect_flood_risk'");
+            EXPECT_TRUE(checklist_rows() == before) << "the requisitions checklist changed";
+            EXPECT_EQ(text("SELECT coalesce(pushed_to_tool, '-') FROM tdr_resolutions WHERE defect_id = '" + id + "'"),
+                      "-");
+        }
+        exec("DROP TRIGGER IF EXISTS refuse_rot");
+        exec("UPDATE rot_matter_data SET data_json = ?1", stored);
+        ok("tdr_delete_defect", {{"id", saved["id"]}});
+    }
+}
+
+// A sync that raises nothing changes nothing, by either command: a matter
+// whose defects are all closed or map to no item is not marked changed, and
+// one whose register was never opened is not set up by it. A matter that is
+// not there is refused.
+TEST_F(TdrLinks, ASyncThatRaisesNothingChangesNothing) {
+    save_defect(defect(matter_id_, "defect_flood_risk", "resolved"));
+    save_defect(defect(matter_id_, "my_own_key"));
+    const std::string unopened = new_matter("Unopened", "KB-0007");
+    const std::pair<std::string, json> calls[] = {
+        {"tdr_sync_to_rot", json::object()},
+        {"tdr_execute_push", {{"actionId", "sync_all_rot"}}},
+    };
+    for (const auto& m : {matter_id_, unopened}) {
+        const std::string state = "SELECT (SELECT updated_at || '|' || sync_version FROM matters WHERE id = '" + m +
+                                  "') || '|' || (SELECT COUNT(*) FROM tdr_matter_meta) || '|' || (SELECT COUNT(*) "
+                                  "FROM tdr_investigation_items) || '|' || (SELECT COUNT(*) FROM rot_matter_data)";
+        const std::string before = text(state);
+        for (const auto& [command, args] : calls) {
+            SCOPED_TRACE(command + " on " + (m == unopened ? "an unopened matter" : "closed defects"));
+            json sent = args;
+            sent["matterId"] = m;
+            EXPECT_EQ(ok(command, sent)["message"], "Synced 0 defect(s) to Requisitions on Title checklist");
+            EXPECT_EQ(text(state), before);
+        }
+    }
+    for (const auto& [command, args] : calls) {
+        json sent = args;
+        sent["matterId"] = "no-such-matter";
+        EXPECT_EQ(fail(command, sent), "Not found: Matter not found: no-such-matter") << command;
+    }
+}
+
 // A resolution that cannot be read stops the push: the defect's own words
 // would otherwise be raised in place of the reply the firm wrote.
 TEST_F(TdrLinks, AResolutionThatCannotBeReadStopsTheRequisitionPush) {

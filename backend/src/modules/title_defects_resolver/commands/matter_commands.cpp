@@ -6,6 +6,7 @@
 #include "modules/title_defects_resolver/db/pushes.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/defect_register/commands_impl.hpp"
 #include "services/read_db.hpp"
 
@@ -45,15 +46,19 @@ struct TdrPushes {
 };
 using Pushes = defect_register::PushCommands<TdrPushes>;
 
+// A sync that raises nothing changes nothing: the register of a matter never
+// opened is not set up by it, and no change is announced.
 Result<TdrPushResult> tdr_sync_to_rot(AppState& state, std::string matter_id) {
     return in_write(state, [&](db::Connection& c) -> Result<TdrPushResult> {
-        TB_TRY(TdrPushResult r, tdr_sync_rot(c, matter_id));
-        TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
-        return r;
+        TB_TRY_VOID(repo::read_matter(c, matter_id));
+        TB_TRY(TdrSynced s, tdr_sync_rot(c, matter_id));
+        if (s.linked > 0) TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
+        return std::move(s.result);
     });
 }
 
 Result<TdrPushResult> tdr_execute_push(AppState& state, std::string matter_id, std::string action_id) {
+    if (action_id == "sync_all_rot") return tdr_sync_to_rot(state, std::move(matter_id));
     if (action_id.starts_with("push_rot_")) return Pushes::push_to_rot(state, matter_id, action_id.substr(9));
     if (action_id.starts_with("push_und_")) return Pushes::push_undertaking(state, matter_id, action_id.substr(9));
     if (action_id.starts_with("push_sc_")) return Pushes::push_special_condition(state, matter_id, action_id.substr(8));

@@ -102,10 +102,12 @@ Result<std::vector<TdrPushAction>> list_tdr_push_actions(db::Connection& c, cons
     return out;
 }
 
-Result<TdrPushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id) {
+Result<TdrSynced> tdr_sync_rot(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto keys, sync_tdr_defects_to_rot(c, matter_id));
-    return pushed(kRotToolId, std::nullopt,
-                  "Synced " + std::to_string(keys.size()) + " defect(s) to Requisitions on Title checklist");
+    TB_TRY(TdrPushResult r, pushed(kRotToolId, std::nullopt,
+                                   "Synced " + std::to_string(keys.size()) +
+                                       " defect(s) to Requisitions on Title checklist"));
+    return TdrSynced{std::move(r), keys.size()};
 }
 
 Result<TdrPushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id) {
@@ -143,7 +145,10 @@ Result<TdrPushResult> tdr_push_resolution_condition(db::Connection& c, const std
 }
 
 Result<TdrPushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id) {
-    if (action_id == "sync_all_rot") return tdr_sync_rot(c, matter_id);
+    if (action_id == "sync_all_rot") {
+        TB_TRY(TdrSynced s, tdr_sync_rot(c, matter_id));
+        return std::move(s.result);
+    }
     if (action_id.starts_with("push_rot_")) return tdr_push_defect_to_rot(c, action_id.substr(9));
     if (action_id.starts_with("push_sc_")) return tdr_push_resolution_condition(c, action_id.substr(8));
     if (action_id.starts_with("push_und_")) return tdr_push_resolution_undertaking(c, action_id.substr(9));

@@ -23,7 +23,13 @@ Result<std::vector<std::string>> sync_tdr_defects_to_rot(db::Connection& c, cons
 
 Result<std::vector<TdrPushAction>> list_tdr_push_actions(db::Connection& c, const std::string& matter_id,
                                                          const std::optional<std::string>& defect_id);
-Result<TdrPushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id);
+// The sync's answer and the number of defects it raised (with none, nothing
+// was written).
+struct TdrSynced {
+    TdrPushResult result;
+    std::size_t linked = 0;
+};
+Result<TdrSynced> tdr_sync_rot(db::Connection& c, const std::string& matter_id);
 Result<TdrPushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id);
 Result<TdrPushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id);
 // Both resolution pushes write into the resolution's own matter.
