@@ -115,11 +115,13 @@ Result<Reconciliation> settled(db::Connection& c, ReconRow row, ListNeeded neede
 }
 
 Result<std::vector<Reconciliation>> read_reconciliations(db::Connection& c, const std::string& where,
-                                                         ListNeeded needed, const std::string& arg = {}) {
+                                                         ListNeeded needed,
+                                                         const std::optional<std::string>& arg = std::nullopt) {
     const std::string sql = std::string("SELECT ") + kReconColumns + " FROM ca_reconciliations WHERE deleted_at IS "
                             "NULL" + where + " ORDER BY period_end DESC, updated_at DESC, rowid DESC";
-    TB_TRY(std::vector<ReconRow> rows, arg.empty() ? db::read_rows<ReconRow>(c, sql, read_recon_row)
-                                                   : db::read_rows<ReconRow>(c, sql, read_recon_row, arg));
+    // A blank id is still a value to look for (it finds nothing), not "no value".
+    TB_TRY(std::vector<ReconRow> rows, arg ? db::read_rows<ReconRow>(c, sql, read_recon_row, *arg)
+                                           : db::read_rows<ReconRow>(c, sql, read_recon_row));
     std::vector<Reconciliation> out;
     out.reserve(rows.size());
     for (auto& row : rows) {
