@@ -260,6 +260,28 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
 
     EXPECT_TRUE(ok("sda_delete_template", {{"templateId", id}}).is_null());
     EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Not found: Template not found");
+
+    // A Word file uploaded as a new template starts with no map; one that
+    // replaces a template's file has its own tokens mapped afresh, the map
+    // saved by hand for the old wording gone.
+    const std::string director = template_id("company_director");
+    ok("sda_save_placeholder_map",
+       {{"templateId", director}, {"map", {{"{x}", {{"field_key", "place"}, {"fallback", "-"}, {"format", "plain"}}}}}});
+    const std::string tokens = b64(docx_of({"I, {{client name}}, of [Property], born {{date_of_birth}}"}));
+    json fresh = ok("sda_upload_docx_template",
+                    {{"fileName", "f.docx"}, {"contentBase64", tokens}, {"title", "Firm dec 2"}, {"category", "general_stat_dec"}});
+    EXPECT_EQ(fresh["template"]["placeholder_map"], json::object());
+    std::vector<std::string> raw;
+    for (const auto& d : fresh["detected"]) raw.push_back(d["raw_token"]);
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{client name}}", "{{date_of_birth}}", "[Property]"}));
+    json replaced = ok("sda_replace_template_docx", {{"templateId", director}, {"fileName", "d.docx"}, {"contentBase64", tokens}});
+    const json plain = {{"fallback", ""}, {"format", "plain"}};
+    json expected_map = {{"{{client name}}", plain}, {"[Property]", plain}};
+    expected_map["{{client name}}"]["field_key"] = "declarant_name";
+    expected_map["[Property]"]["field_key"] = "property_address";
+    EXPECT_EQ(replaced["template"]["placeholder_map"], expected_map);
+    EXPECT_EQ(replaced["detected"], fresh["detected"]);
+    EXPECT_EQ(ok("sda_get_template", {{"templateId", director}})["placeholder_map"], expected_map);
 }
 
 TEST_F(SdaLibrary, UpsertCreatesOrRewritesInPlace) {
