@@ -101,6 +101,26 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('"% annual" reads the rate as a yearly percentage of the figure, and a cleared account number is stored as none', async () => {
+    const card = page.getByTestId('cs-mortgage')
+    await card.getByLabel('Account number').fill('IE-4471')
+    await card.getByLabel('Account number').fill('')
+    await card.getByLabel('Interest rate type').selectOption({ label: '% annual' })
+    await card.getByLabel('Daily interest rate (%)').fill('3.65')
+    // 388,000 at 3.65 % a year is 38.80 a day, for the 10 days to completion.
+    await card.getByText('Days to completion: 10').waitFor()
+    await card.getByText('Total redemption: €388,388.00').waitFor()
+    await saved()
+    const m = (await stored()).mortgages[0]
+    const annual = m.interest_rate_type === 'percent_annual' && m.daily_interest_rate === 3.65 && m.account_number === null &&
+      m.calculation?.accrued_interest === 388
+    // Back to the daily figure the later steps count on.
+    await card.getByLabel('Interest rate type').selectOption({ label: '€ per day' })
+    await card.getByLabel('Daily interest rate (€)').fill('42.5')
+    await card.getByText('Total redemption: €388,425.00').waitFor()
+    return { pass: annual, detail: annual ? '' : JSON.stringify(m) }
+  })
+
   await h.step('stamp duty and the legal fee; the statement shows the balance due', async () => {
     await tab('Statement')
     await page.getByLabel('Stamp duty (€)').fill('4850')

@@ -212,6 +212,75 @@ TEST(CsRecords, NestedRecordsFromStoredText) {
               "`custom_days` at line 1 column 71");
 }
 
+// The document's smaller records read from stored text at their edges: keys
+// matched byte for byte, a repeat refused even when equal, strangers skipped
+// whole but still well-formed, and each value kind refused in its own words.
+TEST(CsRecords, TheSmallerRecordsReadFromStoredTextAtTheirEdges) {
+    const std::string mortgage = R"("id":"m1","redemption_figure":0,"interest_rate_type":"euro_per_day","confirmed":false)";
+    using Reader = std::string (*)(const std::string&);
+    const Reader as_mortgage = text_error<MortgageRedemption>;
+    const Reader as_fees = text_error<CsFees>;
+    const Reader as_parties = text_error<CsParties>;
+    const Reader as_scenario = text_error<WhatIfScenario>;
+    struct Case {
+        const char* name;
+        Reader read;
+        std::string text;
+        std::string want;  // the start of the message, or "<read>"
+    };
+    const Case cases[] = {
+        {"parties empty", as_parties, "{}", "<read>"},
+        {"lender twice and equal", as_mortgage, "{" + mortgage + R"(,"lender":"","lender":""})",
+         "duplicate field `lender` at line 1 column"},
+        {"Lender with a capital", as_mortgage, "{" + mortgage + R"(,"Lender":"Bank"})", "missing field `lender` at"},
+        {"no rate type", as_mortgage, R"({"id":"m1","lender":"","redemption_figure":0,"confirmed":false})",
+         "missing field `interest_rate_type` at"},
+        {"stranger nested", as_mortgage, "{" + mortgage + R"(,"lender":"","notes":{"a":[1,{"b":null}]}})", "<read>"},
+        {"stranger malformed", as_mortgage, "{" + mortgage + R"(,"lender":"","notes":[1,}})", "expected value at"},
+        {"rate type null", as_mortgage, "{" + mortgage.substr(0, mortgage.find(",\"interest")) +
+                                            R"(,"interest_rate_type":null,"confirmed":false,"lender":""})",
+         "expected value at"},
+        {"rate type with capitals", as_mortgage,
+         R"({"id":"m1","lender":"","redemption_figure":0,"interest_rate_type":"Euro_Per_Day","confirmed":false})",
+         "unknown variant `Euro_Per_Day`, expected `euro_per_day` or `percent_annual` at"},
+        {"rate type of two keys", as_mortgage,
+         R"({"id":"m1","lender":"","redemption_figure":0,"interest_rate_type":{"euro_per_day":null,"x":null},"confirmed":false})",
+         "expected value at"},
+        {"rate type valued", as_mortgage,
+         R"({"id":"m1","lender":"","redemption_figure":0,"interest_rate_type":{"euro_per_day":1},"confirmed":false})",
+         "invalid type: integer `1`, expected unit at"},
+        {"account null", as_mortgage, "{" + mortgage + R"(,"lender":"","account_number":null})", "<read>"},
+        {"days too large", as_mortgage,
+         "{" + mortgage + R"(,"lender":"","calculation":[3000000000,0,0]})",
+         "invalid value: integer `3000000000`, expected i32 at"},
+        {"days a fraction", as_mortgage, "{" + mortgage + R"(,"lender":"","calculation":[1.5,0,0]})",
+         "invalid type: floating point `1.5`, expected i32 at"},
+        {"fees as an array", as_fees, "[1500,23,[]]", "<read>"},
+        {"fees of four", as_fees, "[1500,23,[],1]", "trailing characters at"},
+        {"fee as text", as_fees, R"({"legal_fee":"1500","vat_rate":23,"disbursements":[]})",
+         "invalid type: string \"1500\", expected f64 at"},
+        {"fee as a flag", as_fees, R"({"legal_fee":true,"vat_rate":23,"disbursements":[]})",
+         "invalid type: boolean `true`, expected f64 at"},
+        {"fee out of range", as_fees, R"({"legal_fee":1e400,"vat_rate":23,"disbursements":[]})",
+         "number out of range at"},
+        {"disbursements null", as_fees, R"({"legal_fee":0,"vat_rate":23,"disbursements":null})",
+         "invalid type: null, expected a sequence at"},
+        {"a disbursement of 5", as_fees, R"({"legal_fee":0,"vat_rate":23,"disbursements":[5]})",
+         "invalid type: integer `5`, expected struct DisbursementLine at"},
+        {"scenario without date", as_scenario, R"({"id":"s1","label":"A","snapshot":null})",
+         "missing field `completion_date` at"},
+        {"scenario without snapshot", as_scenario, R"({"id":"s1","label":"A","completion_date":""})", "<read>"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = c.read(c.text);
+        EXPECT_EQ(got.rfind(c.want, 0), 0u) << c.name << ": " << got;
+    }
+    // From an argument an enumeration that is no text or object is named as such.
+    EXPECT_EQ(value_error<MortgageRedemption>(json{{"id", "m1"}, {"lender", ""}, {"redemption_figure", 0},
+                                                   {"interest_rate_type", 5}, {"confirmed", false}}),
+              "invalid type: integer `5`, expected string or map");
+}
+
 TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
     CsDetail d = new_cs_detail("m1");
     d.created_at = tj::UtcDateTime{1767225600, 250000000};  // 2026-01-01, a quarter second past
