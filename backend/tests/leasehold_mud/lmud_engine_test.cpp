@@ -63,7 +63,8 @@ TEST(LmudLeaseTerm, RemainingTermByTheCalendar) {
 
 TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
     // 2005-01-01 plus 999 years ends on 3004-01-01: on 3003-01-01 one year is left.
-    for (const char* date : {"2005-01-01", "01-01-2005", "01/01/2005", "  2005-01-01 "}) {
+    // Blanks of any kind around the date are read past (here a no-break space and an em space).
+    for (const char* date : {"2005-01-01", "01-01-2005", "01/01/2005", "  2005-01-01 ", "\xC2\xA0" "2005-01-01\xE2\x80\x83"}) {
         auto r = calculate_lease_term(lease(date, "999"), day(3003, 1, 1));
         EXPECT_EQ(r.unexpired_term.value_or(""), "1 years") << date;
     }
@@ -75,6 +76,8 @@ TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
         {"2005/01/01", "999"}, {"1 January 2005", "999"}, {"2005-02-30", "999"}, {std::nullopt, "999"},
         {"2005-01-01", "0"},   {"2005-01-01", "-5"},         {"2005-01-01", "25.5"}, {"2005-01-01", ""},
         {"2005-01-01", " 25"}, {"2005-01-01", "25 years"},   {"2005-01-01", std::nullopt},
+        // A sign alone, two signs, and a term past the signed 32-bit range do not read.
+        {"2005-01-01", "+"},   {"2005-01-01", "-"},          {"2005-01-01", "+-5"},  {"2005-01-01", "2147483648"},
         // An expiry past any calendar writes nothing: taking the grant as the
         // expiry would call a 40,000-year lease expired, a short lease.
         {"2005-01-01", "40000"},

@@ -6,7 +6,9 @@ export const ARCHIVE_EXCERPT_LENGTH = 500
 /** The text as a reader sees it: a bold line's marks ("**Heading**") are not shown. */
 export function archiveExcerptText(text: string | null | undefined): string {
   const t = (text ?? '').replace(/^\*\*(\S(?:.*\S)?)\*\*$/gm, (whole, inner: string) => (inner.includes('**') ? whole : inner))
-  return t.length > ARCHIVE_EXCERPT_LENGTH ? `${t.slice(0, ARCHIVE_EXCERPT_LENGTH)}…` : t
+  // Counted in characters, not UTF-16 units, so a cut never halves one.
+  const chars = Array.from(t)
+  return chars.length > ARCHIVE_EXCERPT_LENGTH ? `${chars.slice(0, ARCHIVE_EXCERPT_LENGTH).join('')}…` : t
 }
 
 export default function ArchiveExcerpt({ text, title }: { text: string | null | undefined; title: string }) {

@@ -19,6 +19,8 @@ describe('drafts from templates and the field inserter', () => {
   it.each([
     [{ label: 'Address', value: '1 Main Street, Navan, Co. Meath, Ireland' }, 'Address — 1 Main Street, Navan, Co'],
     [{ label: 'witness name', value: '' }, 'witness name'],
+    // A character outside the Basic Multilingual Plane is two UTF-16 units: it is kept whole.
+    [{ label: 'Note', value: `${'a'.repeat(23)}😀 and more` }, `Note — ${'a'.repeat(23)}😀`],
   ])('offers %j as %j', (field, shown) => expect(fieldOptionLabel(field)).toBe(shown))
 
   it('groups fields in order of first appearance', () => {
@@ -75,4 +77,11 @@ describe('the archive excerpt', () => {
     expect(archiveExcerptText('**Testator details**\nName: A\n**a** and **b**\n2 ** 3')).toBe('Testator details\nName: A\n**a** and **b**\n2 ** 3')
     expect(archiveExcerptText(null)).toBe('')
   })
+
+  it.each([
+    ['500 characters, shown whole', 'a'.repeat(500), 'a'.repeat(500)],
+    ['501 characters, cut at 500', 'a'.repeat(501), `${'a'.repeat(500)}…`],
+    ['a two-unit character at the cut, kept whole', `${'a'.repeat(499)}😀b`, `${'a'.repeat(499)}😀…`],
+    ['500 two-unit characters, shown whole', '😀'.repeat(500), '😀'.repeat(500)],
+  ])('%s', (_name, text, shown) => expect(archiveExcerptText(text)).toBe(shown))
 })

@@ -43,7 +43,8 @@ export function fieldGroups<F extends { group: string }>(fields: readonly F[]): 
 
 /** An inserter option: the label, then " — " and the value's first 24 characters when it has one. */
 export function fieldOptionLabel(field: { label: string; value: string }): string {
-  return field.value ? `${field.label} — ${field.value.slice(0, 24)}` : field.label
+  // Counted in characters, not UTF-16 units, so a cut never halves one.
+  return field.value ? `${field.label} — ${Array.from(field.value).slice(0, 24).join('')}` : field.label
 }
 
 /**
