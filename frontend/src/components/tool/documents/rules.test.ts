@@ -75,4 +75,9 @@ describe('the archive excerpt', () => {
     expect(archiveExcerptText('**Testator details**\nName: A\n**a** and **b**\n2 ** 3')).toBe('Testator details\nName: A\n**a** and **b**\n2 ** 3')
     expect(archiveExcerptText(null)).toBe('')
   })
+
+  it.each([
+    [500, 'a'.repeat(500)],
+    [501, `${'a'.repeat(500)}…`],
+  ])('of %i characters', (length, shown) => expect(archiveExcerptText('a'.repeat(length))).toBe(shown))
 })
