@@ -197,6 +197,33 @@ TEST_F(LettersContext, EachSourceFillsOnlyWhatItHas) {
               "- Done last week (" + day_from_today(-7) + ")\n- Put off (" + day_from_today(-3) + ")");
 }
 
+// The county comes from the matter's own address when it names one; only
+// when it does not is the contract's address asked, while the address
+// itself is the contract's whenever the contract gives one.
+TEST_F(LettersContext, TheCountyIsTheMattersOwnElseTheContracts) {
+    struct Case {
+        std::string id, case_profile, contract_address, address;
+        std::optional<std::string> county;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"w", R"({"property_address":"12 Main Street, Co. Wicklow","folios":[]})", "Unit 4, Kilcoole, County Dublin",
+              "Unit 4, Kilcoole, County Dublin", "Wicklow"},
+             {"n", "{}", "Main Street, Navan, Co Meath", "Main Street, Navan, Co Meath", "Meath"},
+             {"d", R"({"property_address":"Apt 2, Dublin 4","folios":[]})", "Main St, Navan, Co Meath", "Main St, Navan, Co Meath",
+              "Meath"},
+             {"k", R"({"property_address":"Main St, CORK","folios":[]})", "", "Main St, CORK", "Cork"},
+             {"t", "{}", "The Square, North Tipperary", "The Square, North Tipperary", std::nullopt}}) {
+        matter(c.id, c.case_profile);
+        exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+             "(?1, ?2, 'contract-for-sale', ?3, ?4, ?4)",
+             "t-" + c.id, c.id, json{{"data", {{"property", {{"address", c.contract_address}}}}}}.dump(), t0);
+        auto v = context(c.id);
+        EXPECT_EQ(v["property_address"], c.address) << c.id;
+        if (c.county) EXPECT_EQ(v["property_county"], *c.county) << c.id;
+        else EXPECT_FALSE(v.count("property_county")) << c.id;
+    }
+}
+
 TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {
     struct Case {
         const char* in;

@@ -5,9 +5,11 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn() } }))
+const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn(), exportBundle: vi.fn() } }))
+const handOver = vi.hoisted(() => vi.fn(async () => {}))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
+vi.mock('../../lib/browserDownload', async (real) => ({ ...(await real<object>()), handOverExport: handOver }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 vi.mock('./LngContext', () => ({ useLng: () => ({ matterId: 'm1' }) }))
 vi.mock('../../api/showcase', () => ({ showcaseGetStatus: vi.fn(async () => null) }))
@@ -52,5 +54,27 @@ describe('ExportTab', () => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.lettersApi.listGenerated, screen: <ExportTab />,
       rows: [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }], row: 'Letter to vendor',
       empty: 'No letters generated for this case yet.', toastError: toast.error, said: ['Failed to load letters', { description: reason }], reason })
+  })
+
+  // The package is of the listed letters' matter, and there is none to make
+  // before a letter is listed.
+  it.each([
+    ['no letters', true, []],
+    ['a letter', false, [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }]],
+  ])('with %s listed, the ZIP button disabled: %s', async (_name, disabled, letters) => {
+    api.lettersApi.listGenerated.mockResolvedValue(letters)
+    api.lettersApi.exportBundle.mockResolvedValue({ path: '/exports/letters/Letters_Export.zip', files: ['manifest.json'] })
+    await act(async () => screen.root.render(<MemoryRouter><ExportTab /></MemoryRouter>))
+    const button = await vi.waitFor(() => {
+      const b = [...document.querySelectorAll('button')].find((x) => x.textContent === 'Export ZIP bundle')
+      if (!b || card().includes('Loading exports…')) throw new Error('the list has not answered')
+      return b
+    })
+    expect(button.disabled).toBe(disabled)
+    if (disabled) return
+    await act(async () => button.click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('ZIP saved to Letters_Export.zip'))
+    expect(api.lettersApi.exportBundle).toHaveBeenCalledWith('m1')
+    expect(handOver).toHaveBeenCalledWith('/exports/letters/Letters_Export.zip')
   })
 })
