@@ -272,9 +272,22 @@ TEST_F(WdChecks, TrustClausesAndTheExemptionTotalAsThePlanningScreenShowsThem) {
          R"([{"id":"1","recipient_name":"A","amount":1000,"uses_small_gift_exemption":true},
             {"id":"2","recipient_name":"B","amount":-1000,"uses_small_gift_exemption":true}])",
          0.0, json::array()},
-        {"two gifts of the limit to one person", R"([{"id":"1","recipient_name":"A","amount":3000,"uses_small_gift_exemption":true},
-            {"id":"2","recipient_name":"A","amount":3000,"uses_small_gift_exemption":true}])",
+        // One limit for each person in each calendar year, however many gifts.
+        {"two gifts of the limit to one person in one year",
+         R"([{"id":"1","recipient_name":"A","amount":3000,"gift_date":"2026-02-01","uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":" a","amount":3000,"gift_date":"2026-11-30","uses_small_gift_exemption":true}])",
+         3000.0, {"Gift to  a exceeds annual €3,000 exemption; only €0 applied.",
+                  "Total small gift exemption applied: EUR 3000.00"}},
+        {"gifts to one person in two years, and to another person",
+         R"([{"id":"1","recipient_name":"A","amount":2000,"gift_date":"2025-12-31","uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":"A","amount":2000,"gift_date":"2026-01-01","uses_small_gift_exemption":true},
+            {"id":"3","recipient_name":"B","amount":2000,"gift_date":"2026-01-01","uses_small_gift_exemption":true}])",
          6000.0, {"Total small gift exemption applied: EUR 6000.00"}},
+        {"undated gifts to one person share one limit",
+         R"([{"id":"1","recipient_name":"A","amount":2000,"uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":"A","amount":2000,"gift_date":"spring","uses_small_gift_exemption":true}])",
+         3000.0, {"Gift to A exceeds annual €3,000 exemption; only €1,000 applied.",
+                  "Total small gift exemption applied: EUR 3000.00"}},
     };
     for (const Gifts& g : totals) {
         json calc = ok("wd_calculate_gifts", {{"giftsList", json::parse(g.gifts)}});

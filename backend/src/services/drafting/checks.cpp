@@ -1,6 +1,7 @@
 #include "services/drafting/checks.hpp"
 
 #include <cmath>
+#include <map>
 #include <span>
 #include <cstdio>
 
@@ -138,18 +139,47 @@ std::vector<IntestacyShare> intestacy_shares(const DraftBody& d) {
                            "died (s.69)."}};
 }
 
+namespace {
+
+// The calendar year a gift's date names ("2026" of "2026-03-01"), or "" when
+// the text does not start with one.
+std::string gift_year(const std::optional<std::string>& date) {
+    if (!date || date->size() < 4) return {};
+    for (int i = 0; i < 4; ++i)
+        if ((*date)[i] < '0' || (*date)[i] > '9') return {};
+    if (date->size() > 4 && (*date)[4] != '-') return {};
+    return date->substr(0, 4);
+}
+
+}  // namespace
+
 GiftCalculation small_gift_exemption(const std::vector<LifetimeGift>& gifts) {
     const double limit = cat::small_gift_exemption(cat::today_utc());
     GiftCalculation out;
     out.gifts = gifts;
     out.annual_limit = limit;
+    // The exemption is one limit for each person receiving in each calendar
+    // year, however many gifts make it up. A gift whose year cannot be read
+    // shares one limit with that person's other undated gifts, so the
+    // estimate never claims more exemption than the law could give.
+    std::map<std::pair<std::string, std::string>, double> left;
     double total = 0;
     for (const auto& g : gifts) {
         if (!g.uses_small_gift_exemption || !g.amount || !std::isfinite(*g.amount)) continue;
-        total += std::min(*g.amount, limit);
-        if (*g.amount > limit)
+        if (*g.amount <= 0) {
+            total += *g.amount;
+            continue;
+        }
+        std::string recipient(text::trim_unicode_space(g.recipient_name));
+        for (char& ch : recipient)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        const auto remaining = left.try_emplace({recipient, gift_year(g.gift_date)}, limit).first;
+        const double applied = std::min(*g.amount, remaining->second);
+        remaining->second -= applied;
+        total += applied;
+        if (*g.amount > applied)
             out.notes.push_back("Gift to " + g.recipient_name + " exceeds annual " + euro_whole(limit) +
-                                " exemption; only " + euro_whole(limit) + " applied.");
+                                " exemption; only " + euro_whole(applied) + " applied.");
     }
     if (total > 0) out.notes.push_back("Total small gift exemption applied: EUR " + two_decimals(total));
     out.total_exemption_used = total;
