@@ -228,6 +228,16 @@ TEST_F(WdDocuments, AssetAndGiftLinesGiveEachAmountToTheCentAsStored) {
     EXPECT_EQ(f["lifetime_gifts_body"], gifts);
     EXPECT_EQ(f["estate_value_estimate"], "EUR 1353008.17");
 
+    // A save refuses a negative amount, but one already in a stored will
+    // still prints as it stands, its sign in front.
+    exec("UPDATE wd_matter_meta SET data_json = json_set(data_json, '$.assets[1].estimated_value', -10.5, "
+         "'$.lifetime_gifts[1].amount', -10.5) WHERE matter_id = 'm1'");
+    f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_NE(f["assets_body"].get<std::string>().find("\n- Shares (other)" + dash + "EUR -10.50\n"), std::string::npos)
+        << f["assets_body"];
+    EXPECT_NE(f["lifetime_gifts_body"].get<std::string>().find("\n- Shares" + dash + "EUR -10.50\n"), std::string::npos)
+        << f["lifetime_gifts_body"];
+
     d = detail("m1");
     d["assets"] = json::array();
     d["lifetime_gifts"] = json::array();
