@@ -694,6 +694,17 @@ TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
 }
 
+// A key date that holds a text still fires its suggestion, even one that is
+// empty or no date: the suggestion then proposes no due date.
+TEST_F(DiaryDetail, AKeyDateThatIsNoDateStillSuggestsWithoutADueDate) {
+    const std::string m = make_matter();
+    exec("UPDATE matters SET key_dates_json = ?1 WHERE id = ?2",
+         std::string(R"({"contract_signed":"soon","instruction_date":""})"), m);
+    std::map<std::string, json> due;
+    for (const auto& s : ok("dd_suggest_for_matter", {{"matterId", m}})) due[s["template_key"]] = s["suggested_due_date"];
+    EXPECT_EQ(due, (std::map<std::string, json>{{"requisitions_due", nullptr}, {"search_target", nullptr}}));
+}
+
 // An accepted suggestion's risk comes from its priority and date like any
 // deadline's; an empty list creates nothing.
 TEST_F(DiaryDetail, AnAcceptedSuggestionsRiskFollowsItsPriorityAndDate) {
