@@ -622,6 +622,27 @@ TEST_F(DiaryDetail, AnUpsertKeepsTheEntrysBirthRaisesItsVersionAndTheListIsBySor
     EXPECT_EQ(ids(), (std::vector<std::string>{"own-b", "own-c"}));
 }
 
+// A key belongs to one live entry: a deletion frees it, and the empty key is
+// a key like any other (stored as sent, refused only a second time).
+TEST_F(DiaryDetail, AnIssueKeyIsFreedByADeletionAndTheEmptyKeyIsTakenOnce) {
+    auto entry = [](const std::string& key, const std::string& title) {
+        return json{{"id", ""},           {"issue_key", key},          {"category", "general"},
+                    {"title", title},     {"description", ""},         {"suggested_action", ""},
+                    {"risk_level", "low"}, {"is_system", false},       {"sort_order", 9},
+                    {"created_at", "2020-01-01T00:00:00Z"},            {"updated_at", "2020-01-01T00:00:00Z"}};
+    };
+    for (const std::string key : {"own_key", ""}) {
+        const json first = ok("dd_upsert_issue", {{"issue", entry(key, "First")}});
+        EXPECT_EQ(first["issue_key"], key);
+        EXPECT_EQ(fail("dd_upsert_issue", {{"issue", entry(key, "Second")}}),
+                  "Validation error: Issue key \"" + key + "\" is already used by another issue");
+        ok("dd_delete_issue", {{"issueId", first["id"]}});
+        const json second = ok("dd_upsert_issue", {{"issue", entry(key, "Second")}});
+        EXPECT_NE(second["id"], first["id"]) << key;
+        EXPECT_EQ(second["title"], "Second") << key;
+    }
+}
+
 // A stored issue row reads by its columns' own rules: a level the diary
 // does not name exactly is medium, any non-zero flag is a system entry, and
 // a stamp that does not read is the time of the reading.
@@ -671,6 +692,49 @@ TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
                                              {"actorProfileId", nullptr}}),
               "Validation error: \u201c" + s[0]["title"].get<std::string>() + "\u201d is already in this matter's diary");
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
+}
+
+// A key date that holds a text still fires its suggestion, even one that is
+// empty or no date: the suggestion then proposes no due date.
+TEST_F(DiaryDetail, AKeyDateThatIsNoDateStillSuggestsWithoutADueDate) {
+    const std::string m = make_matter();
+    exec("UPDATE matters SET key_dates_json = ?1 WHERE id = ?2",
+         std::string(R"({"contract_signed":"soon","instruction_date":""})"), m);
+    std::map<std::string, json> due;
+    for (const auto& s : ok("dd_suggest_for_matter", {{"matterId", m}})) due[s["template_key"]] = s["suggested_due_date"];
+    EXPECT_EQ(due, (std::map<std::string, json>{{"requisitions_due", nullptr}, {"search_target", nullptr}}));
+}
+
+// An accepted suggestion's risk comes from its priority and date like any
+// deadline's; an empty list creates nothing.
+TEST_F(DiaryDetail, AnAcceptedSuggestionsRiskFollowsItsPriorityAndDate) {
+    const std::string m = make_matter();
+    struct Case {
+        const char* key;
+        const char* priority;
+        json due;
+        const char* risk;
+    };
+    const Case cases[] = {
+        {"closing_pack", "critical", "2099-01-10", "critical"},
+        {"file_review", "normal", nullptr, "medium"},
+    };
+    for (const auto& c : cases) {
+        const json suggestion = {{"template_key", c.key},     {"title", c.key},
+                                 {"description", ""},         {"category", "conveyancing"},
+                                 {"priority", c.priority},    {"source_tool", "case-hub"},
+                                 {"reason", "Triggered by completion"}, {"suggested_due_date", c.due},
+                                 {"default_offset_days", 7}};
+        json created = ok("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({suggestion})},
+                                                    {"actorProfileId", nullptr}});
+        ASSERT_EQ(created.size(), 1u) << c.key;
+        EXPECT_EQ(created[0]["risk_level"], c.risk) << c.key;
+        EXPECT_EQ(created[0]["due_date"], c.due) << c.key;
+        EXPECT_EQ(created[0]["source_ref"], c.key) << c.key;
+    }
+    EXPECT_TRUE(ok("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array()}, {"actorProfileId", nullptr}})
+                    .empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 2);
 }
 
 // An accepted suggestion is not proposed while its deadline lives, and is

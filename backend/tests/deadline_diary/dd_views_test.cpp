@@ -261,6 +261,49 @@ TEST_F(DiaryViews, DashboardAndCriticalPath) {
     EXPECT_EQ(dash["reminders_due"], 2);  // each deadline due tomorrow keeps only its one-day reminder, dated today
 }
 
+// The calendar takes the listing's deadlines: completed ones only when that
+// status is asked for, one day's events in the listing's order (by title),
+// and an empty window end leaves every due date after it.
+TEST_F(DiaryViews, TheCalendarsStatusDayOrderAndAnEmptyEnd) {
+    const std::string m = make_matter();
+    create(m, "Bravo searches", {{"due_date", "2025-03-10"}});
+    create(m, "Alpha requisitions", {{"due_date", "2025-03-10"}});
+    create(m, "Closing done", {{"due_date", "2025-03-12"}, {"status", "completed"}});
+    struct Case {
+        const char* what;
+        json start, end, status;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"any open status", "2025-03-01", "2025-03-31", nullptr, {"Alpha requisitions", "Bravo searches"}},
+        {"completed asked for", "2025-03-01", "2025-03-31", "completed", {"Closing done"}},
+        {"an empty end", "2025-03-01", "", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        const json filter = {{"start_date", c.start}, {"end_date", c.end},      {"status", c.status},
+                             {"include_reminders", true}, {"matter_id", nullptr}};
+        EXPECT_EQ(titles(ok("dd_list_calendar", with_viewer({{"filter", filter}}))), c.titles) << c.what;
+    }
+}
+
+// A deadline put off from yesterday is judged by the day it was put off to:
+// three days on it is due this week and not late, ten days on neither.
+TEST_F(DiaryViews, APostponementFromYesterdayDecidesTheWeekAndLateness) {
+    const std::string m = make_matter();
+    json d = create(m, "Loan approval", {{"due_date", in_days(-1)}});
+    struct Case {
+        int to;
+        int this_week, overdue;
+    };
+    for (const Case c : {Case{3, 1, 0}, Case{10, 0, 0}}) {
+        ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", in_days(c.to)},
+                                    {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+        const json stats = ok("dd_get_diary_stats", viewer());
+        EXPECT_EQ(stats["due_this_week"], c.this_week) << c.to;
+        EXPECT_EQ(stats["overdue"], c.overdue) << c.to;
+    }
+}
+
 // The counts at their edges: a postponement's day decides lateness, the week
 // runs from today to seven days on, and a deleted matter's deadline counts
 // only firm-wide; critical deadlines of one day come by their order, then title.
