@@ -596,6 +596,16 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
 // that are texts, and is offered even when it holds none of the keys.
 TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
     const json empty_list = json::array();
+    // The requisitions of a matter with a property and no item raised yet.
+    auto nothing_raised = [&](const std::string& id) {
+        json r = ok("rot_get_detail", {{"matterId", id}});
+        r["property"]["address"] = "4 Elm Row";
+        for (auto& i : r["checklist_items"]) {
+            i["raised"] = false;
+            i["status"] = "pending";
+        }
+        return r;
+    };
     struct Case {
         const char* name;
         std::function<void(const std::string&)> arrange;
@@ -610,24 +620,14 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          {{"/folios", {"GY1"}}, {"/property_address", nullptr}, {"/buyers", empty_list}, {"/reference", "KB-0001"}}},
         {"requisitions with a property and nothing raised",
          [&](const std::string& id) {
-             json r = ok("rot_get_detail", {{"matterId", id}});
-             r["property"]["address"] = "4 Elm Row";
-             for (auto& i : r["checklist_items"]) {
-                 i["raised"] = false;
-                 i["status"] = "pending";
-             }
+             json r = nothing_raised(id);
              ok("rot_save_detail", {{"detail", r}});
          },
          {"core"},
          {{"/client_name", nullptr}, {"/reference", "KB-0001"}}},
         {"requisitions with one item raised by its flag and one by its status",
          [&](const std::string& id) {
-             json r = ok("rot_get_detail", {{"matterId", id}});
-             r["property"]["address"] = "4 Elm Row";
-             for (auto& i : r["checklist_items"]) {
-                 i["raised"] = false;
-                 i["status"] = "pending";
-             }
+             json r = nothing_raised(id);
              r["checklist_items"][1]["raised"] = true;
              r["checklist_items"][3]["status"] = "raised";
              ok("rot_save_detail", {{"detail", r}});
