@@ -24,12 +24,13 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
 import { accessibilityFailures } from './support/axe.mjs'
-import { Harness, usePageClock, waitFor } from './support/harness.mjs'
+import { Harness, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('stamp-duty', { totalLimitMs: 300_000 })
 
 await h.main(async () => {
   const page = await h.open()
+  const calls = watchCalls(page)
   await h.skipFirstRun()
   await h.signInSolicitor()
   const me = (await h.invoke('get_current_session')).value
@@ -173,6 +174,21 @@ await h.main(async () => {
     await toast.waitFor()
     const text = await toast.innerText()
     if (!text.includes('Exported to')) throw new Error(text)
+    return true
+  })
+
+  await h.check('a package asked for at once after an edit is made from the record with the edit', async () => {
+    const id = fresh.value.id
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    const field = workspace.getByLabel('Consideration (€)')
+    await field.waitFor()
+    const from = calls.sent.length
+    // The package is asked for while the typed price still waits for its save.
+    await field.fill('512000')
+    await workspace.getByRole('button', { name: 'Export package' }).click()
+    await h.toast('Purchase_of_9_Strand_Road_stamp_duty_package.zip').waitFor()
+    const order = calls.sent.slice(from).filter((c) => c.name === 'sd_export_zip' || (c.name === 'sd_save_detail' && c.body.includes('512000'))).map((c) => c.name)
+    if (order[0] !== 'sd_save_detail') throw new Error(`sent in the order ${order.join(', ')}`)
     return true
   })
 

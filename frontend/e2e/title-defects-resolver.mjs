@@ -22,7 +22,7 @@ import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
-import { Harness, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, pageAtRest, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'title-defects-resolver'
@@ -110,6 +110,29 @@ await h.main(async () => {
     await h.toast('Imported from Case Hub').waitFor()
     await workspace.getByRole('button', { name: 'Auto-detect defects' }).click()
     await h.toast('Detected ').waitFor()
+    return true
+  })
+
+  await h.check('an import clicked at once after an edit keeps the edit and the import\'s own change, as stored', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Sale of 6 Elm Row', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL } })
+    if (!other.ok) throw new Error(other.error)
+    const otherId = other.value.id
+    await h.invoke('update_matter', { input: { id: otherId, case_profile: { property_address: '6 Elm Row, Dublin 4', folios: ['DN5678F'] } } })
+    await h.goto(`/matters/${otherId}/overview?tool=${TOOL}`)
+    const notes = workspace.getByLabel('Notes')
+    await notes.waitFor()
+    // The import is asked for while the typed notes still wait for their save.
+    await notes.fill('Planning file requested from the council')
+    await workspace.getByRole('button', { name: 'Import from Case Hub' }).click()
+    await h.toast('Imported from Case Hub').waitFor()
+    let meta = null
+    await waitFor(async () => {
+      meta = (await h.invoke('tdr_get_detail', { matterId: otherId })).value?.meta
+      return meta?.notes === 'Planning file requested from the council' && meta?.investigation_status === 'in_progress'
+    }, () => `the notes and the import's status stored together (stored: ${JSON.stringify(meta)})`)
+    await pageAtRest(page)
+    const after = (await h.invoke('tdr_get_detail', { matterId: otherId })).value.meta
+    if (after.investigation_status !== 'in_progress') throw new Error(`the status stored as ${after.investigation_status} once the page was at rest`)
     return true
   })
 

@@ -490,6 +490,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('an import clicked at once after an edit keeps the edit, on the screen and as stored', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Sale of 9 Weir Road', reference: 'UR-9', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL, 'requisitions-on-title'], primary_tool_id: TOOL } })
+    if (!other.ok) throw new Error(other.error)
+    const requisitions = await h.invoke('rot_load_sample_data', { matterId: other.value.id })
+    if (!requisitions.ok) throw new Error(requisitions.error)
+    await h.goto(`/matters/${other.value.id}/overview?tool=${TOOL}`)
+    const overview = workspace.getByTestId('ur-overview')
+    const solicitor = overview.getByLabel('Vendor solicitor')
+    await solicitor.waitFor()
+    // The import is asked for while the typed solicitor still waits for its save.
+    await solicitor.fill('Weir & Co')
+    await overview.getByRole('button', { name: 'Import from ROT' }).click()
+    await h.toast('from Requisitions on Title').waitFor()
+    await waitFor(async () => (await urDetail(other.value.id))?.parties?.vendor_solicitor === 'Weir & Co', 'the typed solicitor to be stored')
+    const shown = await solicitor.inputValue()
+    if (shown !== 'Weir & Co') throw new Error(`the solicitor box holds "${shown}"`)
+    return true
+  })
+
   await h.check('a matter\'s calendar shows the firm register\'s month when it has events', async () => {
     const today = new Date().toISOString().slice(0, 10)
     const u = (await stored()).undertakings.find((x) => x.title === 'LPT clearance') ?? (await stored()).undertakings[0]

@@ -32,7 +32,7 @@ export interface RegisterDefectsProps<D extends RegisterDetail> extends Register
   parts: DefectsParts
 }
 
-export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, parts }: RegisterDefectsProps<D>) {
+export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, saveWaitingEdit, parts }: RegisterDefectsProps<D>) {
   const { newDefect, item, layout, editorActions, detected = (n: number) => `Detected ${plural(n, 'defect')}` } = parts
   const statuses = kit.statuses.defect
   const [risk, setRisk] = useState<RiskLevel | ''>('')
@@ -51,7 +51,7 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
 
   async function detect() {
     setDetecting(true)
-    await runDetection(kit, matterId, reload, (r) => detected(r.new_defects.length))
+    await runDetection(kit, { matterId, reload, saveWaitingEdit }, (r) => detected(r.new_defects.length))
     setDetecting(false)
   }
 

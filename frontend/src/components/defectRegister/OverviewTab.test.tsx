@@ -28,7 +28,7 @@ describe('the overview of a register', () => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(
       <MemoryRouter><QueryClientProvider client={client}>
-        <RegisterOverviewTab kit={kit} matterId="m1" detail={detail} edit={vi.fn()} saveNow={vi.fn(async () => null)} reload={vi.fn(async () => {})} options={null} holdOptions={vi.fn()} heading={<h2>Farm</h2>} detectLabel="Auto-detect" tiles={[]} summary={null} />
+        <RegisterOverviewTab kit={kit} matterId="m1" detail={detail} edit={vi.fn()} saveNow={vi.fn(async () => null)} reload={vi.fn(async () => {})} saveWaitingEdit={vi.fn(async () => {})} options={null} holdOptions={vi.fn()} heading={<h2>Farm</h2>} detectLabel="Auto-detect" tiles={[]} summary={null} />
       </QueryClientProvider></MemoryRouter>,
     ))
     const card = await vi.waitFor(() => {

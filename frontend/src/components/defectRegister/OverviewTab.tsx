@@ -53,7 +53,7 @@ export interface RegisterOverviewProps<D extends RegisterDetail> extends Registe
   panel?: ReactNode
 }
 
-export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, heading, detectLabel, tiles, summary, details, panel }: RegisterOverviewProps<D>) {
+export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, detail, edit, reload, saveWaitingEdit, heading, detectLabel, tiles, summary, details, panel }: RegisterOverviewProps<D>) {
   const status = kit.statuses.matter
   const queryClient = useQueryClient()
   const contextKey = [`${kit.mark}-context`, matterId]
@@ -64,13 +64,14 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
 
   async function detect() {
     setDetecting(true)
-    await runDetection(kit, matterId, reload, (r) => `Detected ${plural(r.new_defects.length, 'defect')}`)
+    await runDetection(kit, { matterId, reload, saveWaitingEdit }, (r) => `Detected ${plural(r.new_defects.length, 'defect')}`)
     setDetecting(false)
   }
 
   async function importFrom(entry: ContextEntry) {
     setImporting((s) => new Set(s).add(entry.source_tool))
     try {
+      await saveWaitingEdit()
       await kit.api.applyContext(matterId, kit.importsChecklist ? entry : { ...entry, checklist_items: [] })
       await reload()
       await queryClient.invalidateQueries({ queryKey: contextKey })

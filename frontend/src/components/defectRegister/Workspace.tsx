@@ -45,11 +45,12 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
   const doc = useStoredDocument<D>({ queryKey: detailKey(kit, matterId), read, save, delayMs: 1500 })
   const { value: detail, status, edit, saveNow } = doc
   const reload = useCallback(async () => { await (afterAction === 'reload' ? doc.reload() : doc.refresh()) }, [doc, afterAction])
+  const saveWaitingEdit = useCallback(async () => { if (status === 'pending' || status === 'saving') await saveNow() }, [status, saveNow])
   // The resolver's options outlive a visit to another tab, so the cards a
   // user generated are there when they come back to compare or push them.
   const [options, setOptions] = useState<HeldOptions | null>(null)
 
-  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, saveNow, reload, options, holdOptions: setOptions } : null
+  const props: RegisterTabProps<D> | null = detail ? { matterId, detail, edit, saveNow, reload, saveWaitingEdit, options, holdOptions: setOptions } : null
   const problem = loadProblem(doc)
   let body: ReactNode
   if (problem) body = problem

@@ -42,6 +42,12 @@ export interface RegisterTabProps<D extends RegisterDetail = RegisterDetail> {
   saveNow: () => Promise<D | null>
   /** Reads the record again after the back end changed it. */
   reload: () => Promise<void>
+  /**
+   * Before an action the back end makes on the stored record (an import, a
+   * detection, a push): an edit still waiting for its save goes out first, or
+   * the action's answer would replace it, or it would be saved over the answer.
+   */
+  saveWaitingEdit: () => Promise<void>
   /** The resolver's last options, kept while the workspace is open (they are never stored). */
   options: HeldOptions | null
   holdOptions: (update: (held: HeldOptions | null) => HeldOptions | null) => void

@@ -6,7 +6,7 @@ import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../common'
 import { Field, Select } from '../ui/input'
-import type { DefectRegisterKit } from './kit'
+import type { DefectRegisterKit, RegisterTabProps } from './kit'
 import { riskBadgeClass, riskLabel, riskOf } from './rules'
 import type { DetectionResult, RegisterDefect, RiskLevel } from './types'
 import { readEachOpening } from '../../lib/readOnOpening'
@@ -52,8 +52,9 @@ export function tabHref(kit: DefectRegisterKit, matterId: string, sub: string) {
 }
 
 /** Runs detection, reads the record again and says what it found; a failure shows the action's own text. */
-export async function runDetection(kit: DefectRegisterKit, matterId: string, reload: () => Promise<void>, message: (r: DetectionResult) => string) {
+export async function runDetection(kit: DefectRegisterKit, { matterId, reload, saveWaitingEdit }: Pick<RegisterTabProps, 'matterId' | 'reload' | 'saveWaitingEdit'>, message: (r: DetectionResult) => string) {
   try {
+    await saveWaitingEdit()
     const r = await kit.api.runDetection(matterId)
     await reload()
     toast.success(message(r))

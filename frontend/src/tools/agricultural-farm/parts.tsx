@@ -1,5 +1,6 @@
 // Small pieces the farm screens share, bound to the farm's register.
 import { Disclaimer as RegisterDisclaimer, runDetection as registerDetection, tabHref as registerHref } from '../../components/defectRegister/parts'
+import type { RegisterTabProps } from '../../components/defectRegister/kit'
 import type { DetectionResult } from './api'
 import { farmKit } from './kit'
 
@@ -12,5 +13,5 @@ export function Disclaimer() {
 export const tabHref = (matterId: string, sub: string) => registerHref(farmKit, matterId, sub)
 
 /** Runs detection, reads the record again and says what it found; a failure shows the action's own text. */
-export const runDetection = (matterId: string, reload: () => Promise<void>, message: (r: DetectionResult) => string) =>
-  registerDetection(farmKit, matterId, reload, message)
+export const runDetection = (props: Pick<RegisterTabProps, 'matterId' | 'reload' | 'saveWaitingEdit'>, message: (r: DetectionResult) => string) =>
+  registerDetection(farmKit, props, message)

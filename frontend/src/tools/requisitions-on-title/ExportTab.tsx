@@ -17,8 +17,11 @@ const exportFailed = (err: unknown) => fixedToast('Export failed', err)
 const runnerOptions = { downloadName: namedByToolWhenShared('Requisitions') }
 
 export default function ExportTab() {
-  const { matterId, detail, evaluation } = useRot()
+  const { matterId, detail, evaluation, saveWaitingEdit } = useRot()
   const { busy, run } = useExportRunner(exportFailed, runnerOptions)
+  // The exports read the stored record: an edit typed on another tab that
+  // still waits for its save goes out first, or it is missing from the file.
+  const fromStored = <T,>(exportIt: () => Promise<T>) => async () => { await saveWaitingEdit(); return exportIt() }
   const [mode, setMode] = useState<string>(detail?.meta.export_mode ?? 'first')
 
   async function copyEmail() {
@@ -59,7 +62,7 @@ export default function ExportTab() {
             <div key={doc.id} data-testid="rot-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
               <div><p className="font-medium">{doc.label}</p><p className="text-xs text-muted-foreground">{doc.ext.toUpperCase()}</p></div>
               <Button size="sm" variant="outline" disabled={busy(doc.id)} aria-label={`Export ${doc.label}`}
-                onClick={() => void run(doc.id, () => rotApi.exportDocument(matterId, doc.id), 'Exported to ')}>
+                onClick={() => void run(doc.id, fromStored(() => rotApi.exportDocument(matterId, doc.id)), 'Exported to ')}>
                 {busy(doc.id) ? 'Exporting…' : 'Export'}
               </Button>
             </div>
@@ -68,7 +71,7 @@ export default function ExportTab() {
         <Card>
           <CardHeader><CardTitle className="text-base">Full document bundle (ZIP)</CardTitle><CardDescription>All requisitions documents in PDF and Word formats.</CardDescription></CardHeader>
           <CardContent>
-            <Button disabled={busy('zip')} onClick={() => void run('zip', () => rotApi.exportZip(matterId), 'Exported bundle to ')}>{busy('zip') ? 'Exporting…' : 'Export ZIP'}</Button>
+            <Button disabled={busy('zip')} onClick={() => void run('zip', fromStored(() => rotApi.exportZip(matterId)), 'Exported bundle to ')}>{busy('zip') ? 'Exporting…' : 'Export ZIP'}</Button>
           </CardContent>
         </Card>
       </div>

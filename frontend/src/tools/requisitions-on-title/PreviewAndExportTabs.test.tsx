@@ -5,13 +5,14 @@ import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 import { blankDetail } from './model'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ rotApi: { getSettings: vi.fn(), getPreview: vi.fn() } }))
+const api = vi.hoisted(() => ({ rotApi: { getSettings: vi.fn(), getPreview: vi.fn(), exportDocument: vi.fn(), exportZip: vi.fn() } }))
+const saveWaitingEdit = vi.hoisted(() => vi.fn(async () => {}))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../components/common', async (original) => ({ ...(await original<object>()), LegalDisclaimer: () => null }))
 vi.mock('./RotContext', async () => ({
   fixedToast: (await import('../../lib/failToast')).fixedToast,
-  useRot: () => ({ matterId: 'm1', detail: blankDetail('m1', '2026-01-01T00:00:00Z'), evaluation: null }),
+  useRot: () => ({ matterId: 'm1', detail: blankDetail('m1', '2026-01-01T00:00:00Z'), evaluation: null, saveWaitingEdit }),
 }))
 import ExportTab from './ExportTab'
 import PreviewTab from './PreviewTab'
@@ -57,5 +58,24 @@ describe('requisitions preview tab', () => {
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith('Failed to load preview'))
     expect(document.querySelector('iframe[title="Requisitions preview"]')).toBeNull()
     await vi.waitFor(() => expect(document.body.textContent).toContain('No preview available'))
+  })
+})
+
+describe('requisitions export tab', () => {
+  // The exports read the stored record, so an edit still waiting for its
+  // save is stored before the export is asked for.
+  it.each([
+    ['a document', () => document.querySelector<HTMLButtonElement>('button[aria-label="Export Requisitions on Title (PDF)"]')!, 'exportDocument', ['m1', 'requisitions_pdf']],
+    ['the bundle', () => buttonNamed('Export ZIP'), 'exportZip', ['m1']],
+  ] as const)('%s waits for the waiting edit to be stored', async (_case, button, command, sent) => {
+    let stored!: () => void
+    saveWaitingEdit.mockImplementationOnce(() => new Promise<void>((resolve) => { stored = resolve }))
+    api.rotApi[command].mockResolvedValue('/exports/Requisitions.pdf')
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(ExportTab))))
+    await act(async () => button().click())
+    expect(saveWaitingEdit).toHaveBeenCalled()
+    expect(api.rotApi[command]).not.toHaveBeenCalled()
+    await act(async () => stored())
+    await vi.waitFor(() => expect(api.rotApi[command]).toHaveBeenCalledWith(...sent))
   })
 })

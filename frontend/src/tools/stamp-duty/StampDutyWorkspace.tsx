@@ -48,7 +48,11 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
   const navigate = useNavigate()
   const [tab, setTab] = useState<Tab>('calculator')
-  const { value: detail, status, savedAt, load, edit, loadError } = useStampDutyDocument(matterId)
+  const { value: detail, status, savedAt, load, edit, saveNow, loadError } = useStampDutyDocument(matterId)
+  // The sample replaces the stored record and the package is made from it: an
+  // edit still waiting for its save goes out first, or the package leaves it
+  // out (and a late save would write it over the sample).
+  const saveWaitingEdit = async () => { if (status === 'pending' || status === 'saving') await saveNow() }
   const context = useStampDutyContext(matterId)
   const rates = useRateTable()
 
@@ -74,7 +78,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const primary = view ? primaryScenario(view) : null
 
   const sample = useMutation({
-    mutationFn: () => sd.loadSampleData(matterId),
+    mutationFn: async () => { await saveWaitingEdit(); return sd.loadSampleData(matterId) },
     onSuccess: (d) => {
       queryClient.setQueryData(stampDutyKeys.detail(matterId), d)
       load(d)
@@ -83,7 +87,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
     onError: (err) => fixedToast('Failed to load sample data', err),
   })
   const exporting = useMutation({
-    mutationFn: () => sd.exportZip(matterId),
+    mutationFn: async () => { await saveWaitingEdit(); return sd.exportZip(matterId) },
     onSuccess: async (r) => {
       toast.success(writtenText('Exported to ', r.path))
       await handOverExport(r.path).catch((err) => failToast('Download failed', err))

@@ -14,7 +14,7 @@ import { failToast, urKeys, useUr } from './UrContext'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export default function LibraryTab() {
-  const { matterId, detail, actor, refreshDetail } = useUr()
+  const { matterId, detail, actor, refreshDetail, saveWaitingEdit } = useUr()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
   const templates = useQuery({ queryKey: urKeys.templates, queryFn: urApi.listTemplates })
@@ -25,6 +25,7 @@ export default function LibraryTab() {
 
   async function apply(t: UrTemplate) {
     try {
+      await saveWaitingEdit()
       const made = await urApi.createUndertaking(fromTemplate(matterId, t, detail ? proposedCounterparty(detail, true) : null), actor)
       await refreshDetail()
       navigate(entryPath(matterId, made.id))

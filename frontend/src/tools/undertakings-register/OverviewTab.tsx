@@ -18,7 +18,7 @@ import { reasonToast, useUr } from './UrContext'
 const severityClass = { critical: 'border-red-300 bg-red-50 text-red-900', warning: 'border-amber-300 bg-amber-50 text-amber-900', info: 'border-blue-300 bg-blue-50 text-blue-900' }
 
 export default function OverviewTab() {
-  const { matterId, matter, detail, evaluation, actor, updateDetail, refreshDetail } = useUr()
+  const { matterId, matter, detail, evaluation, actor, updateDetail, refreshDetail, saveWaitingEdit } = useUr()
   const { open, breach } = useUrActions()
   const [importing, setImporting] = useState<string | null>(null)
   if (!detail) return null
@@ -28,6 +28,7 @@ export default function OverviewTab() {
   async function runImport(source: 'cfs' | 'rot') {
     setImporting(source)
     try {
+      await saveWaitingEdit()
       const made = source === 'cfs' ? await urApi.importCfs(matterId, actor) : await urApi.importRot(matterId, actor)
       if (!made.length) {
         toast.info(source === 'cfs' ? 'No new CFS vendor undertakings to import' : 'No new ROT undertaking items to import (already imported or none flagged)')

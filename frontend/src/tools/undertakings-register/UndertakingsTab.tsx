@@ -9,7 +9,7 @@ import { UndertakingList } from './UndertakingList'
 import { failToast, useUr } from './UrContext'
 
 export default function UndertakingsTab() {
-  const { matterId, detail, actor, refreshDetail } = useUr()
+  const { matterId, detail, actor, refreshDetail, saveWaitingEdit } = useUr()
   const { open, breach } = useUrActions()
   const [direction, setDirection] = useState<Direction>('given')
   if (!detail) return null
@@ -17,6 +17,7 @@ export default function UndertakingsTab() {
 
   async function add() {
     try {
+      await saveWaitingEdit()
       const made = await urApi.createUndertaking({ ...newUndertaking(matterId, direction), counterparty: proposedCounterparty(detail!) }, actor)
       await refreshDetail()
       open(made)

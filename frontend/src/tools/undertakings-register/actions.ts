@@ -12,17 +12,18 @@ export function entryPath(matterId: string, undertakingId: string): string {
 }
 
 export function useUrActions() {
-  const { matterId, actor, refreshDetail } = useUr()
+  const { matterId, actor, refreshDetail, saveWaitingEdit } = useUr()
   const navigate = useNavigate()
   const open = useCallback((u: Undertaking) => navigate(entryPath(u.matter_id || matterId, u.id)), [navigate, matterId])
   const breach = useCallback(async (u: Undertaking) => {
     try {
+      await saveWaitingEdit()
       await urApi.updateUndertaking(markedBreached(u), actor)
       toast.success('Marked as breached')
       await refreshDetail()
     } catch (err) {
       failToast('Failed to mark breached', err)
     }
-  }, [actor, refreshDetail])
+  }, [actor, refreshDetail, saveWaitingEdit])
   return { open, breach }
 }
