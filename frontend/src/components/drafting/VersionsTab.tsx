@@ -16,7 +16,7 @@ const setup: VersionHistorySetup = {
 }
 
 export default function VersionsTab() {
-  const { matterId, detail, actor, refreshDetail } = useWd()
+  const { matterId, detail, actor, refreshDetail, saveWaitingEdit } = useWd()
   const tool = useDraftTool()
   const wdKeys = useDraftKeys()
   const queryClient = useQueryClient()
@@ -36,6 +36,7 @@ export default function VersionsTab() {
         queryClient.setQueryData(wdKeys.detail(matterId), completeDraft(restored))
         void refreshDetail()
       }}
+      saveWaitingEdit={saveWaitingEdit}
       setup={setup}
     />
   )

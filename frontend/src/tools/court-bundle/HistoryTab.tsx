@@ -7,6 +7,6 @@ import { bundleKeys, useBundle } from './BundleContext'
 const setup: VersionHistorySetup = { title: 'Version history', tabTestId: 'cb-history', testId: 'cb-version', description: 'Save snapshots before hearings and restore previous bundle states.', placeholder: 'e.g. Before hearing bundle', failWording: 'fixed-own' }
 
 export default function HistoryTab() {
-  const { matterId, refreshDetail } = useBundle()
-  return <VersionHistory matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup} />
+  const { matterId, refreshDetail, saveWaitingEdit } = useBundle()
+  return <VersionHistory matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup} />
 }

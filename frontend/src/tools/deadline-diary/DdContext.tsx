@@ -24,6 +24,8 @@ export interface DdState {
   viewer: Viewer | null
   syncing: boolean
   updateDetail: (change: (d: DdMatterDetail) => DdMatterDetail) => void
+  /** Saves an edit still waiting for its autosave, before an action on the stored diary. */
+  saveWaitingEdit: () => Promise<void>
   refreshDetail: () => Promise<void>
   resync: () => Promise<void>
 }
@@ -105,9 +107,10 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
     viewer,
     syncing: sync.isFetching,
     updateDetail: doc.updateDetail,
+    saveWaitingEdit: doc.saveWaitingEdit,
     refreshDetail,
     resync,
-  }), [matterId, doc.matter, detail, doc.saveStatus, doc.loading, doc.error, session?.profileId, viewer, sync.isFetching, doc.updateDetail, refreshDetail, resync])
+  }), [matterId, doc.matter, detail, doc.saveStatus, doc.loading, doc.error, session?.profileId, viewer, sync.isFetching, doc.updateDetail, doc.saveWaitingEdit, refreshDetail, resync])
 
   return <workspace.Provider value={state}>{children}</workspace.Provider>
 }

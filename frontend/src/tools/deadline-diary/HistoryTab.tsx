@@ -9,11 +9,11 @@ const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-versio
 }
 
 export default function HistoryTab() {
-  const { matterId, detail, refreshDetail } = useDd()
+  const { matterId, detail, refreshDetail, saveWaitingEdit } = useDd()
   const deadlineTitle = (id: string) => detail?.deadlines.find((d) => d.id === id)?.title
   const audit = useAuditLog(ddKeys.audit(matterId), () => ddApi.listAuditLog(matterId))
   return (
-    <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
+    <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
       <AuditTrail entries={audit.data} failed={audit.error} testId="dd-audit" detail={(a) => (
         a.deadline_id && deadlineTitle(a.deadline_id) && <span className="block text-xs">Deadline: {deadlineTitle(a.deadline_id)}</span>
       )} />

@@ -283,12 +283,11 @@ const historySetup: VersionHistorySetup = {
 }
 
 export function HistoryTab() {
-  const { matterId, saveNow, refreshDetail } = useIt()
+  const { matterId, saveWaitingEdit, refreshDetail } = useIt()
   const queryClient = useQueryClient()
-  // A snapshot keeps the stored estate: what was typed is saved first.
   const versions: VersionCommands<InheritanceTaxDetail> = {
     listVersions: (id) => itApi.listVersions(id),
-    saveVersion: async (id, label) => { await saveNow(); return itApi.saveVersion(id, label) },
+    saveVersion: (id, label) => itApi.saveVersion(id, label),
     restoreVersion: (versionId) => itApi.restoreVersion(versionId),
   }
   return (
@@ -300,6 +299,7 @@ export function HistoryTab() {
         queryClient.setQueryData(itKeys.detail(matterId), restored)
         void refreshDetail()
       }}
+      saveWaitingEdit={saveWaitingEdit}
       setup={historySetup}
     />
   )

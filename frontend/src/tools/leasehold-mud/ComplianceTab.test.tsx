@@ -25,7 +25,7 @@ async function draw(steps: ComplianceStep[]) {
   const base = completeDetail({ matter_id: 'm1' })
   let current: LmudDetail = { ...base, compliance: { ...base.compliance, steps, last_reviewed_at: '2026-03-01' } }
   const render = () => root.render(
-    <MemoryRouter><ComplianceTab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+    <MemoryRouter><ComplianceTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
   )
   await act(async () => render())
   return () => current

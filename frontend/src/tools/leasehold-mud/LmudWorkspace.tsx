@@ -59,7 +59,11 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
     }
   }, [readAgain])
 
-  const props: TabProps | null = detail ? { matterId, detail, edit, reload } : null
+  const saveWaitingEdit = useCallback(async () => {
+    if (statusNow.current === 'pending' || statusNow.current === 'saving') await saveNow()
+  }, [saveNow])
+
+  const props: TabProps | null = detail ? { matterId, detail, edit, reload, saveWaitingEdit } : null
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="lmud-workspace" activeTab={tab}>
       {doc.loadError && !detail ? (

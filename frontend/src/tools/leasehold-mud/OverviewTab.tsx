@@ -60,7 +60,7 @@ function FlagRow({ flag, onMitigated }: { flag: RiskFlag; onMitigated: (v: boole
   )
 }
 
-export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
+export function OverviewTab({ matterId, detail, edit, reload, saveWaitingEdit }: TabProps) {
   const navigate = useNavigate()
   const [uploading, setUploading] = useState(false)
   const [recomputing, setRecomputing] = useState(false)
@@ -80,6 +80,9 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
     if (!file) return
     setUploading(true)
     try {
+      // The upload changes the stored document and the reload replaces the
+      // working copy: what was typed is stored first.
+      await saveWaitingEdit()
       const answer = await lmudApi.uploadConstitution(matterId, file.name, dataUrlBase64(await file.dataUrl()))
       await reload()
       toast.success(`Extracted ${answer.constitution.clauses.length} clause(s) from constitution`)

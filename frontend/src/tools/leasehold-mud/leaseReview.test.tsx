@@ -52,7 +52,7 @@ describe('the unexpired term answered while the review is edited', () => {
       }))
       let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), lease_review: asked }
       const render = () => root.render(
-        <MemoryRouter><LeaseReviewTab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+        <MemoryRouter><LeaseReviewTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
       )
       await act(async () => render())
       const calculate = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate')!
@@ -84,7 +84,7 @@ describe('the apportionment answered while the calculator is edited', () => {
       }))
       let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), apportionment: inputs }
       const render = () => root.render(
-        <MemoryRouter><CalculatorsTab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+        <MemoryRouter><CalculatorsTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
       )
       await act(async () => render())
       const calculate = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Calculate apportionment')!

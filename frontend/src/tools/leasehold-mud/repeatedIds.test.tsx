@@ -36,7 +36,7 @@ const detail = (): LmudDetail => ({
 async function draw(Tab: typeof QueriesTab | typeof ChecklistTab | typeof ComplianceTab | typeof ExecutionTab) {
   let current = detail()
   const render = () => root.render(
-    <MemoryRouter><Tab matterId="m1" detail={current} reload={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+    <MemoryRouter><Tab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
   )
   await act(async () => render())
   return () => current

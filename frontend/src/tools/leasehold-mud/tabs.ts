@@ -8,4 +8,6 @@ export interface TabProps {
   edit: (update: (d: LmudDetail) => LmudDetail) => void
   /** Reads the document again after the back end changed it. */
   reload: () => Promise<void>
+  /** Saves an edit still waiting for its autosave, before a command that changes the stored document. */
+  saveWaitingEdit: () => Promise<void>
 }

@@ -43,13 +43,14 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   // intake leaves its copy among the matter's tool documents, so a matter
   // without one has no intake yet (null), and is not asked for it.
   const readStored = useCallback(async () => ((await getToolData(matterId, TOOL_ID)) ? intake.getDetail(matterId) : null), [matterId])
-  const { value: detail, status, loadError: readError, absent, edit, replace } = useStoredDocument<IntakeDetail>({
+  const { value: detail, status, loadError: readError, absent, edit, replace, saveNow } = useStoredDocument<IntakeDetail>({
     queryKey: detailKey,
     read: readStored,
     save: intake.saveDetail,
     delayMs: 800,
     onError: reportSaveFailure,
   })
+  const saveWaitingEdit = async () => { if (status === 'pending' || status === 'saving') await saveNow() }
   const matter = useMatter(matterId).data
   const evaluation = useIntakeEvaluation(detail).data ?? null
 
@@ -70,7 +71,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
       ) : tab === 'export' ? (
         <ExportTab matterId={matterId} />
       ) : tab === 'history' ? (
-        <HistoryTab matterId={matterId} onRestored={replace} />
+        <HistoryTab matterId={matterId} onRestored={replace} saveWaitingEdit={saveWaitingEdit} />
       ) : (
         <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} />
       )}
@@ -230,9 +231,9 @@ const intakeVersions: VersionCommands<IntakeDetail> = {
   restoreVersion: intake.restoreVersion,
 }
 
-function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: IntakeDetail) => void }) {
+function HistoryTab({ matterId, onRestored, saveWaitingEdit }: { matterId: string; onRestored: (d: IntakeDetail) => void; saveWaitingEdit: () => Promise<void> }) {
   return (
-    <VersionHistory<IntakeDetail> matterId={matterId} versions={intakeVersions} queryKey={[...intakeKeys.versions(matterId)]} onRestored={onRestored}
+    <VersionHistory<IntakeDetail> matterId={matterId} versions={intakeVersions} queryKey={[...intakeKeys.versions(matterId)]} onRestored={onRestored} saveWaitingEdit={saveWaitingEdit}
       setup={{ description: 'Save and restore version snapshots of intake data', placeholder: 'e.g. Before AML review', testId: 'intake-version' }} />
   )
 }

@@ -12,13 +12,13 @@ import { useReadFailureToast } from '../../lib/useReadFailure'
 const setup: VersionHistorySetup = { tabTestId: 'rot-history', testId: 'rot-version', description: 'Version snapshots and chase log', placeholder: 'e.g. Before supplemental requisitions', failWording: 'fixed' }
 
 export default function HistoryTab() {
-  const { matterId, refreshDetail } = useRot()
+  const { matterId, refreshDetail, saveWaitingEdit } = useRot()
   const chase = useQuery({ queryKey: ['rot-chase', matterId], queryFn: () => rotApi.listChaseLog(matterId) })
   // A log that could not be read must not pass for an empty one; the tool's
   // toasts keep their own words.
   useReadFailureToast(chase, 'Failed to load chase log', 'fixed')
   return (
-    <VersionHistory matterId={matterId} versions={rotApi} queryKey={['rot-versions', matterId]} onRestored={() => refreshDetail()} setup={setup}>
+    <VersionHistory matterId={matterId} versions={rotApi} queryKey={['rot-versions', matterId]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
       <Card>
         <CardHeader><CardTitle className="text-base">Chase log</CardTitle></CardHeader>
         <CardContent>

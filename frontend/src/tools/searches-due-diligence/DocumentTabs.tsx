@@ -86,9 +86,9 @@ export function ExportTab({ matterId, flush }: { matterId: string; flush: () => 
   )
 }
 
-export function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: SddDetail) => void }) {
+export function HistoryTab({ matterId, onRestored, flush }: { matterId: string; onRestored: (d: SddDetail) => void; flush: () => Promise<void> }) {
   return (
-    <VersionHistory<SddDetail> matterId={matterId} versions={sdd} queryKey={[...sddKeys.versions(matterId)]} onRestored={onRestored}
+    <VersionHistory<SddDetail> matterId={matterId} versions={sdd} queryKey={[...sddKeys.versions(matterId)]} onRestored={onRestored} saveWaitingEdit={flush}
       setup={{ description: 'Save and restore version snapshots of your due diligence matter', placeholder: 'e.g. Before completion searches', testId: 'sdd-version', failWording: 'reason' }} />
   )
 }

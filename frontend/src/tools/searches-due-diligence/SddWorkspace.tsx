@@ -58,7 +58,7 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
           : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationError={evaluationError} />
           : tab === 'preview' ? <PreviewTab matterId={matterId} flush={flush} />
           : tab === 'export' ? <ExportTab matterId={matterId} flush={flush} />
-          : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} />
+          : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} flush={flush} />
           : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} flush={flush} onReloaded={() => void reread()} />}
       </div>
     )

@@ -94,7 +94,7 @@ export function BillingTab() {
 }
 
 export function InvoicesTab() {
-  const { matterId, detail, actor, settings, refreshAll } = useTb()
+  const { matterId, detail, actor, settings, refreshAll, saveWaitingEdit } = useTb()
   const [view, setView] = useState<'builder' | 'existing'>('builder')
   const entries = useMemo(() => (detail?.time_entries ?? []).filter((e) => e.billable && !e.billed), [detail])
   const disbursements = useMemo(() => (detail?.disbursements ?? []).filter((d) => !d.billed), [detail])
@@ -144,6 +144,8 @@ export function InvoicesTab() {
     }
     setBusy(true)
     try {
+      // The invoice is priced from the stored arrangement.
+      await saveWaitingEdit()
       const inv = await trbApi.generateInvoice({
         matter_id: matterId, invoice_type: type, narrative_mode: mode, billing_period_from: from || null, billing_period_to: to || null,
         time_entry_ids: chosenEntries.map((e) => e.id), disbursement_ids: chosenDisb.map((d) => d.id), template_id: templateId || null, actor_profile_id: actor,

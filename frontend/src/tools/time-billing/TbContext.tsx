@@ -56,14 +56,17 @@ export function TbProvider({ matterId, children }: { matterId: string; children:
   const doc = useToolDocument({ keyRoot: TOOL_ID, matterId, read: trbApi.getDetail, save: trbApi.saveDetail, delayMs: 1500, onError: saveFailed })
   const staff = useTbStaff().data ?? []
   const settings = useTbSettings().data ?? null
-  const { refreshDetail } = doc
+  const { refreshDetail, saveWaitingEdit } = doc
+  // The reload replaces the working copy: an arrangement typed on another tab
+  // and still waiting for its autosave is stored first, or it would be lost.
   const refreshAll = useCallback(async () => {
+    await saveWaitingEdit()
     await refreshDetail()
     await Promise.all([
       queryClient.invalidateQueries({ queryKey: tbKeys.wip }),
       queryClient.invalidateQueries({ queryKey: tbKeys.dashboard }),
     ])
-  }, [refreshDetail, queryClient])
+  }, [saveWaitingEdit, refreshDetail, queryClient])
   const actor = session?.profileId ?? null
   const isMaster = session?.isMaster ?? false
   const value = useMemo<TbState>(() => ({ ...doc, actor, isMaster, staff, settings, refreshAll }), [doc, actor, isMaster, staff, settings, refreshAll])

@@ -13,10 +13,10 @@ const setup: VersionHistorySetup = { tabTestId: 'ur-history', testId: 'ur-versio
 }
 
 export default function HistoryTab() {
-  const { matterId, refreshDetail } = useUr()
+  const { matterId, refreshDetail, saveWaitingEdit } = useUr()
   const audit = useAuditLog(urKeys.audit(matterId), () => urApi.listAuditLog(matterId))
   return (
-    <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
+    <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
       <AuditTrail entries={audit.data} failed={audit.error} testId="ur-audit" valueLabel={detailLabel} />
     </VersionHistory>
   )

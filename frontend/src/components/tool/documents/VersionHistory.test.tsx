@@ -6,6 +6,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { buttonNamed, screenEachTest } from '../../../lib/testRoot'
 import type { FailWording } from '../../../lib/failToast'
+import { useStoredDocument, type StoredDocument } from '../useToolDocument'
 
 const toastError = vi.hoisted(() => vi.fn())
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: toastError } }))
@@ -31,5 +32,45 @@ describe('VersionHistory when a save is refused', () => {
     await act(async () => buttonNamed('Save version').click())
     expect(toastError).toHaveBeenCalledTimes(1)
     expect(toastError).toHaveBeenCalledWith(...said)
+  })
+})
+
+// Typed within the autosave delay, then Restore or Save version: the edit is
+// stored first, so the snapshot holds it and no late autosave of the older
+// copy writes over the restored document.
+interface Note { notes: string; version: number }
+let stored: Note
+let snapshots: Note[]
+const noteSave = vi.fn(async (sent: Note) => { stored = { ...sent, version: stored.version + 1 }; return stored })
+const noteVersions: VersionCommands<Note> = {
+  listVersions: async () => [{ id: 'v1', label: 'Before', created_at: '2027-01-01T09:00:00Z' }],
+  saveVersion: async () => { snapshots.push({ ...stored }) },
+  restoreVersion: async () => { stored = { notes: 'As agreed', version: stored.version + 1 }; return stored },
+}
+const page: { doc?: StoredDocument<Note> } = {}
+function NotePage() {
+  const doc = useStoredDocument<Note>({ queryKey: ['note', 'm1'], read: async () => ({ ...stored }), save: noteSave, delayMs: 60_000 })
+  page.doc = doc
+  const saveWaitingEdit = async () => { if (doc.status === 'pending' || doc.status === 'saving') await doc.saveNow() }
+  return createElement(VersionHistory<Note>, { matterId: 'm1', versions: noteVersions, queryKey: ['note-versions', 'm1'], onRestored: () => doc.reload().then(() => {}), saveWaitingEdit, setup: { description: '', placeholder: '', testId: 'v', defaultLabel: 'Snapshot' } })
+}
+
+describe('VersionHistory with an edit still waiting for its save', () => {
+  it.each([
+    ['Restore', () => expect([stored.notes, page.doc!.value?.notes]).toEqual(['As agreed', 'As agreed'])],
+    ['Save version', () => expect(snapshots).toEqual([expect.objectContaining({ notes: 'Completion moved to Friday' })])],
+  ])('%s stores it first and nothing waits to write over the result', async (button, result) => {
+    stored = { notes: '', version: 1 }
+    snapshots = []
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(NotePage))))
+    await vi.waitFor(() => expect(page.doc?.value).not.toBeNull())
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="v"]')).not.toBeNull())
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'Completion moved to Friday' })))
+    await act(async () => buttonNamed(button).click())
+    await vi.waitFor(() => expect(buttonNamed(button).disabled).toBe(false))
+    expect(noteSave).toHaveBeenCalledWith(expect.objectContaining({ notes: 'Completion moved to Friday' }), expect.anything())
+    result()
+    expect(page.doc!.status).not.toBe('pending')
   })
 })

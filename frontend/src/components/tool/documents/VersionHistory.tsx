@@ -62,11 +62,17 @@ export interface VersionHistoryProps<T> {
   /** After a restore: the workspace takes the restored document (reads it again, say). */
   onRestored: (restored: T) => void | Promise<void>
   setup: VersionHistorySetup
+  /**
+   * Saves an edit still waiting for its autosave: a snapshot is made from the
+   * stored document, and a restore's late autosave of the older copy would
+   * write over the restored one, so it goes out before either.
+   */
+  saveWaitingEdit?: () => Promise<void>
   /** What the tab shows beneath the versions (the tool's audit trail, its chase log). */
   children?: ReactNode
 }
 
-export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, children }: VersionHistoryProps<T>) {
+export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, saveWaitingEdit, children }: VersionHistoryProps<T>) {
   const { title = 'History', description, placeholder, testId, tabTestId, defaultLabel } = setup
   const { saveButton = 'Save version', savedToast = 'Version snapshot saved', restoreFailed = 'Restore failed', failWording } = setup
   const queryClient = useQueryClient()
@@ -86,6 +92,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
     if (!chosen) { toast.error('Version label is required'); return }
     setSaving(true)
     try {
+      await saveWaitingEdit?.()
       await commands.saveVersion(matterId, chosen)
       setLabel('')
       await queryClient.invalidateQueries({ queryKey })
@@ -100,6 +107,7 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
   async function restoreVersion(id: string) {
     setRestoring(id)
     try {
+      await saveWaitingEdit?.()
       await onRestored(await commands.restoreVersion(id))
       await queryClient.invalidateQueries({ queryKey })
       toast.success('Version restored')
