@@ -221,9 +221,10 @@ Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGener
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
     auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
-    auto bytes = files::read_file_whole(t.file_path);
-    auto rendered = render_text(bytes.ok() ? std::string_view(bytes.value()) : std::string_view(), fields,
-                                t.placeholder_map);
+    // A Word file that cannot be read is told, as the export tells it: an
+    // empty preview would pass for a template with no text.
+    TB_TRY(auto bytes, files::read_file_whole(t.file_path));
+    auto rendered = render_text(bytes, fields, t.placeholder_map);
     FirmPreviewResult out;
     for (const auto& [tok, m] : t.placeholder_map) {
         auto it = fields.find(m.field_key);

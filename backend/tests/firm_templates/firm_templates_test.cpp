@@ -342,6 +342,18 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
               "FtGeneratePreviewInput with 2 elements");
 }
 
+// A template whose Word file is gone has no text to show: the preview says
+// why, as the export does, rather than showing an empty letter.
+TEST_F(FirmTemplates, AStoredFileThatCannotBeReadIsToldByPreviewAndExport) {
+    const json t = upload(docx_of(kLetter));
+    const std::string id = t["id"];
+    const std::string path = t["file_path"];
+    ASSERT_TRUE(fs::remove(path));
+    const std::string told = "IO error: " + path + ": No such file or directory (os error 2)";
+    EXPECT_EQ(fail("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}}), told);
+    EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "word", nullptr, true})}}), told);
+}
+
 TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
     OfficeSuiteAs none(kNoOfficeSuite);
     auto t = upload(docx_of(kLetter));
