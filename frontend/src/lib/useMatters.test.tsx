@@ -7,11 +7,21 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import type { ProfileSession } from './profileSession'
 import { mountEachTest } from './testRoot'
 
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
-const bridge = vi.hoisted(() => ({ createMatter: vi.fn(), listMatters: vi.fn() }))
+const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
+vi.mock('sonner', () => ({ toast: toasts }))
+const bridge = vi.hoisted(() => ({
+  createMatter: vi.fn(), listMatters: vi.fn(), updateMatter: vi.fn(), deleteMatter: vi.fn(), exportMatter: vi.fn(),
+}))
 vi.mock('../api/matters', async (importOriginal) => ({
   ...(await importOriginal<object>()),
-  mattersApi: { createMatter: bridge.createMatter, listMatters: bridge.listMatters },
+  mattersApi: bridge,
+}))
+const files = vi.hoisted(() => ({ savePath: vi.fn(), reveal: vi.fn() }))
+vi.mock('./fileChooser', () => ({ exportSavePath: files.savePath }))
+vi.mock('./browserDownload', async (importOriginal) => ({
+  ...(await importOriginal<object>()),
+  downloadsThroughBrowser: () => false,
+  revealFile: files.reveal,
 }))
 const signedIn = vi.hoisted(() => ({ session: null as ProfileSession | null }))
 vi.mock('./profileSession', () => ({ useProfile: () => ({ session: signedIn.session }) }))
@@ -27,9 +37,8 @@ beforeEach(() => {
   bridge.listMatters.mockReset().mockResolvedValue([])
 })
 
-async function mountMatters() {
+async function mountMatters(page: { matters?: ReturnType<typeof useMatters> } = {}) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-  const page: { matters?: ReturnType<typeof useMatters> } = {}
   function Probe() {
     page.matters = useMatters()
     return null
@@ -54,5 +63,87 @@ describe('a new case and its owner', () => {
     const { createMatter } = await mountMatters()
     await expect(createMatter({ title: 'Sale of 4 Main St', profile_id: null })).rejects.toThrow('Sign in to open a case')
     expect(bridge.createMatter).not.toHaveBeenCalled()
+  })
+})
+
+describe('the list actions', () => {
+  const solicitor = { profileId: 'p-ann', displayName: 'Ann', isMaster: false }
+  const listed = [
+    { id: 'm1', title: 'Sale of 4 Main St', reference: 'ref/1' },
+    { id: 'm2', title: 'Purchase of 9 Quay St', reference: null },
+  ]
+  type Page = { matters?: ReturnType<typeof useMatters> }
+  const titles = (page: Page) => page.matters!.matters.map((m) => m.title)
+  // The actions work on the list as last read: each case starts once it is shown.
+  async function mountListed(): Promise<Required<Page>> {
+    const page: Page = {}
+    await mountMatters(page)
+    await vi.waitFor(() => expect(titles(page)).toHaveLength(2))
+    return page as Required<Page>
+  }
+
+  beforeEach(() => {
+    signedIn.session = solicitor
+    bridge.listMatters.mockResolvedValue(listed)
+    toasts.success.mockReset()
+    toasts.error.mockReset()
+    files.savePath.mockReset().mockResolvedValue('/exports/chosen.zip')
+    files.reveal.mockReset().mockResolvedValue(null)
+    bridge.exportMatter.mockReset().mockResolvedValue('/exports/written.zip')
+  })
+
+  it('an update replaces its own entry and never adds a case the list did not hold', async () => {
+    const page = await mountListed()
+    bridge.updateMatter.mockImplementation(async (input: { id: string; title: string }) => input)
+    await act(async () => { await page.matters.updateMatter({ id: 'm2', title: 'Purchase of 11 Quay St' }) })
+    await act(async () => { await page.matters.updateMatter({ id: 'm9', title: 'Elsewhere' }) })
+    await vi.waitFor(() => expect(titles(page)).toContain('Purchase of 11 Quay St'))
+    expect(titles(page)).toEqual(['Sale of 4 Main St', 'Purchase of 11 Quay St'])
+    expect(toasts.success).not.toHaveBeenCalled()
+  })
+
+  it('a refused archive says so, keeps the case listed and hands the refusal on', async () => {
+    const page = await mountListed()
+    bridge.deleteMatter.mockRejectedValue('Database lock poisoned')
+    await act(async () => { await expect(page.matters.deleteMatter('m1')).rejects.toBe('Database lock poisoned') })
+    expect(toasts.error).toHaveBeenCalledWith('Failed to delete case', { description: 'Database lock poisoned' })
+    // A later change shown proves the list has taken in all that came before.
+    bridge.updateMatter.mockImplementation(async (input: { id: string; title: string }) => input)
+    await act(async () => { await page.matters.updateMatter({ id: 'm2', title: 'Purchase of 11 Quay St' }) })
+    await vi.waitFor(() => expect(titles(page)).toContain('Purchase of 11 Quay St'))
+    expect(titles(page)).toEqual(['Sale of 4 Main St', 'Purchase of 11 Quay St'])
+  })
+
+  it('a failed reload keeps the cases already shown and tells why', async () => {
+    const page = await mountListed()
+    bridge.listMatters.mockRejectedValue('Database lock poisoned')
+    await act(async () => { await page.matters.refresh() })
+    await vi.waitFor(() => expect(page.matters.error).toBe('Database lock poisoned'))
+    expect(titles(page)).toEqual(['Sale of 4 Main St', 'Purchase of 9 Quay St'])
+    expect(toasts.error).toHaveBeenCalledWith('Failed to load matters', { description: 'Database lock poisoned' })
+  })
+
+  it.each([
+    ['a case not in the list', 'm9', () => {}, null, 'Case not found', false],
+    ['a cancelled dialog', 'm1', () => files.savePath.mockResolvedValue(null), null, null, false],
+    ['a refused export', 'm1', () => bridge.exportMatter.mockRejectedValue('Disk full'), null, 'Export failed', true],
+    ['a written package', 'm1', () => {}, '/exports/written.zip', null, true],
+  ])('exporting %s', async (_case, id, arrange, answer, failure, sent) => {
+    arrange()
+    const page = await mountListed()
+    let got: string | null = 'unset'
+    await act(async () => { got = await page.matters.exportMatter(id) })
+    expect(got).toBe(answer)
+    if (failure) expect(toasts.error.mock.calls[0][0]).toBe(failure)
+    else expect(toasts.error).not.toHaveBeenCalled()
+    expect(bridge.exportMatter.mock.calls.length > 0).toBe(sent)
+    if (sent) expect(bridge.exportMatter).toHaveBeenCalledWith('m1', '/exports/chosen.zip')
+    if (id === 'm1') {
+      expect(files.savePath).toHaveBeenCalledWith({ defaultPath: 'matter-ref-1.zip', filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
+    }
+    if (answer) {
+      expect(files.reveal).toHaveBeenCalledWith('/exports/written.zip')
+      expect(toasts.success.mock.calls[0][0]).toBe('Case exported')
+    }
   })
 })
