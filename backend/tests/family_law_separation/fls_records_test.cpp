@@ -170,6 +170,34 @@ TEST_F(FlsRecords, TheTemplateArgumentRefusesWhatItsFieldsDoNotTake) {
     const json back = ok("fls_upsert_template", {{"template", t}});
     EXPECT_EQ(back["category"], "codicil");
     EXPECT_EQ(back["letterhead_override_json"], "{}");
+
+    // Only the eighteen required keys: the record itself (the upsert answers the
+    // stored row, which the command stamps) fills the three defaults and the three
+    // optional texts, and keeps a time given with an offset in UTC.
+    json bare = base;
+    for (auto k : {"doc_kind", "is_customised", "customisation_status", "file_path", "file_hash", "parent_template_id"})
+        bare.erase(k);
+    bare["created_at"] = "2025-03-01T10:00:00+01:00";
+    const json filled = json::parse(roundtrip<tb::family_law::FlsTemplate>(bare.dump()));
+    EXPECT_EQ(filled.size(), 24u);
+    EXPECT_EQ(filled["doc_kind"], "will");
+    EXPECT_EQ(filled["is_customised"], false);
+    EXPECT_EQ(filled["customisation_status"], "default");
+    for (auto k : {"file_path", "file_hash", "parent_template_id"}) EXPECT_TRUE(filled[k].is_null()) << k;
+    EXPECT_EQ(filled["created_at"], "2025-03-01T09:00:00Z");
+    EXPECT_NE(fail("fls_upsert_template", {{"template", [&] { json n = base; n["is_customised"] = nullptr; return n; }()}})
+                  .find("invalid type: null, expected a boolean"),
+              std::string::npos);
+
+    // By position: all twenty-four values, never fewer (not even three, though the
+    // fourth has a default) and never more.
+    const ordered written = ordered::parse(call("fls_get_template", {{"templateId", template_id("letter_of_advice")}}).json);
+    EXPECT_EQ(ok("fls_upsert_template", {{"template", json::parse(as_array(written, 24).dump())}})["title"], base["title"]);
+    for (std::size_t n : {23u, 3u})
+        EXPECT_NE(fail("fls_upsert_template", {{"template", json::parse(as_array(written, n).dump())}})
+                      .find("invalid length " + std::to_string(n) + ", expected struct FlsTemplate with 24 elements"),
+                  std::string::npos);
+    EXPECT_NE(fail("fls_upsert_template", {{"template", json::parse(as_array(written, 25).dump())}}), "");
 }
 
 }  // namespace

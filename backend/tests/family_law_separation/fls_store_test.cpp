@@ -70,7 +70,7 @@ TEST_F(FlsStore, TheRowsModeAndPayloadReadByTheirOwnRulesAndASaveKeepsTheGenerat
         p.erase("execution_checklist");
         return p.dump();
     }();
-    for (const std::string stored : {"", "   ", "{ }", "[]", "null", checklist_dropped.c_str()}) {
+    for (const std::string stored : {"", "   ", "{}", "{ }", "[]", "null", checklist_dropped.c_str()}) {
         exec("UPDATE fls_matter_meta SET data_json = ?1 WHERE matter_id = 'm1'", stored);
         const json d = detail();
         EXPECT_EQ(d["execution_checklist"].size(), 9u) << stored;
