@@ -564,6 +564,33 @@ TEST_F(CbCommands, AVersionSnapshotsTheLoadedWorkspaceAndRestoresIntoItsOwnMatte
     EXPECT_EQ(ok("bundle_list_versions", {{"matterId", other}}), json::array());
 }
 
+// Versions list newest first even within one second, a version marked
+// deleted is neither listed nor restored, and a restore stamps the workspace
+// with its own time rather than the snapshot's.
+TEST_F(CbCommands, VersionsListNewestFirstPassOverTheDeletedAndRestoreAtTheirOwnTime) {
+    const json first = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "First"}});
+    const json second = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "Second"}});
+    exec("UPDATE cb_versions SET created_at = ?1", first["created_at"].get<std::string>());
+    json listed = ok("bundle_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["label"], "Second");
+    EXPECT_EQ(listed[1]["label"], "First");
+
+    json snap = json::parse(first["snapshot_json"].get<std::string>());
+    snap["created_at"] = "2001-01-01T00:00:00Z";
+    snap["updated_at"] = "2001-01-01T00:00:00Z";
+    exec("UPDATE cb_versions SET snapshot_json = ?1 WHERE id = ?2", snap.dump(), first["id"].get<std::string>());
+    const json restored = ok("bundle_restore_version", {{"versionId", first["id"]}});
+    EXPECT_NE(restored["updated_at"], "2001-01-01T00:00:00Z");
+    EXPECT_NE(restored["created_at"], "2001-01-01T00:00:00Z");
+
+    exec("UPDATE cb_versions SET deleted_at = created_at WHERE id = ?1", second["id"].get<std::string>());
+    listed = ok("bundle_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["label"], "First");
+    EXPECT_EQ(fail("bundle_restore_version", {{"versionId", second["id"]}}), "Not found: Version not found");
+}
+
 TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     ok("bundle_save_detail", {{"detail", detail()}});
     json v = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "Before filing"}});

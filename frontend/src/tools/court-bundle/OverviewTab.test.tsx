@@ -42,6 +42,8 @@ describe('the court bundle overview', () => {
         index: 'Bundle index7 pages totalTabSectionTitleExhibitPages1PleadingsPlenary summons—2–4AExhibitsLeaseExhibit A5–7' }],
     ['a report with errors, its matter unread', null, workspace('b1', report(false, [issue('error'), issue('warning'), issue('error'), issue('info')])),
       { heading: 'Court Bundle', line: 'Reference: — · Main bundle (v2)', documents: '3', pages: '7', compliance: '2 errors', status: 'ready', index: 'Bundle index7 pages totalNo index rows yet — add documents in the Builder tab.' }],
+    ['a report with one error', null, workspace('b1', report(false, [issue('error'), issue('warning')])),
+      { heading: 'Court Bundle', line: 'Reference: — · Main bundle (v2)', documents: '3', pages: '7', compliance: '1 error', status: 'ready', index: 'Bundle index7 pages totalNo index rows yet — add documents in the Builder tab.' }],
   ])('with %s', async (_what, matter, detail, shown) => {
     state.current = { matterId: 'm1', matter, detail, updateDetail: vi.fn(), refreshDetail: vi.fn() }
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))

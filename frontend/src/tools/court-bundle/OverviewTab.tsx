@@ -11,6 +11,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { Switch } from '../../components/ui/switch'
+import { plural } from '../../lib/plural'
 import { courtBundleApi, type BundleMeta, type BundleMode, type BundleStatus } from './api'
 import { actionFailed, useBundle } from './BundleContext'
 import IndexTable from './IndexTable'
@@ -74,7 +75,7 @@ export default function OverviewTab() {
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Documents</p><p className="text-2xl font-semibold" data-testid="cb-count-documents">{countBundleItems(detail)}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Pages</p><p className="text-2xl font-semibold" data-testid="cb-count-pages">{bundle?.total_pages ?? '—'}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Compliance</p>
-          {detail.compliance?.can_export ? <Badge className="bg-green-700 text-white">Ready</Badge> : <Badge className="bg-red-700 text-white">{errors} errors</Badge>}
+          {detail.compliance?.can_export ? <Badge className="bg-green-700 text-white">Ready</Badge> : <Badge className="bg-red-700 text-white">{plural(errors, 'error')}</Badge>}
         </CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Index rows</p><p className="text-2xl font-semibold">{detail.index_rows.length}</p></CardContent></Card>
       </div>
