@@ -2,6 +2,7 @@
 // the dispatcher on a real database.
 #include <nlohmann/json.hpp>
 
+#include "services/drafting/wizard.hpp"
 #include "will_drafter/wd_fixture.hpp"
 
 namespace tbtest {
@@ -84,6 +85,63 @@ TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndIsKeptBeforeItIsReplaced
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text'"),
               R"({"column":"wizard_draft_json","text":"{\"current_step\":\"Testator\"}"})");
+}
+
+// The words each step's checks give, in order, over one document changed a
+// little per case: the wizard answer carries only the outcome, so the words
+// are read from the checks themselves.
+TEST(WdWizardChecks, EachStepGivesItsProblemsInOrder) {
+    using tb::drafting::DraftBody;
+    using tb::drafting::WizardStep;
+    DraftBody ok_draft;
+    ok_draft.testator.full_name = "Seán Byrne";
+    ok_draft.testator.address = "14 Glenageary Road";
+    ok_draft.executors.resize(2);
+    ok_draft.executors[1].is_primary = true;
+    ok_draft.specific_gifts.resize(1);
+    ok_draft.specific_gifts[0].description = "My piano";
+    ok_draft.specific_gifts[0].beneficiary_name = "Aoife Byrne";
+    ok_draft.residuary.primary_beneficiaries = {"Aoife Byrne"};
+
+    struct Case {
+        const char* name;
+        WizardStep step;
+        void (*change)(DraftBody&);
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"a whole document passes", WizardStep::testator, [](DraftBody&) {}, {}},
+        {"blank name and address", WizardStep::testator,
+         [](DraftBody& d) { d.testator.full_name = " \t"; d.testator.address = ""; },
+         {"Testator full name is required.", "Testator address is required."}},
+        {"address only blank", WizardStep::testator, [](DraftBody& d) { d.testator.address = "  "; },
+         {"Testator address is required."}},
+        {"no executors gives both", WizardStep::executors, [](DraftBody& d) { d.executors.clear(); },
+         {"At least one executor should be appointed.", "At least one primary executor should be identified."}},
+        {"no primary executor", WizardStep::executors, [](DraftBody& d) { d.executors[1].is_primary = false; },
+         {"At least one primary executor should be identified."}},
+        {"two faulty gifts reported once", WizardStep::specific_gifts,
+         [](DraftBody& d) {
+             d.specific_gifts.resize(3);
+             d.specific_gifts[1].description = "My car";
+             d.specific_gifts[2].beneficiary_name = "Cian Byrne";
+         },
+         {"Each specific gift requires a description and beneficiary."}},
+        {"no gifts at all pass", WizardStep::specific_gifts, [](DraftBody& d) { d.specific_gifts.clear(); }, {}},
+        {"no residuary beneficiary", WizardStep::residuary,
+         [](DraftBody& d) { d.residuary.primary_beneficiaries.clear(); },
+         {"Residuary beneficiaries should be specified."}},
+        {"a step's checks read only its own part", WizardStep::residuary,
+         [](DraftBody& d) { d.testator.full_name.clear(); d.executors.clear(); }, {}},
+    };
+    for (const auto& c : cases) {
+        DraftBody d = ok_draft;
+        c.change(d);
+        EXPECT_EQ(tb::drafting::validate_wizard_step(d, c.step), c.problems) << c.name;
+    }
+    // The steps without checks pass an empty document.
+    for (WizardStep s : {WizardStep::guardians, WizardStep::funeral, WizardStep::additional, WizardStep::review})
+        EXPECT_TRUE(tb::drafting::validate_wizard_step(DraftBody{}, s).empty()) << tb::drafting::step_valid_key(s);
 }
 
 class WdVersions : public WdFixture {
