@@ -609,6 +609,9 @@ TEST_F(WdDocuments, FolderAndFileNamesFromTheMatterAndTheDocumentTitles) {
         {"m2", "Note", long_title, "Letter_Note_20260303"},
         {"m1", "Will \xE2\x80\x94 draft / v2", folder(), "Letter_Will___draft___v2_20260303"},
         {"m1", " Codicil\t", folder(), "Letter_Codicil_20260303"},
+        // No-break and other Unicode spaces are trimmed as plain ones are.
+        {"m1", "\xC2\xA0Probate note\xE2\x80\x83", folder(), "Letter_Probate_note_20260303"},
+        {"m1", "\xC2\xA0\xE3\x80\x80 ", folder(), "Letter_Custom_document_20260303"},
     };
     for (const auto& c : cases) {
         json g = ok("wd_generate_custom_blank", {{"input", {{"matter_id", c.matter}, {"title", c.title},

@@ -52,13 +52,6 @@ inline Result<WrittenFiles> write_pair(const std::filesystem::path& folder, cons
     return WrittenFiles{files::path_text(docx_path), files::path_text(pdf_path)};
 }
 
-inline std::string trimmed(std::string_view s) {
-    const auto* ws = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(ws) - first + 1));
-}
-
 // A matter whose draft was never opened has no row: nothing to stamp.
 inline Result<void> stamp_last_generated(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                          const std::string& at) {
@@ -304,7 +297,8 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
                        c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
     auto merged = render({}, m.fields, {}, input.draft_html);
     const std::string text = std::move(merged.text);
-    std::string title = trimmed(input.title);
+    // A title of no-break or other Unicode spaces is as blank as one of plain spaces.
+    std::string title(tb::text::trim_unicode_space(input.title));
     if (title.empty()) title = "Custom document";
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
     // Claimed as a template's document claims its name, and its files go
