@@ -820,6 +820,7 @@ TEST_F(WdDocuments, StoredRowsReadTheirFlagAndCategoryAndTheListIsTheFiftyNewest
         {"caps", "codicil", "SIGNATURE OF TESTATOR", "codicil", true},
         {"none", "no_such_category", "Witnessed by two", "simple_will", false},
         {"mixed", "letter_of_advice", "Sign here: sIgNaTuRe", "letter_of_advice", true},
+        {"signed", "codicil", "Signed by the testator", "codicil", false},
     };
     for (const auto& r : rows)
         exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
