@@ -361,6 +361,14 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'failed' AND completed_at IS NOT NULL"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);
+
+    // No-break and other Unicode spaces are trimmed as plain ones are.
+    auto spaced = [&](const std::string& title) {
+        return ok("lmud_generate_custom_blank",
+                  {{"input", {{"matter_id", "m1"}, {"title", title}, {"draft_html", "<p>x</p>"}}}})["title"];
+    };
+    EXPECT_EQ(spaced("\xC2\xA0\xE3\x80\x80 "), "Custom document");
+    EXPECT_EQ(spaced("\xC2\xA0Side letter\xE2\x80\x83"), "Side letter");
 }
 
 // A custom blank whose rows are refused, as its row goes in or as the matter

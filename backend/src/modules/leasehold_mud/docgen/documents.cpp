@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/file_names.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/leasehold_mud/db/library.hpp"
@@ -69,13 +70,6 @@ Result<WrittenFiles> write_pair(const fs::path& folder, const std::string& stem,
     TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
     TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf));
     return WrittenFiles{files::path_text(docx_path), files::path_text(pdf_path)};
-}
-
-std::string trimmed(std::string_view s) {
-    const auto* ws = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(ws) - first + 1));
 }
 
 Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_id, const std::string& at) {
@@ -199,7 +193,8 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
     auto merged = render_lmud_template({}, m.fields, {}, input.draft_html);
     const std::string text = std::move(merged.text);
-    std::string title = trimmed(input.title);
+    // A title of no-break or other Unicode spaces is as blank as one of plain spaces.
+    std::string title(tb::text::trim_unicode_space(input.title));
     if (title.empty()) title = "Custom document";
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // Claimed as a template's document claims its name, and its files go
