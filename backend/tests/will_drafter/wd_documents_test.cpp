@@ -516,6 +516,13 @@ TEST_F(WdDocuments, AMappedTokenFallsBackWhileItsFieldIsEmptyAndBothBraceFormsFi
 
 TEST_F(WdDocuments, CustomBlankAndBatches) {
     write_will();
+    // Neither a custom blank nor a batch is filed among the matter's
+    // documents or logs time: only a single document asked for does.
+    auto filed_and_timed = [&] {
+        return std::pair(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"),
+                         count("SELECT COUNT(*) FROM trb_time_entries"));
+    };
+    const auto before = filed_and_timed();
     json blank = ok("wd_generate_custom_blank",
                     {{"input", {{"matter_id", "m1"}, {"title", "   "}, {"draft_html", "<p>For {{testator_name}}</p>"},
                                 {"actor_profile_id", nullptr}}}});
@@ -541,6 +548,7 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(json::parse(text("SELECT template_ids_json " + job)),
               json::array({template_id("codicil"), template_id("asset_summary")}));
     EXPECT_EQ(json::parse(text("SELECT results_json " + job)), batch["items"]);
+    EXPECT_EQ(filed_and_timed(), before);
     for (const auto& item : batch["items"])
         EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'generate' AND matter_id = 'm1' AND "
                         "generated_document_id = '" + item["id"].get<std::string>() + "' AND template_id = '" +
