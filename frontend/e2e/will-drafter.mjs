@@ -19,15 +19,17 @@
 // alone), and the intestacy comparison of a married testator names the legal
 // right share only as a will's; the tool page and the settings page show.
 // The tool page: choosing a template opens its editor, whose footer asks for
-// a case while there is none and later opens the chosen case's Generate tab
-// with it; its guide has the will drafter's own heading and how-to. The
+// a case while there is none, with one case reads that case's fields and
+// opens its Generate tab, and with two opens the chosen case's Generate tab
+// with it; its guide has the will drafter's own heading and how-to. A
+// settings save keeps the fields the page does not show. The
 // workspace's previews are titled "Letter preview", the archive is the case
 // document archive, the overview's suggestions and recent documents lead to
 // Generate, and a path segment that is no tab shows the overview.
 // Every screen is checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
-import { existsSync, readFileSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
@@ -111,6 +113,22 @@ await h.main(async () => {
     const failures = await axeViolations(page, '[data-testid="wd-workspace"]')
     if (failures.length) throw new Error(`axe on ${where}: ${failures.join(' | ')}`)
   }
+
+  await h.check('with one will case, a template chosen on the tool page reads that case\'s fields and opens its Generate tab with the template chosen', async () => {
+    const chosen = (await h.invoke('wd_list_templates', { profileId: me?.profileId })).value.find((t) => t.category === 'codicil')
+    // Away and back, so the tool page opens afresh and lists the new case.
+    await h.goto('/')
+    await h.goto(`/tools/${TOOL}`)
+    const from = calls.sent.length
+    await hubPage.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+    await waitFor(() => calls.sentSince('wd_list_available_fields', from).some((s) => JSON.parse(s.body).matterId === matterId), 'the case\'s fields read for the editor')
+    const footer = hubPage.getByTestId('hub-generate-footer')
+    if ((await footer.getByLabel('Generate in case').count()) !== 0) throw new Error('a case select with only one case to choose')
+    await footer.getByRole('button', { name: 'Open generate workspace' }).click()
+    await page.waitForURL((u) => u.hash === `#/matters/${matterId}/generate?tool=${TOOL}&template=${encodeURIComponent(chosen.id)}`)
+    await workspace.getByTestId('wd-generate').locator('[data-testid="template-row"] button[aria-pressed="true"]').filter({ hasText: chosen.title }).first().waitFor()
+    return true
+  })
 
   await h.check('the overview opens on the default draft', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
@@ -624,6 +642,32 @@ await h.main(async () => {
     if ((await h.invoke('wd_get_settings', {})).value.default_mode !== 'mirror') throw new Error('the mode was not saved')
     const found = await axeViolations(page, '[data-testid="wd-settings"]')
     if (found.length) throw new Error(`axe on the settings page: ${found.join(' | ')}`)
+    return true
+  })
+
+  await h.check('a settings save keeps what the page does not show as it was read: the folder, checklist, letterhead and permissions', async () => {
+    const before = (await h.invoke('wd_get_settings', {})).value
+    const unshown = {
+      default_exports_path: path.join(h.workDir, 'will-exports'),
+      default_closing_checklist_json: '[{"key":"firm_own_step"}]',
+      default_letterhead_mode: 'plain',
+      permissions_json: '{"fee_earner":"read"}',
+    }
+    mkdirSync(unshown.default_exports_path, { recursive: true })
+    const put = await h.invoke('wd_save_settings', { settings: { ...before, ...unshown } })
+    if (!put.ok) throw new Error(`wd_save_settings: ${put.error}`)
+    // Away and back, so the page reads the settings stored just now.
+    await h.goto(`/tools/${TOOL}`)
+    await h.goto(`/${TOOL}/settings`)
+    const settingsPage = page.getByTestId('wd-settings')
+    await settingsPage.getByRole('switch', { name: 'Auto-attach to new cases' }).click()
+    await settingsPage.getByRole('button', { name: 'Save settings' }).click()
+    const after = await waitFor(async () => {
+      const s = (await h.invoke('wd_get_settings', {})).value
+      return s.auto_attach_to_new_matters !== before.auto_attach_to_new_matters && s
+    }, 'the switch saved')
+    const changed = Object.keys(unshown).filter((k) => after[k] !== unshown[k])
+    if (changed.length) throw new Error(`the save changed ${changed.map((k) => `${k} to ${JSON.stringify(after[k])}`).join(', ')}`)
     return true
   })
 

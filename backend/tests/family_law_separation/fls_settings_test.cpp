@@ -17,6 +17,10 @@ TEST_F(FlsSettings, AFreshDatabaseHasTheRowAndTheNineTextsWithTheSlotSetAside) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE is_system = 1 AND deleted_at IS NULL AND is_active = 1 "
                     "AND sort_order BETWEEN 0 AND 8 AND body_template <> '' AND category = template_key"),
               9);
+    // Each text comes with the placeholders found in it, as an upload's would.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE sort_order BETWEEN 0 AND 8 AND "
+                    "detected_placeholders_json LIKE '[{\"raw_token\":%'"),
+              9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE template_key = 'custom_blank' AND sort_order = 9999 "
                     "AND is_active = 0 AND category = 'custom_blank' AND doc_kind = 'letter'"),
               1);

@@ -460,8 +460,8 @@ TEST_F(FlsSharedWithWd, TheDefaultExportFolderIsTheApplicationsEvenWhenTheToolHa
 }
 
 // Each tool's settings are its own record, named so in what a refusal says.
-// The will drafter keeps its folder as typed, an empty one as empty; the
-// separation tool keeps it trimmed, a blank one as none.
+// Both keep their folder as typed, an empty or blank one as sent, and no
+// folder as none.
 TEST_F(FlsSharedWithWd, SettingsAreEachToolsOwnRecordAndKeepTheFolderAsTyped) {
     for (const auto& t : kTools) {
         SCOPED_TRACE(t.prefix);
