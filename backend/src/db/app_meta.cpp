@@ -4,7 +4,9 @@
 #include "base/uuid_text.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "db/row_readers.hpp"
@@ -58,7 +60,17 @@ std::string current_utc_year() {
     return buf;
 }
 
-std::optional<Timestamp> parse_rfc3339(std::string_view s) {
+namespace {
+
+// A stored time as whole seconds since 1970 and the nanoseconds past them:
+// seconds hold every four-digit year, where the nanosecond clock wraps past
+// 2262 and before 1678.
+struct StoredInstant {
+    std::int64_t seconds = 0;
+    std::int64_t nanos = 0;
+};
+
+std::optional<StoredInstant> parse_instant(std::string_view s) {
     int y, mo, d, h, mi, sec;
     if (!digits(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||
         !digits(s, 8, 2, d))
@@ -97,11 +109,25 @@ std::optional<Timestamp> parse_rfc3339(std::string_view s) {
     year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || sec > 60) return std::nullopt;
     // A leap second (:60) is counted as the first instant of the next minute.
-    Timestamp t = sys_days{ymd} + hours{h} + minutes{mi} + seconds{sec} + nanoseconds{frac_ns};
-    return t - minutes{offset_min};
+    const sys_seconds t = sys_days{ymd} + hours{h} + minutes{mi} + seconds{sec} - minutes{offset_min};
+    return StoredInstant{t.time_since_epoch().count(), frac_ns};
 }
 
-json::UtcDateTime stored_utc(std::string_view text) { return json::UtcDateTime::from_sys(parse_timestamp_or_now(text)); }
+}  // namespace
+
+std::optional<Timestamp> parse_rfc3339(std::string_view s) {
+    const std::optional<StoredInstant> t = parse_instant(s);
+    // A moment the nanosecond clock cannot hold is no time it can compare.
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1'000'000'000 - 1;
+    if (!t || t->seconds > limit || t->seconds < -limit) return std::nullopt;
+    return Timestamp{seconds{t->seconds} + nanoseconds{t->nanos}};
+}
+
+json::UtcDateTime stored_utc(std::string_view text) {
+    if (const std::optional<StoredInstant> t = parse_instant(text))
+        return json::UtcDateTime{t->seconds, static_cast<std::uint32_t>(t->nanos)};
+    return json::UtcDateTime::from_sys(time_point_cast<nanoseconds>(system_clock::now()));
+}
 
 Timestamp parse_timestamp_or_now(std::string_view text) {
     if (auto t = parse_rfc3339(text)) return *t;

@@ -29,9 +29,11 @@ std::string current_utc_year();
 // to UTC. Anything else (no offset, a date alone, trailing text, an impossible
 // date) gives the current time.
 Timestamp parse_timestamp_or_now(std::string_view text);
-// A stored time column as the records carry it, with the same fallback.
+// A stored time column as the records carry it, with the same fallback; any
+// four-digit year is kept as written.
 json::UtcDateTime stored_utc(std::string_view text);
-// The parse without the fallback: nothing when the text is not RFC 3339.
+// The parse without the fallback: nothing when the text is not RFC 3339, or
+// names a moment the nanosecond clock cannot hold (before 1678, after 2261).
 std::optional<Timestamp> parse_rfc3339(std::string_view text);
 
 // A random UUID, version 4, lower-case and hyphenated.

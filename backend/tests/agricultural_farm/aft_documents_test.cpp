@@ -148,6 +148,21 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
 }
 
+// A preview names each placeholder that found neither a value nor a
+// fallback once, as first met; the same body generated leaves them empty.
+TEST_F(AftDocuments, APreviewNamesEachUnresolvedPlaceholderOnceAndTheDocumentLeavesItEmpty) {
+    const std::string id = template_id("risk_advice_client");
+    ok("aft_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"{{given}}", {{"field_key", "nothing_known"}, {"fallback", "Sir"}, {"format", "plain"}}}}}});
+    const std::string body = "{{later}} for {{given}}, {{first}} {{later}}; {{open_defect_count}}";
+    const json p = ok("aft_preview_document", {{"matterId", matter_id_}, {"templateId", id}, {"draftHtml", body}});
+    EXPECT_EQ(p["merged_text"], " for Sir,  ; 0");
+    EXPECT_EQ(p["unresolved_placeholders"], json({"{{later}}", "{{first}}"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
+    EXPECT_EQ(generate("risk_advice_client", body)["merged_text"], p["merged_text"]);
+}
+
 // The property address: the matter's own unless it is empty, else the first
 // non-empty one the searches, the requisitions or the contract (its "data"
 // member when it has one) hold; a record of the wrong shape is passed over.

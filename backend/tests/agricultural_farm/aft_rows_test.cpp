@@ -89,6 +89,17 @@ TEST_F(AftRows, StoredColumnsReadByTheirOwnRules) {
     ASSERT_EQ(timed.size(), 1u);
     EXPECT_TRUE(recent(timed[0]["created_at"])) << timed[0]["created_at"];
     EXPECT_TRUE(recent(timed[0]["updated_at"])) << timed[0]["updated_at"];
+    // A time of a far year is kept as written, in the list and in its history.
+    exec("UPDATE aft_defects SET created_at = '2999-01-01T00:00:00+00:00' WHERE id = ?1", id);
+    exec("INSERT INTO aft_defect_events (id, defect_id, matter_id, created_at) VALUES ('far', ?1, ?2, "
+         "'2999-01-01T09:00:00Z')",
+         id, matter_id_);
+    EXPECT_EQ(ok("aft_list_defects", {{"matterId", matter_id_}})[0]["created_at"], "2999-01-01T00:00:00Z");
+    const json events = ok("aft_list_defect_events", {{"defectId", id}});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["id"], "far");
+    EXPECT_EQ(events[0]["created_at"], "2999-01-01T09:00:00Z");
+    EXPECT_EQ(events[0]["event_type"], "note");
 }
 
 // The matter's record carries its twenty newest live documents, newest

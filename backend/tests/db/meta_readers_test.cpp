@@ -50,6 +50,27 @@ TEST(DbTimes, ParseOrNow) {
     }
 }
 
+// A stored time of any four-digit year reads as written; only the compared
+// form, on the nanosecond clock, has no room for the far ones.
+TEST(DbTimes, AStoredTimeOfAFarYearReadsAsWritten) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        // stored, as read, comparable
+        {"2999-01-01T00:00:00Z", "2999-01-01T00:00:00Z", false},
+        {"9999-12-31T23:59:59.5Z", "9999-12-31T23:59:59.500Z", false},
+        {"1601-01-01T00:30:00+01:00", "1600-12-31T23:30:00Z", false},
+        {"2261-12-31T23:59:59.25Z", "2261-12-31T23:59:59.250Z", true},
+        {"1678-01-01T00:00:00Z", "1678-01-01T00:00:00Z", true},
+        {"2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z", true},
+    };
+    for (const auto& [stored, read, comparable] : cases) {
+        EXPECT_EQ(json::format_date_time(stored_utc(stored)), read) << stored;
+        EXPECT_EQ(parse_rfc3339(stored).has_value(), comparable) << stored;
+        if (comparable) {
+            EXPECT_EQ(json::UtcDateTime::from_sys(*parse_rfc3339(stored)), stored_utc(stored)) << stored;
+        }
+    }
+}
+
 TEST(DbMeta, GetSetAndEnsure) {
     auto c = Connection::open_memory();
     ASSERT_TRUE(c.ok());
