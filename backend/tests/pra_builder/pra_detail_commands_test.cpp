@@ -582,6 +582,8 @@ TEST_F(PraDetailCommands, TheLodgementTimeIsWrittenBackInUtcByItsOwnForm) {
         {"2026-02-10T09:30:00.000Z", "2026-02-10T09:30:00Z"},
         {"2026-02-10T09:30:00.120Z", "2026-02-10T09:30:00.120Z"},
         {"2026-02-10T09:30:00.000120Z", "2026-02-10T09:30:00.000120Z"},
+        // Past the nanosecond clock's last year: kept, not wrapped to 1829.
+        {"2999-01-01T00:00:00Z", "2999-01-01T00:00:00Z"},
     };
     for (const auto& [sent, written] : cases) {
         SCOPED_TRACE(sent);

@@ -100,6 +100,18 @@ bool contains_in_order(const std::vector<std::string>& lines, const std::vector<
     return at == wanted.size();
 }
 
+// The letters' date is the UTC day of the time, whatever its year: a year the
+// nanosecond clock cannot hold printed its wrapped day.
+TEST(RotDocuments, TheLetterDateIsTheUtcDayOfAnyYear) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2026-03-05T23:30:00Z", "05 March 2026"},
+        {"2026-03-05T23:30:00-01:00", "06 March 2026"},
+        {"2999-01-01T10:00:00Z", "01 January 2999"},
+        {"1650-06-01T00:00:00Z", "01 June 1650"},
+    };
+    for (const auto& [sent, printed] : cases) EXPECT_EQ(letter_date(at(sent)), printed) << sent;
+}
+
 TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
     auto docx = tb::docgen::write_simple_docx(
         {tb::docgen::docx_xml_escape("a&b<c>\"d\"'e'", true), tb::docgen::docx_xml_escape("", false)});

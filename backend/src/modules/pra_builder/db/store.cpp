@@ -24,7 +24,15 @@ json::UtcDateTime utc_now() {
 }
 
 // Store text: RFC 3339 in UTC with the offset written "+00:00".
-std::string store_time(const json::UtcDateTime& t) { return db::format_rfc3339(t.to_sys()); }
+// Written from the record's seconds, so a far year is stored as sent.
+std::string store_time(const json::UtcDateTime& t) {
+    std::string text = json::format_date_time(t);
+    if (!text.empty() && text.back() == 'Z') {
+        text.pop_back();
+        text += "+00:00";
+    }
+    return text;
+}
 std::optional<std::string> store_time(const std::optional<json::UtcDateTime>& t) {
     if (!t) return std::nullopt;
     return store_time(*t);

@@ -66,7 +66,9 @@ std::string rejoinder_label(std::size_t i) {
 }
 
 std::string letter_date(const json::UtcDateTime& t) {
-    return dates::long_date_words_two_digit_day(std::chrono::floor<std::chrono::days>(t.to_sys()));
+    // From the record's seconds: the nanosecond clock holds only 1678 to 2261.
+    return dates::long_date_words_two_digit_day(
+        std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(t.seconds))));
 }
 
 std::vector<std::string> template_lines(std::string_view template_text, std::string_view requisitions_date) {
