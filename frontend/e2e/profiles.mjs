@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Profiles: the master adds a profile, changes the PIN, archives a profile,
-// and creates an API token that is shown exactly once.
+// and creates an API token that is shown exactly once (one token however
+// often "Create" is clicked).
 import { Harness, MASTER_PIN, waitFor } from './support/harness.mjs'
 
 const h = new Harness('profiles', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
@@ -107,6 +108,23 @@ await h.main(async () => {
     await row.getByRole('button', { name: 'Revoke token' }).click()
     await h.toast('Token revoked').waitFor()
     await row.getByText('Revoked').waitFor()
+    return true
+  })
+
+  // Each extra click used to make another live token, its secret never shown.
+  await h.step('a double click on "Create" makes one token, the one shown, and one on its bin revokes it once', async () => {
+    await page.getByRole('button', { name: 'Create token' }).click()
+    await page.locator('#token_label').fill('Reception laptop')
+    await page.getByRole('dialog').getByRole('button', { name: 'Create' }).dblclick()
+    const plain = await page.getByTestId('plain-token').inputValue()
+    await page.getByRole('button', { name: 'Done' }).click()
+    const row = page.getByTestId('token-row').filter({ hasText: 'Reception laptop' })
+    await row.getByRole('button', { name: 'Revoke token' }).dblclick()
+    await row.getByText('Revoked').waitFor()
+    await h.atRest('the token card to settle')
+    const made = ((await h.invoke('list_auth_tokens', {})).value ?? []).filter((t) => t.label === 'Reception laptop')
+    if (made.length !== 1 || made[0].token_prefix !== plain.slice(0, 12)) throw new Error(`stored ${JSON.stringify(made.map((t) => t.token_prefix))} for the token shown as ${plain.slice(0, 12)}…`)
+    if (await h.toast('Failed to revoke token').count()) throw new Error('a second revoke was sent and refused')
     return true
   })
   h.recordPageErrors()
