@@ -2,7 +2,7 @@
 // Profiles: the master adds a profile, changes the PIN, archives a profile,
 // and creates an API token that is shown exactly once (one token however
 // often "Create" is clicked).
-import { Harness, MASTER_PIN, waitFor } from './support/harness.mjs'
+import { Harness, MASTER_PIN, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('profiles', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -84,6 +84,23 @@ await h.main(async () => {
     await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).click()
     await h.toast('Profile archived').waitFor()
     await page.waitForFunction(() => ![...document.querySelectorAll('[data-testid="profile-row"]')].some((r) => r.textContent.includes('@front-desk')))
+    return true
+  })
+
+  await h.step('a double click on "Archive" archives once, with no refusal after the success', async () => {
+    const made = await h.invoke('create_profile', { input: { name: 'locum', display_name: 'Locum' } })
+    if (!made.ok) throw new Error(made.error)
+    // The list is read afresh each time the tab opens.
+    await page.getByRole('tab', { name: 'Firm Details' }).click()
+    await page.getByRole('tab', { name: 'Profiles' }).click()
+    const calls = watchCalls(page)
+    await page.getByRole('button', { name: 'Archive Locum' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).dblclick()
+    await page.getByRole('dialog').waitFor({ state: 'hidden' })
+    await page.getByTestId('profile-row').filter({ hasText: '@locum' }).waitFor({ state: 'detached' })
+    await h.atRest('the profiles card to settle')
+    const sent = calls.sentOf('delete_profile').length
+    if (sent !== 1) throw new Error(`archive sent ${sent} times`)
     return true
   })
 

@@ -128,6 +128,7 @@ export function ProfilesManager() {
   async function archive() {
     const id = archiveId
     if (!id) return
+    setBusy(true)
     try {
       await deleteProfile(id)
       await refreshProfiles()
@@ -135,6 +136,7 @@ export function ProfilesManager() {
     } catch (err) {
       failToast('Could not archive profile', err)
     } finally {
+      setBusy(false)
       setArchiveId(null)
     }
   }
@@ -214,6 +216,9 @@ export function ProfilesManager() {
         description="The profile can only be removed if it has no active cases."
         confirmLabel="Archive"
         destructive
+        // A second click while the first is sent would archive twice: the
+        // second is refused ("Profile not found") after "Profile archived".
+        loading={busy}
         onConfirm={() => void archive()}
       />
     </Card>
