@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Profiles: the master adds a profile, changes the PIN, archives a profile,
-// and creates an API token that is shown exactly once.
-import { Harness, MASTER_PIN, waitFor } from './support/harness.mjs'
+// and creates an API token that is shown exactly once (one token however
+// often "Create" is clicked).
+import { Harness, MASTER_PIN, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('profiles', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -86,6 +87,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a double click on "Archive" archives once, with no refusal after the success', async () => {
+    const made = await h.invoke('create_profile', { input: { name: 'locum', display_name: 'Locum' } })
+    if (!made.ok) throw new Error(made.error)
+    // The list is read afresh each time the tab opens.
+    await page.getByRole('tab', { name: 'Firm Details' }).click()
+    await page.getByRole('tab', { name: 'Profiles' }).click()
+    const calls = watchCalls(page)
+    await page.getByRole('button', { name: 'Archive Locum' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).dblclick()
+    await page.getByRole('dialog').waitFor({ state: 'hidden' })
+    await page.getByTestId('profile-row').filter({ hasText: '@locum' }).waitFor({ state: 'detached' })
+    await h.atRest('the profiles card to settle')
+    const sent = calls.sentOf('delete_profile').length
+    if (sent !== 1) throw new Error(`archive sent ${sent} times`)
+    return true
+  })
+
   await h.step('a new API token is shown once, then only its prefix remains', async () => {
     await h.goto('/settings?tab=sync')
     await page.getByText('No API tokens yet.').waitFor()
@@ -107,6 +125,23 @@ await h.main(async () => {
     await row.getByRole('button', { name: 'Revoke token' }).click()
     await h.toast('Token revoked').waitFor()
     await row.getByText('Revoked').waitFor()
+    return true
+  })
+
+  // Each extra click used to make another live token, its secret never shown.
+  await h.step('a double click on "Create" makes one token, the one shown, and one on its bin revokes it once', async () => {
+    await page.getByRole('button', { name: 'Create token' }).click()
+    await page.locator('#token_label').fill('Reception laptop')
+    await page.getByRole('dialog').getByRole('button', { name: 'Create' }).dblclick()
+    const plain = await page.getByTestId('plain-token').inputValue()
+    await page.getByRole('button', { name: 'Done' }).click()
+    const row = page.getByTestId('token-row').filter({ hasText: 'Reception laptop' })
+    await row.getByRole('button', { name: 'Revoke token' }).dblclick()
+    await row.getByText('Revoked').waitFor()
+    await h.atRest('the token card to settle')
+    const made = ((await h.invoke('list_auth_tokens', {})).value ?? []).filter((t) => t.label === 'Reception laptop')
+    if (made.length !== 1 || made[0].token_prefix !== plain.slice(0, 12)) throw new Error(`stored ${JSON.stringify(made.map((t) => t.token_prefix))} for the token shown as ${plain.slice(0, 12)}…`)
+    if (await h.toast('Failed to revoke token').count()) throw new Error('a second revoke was sent and refused')
     return true
   })
   h.recordPageErrors()

@@ -9,6 +9,7 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 vi.mock('../../lib/fileChooser', async (original) => ({ ...(await original<object>()), ...files }))
 vi.mock('sonner', () => ({ toast }))
 import TemplateCustomizerShell from './TemplateCustomizerShell'
+import { PlaceholderMapCard } from './PlaceholderMapCard'
 import { dataUrlBase64, fileBaseName, type ToolTemplate } from './toolPage'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -63,6 +64,39 @@ describe('TemplateCustomizerShell', () => {
     expect(text()).toContain('Map placeholders — Letter to vendor')
     expect([...host.querySelectorAll('label')].map((l) => l.textContent)).toEqual(expect.arrayContaining(['{{vendor_name}}', '[property_address]']))
     expect(host.querySelector('textarea')).toBeNull()
+  })
+})
+
+describe('PlaceholderMapCard', () => {
+  const firm = (over: Partial<ToolTemplate>): ToolTemplate => ({ ...builtIn, source_type: 'uploaded_docx', is_customised: true, ...over })
+  const detected = (raw: string, mapped: string | null) => ({ raw_token: raw, normalised_key: raw, mapped_field_key: mapped, confidence: 90 })
+  const rows = () => [...host.querySelectorAll('label')].map((l) => `${l.textContent}=${(host.querySelector(`#${l.getAttribute('for')}`) as HTMLSelectElement).value}`)
+
+  it.each<[string, Partial<ToolTemplate>, string[] | null]>([
+    ['a Word file with no detected placeholders and no tokens in its body', { detected_placeholders: [], body_template: 'Dear Sir, re the sale' }, null],
+    ['a Word file whose placeholders were detected (the body is not searched)', { detected_placeholders: [detected('«Vendor»', 'vendor_name')], body_template: 'Dear {{client}}' }, ['«Vendor»=vendor_name']],
+    ['a Word file with none detected: the body\'s tokens, in order, unmapped', { detected_placeholders: null, body_template: 'Re [property_address] for {{vendor_name}}', placeholder_map: {} }, ['[property_address]=', '{{vendor_name}}=']],
+    ['a stored mapping over the detected one', { detected_placeholders: [detected('«Vendor»', 'vendor_name')], placeholder_map: { '«Vendor»': { field_key: 'property_address', fallback: '', format: 'plain' } } }, ['«Vendor»=property_address']],
+  ])('%s', (_case, over, shown) => {
+    act(() => root.render(<PlaceholderMapCard template={firm(over)} fields={fields} onSave={vi.fn()} />))
+    if (shown === null) expect(host.textContent).toBe('')
+    else expect(rows()).toEqual(shown)
+  })
+
+  it('shows the stored mapping of a template chosen while a choice on another is unsaved', () => {
+    const a = firm({ id: 'a', body_template: '{{who}}', placeholder_map: { '{{who}}': { field_key: 'vendor_name', fallback: '', format: 'plain' } } })
+    const b = firm({ id: 'b', body_template: '{{who}}', placeholder_map: {} })
+    act(() => root.render(<PlaceholderMapCard template={a} fields={fields} onSave={vi.fn()} />))
+    const select = host.querySelector('select')!
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, 'property_address')
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    expect(rows()).toEqual(['{{who}}=property_address'])
+    act(() => root.render(<PlaceholderMapCard template={b} fields={fields} onSave={vi.fn()} />))
+    expect(rows()).toEqual(['{{who}}='])
+    act(() => root.render(<PlaceholderMapCard template={a} fields={fields} onSave={vi.fn()} />))
+    expect(rows()).toEqual(['{{who}}=vendor_name'])
   })
 })
 

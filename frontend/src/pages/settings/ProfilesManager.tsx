@@ -1,7 +1,7 @@
 // The master's administration of staff profiles, the master PIN, the firm's
 // roles and its API tokens. The rules themselves are the back end's.
 import { useAppSettings } from '../../providers/SettingsProvider'
-import { useEffect, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Building2, KeyRound, Plus, Shield, Trash2, User, Users } from 'lucide-react'
@@ -128,6 +128,7 @@ export function ProfilesManager() {
   async function archive() {
     const id = archiveId
     if (!id) return
+    setBusy(true)
     try {
       await deleteProfile(id)
       await refreshProfiles()
@@ -135,6 +136,7 @@ export function ProfilesManager() {
     } catch (err) {
       failToast('Could not archive profile', err)
     } finally {
+      setBusy(false)
       setArchiveId(null)
     }
   }
@@ -214,6 +216,9 @@ export function ProfilesManager() {
         description="The profile can only be removed if it has no active cases."
         confirmLabel="Archive"
         destructive
+        // A second click while the first is sent would archive twice: the
+        // second is refused ("Profile not found") after "Profile archived".
+        loading={busy}
         onConfirm={() => void archive()}
       />
     </Card>
@@ -274,12 +279,28 @@ export function ApiTokensCard() {
   const [createOpen, setCreateOpen] = useState(false)
   const [label, setLabel] = useState('')
   const [plain, setPlain] = useState<string | null>(null)
+  // One request at a time: a second click on "Create" made a second live
+  // token whose secret was never shown, and a second "Revoke" a failure
+  // after the success.
+  const [busy, setBusy] = useState(false)
+  const running = useRef(false)
+  async function once(work: () => Promise<void>) {
+    if (running.current) return
+    running.current = true
+    setBusy(true)
+    try {
+      await work()
+    } finally {
+      running.current = false
+      setBusy(false)
+    }
+  }
   useEffect(() => {
     if (list.error) failToast('Failed to load tokens', list.error)
   }, [list.error, list.errorUpdatedAt])
   const load = () => queryClient.invalidateQueries({ queryKey: queryKeys.authTokens })
 
-  async function create() {
+  const create = () => once(async () => {
     if (!label.trim()) {
       toast.error('Enter a label for the token')
       return
@@ -294,9 +315,9 @@ export function ApiTokensCard() {
     } catch (err) {
       failToast('Failed to create token', err)
     }
-  }
+  })
 
-  async function revoke(id: string) {
+  const revoke = (id: string) => once(async () => {
     try {
       await revokeAuthToken(id)
       await load()
@@ -304,7 +325,7 @@ export function ApiTokensCard() {
     } catch (err) {
       failToast('Failed to revoke token', err)
     }
-  }
+  })
 
   async function copy() {
     if (!plain) return
@@ -341,7 +362,7 @@ export function ApiTokensCard() {
                   <p className="text-xs text-muted-foreground">Created {dateIE(t.created_at)}</p>
                 </div>
                 {t.revoked_at ? <Badge variant="secondary">Revoked</Badge> : (
-                  <Button variant="ghost" size="icon" aria-label="Revoke token" onClick={() => void revoke(t.id)}><Trash2 aria-hidden="true" /></Button>
+                  <Button variant="ghost" size="icon" aria-label="Revoke token" disabled={busy} onClick={() => void revoke(t.id)}><Trash2 aria-hidden="true" /></Button>
                 )}
               </li>
             ))}
@@ -355,7 +376,7 @@ export function ApiTokensCard() {
           <Field id="token_label" label="Label"><Input id="token_label" placeholder="Office desktop" value={label} onChange={(e) => setLabel(e.target.value)} /></Field>
           <DialogFooter>
             <Button variant="outline" onClick={() => setCreateOpen(false)}>Cancel</Button>
-            <Button onClick={() => void create()}>Create</Button>
+            <Button disabled={busy} onClick={() => void create()}>Create</Button>
           </DialogFooter>
         </DialogContent>
       </Dialog>

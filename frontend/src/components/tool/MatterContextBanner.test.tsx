@@ -1,0 +1,59 @@
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../lib/testRoot'
+
+const calls = vi.hoisted(() => [] as string[])
+const api = vi.hoisted(() => ({ autofill: vi.fn(), fields: vi.fn() }))
+vi.mock('../../api/matters', async (original) => ({
+  ...(await original<object>()),
+  matterApplyHubAutofill: (id: string) => { calls.push(`autofill ${id}`); return api.autofill(id).finally(() => calls.push('autofill answered')) },
+}))
+vi.mock('../../api/firmTemplates', async (original) => ({
+  ...(await original<object>()),
+  firmTemplatesApi: { listAvailableFields: (id: string) => { calls.push(`fields ${id}`); return api.fields(id) } },
+}))
+import MatterContextBanner from './MatterContextBanner'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+mountEachTest((r, h) => {
+  root = r
+  host = h
+})
+
+const field = (key: string, value: string | null) => ({ key, label: key, value, source: 'matter', group: 'Matter' })
+const refused = () => Promise.reject('Database error: locked')
+
+describe('MatterContextBanner', () => {
+  it.each<[string, () => Promise<unknown>, () => Promise<unknown>, string | null]>([
+    ['a matter with no reference, no client name and a blank address', async () => ({}), async () => [field('matter_reference', ''), field('client_name', null), field('property_address', '   ')], null],
+    ['a matter with only its client name', async () => ({}), async () => [field('matter_reference', ''), field('client_name', 'Aoife Brennan')], 'client name: Aoife Brennan'],
+    ['facts in their own order, trimmed, other fields left out', async () => ({}), async () => [field('property_address', ' 3 Elm Row '), field('firm_name', 'Kesterby'), field('matter_reference', 'CFS-7'), field('client_name', 'Aoife Brennan')], 'matter reference: CFS-7 | client name: Aoife Brennan | property address: 3 Elm Row'],
+    ['the first of two fields of one key', async () => ({}), async () => [field('client_name', 'Aoife Brennan'), field('client_name', 'Someone Else')], 'client name: Aoife Brennan'],
+    ['an autofill that fails, then fields that read', refused, async () => [field('matter_reference', 'CFS-7')], 'matter reference: CFS-7'],
+    ['fields that cannot be read', async () => ({}), refused, null],
+  ])('%s', async (_case, autofill, fields, shown) => {
+    calls.length = 0
+    api.autofill.mockImplementation(autofill)
+    api.fields.mockImplementation(fields)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><MatterContextBanner matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    await act(() => vi.waitFor(() => expect(host.querySelector('[data-testid="matter-context-banner-pending"]')).toBeNull()))
+    // The hub's facts go to the tools before the fields are read.
+    expect(calls).toEqual(['autofill m1', 'autofill answered', 'fields m1'])
+    const banner = host.querySelector('[data-testid="matter-context-banner"]')
+    if (shown === null) {
+      expect(banner).toBeNull()
+      return
+    }
+    const facts = [...banner!.querySelectorAll(':scope > span:not(:first-child)')].map((s) => s.textContent)
+    expect(facts.join(' | ')).toBe(shown)
+    expect(banner!.textContent).toContain('From case file')
+    expect(banner!.querySelector('a')?.getAttribute('href')).toBe('/matters/m1?tab=overview')
+  })
+})
