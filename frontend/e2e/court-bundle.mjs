@@ -582,7 +582,8 @@ await h.main(async () => {
     try {
       await workspace.getByTestId('cb-preview').getByRole('button', { name: 'Refresh', exact: true }).click()
       await panel.getByText('Export blocked').waitFor()
-      await panel.getByText(/^\d+ errors$/).waitFor()
+      // One error, or a count of errors other than one.
+      await panel.getByText(/^(1 error|([02-9]|\d\d+) errors)$/).waitFor()
     } finally {
       const back = await h.invoke('bundle_save_detail', { detail: { ...before, updated_at: (await stored()).updated_at } })
       if (!back.ok) throw new Error(back.error)

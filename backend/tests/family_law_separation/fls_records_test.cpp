@@ -106,6 +106,31 @@ TEST_F(FlsRecords, ASnapshotThatDoesNotReadRefusesItsRestoreAndWritesNothing) {
     EXPECT_TRUE(detail()["draft_versions"][0]["wizard_step"].is_null());
 }
 
+// A stored template upserted again keeps the time it was made: the answer is
+// the stored row, its made time the one first stored whatever the caller sent.
+TEST_F(FlsRecords, AStoredTemplateUpsertedAgainAnswersItsStoredCreationTime) {
+    const std::string id = template_id("letter_of_advice");
+    exec("UPDATE fls_templates SET created_at = '2025-01-02T03:04:05Z' WHERE id = ?1", id);
+    json t = ok("fls_get_template", {{"templateId", id}});
+    t["title"] = "Letter of advice (revised)";
+    t["created_at"] = "2026-06-01T12:00:00Z";
+    const json back = ok("fls_upsert_template", {{"template", t}});
+    EXPECT_EQ(back["title"], "Letter of advice (revised)");
+    EXPECT_EQ(back["created_at"], "2025-01-02T03:04:05Z");
+    EXPECT_EQ(text("SELECT created_at FROM fls_templates WHERE id = '" + id + "'"), "2025-01-02T03:04:05Z");
+
+    // One the firm made itself, the same.
+    json own = t;
+    own["id"] = "";
+    own["template_key"] = "firm_letter";
+    own["is_system"] = false;
+    const json made = ok("fls_upsert_template", {{"template", own}});
+    exec("UPDATE fls_templates SET created_at = '2025-02-03T04:05:06Z' WHERE id = ?1", made["id"].get<std::string>());
+    json again = made;
+    again["title"] = "Firm letter";
+    EXPECT_EQ(ok("fls_upsert_template", {{"template", again}})["created_at"], "2025-02-03T04:05:06Z");
+}
+
 // A template as a caller sends it to the separation tool: where its
 // enumerations, integers, lists and texts refuse what they do not take, and
 // the keys a caller may not send as null although they may be left out.

@@ -21,8 +21,11 @@ export interface DefectsParts {
    * id `<mark>-defect-detail`) or under it (a grid of buttons, `<mark>-defect-editor`).
    */
   layout: 'beside' | 'below'
-  /** Under the editor's fields; `done` is called once the defect is gone. */
-  editorActions?: (d: RegisterDefect, done: () => void, reload: () => Promise<void>) => ReactNode
+  /**
+   * Under the editor's fields; `done` is called once the defect is gone. An
+   * action the back end makes on the record calls `saveWaitingEdit` first.
+   */
+  editorActions?: (d: RegisterDefect, done: () => void, reload: () => Promise<void>, saveWaitingEdit: () => Promise<void>) => ReactNode
   /** The toast after detection from this tab; by default "Detected 1 defect", "Detected 2 defects". */
   detected?: (found: number) => string
 }
@@ -79,7 +82,7 @@ export function RegisterDefectsTab<D extends RegisterDetail>({ kit, matterId, de
         <Field id={id('defect-notes')} label="Notes" className={wide}>
           <Textarea id={id('defect-notes')} rows={beside ? 3 : 2} value={selected.notes ?? ''} onChange={(ev) => setDefect({ notes: ev.target.value || null })} />
         </Field>
-        {editorActions?.(selected, () => setSelectedId(null), reload)}
+        {editorActions?.(selected, () => setSelectedId(null), reload, saveWaitingEdit)}
       </CardContent>
     </Card>
   )

@@ -11,7 +11,8 @@ import { mountEachTest } from '../../lib/testRoot'
 import { queryKeys } from '../../lib/queryKeys'
 import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/testReads'
 
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
 const bridge = vi.hoisted(() => ({ updateMatter: vi.fn(), matterGetAutofillDrift: vi.fn(), getMatterHub: vi.fn() }))
 vi.mock('../../api/matters', async (importOriginal) => ({
   ...(await importOriginal<object>()),
@@ -96,6 +97,26 @@ describe('the matter hub saves', () => {
     expect(await serveNewestFirst([outcome])).toBe(true)
     expect(await outcome).toEqual({ ok: true })
     expect(bridge.updateMatter).not.toHaveBeenCalled()
+  })
+
+  // After a save of the case profile the tools' copies are compared with the
+  // hub: fields that differ are pointed out, and a comparison that could not
+  // be made is said so, never passed over as though nothing differed.
+  it.each([
+    ['two fields differ', async () => ({ mismatch_count: 2 }), 'warning', ['Hub updated — 2 tool field(s) differ. Review Overview → Hub vs tool drift, then Apply hub values when ready.', { duration: 10000 }]],
+    ['the drift cannot be read', async () => Promise.reject('Database error: disk I/O error'), 'error', ['Drift could not be checked', { description: 'Database error: disk I/O error' }]],
+  ] as const)('after a save where %s, the toast says so', async (_, drift, kind, said) => {
+    toast.warning.mockClear()
+    toast.error.mockClear()
+    bridge.matterGetAutofillDrift.mockImplementation(drift)
+    const page = await mountSaves(hubWith({ case_subject: 'Purchase of 12 Main Street' } as CaseProfile))
+    const typed = { case_subject: 'Purchase of 14 Main Street' } as CaseProfile
+    page.hubRef.current = hubWith(typed)
+    page.unsaved.current.profile.add('case_subject')
+    const outcome = page.saves.saveMatter({ id: ID, case_profile: typed })
+    expect(await serveNewestFirst([outcome])).toBe(true)
+    expect(await outcome).toEqual({ ok: true })
+    await vi.waitFor(() => expect(toast[kind]).toHaveBeenCalledWith(...said))
   })
 })
 

@@ -19,6 +19,7 @@ import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, matterGetAutofillDrift, type MatterHub, type UpdateMatterInput } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { changedKeys, overlayEdits, withoutBlankText } from '../../lib/matters'
 import { matterFence, useRefreshMatter } from '../../lib/matterQueries'
 import { queryKeys } from '../../lib/queryKeys'
@@ -190,7 +191,8 @@ export function useHubSaves(settings: Parameters<typeof notifyMatterSaved>[0], h
                 toast.warning(`Hub updated — ${d.mismatch_count} tool field(s) differ. Review Overview → Hub vs tool drift, then Apply hub values when ready.`, { duration: 10000 })
               }
             })
-            .catch(() => {})
+            // The save stands; a comparison that could not be made is said, never taken as no drift.
+            .catch((err) => failToast('Drift could not be checked', err))
         }
         return { ok: true }
       } catch (err) {

@@ -14,7 +14,7 @@ vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ se
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
-import { BankAccountsPanel, ReconciliationPanel } from './panels'
+import { BankAccountsPanel, ReconciliationPanel, StatementImportPanel } from './panels'
 import { HistoryTab, SuggestionsCard } from './CaWorkspace'
 import ClientAccountHub, { FirmLedger } from './ClientAccountHub'
 
@@ -80,7 +80,29 @@ describe('the firm\'s bank accounts and ledger', () => {
     { list: 'bank accounts', read: api.caApi.listBankAccounts, screen: createElement(BankAccountsPanel), rows: [account], row: 'AIB Client Account', empty: 'No bank accounts configured.', reading: 'Bank accounts' },
     { list: 'firm ledger', read: api.caApi.listLedger, screen: createElement(FirmLedger, { viewer: { viewerProfileId: 'p1', viewerIsMaster: true } }), rows: [entry], row: 'Deposit from Kelly', empty: 'No transactions match the current filters.', reading: 'Firm ledger' },
   ])('the $list show each answer as it is', async ({ read, screen: shown, rows, row, empty, reading }) => {
+    // The firm ledger's account filter reads the accounts too: they read, unless they are the list under test.
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
     await expectListShowsEachAnswer({ root: screen.root, read, screen: shown, rows, row, empty, toastError: toast.error, said: [reason], reason, reading })
+  })
+})
+
+describe('bank accounts that cannot be read', () => {
+  // Inside a matter the cards choosing a bank account say the failure, as the
+  // accounts page does; cards shown together tell one failed read once.
+  it.each([
+    ['the matter\'s bank import', [StatementImportPanel]],
+    ['the matter\'s reconciliation', [ReconciliationPanel]],
+    ['the accounts page\'s cards together', [BankAccountsPanel, StatementImportPanel, ReconciliationPanel]],
+  ])('%s says the reason once', async (_, cards) => {
+    const reason = 'Database error: disk I/O error'
+    vi.clearAllMocks()
+    api.caApi.listReconciliations.mockImplementation(async () => [])
+    api.caApi.listBankAccounts.mockImplementation(async () => Promise.reject(reason))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, ...cards.map((c, i) => createElement(c, { key: i }))))))
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
+    expect(toast.error.mock.calls).toEqual([[reason]])
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
   })
 })
 

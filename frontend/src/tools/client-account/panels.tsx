@@ -10,7 +10,8 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { errorText } from '../../lib/errorText'
-import { useReadFailureToast } from '../../lib/useReadFailure'
+import { failToast } from '../../lib/failToast'
+import { useReadFailure, useReadFailureToast } from '../../lib/useReadFailure'
 import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
@@ -57,8 +58,17 @@ export function useSampleEntries(after?: () => Promise<unknown>) {
   return { asking, setAsking, loading, load }
 }
 
+/**
+ * The firm's bank accounts. Accounts that could not be read must not pass for
+ * none (inviting them to be added again, or an entry booked to no account):
+ * each card choosing an account reads them here, and one failed read is told
+ * once however many of those cards are shown.
+ */
 export function useBankAccounts() {
-  return useQuery({ queryKey: accountsKey, queryFn: caApi.listBankAccounts })
+  const queryClient = useQueryClient()
+  const accounts = useQuery({ queryKey: accountsKey, queryFn: caApi.listBankAccounts })
+  useReadFailure(accounts, (err) => failToast('Failed to load bank accounts', err, 'reason'), queryClient.getQueryCache().find({ queryKey: accountsKey, exact: true }))
+  return accounts
 }
 
 function fail(err: unknown, fallback: string) {
@@ -67,9 +77,6 @@ function fail(err: unknown, fallback: string) {
 
 export function BankAccountsPanel() {
   const accounts = useBankAccounts()
-  // Accounts that could not be read must not pass for none (inviting them
-  // to be added again); the other cards reading them show what they have.
-  useReadFailureToast(accounts, 'Failed to load bank accounts', 'reason')
   const queryClient = useQueryClient()
   const [editing, setEditing] = useState<BankAccount | null>(null)
   const [opening, setOpening] = useState('')

@@ -66,7 +66,7 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
       ) : tab === 'export' ? (
         <ExportTab matterId={matterId} data={contract.data} templatePath={templatePath} flush={flush} />
       ) : (
-        <OverviewTab matterId={matterId} contract={contract} edit={editContract} onSampleLoaded={reload} />
+        <OverviewTab matterId={matterId} contract={contract} edit={editContract} onSampleLoaded={reload} saveWaitingEdit={flush} />
       )}
     </ToolWorkspaceFrame>
   )

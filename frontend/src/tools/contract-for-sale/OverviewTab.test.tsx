@@ -1,7 +1,9 @@
-import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ listExports: vi.fn(), validateMatterData: vi.fn(async () => []), loadSampleData: vi.fn() }))
@@ -28,7 +30,24 @@ describe('the contract overview Recent exports card', () => {
   // A failed read gives the back end's reason as the toast.
   it('shows each answer as it is', async () => {
     const reason = 'Database error: disk I/O error'
-    await expectListShowsEachAnswer({ root: screen.root, read: api.listExports, screen: createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {} }),
+    await expectListShowsEachAnswer({ root: screen.root, read: api.listExports, screen: createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} }),
       rows: [{ id: 'e1', exportType: 'contract_pdf', createdAt: '2026-03-05T10:00:00Z' }], row: 'contract pdf', empty: 'No exports yet.', toastError: toast.error, said: [reason], reason, text: card })
+  })
+})
+
+describe('the contract overview Load sample', () => {
+  // The sample's answer replaces the working copy: an edit still waiting for
+  // its autosave is stored first, or the typed text is lost.
+  it('stores a waiting edit before it loads the sample', async () => {
+    const calls: string[] = []
+    api.listExports.mockResolvedValue([])
+    api.loadSampleData.mockImplementation(async () => { calls.push('sample'); return contract })
+    const saveWaitingEdit = async () => { calls.push('save') }
+    const onSampleLoaded = () => { calls.push('replace') }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded, saveWaitingEdit })))))
+    await act(async () => buttonNamed('Load sample').click())
+    await vi.waitFor(() => expect(calls).toEqual(['save', 'sample', 'replace']))
   })
 })

@@ -16,11 +16,13 @@ import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHre
 import { dateIE } from '../../lib/dates'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
-export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }: {
+export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, saveWaitingEdit }: {
   matterId: string
   contract: CfsMatterResponse
   edit: EditContract
   onSampleLoaded: (c: CfsMatterResponse) => void
+  /** Stores an edit still waiting for its autosave (the sample's answer replaces the working copy). */
+  saveWaitingEdit: () => Promise<void>
 }) {
   const { summary, data } = contract
   const [loadingSample, setLoadingSample] = useState(false)
@@ -34,6 +36,8 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded }
   async function loadSample() {
     setLoadingSample(true)
     try {
+      // The sample's answer replaces what is on screen: a typed edit is stored first.
+      await saveWaitingEdit()
       onSampleLoaded(await cfs.loadSampleData(matterId))
       toast.success('Sample contract data loaded')
     } catch (err) {

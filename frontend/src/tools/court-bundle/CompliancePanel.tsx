@@ -12,6 +12,7 @@ import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } fro
 import { actionFailed } from './BundleContext'
 import { countIssuesBySeverity, issuePlace, severityBadge, severityLabels } from './model'
 import { dateTimeIE } from '../../lib/dates'
+import { plural } from '../../lib/plural'
 
 export default function CompliancePanel({ matterId, detail, report, onReport }: {
   matterId: string
@@ -47,8 +48,8 @@ export default function CompliancePanel({ matterId, detail, report, onReport }: 
         {shown?.can_export
           ? <Badge className="bg-green-700 text-white"><CheckCircle2 className="h-3 w-3" aria-hidden />Ready to export</Badge>
           : <Badge className="bg-red-700 text-white">Export blocked</Badge>}
-        {counts.error > 0 && <Badge className="bg-red-700 text-white">{counts.error} errors</Badge>}
-        {counts.warning > 0 && <Badge variant="secondary">{counts.warning} warnings</Badge>}
+        {counts.error > 0 && <Badge className="bg-red-700 text-white">{plural(counts.error, 'error')}</Badge>}
+        {counts.warning > 0 && <Badge variant="secondary">{plural(counts.warning, 'warning')}</Badge>}
         {counts.info > 0 && <Badge variant="outline">{counts.info} info</Badge>}
       </div>
       <Button variant="outline" disabled={busy} onClick={() => void run()}>

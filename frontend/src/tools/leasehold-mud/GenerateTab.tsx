@@ -26,7 +26,7 @@ const setup: Pick<GenerateTabProps<never, never>, 'toolId' | 'prefix' | 'words' 
   },
 }
 
-export function GenerateTab({ matterId, reload }: TabProps) {
+export function GenerateTab({ matterId, reload, saveWaitingEdit }: TabProps) {
   const session = useSession()
   const actor = session?.profileId ?? null
   const { query } = useLmudTemplates()
@@ -43,12 +43,14 @@ export function GenerateTab({ matterId, reload }: TabProps) {
       library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: lmudApi.savePlaceholderMap, onTemplateSaved: () => void query.refetch(), unread: query.isError && !query.data }}
       fields={fields.data ?? []}
       previewTemplate={(templateId, draftHtml) => lmudApi.previewDocument(matterId, templateId, sentDraft(draftHtml))}
-      generateFromTemplate={(templateId, draftHtml) => lmudApi.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor })}
+      // A document is made from the stored record and the reload after it
+      // replaces the working copy: an edit still waiting is stored first.
+      generateFromTemplate={async (templateId, draftHtml) => { await saveWaitingEdit(); return lmudApi.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor }) }}
       custom={{
         startDraft: CUSTOM_BLANK_START,
         defaultTitle: 'Custom document',
         preview: (draftHtml) => lmudApi.previewCustomBlank(matterId, draftHtml),
-        generate: (title, draftHtml) => lmudApi.generateCustomBlank({ matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actor }),
+        generate: async (title, draftHtml) => { await saveWaitingEdit(); return lmudApi.generateCustomBlank({ matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actor }) },
       }}
       onGenerated={reload}
       renderGenerated={(document: GeneratedDocument) => <DocumentExportButtons document={document} />}

@@ -19,10 +19,15 @@ export function DefectItem({ d, selected, choose }: { d: TitleDefect; selected: 
   )
 }
 
-/** Deletes the defect on the back end; the editor closes and the record is read again. */
-export function DeleteDefect({ d, done, reload }: { d: TitleDefect; done: () => void; reload: () => Promise<void> }) {
+/**
+ * Deletes the defect on the back end; the editor closes and the record is read
+ * again. An edit still waiting for its autosave is stored first: the reload
+ * would replace it.
+ */
+export function DeleteDefect({ d, done, reload, saveWaitingEdit }: { d: TitleDefect; done: () => void; reload: () => Promise<void>; saveWaitingEdit: () => Promise<void> }) {
   async function remove() {
     try {
+      await saveWaitingEdit()
       await tdrApi.deleteDefect(d.id)
       done()
       await reload()

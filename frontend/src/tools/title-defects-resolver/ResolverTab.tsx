@@ -14,7 +14,7 @@ import { tdrKit } from './kit'
 import { strategyLabel } from './rules'
 import type { TabProps } from './tabs'
 
-function PushActions({ matterId, defect, reload }: { matterId: string; defect: TitleDefect | null; reload: () => Promise<void> }) {
+function PushActions({ matterId, defect, reload, saveWaitingEdit }: { matterId: string; defect: TitleDefect | null; reload: () => Promise<void>; saveWaitingEdit: () => Promise<void> }) {
   const queryClient = useQueryClient()
   const [pushing, setPushing] = useState<string | null>(null)
   const defectId = defect?.id ?? ''
@@ -24,6 +24,8 @@ function PushActions({ matterId, defect, reload }: { matterId: string; defect: T
   async function push(actionId: string) {
     setPushing(actionId)
     try {
+      // The push reads the stored defect and the reload replaces the working copy.
+      await saveWaitingEdit()
       const r = await tdrApi.executePush(matterId, actionId)
       if (r.success) toast.success(r.message)
       else toast.error(r.message)
@@ -62,7 +64,7 @@ export function ResolverTab(props: TabProps) {
       rich={false}
       generateFailure="Generating options failed"
       strategyLabel={strategyLabel}
-      pushes={({ defect }) => <PushActions matterId={props.matterId} defect={defect} reload={props.reload} />}
+      pushes={({ defect }) => <PushActions matterId={props.matterId} defect={defect} reload={props.reload} saveWaitingEdit={props.saveWaitingEdit} />}
     />
   )
 }

@@ -43,7 +43,7 @@ const title: RegisterBinding<TdrDetail> = {
     newDefect: (matterId) => newDefect(matterId),
     layout: 'below',
     item: (d, selected, choose) => <DefectItem d={d} selected={selected} choose={choose} />,
-    editorActions: (d, done, reload) => <DeleteDefect d={d} done={done} reload={reload} />,
+    editorActions: (d, done, reload, saveWaitingEdit) => <DeleteDefect d={d} done={done} reload={reload} saveWaitingEdit={saveWaitingEdit} />,
     detected: (n) => `Detected ${n} defects`,
   },
   screens: { overview: OverviewTab, resolver: ResolverTab, scenarios: ScenariosTab, generate: GenerateTab, templates: TemplatesTab, guide: GuideTab, archive: ArchiveTab, export: ExportTab },

@@ -57,6 +57,14 @@ describe('ensureLibreOfficeFor', () => {
     await expect(ensureLibreOfficeFor({ format: 'word', fileFormat: 'DOC' })).resolves.toBe(false)
     expect(toast.error).toHaveBeenCalledWith('LibreOffice required to convert legacy .doc forms', expect.objectContaining({ description: HINT }))
   })
+
+  // A status that could not be read says nothing of the office suite: the
+  // export does not go ahead as though it were there, and the failure is told.
+  it('a status that cannot be read is said as a failure and the export waits', async () => {
+    system.getLibreofficeStatus.mockRejectedValue('Database error: disk I/O error')
+    await expect(ensureLibreOfficeFor({ format: 'pdf', fileFormat: 'docx' })).resolves.toBe(false)
+    expect(toast.error).toHaveBeenCalledWith('The LibreOffice status could not be read', { description: 'Database error: disk I/O error' })
+  })
 })
 
 describe('openOrReveal', () => {
