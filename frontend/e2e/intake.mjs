@@ -298,6 +298,37 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a phone typed just before a remembered client is chosen is kept, and the quick-fill adds the name not yet typed', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId, templateId: 'other', mode: 'quick' })
+    const draftId = made.value?.draft_id
+    if (!draftId) throw new Error(made.error ?? 'no draft')
+    try {
+      await h.goto(`/tools/matter-intake/wizard/${draftId}`)
+      await counter.filter({ hasText: 'Step 1 of' }).waitFor()
+      await field('Search repeat clients').fill('Murphy')
+      await page.getByRole('button', { name: 'Search', exact: true }).click()
+      const remembered = page.getByRole('button', { name: new RegExp(`^${CLIENT}`) })
+      await remembered.waitFor()
+      // Chosen while the phone still waits for the pause before its save.
+      await field('Phone').fill('01 555 0142')
+      await remembered.click()
+      let d = null
+      await waitFor(async () => {
+        d = await draftNow(draftId)
+        return d?.clients?.[0]?.display_name === CLIENT && d.clients[0].phone === '01 555 0142'
+      }, () => `the typed phone and the remembered name stored; stored ${JSON.stringify(d?.clients)}`)
+      let shown = []
+      await waitFor(async () => {
+        shown = [await field('Phone').inputValue(), await field('Display name').inputValue()]
+        return shown[0] === '01 555 0142' && shown[1] === CLIENT
+      }, () => `the screen to show the typed phone and the remembered name; it shows ${JSON.stringify(shown)}`)
+      return true
+    } finally {
+      // The next check expects its own draft to be the only one unfinished.
+      await h.invoke('intake_delete_draft', { draftId })
+    }
+  })
+
   await h.check('deleting a draft asks first: Cancel keeps it, Delete removes it', async () => {
     const made = await h.invoke('intake_create_draft', { profileId, templateId: templates[0]?.id, mode: 'quick' })
     const draftId = made.value?.draft_id
