@@ -387,6 +387,27 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a checklist status chosen on the overview just before Preview is opened is in the preview\'s risk', async () => {
+    await wsTab('Overview').click()
+    const status = workspace.getByLabel('Client ID verified', { exact: true })
+    const before = (await h.invoke('intake_get_detail', { matterId: fullMatter })).value
+    if (before?.aml?.items?.[0]?.status !== 'not_started') throw new Error(`the first item is ${before?.aml?.items?.[0]?.status}`)
+    // Opened while the change still waits for the pause before its save.
+    await status.selectOption('complete')
+    await wsTab('Preview').click()
+    let stored = null
+    await waitFor(async () => (stored = (await h.invoke('intake_get_detail', { matterId: fullMatter })).value)?.aml?.items?.[0]?.status === 'complete', 'the status to be stored')
+    const want = (await h.invoke('intake_evaluate', { detail: stored })).value?.numeric_score
+    const card = workspace.getByTestId('intake-risk-card')
+    const frame = workspace.locator('iframe[title="Intake document preview"]')
+    let shown = []
+    await waitFor(async () => {
+      shown = [await card.innerText().catch(() => ''), (await frame.getAttribute('srcdoc').catch(() => null)) ?? '']
+      return shown[0].includes(`(${want}/100)`) && shown[1].includes(` (${want})</h2>`)
+    }, () => `the preview to show the score ${want}; it shows ${JSON.stringify(shown.map((t) => t.slice(0, 120)))}`)
+    return true
+  })
+
   await h.check('Export files the engagement letter PDF with the matter', async () => {
     await wsTab('Export').click()
     // Written into the matter's folder and, in a plain browser, downloaded; the toast names the file.
