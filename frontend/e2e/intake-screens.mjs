@@ -154,6 +154,47 @@ await h.main(async () => {
     return { pass: own.every(Boolean), detail: `labels naming their own row's fields: ${own.join(', ')}` }
   })
 
+  await h.step('the lender shows only while a mortgage is ticked and unticking keeps it; emptied checklist notes and pathway store none; a screening box stores what is ticked', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    d.meta.current_step = 'funding'
+    d.meta.completed_steps = ['clients', 'matter_scope']
+    const saved = await h.invoke('intake_save_draft', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    let now = null
+    const until = async (what, test) => {
+      await waitFor(async () => test(now = (await h.invoke('intake_get_draft', { draftId: d.draft_id })).value),
+        () => `${what}; stored ${JSON.stringify({ funding: now?.funding, aml: { ...now?.aml, items: now?.aml?.items?.slice(0, 1) } })}`)
+    }
+    await h.goto(`/tools/matter-intake/wizard/${d.draft_id}`)
+    await card.filter({ hasText: 'Funding / mortgage / source of funds' }).waitFor()
+    const lender = page.getByLabel('Lender', { exact: true })
+    const mortgage = page.getByLabel('Mortgage involved', { exact: true })
+    const seen = { lenderAtFirst: await lender.count() }
+    await mortgage.check()
+    await lender.fill('Harbour Bank')
+    await until('the lender stored', (x) => x?.funding?.has_mortgage === true && x.funding.lender === 'Harbour Bank')
+    await mortgage.uncheck()
+    await lender.waitFor({ state: 'detached' })
+    await until('the mortgage unticked with the lender kept', (x) => x?.funding?.has_mortgage === false && x.funding.lender === 'Harbour Bank')
+
+    await page.getByRole('button', { name: 'Continue' }).click()
+    await page.getByRole('button', { name: 'Continue' }).click()
+    await card.filter({ hasText: 'AML / KYC checklist' }).waitFor()
+    const notes = page.locator('#intake-aml-notes-0')
+    const pathway = page.getByLabel('CDD pathway', { exact: true })
+    seen.pathwayHint = await pathway.getAttribute('placeholder')
+    await notes.fill('Passport seen')
+    await pathway.fill('Standard CDD')
+    await page.getByLabel('Sanctions screening completed', { exact: true }).check()
+    await until('the notes, pathway and screening stored', (x) => x?.aml?.items?.[0]?.notes === 'Passport seen' && x.aml.cdd_pathway === 'Standard CDD' && x.aml.sanctions_screening === true && x.aml.pep_screening === false)
+    await notes.fill('')
+    await pathway.fill('')
+    await until('the emptied notes and pathway stored as none', (x) => x?.aml?.items?.[0]?.notes === null && x.aml.cdd_pathway === null)
+    return { pass: seen.lenderAtFirst === 0 && seen.pathwayHint === 'Standard / simplified / enhanced CDD', detail: JSON.stringify(seen) }
+  })
+
   let matterId = null
   await h.step("a matter's intake overview names the conflict status beside its badge", async () => {
     const m = await h.invoke('create_matter', { input: { title: 'Sample intake file', client_name: 'Niamh Walsh', profile_id: session.profileId, matter_type: 'other', tool_ids: ['matter-intake'] } })

@@ -298,6 +298,37 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a phone typed just before a remembered client is chosen is kept, and the quick-fill adds the name not yet typed', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId, templateId: 'other', mode: 'quick' })
+    const draftId = made.value?.draft_id
+    if (!draftId) throw new Error(made.error ?? 'no draft')
+    try {
+      await h.goto(`/tools/matter-intake/wizard/${draftId}`)
+      await counter.filter({ hasText: 'Step 1 of' }).waitFor()
+      await field('Search repeat clients').fill('Murphy')
+      await page.getByRole('button', { name: 'Search', exact: true }).click()
+      const remembered = page.getByRole('button', { name: new RegExp(`^${CLIENT}`) })
+      await remembered.waitFor()
+      // Chosen while the phone still waits for the pause before its save.
+      await field('Phone').fill('01 555 0142')
+      await remembered.click()
+      let d = null
+      await waitFor(async () => {
+        d = await draftNow(draftId)
+        return d?.clients?.[0]?.display_name === CLIENT && d.clients[0].phone === '01 555 0142'
+      }, () => `the typed phone and the remembered name stored; stored ${JSON.stringify(d?.clients)}`)
+      let shown = []
+      await waitFor(async () => {
+        shown = [await field('Phone').inputValue(), await field('Display name').inputValue()]
+        return shown[0] === '01 555 0142' && shown[1] === CLIENT
+      }, () => `the screen to show the typed phone and the remembered name; it shows ${JSON.stringify(shown)}`)
+      return true
+    } finally {
+      // The next check expects its own draft to be the only one unfinished.
+      await h.invoke('intake_delete_draft', { draftId })
+    }
+  })
+
   await h.check('deleting a draft asks first: Cancel keeps it, Delete removes it', async () => {
     const made = await h.invoke('intake_create_draft', { profileId, templateId: templates[0]?.id, mode: 'quick' })
     const draftId = made.value?.draft_id
@@ -353,6 +384,27 @@ await h.main(async () => {
     const html = await frame.getAttribute('srcdoc')
     if (!html || !html.includes('Quayside Traders')) throw new Error(`preview lacks the client: ${String(html).slice(0, 200)}`)
     await h.shot('intake-workspace-preview')
+    return true
+  })
+
+  await h.check('a checklist status chosen on the overview just before Preview is opened is in the preview\'s risk', async () => {
+    await wsTab('Overview').click()
+    const status = workspace.getByLabel('Client ID verified', { exact: true })
+    const before = (await h.invoke('intake_get_detail', { matterId: fullMatter })).value
+    if (before?.aml?.items?.[0]?.status !== 'not_started') throw new Error(`the first item is ${before?.aml?.items?.[0]?.status}`)
+    // Opened while the change still waits for the pause before its save.
+    await status.selectOption('complete')
+    await wsTab('Preview').click()
+    let stored = null
+    await waitFor(async () => (stored = (await h.invoke('intake_get_detail', { matterId: fullMatter })).value)?.aml?.items?.[0]?.status === 'complete', 'the status to be stored')
+    const want = (await h.invoke('intake_evaluate', { detail: stored })).value?.numeric_score
+    const card = workspace.getByTestId('intake-risk-card')
+    const frame = workspace.locator('iframe[title="Intake document preview"]')
+    let shown = []
+    await waitFor(async () => {
+      shown = [await card.innerText().catch(() => ''), (await frame.getAttribute('srcdoc').catch(() => null)) ?? '']
+      return shown[0].includes(`(${want}/100)`) && shown[1].includes(` (${want})</h2>`)
+    }, () => `the preview to show the score ${want}; it shows ${JSON.stringify(shown.map((t) => t.slice(0, 120)))}`)
     return true
   })
 

@@ -134,6 +134,9 @@ TEST_F(Drafts, ADocumentSentWithACommandReadsAsAStoredOne) {
 TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     json a = new_draft();
     json b = complete_intake("Ciarán Ó Súilleabháin");
+    b["meta"]["mode"] = "full";
+    b["meta"]["status"] = "ready_for_review";
+    b["meta"]["current_step"] = "fees";
     b = ok("intake_save_draft", {{"detail", b}});
     new_draft("other", "quick", "profile-velmor");
     json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
@@ -150,12 +153,21 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", a["draft_id"]}}), "Not found: Draft not found");
     EXPECT_EQ(count("SELECT sync_version FROM intake_drafts WHERE id = '" + a["draft_id"].get<std::string>() + "'"), 3);
 
-    // An unreadable draft still lists, as a blank intake.
+    // An unreadable draft still lists, as a blank intake, with its own row's
+    // id, template, step and times.
+    const json readable = list[0];
+    EXPECT_EQ(readable["mode"], "full");
+    EXPECT_EQ(readable["status"], "ready_for_review");
     exec("UPDATE intake_drafts SET data_json = '{broken' WHERE id = '" + b["draft_id"].get<std::string>() + "'");
     list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(list[0]["client_name"].is_null());
+    EXPECT_TRUE(list[0]["matter_description"].is_null());
     EXPECT_EQ(list[0]["template_id"], "residential_purchase");
+    EXPECT_EQ(list[0]["mode"], "quick");
+    EXPECT_EQ(list[0]["status"], "in_progress");
+    for (const char* own : {"id", "profile_id", "current_step", "created_at", "updated_at"})
+        EXPECT_EQ(list[0][own], readable[own]) << own;
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("A saved record could not be read: ", 0), 0u);
 }
 

@@ -310,6 +310,13 @@ TEST_F(Versions, ClientDirectoryFillsANewIntake) {
     json other = new_draft("other", "quick", "profile-velmor");
     EXPECT_EQ(fail("intake_apply_client_snapshot", {{"draftId", other["draft_id"]}, {"clientId", hits[0]["id"]}}),
               "Not found: Client not found");
+
+    // A directory entry removed since is found no more, and the draft stays as it was.
+    json later = new_draft("other");
+    exec("UPDATE intake_clients SET deleted_at = last_intake_at WHERE id = '" + hits[0]["id"].get<std::string>() + "'");
+    EXPECT_EQ(fail("intake_apply_client_snapshot", {{"draftId", later["draft_id"]}, {"clientId", hits[0]["id"]}}),
+              "Not found: Client not found");
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", later["draft_id"]}}), later);
 }
 
 TEST_F(Versions, SettingsSaveAndReadBack) {

@@ -67,7 +67,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
       ) : !detail ? (
         <PageSkeleton />
       ) : tab === 'preview' ? (
-        <PreviewTab matterId={matterId} />
+        <PreviewTab matterId={matterId} saveWaitingEdit={saveWaitingEdit} />
       ) : tab === 'export' ? (
         <ExportTab matterId={matterId} />
       ) : tab === 'history' ? (
@@ -164,8 +164,14 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
   )
 }
 
-function PreviewTab({ matterId }: { matterId: string }) {
-  const preview = useQuery({ queryKey: intakeKeys.preview(matterId), queryFn: () => intake.getPreviewHtml({ matterId }), retry: false, refetchOnMount: 'always' })
+function PreviewTab({ matterId, saveWaitingEdit }: { matterId: string; saveWaitingEdit: () => Promise<void> }) {
+  // The preview is made from the stored intake: an edit made on the overview
+  // just before is stored first, so the risk shown is the intake's as edited.
+  const preview = useQuery({
+    queryKey: intakeKeys.preview(matterId),
+    queryFn: async () => { await saveWaitingEdit(); return intake.getPreviewHtml({ matterId }) },
+    retry: false, refetchOnMount: 'always',
+  })
   useEffect(() => {
     if (preview.error) toast.error(errorText(preview.error, 'No preview available'))
   }, [preview.error, preview.errorUpdatedAt])

@@ -45,6 +45,10 @@ export default function WizardPage() {
     return saved
   }, [queryClient, draftId])
   const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: opened, documentKey: draftId })
+  // A command that works on the draft as stored (the quick-fill) first stores
+  // an edit still waiting for its pause, else that edit would be lost under
+  // the command's answer. False when that save fails (its failure is shown).
+  const saveWaitingEdit = async () => status === 'idle' || status === 'saved' || (await saveNow()) !== null
   const templates = templatesQuery.data ?? noTemplates
   const loading = !opened || templatesQuery.isPending
   const [dupAck, setDupAck] = useState(false)
@@ -162,6 +166,7 @@ export default function WizardPage() {
             templates={templates}
             profileId={session?.profileId ?? detail.profile_id}
             replace={(d) => { load(d); queryClient.setQueryData(intakeKeys.draft(draftId), d) }}
+            saveWaitingEdit={saveWaitingEdit}
             evaluation={evaluation}
             duplicates={duplicates}
             dupAck={dupAck}
@@ -204,6 +209,7 @@ interface StepProps {
   templates: IntakeTemplate[]
   profileId: string
   replace: (d: IntakeDetail) => void
+  saveWaitingEdit: () => Promise<boolean>
   evaluation: IntakeEvaluation | null
   duplicates: DuplicateCandidate[]
   dupAck: boolean
@@ -377,7 +383,7 @@ function StepBody(p: StepProps) {
   }
 }
 
-function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
+function ClientsStep({ detail: d, edit, profileId, replace, saveWaitingEdit }: StepProps) {
   const [query, setQuery] = useState('')
   // The text last searched for; the results stay until the next search or a quick-fill.
   const [searched, setSearched] = useState('')
@@ -401,6 +407,7 @@ function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
   async function quickFill(c: IntakeRememberedClient) {
     if (!d.draft_id) return
     try {
+      if (!(await saveWaitingEdit())) return
       replace(await intake.applyClientSnapshot(d.draft_id, c.id))
       setSearched('')
     } catch (err) {
