@@ -443,7 +443,17 @@ await h.main(async () => {
   })
 
   await h.check('narrower than 768 px the staff are a list of buttons with role and rate, each choosing its member', async () => {
+    // Each opening of a section decides whether the window is a phone's, and
+    // a phone is offered a notice instead of this tool: the tab is opened and
+    // drawn while the window is wide, and only then narrowed. (A click on the
+    // tab already open is an opening too, drawn a moment later; narrowed
+    // before that, the window got the notice.) Coming from another section,
+    // the panel's heading shows only once this opening is drawn.
+    const heading = workspace.getByRole('heading', { name: 'Staff & rate management' })
+    await tab('Overview').click()
+    await heading.waitFor({ state: 'detached' })
     await tab('Staff & Rates').click()
+    await heading.waitFor()
     await page.setViewportSize({ width: 600, height: 900 })
     try {
       const eoin = workspace.getByRole('list', { name: 'Staff members' }).getByRole('button', { name: /^Eoin Daly/ })
