@@ -150,7 +150,12 @@ await h.main(async () => {
   })
 
   await h.check('a window narrowed below 768 px with the builder open folds the sections, "Case details" open first and one open at a time', async () => {
-    // Opened wide, as a phone is not offered the builder; then the window is narrowed.
+    // Opened wide, as a phone is not offered the builder; then the window is
+    // narrowed. The builder is closed first so the tab waited for is the newly
+    // drawn one: a window narrowed before a navigation is drawn gets the
+    // desktop-only notice.
+    await h.goto('/tools')
+    await section('Case details').waitFor({ state: 'detached' })
     await h.goto(`/matters/${matterId}/overview?tool=pra-builder`)
     await section('Case details').waitFor()
     await page.setViewportSize({ width: 700, height: 800 })
