@@ -352,6 +352,12 @@ TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverT
     const std::string e = fail("cfs_export_document", request("searches_pdf", "/", "root.pdf"));
     EXPECT_EQ(e.rfind("Validation error: ", 0), 0u) << e;
     EXPECT_FALSE(fs::exists("/root.pdf"));
+    // A path naming its file is used whole; what is written follows the export type, not the path's extension.
+    const fs::path word = out_ / "word.pdf", summary = out_ / "summary.docx";
+    EXPECT_EQ(export_to("contract_docx", word.string(), "ignored.docx"), word.string());
+    EXPECT_EQ(slurp(word).substr(0, 2), "PK");
+    EXPECT_EQ(export_to("searches_pdf", summary.string()), summary.string());
+    EXPECT_EQ(slurp(summary).substr(0, 5), "%PDF-");
     // An unwritable place is an IO error, and nothing is recorded.
     const auto before = count("SELECT COUNT(*) FROM cfs_export_history");
     const std::string io = fail("cfs_export_document", request("searches_pdf", (out_ / "missing" / "x.pdf").string()));
