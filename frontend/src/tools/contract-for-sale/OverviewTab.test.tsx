@@ -1,5 +1,7 @@
-import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
@@ -30,5 +32,18 @@ describe('the contract overview Recent exports card', () => {
     const reason = 'Database error: disk I/O error'
     await expectListShowsEachAnswer({ root: screen.root, read: api.listExports, screen: createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {} }),
       rows: [{ id: 'e1', exportType: 'contract_pdf', createdAt: '2026-03-05T10:00:00Z' }], row: 'contract pdf', empty: 'No exports yet.', toastError: toast.error, said: [reason], reason, text: card })
+  })
+})
+
+describe('the contract overview heading', () => {
+  // The screens' four statuses by their names; any other stored text as it is.
+  it.each([['draft', 'Draft'], ['active', 'Active'], ['completed', 'Completed'], ['archived', 'Archived'], ['Pending review', 'Pending review']])('shows the status %j as %j', async (status, shown) => {
+    api.listExports.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const withStatus = { ...contract, summary: { ...contract.summary, status } }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract: withStatus, edit: () => {}, onSampleLoaded: () => {} })))))
+    const heading = [...document.querySelectorAll('[data-testid="contract-overview"] p')].find((p) => p.textContent?.startsWith('Reference: '))
+    expect(heading?.textContent).toBe(`Reference: BYR-1 · Status: ${shown}`)
   })
 })
