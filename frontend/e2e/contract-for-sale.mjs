@@ -394,6 +394,28 @@ await h.main(async () => {
     return { pass: true, detail: `${made.written[0]}; ${chosen}` }
   })
 
+  await h.check('the six documents are offered in their order, and "Include firm branding on documents", ticked at first, goes with each export as set', async () => {
+    const labels = await workspace.getByTestId('contract-export-card').locator('p.font-medium').allInnerTexts()
+    const wanted = ['Contract for Sale (PDF)', 'Contract for Sale (Word)', 'Searches Outstanding Summary (PDF)', 'Searches Outstanding Summary (Word)', 'Requisitions Letter (PDF)', 'Requisitions Letter (Word)']
+    if (labels.join('|') !== wanted.join('|')) throw new Error(`the documents offered: ${labels.join(', ')}`)
+    const box = workspace.getByLabel('Include firm branding on documents')
+    if (!(await box.isChecked())) throw new Error('the branding box is not ticked at first')
+    await workspace.getByLabel('File name (optional)').fill('')
+    const sent = async () => {
+      const request = page.waitForRequest((r) => r.url().includes('/invoke/cfs_export_document'))
+      sameAsWritten(await downloadsOf(page, 'cfs_export_document', () => workspace.getByRole('button', { name: 'Export Requisitions Letter (PDF)' }).click()), 'the requisitions letter')
+      await h.dismissToasts()
+      return JSON.parse((await request).postData()).request
+    }
+    await box.uncheck()
+    const plain = await sent()
+    await box.check()
+    const branded = await sent()
+    if (plain.includeBranding !== false || branded.includeBranding !== true) throw new Error(`sent ${plain.includeBranding}, then ${branded.includeBranding}`)
+    if (plain.fileName !== 'requisitions_12_Main_St_Dublin_4.pdf' || plain.outputPath !== '') throw new Error(JSON.stringify(plain))
+    return true
+  })
+
   await h.check('the firm\'s Word template is uploaded, used for the Word contract and removed', async () => {
     const sample = path.join(h.workDir, 'firm-template.docx')
     const written = await h.invoke('cfs_export_sample_contract_template', { outputPath: sample })

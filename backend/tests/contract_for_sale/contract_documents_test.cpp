@@ -73,10 +73,12 @@ PdfFacts pdf_facts(const std::string& bytes) {
 }
 
 // The page text through poppler's pdftotext (installed with the test tools).
-std::string pdf_text(const std::string& bytes, const fs::path& scratch) {
+// With `layout`, each line as it stands on the page, gaps and all.
+std::string pdf_text(const std::string& bytes, const fs::path& scratch, bool layout = false) {
     const fs::path in = scratch / "read.pdf", out = scratch / "read.txt";
     std::ofstream(in, std::ios::binary) << bytes;
-    const std::string cmd = "pdftotext -enc UTF-8 '" + in.string() + "' '" + out.string() + "'";
+    const std::string cmd = std::string("pdftotext -enc UTF-8 ") + (layout ? "-layout '" : "'") + in.string() + "' '" +
+                            out.string() + "'";
     if (std::system(cmd.c_str()) != 0) return "<pdftotext failed>";
     return slurp(out);
 }
@@ -194,6 +196,15 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
                                  "Exported from Tollbrae · tool: contract-for-sale"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
+    // Each page's heading holds its number beside the firm and the reference, on one line.
+    const std::string laid_out = pdf_text(pdf, dir_.path(), true);
+    for (const std::string page : {"Page 1", "Page 2"}) {
+        const auto at = laid_out.find(page);
+        ASSERT_NE(at, std::string::npos) << page;
+        const auto start = laid_out.rfind('\n', at) + 1;
+        const std::string line = laid_out.substr(start, laid_out.find('\n', at) - start);
+        EXPECT_NE(line.find("Kilbride & Co | Ref: TB-2026-0042"), std::string::npos) << line;
+    }
 
     // Without branding: no letterhead, no page header (the firm still stands
     // as the vendor's solicitors).
@@ -352,6 +363,12 @@ TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverT
     const std::string e = fail("cfs_export_document", request("searches_pdf", "/", "root.pdf"));
     EXPECT_EQ(e.rfind("Validation error: ", 0), 0u) << e;
     EXPECT_FALSE(fs::exists("/root.pdf"));
+    // A path naming its file is used whole; what is written follows the export type, not the path's extension.
+    const fs::path word = out_ / "word.pdf", summary = out_ / "summary.docx";
+    EXPECT_EQ(export_to("contract_docx", word.string(), "ignored.docx"), word.string());
+    EXPECT_EQ(slurp(word).substr(0, 2), "PK");
+    EXPECT_EQ(export_to("searches_pdf", summary.string()), summary.string());
+    EXPECT_EQ(slurp(summary).substr(0, 5), "%PDF-");
     // An unwritable place is an IO error, and nothing is recorded.
     const auto before = count("SELECT COUNT(*) FROM cfs_export_history");
     const std::string io = fail("cfs_export_document", request("searches_pdf", (out_ / "missing" / "x.pdf").string()));

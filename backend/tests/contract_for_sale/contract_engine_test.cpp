@@ -283,6 +283,7 @@ TEST(ContractExportPath, NamesAndPlaces) {
         return r.ok() ? r.value() : "refused: " + r.error().message();
     };
     EXPECT_EQ(path("/out/", "x.pdf"), "/out/x.pdf");
+    EXPECT_EQ(path("/srv/out\\", "x.pdf"), "/srv/out\\x.pdf");  // joined as it ends, with no "/" put between
     EXPECT_EQ(path("/out", "x.pdf"), "/out/x.pdf");
     EXPECT_EQ(path("/out/my.pdf", "other.pdf"), "/out/my.pdf");
     EXPECT_EQ(path("/out/my.PDF", "x.pdf"), "/out/my.PDF/x.pdf");

@@ -163,7 +163,9 @@ TEST(ContractRecords, StoredDocumentReadsEitherOrderAndPlacesItsFaults) {
               0u);
     auto twice = parse_cfs_stored_data(R"({"workflowStatus":"a","workflowStatus":"b","data":)" + payload + "}");
     ASSERT_FALSE(twice.ok());
-    EXPECT_NE(twice.error().message().find("duplicate field `workflowStatus` at line 1 column "), std::string::npos);
+    // Placed just after the second key: `{"workflowStatus":"a",` and the key again are 38 bytes.
+    EXPECT_NE(twice.error().message().find("duplicate field `workflowStatus` at line 1 column 38"), std::string::npos)
+        << twice.error().message();
 }
 
 TEST(ContractRecords, StoredDocumentFaultsComeInTheirOrder) {
@@ -175,6 +177,8 @@ TEST(ContractRecords, StoredDocumentFaultsComeInTheirOrder) {
     json nine = fields;
     nine.push_back(nullptr);
     std::string deep = std::string(130, '[') + std::string(130, ']');
+    // Inside the record's own object: 126 arrays make 127 levels, which read; one more is too deep.
+    const auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
     struct Case {
         const char* what;
         std::string text;
@@ -190,6 +194,9 @@ TEST(ContractRecords, StoredDocumentFaultsComeInTheirOrder) {
          "duplicate field `data`"},
         {"something after the record", R"({"workflowStatus":"draft","data":)" + payload + "} x", "trailing characters"},
         {"nested too deep", R"({"workflowStatus":"draft","x":)" + deep + R"(,"data":)" + payload + "}",
+         "recursion limit exceeded"},
+        {"127 levels", R"({"workflowStatus":"draft","x":)" + nested(126) + R"(,"data":)" + payload + "}", ""},
+        {"128 levels", R"({"workflowStatus":"draft","x":)" + nested(127) + R"(,"data":)" + payload + "}",
          "recursion limit exceeded"},
     };
     for (const auto& c : cases) {
@@ -502,6 +509,38 @@ void check_record_cases(const char* record) {
              {"PPS number as a number", R"({"id":"p","fullName":"","address":"","phone":"","email":"","ppsNumber":1})",
               "invalid type: integer `1`, expected a string", "invalid type: integer `1`, expected a string", ""},
          }},
+        {"LeaseholdDetails",
+         {
+             {"six values", R"([null,"Lessor Ltd",null,150.5,"annual","950 years"])", "<read>", "<read>",
+              R"({"leaseDate":null,"lessorName":"Lessor Ltd","termOfLease":null,"groundRentAmount":150.5,"groundRentFrequency":"annual","unexpiredTerm":"950 years"})"},
+             {"seven values", R"([null,null,null,null,null,null,null])",
+              "invalid length 7, expected fewer elements in array", "trailing characters", ""},
+             {"five values", R"([null,null,null,null,null])",
+              "invalid length 5, expected struct LeaseholdDetails with 6 elements",
+              "invalid length 5, expected struct LeaseholdDetails with 6 elements", ""},
+             {"ground rent as digits", R"({"groundRentAmount":"250"})", "invalid type: string \"250\", expected f64",
+              "invalid type: string \"250\", expected f64", ""},
+             {"ground rent whole", R"({"groundRentAmount":250,"leaseDate":"  1 May 1990"})", "<read>", "<read>",
+              R"({"leaseDate":"  1 May 1990","lessorName":null,"termOfLease":null,"groundRentAmount":250.0,"groundRentFrequency":null,"unexpiredTerm":null})"},
+         }},
+        {"PlanningDetails",
+         {
+             {"three nulls", R"([null,null,null])", "<read>", "<read>",
+              R"({"planningPermissionRef":null,"complianceCertificate":null,"fireSafetyCertificate":null})"},
+             {"the reference twice", R"({"planningPermissionRef":"a","planningPermissionRef":"b"})", "<read>",
+              "duplicate field `planningPermissionRef`", ""},
+             {"no values", R"([])", "invalid length 0, expected struct PlanningDetails with 3 elements",
+              "invalid length 0, expected struct PlanningDetails with 3 elements", ""},
+         }},
+        {"BerDetails",
+         {
+             {"four nulls", R"([null,null,null,null])", "<read>", "<read>",
+              R"({"rating":null,"berNumber":null,"dateOfIssue":null,"assessor":null})"},
+             {"a rating of 2", R"({"rating":2})", "invalid type: integer `2`, expected a string",
+              "invalid type: integer `2`, expected a string", ""},
+             {"an empty rating and a key of its own", R"({"rating":"","notes":{"a":[1]}})", "<read>", "<read>",
+              R"({"rating":"","berNumber":null,"dateOfIssue":null,"assessor":null})"},
+         }},
         {"SolicitorDetails",
          {
              {"firms of five values and of keys, no handling solicitor",
@@ -541,4 +580,7 @@ TEST(ContractRecords, EachRecordReadsRefusesAndWritesByItsOwnRules) {
     check_record_cases<SearchItem>("SearchItem");
     check_record_cases<Party>("Party");
     check_record_cases<SolicitorDetails>("SolicitorDetails");
+    check_record_cases<LeaseholdDetails>("LeaseholdDetails");
+    check_record_cases<PlanningDetails>("PlanningDetails");
+    check_record_cases<BerDetails>("BerDetails");
 }

@@ -146,6 +146,65 @@ TEST_F(Finalize, TheHubsFactsReachTheToolsWithTheWriterFree) {
               "2026-03-01");
 }
 
+// What the caller sends gives way to what the intake itself says: the
+// conflict status is worked out again from the flags and the steps, the
+// summary note adds its last lines only when there is something to say, and
+// an intake without a draft leaves every draft row as it was. The matter
+// store's own entries come before the intake's.
+TEST_F(Finalize, TheStatusTheNoteAndTheDraftFollowTheIntakeAsATable) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* status;
+        const char* after_cdd;  // the note's lines after its "CDD:" line
+    } cases[] = {
+        {"both sides and every other flag, the caller saying clear",
+         [](json& d) {
+             for (const char* f : {"acting_both_sides", "existing_client", "personal_connection", "prior_matter_opposing"})
+                 d["conflicts"][f] = true;
+             d["conflicts"]["status"] = "clear";
+             d["meta"]["conflict_override_confirmed"] = true;
+             d["meta"]["conflict_override_note"] = "Partner approved";
+         },
+         "confirmed", ""},
+        {"a step written Conflicts, the caller saying clear",
+         [](json& d) {
+             d["meta"]["completed_steps"] = {"clients", "Conflicts"};
+             d["conflicts"]["status"] = "clear";
+         },
+         "pending", ""},
+        {"notes of one space", [](json& d) { d["notes"] = " "; }, "clear", "\nNotes:  "},
+        {"no draft", [](json& d) { d["draft_id"] = nullptr; }, "clear", ""},
+    };
+    for (const auto& c : cases) {
+        json d = complete_intake(c.name, std::string(c.name) + " Road");
+        const std::string draft_id = d["draft_id"];
+        const std::string draft_before = text("SELECT status || ' ' || updated_at FROM intake_drafts WHERE id = '" +
+                                              draft_id + "'");
+        c.edit(d);
+        const std::string id = finalize(d)["matter_id"];
+        const json m = ok("get_matter", {{"id", id}});
+        EXPECT_EQ(m["case_profile"]["conflict_check_status"], std::string(c.status)) << c.name;
+        const json kept = ok("intake_get_detail", {{"matterId", id}});
+        EXPECT_EQ(kept["conflicts"]["status"], std::string(c.status)) << c.name;
+        const std::string note = m["internal_notes"];
+        EXPECT_EQ(note.rfind("── Intake summary (auto-generated) ──\nTemplate: residential_purchase\nRisk: ", 0), 0u)
+            << c.name;
+        const auto after_cdd = note.find('\n', note.find("\nCDD: ") + 1);
+        EXPECT_EQ(after_cdd == std::string::npos ? std::string() : note.substr(after_cdd), c.after_cdd) << c.name;
+        const bool drafted = !d["draft_id"].is_null();
+        EXPECT_EQ(kept["draft_id"], d["draft_id"]) << c.name;
+        EXPECT_EQ(text("SELECT status || ' ' || updated_at FROM intake_drafts WHERE id = '" + draft_id + "'") ==
+                      draft_before,
+                  !drafted)
+            << c.name;
+        EXPECT_EQ(text("SELECT group_concat(activity_type, ' ') FROM (SELECT activity_type FROM matter_activity "
+                       "WHERE matter_id = '" + id + "' ORDER BY rowid)"),
+                  "case_created case_updated intake_completed")
+            << c.name;
+    }
+}
+
 TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
     const auto matters_before = count("SELECT COUNT(*) FROM matters");
     struct Case {

@@ -144,6 +144,39 @@ TEST_F(Hub, SampleDataTakesACaseProfileTextOfBlanksAsNone) {
     for (const auto& c : cases) EXPECT_EQ(d.at(json::json_pointer(c.pointer)), c.value) << c.pointer;
 }
 
+// A matter that never had an intake gets its row from the first save, and
+// every later save updates that one row, its draft with it; each save
+// answers the intake as stored and mirrors it into the matter's tool data.
+TEST_F(Hub, SavingAMattersIntakeInsertsItsRowOnceAndThenUpdatesIt) {
+    const std::string id = ok("create_matter", {{"input", {{"title", "Purchase"}, {"profile_id", "profile-master"},
+                                                          {"matter_type", "residential_purchase"}}}})["id"];
+    EXPECT_EQ(fail("intake_get_detail", {{"matterId", id}}), "Not found: Intake not found");
+    json d = complete_intake();
+    d["matter_id"] = id;
+    d["draft_id"] = nullptr;
+    const auto stored = [&] {
+        return text("SELECT COUNT(*) || ' ' || COALESCE(MAX(draft_id), '-') FROM intake_matter_data WHERE matter_id = '" +
+                    id + "'");
+    };
+    const auto mirrored = [&] {
+        return json::parse(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                                "' AND tool_id = 'matter-intake'"));
+    };
+    json first = ok("intake_save_detail", {{"detail", d}});
+    EXPECT_EQ(first["notes"], "");
+    EXPECT_EQ(stored(), "1 -");
+    EXPECT_EQ(mirrored(), first);
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}}), first);
+
+    first["notes"] = "Keys with the agent";
+    first["draft_id"] = "draft-later";
+    json second = ok("intake_save_detail", {{"detail", first}});
+    EXPECT_EQ(second["notes"], "Keys with the agent");
+    EXPECT_EQ(stored(), "1 draft-later");
+    EXPECT_EQ(mirrored(), second);
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}}), second);
+}
+
 TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     json r = finalize(complete_intake());
     const std::string id = r["matter_id"];

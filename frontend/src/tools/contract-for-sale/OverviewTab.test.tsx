@@ -51,3 +51,16 @@ describe('the contract overview Load sample', () => {
     await vi.waitFor(() => expect(calls).toEqual(['save', 'sample', 'replace']))
   })
 })
+
+describe('the contract overview heading', () => {
+  // The screens' four statuses by their names; any other stored text as it is.
+  it.each([['draft', 'Draft'], ['active', 'Active'], ['completed', 'Completed'], ['archived', 'Archived'], ['Pending review', 'Pending review']])('shows the status %j as %j', async (status, shown) => {
+    api.listExports.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const withStatus = { ...contract, summary: { ...contract.summary, status } }
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract: withStatus, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} })))))
+    const heading = [...document.querySelectorAll('[data-testid="contract-overview"] p')].find((p) => p.textContent?.startsWith('Reference: '))
+    expect(heading?.textContent).toBe(`Reference: BYR-1 · Status: ${shown}`)
+  })
+})

@@ -12,7 +12,7 @@ import { errorText } from '../../lib/errorText'
 import * as cfs from './api'
 import type { CfsMatterResponse } from './api'
 import { useExports, useValidation } from './queries'
-import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHref, workflowStatuses, type EditContract } from './rules'
+import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHref, workflowStatusLabel, workflowStatuses, type EditContract } from './rules'
 import { dateIE } from '../../lib/dates'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
@@ -52,7 +52,7 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
       <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
         <div>
           <h2 className="text-xl font-semibold">{summary.title}</h2>
-          <p className="text-sm text-muted-foreground">Reference: {summary.referenceNumber || '—'} · Status: {summary.status}</p>
+          <p className="text-sm text-muted-foreground">Reference: {summary.referenceNumber || '—'} · Status: {workflowStatusLabel(summary.status)}</p>
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample'}</Button>

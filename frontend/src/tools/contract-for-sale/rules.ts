@@ -36,6 +36,10 @@ export const groundRentFrequencies = [['', 'Select…'], ['annual', 'Annual'], [
 export const searchStatuses = [['pending', 'Outstanding'], ['complete', 'Complete'], ['na', 'N/A']] as const
 export const searchFilters = [['all', 'All items'], ['pending', 'Outstanding only'], ['complete', 'Complete only'], ['na', 'N/A only']] as const
 export const workflowStatuses = [['draft', 'Draft'], ['active', 'Active'], ['completed', 'Completed'], ['archived', 'Archived']] as const
+/** A workflow status by its name on the screens; a status of another text as it is stored. */
+export function workflowStatusLabel(status: string): string {
+  return workflowStatuses.find(([v]) => v === status)?.[1] ?? status
+}
 export const paidByOptions = [['vendor', 'Vendor'], ['purchaser', 'Purchaser']] as const
 
 export interface ContractExportType {

@@ -53,11 +53,14 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     r.margin_mm = 12;
     r.line_spacing = 1.2;
     if (lh.enabled) {
+        // One line at the head of each page: the firm and the reference,
+        // and the page's number beside them; a blank line under it keeps
+        // the page's text where it was.
         const std::string banner = lh.firm_name + " | Ref: " + lh.reference;
         r.page_header = [banner](int page) {
-            PdfParagraph top{banner, 10};
+            PdfParagraph top{banner + "    Page " + std::to_string(page), 10};
             top.centred = true;
-            return std::vector<PdfParagraph>{top, PdfParagraph{"Page " + std::to_string(page), 10}};
+            return std::vector<PdfParagraph>{top, PdfParagraph{"", 10}};
         };
     }
     render_pdf_letterhead(r, lh);
