@@ -484,11 +484,26 @@ await h.main(async () => {
 
   await h.check('the staff tab with its rules passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  const invoiceRow = () => workspace.getByTestId('trb-invoice-list').getByRole('listitem').filter({ hasText: invoice.invoice_number })
+
+  await h.check('the Existing tab lists an invoice by its number, its status in words, its day and its gross', async () => {
+    await tab('Invoices').click()
+    await workspace.getByRole('tab', { name: /^Existing/ }).click()
+    await invoiceRow().waitFor()
+    const day = await page.evaluate((at) => new Date(at).toLocaleDateString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric' }), invoice.created_at)
+    const text = await invoiceRow().innerText()
+    for (const want of [invoice.invoice_number, 'Draft', day, `${money(invoice.gross_cents)} gross`])
+      if (!text.includes(want)) throw new Error(`"${want}" missing from the row: ${text}`)
+    if (/\bdraft\b|\d{4}-\d{2}-\d{2}/.test(text)) throw new Error(`a code or a stored date on the row: ${text}`)
+    return true
+  })
+
   await h.check('an issued invoice counts in the hub\'s billing report', async () => {
     await tab('Invoices').click()
     await workspace.getByRole('tab', { name: /^Existing/ }).click()
     await workspace.getByRole('button', { name: `Mark issued: ${invoice.invoice_number}` }).click()
     await h.toast(`Invoice ${invoice.invoice_number} issued`).waitFor()
+    await invoiceRow().getByText('Issued', { exact: true }).waitFor()
     await h.goto(`/tools/${TOOL}`)
     const report = page.getByTestId('trb-reports')
     await report.getByRole('region', { name: 'Invoices issued' }).getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' }).waitFor()

@@ -965,6 +965,36 @@ TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem)
     EXPECT_EQ(named[3], std::vector<std::string>{"Client: "});
 }
 
+// A matter with no entries: each ledger table is its header row alone, and a
+// reference left empty puts no brackets after the title.
+TEST_F(CaDocumentForms, AMatterWithoutEntriesHasItsLedgerHeaderAlone) {
+    const std::string quiet = new_matter("Quinn: Gift of Site");
+    exec("UPDATE matters SET reference = '' WHERE id = ?1", quiet);
+    auto sheet = [&](const std::string& type) {
+        return sheet_texts(read_bytes(export_doc(type, quiet)["path"].get<std::string>()), 1);
+    };
+    using Row = std::vector<std::string>;
+    const auto report = sheet("law_society_report_xlsx");
+    ASSERT_EQ(report.size(), 16u);
+    EXPECT_EQ(report[2], Row{"Quinn: Gift of Site"});
+    EXPECT_EQ(report[12], (Row{"This matter balance", "\xE2\x82\xAC" "0.00"}));
+    EXPECT_EQ(report[15], (Row{"Date", "Type", "Direction", "Amount", "Description", "Reference"}));
+    const auto ledger = sheet("ledger_xlsx");
+    ASSERT_EQ(ledger.size(), 4u);
+    EXPECT_EQ(ledger[1], (Row{"Balance", "\xE2\x82\xAC" "0.00"}));
+    EXPECT_EQ(ledger[3], (Row{"Date", "Type", "Category", "Direction", "Amount", "Description", "Reference"}));
+
+    const std::string pdf = pdf_text(read_bytes(export_doc("law_society_report_pdf", quiet)["path"].get<std::string>()));
+    EXPECT_FALSE(has(pdf, "Quinn: Gift of Site (")) << pdf;
+    const std::string header = "Description";
+    const auto table = pdf.find(header, pdf.find("Matter balance: \xE2\x82\xAC" "0.00"));
+    ASSERT_NE(table, std::string::npos) << pdf;
+    const auto next = pdf.find("3. ", table);
+    ASSERT_NE(next, std::string::npos) << pdf;
+    const std::string below = pdf.substr(table + header.size(), next - table - header.size());
+    EXPECT_EQ(below.find_first_not_of(" \n\r\t|"), std::string::npos) << below;
+}
+
 TEST_F(CaExports, PreviewThroughTheDispatcher) {
     json p = ok("ca_get_preview_html", {{"matterId", sale_}});
     EXPECT_TRUE(has(p["html"], "Balance: \xE2\x82\xAC" "0.00"));

@@ -441,6 +441,17 @@ TEST_F(MatterTravel, AnotherMattersInvoiceNumberAndRunningTimerStayAsTheyAre) {
     const std::string own_timer = row_text("trb_active_timers", "1");
     const std::string own_entries = row_text("trb_time_entries", "matter_id = '" + own_id + "'");
 
+    // With no number left to give, the package is refused and the settings
+    // still read.
+    const auto next_sequence = count("SELECT invoice_next_sequence FROM trb_settings");
+    exec("UPDATE trb_settings SET invoice_next_sequence = 2147483647");
+    EXPECT_NE(fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}})
+                  .find("Invoice numbers have run out: none is left after 2147483647"),
+              std::string::npos);
+    EXPECT_EQ(ok("trb_get_settings")["invoice_next_sequence"], 2147483647);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices WHERE matter_id = '" + sent_id + "'"), 0);
+    exec("UPDATE trb_settings SET invoice_next_sequence = ?1", next_sequence);
+
     import(package);
     EXPECT_EQ(row_text("trb_invoices", "matter_id = '" + own_id + "'"), own_invoice);
     EXPECT_EQ(row_text("trb_active_timers", "1"), own_timer);

@@ -76,6 +76,23 @@ TEST_F(TrbInvoice, NumbersRunOnAcrossYearsFromTheSettings) {
     }
 }
 
+// The largest sequence the settings hold leaves no number after it: an
+// invoice taking it is refused in words, nothing written, and the settings
+// still read.
+TEST_F(TrbInvoice, NoInvoiceTakesTheLastSequenceTheSettingsCanHold) {
+    exec("UPDATE trb_settings SET invoice_next_sequence = 2147483647");
+    const std::string refused = "Validation error: Invoice numbers have run out: none is left after 2147483647";
+    EXPECT_EQ(fail("trb_generate_invoice", {{"input", input(purchase_)}}), refused);
+    EXPECT_EQ(fail("trb_generate_invoices", {{"inputs", json::array({input(purchase_)})}}), refused);
+    EXPECT_EQ(sequence(), 2147483647);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
+    EXPECT_EQ(ok("trb_get_settings")["invoice_next_sequence"], 2147483647);
+    // The number before it is still given, and the one it stops at kept.
+    exec("UPDATE trb_settings SET invoice_next_sequence = 2147483646");
+    EXPECT_EQ(generated(input(purchase_))["invoice_number"].get<std::string>().substr(9), "2147483646");
+    EXPECT_EQ(sequence(), 2147483647);
+}
+
 TEST_F(TrbInvoice, TotalsCarryVatOnTheFeesAloneWhateverADisbursementBears) {
     struct Case {
         std::string name;

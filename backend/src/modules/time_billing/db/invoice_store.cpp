@@ -1,5 +1,6 @@
 #include "modules/time_billing/db/invoice_store.hpp"
 
+#include <limits>
 #include <set>
 
 #include "db/app_meta.hpp"
@@ -106,6 +107,14 @@ Result<void> mark_rows_billed(db::Connection& c, const Invoice& inv, const std::
     return {};
 }
 
+// The sequence after `n`; the settings hold it in 32 bits, and a row holding
+// more would no longer read, so numbering stops at the largest.
+Result<std::int32_t> sequence_after(std::int64_t n) {
+    if (n >= std::numeric_limits<std::int32_t>::max())
+        return AppError::validation("Invoice numbers have run out: none is left after " + std::to_string(n));
+    return static_cast<std::int32_t>(n + 1);
+}
+
 Result<void> refuse_held_number(db::Connection& c, const std::string& number, const std::string& own_id) {
     TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND id <> ?2 "
                                    "AND deleted_at IS NULL",
@@ -164,13 +173,16 @@ Result<std::string> take_free_invoice_number(db::Connection& c) {
     const int year =
         static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(trb_now())}.year());
     std::int64_t sequence = std::max<std::int64_t>(settings.invoice_next_sequence, 1);
-    for (;; ++sequence) {
+    for (;;) {
         const std::string number = invoice_number(settings.invoice_prefix, year, sequence);
         TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND deleted_at IS NULL",
                                        number));
-        if (held > 0) continue;
-        TB_TRY_VOID(c.execute("UPDATE trb_settings SET invoice_next_sequence = ?1 WHERE id = 'default'", sequence + 1));
-        return number;
+        TB_TRY(const std::int32_t next, sequence_after(sequence));
+        if (held == 0) {
+            TB_TRY_VOID(c.execute("UPDATE trb_settings SET invoice_next_sequence = ?1 WHERE id = 'default'", next));
+            return number;
+        }
+        sequence = next;
     }
 }
 
@@ -200,11 +212,12 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
     inv.matter_id = in.matter_id;
     // A number an invoice brought in from another installation already
     // holds is passed over.
-    for (;; ++settings.invoice_next_sequence) {
+    for (;;) {
         inv.invoice_number = invoice_number(settings.invoice_prefix, year, settings.invoice_next_sequence);
         TB_TRY(auto held, c.scalar_int("SELECT COUNT(*) FROM trb_invoices WHERE invoice_number = ?1 AND deleted_at IS NULL",
                                        inv.invoice_number));
         if (held == 0) break;
+        TB_TRY(settings.invoice_next_sequence, sequence_after(settings.invoice_next_sequence));
     }
     inv.invoice_type = in.invoice_type;
     inv.status = InvoiceStatus::draft;
@@ -221,7 +234,7 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
     inv.disbursement_ids = in.disbursement_ids;
     inv.actor_profile_id = in.actor_profile_id;
 
-    settings.invoice_next_sequence += 1;
+    TB_TRY(settings.invoice_next_sequence, sequence_after(settings.invoice_next_sequence));
     const std::string at = trb_now_text();
     TB_TRY_VOID(insert_invoice(c, inv, at));
     TB_TRY_VOID(mark_rows_billed(c, inv, at));
