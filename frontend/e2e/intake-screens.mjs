@@ -9,8 +9,9 @@
 // window, or deleted from the hub), a matter's intake overview names the conflict status with its
 // badge styled by the status, a checklist naming one key twice keeps each
 // item's own fields on the AML step, and the overview opened again shows the intake
-// as stored since (a sample loaded from the hub), and edits that one.
-import { Harness, waitFor } from './support/harness.mjs'
+// as stored since (a sample loaded from the hub), and edits that one; a
+// double click on the hub's "Delete draft?" question deletes once.
+import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('intake-screens', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
 
@@ -228,6 +229,26 @@ await h.main(async () => {
     await waitFor(async () => (await stored())?.notes === 'Sample checked', 'the edit stored')
     const after = await stored()
     return { pass: after.clients[0]?.id === sample.clients[0].id, detail: `the edit stored client ${after.clients[0]?.id}, the sample's is ${sample.clients[0].id}` }
+  })
+  await h.step('a double click on the question\'s "Delete" deletes the draft once and says so once', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId: session.profileId, templateId: 'litigation', mode: 'quick' })
+    if (!made.ok) throw new Error(made.error)
+    const d = made.value
+    d.matter_scope.description = 'Boundary wall dispute'
+    const saved = await h.invoke('intake_save_draft', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto('/tools/matter-intake')
+    await h.dismissToasts()
+    const calls = watchCalls(page)
+    await page.getByRole('button', { name: 'Delete draft Boundary wall dispute' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete', exact: true }).dblclick()
+    await h.toastWords('Draft deleted')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    await page.getByRole('button', { name: 'Delete draft Boundary wall dispute' }).waitFor({ state: 'detached' })
+    await h.atRest('the intake hub to settle')
+    const sent = calls.sentOf('intake_delete_draft').length
+    const said = await page.locator('[data-sonner-toast]').filter({ hasText: /draft/i }).allInnerTexts()
+    return { pass: sent === 1 && said.length === 1, detail: `the delete sent ${sent} times; toasts ${JSON.stringify(said)}` }
   })
   h.recordPageErrors()
 })

@@ -1,5 +1,6 @@
 // The intake hub's two lists, as the page reads them: a failed read says the
-// reason it was given, and a deleted draft reads both lists again.
+// reason it was given, and a deleted draft reads both lists again; a second
+// click on the question's "Delete" while the first is sent sends nothing more.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -50,5 +51,21 @@ describe('the matter intake hub', () => {
     expect(bridge.deleteDraft).toHaveBeenCalledWith('d1')
     expect(bridge.listTemplates.mock.calls.length).toBeGreaterThan(templateReads)
     expect(bridge.listDrafts.mock.calls.length).toBeGreaterThan(draftReads)
+  })
+
+  it('deletes a draft once when "Delete" is clicked twice before the answer', async () => {
+    bridge.listTemplates.mockResolvedValue([template])
+    bridge.listDrafts.mockResolvedValue([draft])
+    let answer = () => {}
+    bridge.deleteDraft.mockReset().mockImplementation(() => new Promise<void>((resolve) => { answer = resolve }))
+    await showHub()
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Aoife Brennan'))
+    await act(async () => (document.querySelector('[aria-label="Delete draft Aoife Brennan"]') as HTMLButtonElement).click())
+    const confirm = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === 'Delete') as HTMLButtonElement
+    await act(async () => confirm.click())
+    await act(async () => confirm.click())
+    await act(async () => answer())
+    await vi.waitFor(() => expect(document.querySelector('[role="dialog"]')).toBeNull())
+    expect(bridge.deleteDraft).toHaveBeenCalledTimes(1)
   })
 })

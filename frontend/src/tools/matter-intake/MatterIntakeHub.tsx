@@ -37,6 +37,7 @@ export default function MatterIntakeHub() {
   const [mode, setMode] = useState<IntakeMode>('quick')
   const [starting, setStarting] = useState(false)
   const [pendingDraftDelete, setPendingDraftDelete] = useState<string | null>(null)
+  const [deletingDraft, setDeletingDraft] = useState(false)
   const [search, setSearch] = useState('')
   const [loadingSample, setLoadingSample] = useState(false)
 
@@ -87,6 +88,7 @@ export default function MatterIntakeHub() {
   }
 
   async function removeDraft(id: string) {
+    setDeletingDraft(true)
     try {
       await intake.deleteDraft(id)
       // Both lists read again, as on entry: the page shows what is stored now.
@@ -98,6 +100,7 @@ export default function MatterIntakeHub() {
     } catch (err) {
       toast.error(errorText(err, 'Failed to delete draft'))
     } finally {
+      setDeletingDraft(false)
       setPendingDraftDelete(null)
     }
   }
@@ -194,6 +197,9 @@ export default function MatterIntakeHub() {
         description="This draft will be permanently removed."
         confirmLabel="Delete"
         destructive
+        // The question stays open while the draft is deleted: a second click
+        // would send the delete again and say "Draft deleted" twice.
+        loading={deletingDraft}
         onConfirm={() => { if (pendingDraftDelete) void removeDraft(pendingDraftDelete) }}
       />
     </div>
