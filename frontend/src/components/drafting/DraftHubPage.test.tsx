@@ -57,7 +57,7 @@ describe('the drafting hub library', () => {
     const executors: Record<string, string[]> = { m1: ['Niamh Byrne'], m2: ['Ciara Walsh', 'Dónal Walsh'] }
     const fields = vi.fn(async (matterId: string) => executors[matterId].map((value, i) => ({ key: `executor_${i + 1}_name`, label: `Executor ${i + 1} name`, value, source: 'will', group: 'Executors' })))
     const template = { id: 't1', title: 'Simple will (Ireland)', category: 'simple_will', source_type: 'uploaded_docx', body_template: 'I appoint {{executor_1_name}}', file_path: '/firm/simple-will.docx', is_system: true, is_favourite: false, is_customised: true, customisation_status: 'customised' }
-    const tool = { ...willDrafter, api: { ...willDrafter.api, listTemplates: vi.fn(async () => [template]), listAvailableFields: fields, listPlaceholderCatalog: vi.fn(async () => []), searchArchive: vi.fn(async () => []) } } as DraftingTool
+    const tool = { ...willDrafter, api: { ...willDrafter.api, listTemplates: vi.fn(async () => [template]), listAvailableFields: fields, listPlaceholderCatalog: vi.fn(async () => []), searchArchive: vi.fn(async () => []) } } as unknown as DraftingTool
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     try {
       await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><DraftHubPage tool={tool} /></QueryClientProvider></MemoryRouter>))
