@@ -13,7 +13,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/intake.mjs
 import { existsSync } from 'node:fs'
-import { axeViolations } from './support/axe.mjs'
+import { axeVerdict } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -68,11 +68,7 @@ await h.main(async () => {
     }
   }
 
-  const axeOn = async (selector) => {
-    await page.locator(selector).first().waitFor()
-    const found = await axeViolations(page, selector)
-    return { pass: found.length === 0, detail: found.join(' | ') }
-  }
+  const axeOn = (selector) => axeVerdict(page, selector)
 
   // Every answer the page receives while it is read: none may be a refusal.
   const refusals = []
