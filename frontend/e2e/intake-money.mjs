@@ -3,7 +3,8 @@
 // for the price and "1,850" for the fee are stored as those amounts, and the
 // review does not claim the fee is missing. A text that is not an amount is
 // refused at the field, and the step is not left while it stands, so nothing
-// typed is dropped unnoticed.
+// typed is dropped unnoticed; the refused amount's step passes axe.
+import { axeVerdict } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('intake-money', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
@@ -61,6 +62,8 @@ await h.main(async () => {
     if ((await field('Fee estimate (€)').inputValue()) !== '1,85') throw new Error('the typed fee was changed')
     return true
   })
+
+  await h.check('the fees step with its refused amount passes axe', () => axeVerdict(page, 'main'))
 
   await h.step('"1,850" is stored as the fee and the review does not call it missing', async () => {
     await field('Fee estimate (€)').fill('1,850')

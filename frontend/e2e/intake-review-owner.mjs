@@ -3,6 +3,8 @@
 // the risk factors and the AML blockers that the evaluation answers. The
 // master then finalises the intake, and the new matter's hub shows its owner
 // as the matter's own profile in the owner list, the same name as its header.
+// Axe checks the review with its factors and blockers.
+import { axeVerdict } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('intake-review-owner', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
@@ -55,6 +57,8 @@ await h.main(async () => {
     await h.shot('intake-review-risk')
     return true
   })
+
+  await h.check('the review with its risk factors and AML blockers passes axe', () => axeVerdict(page, 'main'))
 
   let matterId = null
   await h.step('the master finalises the intake and lands on the new matter', async () => {

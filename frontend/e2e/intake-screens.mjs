@@ -10,7 +10,9 @@
 // badge styled by the status, a checklist naming one key twice keeps each
 // item's own fields on the AML step, and the overview opened again shows the intake
 // as stored since (a sample loaded from the hub), and edits that one; a
-// double click on the hub's "Delete draft?" question deletes once.
+// double click on the hub's "Delete draft?" question deletes once. Axe checks
+// the client step with every box it can show.
+import { axeVerdict } from './support/axe.mjs'
 import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('intake-screens', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
@@ -96,6 +98,13 @@ await h.main(async () => {
       pass: seen.notesBoxAtFirst === 0 && seen.companyFieldsAtFirst === 0 && seen.notesShownAgain === 'Needs a ground-floor room',
       detail: JSON.stringify(seen),
     }
+  })
+
+  await h.check("the client step of a vulnerable company client, its notes box and company fields shown, passes axe", async () => {
+    await page.getByLabel('Client type', { exact: true }).selectOption('company')
+    await page.getByLabel('CRO number', { exact: true }).waitFor()
+    await page.getByLabel('Accessibility or capacity notes', { exact: true }).waitFor()
+    return axeVerdict(page, 'main')
   })
 
   await h.step('the wizard opened again shows the draft as stored since, and a draft deleted from the hub meanwhile is not offered for editing', async () => {

@@ -7,11 +7,13 @@
 // the new matter's hub with the template's tools attached, then works in the
 // matter's intake workspace (overview, preview, one export filed with the
 // matter, a version saved in the history and restored). Each step checks
-// the back end too. Screenshots go to a temporary folder (printed at the end).
+// the back end too, and axe checks the intake page, each wizard step and each
+// tab of the workspace. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/intake.mjs
 import { existsSync } from 'node:fs'
+import { axeVerdict } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -66,6 +68,8 @@ await h.main(async () => {
     }
   }
 
+  const axeOn = (selector) => axeVerdict(page, selector)
+
   // Every answer the page receives while it is read: none may be a refusal.
   const refusals = []
   page.on('response', (r) => { if (r.status() === 400) refusals.push(`${new URL(r.url()).pathname} 400`) })
@@ -84,6 +88,14 @@ await h.main(async () => {
     const problems = [...refusals]
     if (!/^Matter intake data not found\. This case may not have been opened through intake\./.test(said)) problems.push(`it reads "${said}"`)
     return { pass: problems.length === 0, detail: problems.join(' | ') || said }
+  })
+
+  await h.check("a matter's intake screen before any intake passes axe", () => axeOn('[data-testid="intake-workspace"]'))
+
+  await h.check('the intake page with its templates passes axe', async () => {
+    await openIntakeHub()
+    await waitFor(async () => (await page.getByTestId('intake-template').count()) === 11, 'eleven template cards')
+    return axeOn('main')
   })
 
   let quickDraft = null
@@ -186,6 +198,21 @@ await h.main(async () => {
     return true
   })
 
+  // Each step as the walk left it, from the review back to the client step,
+  // then forward to the review again.
+  for (let step = 10; step >= 1; step--) {
+    await h.check(`wizard step ${step} of the quick intake passes axe`, async () => {
+      await counter.filter({ hasText: `Step ${step} of 10` }).waitFor()
+      const verdict = await axeOn('main')
+      if (step > 1) await page.getByRole('button', { name: 'Back' }).click()
+      else {
+        for (let i = 0; i < 9; i++) await cont()
+        await counter.filter({ hasText: 'Step 10 of 10' }).waitFor()
+      }
+      return verdict
+    })
+  }
+
   let quickMatter = null
   await h.check('finalising is stopped until the review and the duplicates are acknowledged', async () => {
     const fin = page.getByRole('button', { name: 'Finalize matter' })
@@ -254,6 +281,8 @@ await h.main(async () => {
     return true
   })
 
+  await h.check("the full intake's opposing party step, with a company client, passes axe", () => axeOn('main'))
+
   let fullMatter = null
   await h.check('full mode: missing fields are named on review and stop finalising; filled in, it finalises', async () => {
     for (let i = 0; i < 7; i++) await cont()
@@ -298,6 +327,8 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the intake page with its finalised matters passes axe', () => axeOn('main'))
+
   await h.check('a phone typed just before a remembered client is chosen is kept, and the quick-fill adds the name not yet typed', async () => {
     const made = await h.invoke('intake_create_draft', { profileId, templateId: 'other', mode: 'quick' })
     const draftId = made.value?.draft_id
@@ -323,6 +354,28 @@ await h.main(async () => {
         return shown[0] === '01 555 0142' && shown[1] === CLIENT
       }, () => `the screen to show the typed phone and the remembered name; it shows ${JSON.stringify(shown)}`)
       return true
+    } finally {
+      // The next check expects its own draft to be the only one unfinished.
+      await h.invoke('intake_delete_draft', { draftId })
+    }
+  })
+
+  await h.check('the intake page with a draft to resume, and the question before deleting it, passes axe', async () => {
+    const made = await h.invoke('intake_create_draft', { profileId, templateId: templates[0]?.id, mode: 'quick' })
+    const draftId = made.value?.draft_id
+    if (!draftId) throw new Error(made.error ?? 'no draft')
+    try {
+      await h.goto('/')
+      await openIntakeHub()
+      await page.getByTestId('intake-draft').getByText(/^Step: Client Details · Updated /).waitFor()
+      const listed = await axeOn('main')
+      const dialog = page.getByRole('alertdialog').or(page.getByRole('dialog'))
+      await page.getByTestId('intake-draft').getByRole('button', { name: /^Delete draft / }).click()
+      await dialog.getByText('This draft will be permanently removed.').waitFor()
+      const asked = await axeOn('[role="alertdialog"], [role="dialog"]')
+      await dialog.getByRole('button', { name: 'Cancel', exact: true }).click()
+      await dialog.waitFor({ state: 'detached' })
+      return { pass: listed.pass && asked.pass, detail: [listed.detail && `the page: ${listed.detail}`, asked.detail && `the question: ${asked.detail}`].filter(Boolean).join(' | ') }
     } finally {
       // The next check expects its own draft to be the only one unfinished.
       await h.invoke('intake_delete_draft', { draftId })
@@ -376,6 +429,8 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the workspace overview passes axe', () => axeOn('[data-testid="intake-workspace"]'))
+
   await h.check('Preview shows the documents\' HTML from the back end', async () => {
     await wsTab('Preview').click()
     await page.waitForURL(/\/preview\?tool=matter-intake/)
@@ -386,6 +441,8 @@ await h.main(async () => {
     await h.shot('intake-workspace-preview')
     return true
   })
+
+  await h.check('the workspace preview passes axe', () => axeOn('[data-testid="intake-workspace"]'))
 
   await h.check('a checklist status chosen on the overview just before Preview is opened is in the preview\'s risk', async () => {
     await wsTab('Overview').click()
@@ -422,6 +479,8 @@ await h.main(async () => {
     return { pass: true, detail: `${path}; filed as ${filed.file_name}` }
   })
 
+  await h.check('the workspace export tab passes axe', () => axeOn('[data-testid="intake-workspace"]'))
+
   await h.check('History saves a labelled version and lists it', async () => {
     await wsTab('History').click()
     await workspace.getByText('No saved versions yet.').waitFor()
@@ -436,6 +495,8 @@ await h.main(async () => {
     await h.shot('intake-workspace-history')
     return true
   })
+
+  await h.check('the workspace history tab, with a version listed, passes axe', () => axeOn('[data-testid="intake-workspace"]'))
 
   await h.check('restoring the version brings back the intake as it was saved', async () => {
     await wsTab('Overview').click()

@@ -68,3 +68,13 @@ export async function contrastFailures(page) {
 
 /** The same check as `axeViolations`, under the name some scripts use. */
 export const accessibilityFailures = axeViolations
+
+/**
+ * A check's verdict on `selector` once it is on the page: passing when axe
+ * finds nothing, else each failure in the detail.
+ */
+export async function axeVerdict(page, selector = 'body') {
+  await page.locator(selector).first().waitFor()
+  const found = await axeViolations(page, selector)
+  return { pass: found.length === 0, detail: found.join(' | ') }
+}

@@ -2,6 +2,8 @@
 // as they are: a read that could not be answered is no archive, library or
 // favourites list with nothing in it.
 import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
@@ -10,7 +12,8 @@ import type { DraftingTool } from './DraftContext'
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: false }) }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null }) }))
+const listed = vi.hoisted(() => ({ matters: [] as unknown[] }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: listed.matters, error: null }) }))
 vi.mock('../../api/showcase', () => ({ showcaseGetStatus: async () => ({ demo_matter_count: 0 }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import { DraftToolProvider } from './DraftContext'
@@ -41,5 +44,40 @@ describe('the drafting hub archive', () => {
     await act(async () => document.getElementById('wd-hub-favourites')!.click())
     expect(document.getElementById('wd-hub-favourites')!.getAttribute('aria-selected')).toBe('true')
     expect(document.body.textContent).not.toContain('Star templates to add favourites.')
+  })
+})
+
+describe('the drafting hub library', () => {
+  it('reads the open template\'s fields again for the case chosen to generate in', async () => {
+    listed.matters = [
+      { id: 'm1', title: 'Byrne estate', reference: 'W-1', primary_tool_id: 'will-drafter', attached_tool_ids: [] },
+      { id: 'm2', title: 'Walsh will', reference: 'W-2', primary_tool_id: 'will-drafter', attached_tool_ids: [] },
+    ]
+    // The second case names a second executor, so its field list is longer.
+    const executors: Record<string, string[]> = { m1: ['Niamh Byrne'], m2: ['Ciara Walsh', 'Dónal Walsh'] }
+    const fields = vi.fn(async (matterId: string) => executors[matterId].map((value, i) => ({ key: `executor_${i + 1}_name`, label: `Executor ${i + 1} name`, value, source: 'will', group: 'Executors' })))
+    const template = { id: 't1', title: 'Simple will (Ireland)', category: 'simple_will', source_type: 'uploaded_docx', body_template: 'I appoint {{executor_1_name}}', file_path: '/firm/simple-will.docx', is_system: true, is_favourite: false, is_customised: true, customisation_status: 'customised' }
+    const tool = { ...willDrafter, api: { ...willDrafter.api, listTemplates: vi.fn(async () => [template]), listAvailableFields: fields, listPlaceholderCatalog: vi.fn(async () => []), searchArchive: vi.fn(async () => []) } } as unknown as DraftingTool
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    try {
+      await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><DraftHubPage tool={tool} /></QueryClientProvider></MemoryRouter>))
+      const row = await vi.waitFor(() => {
+        const found = [...document.querySelectorAll('button')].find((b) => b.textContent?.includes('Simple will (Ireland)'))
+        if (!found) throw new Error('the template is not listed')
+        return found
+      })
+      await act(async () => row.click())
+      const offered = () => [...document.querySelectorAll('[data-testid="template-mapper"] option')].map((o) => o.textContent)
+      await vi.waitFor(() => expect(offered()).toEqual(['Map to field…', 'Executor 1 name (Executors)']))
+      const pick = document.getElementById('will-drafter-hub-generate-case') as HTMLSelectElement
+      await act(async () => {
+        pick.value = 'm2'
+        pick.dispatchEvent(new Event('change', { bubbles: true }))
+      })
+      await vi.waitFor(() => expect(offered()).toEqual(['Map to field…', 'Executor 1 name (Executors)', 'Executor 2 name (Executors)']))
+      expect(fields).toHaveBeenLastCalledWith('m2')
+    } finally {
+      listed.matters = []
+    }
   })
 })

@@ -22,7 +22,8 @@ export interface HubCase {
 /**
  * The hub's chosen template and case. Choosing a template takes the tool's
  * only case when none is chosen yet, and reads the fields of the chosen case
- * (else the first) for the editor; without a case the editor has no fields.
+ * (else the first) for the editor, and again when another case is chosen;
+ * without a case the editor has no fields.
  * A read that fails is told ("Failed to load fields", worded as the tool
  * words its failures), never passed off as a case with no fields.
  */
@@ -34,13 +35,7 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
   const [category, setCategory] = useState<string | null>(null)
   // Only the latest choice's fields are kept, whatever order the reads answer in.
   const turn = useRef(0)
-  const select = useCallback((t: T) => {
-    setSelectedTemplate(t)
-    let caseId = chosenCaseId
-    if (!caseId && cases.length === 1) {
-      caseId = cases[0].id
-      setChosenCaseId(caseId)
-    }
+  const readFields = useCallback((caseId: string) => {
     const forFields = caseId || cases[0]?.id
     const mine = ++turn.current
     if (!forFields) {
@@ -55,8 +50,22 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
         failToast('Failed to load fields', err, failWording)
       },
     )
-  }, [chosenCaseId, cases, listFields, failWording])
-  return { selectedTemplate, setSelectedTemplate, chosenCaseId, setChosenCaseId, fields, select, category, setCategory }
+  }, [cases, listFields, failWording])
+  const select = useCallback((t: T) => {
+    setSelectedTemplate(t)
+    let caseId = chosenCaseId
+    if (!caseId && cases.length === 1) {
+      caseId = cases[0].id
+      setChosenCaseId(caseId)
+    }
+    readFields(caseId)
+  }, [chosenCaseId, cases, readFields])
+  // Another case has other values: the open template's fields are read again for it.
+  const chooseCase = useCallback((caseId: string) => {
+    setChosenCaseId(caseId)
+    if (selectedTemplate) readFields(caseId)
+  }, [selectedTemplate, readFields])
+  return { selectedTemplate, setSelectedTemplate, chosenCaseId, setChosenCaseId, chooseCase, fields, select, category, setCategory }
 }
 
 export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
@@ -66,10 +75,10 @@ export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, .
   choice: HubTemplateChoice<T>
   cases: readonly HubCase[]
 }) {
-  const { selectedTemplate, chosenCaseId, setChosenCaseId, fields, select, category, setCategory } = choice
+  const { selectedTemplate, chosenCaseId, chooseCase, fields, select, category, setCategory } = choice
   return (
     <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields} category={{ value: category, set: setCategory }}
-      footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCaseId={chosenCaseId} onChooseCase={setChosenCaseId} words={library.words} />} />
+      footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCaseId={chosenCaseId} onChooseCase={chooseCase} words={library.words} />} />
   )
 }
 
