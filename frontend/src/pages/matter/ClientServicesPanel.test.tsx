@@ -1,7 +1,7 @@
 // The client pack button: the toast after a build counts what went into the
 // pack in the same words whatever the count. The portal card: a link the
-// clipboard refused is never said to be copied, and a link it could not read
-// is never shown as none. The payment request card: a
+// clipboard refused is never said to be copied, a link it could not read is
+// never shown as none, and one whose time has passed is not called active. The payment request card: a
 // failed read of what is due is said, never shown as nothing due; completion
 // funds are offered on a conveyancing matter only, each purpose suggests its
 // own figure, and only the three newest requests are listed.
@@ -58,9 +58,12 @@ describe('the client portal card', () => {
     await vi.waitFor(() => expect(toast[copied[0]]).toHaveBeenCalledWith(copied[1]))
     expect(writeText).toHaveBeenCalledTimes(2)
   })
-  it('says a link it could not read, never that there is none, and reads it again on "Try again"', async () => {
+  it.each([
+    ['2099-01-15T10:00:00Z', 'Active until 15/01/2099 · 2 uploads · 1 pending signature'],
+    ['2020-01-15T10:00:00Z', 'Expired on 15/01/2020 · 2 uploads · 1 pending signature'],
+  ])('says a link it could not read, never that there is none, and on "Try again" reads one ending %s as %j', async (expires, said) => {
     api.portalGetMatterSummary.mockRejectedValueOnce('Database error: database is locked')
-    api.portalGetMatterSummary.mockResolvedValueOnce({ token_id: 't1', expires_at: '2027-01-15T10:00:00Z', revoked: false, created_at: '2027-01-01T10:00:00Z', uploads_count: 2, pending_signatures: 1 })
+    api.portalGetMatterSummary.mockResolvedValueOnce({ token_id: 't1', expires_at: expires, revoked: false, created_at: '2020-01-01T10:00:00Z', uploads_count: 2, pending_signatures: 1 })
     await act(async () => screen.root.render(<QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}><ClientPortalCard matterId="m1" profileId="p1" /></QueryClientProvider>))
     await act(async () => {
       await vi.waitFor(() => expect(document.querySelector('[data-testid="portal-summary-failed"] [role="alert"]')?.textContent).toBe('The portal link could not be read: Database error: database is locked'))
@@ -68,7 +71,7 @@ describe('the client portal card', () => {
     expect(document.querySelector('[data-testid="portal-summary"]')).toBeNull()
     await act(async () => buttonNamed('Try again').click())
     await act(async () => {
-      await vi.waitFor(() => expect(document.querySelector('[data-testid="portal-summary"]')?.textContent).toBe('Active until 15/01/2027 · 2 uploads · 1 pending signature'))
+      await vi.waitFor(() => expect(document.querySelector('[data-testid="portal-summary"]')?.textContent).toBe(said))
     })
     expect(document.querySelector('[data-testid="portal-summary-failed"]')).toBeNull()
     expect(buttonNamed('Revoke')).toBeTruthy()

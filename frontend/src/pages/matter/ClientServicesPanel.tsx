@@ -178,7 +178,8 @@ export function ClientPortalCard({ matterId, profileId }: { matterId: string; pr
       <CardContent className="space-y-3">
         {live && (
           <p className="text-sm" data-testid="portal-summary">
-            Active until {dateIE(live.expires_at)} · {plural(live.uploads_count, 'upload')} · {plural(live.pending_signatures, 'pending signature')}
+            {/* The newest link not revoked is reported whether or not its time has passed: one that has no longer opens the portal. */}
+            {Date.parse(live.expires_at) < Date.now() ? `Expired on ${dateIE(live.expires_at)}` : `Active until ${dateIE(live.expires_at)}`} · {plural(live.uploads_count, 'upload')} · {plural(live.pending_signatures, 'pending signature')}
           </p>
         )}
         {summaryQuery.isError && <StatusReadFailed what="The portal link" query={summaryQuery} testId="portal-summary-failed" />}
