@@ -15,6 +15,7 @@ export const queryKeys = {
   matterFiles: (id: string) => ['matter', id, 'files'] as const,
   matterFileVersions: (id: string, fileId: string) => ['matter', id, 'file-versions', fileId] as const,
   matterContextFields: (id: string) => ['matter', id, 'context-fields'] as const,
+  portalSummary: (id: string) => ['matter', id, 'portal-summary'] as const,
   availableFields: (matterId: string | null) => ['available-fields', matterId] as const,
   clientSearch: (text: string) => ['client-search', text] as const,
   firmTemplates: ['firm-templates'] as const,

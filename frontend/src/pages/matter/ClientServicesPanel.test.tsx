@@ -1,6 +1,7 @@
 // The client pack button: the toast after a build counts what went into the
 // pack in the same words whatever the count. The portal card: a link the
-// clipboard refused is never said to be copied. The payment request card: a
+// clipboard refused is never said to be copied, a link it could not read is
+// never shown as none, and one whose time has passed is not called active. The payment request card: a
 // failed read of what is due is said, never shown as nothing due; completion
 // funds are offered on a conveyancing matter only, each purpose suggests its
 // own figure, and only the three newest requests are listed.
@@ -49,13 +50,31 @@ describe('the client portal card', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true })
     api.portalGetMatterSummary.mockResolvedValue(null)
     api.portalCreateToken.mockResolvedValue({ portal_path: '/portal/tok-1', token_id: 't1', expires_at: '2027-01-15T10:00:00Z' })
-    await act(async () => screen.root.render(<ClientPortalCard matterId="m1" profileId="p1" />))
+    await act(async () => screen.root.render(<QueryClientProvider client={new QueryClient()}><ClientPortalCard matterId="m1" profileId="p1" /></QueryClientProvider>))
     await act(async () => buttonNamed('Create portal link').click())
     await vi.waitFor(() => expect(toast[created[0]]).toHaveBeenCalledWith(created[1]))
     expect(document.querySelector('[data-testid="portal-link"]')?.textContent).toBe(`${window.location.origin}/portal/tok-1`)
     await act(async () => buttonNamed('Copy link').click())
     await vi.waitFor(() => expect(toast[copied[0]]).toHaveBeenCalledWith(copied[1]))
     expect(writeText).toHaveBeenCalledTimes(2)
+  })
+  it.each([
+    ['2099-01-15T10:00:00Z', 'Active until 15/01/2099 · 2 uploads · 1 pending signature'],
+    ['2020-01-15T10:00:00Z', 'Expired on 15/01/2020 · 2 uploads · 1 pending signature'],
+  ])('says a link it could not read, never that there is none, and on "Try again" reads one ending %s as %j', async (expires, said) => {
+    api.portalGetMatterSummary.mockRejectedValueOnce('Database error: database is locked')
+    api.portalGetMatterSummary.mockResolvedValueOnce({ token_id: 't1', expires_at: expires, revoked: false, created_at: '2020-01-01T10:00:00Z', uploads_count: 2, pending_signatures: 1 })
+    await act(async () => screen.root.render(<QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}><ClientPortalCard matterId="m1" profileId="p1" /></QueryClientProvider>))
+    await act(async () => {
+      await vi.waitFor(() => expect(document.querySelector('[data-testid="portal-summary-failed"] [role="alert"]')?.textContent).toBe('The portal link could not be read: Database error: database is locked'))
+    })
+    expect(document.querySelector('[data-testid="portal-summary"]')).toBeNull()
+    await act(async () => buttonNamed('Try again').click())
+    await act(async () => {
+      await vi.waitFor(() => expect(document.querySelector('[data-testid="portal-summary"]')?.textContent).toBe(said))
+    })
+    expect(document.querySelector('[data-testid="portal-summary-failed"]')).toBeNull()
+    expect(buttonNamed('Revoke')).toBeTruthy()
   })
 })
 

@@ -22,6 +22,7 @@ import {
 } from '../../api/clientServices'
 import { firmTemplatesApi } from '../../api/firmTemplates'
 import { FundsBadges } from '../../components/clientServices/FundsBadges'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
 import { cn } from '../../lib/cn'
@@ -124,13 +125,18 @@ export function ClientPackButton({ matterId, profileId }: { matterId: string; pr
 }
 
 export function ClientPortalCard({ matterId, profileId }: { matterId: string; profileId: string | null }) {
-  const [summary, setSummary] = useState<PortalMatterSummary | null>(null)
+  // A link that could not be read is said so, never taken for no link: the
+  // card would then offer no "Revoke" while the link may still open the
+  // client's portal.
+  const summaryQuery = useQuery({
+    queryKey: queryKeys.portalSummary(matterId),
+    queryFn: () => portalGetMatterSummary(matterId),
+    refetchOnMount: 'always',
+  })
+  const summary: PortalMatterSummary | null = summaryQuery.data ?? null
   const [link, setLink] = useState<string | null>(null)
   const [busy, setBusy] = useState(false)
-  const reload = useCallback(() => portalGetMatterSummary(matterId).then(setSummary, () => setSummary(null)), [matterId])
-  useEffect(() => {
-    void reload()
-  }, [reload])
+  const reload = () => summaryQuery.refetch()
   async function create() {
     setBusy(true)
     try {
@@ -172,9 +178,11 @@ export function ClientPortalCard({ matterId, profileId }: { matterId: string; pr
       <CardContent className="space-y-3">
         {live && (
           <p className="text-sm" data-testid="portal-summary">
-            Active until {dateIE(live.expires_at)} · {plural(live.uploads_count, 'upload')} · {plural(live.pending_signatures, 'pending signature')}
+            {/* The newest link not revoked is reported whether or not its time has passed: one that has no longer opens the portal. */}
+            {Date.parse(live.expires_at) < Date.now() ? `Expired on ${dateIE(live.expires_at)}` : `Active until ${dateIE(live.expires_at)}`} · {plural(live.uploads_count, 'upload')} · {plural(live.pending_signatures, 'pending signature')}
           </p>
         )}
+        {summaryQuery.isError && <StatusReadFailed what="The portal link" query={summaryQuery} testId="portal-summary-failed" />}
         {link && <p className="break-all font-mono text-xs" data-testid="portal-link">{link}</p>}
         <div className="flex flex-wrap gap-2">
           <Button size="sm" onClick={() => void create()} disabled={busy}>Create portal link</Button>
