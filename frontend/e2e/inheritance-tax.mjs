@@ -14,7 +14,8 @@
 // still travelling; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
-// calculator fits a phone. Every screen is checked with axe.
+// calculator fits a phone, its breakdown stacked inside the card. Every
+// screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
@@ -599,6 +600,32 @@ await h.main(async () => {
       await noAxeFailures('the quick calculator at a phone width', '[data-testid="it-quick"]')
       const overflow = await page.evaluate(() => document.querySelector('[data-testid="it-estate-form"]').scrollWidth - window.innerWidth)
       if (overflow > 1) throw new Error(`the form is ${overflow}px wider than the screen`)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  // Seven columns side by side ran past a phone's card and hid the CAT; in a
+  // narrow card each figure stands beside its own word.
+  await h.check("at a phone width the calculator's breakdown shows each beneficiary's figures, the CAT among them, inside its card", async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+      const table = page.getByTestId('it-quick').getByTestId('it-calculation').locator('table')
+      await table.getByTestId('it-result-row').first().waitFor()
+      const outside = await table.evaluate((el) => {
+        const room = el.parentElement.getBoundingClientRect()
+        return [...el.querySelectorAll('[data-testid="it-result-row"] td')].flatMap((td) => {
+          const range = document.createRange()
+          range.selectNodeContents(td)
+          const box = range.getBoundingClientRect()
+          return box.left < room.left - 1 || box.right > room.right + 1 ? [`"${td.textContent}" (${td.dataset.label ?? 'name'})`] : []
+        })
+      })
+      if (outside.length) throw new Error(`past the card: ${outside.join('; ')}`)
+      const labels = await table.getByTestId('it-result-row').first().locator('td').evaluateAll((cells) => cells.map((td) => getComputedStyle(td, '::before').content))
+      if (!labels.includes('"CAT"')) throw new Error(`the figures stand beside ${labels.join(', ')}`)
       return true
     } finally {
       await page.setViewportSize({ width: 1280, height: 800 })

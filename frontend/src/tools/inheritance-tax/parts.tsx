@@ -2,7 +2,7 @@
 // box, the estate form (every change handed back as a function of the
 // document), the calculation summary and the warnings list. None calls a
 // command.
-import { useState } from 'react'
+import { useState, type ReactNode } from 'react'
 import { AlertCircle, AlertTriangle, Info, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -207,6 +207,16 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
   )
 }
 
+// A figure of the breakdown: under its column's heading on a wide screen,
+// beside its own word on a phone, where the heading row is hidden.
+function ResultCell({ label, className, children }: { label: string; className?: string; children: ReactNode }) {
+  return (
+    <td data-label={label} className={cn('flex justify-between gap-4 py-0.5 text-right before:font-normal before:text-muted-foreground before:content-[attr(data-label)] @2xl:table-cell @2xl:py-1 @2xl:before:content-none', className)}>
+      <span className="min-w-0">{children}</span>
+    </td>
+  )
+}
+
 export function CalculationSummary({ result }: { result: CatCalculationResult }) {
   return (
     <div className="space-y-3" data-testid="it-calculation">
@@ -216,22 +226,26 @@ export function CalculationSummary({ result }: { result: CatCalculationResult })
       </div>
       <Card>
         <CardHeader><CardTitle className="text-base">Beneficiary breakdown</CardTitle></CardHeader>
-        <CardContent>
-          {/* A space between the columns: right-aligned figures ran into the next column's text. */}
-          <table className="w-full text-sm [&_td]:px-2 [&_th]:px-2">
-            <thead className="hidden sm:table-header-group"><tr className="text-left text-muted-foreground">
+        <CardContent className="@container">
+          {/* A space between the columns: right-aligned figures ran into the next column's text.
+              In a card narrower than the seven columns (a phone, a small window) the header is
+              hidden and each beneficiary's figures stack under the beneficiary, each beside its
+              own word: side by side they ran past the card and hid the CAT. */}
+          <table className="block w-full text-sm @2xl:table [&_td]:px-2 [&_th]:px-2">
+            <thead className="hidden @2xl:table-header-group"><tr className="text-left text-muted-foreground">
               <th scope="col" className="py-1 font-medium">Beneficiary</th><th scope="col" className="py-1 font-medium">Group</th>
               <th scope="col" className="py-1 text-right font-medium">Gross</th><th scope="col" className="py-1 text-right font-medium">Reliefs</th><th scope="col" className="py-1 text-right font-medium">Taxable</th><th scope="col" className="py-1 text-right font-medium">Threshold</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
             </tr></thead>
-            <tbody>
+            <tbody className="block @2xl:table-row-group">
               {result.beneficiary_results.map((b) => (
-                <tr key={b.beneficiary_id} className="border-t" data-testid="it-result-row">
-                  <td className="py-1">{b.beneficiary_name}</td><td className="py-1">{groupLabel(b.group)}</td>
-                  <td className="py-1 text-right">{formatMoney(b.gross_benefit)}</td>
-                  <td className="py-1 text-right">{b.reliefs.length === 0 ? '—' : b.reliefs.map((r) => <span key={r.relief_id} className="block">{r.description}: {formatMoney(r.amount_reduced)}</span>)}</td>
-                  <td className="py-1 text-right">{formatMoney(b.taxable_benefit)}</td>
-                  <td className="py-1 text-right">{thresholdParts(b).map((p) => <span key={p.group} className="block">{groupShort[p.group]} {formatMoney(p.threshold)}{p.prior_gifts > 0 ? ` (earlier gifts ${formatMoney(p.prior_gifts)})` : ''}</span>)}</td>
-                  <td className="py-1 text-right font-semibold">{formatMoney(b.cat_due)}</td>
+                <tr key={b.beneficiary_id} className="block border-t py-1 @2xl:table-row @2xl:py-0" data-testid="it-result-row">
+                  <td className="block py-1 font-medium @2xl:table-cell @2xl:font-normal">{b.beneficiary_name}</td>
+                  <ResultCell label="Group" className="@2xl:text-left">{groupLabel(b.group)}</ResultCell>
+                  <ResultCell label="Gross">{formatMoney(b.gross_benefit)}</ResultCell>
+                  <ResultCell label="Reliefs">{b.reliefs.length === 0 ? '—' : b.reliefs.map((r) => <span key={r.relief_id} className="block">{r.description}: {formatMoney(r.amount_reduced)}</span>)}</ResultCell>
+                  <ResultCell label="Taxable">{formatMoney(b.taxable_benefit)}</ResultCell>
+                  <ResultCell label="Threshold">{thresholdParts(b).map((p) => <span key={p.group} className="block">{groupShort[p.group]} {formatMoney(p.threshold)}{p.prior_gifts > 0 ? ` (earlier gifts ${formatMoney(p.prior_gifts)})` : ''}</span>)}</ResultCell>
+                  <ResultCell label="CAT" className="font-semibold">{formatMoney(b.cat_due)}</ResultCell>
                 </tr>
               ))}
             </tbody>
