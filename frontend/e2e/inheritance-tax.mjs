@@ -8,7 +8,8 @@
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
 // €2,000 and €1,500 use the whole €3,000 exemption on the tracker; a gift's
 // date and group, and the CAT breakdown's columns, read whole at a laptop's
-// width; the probate checklist counts a ticked step; the quick calculator saves and
+// width, and every box of the form in a window of 800 pixels; the probate
+// checklist counts a ticked step; the quick calculator saves and
 // calculates, and neither it nor the workspace opened again stores the case
 // over a value typed just before the workspace was left while that save was
 // still travelling; the export tab writes the ZIP; a snapshot is saved on the
@@ -269,6 +270,31 @@ await h.main(async () => {
       ...await choiceCut(form.getByTestId('it-asset-row').first().getByLabel('Type'), 'every'),
     ]
     return { pass: cut.length === 0, detail: cut.map((text) => `"${text}" is cut short`).join('; ') }
+  })
+
+  // A window of 800 pixels beside the side bar: rows laid out for a wide
+  // form showed a name as two letters and a value as three digits.
+  await h.check('in a window of 800 pixels every box of the estate form shows its whole text', async () => {
+    await page.setViewportSize({ width: 800, height: 800 })
+    try {
+      const form = workspace.getByTestId('it-estate-form')
+      await form.getByTestId('it-gift-row').first().waitFor()
+      const cut = await form.evaluate((el) => {
+        const context = document.createElement('canvas').getContext('2d')
+        return [...el.querySelectorAll('input:not([type="checkbox"]), select')].flatMap((box) => {
+          const label = box.labels?.[0]?.textContent ?? box.id
+          if (box.tagName === 'INPUT') return box.scrollWidth > box.clientWidth + 1 ? [`${label} "${box.value}"`] : []
+          const style = getComputedStyle(box)
+          context.font = style.font
+          const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - parseFloat(style.fontSize)
+          const text = box.selectedOptions[0]?.textContent ?? ''
+          return context.measureText(text).width > room ? [`${label} "${text}"`] : []
+        })
+      })
+      return { pass: cut.length === 0, detail: cut.length ? `cut short: ${cut.join('; ')}` : '' }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
   })
 
   await h.check('the beneficiary breakdown leaves a space between its columns', async () => {

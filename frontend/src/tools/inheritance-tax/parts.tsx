@@ -49,10 +49,14 @@ function RemoveButton({ label, onClick }: { label: string; onClick: () => void }
   return <Button variant="ghost" size="icon" aria-label={label} onClick={onClick}><Trash2 aria-hidden /></Button>
 }
 
+// The rows of beneficiaries, assets and gifts stand side by side only in a
+// form wide enough for them (the form's own width, not the window's): in a
+// window of 800 pixels beside the side bar a name showed two letters and a
+// value three digits.
 export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail; onChange: Change }) {
   const set = (f: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => onChange(f)
   return (
-    <div className="space-y-4" data-testid="it-estate-form">
+    <div className="@container space-y-4" data-testid="it-estate-form">
       <Card>
         <CardHeader><CardTitle className="text-base">Deceased</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
@@ -89,7 +93,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           {detail.beneficiaries.map((b, i) => (
             <div key={b.id} className="space-y-2" data-testid="it-beneficiary">
             {/* The group's column is as wide as its longest label: a third of the row cut it to "Group A (child / minor child of dec". */}
-            <div className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_max-content_auto]" data-testid="it-beneficiary-row">
+            <div className="grid items-end gap-2 @3xl:grid-cols-[1fr_1fr_max-content_auto]" data-testid="it-beneficiary-row">
               <Field id={`it-b-name-${i}`} label="Name">
                 <Input id={`it-b-name-${i}`} value={b.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, full_name: v } : x)) })) }} />
               </Field>
@@ -118,7 +122,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           {detail.assets.map((a, i) => (
             <div key={a.id} className="space-y-2" data-testid="it-asset-row">
             {/* The type's column is as wide as its longest label, which a fifth of the row cut short. */}
-            <div className="grid items-end gap-2 sm:grid-cols-[2fr_max-content_1fr_1fr_auto]">
+            <div className="grid items-end gap-2 @3xl:grid-cols-[2fr_max-content_1fr_1fr_auto]">
               <Field id={`it-a-desc-${i}`} label="Description">
                 <Input id={`it-a-desc-${i}`} value={a.description} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, description: v } : x)) })) }} />
               </Field>
@@ -171,7 +175,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
             // Two lines a gift: in one line of seven the date and the group
             // were cut to a few letters in a laptop's window.
             <div key={g.id} className="space-y-2" data-testid="it-gift-row">
-            <div className="grid items-end gap-2 sm:grid-cols-3">
+            <div className="grid items-end gap-2 @3xl:grid-cols-3">
               <Field id={`it-g-name-${i}`} label="Beneficiary">
                 <Input id={`it-g-name-${i}`} value={g.beneficiary_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, beneficiary_name: v } : x)) })) }} />
               </Field>
@@ -188,7 +192,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                 </Select>
               </Field>
             </div>
-            <div className="grid items-end gap-2 sm:grid-cols-[minmax(0,1fr)_minmax(0,1fr)_auto_auto]">
+            <div className="grid items-end gap-2 @3xl:grid-cols-[minmax(0,1fr)_minmax(0,1fr)_auto_auto]">
               <Field id={`it-g-date-${i}`} label="Date">
                 <DateInput id={`it-g-date-${i}`} value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
               </Field>
