@@ -211,8 +211,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
   )
 }
 
-// A figure of the breakdown: under its column's heading on a wide screen,
-// beside its own word on a phone, where the heading row is hidden.
+// A figure of the breakdown: under its column's heading in a wide card,
+// beside its own word in a narrow one, where the heading row is hidden.
 function ResultCell({ label, className, children }: { label: string; className?: string; children: ReactNode }) {
   return (
     <td data-label={label} className={cn('flex justify-between gap-4 py-0.5 text-right before:font-normal before:text-muted-foreground before:content-[attr(data-label)] @2xl:table-cell @2xl:py-1 @2xl:before:content-none', className)}>
