@@ -8,13 +8,15 @@
 // are saved and the CAT tab shows the stored calculation; two 2024 gifts of
 // €2,000 and €1,500 use the whole €3,000 exemption on the tracker; a gift's
 // date and group, and the CAT breakdown's columns, read whole at a laptop's
-// width; the probate checklist counts a ticked step; the quick calculator saves and
+// width, and every box of the form in a window of 800 pixels; the probate
+// checklist counts a ticked step; the quick calculator saves and
 // calculates, and neither it nor the workspace opened again stores the case
 // over a value typed just before the workspace was left while that save was
 // still travelling; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
-// calculator fits a phone. Every screen is checked with axe.
+// calculator fits a phone, its breakdown stacked inside the card. Every
+// screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
@@ -268,6 +270,31 @@ await h.main(async () => {
       ...await choiceCut(form.getByTestId('it-asset-row').first().getByLabel('Type'), 'every'),
     ]
     return { pass: cut.length === 0, detail: cut.map((text) => `"${text}" is cut short`).join('; ') }
+  })
+
+  // A window of 800 pixels beside the side bar: rows laid out for a wide
+  // form showed a name as two letters and a value as three digits.
+  await h.check('in a window of 800 pixels every box of the estate form shows its whole text', async () => {
+    await page.setViewportSize({ width: 800, height: 800 })
+    try {
+      const form = workspace.getByTestId('it-estate-form')
+      await form.getByTestId('it-gift-row').first().waitFor()
+      const cut = await form.evaluate((el) => {
+        const context = document.createElement('canvas').getContext('2d')
+        return [...el.querySelectorAll('input:not([type="checkbox"]), select')].flatMap((box) => {
+          const label = box.labels?.[0]?.textContent ?? box.id
+          if (box.tagName === 'INPUT') return box.scrollWidth > box.clientWidth + 1 ? [`${label} "${box.value}"`] : []
+          const style = getComputedStyle(box)
+          context.font = style.font
+          const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - parseFloat(style.fontSize)
+          const text = box.selectedOptions[0]?.textContent ?? ''
+          return context.measureText(text).width > room ? [`${label} "${text}"`] : []
+        })
+      })
+      return { pass: cut.length === 0, detail: cut.length ? `cut short: ${cut.join('; ')}` : '' }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
   })
 
   await h.check('the beneficiary breakdown leaves a space between its columns', async () => {
@@ -599,6 +626,32 @@ await h.main(async () => {
       await noAxeFailures('the quick calculator at a phone width', '[data-testid="it-quick"]')
       const overflow = await page.evaluate(() => document.querySelector('[data-testid="it-estate-form"]').scrollWidth - window.innerWidth)
       if (overflow > 1) throw new Error(`the form is ${overflow}px wider than the screen`)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  // Seven columns side by side ran past a phone's card and hid the CAT; in a
+  // narrow card each figure stands beside its own word.
+  await h.check("at a phone width the calculator's breakdown shows each beneficiary's figures, the CAT among them, inside its card", async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+      const table = page.getByTestId('it-quick').getByTestId('it-calculation').locator('table')
+      await table.getByTestId('it-result-row').first().waitFor()
+      const outside = await table.evaluate((el) => {
+        const room = el.parentElement.getBoundingClientRect()
+        return [...el.querySelectorAll('[data-testid="it-result-row"] td')].flatMap((td) => {
+          const range = document.createRange()
+          range.selectNodeContents(td)
+          const box = range.getBoundingClientRect()
+          return box.left < room.left - 1 || box.right > room.right + 1 ? [`"${td.textContent}" (${td.dataset.label ?? 'name'})`] : []
+        })
+      })
+      if (outside.length) throw new Error(`past the card: ${outside.join('; ')}`)
+      const labels = await table.getByTestId('it-result-row').first().locator('td').evaluateAll((cells) => cells.map((td) => getComputedStyle(td, '::before').content))
+      if (!labels.includes('"CAT"')) throw new Error(`the figures stand beside ${labels.join(', ')}`)
       return true
     } finally {
       await page.setViewportSize({ width: 1280, height: 800 })

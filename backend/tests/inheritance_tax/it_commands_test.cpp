@@ -213,10 +213,13 @@ TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
     ok("it_add_gift", {{"entry", entry("g1", "profile-a", "2023-05-01", 2000)}});
     json answer = ok("it_add_gift", {{"entry", entry("g2", "profile-a", "2024-02-10", 1500)}});
     EXPECT_EQ(answer["created_at"], "x");  // answered as sent, stored with the time of storing
+    for (const char* absent : {"donor_id_hint", "beneficiary_id_hint", "source_matter_id", "notes"})
+        EXPECT_TRUE(answer.contains(absent) && answer[absent].is_null()) << absent;
     json list = ok("it_list_gifts", {{"profileId", "profile-a"}});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], "g2");
     EXPECT_NE(list[0]["created_at"], "x");
+    EXPECT_EQ(list[0]["updated_at"], list[0]["created_at"]);
     EXPECT_EQ(list[0]["donor_id_hint"], nullptr);
 
     // Another profile's register is out of reach.

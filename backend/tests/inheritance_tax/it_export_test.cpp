@@ -275,6 +275,81 @@ TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     EXPECT_EQ(count(live_files), 1);
 }
 
+// A figure the estate does not give yet is an empty value in its row, never
+// a row left out: a bare estate's six rows (the deceased named from the
+// matter's client) fill rows 5 to 10 of the
+// workbook, the PPS row keeping its note, and the disclaimer stays out of it.
+TEST_F(ItExport, AMappingOfABareEstateKeepsEveryRowWithItsValueEmpty) {
+    const std::string id = make_matter("Bare estate");
+    get_detail(id);
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+    const json m = ok("it_get_cat_return_mapping", {{"matterId", id}});
+    const std::pair<const char*, const char*> shown[] = {
+        {"IT38_01", "Seán Walsh"}, {"IT38_02", ""}, {"IT38_03", ""}, {"IT38_10", "0.00"}, {"IT38_20", "0.00"}, {"IT38_REF", ""},
+    };
+    ASSERT_EQ(m["mappings"].size(), std::size(shown));
+    for (std::size_t i = 0; i < std::size(shown); ++i) {
+        EXPECT_EQ(m["mappings"][i]["it38_field"], shown[i].first);
+        EXPECT_EQ(m["mappings"][i]["mapped_value"], shown[i].second) << shown[i].first;
+    }
+    EXPECT_EQ(m["mappings"][2]["notes"], "Verify against Revenue records");
+
+    const std::string book = read_file(ok("it_export_cat_return_mapping", {{"matterId", id}})["path"].get<std::string>());
+    auto cells = sheet_cells(book);
+    EXPECT_EQ(cells["A1"], "Bare estate");
+    EXPECT_EQ(cells["A5"], "IT38_01");
+    EXPECT_EQ(cells["A10"], "IT38_REF");
+    EXPECT_EQ(cells["E7"], "Verify against Revenue records");
+    EXPECT_EQ(cells.count("A11"), 0u);
+    for (const auto& [at, value] : cells) EXPECT_EQ(value.find("Stub mapping for ROS"), std::string::npos) << at;
+}
+
+// A beneficiary's CAT row takes the result whose id is theirs, the first of
+// two, and keeps the beneficiary's own place in its path; one with no
+// result, or an estate with no calculation, leaves the value empty.
+TEST_F(ItExport, EachBeneficiarysTaxIsTheResultWithTheirIdOrNone) {
+    const std::string id = estate_matter("Matched");
+    json d = get_detail(id);
+    auto doc = tb::json::from_text<tb::inheritance::InheritanceTaxDetail>(d.dump());
+    ASSERT_TRUE(doc.ok()) << doc.error().message();
+    auto& detail = doc.value();
+    detail.calculation = tb::inheritance::CatCalculationResult{};
+    detail.calculation->total_cat = -0.001;
+    auto& results = detail.calculation->beneficiary_results;
+    results.resize(3);
+    results[0].beneficiary_id = "b2";
+    results[0].cat_due = 1234.5;
+    results[1].beneficiary_id = "b2";
+    results[1].cat_due = 99;
+    results[2].beneficiary_id = "B1";  // ids are compared exactly
+    results[2].cat_due = 7;
+    struct Case {
+        const char* what;
+        bool calculated;
+        const char* first_cat;
+        const char* second_cat;
+        const char* total;
+    } cases[] = {
+        {"a calculation naming the second only", true, "", "1234.50", "0.00"},
+        {"no calculation", false, "", "", "0.00"},
+    };
+    for (const auto& c : cases) {
+        tb::inheritance::InheritanceTaxDetail e = detail;
+        if (!c.calculated) e.calculation.reset();
+        const auto m = tb::inheritance::build_cat_return_mapping(e, std::nullopt);
+        ASSERT_EQ(m.mappings.size(), 12u) << c.what;
+        EXPECT_EQ(m.mappings[4].mapped_value, c.total) << c.what;
+        EXPECT_EQ(m.mappings[5].mapped_value, "") << c.what;
+        EXPECT_EQ(m.mappings[8].it38_field, "IT38_B1_CAT");
+        EXPECT_EQ(m.mappings[8].mapped_value, c.first_cat) << c.what;
+        EXPECT_EQ(m.mappings[8].source_path, "calculation.beneficiary_results[0].cat_due");
+        EXPECT_EQ(m.mappings[11].mapped_value, c.second_cat) << c.what;
+        EXPECT_EQ(m.mappings[11].source_path, "calculation.beneficiary_results[1].cat_due");
+        EXPECT_EQ(m.mappings[9].label, "Beneficiary 2 \xE2\x80\x94 name");
+        EXPECT_EQ(m.mappings[9].mapped_value, "Dara Walsh");
+    }
+}
+
 // The breakdown workbook prints the document's current calculation: the
 // stored one as it stands, or one worked out afresh when none is stored.
 TEST_F(ItExport, TheBreakdownPrintsTheStoredCalculationOrWorksOneOut) {

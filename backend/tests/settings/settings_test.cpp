@@ -317,7 +317,12 @@ TEST_F(Settings, ASaveQueuedForSyncTellsThePageHowManyWait) {
     });
     json doc = ok("get_settings");
     doc["cloud_sync_enabled"] = true;
-    ok("save_settings", {{"settings", doc}});
+    const json answered = ok("save_settings", {{"settings", doc}});
+    // The row queued is the settings document as answered, its tokens reduced.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'settings' AND entity_id = 'default' "
+                    "AND operation = 'update' AND status = 'pending'"),
+              1);
+    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox")), answered);
     ok("save_settings", {{"settings", doc}});
     doc["cloud_sync_enabled"] = false;
     ok("save_settings", {{"settings", doc}});

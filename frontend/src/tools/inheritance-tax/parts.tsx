@@ -2,7 +2,7 @@
 // box, the estate form (every change handed back as a function of the
 // document), the calculation summary and the warnings list. None calls a
 // command.
-import { useState } from 'react'
+import { useState, type ReactNode } from 'react'
 import { AlertCircle, AlertTriangle, Info, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -49,10 +49,14 @@ function RemoveButton({ label, onClick }: { label: string; onClick: () => void }
   return <Button variant="ghost" size="icon" aria-label={label} onClick={onClick}><Trash2 aria-hidden /></Button>
 }
 
+// The rows of beneficiaries, assets and gifts stand side by side only in a
+// form wide enough for them (the form's own width, not the window's): in a
+// window of 800 pixels beside the side bar a name showed two letters and a
+// value three digits.
 export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail; onChange: Change }) {
   const set = (f: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => onChange(f)
   return (
-    <div className="space-y-4" data-testid="it-estate-form">
+    <div className="@container space-y-4" data-testid="it-estate-form">
       <Card>
         <CardHeader><CardTitle className="text-base">Deceased</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
@@ -89,7 +93,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           {detail.beneficiaries.map((b, i) => (
             <div key={b.id} className="space-y-2" data-testid="it-beneficiary">
             {/* The group's column is as wide as its longest label: a third of the row cut it to "Group A (child / minor child of dec". */}
-            <div className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_max-content_auto]" data-testid="it-beneficiary-row">
+            <div className="grid items-end gap-2 @3xl:grid-cols-[1fr_1fr_max-content_auto]" data-testid="it-beneficiary-row">
               <Field id={`it-b-name-${i}`} label="Name">
                 <Input id={`it-b-name-${i}`} value={b.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, full_name: v } : x)) })) }} />
               </Field>
@@ -118,7 +122,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           {detail.assets.map((a, i) => (
             <div key={a.id} className="space-y-2" data-testid="it-asset-row">
             {/* The type's column is as wide as its longest label, which a fifth of the row cut short. */}
-            <div className="grid items-end gap-2 sm:grid-cols-[2fr_max-content_1fr_1fr_auto]">
+            <div className="grid items-end gap-2 @3xl:grid-cols-[2fr_max-content_1fr_1fr_auto]">
               <Field id={`it-a-desc-${i}`} label="Description">
                 <Input id={`it-a-desc-${i}`} value={a.description} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, description: v } : x)) })) }} />
               </Field>
@@ -171,7 +175,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
             // Two lines a gift: in one line of seven the date and the group
             // were cut to a few letters in a laptop's window.
             <div key={g.id} className="space-y-2" data-testid="it-gift-row">
-            <div className="grid items-end gap-2 sm:grid-cols-3">
+            <div className="grid items-end gap-2 @3xl:grid-cols-3">
               <Field id={`it-g-name-${i}`} label="Beneficiary">
                 <Input id={`it-g-name-${i}`} value={g.beneficiary_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, beneficiary_name: v } : x)) })) }} />
               </Field>
@@ -188,7 +192,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                 </Select>
               </Field>
             </div>
-            <div className="grid items-end gap-2 sm:grid-cols-[minmax(0,1fr)_minmax(0,1fr)_auto_auto]">
+            <div className="grid items-end gap-2 @3xl:grid-cols-[minmax(0,1fr)_minmax(0,1fr)_auto_auto]">
               <Field id={`it-g-date-${i}`} label="Date">
                 <DateInput id={`it-g-date-${i}`} value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
               </Field>
@@ -207,6 +211,16 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
   )
 }
 
+// A figure of the breakdown: under its column's heading in a wide card,
+// beside its own word in a narrow one, where the heading row is hidden.
+function ResultCell({ label, className, children }: { label: string; className?: string; children: ReactNode }) {
+  return (
+    <td data-label={label} className={cn('flex justify-between gap-4 py-0.5 text-right before:font-normal before:text-muted-foreground before:content-[attr(data-label)] @2xl:table-cell @2xl:py-1 @2xl:before:content-none', className)}>
+      <span className="min-w-0">{children}</span>
+    </td>
+  )
+}
+
 export function CalculationSummary({ result }: { result: CatCalculationResult }) {
   return (
     <div className="space-y-3" data-testid="it-calculation">
@@ -216,22 +230,26 @@ export function CalculationSummary({ result }: { result: CatCalculationResult })
       </div>
       <Card>
         <CardHeader><CardTitle className="text-base">Beneficiary breakdown</CardTitle></CardHeader>
-        <CardContent>
-          {/* A space between the columns: right-aligned figures ran into the next column's text. */}
-          <table className="w-full text-sm [&_td]:px-2 [&_th]:px-2">
-            <thead className="hidden sm:table-header-group"><tr className="text-left text-muted-foreground">
+        <CardContent className="@container">
+          {/* A space between the columns: right-aligned figures ran into the next column's text.
+              In a card narrower than the seven columns (a phone, a small window) the header is
+              hidden and each beneficiary's figures stack under the beneficiary, each beside its
+              own word: side by side they ran past the card and hid the CAT. */}
+          <table className="block w-full text-sm @2xl:table [&_td]:px-2 [&_th]:px-2">
+            <thead className="hidden @2xl:table-header-group"><tr className="text-left text-muted-foreground">
               <th scope="col" className="py-1 font-medium">Beneficiary</th><th scope="col" className="py-1 font-medium">Group</th>
               <th scope="col" className="py-1 text-right font-medium">Gross</th><th scope="col" className="py-1 text-right font-medium">Reliefs</th><th scope="col" className="py-1 text-right font-medium">Taxable</th><th scope="col" className="py-1 text-right font-medium">Threshold</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
             </tr></thead>
-            <tbody>
+            <tbody className="block @2xl:table-row-group">
               {result.beneficiary_results.map((b) => (
-                <tr key={b.beneficiary_id} className="border-t" data-testid="it-result-row">
-                  <td className="py-1">{b.beneficiary_name}</td><td className="py-1">{groupLabel(b.group)}</td>
-                  <td className="py-1 text-right">{formatMoney(b.gross_benefit)}</td>
-                  <td className="py-1 text-right">{b.reliefs.length === 0 ? '—' : b.reliefs.map((r) => <span key={r.relief_id} className="block">{r.description}: {formatMoney(r.amount_reduced)}</span>)}</td>
-                  <td className="py-1 text-right">{formatMoney(b.taxable_benefit)}</td>
-                  <td className="py-1 text-right">{thresholdParts(b).map((p) => <span key={p.group} className="block">{groupShort[p.group]} {formatMoney(p.threshold)}{p.prior_gifts > 0 ? ` (earlier gifts ${formatMoney(p.prior_gifts)})` : ''}</span>)}</td>
-                  <td className="py-1 text-right font-semibold">{formatMoney(b.cat_due)}</td>
+                <tr key={b.beneficiary_id} className="block border-t py-1 @2xl:table-row @2xl:py-0" data-testid="it-result-row">
+                  <td className="block py-1 font-medium @2xl:table-cell @2xl:font-normal">{b.beneficiary_name}</td>
+                  <ResultCell label="Group" className="@2xl:text-left">{groupLabel(b.group)}</ResultCell>
+                  <ResultCell label="Gross">{formatMoney(b.gross_benefit)}</ResultCell>
+                  <ResultCell label="Reliefs">{b.reliefs.length === 0 ? '—' : b.reliefs.map((r) => <span key={r.relief_id} className="block">{r.description}: {formatMoney(r.amount_reduced)}</span>)}</ResultCell>
+                  <ResultCell label="Taxable">{formatMoney(b.taxable_benefit)}</ResultCell>
+                  <ResultCell label="Threshold">{thresholdParts(b).map((p) => <span key={p.group} className="block">{groupShort[p.group]} {formatMoney(p.threshold)}{p.prior_gifts > 0 ? ` (earlier gifts ${formatMoney(p.prior_gifts)})` : ''}</span>)}</ResultCell>
+                  <ResultCell label="CAT" className="font-semibold">{formatMoney(b.cat_due)}</ResultCell>
                 </tr>
               ))}
             </tbody>
