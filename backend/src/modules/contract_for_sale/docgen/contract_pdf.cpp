@@ -55,10 +55,12 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     if (lh.enabled) {
         // One line at the head of each page: the firm and the reference,
         // and the page's number beside them; a blank line under it keeps
-        // the page's text where it was.
+        // the page's text where it was. Joined by " | " rather than a gap,
+        // so a reader of the text meets the number in the heading, not
+        // after the page's last line.
         const std::string banner = lh.firm_name + " | Ref: " + lh.reference;
         r.page_header = [banner](int page) {
-            PdfParagraph top{banner + "    Page " + std::to_string(page), 10};
+            PdfParagraph top{banner + " | Page " + std::to_string(page), 10};
             top.centred = true;
             return std::vector<PdfParagraph>{top, PdfParagraph{"", 10}};
         };
