@@ -20,7 +20,9 @@
 // working-time condition, is charged on its premium and its rent and saves
 // the duty on both and is held to the de minimis ceiling (aid at the ceiling
 // gives none, and the warning says so), and whose apartment block rate needs
-// three apartments in one block, and whose relief past its last day says
+// three apartments in one block, which takes the price of the case in its
+// address (even of 0, and when moved from another case), and whose relief
+// past its last day says
 // its scheme has ended. Each step checks the back end too. Ends
 // with `N passed, N failed`.
 //
@@ -647,6 +649,26 @@ await h.main(async () => {
     await calc.getByRole('button', { name: 'Open in case' }).waitFor()
     await waitFor(async () => (await calc.getByLabel('Consideration (€)').inputValue()) === '2000000', 'the case consideration')
     await calcTotal.filter({ hasText: '€50,000.00' }).waitFor()
+    return true
+  })
+
+  // The calculator open on one case and moved to another by its address
+  // takes the second case's facts; a price recorded as 0 is still a price.
+  await h.check('the quick calculator moved to a case priced at 0 takes that case\'s 0', async () => {
+    const nil = await h.invoke('create_matter', {
+      input: { title: 'Transfer of 7 Quay Street', client_name: 'Orla Kenny', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+    })
+    if (!nil.ok) throw new Error(nil.error)
+    const updated = await h.invoke('update_matter', { input: { id: nil.value.id, case_profile: { ...nil.value.case_profile, property_address: '7 Quay Street, Galway', purchase_price: 0 } } })
+    if (!updated.ok) throw new Error(updated.error)
+    const listed = (await h.invoke('sd_get_matter_context', { matterId: nil.value.id })).value
+    if (listed?.[0]?.consideration !== 0) throw new Error(`the case lists ${JSON.stringify(listed)}`)
+    const field = calc.getByLabel('Consideration (€)')
+    if ((await field.inputValue()) !== '2000000') throw new Error(`the first case's price shows as ${await field.inputValue()}`)
+    await h.goto(`/stamp-duty/calculator?matterId=${nil.value.id}`)
+    await waitFor(async () => JSON.parse((await page.evaluate(() => localStorage.getItem('sd-standalone-draft'))) ?? 'null')?.consideration === 0, 'the second case\'s price of 0 to be taken')
+    if ((await field.inputValue()) !== '') throw new Error('the consideration of 0 is not shown empty')
+    await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
     return true
   })
 
