@@ -3,7 +3,9 @@
 // opens a matter's stamp duty workspace, types a consideration and sees the
 // duty at once, finds the edit saved, imports the case file's facts, sets
 // the execution date and reads the deadline, adds a comparison scenario,
-// renames and deletes it, exports the package, switches to the simple view,
+// renames and deletes it, walks the first-time buyer check and applies it,
+// exports the package, switches to the simple view, finds a file with no
+// primary scenario shown empty and calculated nowhere,
 // is told why when the file's document or case data cannot be read,
 // opens a file whose stored calculation claims the vacant-home "relief" (no
 // exemption: the standard duty stands, and the screens say the grant does
@@ -18,13 +20,15 @@
 // working-time condition, is charged on its premium and its rent and saves
 // the duty on both and is held to the de minimis ceiling (aid at the ceiling
 // gives none, and the warning says so), and whose apartment block rate needs
-// three apartments in one block, and whose relief past its last day says
+// three apartments in one block, which takes the price of the case in its
+// address (even of 0, and when moved from another case), and whose relief
+// past its last day says
 // its scheme has ended. Each step checks the back end too. Ends
 // with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
 import { accessibilityFailures } from './support/axe.mjs'
-import { Harness, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('stamp-duty', { totalLimitMs: 300_000 })
 
@@ -139,6 +143,48 @@ await h.main(async () => {
     return true
   })
 
+  // The first-time buyer check: the standard-rates line only once the
+  // purchaser is answered as no first-time buyer, the steps in turn, and
+  // "Apply to calculation" putting the home back on the residential rates
+  // without the vacant-home claim, then starting over at step 1.
+  await h.check('the first-time buyer check answers in steps and applies the residential rates', async () => {
+    await tab('Calculator').click()
+    await workspace.getByLabel('Property type').selectOption('non_residential')
+    await total.filter({ hasText: /^€150,000\.00$/ }).waitFor()
+    await tab('Reliefs').click()
+    await workspace.getByTestId('sd-relief-list').getByLabel('First-time buyer — vacant property refurbishment', { exact: true }).check()
+    await waitFor(async () => primary(await detail())?.input.reliefs.includes('first_time_buyer_vacant'), 'the claim to be stored')
+    await tab('First-time buyer').click()
+    const ftb = workspace.getByTestId('sd-ftb')
+    const standard = ftb.getByText('Standard residential stamp duty rates apply to all purchasers who are not first-time buyers.')
+    const step = (n, title) => ftb.getByRole('button', { name: `${n}. ${title}`, exact: true })
+    await step(1, 'First-time buyer status').and(ftb.locator('[aria-current="step"]')).waitFor()
+    if (!(await ftb.getByRole('button', { name: 'Back' }).isDisabled())) throw new Error('"Back" offered on step 1')
+    if (await standard.count()) throw new Error('the standard-rates line shown with the question unanswered')
+    const never = ftb.getByLabel('The purchaser has never owned residential property in Ireland or abroad.')
+    await never.check()
+    await never.uncheck()
+    await standard.waitFor()
+    await waitFor(async () => primary(await detail())?.input.relief_answers.is_first_time_buyer === false, 'the answer no to be stored')
+    await never.check()
+    await standard.waitFor({ state: 'detached' })
+    await ftb.getByRole('button', { name: 'Next' }).click()
+    await step(2, 'Vacant property refurbishment').and(ftb.locator('[aria-current="step"]')).waitFor()
+    await ftb.getByRole('button', { name: 'Next' }).click()
+    await ftb.getByText('Standard first-time buyer purchase').waitFor()
+    await ftb.getByText('No general stamp duty discount applies in 2026. Indicative duty at 1% on the first €1m: €10,000.00 (full calculation: €20,000.00 on €2,000,000.00 if entirely within the first band).').waitFor()
+    if (await ftb.getByRole('button', { name: 'Next' }).count()) throw new Error('"Next" offered on the last step')
+    await ftb.getByRole('button', { name: 'Apply to calculation' }).click()
+    await step(1, 'First-time buyer status').and(ftb.locator('[aria-current="step"]')).waitFor()
+    await waitFor(async () => {
+      const input = primary(await detail())?.input
+      return input?.property_class === 'residential' && input.reliefs.length === 0 && input.relief_answers.is_first_time_buyer === true
+    }, 'the residential rates without the claim to be stored')
+    await tab('Calculator').click()
+    await total.filter({ hasText: /^€50,000\.00$/ }).waitFor()
+    return true
+  })
+
   await h.check('the export package is written', async () => {
     await tab('Documents').click()
     await workspace.getByText('Total duty: €50,000.00').waitFor()
@@ -206,6 +252,29 @@ await h.main(async () => {
     await toast.waitFor()
     const text = await toast.innerText()
     if (text.trim() !== 'Export failed') throw new Error(text)
+    return true
+  })
+
+  // A stored file whose scenarios are all comparisons: the screens have no
+  // input to edit, so the cards stand empty and nothing is calculated.
+  await h.check('a file without a primary scenario shows empty cards and calculates nothing', async () => {
+    const from = calls.sent.length
+    await page.reload()
+    await h.signInIfAsked()
+    await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
+    // Longer than the recalculation's wait, on the page's own clock.
+    await passPageTime(page, calls, 2_000)
+    if (calls.sentSince('sd_calculate', from).length) throw new Error('a calculation was sent')
+    await workspace.getByText('Property & consideration').waitFor()
+    await workspace.getByText('Enter property details to see the calculation.').waitFor()
+    if (await workspace.getByLabel('Consideration (€)').count()) throw new Error('a form shown with no primary scenario')
+    await tab('Reliefs').click()
+    await workspace.locator('#sd-panel-reliefs').waitFor()
+    if (await workspace.getByTestId('sd-relief-list').count()) throw new Error('reliefs listed with no primary scenario')
+    await tab('First-time buyer').click()
+    await workspace.locator('#sd-panel-ftb').waitFor()
+    if (await workspace.getByTestId('sd-ftb').count()) throw new Error('the first-time buyer check shown with no primary scenario')
+    await tab('Calculator').click()
     return true
   })
 
@@ -580,6 +649,26 @@ await h.main(async () => {
     await calc.getByRole('button', { name: 'Open in case' }).waitFor()
     await waitFor(async () => (await calc.getByLabel('Consideration (€)').inputValue()) === '2000000', 'the case consideration')
     await calcTotal.filter({ hasText: '€50,000.00' }).waitFor()
+    return true
+  })
+
+  // The calculator open on one case and moved to another by its address
+  // takes the second case's facts; a price recorded as 0 is still a price.
+  await h.check('the quick calculator moved to a case priced at 0 takes that case\'s 0', async () => {
+    const nil = await h.invoke('create_matter', {
+      input: { title: 'Transfer of 7 Quay Street', client_name: 'Orla Kenny', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+    })
+    if (!nil.ok) throw new Error(nil.error)
+    const updated = await h.invoke('update_matter', { input: { id: nil.value.id, case_profile: { ...nil.value.case_profile, property_address: '7 Quay Street, Galway', purchase_price: 0 } } })
+    if (!updated.ok) throw new Error(updated.error)
+    const listed = (await h.invoke('sd_get_matter_context', { matterId: nil.value.id })).value
+    if (listed?.[0]?.consideration !== 0) throw new Error(`the case lists ${JSON.stringify(listed)}`)
+    const field = calc.getByLabel('Consideration (€)')
+    if ((await field.inputValue()) !== '2000000') throw new Error(`the first case's price shows as ${await field.inputValue()}`)
+    await h.goto(`/stamp-duty/calculator?matterId=${nil.value.id}`)
+    await waitFor(async () => JSON.parse((await page.evaluate(() => localStorage.getItem('sd-standalone-draft'))) ?? 'null')?.consideration === 0, 'the second case\'s price of 0 to be taken')
+    if ((await field.inputValue()) !== '') throw new Error('the consideration of 0 is not shown empty')
+    await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
     return true
   })
 

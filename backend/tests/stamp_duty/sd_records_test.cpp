@@ -169,6 +169,11 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         in.erase("property_class");
         return R"({"property_class":)" + std::string(property_class) + "," + in.dump().substr(1);
     };
+    auto counted = [](std::string_view key, std::string_view number) {
+        nlohmann::json in = nlohmann::json::parse(kStartingInput);
+        in.erase(std::string(key));
+        return "{\"" + std::string(key) + "\":" + std::string(number) + "," + in.dump().substr(1);
+    };
     const std::vector<Case> cases = {
         {party_read(R"({"id":"x","role":"transferee","full_name":""})"), "read"},
         {party_read(R"({"id":"x","full_name":"Ann"})"), "missing field `role`"},
@@ -212,6 +217,12 @@ TEST(StampDutyRecords, EveryKeyIsRequiredAndEachArrayFormHasOneElementPerKey) {
         {input_read(class_input(R"({"Mixed":null})")),
          "unknown variant `Mixed`, expected one of `residential`, `non_residential`, `mixed`, "
          "`agricultural_land`, `apartments` at line 1"},
+        // Counts are 32-bit integers written as such: a fraction, even .0,
+        // or a number past the range is refused; a negative one reads.
+        {input_read(counted("dwelling_count_this", "1.0")), "invalid type: floating point `1.0`, expected i32"},
+        {input_read(counted("dwellings_12_month_total", "2147483648")),
+         "invalid value: integer `2147483648`, expected i32"},
+        {input_read(counted("apartment_count", "-1")), "read"},
         {warning_read(R"({"severity":"warning","code":"c","message":"m","plain_language":"p"})"),
          "unknown variant `warning`, expected one of `info`, `amber`, `red`"},
         {[&] { return read_error<StampDutyDetail>(array_of(7)); },
@@ -294,6 +305,11 @@ TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
               R"("de_minimis_aid_received":null,"farms_half_working_time_five_years":null,)"
               R"("keeps_land_five_years":null,"farms_half_working_time":null},"new_home":false,)"
               R"("qualifying_apartment":false})");
+    // A scenario not yet calculated is written with its result as null.
+    auto uncalculated = from_text<Scenario>(R"({"id":"s","name":"Standard","is_primary":true,"input":)" + kStartingInput + "}");
+    ASSERT_TRUE(uncalculated.ok()) << uncalculated.error().message();
+    EXPECT_FALSE(uncalculated.value().result.has_value());
+    EXPECT_NE(to_text(uncalculated.value()).find(R"(,"result":null})"), std::string::npos);
     // A result stored before results said what their base was still reads.
     auto stored = from_text<CalculationResult>(
         R"({"total_duty":1000.0,"standard_duty":1000.0,"effective_rate_pct":1.0,"bands":[],"relief_adjustments":[],)"

@@ -50,19 +50,21 @@ export function StandaloneCalculator() {
   useEffect(() => { writeDraft(input) }, [input])
 
   // The case's facts, taken once when they first arrive (a later refetch
-  // must not undo what was typed since); a failed read changes nothing.
+  // must not undo what was typed since); a failed read changes nothing. The
+  // page stays open when its address names another case, whose facts are
+  // then taken in turn: the first case's price must not stand for it.
   const context = useStampDutyContext(matterId)
   const first = context.data?.[0]
-  const contextTaken = useRef(false)
+  const contextTaken = useRef<string | null>(null)
   useEffect(() => {
-    if (!first || contextTaken.current) return
-    contextTaken.current = true
+    if (!first || !matterId || contextTaken.current === matterId) return
+    contextTaken.current = matterId
     setInput((cur) => ({
       ...cur,
       ...(first.consideration != null ? { consideration: first.consideration } : {}),
       ...(first.property_type === 'Commercial' ? { property_class: 'non_residential' as const } : {}),
     }))
-  }, [first])
+  }, [first, matterId])
 
   useLiveCalculation(
     input, executionDate || null, STANDALONE_CALC_DELAY_MS, sd.calculate,
