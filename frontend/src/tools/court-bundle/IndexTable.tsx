@@ -3,13 +3,14 @@
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import type { IndexRow } from './api'
+import { plural } from '../../lib/plural'
 
 export default function IndexTable({ rows, totalPages, simple }: { rows: IndexRow[]; totalPages: number | null; simple: boolean }) {
   return (
     <Card data-testid="cb-index">
       <CardHeader className="flex flex-row items-center justify-between gap-2">
         <CardTitle className="text-base">Bundle index</CardTitle>
-        {totalPages !== null && <Badge variant="secondary">{totalPages} pages total</Badge>}
+        {totalPages !== null && <Badge variant="secondary">{plural(totalPages, 'page')} total</Badge>}
       </CardHeader>
       <CardContent>
         {!rows.length ? <p className="text-sm text-muted-foreground">No index rows yet — add documents in the Builder tab.</p> : (

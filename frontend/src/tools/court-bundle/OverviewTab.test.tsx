@@ -20,13 +20,13 @@ const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, f
 const issue = (severity: ComplianceIssue['severity']): ComplianceIssue => ({ code: 'c', severity, message: 'm', item_id: null, section_key: null })
 const report = (can_export: boolean, issues: ComplianceIssue[]): ComplianceReport => ({ can_export, issues, checked_at: null })
 
-const workspace = (active: string, compliance: ComplianceReport | null, rows = false): BundleWorkspaceDetail => ({
+const workspace = (active: string, compliance: ComplianceReport | null, rows = false, pages = 7): BundleWorkspaceDetail => ({
   matter_id: 'm1', schema_version: 1, active_bundle_id: active, meta: defaultBundleMeta(), compliance, created_at: '', updated_at: '',
   index_rows: rows ? [
     { tab: '1', section: 'Pleadings', title: 'Plenary summons', exhibit: null, page_start: 2, page_end: 4, date: null, notes: null },
     { tab: 'A', section: 'Exhibits', title: 'Lease', exhibit: 'Exhibit A', page_start: 5, page_end: 7, date: null, notes: null },
   ] : [],
-  bundles: [{ id: 'b1', label: 'Main bundle', template_id: 'book_of_pleadings', status: 'ready', version_label: 'v2', total_pages: 7, estimated_sheets: null,
+  bundles: [{ id: 'b1', label: 'Main bundle', template_id: 'book_of_pleadings', status: 'ready', version_label: 'v2', total_pages: pages, estimated_sheets: null,
     sections: [{ key: 'pleadings', label: 'Pleadings', required: true, sort_order: 0, items: [item('i1'), item('i2')] }, { key: 'exhibits', label: 'Exhibits', required: false, sort_order: 1, items: [item('i3')] }] }],
 })
 
@@ -44,6 +44,8 @@ describe('the court bundle overview', () => {
       { heading: 'Court Bundle', line: 'Reference: — · Main bundle (v2)', documents: '3', pages: '7', compliance: '2 errors', status: 'ready', index: 'Bundle index7 pages totalNo index rows yet — add documents in the Builder tab.' }],
     ['a report with one error', null, workspace('b1', report(false, [issue('error'), issue('warning')])),
       { heading: 'Court Bundle', line: 'Reference: — · Main bundle (v2)', documents: '3', pages: '7', compliance: '1 error', status: 'ready', index: 'Bundle index7 pages totalNo index rows yet — add documents in the Builder tab.' }],
+    ['a bundle of one page', null, workspace('b1', report(true, []), false, 1),
+      { heading: 'Court Bundle', line: 'Reference: — · Main bundle (v2)', documents: '3', pages: '1', compliance: 'Ready', status: 'ready', index: 'Bundle index1 page totalNo index rows yet — add documents in the Builder tab.' }],
   ])('with %s', async (_what, matter, detail, shown) => {
     state.current = { matterId: 'm1', matter, detail, updateDetail: vi.fn(), refreshDetail: vi.fn() }
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
