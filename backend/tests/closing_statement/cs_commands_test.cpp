@@ -172,6 +172,17 @@ TEST_F(Commands, AStoredTextMissingAMemberOrUnreadableSaysSoAndIsKept) {
     ok("cs_get_detail", {{"matterId", id}});
 }
 
+// The row's times as stored by other writers: a space between date and time
+// reads, a time that does not read is now; neither is an error.
+TEST_F(Commands, AStoredTimeReadsWithASpaceAndOneThatDoesNotReadIsNow) {
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    ok("cs_save_detail", {{"detail", ok("cs_get_detail", {{"matterId", id}})}});
+    exec("UPDATE cs_matter_data SET created_at = '2025-01-01 10:30:00+00:00', updated_at = 'yesterday'");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    EXPECT_EQ(d["created_at"].get<std::string>().rfind("2025-01-01T10:30:00", 0), 0u) << d["created_at"];
+    EXPECT_GT(d["updated_at"].get<std::string>(), std::string("2026")) << d["updated_at"];
+}
+
 TEST_F(Commands, TheHubsFactsFillOnlyWhatTheStatementLacks) {
     const std::string id = new_matter("Purchase", "residential_purchase",
                                       profile({{"property_address", "12 Quay Street"}, {"purchaser_name", "Hub Buyer"}}),
@@ -233,6 +244,66 @@ TEST_F(Commands, BothSampleStatementsThroughTheCommand) {
     EXPECT_EQ(ok("cs_load_sample_data", {{"matterId", sale}})["statement"]["balance_due"], 148872.42);
     EXPECT_EQ(matter_version(sale), before);
     EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + sale + "'"), rows);
+}
+
+// The sample takes each fact the matter holds, an empty text among them,
+// over its own figures, and leaves the statement's other members as they were.
+TEST_F(Commands, TheSampleTakesWhatTheMatterKnowsAndLeavesTheRest) {
+    struct Case {
+        const char* name;
+        const char* type;
+        json profile;
+        const char* address;
+        double price, deposit;
+        const char* vendor;
+        const char* purchaser;
+        const char* lender;
+    };
+    const Case cases[] = {
+        {"purchase, the matter's facts", "residential_purchase",
+         profile({{"property_address", "3 Mill Lane, Naas"}, {"purchase_price", 300000}, {"purchaser_name", ""},
+                  {"vendor_name", "Ciara Walsh"}, {"lender", "Ulster Bank"}}),
+         "3 Mill Lane, Naas", 300000, 30000, "Ciara Walsh", "", "Ulster Bank"},
+        {"sale by its type, an empty vendor", "residential_sale",
+         profile({{"transaction_role", "purchaser"}, {"vendor_name", ""}, {"property_address", ""}}), "", 395000,
+         39500, "", "Mr & Mrs Dolan", "Bank of Ireland"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = new_matter("Sample", c.type, c.profile, {{"completion", "2026-08-20"}});
+        json s = ok("cs_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(s["meta"]["property_address"], c.address) << c.name;
+        EXPECT_EQ(s["meta"]["completion_date"], "2026-08-20") << c.name;
+        EXPECT_EQ(s["purchase"]["price"], c.price) << c.name;
+        EXPECT_EQ(s["purchase"]["deposit_paid"], c.deposit) << c.name;
+        EXPECT_EQ(s["parties"]["vendor"], c.vendor) << c.name;
+        EXPECT_EQ(s["parties"]["purchaser"], c.purchaser) << c.name;
+        EXPECT_EQ(s["mortgages"][0]["lender"], c.lender) << c.name;
+        EXPECT_EQ(s["mortgages"][0]["redemption_date"], "2026-08-20") << c.name;
+        for (const auto& l : s["apportionments"]) EXPECT_EQ(l["completion_date"], "2026-08-20") << c.name;
+    }
+
+    // A statement stored without a price, in full mode with an outgoing
+    // removed: the sample puts quick mode and the outgoing back, and keeps
+    // the view, the vendor's solicitor, the checklist and the scenarios.
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["mode"] = "full";
+    d["meta"]["simple_view"] = true;
+    d["parties"]["vendor_solicitor"] = "Hegarty Solicitors";
+    d["apportionments"].erase(d["apportionments"].size() - 1);
+    d["checklist"].push_back({{"key", "keys"}, {"label", "Keys arranged"}, {"status", "complete"}, {"required", false}});
+    d["what_if"] = json::array({{{"id", "w1"}, {"label", "Alternate completion"}, {"completion_date", "2026-09-01"}}});
+    ok("cs_save_detail", {{"detail", d}});
+    json s = ok("cs_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(s["mode"], "quick");
+    EXPECT_EQ(s["apportionments"].size(), 6u);
+    EXPECT_EQ(s["meta"]["simple_view"], true);
+    EXPECT_EQ(s["parties"]["vendor_solicitor"], "Hegarty Solicitors");
+    EXPECT_EQ(s["checklist"].back()["key"], "keys");
+    EXPECT_EQ(s["checklist"].back()["status"], "complete");
+    ASSERT_EQ(s["what_if"].size(), 1u);
+    EXPECT_EQ(s["what_if"][0]["completion_date"], "2026-09-01");
+    EXPECT_EQ(s["purchase"]["price"], 485000.0);
 }
 
 TEST_F(Commands, CalculateAndWhatIfStoreNothing) {

@@ -478,6 +478,7 @@ TEST(CsRecords, AChecklistItemReadsByItsOwnRules) {
         {R"({"key":"keys","label":"Keys arranged","status":"done","required":true})", "unknown variant `done`, " + statuses},
         {R"({"key":"keys","label":"Keys arranged","status":"Complete","required":true})",
          "unknown variant `Complete`, " + statuses},
+        {R"({"key":"keys","label":"Keys arranged","status":{"na":null},"required":true})", "<read>"},
         {R"({"key":"keys","label":"Keys arranged","status":{"na":null,"complete":null},"required":true})",
          "invalid value: map, expected map with a single key"},
         {R"({"key":"keys","label":"Keys arranged","status":"pending","required":"true"})",
