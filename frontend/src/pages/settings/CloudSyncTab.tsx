@@ -35,7 +35,7 @@ import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, to
 import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE } from '../../lib/dates'
-import { StatusReadFailed } from './StatusReadFailed'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 
 type SyncSection = AppSettings['sync']
 type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket' | 'graph_client_id'>

@@ -18,7 +18,7 @@ import { queryKeys } from '../../lib/queryKeys'
 import { slugifyLoginName } from '../../lib/shellRules'
 import { useProfile } from '../../providers/ProfileProvider'
 import { dateIE } from '../../lib/dates'
-import { StatusReadFailed } from './StatusReadFailed'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 
 export const firmRoleLabels: Record<string, string> = { master: 'Master', solicitor: 'Solicitor', paralegal: 'Paralegal', readonly: 'Read only' }
 

@@ -1,9 +1,9 @@
-// A status or list the settings page could not read, said so with its
+// A status or list a page could not read, said so with its
 // reason and "Try again": never shown as an empty or switched-off one.
 import type { UseQueryResult } from '@tanstack/react-query'
-import { Button } from '../../components/ui/button'
-import { cn } from '../../lib/cn'
-import { errorText } from '../../lib/errorText'
+import { Button } from './ui/button'
+import { cn } from '../lib/cn'
+import { errorText } from '../lib/errorText'
 
 export function StatusReadFailed({ what, query, testId, className }: { what: string; query: UseQueryResult<unknown>; testId: string; className?: string }) {
   return (
