@@ -50,8 +50,6 @@ Result<fs::path> resolve_data_dir(const std::optional<std::string>& explicit_dir
         "--data-dir <folder>.");
 }
 
-fs::path user_profile_dir() { return files::home_folder().value_or(fs::path("/tmp")); }
-
 namespace {
 // Starts a helper program detached, without a shell, so no argument is ever
 // interpreted as shell syntax, and with none of this program's connections
