@@ -3,7 +3,7 @@
 // records onboarding and lands on home, which shows the greeting, the figures
 // and the pipeline card. A second start does not show the setup again.
 import { axeViolations } from './support/axe.mjs'
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('firstrun-home', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -14,6 +14,38 @@ await h.main(async () => {
   await h.step('the first-run setup opens on an empty data folder', async () => {
     await setup.getByText('Welcome — quick setup').waitFor()
     return true
+  })
+
+  // The office suite's status that could not be asked for is said so, with
+  // its reason, never left as "Checking LibreOffice…"; "Try again" asks anew.
+  await h.step('an office-suite status that cannot be read gives the reason, and "Try again" shows the status', async () => {
+    await page.route('**/invoke/get_libreoffice_status', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('the program did not answer') }))
+    try {
+      await page.reload()
+      await setup.getByTestId('onboarding-disclaimer-accept').check()
+      await setup.getByRole('button', { name: 'Continue' }).click()
+      await setup.getByRole('button', { name: /Real firm work/ }).click()
+      await setup.getByRole('button', { name: 'Continue' }).click()
+      await setup.getByText('Export folder (Word / PDF / ZIP)').waitFor()
+      await setup.getByRole('button', { name: 'Continue' }).click()
+      await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
+      const want = "LibreOffice's status could not be read: the program did not answer"
+      await waitFor(async () => (await setup.getByRole('alert').count()) === 1 && (await setup.getByRole('alert').innerText()) === want,
+        () => `the step to say "${want}"`)
+        .catch(async (e) => { throw new Error(`${e.message}; it reads "${await setup.innerText()}"`) })
+      await page.unroute('**/invoke/get_libreoffice_status')
+      await setup.getByRole('button', { name: 'Try again' }).click()
+      const status = (await h.invoke('get_libreoffice_status', {})).value
+      await setup.getByText(status?.installed ? /^LibreOffice installed/ : /^Not detected on this PC$/).waitFor()
+      if (await setup.getByRole('alert').count()) throw new Error('the failure is still shown after the status was read')
+      return true
+    } finally {
+      // The steps after this one begin on the first page of the setup.
+      await page.unroute('**/invoke/get_libreoffice_status')
+      await page.reload()
+      await setup.getByText('Welcome — quick setup').waitFor()
+    }
   })
 
   await h.step('Continue stays disabled until the disclaimer is ticked', async () => {

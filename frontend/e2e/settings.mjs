@@ -62,6 +62,28 @@ await h.main(async () => {
     return true
   })
 
+  // The office suite's status that could not be asked for is said so, with
+  // its reason, never left as "Checking LibreOffice…"; "Try again" asks anew.
+  await h.step('an office-suite status that cannot be read gives the reason and "Try again" shows the status', async () => {
+    const card = page.locator('#document-production')
+    await page.route('**/invoke/get_libreoffice_status', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('the program did not answer') }))
+    try {
+      await page.reload()
+      const want = "LibreOffice's status could not be read: the program did not answer"
+      await waitFor(async () => (await card.getByRole('alert').count()) === 1 && (await card.getByRole('alert').innerText()) === want,
+        () => `the card to say "${want}"`)
+        .catch(async (e) => { throw new Error(`${e.message}; it reads "${await card.innerText()}"`) })
+    } finally {
+      await page.unroute('**/invoke/get_libreoffice_status')
+    }
+    await card.getByRole('button', { name: 'Try again' }).click()
+    const status = (await h.invoke('get_libreoffice_status', {})).value
+    await card.getByText(status?.installed ? 'LibreOffice installed' : 'LibreOffice not found', { exact: true }).waitFor()
+    if (await card.getByRole('alert').count()) throw new Error('the failure is still shown after the status was read')
+    return true
+  })
+
   // Other screens link to a tab, or to the office-suite card: the page follows
   // the link while it is shown, and the card's link lands with the card at the
   // top of the view.

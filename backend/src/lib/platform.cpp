@@ -50,8 +50,6 @@ Result<fs::path> resolve_data_dir(const std::optional<std::string>& explicit_dir
         "--data-dir <folder>.");
 }
 
-fs::path user_profile_dir() { return files::home_folder().value_or(fs::path("/tmp")); }
-
 namespace {
 // Starts a helper program detached, without a shell, so no argument is ever
 // interpreted as shell syntax, and with none of this program's connections
@@ -200,10 +198,16 @@ std::string desktop_exec_argument(const std::string& program) {
 
 void register_url_scheme(const fs::path& program) {
     try {
+        // A relative XDG_DATA_HOME is no folder of the user's (the XDG rule,
+        // as for the data folder): it would put the entry wherever the
+        // program happened to be started.
         const char* xdg = std::getenv("XDG_DATA_HOME");
+        std::optional<fs::path> share;
+        if (xdg && *xdg && fs::path(xdg).is_absolute()) share = fs::path(xdg);
+        else if (auto home = files::home_folder()) share = *home / ".local" / "share";
         // No folder of the user's to register in: nothing is written elsewhere.
-        if (!(xdg && *xdg) && !files::home_folder()) return;
-        fs::path apps = (xdg && *xdg ? fs::path(xdg) : user_profile_dir() / ".local" / "share") / "applications";
+        if (!share) return;
+        fs::path apps = *share / "applications";
         fs::create_directories(apps);
         fs::path desktop = apps / "tollbrae-url-handler.desktop";
         std::string content =

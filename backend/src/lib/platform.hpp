@@ -20,8 +20,6 @@ namespace tb::platform {
 // refused in words: the practice's data is never put in a shared or a
 // made-up place.
 Result<std::filesystem::path> resolve_data_dir(const std::optional<std::string>& explicit_dir);
-// The user's profile folder: USERPROFILE, else HOME (a full path), else /tmp.
-std::filesystem::path user_profile_dir();
 
 // Opens a URL with the system's handler; only http, https, mailto and tel are allowed.
 Result<void> open_url(const std::string& url);

@@ -54,8 +54,12 @@ void remove_kept_profiles() {
 
 std::optional<fs::path> find_soffice() {
     // TOLLBRAE_SOFFICE lets tests and unusual installs name the program directly.
+    // One named relative is taken from where the program was started, and
+    // answered by its full path.
     if (const char* forced = std::getenv("TOLLBRAE_SOFFICE"); forced && *forced) {
-        if (is_executable(forced)) return fs::path(forced);
+        std::error_code ec;
+        const fs::path full = fs::absolute(forced, ec).lexically_normal();
+        if (!ec && is_executable(full)) return full;
         return std::nullopt;
     }
     // The suite's own install places come first, whatever the PATH holds.

@@ -1,9 +1,12 @@
 // The "tollbrae" link handler the window registers for the user: its
 // desktop entry names this program as one argument, whatever characters
-// the folder it was installed in holds.
+// the folder it was installed in holds, and goes only into the user's own
+// folder of applications.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,54 @@ TEST(UrlScheme, TheHandlerNamesTheProgramAsOneQuotedArgument) {
         EXPECT_EQ(execs, std::vector<std::string>{c.exec}) << c.program;
         EXPECT_EQ(lines_of(entry).back(), "MimeType=x-scheme-handler/tollbrae;") << c.program;
     }
+}
+
+// A relative XDG_DATA_HOME names no folder of the user's (the XDG rule, as
+// for the data folder): the entry goes under the home folder, and with no
+// home folder known nowhere, never under the folder the program was started in.
+TEST(UrlScheme, TheEntryGoesOnlyIntoTheUsersOwnFolderOfApplications) {
+    tbtest::TempDir dir;
+    fs::create_directories(dir.path() / "no-programs");
+    fs::create_directories(dir.path() / "started-in");
+    tbtest::ScopedEnv path("PATH", (dir.path() / "no-programs").string());
+    tbtest::ScopedEnv no_profile("USERPROFILE", std::nullopt);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path() / "started-in");
+    struct Case {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::optional<fs::path> entry;  // where the entry is written, or nowhere
+    };
+    const fs::path home = dir.path() / "home";
+    const Case cases[] = {
+        {(dir.path() / "share").string(), home.string(), dir.path() / "share" / "applications"},
+        {std::nullopt, home.string(), home / ".local" / "share" / "applications"},
+        {"share", home.string(), home / ".local" / "share" / "applications"},
+        {"share", std::nullopt, std::nullopt},
+        {"share", "relative-home", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(dir.path() / "share", ec);
+        fs::remove_all(home, ec);
+        // Emptied, not removed: it is the process's working folder.
+        for (const auto& e : fs::directory_iterator(dir.path() / "started-in")) fs::remove_all(e.path(), ec);
+        const std::string label = c.xdg.value_or("(none)") + " / " + c.home.value_or("(none)");
+        {
+            tbtest::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+            tbtest::ScopedEnv home_env("HOME", c.home);
+            tb::platform::register_url_scheme("/opt/Tollbrae/tollbrae");
+        }
+        if (c.entry) {
+            EXPECT_TRUE(fs::exists(*c.entry / "tollbrae-url-handler.desktop")) << label;
+        } else {
+            EXPECT_FALSE(fs::exists(dir.path() / "share")) << label;
+            EXPECT_FALSE(fs::exists(home)) << label;
+        }
+        // Nothing is written where the program was started.
+        EXPECT_TRUE(fs::is_empty(dir.path() / "started-in", ec)) << label;
+    }
+    fs::current_path(before);
 }
 
 }  // namespace

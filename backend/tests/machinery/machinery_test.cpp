@@ -113,24 +113,30 @@ TEST_F(Machinery, APipelineCardNamesTheLiveClientAndGivesNullForWhatIsNotSet) {
 }
 
 // The office suite's place goes to the page as text it can show: a byte of
-// the file name that is not UTF-8 is replaced, never sent as it is.
+// the file name that is not UTF-8 is replaced, never sent as it is; a
+// program named relative is answered by its full path, from where the
+// program was started.
 TEST_F(Machinery, LibreOfficeStatusNamesTheProgramAsText) {
     const fs::path dir = fs::temp_directory_path() / ("tb-suite-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path odd = dir / "soffice\xff";
     std::ofstream(odd) << "#!/bin/sh\nexit 0\n";
     fs::permissions(odd, fs::perms::owner_all);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
     struct Case {
         std::string forced;
         json expected;
     };
+    const json found = {{"installed", true}, {"path", (dir / "soffice\xef\xbf\xbd").string()}};
     for (const Case& c : {Case{(dir / "missing").string(), {{"installed", false}, {"path", nullptr}}},
-                          Case{odd.string(), {{"installed", true}, {"path", (dir / "soffice\xef\xbf\xbd").string()}}}}) {
+                          Case{odd.string(), found}, Case{"soffice\xff", found}, Case{"./soffice\xff", found}}) {
         ScopedEnv forced("TOLLBRAE_SOFFICE", c.forced);
         auto a = call("get_libreoffice_status", json::object());
         ASSERT_TRUE(a.ok) << a.json;
         EXPECT_EQ(a.json, c.expected.dump()) << c.forced;
     }
+    fs::current_path(before);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -13,6 +13,7 @@ import { getLibreofficeStatus } from '../../api/system'
 import { LegalDisclaimer } from '../common'
 import { AppLogo } from '../layout/brand'
 import { useNewMatterWizard } from '../matters/NewMatterDialog'
+import { StatusReadFailed } from '../StatusReadFailed'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../ui/dialog'
 import { Field, Input, Label } from '../ui/input'
@@ -227,7 +228,7 @@ export function FirstRunSetupDialog() {
         {step === 3 && (
           <div className="space-y-3 text-sm">
             <div className="rounded-md border p-3"><p className="font-medium">LibreOffice for Word-quality PDFs</p><p className="text-muted-foreground">Optional but recommended. Better PDFs from firm letters and official forms. You can skip and install later from Settings.</p></div>
-            {!office.data ? <p className="text-muted-foreground">Checking LibreOffice…</p> : office.data.installed ? (
+            {!office.data ? (office.isError ? <StatusReadFailed what="LibreOffice's status" query={office} testId="libreoffice-status-failed" /> : <p className="text-muted-foreground">Checking LibreOffice…</p>) : office.data.installed ? (
               <p className="flex items-center gap-2 text-green-700"><CheckCircle2 aria-hidden="true" className="size-4" />LibreOffice installed{office.data.path && <span className="font-mono text-xs">{office.data.path}</span>}</p>
             ) : (
               <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900">

@@ -8,6 +8,7 @@ import { AlertTriangle, Building2, CheckCircle2, Cloud, Database, Download, File
 import { checkForUpdates, getLibreofficeStatus } from '../../api/system'
 import { getDefaultExportsPath, themeChoice, type AppSettings, type ThemeChoice } from '../../api/settings'
 import { PageHeader } from '../../components/layout/PageHeader'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
@@ -86,7 +87,8 @@ export function AppSettingsPage() {
   const setBrand = brandingDoc.edit
   const defaultExportsQuery = useQuery({ queryKey: queryKeys.defaultExportsPath(settings.export?.folder_path), queryFn: getDefaultExportsPath, retry: false })
   const defaultExports = defaultExportsQuery.data ?? ''
-  const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, retry: false }).data ?? null
+  const officeQuery = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, retry: false })
+  const office = officeQuery.data ?? null
   const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => failToast('Update check failed', err) })
   const update = updateCheck.data ?? null
   const checking = updateCheck.isPending
@@ -231,7 +233,8 @@ export function AppSettingsPage() {
                 <CardDescription>LibreOffice powers Word-quality PDF export, legacy .doc conversion, and house-style letter PDFs. It is not bundled with the app.</CardDescription>
               </CardHeader>
               <CardContent className="text-sm">
-                {!office && <p className="text-muted-foreground">Checking LibreOffice…</p>}
+                {!office && officeQuery.isError && <StatusReadFailed what="LibreOffice's status" query={officeQuery} testId="libreoffice-status-failed" />}
+                {!office && !officeQuery.isError && <p className="text-muted-foreground">Checking LibreOffice…</p>}
                 {office?.installed && (
                   <div className="flex gap-2 rounded-md border border-green-300 bg-green-50 p-3 text-green-900 dark:bg-green-950 dark:text-green-100">
                     <CheckCircle2 aria-hidden="true" className="size-4 shrink-0" />
