@@ -256,6 +256,39 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('each switch shows its name beside it on screen, and pressing the name flips it', async () => {
+    // [tab, the button that opens its form (none: the tab's own), switch id, name]
+    const switches = [
+      ['Time', null, 'trb-entry-unbilled', 'Unbilled only'],
+      ['Time', 'Add entry', 'trb-entry-billable', 'Billable'],
+      ['Disbursements', 'Add', 'trb-disb-vat', 'VAT applicable'],
+      ['Staff & Rates', 'Add', 'trb-staff-active', 'Active'],
+      ['Settings', null, 'trb-set-autolog', 'Auto-log activity from other tools'],
+      ['Settings', null, 'trb-set-attach', 'Auto-attach to new cases'],
+      ['Settings', null, 'trb-set-restrict', 'Restrict reports by profile'],
+    ]
+    for (const [name, opens, id, words] of switches) {
+      await tab(name).click()
+      if (opens) await workspace.getByRole('button', { name: opens, exact: true }).click()
+      const control = workspace.locator(`[role="switch"][id="${id}"]`)
+      const shown = workspace.locator(`label[for="${id}"]`)
+      await control.waitFor()
+      if (!(await shown.count()) || !(await shown.isVisible())) throw new Error(`${words}: no name on screen beside the switch`)
+      const text = (await shown.innerText()).trim()
+      if (text !== words) throw new Error(`${id} is named "${text}" on screen, not "${words}"`)
+      const named = workspace.getByRole('switch', { name: words, exact: true })
+      if ((await named.getAttribute('id')) !== id) throw new Error(`${words} names another control`)
+      const before = await control.getAttribute('aria-checked')
+      await shown.click()
+      await workspace.locator(`[role="switch"][id="${id}"][aria-checked="${before === 'true' ? 'false' : 'true'}"]`).waitFor()
+      // Put back: the settings are stored only on "Save settings", the filter and the forms never leave the page.
+      await shown.click()
+      await workspace.locator(`[role="switch"][id="${id}"][aria-checked="${before}"]`).waitFor()
+      if (opens) await workspace.getByRole('button', { name: 'Cancel', exact: true }).click()
+    }
+    return true
+  })
+
   let invoice = null
   await h.check('an invoice from the two entries marks them billed', async () => {
     await tab('Invoices').click()
