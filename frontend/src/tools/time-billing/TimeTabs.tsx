@@ -13,7 +13,7 @@ import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
+import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
 import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
 
@@ -191,7 +191,7 @@ export function TimeEntriesTab() {
             </Field>
             <Field id="trb-entry-category" label="Category">
               <Select id="trb-entry-category" value={editing.category} onChange={(e) => set({ category: e.target.value })}>
-                {timeCategories.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
+                {categoryOptions(editing.category).map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
               </Select>
             </Field>
             <Field id="trb-entry-description" label="Description" className="sm:col-span-2"><Input id="trb-entry-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
