@@ -19,7 +19,8 @@
 // back Start on another, and a blank billing disclaimer gives the tool's own notice.
 // An address naming no section shows the overview with its tab lit. Two
 // billing choices made within the autosave's pause are saved once; choices
-// put back as saved are not saved again.
+// put back as saved are not saved again. Every switch shows its name beside
+// it, and an automatic entry's own category shows in the entry form.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -134,6 +135,41 @@ await h.main(async () => {
     await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Call with the vendor\'s solicitor' }).getByRole('cell', { name: '45m', exact: true }).waitFor()
     const e = (await stored()).time_entries.find((x) => x.description === 'Call with the vendor\'s solicitor')
     if (e.duration_minutes !== 45 || e.amount_cents !== Math.round((e.hourly_rate_cents * 45) / 60)) throw new Error(JSON.stringify(e))
+    return true
+  })
+
+  await h.check('an automatic entry\'s category not on the list is shown as its own in the form, and General can be chosen for it', async () => {
+    const first = (await stored()).time_entries[0]
+    const now = new Date().toISOString()
+    const entry = {
+      id: crypto.randomUUID(), matter_id: matterId, staff_id: first.staff_id, entry_date: first.entry_date, duration_minutes: 15, description: 'Letter generated',
+      category: 'doc_generation', billable: true, billed: false, hourly_rate_cents: 25000, amount_cents: 6250, source: 'auto_log', source_tool_id: 'letters-notices', source_action: 'generate',
+      created_at: now, updated_at: now,
+    }
+    const saved = await h.invoke('trb_save_time_entry', { entry, actorProfileId: me?.profileId })
+    if (!saved.ok) throw new Error(saved.error)
+    try {
+      const listed = (await stored()).time_entries.map((x) => `${x.description}/${x.category}`)
+      if (!listed.includes('Letter generated/doc_generation')) throw new Error(`stored: ${listed.join(', ')}`)
+      // Recorded behind the page's back: it is read again.
+      await page.reload()
+      await workspace.getByRole('button', { name: 'Edit entry Letter generated' }).click()
+      const category = workspace.getByLabel('Category', { exact: true })
+      const shown = await category.evaluate((select) => select.options[select.selectedIndex]?.text)
+      if (shown !== 'Doc generation') throw new Error(`the form shows the category "${shown}"`)
+      await category.selectOption({ label: 'General' })
+      await workspace.getByRole('button', { name: 'Save entry' }).click()
+      await h.toast('Time entry saved').waitFor()
+      await workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Letter generated' }).getByRole('cell', { name: 'General', exact: true }).waitFor()
+      const after = (await stored()).time_entries.find((x) => x.id === entry.id)
+      if (after?.category !== 'general') throw new Error(JSON.stringify(after))
+    } finally {
+      // The invoice below is made from the two entries recorded by hand.
+      await h.invoke('trb_delete_time_entry', { id: entry.id, actorProfileId: me?.profileId })
+      await page.reload()
+    }
+    await workspace.getByTestId('trb-time-table').getByText('Drafting contract').waitFor()
+    if (await workspace.getByTestId('trb-time-table').getByText('Letter generated').count()) throw new Error('the entry is still listed')
     return true
   })
 
@@ -252,6 +288,39 @@ await h.main(async () => {
       if (JSON.stringify(shown) !== JSON.stringify(want)) throw new Error(`${name} columns read ${JSON.stringify(shown)}`)
       const named = await table.getByRole('columnheader').allInnerTexts()
       if (named.length !== want.length || named.some((n) => !n.trim())) throw new Error(`${name} columns named ${JSON.stringify(named)}`)
+    }
+    return true
+  })
+
+  await h.check('each switch shows its name beside it on screen, and pressing the name flips it', async () => {
+    // [tab, the button that opens its form (none: the tab's own), switch id, name]
+    const switches = [
+      ['Time', null, 'trb-entry-unbilled', 'Unbilled only'],
+      ['Time', 'Add entry', 'trb-entry-billable', 'Billable'],
+      ['Disbursements', 'Add', 'trb-disb-vat', 'VAT applicable'],
+      ['Staff & Rates', 'Add', 'trb-staff-active', 'Active'],
+      ['Settings', null, 'trb-set-autolog', 'Auto-log activity from other tools'],
+      ['Settings', null, 'trb-set-attach', 'Auto-attach to new cases'],
+      ['Settings', null, 'trb-set-restrict', 'Restrict reports by profile'],
+    ]
+    for (const [name, opens, id, words] of switches) {
+      await tab(name).click()
+      if (opens) await workspace.getByRole('button', { name: opens, exact: true }).click()
+      const control = workspace.locator(`[role="switch"][id="${id}"]`)
+      const shown = workspace.locator(`label[for="${id}"]`)
+      await control.waitFor()
+      if (!(await shown.count()) || !(await shown.isVisible())) throw new Error(`${words}: no name on screen beside the switch`)
+      const text = (await shown.innerText()).trim()
+      if (text !== words) throw new Error(`${id} is named "${text}" on screen, not "${words}"`)
+      const named = workspace.getByRole('switch', { name: words, exact: true })
+      if ((await named.getAttribute('id')) !== id) throw new Error(`${words} names another control`)
+      const before = await control.getAttribute('aria-checked')
+      await shown.click()
+      await workspace.locator(`[role="switch"][id="${id}"][aria-checked="${before === 'true' ? 'false' : 'true'}"]`).waitFor()
+      // Put back: the settings are stored only on "Save settings", the filter and the forms never leave the page.
+      await shown.click()
+      await workspace.locator(`[role="switch"][id="${id}"][aria-checked="${before}"]`).waitFor()
+      if (opens) await workspace.getByRole('button', { name: 'Cancel', exact: true }).click()
     }
     return true
   })

@@ -6,7 +6,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Label, Select } from '../../components/ui/input'
 import type { ApportionmentLine, BillingCycle, InterestRateType, MortgageRedemption, PaidBy } from './api'
 import { billingCycles, euroText, isIncomeLine, newLine, newMortgage, outgoingCatalogue } from './rules'
-import { AmountField, OptionalAmountField, SwitchField, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
+import { AmountField, OptionalAmountField, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
+import { SwitchField } from '../../components/ui/switch'
 
 export function ApportionmentsTab({ detail: d, edit }: CsTabProps) {
   const full = d.mode === 'full'

@@ -15,8 +15,9 @@ import { useReadFailureToast } from '../../lib/useReadFailure'
 import * as cs from './api'
 import type { CsMode, MatterContextImport } from './api'
 import { euroText, modeTexts } from './rules'
-import { AmountField, ChecklistCard, ReadProblem, StatementSummaryCard, SwitchField, TextField, VendorLiabilityBox, WarningsList, tabHref, type CsTabProps } from './CsParts'
+import { AmountField, ChecklistCard, ReadProblem, StatementSummaryCard, TextField, VendorLiabilityBox, WarningsList, tabHref, type CsTabProps } from './CsParts'
 import { useCsContext } from './queries'
+import { SwitchField } from '../../components/ui/switch'
 
 export function OverviewTab(p: CsTabProps) {
   const { matterId, detail: d, edit } = p

@@ -8,7 +8,6 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Input, Label } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { NumberField } from '../../components/ui/numberField'
-import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import type { Matter } from '../../api/matters'
 import type { ChecklistEvaluation, CsDetail, CsWarning, StatementSnapshot } from './api'
@@ -95,15 +94,6 @@ export function OptionalAmountField({ id, label, value, onChange, note }: {
           return v
         }} />
       {note && <div className="text-xs text-muted-foreground">{note}</div>}
-    </div>
-  )
-}
-
-export function SwitchField({ id, label, checked, onChange }: { id: string; label: string; checked: boolean; onChange: (v: boolean) => void }) {
-  return (
-    <div className="flex items-center gap-3">
-      <Switch id={id} checked={checked} onCheckedChange={onChange} />
-      <Label htmlFor={id}>{label}</Label>
     </div>
   )
 }

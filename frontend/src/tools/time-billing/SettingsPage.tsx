@@ -10,7 +10,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
 import { NumberField } from '../../components/ui/numberField'
-import { Switch } from '../../components/ui/switch'
+import { SwitchField } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readSinceOpening } from '../../lib/readOnOpening'
@@ -69,9 +69,9 @@ export function SettingsForm() {
         <CardHeader><CardTitle>Time Recording &amp; Billing settings</CardTitle></CardHeader>
         <CardContent className="space-y-4">
           <div className="space-y-3">
-            <Switch id="trb-set-autolog" label="Auto-log activity from other tools" checked={value.auto_log_enabled} onCheckedChange={(v) => set({ auto_log_enabled: v })} />
-            <Switch id="trb-set-attach" label="Auto-attach to new cases" checked={value.auto_attach_to_new_matters} onCheckedChange={(v) => set({ auto_attach_to_new_matters: v })} />
-            <Switch id="trb-set-restrict" label="Restrict reports by profile" checked={value.restrict_reports_by_profile} onCheckedChange={(v) => set({ restrict_reports_by_profile: v })} />
+            <SwitchField id="trb-set-autolog" label="Auto-log activity from other tools" checked={value.auto_log_enabled} onChange={(v) => set({ auto_log_enabled: v })} />
+            <SwitchField id="trb-set-attach" label="Auto-attach to new cases" checked={value.auto_attach_to_new_matters} onChange={(v) => set({ auto_attach_to_new_matters: v })} />
+            <SwitchField id="trb-set-restrict" label="Restrict reports by profile" checked={value.restrict_reports_by_profile} onChange={(v) => set({ restrict_reports_by_profile: v })} />
           </div>
           <div className="grid gap-3 sm:grid-cols-2">
             <CentsField id="trb-set-rate" label="Default hourly rate (€)" cents={value.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />

@@ -9,7 +9,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
-import { Switch } from '../../components/ui/switch'
+import { SwitchField } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
@@ -152,7 +152,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
               </Select>
             </Field>
             <CentsField id="trb-staff-rate" label="Default hourly rate (€)" cents={editing.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
-            <Switch id="trb-staff-active" label="Active" checked={editing.is_active} onCheckedChange={(v) => set({ is_active: v })} />
+            <SwitchField id="trb-staff-active" label="Active" checked={editing.is_active} onChange={(v) => set({ is_active: v })} />
           </RecordForm>
         ) : null}
         {staffRead.error && !staff.length ? <p role="alert" className="text-sm text-destructive">{errorText(staffRead.error, 'Failed to load staff')}</p>

@@ -8,12 +8,12 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { NumberField } from '../../components/ui/numberField'
-import { Switch } from '../../components/ui/switch'
+import { SwitchField } from '../../components/ui/switch'
 import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
+import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
 import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
 
@@ -191,7 +191,7 @@ export function TimeEntriesTab() {
             </Field>
             <Field id="trb-entry-category" label="Category">
               <Select id="trb-entry-category" value={editing.category} onChange={(e) => set({ category: e.target.value })}>
-                {timeCategories.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
+                {categoryOptions(editing.category).map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
               </Select>
             </Field>
             <Field id="trb-entry-description" label="Description" className="sm:col-span-2"><Input id="trb-entry-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
@@ -203,7 +203,7 @@ export function TimeEntriesTab() {
                 return m
               }} />
             </Field>
-            <Switch id="trb-entry-billable" label="Billable" checked={editing.billable} onCheckedChange={(v) => set({ billable: v })} />
+            <SwitchField id="trb-entry-billable" label="Billable" checked={editing.billable} onChange={(v) => set({ billable: v })} />
             <p className="text-sm text-muted-foreground sm:col-span-2">Amount {money(editing.amount_cents)} at {money(editing.hourly_rate_cents)} an hour</p>
             <div className="flex gap-2 sm:col-span-3">
               <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save entry'}</Button>
@@ -219,7 +219,7 @@ export function TimeEntriesTab() {
               {staff.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
             </Select>
           </Field>
-          <Switch id="trb-entry-unbilled" label="Unbilled only" checked={unbilledOnly} onCheckedChange={setUnbilledOnly} />
+          <SwitchField id="trb-entry-unbilled" label="Unbilled only" checked={unbilledOnly} onChange={setUnbilledOnly} />
         </div>
         {entries.length === 0 ? <p className="text-sm text-muted-foreground">No time entries match your filters.</p> : (
           <table className="w-full text-sm" data-testid="trb-time-table">
@@ -314,7 +314,7 @@ export function DisbursementsTab() {
             </Field>
             <Field id="trb-disb-supplier" label="Supplier"><Input id="trb-disb-supplier" value={editing.supplier ?? ''} onChange={(e) => set({ supplier: e.target.value || null })} /></Field>
             <Field id="trb-disb-receipt" label="Receipt ref"><Input id="trb-disb-receipt" value={editing.receipt_ref ?? ''} onChange={(e) => set({ receipt_ref: e.target.value || null })} /></Field>
-            <Switch id="trb-disb-vat" label="VAT applicable" checked={editing.vat_applicable} onCheckedChange={(v) => set({ vat_applicable: v })} />
+            <SwitchField id="trb-disb-vat" label="VAT applicable" checked={editing.vat_applicable} onChange={(v) => set({ vat_applicable: v })} />
             <div className="flex gap-2 sm:col-span-3">
               <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
               <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>

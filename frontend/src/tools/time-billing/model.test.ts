@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffRoles } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
@@ -13,6 +13,14 @@ describe('billing screen rules', () => {
     // The hour appears only once a whole hour has run.
     expect(formatElapsed(start, Date.parse(start) + 3599_000)).toBe('59:59')
     expect(formatElapsed(start, Date.parse(start) + 3600_000)).toBe('1:00:00')
+  })
+  it.each([
+    ['a listed category', 'court', null],
+    ['an automatic entry\'s own', 'doc_generation', 'Doc generation'],
+  ])('lists the form\'s categories for %s', (_case, stored, extra) => {
+    const options = categoryOptions(stored)
+    expect(options.slice(0, 9).map((c) => c.value)).toEqual(['general', 'attendance', 'correspondence', 'drafting', 'research', 'court', 'travel', 'admin', 'other'])
+    expect(options.slice(9)).toEqual(extra ? [{ value: stored, label: extra }] : [])
   })
   it('prices minutes', () => {
     expect(amountFor(25000, 6)).toBe(2500)

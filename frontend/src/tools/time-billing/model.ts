@@ -97,6 +97,15 @@ export function invoiceStatusLabel(status: string): string {
   return statusLabels[status as InvoiceStatus] ?? status
 }
 
+/**
+ * The categories the entry form lists: the time categories, and the entry's
+ * own when it is none of them (an automatic entry's "doc_generation"), so the
+ * select shows what the entry holds and "General" can still be chosen.
+ */
+export function categoryOptions(stored: string): readonly { value: string; label: string }[] {
+  return timeCategories.some((c) => c.value === stored) ? timeCategories : [...timeCategories, { value: stored, label: categoryLabel(stored) }]
+}
+
 export function categoryLabel(value: string): string {
   return timeCategories.find((c) => c.value === value)?.label ?? codeLabel(value)
 }
