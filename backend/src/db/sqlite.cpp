@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "base/case_fold.hpp"
 #include "db/matter_marks.hpp"
 
 namespace tb::db {
@@ -24,6 +25,22 @@ thread_local const std::string* t_writing_as = nullptr;
 void writing_as_sql(sqlite3_context* ctx, int, sqlite3_value**) {
     if (t_writing_as) sqlite3_result_text(ctx, t_writing_as->c_str(), static_cast<int>(t_writing_as->size()), SQLITE_TRANSIENT);
     else sqlite3_result_null(ctx);
+}
+
+// tb_fold(text): the searches' case fold (base/case_fold.hpp), on both the
+// column and the typed text. NULL stays NULL; a number folds as its text.
+void fold_sql(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto* p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!p && n > 0) return sqlite3_result_error_nomem(ctx);
+    if (!p) return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    auto folded = text::fold_case(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+    if (!folded.ok()) {
+        const std::string why = folded.error().detail();
+        return sqlite3_result_error(ctx, why.c_str(), static_cast<int>(why.size()));
+    }
+    sqlite3_result_text(ctx, folded.value().data(), static_cast<int>(folded.value().size()), SQLITE_TRANSIENT);
 }
 
 AppError error_of(sqlite3* db, int rc) {
@@ -116,6 +133,10 @@ Result<void> Connection::configure() {
     sqlite3_busy_timeout(db_, 5000);
     if (int rc = sqlite3_create_function_v2(db_, "tb_writing_as", 0, SQLITE_UTF8, nullptr, writing_as_sql, nullptr,
                                             nullptr, nullptr);
+        rc != SQLITE_OK)
+        return error_of(db_, rc);
+    if (int rc = sqlite3_create_function_v2(db_, "tb_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                            nullptr, fold_sql, nullptr, nullptr, nullptr);
         rc != SQLITE_OK)
         return error_of(db_, rc);
     TB_TRY_VOID(exec_batch("PRAGMA foreign_keys = ON;"));

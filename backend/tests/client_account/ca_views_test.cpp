@@ -1,6 +1,8 @@
 // The firm ledger and the practice figures: the viewer is the signed-in
 // session, whatever the page claims; every filter applies; the running
 // balance is real.
+#include <algorithm>
+
 #include "client_account/ca_fixture.hpp"
 
 namespace tbtest {
@@ -119,6 +121,39 @@ TEST_F(CaViews, FiltersAndRunningBalance) {
     EXPECT_EQ(fail("ca_list_ledger", {{"filter", json::object()}, {"viewerProfileId", nullptr},
                                       {"viewerIsMaster", true}}),
               "invalid args `filter` for command `ca_list_ledger`: missing field `unallocated_only`");
+}
+
+// The ledger search finds an Irish name in any case, in the matter's own
+// columns and the entry's, and takes no letter for its unaccented one.
+TEST_F(CaViews, TheSearchFindsIrishLettersInEitherCase) {
+    as_master();
+    json payee = tx(1000);
+    payee["payee_payer"] = "Ó Briain Solicitors";
+    payee["description"] = "Fee";
+    create(payee);
+    json described = tx(2000);
+    described["description"] = "Deposit from ÉIREANN Bank";
+    create(described);
+    create(tx(3000, "credit", "receipt", "client_money", "pending", new_matter("Estate of Seán Ó Briain")));
+    create(tx(4000));  // "Entry", on the first matter
+
+    struct Case {
+        std::string search;
+        std::vector<std::int64_t> amounts;
+    } cases[] = {
+        {"Ó Briain", {3000, 1000}},
+        {"ó briain", {3000, 1000}},
+        {"Ó BRIAIN", {3000, 1000}},
+        {"éireann", {2000}},
+        {"SEÁN", {3000}},
+        {"o briain", {}},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::int64_t> amounts;
+        for (const auto& l : ledger({{"search", k.search}}, true)) amounts.push_back(l["transaction"]["amount_cents"]);
+        std::sort(amounts.rbegin(), amounts.rend());
+        EXPECT_EQ(amounts, k.amounts) << k.search;
+    }
 }
 
 // The firm ledger lists the newest 500 rows: of 501, one of the oldest day

@@ -222,6 +222,13 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(row["is_overdue"], false);
     EXPECT_EQ(row["days_until_due"], 0);
     EXPECT_EQ(row["deadline"]["id"], done["id"]);
+    // Irish letters are found in either case, their accents kept.
+    create(m, "Ó Briain's consent");
+    for (const char* query : {"ó briain", "Ó BRIAIN"})
+        EXPECT_EQ(titles(ok("dd_search_deadlines", with_viewer({{"query", query}}))),
+                  std::vector<std::string>{"Ó Briain's consent"})
+            << query;
+    EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "o briain"}})), json::array());
 }
 
 TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {

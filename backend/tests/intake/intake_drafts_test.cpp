@@ -266,6 +266,16 @@ TEST_F(Drafts, TheListGivesTheDescriptionAsTypedAndAQuickFillFillsABlankName) {
     spaces = ok("intake_save_draft", {{"detail", spaces}});
     json filled = ok("intake_apply_client_snapshot", {{"draftId", spaces["draft_id"]}, {"clientId", hits[0]["id"]}});
     EXPECT_EQ(filled["clients"][0]["display_name"], "Niamh Keane");
+
+    // An Irish name is found, and remembered once, whatever its case.
+    finalize(complete_intake("Síle Ó Briain", "3 Mill Lane, Cork"), true);
+    finalize(complete_intake("SÍLE Ó BRIAIN", "4 Mill Lane, Cork"), true);
+    for (const char* query : {"ó briain", "Ó BRIAIN"}) {
+        json found = ok("intake_search_clients", {{"profileId", "profile-master"}, {"query", query}});
+        ASSERT_EQ(found.size(), 1u) << query;
+        EXPECT_EQ(found[0]["display_name"], "Síle Ó Briain") << query;
+    }
+    EXPECT_TRUE(ok("intake_search_clients", {{"profileId", "profile-master"}, {"query", "o briain"}}).empty());
 }
 
 // The client directory is kept per profile: a later intake's client of the

@@ -200,6 +200,20 @@ TEST(CommandLine, StartsWithoutTheLibrariesOnlySomeModesUse) {
         EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
 }
 
+// The searches fold case beyond ASCII through glib, which the program opens
+// only when a search meets such a letter (it starts without it): a call
+// finds "Ó Briain" by "ó briain" all the same.
+TEST(CommandLine, ASearchInACallFindsIrishLettersInEitherCase) {
+    tbtest::TempDir dir;
+    const std::string d = " --data-dir '" + dir.path().string() + "'";
+    ASSERT_EQ(run_program("call create_client '{\"input\":{\"display_name\":\"Ó Briain\"}}'" + d).exit_code, 0);
+    auto found = run_program("call search_clients '{\"query\":\"ó BRIAIN\"}'" + d);
+    ASSERT_EQ(found.exit_code, 0) << found.out;
+    const json hits = json::parse(found.out);
+    ASSERT_EQ(hits.size(), 1u) << found.out;
+    EXPECT_EQ(hits[0]["display_name"], "Ó Briain");
+}
+
 // The PDF module is opened by the first command that needs it, beside the
 // program: without it such a command answers a clear error, and every other
 // command runs as before.

@@ -76,6 +76,31 @@ TEST_F(GeneratedStoreFixture, ARestrictedArchiveShowsNobodySignedInNothing) {
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
 }
 
+// The archive search finds an Irish name in the title or the letter's text
+// whatever its case, its accents kept.
+TEST_F(GeneratedStoreFixture, TheArchiveSearchFindsIrishLettersInEitherCase) {
+    archives_open_to_all();
+    tb::session::sign_in_profile(*state_, "profile-master");
+    for (const char* title : {"Keys for Ó Briain", "Keys collection"}) {
+        ok("lng_generate_once_off",
+           {{"input", {{"matter_id", matter_},
+                       {"actor_profile_id", "profile-master"},
+                       {"title", title},
+                       {"draft_html", "<p>The keys of ÉIRE HOUSE are ready.</p>"}}}});
+    }
+    auto titles = [&](const std::string& search) {
+        std::vector<std::string> out;
+        for (const auto& h : ok("lng_search_archive",
+                                {{"filter", {{"search", search}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}))
+            out.push_back(h["letter"]["title"]);
+        return out;
+    };
+    EXPECT_EQ(titles("ó briain"), std::vector<std::string>{"Keys for Ó Briain"});
+    EXPECT_EQ(titles("Ó BRIAIN"), std::vector<std::string>{"Keys for Ó Briain"});
+    EXPECT_EQ(titles("éire house"), (std::vector<std::string>{"Keys collection", "Keys for Ó Briain"}));
+    EXPECT_TRUE(titles("o briain").empty());
+}
+
 TEST_F(GeneratedStoreFixture, EachDocumentGeneratesAgainAsBeforeAndTheArchiveFindsBoth) {
     archives_open_to_all();
     tb::session::sign_in_profile(*state_, "profile-master");  // a document is put down to whoever is signed in

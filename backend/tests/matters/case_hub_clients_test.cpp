@@ -265,6 +265,9 @@ TEST_F(Clients, CreateSearchUpdate) {
         {"087", {"Zoë Byrne"}},
         {"Cork", {}},
         {"K_lly", {"Bríd Kelly", "bríd kelly"}},
+        {"BRÍD", {"Bríd Kelly", "bríd kelly"}},
+        {"zoË", {"Zoë Byrne"}},
+        {"kélly", {}},
         {"%", {"Bríd Kelly", "Zoë Byrne", "bríd kelly"}},
     };
     for (const auto& k : cases) {

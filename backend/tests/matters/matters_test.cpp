@@ -344,6 +344,41 @@ TEST_F(Matters, ListFiltersAndSearch) {
     (void)a;
 }
 
+// Irish names are sought whatever their case: each searched column holds an
+// "Ó" or "É" of its own, found in small and in capital letters, while a
+// letter without its accent is another letter.
+TEST_F(Matters, TheListSearchFindsIrishLettersInEitherCase) {
+    sign_in_master();
+    const std::string client = ok("create_client", {{"input", {{"display_name", "Órla Ó Briain"}}}})["id"];
+    create({{"title", "Ó Briain estate"}, {"profile_id", "profile-master"}});
+    create({{"title", "By reference"}, {"profile_id", "profile-master"}, {"reference", "ÉIRE/Ó BRIAIN/1"}});
+    create({{"title", "By stored client"}, {"profile_id", "profile-master"}, {"client_name", "Dara Ó Briain"}});
+    create({{"title", "By directory client"}, {"profile_id", "profile-master"}, {"client_id", client}});
+    const json by_profile = create({{"title", "By profile"}, {"profile_id", "profile-master"}});
+    ok("update_matter", {{"input", {{"id", by_profile["id"]},
+                                    {"case_profile", {{"folios", json::array()}, {"vendor_name", "Éamon Ó Briain"}}}}}});
+    create({{"title", "Bank of Éireann"}, {"profile_id", "profile-master"}});
+    const std::vector<std::string> every = {"By profile", "By directory client", "By stored client", "By reference",
+                                            "Ó Briain estate"};
+    struct Case {
+        std::string search;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {"Ó Briain", every},
+        {"ó briain", every},
+        {"Ó BRIAIN", every},
+        {"ó BrIaIn", every},
+        {"ÉIREANN", {"Bank of Éireann"}},
+        {"éire", {"Bank of Éireann", "By reference"}},
+        {"o briain", {}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(ids_of(ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", k.search}}}})),
+                  k.titles)
+            << k.search;
+}
+
 // The list is written as its rows are read, apart from the record reads:
 // each entry must be, byte for byte, the matter's own answer, in the list's
 // order, whatever the filter (a client found by its current name, tools

@@ -190,6 +190,7 @@ TEST_F(TrbLibrary, StoredTemplateTextsReadLenientlyAndARemovedTemplateIsGone) {
 
 TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule) {
     exec("UPDATE matters SET client_name = 'Niamh Duggan', reference = 'QS-7' WHERE id = ?1", purchase_);
+    exec("UPDATE matters SET client_name = 'Órla Ní Bhriain' WHERE id = ?1", sale_);
     generate(purchase_);                       // INV-2026-0001
     clock_.set(utc(2026, 4, 2, 9));
     json issued = generate(sale_);             // INV-2026-0002
@@ -207,6 +208,8 @@ TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule)
         {{{"search", "mill lane"}}, {"INV-2026-0002"}},
         {{{"search", "duggan"}}, {"INV-2026-0001"}},
         {{{"search", "qs-7"}}, {"INV-2026-0001"}},
+        {{{"search", "ÓRLA NÍ"}}, {"INV-2026-0002"}},
+        {{{"search", "orla"}}, {}},
         {{{"status", "issued"}}, {"INV-2026-0002"}},
         {{{"date_from", "2026-04-01"}}, {"INV-2026-0002"}},
         {{{"date_to", "2026-03-31"}}, {"INV-2026-0001"}},

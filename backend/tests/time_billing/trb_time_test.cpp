@@ -203,7 +203,7 @@ TEST_F(TrbTime, TheListFiltersOrdersAndShowsTheViewerTheirOwnMatters) {
     };
     const std::vector<Made> made{
         {"a", purchase_, master_staff_, "2026-03-01", "drafting", "Drafted contract", true, false},
-        {"b", purchase_, master_staff_, "2026-03-04", "attendance", "Call with bank", false, false},
+        {"b", purchase_, master_staff_, "2026-03-04", "attendance", "Call with Ó Briain's bank", false, false},
         {"c", purchase_, velmor_staff_, "2026-03-04", "drafting", "Reviewed CONTRACT", true, true},
         {"d", sale_, velmor_staff_, "2026-03-02", "travel", "Site visit", true, false},
     };
@@ -238,6 +238,8 @@ TEST_F(TrbTime, TheListFiltersOrdersAndShowsTheViewerTheirOwnMatters) {
         {{{"category", ""}, {"search", ""}, {"date_from", ""}}, {"c", "b", "d", "a"}},
         {{{"date_from", "2026-03-02"}, {"date_to", "2026-03-04"}}, {"c", "b", "d"}},
         {{{"search", "contract"}}, {"c", "a"}},
+        {{{"search", "ó BRIAIN"}}, {"b"}},
+        {{{"search", "o briain"}}, {}},
         {json::array({purchase_, nullptr, nullptr, true, nullptr, nullptr, nullptr, nullptr}), {"c", "a"}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids(list(c.filter)), c.ids) << c.filter.dump();

@@ -1212,8 +1212,9 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
             << fail(command, args);
 }
 
-// The search finds its text as typed, ASCII letters in either case: a "%" or
-// "_" in it matches only itself, and blanks set no condition.
+// The search finds its text as typed, letters in either case (Irish ones
+// too, their accents kept): a "%" or "_" in it matches only itself, and
+// blanks set no condition.
 TEST_F(UrCommands, TheRegisterSearchFindsItsTextAsTyped) {
     state_->set_session(tb::Session{"profile-master", true});
     json keys = undertaking("Keys", "active", "2026-03-05");
@@ -1221,12 +1222,16 @@ TEST_F(UrCommands, TheRegisterSearchFindsItsTextAsTyped) {
     create(keys);
     create(undertaking("Retention 100% released", "active", "2026-03-06"));
     create(undertaking("Levy a_b", "active", "2026-03-07"));
-    create(undertaking("Deeds", "active", "2026-03-08"));
+    json deeds = undertaking("Deeds", "active", "2026-03-08");
+    deeds["counterparty"] = "Ó Briain Solicitors";
+    create(deeds);
     const struct {
         const char* search;
         std::vector<std::string> titles;
     } cases[] = {
         {"  murphy ", {"Keys"}},
+        {"ó BRIAIN", {"Deeds"}},
+        {"o briain", {}},
         {"%", {"Retention 100% released"}},
         {"_", {"Levy a_b"}},
         {"0%", {"Retention 100% released"}},

@@ -86,7 +86,8 @@ Result<std::vector<Client>> search_client_rows(db::Connection& c, const std::str
     return db::read_rows<Client>(c,
                                  std::string(kClientColumns) +
                                      "FROM clients WHERE deleted_at IS NULL "
-                                     "AND (display_name LIKE ?1 OR email LIKE ?1 OR phone LIKE ?1) "
+                                     "AND (tb_fold(display_name) LIKE tb_fold(?1) OR tb_fold(email) LIKE tb_fold(?1) "
+                                     "OR tb_fold(phone) LIKE tb_fold(?1)) "
                                      "ORDER BY display_name ASC LIMIT 25",
                                  map_client, pattern);
 }

@@ -310,8 +310,9 @@ ListFilter list_filter(const matter::ListMattersQuery& q) {
             // name the list shows, while the matter's own column may still
             // hold the name from before a rename.
             f.where +=
-                " AND (m.title LIKE ? OR m.reference LIKE ? OR m.client_name LIKE ? OR c.display_name LIKE ? "
-                "OR m.case_profile_json LIKE ?)";
+                " AND (tb_fold(m.title) LIKE tb_fold(?) OR tb_fold(m.reference) LIKE tb_fold(?) "
+                "OR tb_fold(m.client_name) LIKE tb_fold(?) OR tb_fold(c.display_name) LIKE tb_fold(?) "
+                "OR tb_fold(m.case_profile_json) LIKE tb_fold(?))";
             std::string pattern = "%" + std::string(term) + "%";
             for (int i = 0; i < 5; ++i) f.params.push_back(pattern);
             f.needs_client = true;

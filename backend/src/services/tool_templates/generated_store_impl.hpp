@@ -195,8 +195,9 @@ Result<std::vector<Hit>> GeneratedStore<Tool, Hit, Audit>::search(db::Connection
     if (q.category) sql += " AND g.category =" + bind(*q.category);
     if (q.search && !q.search->empty()) {
         const std::string mark = bind("%" + *q.search + "%");
-        sql += " AND (g.title LIKE" + mark + " OR g.merged_text LIKE" + mark;
-        sql += cfg_.search_matter_title ? " OR m.title LIKE" + mark + ")" : std::string(")");
+        const std::string typed = " LIKE tb_fold(" + mark + ")";
+        sql += " AND (tb_fold(g.title)" + typed + " OR tb_fold(g.merged_text)" + typed;
+        sql += cfg_.search_matter_title ? " OR tb_fold(m.title)" + typed + ")" : std::string(")");
     }
     if (cfg_.date_filters) {
         if (q.date_from && !q.date_from->empty()) sql += " AND substr(g.created_at, 1, 10) >=" + bind(*q.date_from);

@@ -103,9 +103,9 @@ Result<std::vector<LedgerEntry>> list_ca_ledger(db::Connection& c, const Account
     if (auto v = given(f.date_to)) q.add("t.transaction_date <= ?#", *v);
     if (auto v = given(f.search)) {
         q.reads_matter = true;
-        q.add("instr(lower(coalesce(m.title, '') || char(31) || coalesce(m.reference, '') || char(31) || "
+        q.add("instr(tb_fold(coalesce(m.title, '') || char(31) || coalesce(m.reference, '') || char(31) || "
               "coalesce(m.client_name, '') || char(31) || t.description || char(31) || coalesce(t.reference, '') || "
-              "char(31) || coalesce(t.payee_payer, '')), lower(?#)) > 0",
+              "char(31) || coalesce(t.payee_payer, '')), tb_fold(?#)) > 0",
               *v);
     }
     const bool picks_entries = q.params.size() != whole_ledgers.params.size();

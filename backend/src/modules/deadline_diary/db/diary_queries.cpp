@@ -69,7 +69,8 @@ Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewe
         const std::string text(text::trim_unicode_space(*f.search));
         if (!text.empty()) {
             const std::string pattern = "%" + text + "%";
-            q.sql += " AND (d.title LIKE ? OR d.description LIKE ? OR m.title LIKE ? OR m.reference LIKE ?)";
+            q.sql += " AND (tb_fold(d.title) LIKE tb_fold(?) OR tb_fold(d.description) LIKE tb_fold(?) "
+                     "OR tb_fold(m.title) LIKE tb_fold(?) OR tb_fold(m.reference) LIKE tb_fold(?))";
             for (int i = 0; i < 4; ++i) q.params.push_back(pattern);
         }
     }

@@ -1,6 +1,5 @@
 #include "modules/matter_intake/db/directory.hpp"
 
-#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -107,7 +106,7 @@ Result<void> upsert_intake_client(db::Connection& c, const std::string& profile_
     TB_TRY(const std::optional<std::string> found,
            db::read_optional<std::string>(
                c,
-               "SELECT id FROM intake_clients WHERE profile_id = ?1 AND LOWER(display_name) = LOWER(?2) "
+               "SELECT id FROM intake_clients WHERE profile_id = ?1 AND tb_fold(display_name) = tb_fold(?2) "
                "AND deleted_at IS NULL",
                [](const db::Row& r) { return db::col_text(r, 0); }, profile_id, client.display_name));
     if (found) {
@@ -129,11 +128,11 @@ Result<void> upsert_intake_client(db::Connection& c, const std::string& profile_
 
 Result<std::vector<IntakeClientRecord>> search_intake_clients(db::Connection& c, const std::string& profile_id,
                                                               const std::string& query) {
-    const std::string pattern = "%" + text::lower_unicode(query) + "%";
+    const std::string pattern = "%" + query + "%";
     return db::read_rows<IntakeClientRecord>(c, 
         std::string("SELECT ") + kClientColumns +
-            " FROM intake_clients WHERE profile_id = ?1 AND deleted_at IS NULL AND (LOWER(display_name) LIKE ?2 "
-            "OR LOWER(COALESCE(email, '')) LIKE ?2 OR LOWER(COALESCE(phone, '')) LIKE ?2) "
+            " FROM intake_clients WHERE profile_id = ?1 AND deleted_at IS NULL AND (tb_fold(display_name) LIKE tb_fold(?2) "
+            "OR tb_fold(COALESCE(email, '')) LIKE tb_fold(?2) OR tb_fold(COALESCE(phone, '')) LIKE tb_fold(?2)) "
             "ORDER BY last_intake_at DESC LIMIT 20",
         client_from_row, profile_id, pattern);
 }

@@ -107,9 +107,9 @@ Result<std::vector<InvoiceArchiveHit>> search_invoice_archive(db::Connection& c,
                "WHERE i.deleted_at IS NULL AND (?1 IS NULL OR m.profile_id = ?1) AND (?2 IS NULL OR i.matter_id = ?2) "
                "AND (?3 IS NULL OR i.status = ?3) AND (?4 IS NULL OR substr(i.created_at, 1, 10) >= ?4) "
                "AND (?5 IS NULL OR substr(i.created_at, 1, 10) <= ?5) AND (?6 IS NULL OR "
-               "instr(lower(i.invoice_number), lower(?6)) > 0 OR instr(lower(m.title), lower(?6)) > 0 OR "
-               "instr(lower(COALESCE(m.reference, '')), lower(?6)) > 0 OR "
-               "instr(lower(COALESCE(cl.display_name, m.client_name, '')), lower(?6)) > 0) "
+               "instr(tb_fold(i.invoice_number), tb_fold(?6)) > 0 OR instr(tb_fold(m.title), tb_fold(?6)) > 0 OR "
+               "instr(tb_fold(COALESCE(m.reference, '')), tb_fold(?6)) > 0 OR "
+               "instr(tb_fold(COALESCE(cl.display_name, m.client_name, '')), tb_fold(?6)) > 0) "
                "ORDER BY i.created_at DESC, i.rowid DESC LIMIT 500",
                [](const db::Row& r) -> Result<Row> {
                    Row x;

@@ -198,7 +198,7 @@ Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEn
     if (f.unbilled_only.value_or(false)) sql += " AND billed = 0";
     if (given(f.date_from)) cond("entry_date >= ?", *f.date_from);
     if (given(f.date_to)) cond("entry_date <= ?", *f.date_to);
-    if (given(f.search)) cond("instr(lower(description), lower(?)) > 0", *f.search);
+    if (given(f.search)) cond("instr(tb_fold(description), tb_fold(?)) > 0", *f.search);
     if (!scope.every_matter) cond("matter_id IN (SELECT id FROM matters WHERE profile_id = ?)", *scope.profile_id);
     sql += " ORDER BY entry_date DESC, created_at DESC LIMIT 500";
     TB_TRY(db::Statement s, c.prepare(sql));

@@ -127,10 +127,10 @@ Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f,
         const std::string needle(text::trim_unicode_space(*f.search));
         if (!needle.empty()) {
             // The text is looked for as typed: a "%" or "_" in it is no
-            // wildcard. lower() folds ASCII letters only, as the search does.
-            q.add("(instr(lower(u.title), lower(?)) > 0 OR instr(lower(u.description), lower(?)) > 0 OR "
-                  "instr(lower(u.counterparty), lower(?)) > 0 OR instr(lower(m.title), lower(?)) > 0 OR "
-                  "instr(lower(m.reference), lower(?)) > 0 OR instr(lower(m.client_name), lower(?)) > 0)");
+            // wildcard.
+            q.add("(instr(tb_fold(u.title), tb_fold(?)) > 0 OR instr(tb_fold(u.description), tb_fold(?)) > 0 OR "
+                  "instr(tb_fold(u.counterparty), tb_fold(?)) > 0 OR instr(tb_fold(m.title), tb_fold(?)) > 0 OR "
+                  "instr(tb_fold(m.reference), tb_fold(?)) > 0 OR instr(tb_fold(m.client_name), tb_fold(?)) > 0)");
             for (int i = 0; i < 6; ++i) q.params.push_back(needle);
         }
     }

@@ -1,0 +1,56 @@
+// The searches' case fold, tb_fold(), as every connection answers it: case
+// folded beyond ASCII, accents kept, NULL as NULL, and text that is not
+// well-formed UTF-8 folded A to Z alone, with no error.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "db/sqlite.hpp"
+
+namespace tbtest {
+namespace {
+
+using tb::db::Connection;
+
+TEST(SearchFold, EachTextFoldsAsASearchComparesIt) {
+    auto opened = Connection::open_memory();
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    Connection& c = *opened.value();
+    struct Case {
+        std::optional<std::string> in;
+        std::optional<std::string> out;
+    };
+    const Case cases[] = {
+        {"Byrne / WALSH 4B", "byrne / walsh 4b"},
+        {"", ""},
+        {"Ó Briain", "ó briain"},
+        {"ó briain", "ó briain"},
+        {"Ó BRIAIN", "ó briain"},
+        {"ÉIREANN", "éireann"},
+        {"Seán Ó Súilleabháin, DÚN LAOGHAIRE", "seán ó súilleabháin, dún laoghaire"},
+        {"Łódź ŽIŽKOV Ő", "łódź žižkov ő"},
+        {"Straße", "strasse"},
+        {"ΣΟΦΊΑ", "σοφία"},
+        {"МОСКВА", "москва"},
+        {std::nullopt, std::nullopt},
+        // Not UTF-8: a Latin-1 "Ó" and a cut sequence stay as they are.
+        {"\xD3 BRIAIN", "\xD3 briain"},
+        {"Ab\xC3", "ab\xC3"},
+        {std::string("A\0\xC3\x93", 4), std::string("a\0\xC3\x93", 4)},
+    };
+    for (const auto& k : cases) {
+        auto folded = k.in ? c.query_one<std::optional<std::string>>(
+                                 "SELECT tb_fold(?1)", [](const tb::db::Row& r) { return r.opt_text(0); }, *k.in)
+                           : c.query_one<std::optional<std::string>>(
+                                 "SELECT tb_fold(NULL)", [](const tb::db::Row& r) { return r.opt_text(0); });
+        ASSERT_TRUE(folded.ok()) << folded.error().message();
+        EXPECT_EQ(folded.value(), k.out) << k.in.value_or("NULL");
+    }
+    // A number folds as its text; accents are not taken off.
+    EXPECT_EQ(c.scalar_text("SELECT tb_fold(12.5)").value(), "12.5");
+    EXPECT_EQ(c.scalar_int("SELECT tb_fold('O BRIAIN') = tb_fold('Ó Briain')").value(), 0);
+}
+
+}  // namespace
+}  // namespace tbtest
