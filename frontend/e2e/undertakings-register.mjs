@@ -566,5 +566,28 @@ await h.main(async () => {
     return true
   })
 
+  // A second press while the undertaking is being made would store a second one.
+  const doubleClicked = [
+    ['"Add undertaking"', 'undertakings', (w) => w.getByTestId('ur-undertakings').getByRole('button', { name: 'Add undertaking' })],
+    ['a template\'s "Apply"', 'library', (w) => w.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByRole('button', { name: 'Apply' })],
+  ]
+  for (const [what, section, button] of doubleClicked) {
+    await h.check(`a double click on ${what} stores one undertaking`, async () => {
+      const made = await h.invoke('create_matter', {
+        input: { title: `Double click on ${section}`, client_name: 'Ciara Doyle', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+      })
+      if (!made.ok) throw new Error(made.error)
+      const undertakings = async () => (await h.invoke('ur_get_detail', { matterId: made.value.id })).value?.undertakings ?? []
+      await h.goto(`/matters/${made.value.id}/${section}?tool=${TOOL}`)
+      await h.dismissToasts()
+      await button(workspace).dblclick()
+      await workspace.getByTestId('ur-entry').waitFor()
+      await h.atRest('every undertaking asked for to be stored')
+      const stored = (await undertakings()).length
+      if (stored !== 1) throw new Error(`${stored} undertakings stored`)
+      return true
+    })
+  }
+
   h.recordPageErrors()
 })
