@@ -589,5 +589,27 @@ await h.main(async () => {
     })
   }
 
+  // A second press while the delete is on its way would be refused after it.
+  await h.check('a double click on a template\'s Delete deletes it once, with no refusal after it', async () => {
+    await h.goto(`/matters/${matterId}/library?tool=${TOOL}`)
+    const library = workspace.getByTestId('ur-library')
+    await library.getByRole('button', { name: 'New template' }).click()
+    await library.getByLabel('Title').fill('Template deleted by a double click')
+    await library.getByRole('button', { name: 'Save template' }).click()
+    const remove = library.getByRole('button', { name: 'Delete Template deleted by a double click' })
+    await remove.waitFor()
+    await h.dismissToasts()
+    const from = calls.sent.length
+    await remove.dblclick()
+    await h.toast('Template deleted').waitFor()
+    await remove.waitFor({ state: 'detached' })
+    await h.atRest('the deletes asked for to be answered')
+    const sent = calls.sentSince('ur_delete_template', from).length
+    const refused = await page.locator('[data-sonner-toast]').filter({ hasText: 'Failed to delete template' }).count()
+    const kept = ((await h.invoke('ur_list_templates')).value ?? []).some((t) => t.title === 'Template deleted by a double click')
+    if (sent !== 1 || refused || kept) throw new Error(`${sent} deletes sent${refused ? ', a refusal shown' : ''}${kept ? ', the template still stored' : ''}`)
+    return true
+  })
+
   h.recordPageErrors()
 })
