@@ -2,7 +2,7 @@
 // The firm compliance register lists the six default duties, adds one, marks
 // one done and deletes one; on a wide window it is one centred column; a
 // refused command says the action's own words alone.
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('compliance', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 const defaults = ['Practising certificate renewal', 'Professional indemnity insurance', 'AML / CTF policy review', 'CPD year target check', 'Accounts year-end / accountant pack', 'Data protection / GDPR review']
@@ -13,6 +13,7 @@ await h.main(async () => {
   await h.signInSolicitor('Niamh Brennan')
   await h.goto('/tools/firm-compliance')
   const rows = page.getByTestId('compliance-row')
+  const calls = watchCalls(page)
 
   await h.step('the register opens with the six default duties', async () => {
     await page.getByRole('heading', { name: 'Firm compliance', level: 1 }).waitFor()
@@ -135,6 +136,36 @@ await h.main(async () => {
     await page.reload({ waitUntil: 'domcontentloaded' })
     await rows.first().waitFor()
     return true
+  })
+  // A second press while the first command is on its way would send it
+  // again: a delete refused after its own success, a duty reopened.
+  await h.check('a double click on "Mark done" or on the bin sends its command once, with no refusal after it', async () => {
+    const cases = [
+      ['Mark done', 'firm_compliance_upsert', 'Duty marked done by a double click', 'Mark done', async (row) => row.getByRole('button', { name: 'Reopen' }).waitFor()],
+      ['the bin', 'firm_compliance_delete', 'Duty deleted by a double click', 'Delete', async (row) => row.waitFor({ state: 'detached' })],
+    ]
+    const problems = []
+    for (const [, , title] of cases) {
+      const made = await h.invoke('firm_compliance_upsert', { input: { title, category: 'other', due_date: null, status: 'open', notes: '' } })
+      if (!made.ok) throw new Error(made.error)
+    }
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    for (const [what, command, title, button, done] of cases) {
+      const row = rows.filter({ hasText: title })
+      await row.getByRole('button', { name: button }).waitFor()
+      await h.dismissToasts()
+      const from = calls.sent.length
+      await row.getByRole('button', { name: button }).dblclick()
+      await done(row)
+      await h.atRest(`the commands of ${what} to be answered`)
+      const sent = calls.sentSince(command, from).length
+      const refused = await page.locator('[data-sonner-toast]').filter({ hasText: /failed/i }).allInnerTexts()
+      if (sent !== 1 || refused.length) problems.push(`${what}: ${sent} ${command} sent${refused.length ? `, toasts ${refused.join(' / ')}` : ''}`)
+    }
+    const stored = (await h.invoke('firm_compliance_list')).value
+    if (stored.find((i) => i.title === cases[0][2])?.status !== 'done') problems.push('the duty is not stored done')
+    if (stored.some((i) => i.title === cases[1][2])) problems.push('the deleted duty is still stored')
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
   h.recordPageErrors()
 })

@@ -15,7 +15,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
-import { Harness, userDay, waitFor, withAnswerHeld } from './support/harness.mjs'
+import { Harness, userDay, waitFor, watchCalls, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
 const TOOL = 'deadline-diary'
@@ -31,6 +31,7 @@ function calendarEvents(path) {
 
 await h.main(async () => {
   const page = await h.open()
+  const calls = watchCalls(page)
   await h.skipFirstRun()
   await h.signInSolicitor()
   const me = (await h.invoke('get_current_session')).value
@@ -194,6 +195,29 @@ await h.main(async () => {
     return true
   })
 
+  // A second press while the delete is on its way would be refused after it.
+  await h.check('a double click on a library issue\'s Delete deletes it once, with no refusal after it', async () => {
+    const library = workspace.getByTestId('dd-library')
+    await library.getByRole('button', { name: 'Add issue' }).click()
+    const editorCard = library.getByTestId('dd-issue-editor')
+    await editorCard.getByLabel('Issue key').fill('double_click_issue')
+    await editorCard.getByLabel('Title').fill('Issue deleted by a double click')
+    await editorCard.getByRole('button', { name: 'Save issue' }).click()
+    const remove = library.getByRole('button', { name: 'Delete Issue deleted by a double click' })
+    await remove.waitFor()
+    await h.dismissToasts()
+    const from = calls.sent.length
+    await remove.dblclick()
+    await h.toast('Issue deleted').waitFor()
+    await remove.waitFor({ state: 'detached' })
+    await h.atRest('the deletes asked for to be answered')
+    const sent = calls.sentSince('dd_delete_issue', from).length
+    const refused = await page.locator('[data-sonner-toast]').filter({ hasText: 'Failed to delete issue' }).count()
+    const kept = ((await h.invoke('dd_list_issues')).value ?? []).some((i) => i.issue_key === 'double_click_issue')
+    if (sent !== 1 || refused || kept) throw new Error(`${sent} deletes sent${refused ? ', a refusal shown' : ''}${kept ? ', the issue still stored' : ''}`)
+    return true
+  })
+
   await h.check('the case calendar and the package are exported and read back', async () => {
     await tab('Export').click()
     const [path] = await writtenBy(page, 'dd_export_ics', () => workspace.getByRole('button', { name: 'Export ICS calendar' }).click())
@@ -327,6 +351,22 @@ await h.main(async () => {
     await waitFor(async () => (await rows.count()) === before + 1, 'the copy to be listed')
     const diaryCases = ((await h.invoke('list_matters', { query: { include_all_profiles: false } })).value ?? []).filter((m) => m.attached_tool_ids.includes(TOOL))
     if (diaryCases.length !== before + 1) throw new Error(`the back end holds ${diaryCases.length} diary cases`)
+    return true
+  })
+
+  // A second press while the copy is being made would make a second copy.
+  await h.check('a double click on a case\'s Duplicate makes one copy', async () => {
+    const rows = page.getByTestId('dd-firm-calendar').getByTestId('dd-case')
+    const diaryCases = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: false } })).value ?? []).filter((m) => m.attached_tool_ids.includes(TOOL)).length
+    const before = await diaryCases()
+    const listed = await rows.count()
+    await h.dismissToasts()
+    await page.getByTestId('dd-firm-calendar').getByRole('button', { name: 'Duplicate Sale of 4 Quarry Lane', exact: true }).dblclick()
+    await h.toast('Case duplicated').waitFor()
+    await waitFor(async () => (await rows.count()) > listed, 'the copy to be listed')
+    await h.atRest('every copy asked for to be made')
+    const stored = await diaryCases()
+    if (stored !== before + 1 || (await rows.count()) !== listed + 1) throw new Error(`${stored - before} copies stored, ${(await rows.count()) - listed} listed`)
     return true
   })
 

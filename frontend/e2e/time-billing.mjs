@@ -470,6 +470,41 @@ await h.main(async () => {
     return true
   })
 
+  // A second press while a delete is on its way would be refused after it.
+  await h.check('a double click on a time entry\'s, a disbursement\'s or a rate rule\'s delete button deletes it once, with no refusal after it', async () => {
+    const now = new Date().toISOString()
+    const staffId = ((await h.invoke('trb_list_staff', {})).value ?? [])[0]?.id
+    const seeded = [
+      ['a time entry', 'Time', 'trb_delete_time_entry', 'Delete entry Entry deleted by a double click',
+        h.invoke('trb_save_time_entry', { entry: { id: crypto.randomUUID(), matter_id: matterId, staff_id: staffId, entry_date: today(), duration_minutes: 6, description: 'Entry deleted by a double click', category: 'general', billable: true, billed: false, hourly_rate_cents: 25000, amount_cents: 2500, source: 'manual', created_at: now, updated_at: now }, actorProfileId: me?.profileId })],
+      ['a disbursement', 'Disbursements', 'trb_delete_disbursement', 'Delete Disbursement deleted by a double click',
+        h.invoke('trb_save_disbursement', { disbursement: { id: crypto.randomUUID(), matter_id: matterId, description: 'Disbursement deleted by a double click', amount_cents: 500, vat_applicable: false, disbursement_date: today(), billed: false, created_at: now, updated_at: now }, actorProfileId: me?.profileId })],
+      ['a rate rule', 'Staff & Rates', 'trb_delete_rate_rule', 'Delete rule Rule deleted by a double click',
+        h.invoke('trb_save_rate_rule', { rule: { id: crypto.randomUUID(), label: 'Rule deleted by a double click', staff_id: null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 15000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now } })],
+    ]
+    const problems = []
+    for (const [, , , , made] of seeded) {
+      const answer = await made
+      if (!answer.ok) throw new Error(answer.error)
+    }
+    const watched = watchCalls(page)
+    await page.reload()
+    for (const [what, section, command, button] of seeded) {
+      await tab(section).click()
+      const remove = workspace.getByRole('button', { name: button, exact: true })
+      await remove.waitFor()
+      await h.dismissToasts()
+      const from = watched.sent.length
+      await remove.dblclick()
+      await remove.waitFor({ state: 'detached' })
+      await h.atRest(`the deletes of ${what} to be answered`)
+      const sent = watched.sentSince(command, from).length
+      const refused = await page.locator('[data-sonner-toast]').filter({ hasText: 'Delete failed' }).count()
+      if (sent !== 1 || refused) problems.push(`${what}: ${sent} deletes sent${refused ? ', "Delete failed" shown' : ''}`)
+    }
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
+  })
+
   await h.check('a fee earner is deleted only after confirming', async () => {
     const listed = async () => ((await h.invoke('trb_list_staff', {})).value ?? []).some((x) => x.display_name === 'Ciara Walsh')
     await workspace.getByRole('button', { name: 'Delete Ciara Walsh' }).click()

@@ -566,5 +566,50 @@ await h.main(async () => {
     return true
   })
 
+  // A second press while the undertaking is being made would store a second one.
+  const doubleClicked = [
+    ['"Add undertaking"', 'undertakings', (w) => w.getByTestId('ur-undertakings').getByRole('button', { name: 'Add undertaking' })],
+    ['a template\'s "Apply"', 'library', (w) => w.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByRole('button', { name: 'Apply' })],
+  ]
+  for (const [what, section, button] of doubleClicked) {
+    await h.check(`a double click on ${what} stores one undertaking`, async () => {
+      const made = await h.invoke('create_matter', {
+        input: { title: `Double click on ${section}`, client_name: 'Ciara Doyle', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+      })
+      if (!made.ok) throw new Error(made.error)
+      const undertakings = async () => (await h.invoke('ur_get_detail', { matterId: made.value.id })).value?.undertakings ?? []
+      await h.goto(`/matters/${made.value.id}/${section}?tool=${TOOL}`)
+      await h.dismissToasts()
+      await button(workspace).dblclick()
+      await workspace.getByTestId('ur-entry').waitFor()
+      await h.atRest('every undertaking asked for to be stored')
+      const stored = (await undertakings()).length
+      if (stored !== 1) throw new Error(`${stored} undertakings stored`)
+      return true
+    })
+  }
+
+  // A second press while the delete is on its way would be refused after it.
+  await h.check('a double click on a template\'s Delete deletes it once, with no refusal after it', async () => {
+    await h.goto(`/matters/${matterId}/library?tool=${TOOL}`)
+    const library = workspace.getByTestId('ur-library')
+    await library.getByRole('button', { name: 'New template' }).click()
+    await library.getByLabel('Title').fill('Template deleted by a double click')
+    await library.getByRole('button', { name: 'Save template' }).click()
+    const remove = library.getByRole('button', { name: 'Delete Template deleted by a double click' })
+    await remove.waitFor()
+    await h.dismissToasts()
+    const from = calls.sent.length
+    await remove.dblclick()
+    await h.toast('Template deleted').waitFor()
+    await remove.waitFor({ state: 'detached' })
+    await h.atRest('the deletes asked for to be answered')
+    const sent = calls.sentSince('ur_delete_template', from).length
+    const refused = await page.locator('[data-sonner-toast]').filter({ hasText: 'Failed to delete template' }).count()
+    const kept = ((await h.invoke('ur_list_templates')).value ?? []).some((t) => t.title === 'Template deleted by a double click')
+    if (sent !== 1 || refused || kept) throw new Error(`${sent} deletes sent${refused ? ', a refusal shown' : ''}${kept ? ', the template still stored' : ''}`)
+    return true
+  })
+
   h.recordPageErrors()
 })

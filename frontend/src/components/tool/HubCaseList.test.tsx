@@ -7,9 +7,9 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const bridge = vi.hoisted(() => ({ listMatters: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listMatters: vi.fn(), duplicateMatter: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
-vi.mock('../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), mattersApi: { listMatters: bridge.listMatters } }))
+vi.mock('../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), mattersApi: { listMatters: bridge.listMatters, duplicateMatter: bridge.duplicateMatter } }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: true } }) }))
 import { useMatters } from '../../lib/useMatters'
 import { HubCaseCards, HubCaseList, HubCaseRows } from './HubCaseList'
@@ -63,5 +63,26 @@ describe('a hub whose cases could not be read', () => {
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledTimes(2))
     expect(toast.error).toHaveBeenLastCalledWith(...told)
     expect(card()).not.toContain(empty)
+  })
+})
+
+// A second press while the copy is being made would make a second copy.
+describe('a double click on a case\'s Duplicate', () => {
+  const matter = { id: 'm1', title: 'Murphy v Walsh', reference: 'CB-1', client_name: 'Aine Murphy', attached_tool_ids: ['court-bundle'] } as never
+  it.each<[string, ReactElement]>([
+    ['HubCaseList', createElement(HubCaseList, { cases: [matter], toolId: 'court-bundle' })],
+    ['HubCaseRows', createElement(HubCaseRows, { cases: [matter], toolId: 'court-bundle', emptyText: empty, testId: 'cb-case', detail: () => null })],
+  ])('%s makes one copy', async (_name, list) => {
+    vi.clearAllMocks()
+    bridge.listMatters.mockResolvedValue([matter])
+    const answers: (() => void)[] = []
+    bridge.duplicateMatter.mockImplementation(() => new Promise((resolve) => { answers.push(() => resolve({ ...(matter as object), id: 'm2', title: 'Murphy v Walsh (copy)' })) }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, list))))
+    const button = document.querySelector<HTMLButtonElement>('[aria-label="Duplicate Murphy v Walsh"]')!
+    await act(async () => { button.click(); button.click() })
+    await act(async () => { for (const answer of answers) answer() })
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Case duplicated'))
+    expect(bridge.duplicateMatter).toHaveBeenCalledTimes(1)
   })
 })

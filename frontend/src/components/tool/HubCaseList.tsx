@@ -12,6 +12,7 @@ import { Button } from '../ui/button'
 import { errorText } from '../../lib/errorText'
 import { useMatters } from '../../lib/useMatters'
 import { DELETE_CASE_TEXT } from '../../lib/matters'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export interface HubCaseListProps {
   cases: readonly Matter[]
@@ -26,6 +27,8 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
   const { duplicateMatter, exportMatter, deleteMatter, error: unread } = useMatters()
   const [pending, setPending] = useState<Matter | null>(null)
   const [busy, setBusy] = useState(false)
+  // One copy at a time: a double click makes one copy, not two.
+  const duplicating = useOneAtATime((id: string) => duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case'))))
 
   async function confirmDelete() {
     if (!pending) return
@@ -50,7 +53,7 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
               <span className="font-medium">{c.title}</span>{' '}
               <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
             </Link>
-            <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} onClick={() => void duplicateMatter(c.id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}><Copy aria-hidden="true" /></Button>
+            <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} disabled={duplicating.busy} onClick={() => void duplicating.run(c.id)}><Copy aria-hidden="true" /></Button>
             <Button variant="ghost" size="icon" aria-label={`Export ${c.title}`} onClick={() => void exportMatter(c.id)}><Download aria-hidden="true" /></Button>
             <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setPending(c)}><Trash2 aria-hidden="true" /></Button>
           </li>
@@ -107,6 +110,7 @@ export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, 
   const [search, setSearch] = useState('')
   const [toDelete, setToDelete] = useState<Matter | null>(null)
   const duplicateFailed = onDuplicateFailed ?? ((err: unknown) => toast.error(errorText(err, 'Failed to duplicate case')))
+  const duplicating = useOneAtATime((id: string) => duplicateMatter(id).catch(duplicateFailed))
   const needle = search.trim().toLowerCase()
   const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
   return (
@@ -122,7 +126,7 @@ export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, 
               </span>
               <span className="flex gap-1">
                 {onOpen && <Button size="sm" variant="ghost" aria-label={`Open ${m.title}`} onClick={() => onOpen(m.id)}>Open</Button>}
-                <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch(duplicateFailed)}>Duplicate</Button>
+                <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} disabled={duplicating.busy} onClick={() => void duplicating.run(m.id)}>Duplicate</Button>
                 <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
                 <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete(m)}>Delete</Button>
               </span>

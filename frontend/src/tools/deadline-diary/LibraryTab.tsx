@@ -13,6 +13,7 @@ import { ddKeys, reasonToast, useDd } from './DdContext'
 import { useReadFailure } from '../../lib/useReadFailure'
 import { diaryCategoryLabels, categoryLabel, riskLevels, suggestionReasonText } from './model'
 import { RiskLevelBadge } from './Pieces'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 function newIssue(): DiaryIssue {
   const at = new Date().toISOString()
@@ -69,7 +70,8 @@ export default function LibraryTab() {
       setSavingIssue(false)
     }
   }
-  async function deleteIssue(id: string) {
+  // A double click deletes once, never refused a second time after the first.
+  const deleting = useOneAtATime(async (id: string) => {
     try {
       await ddApi.deleteIssue(id)
       await queryClient.invalidateQueries({ queryKey: ddKeys.issues })
@@ -77,7 +79,7 @@ export default function LibraryTab() {
     } catch (err) {
       reasonToast('Failed to delete issue', err)
     }
-  }
+  })
 
   return (
     <div className="space-y-4" data-testid="dd-library">
@@ -141,7 +143,7 @@ export default function LibraryTab() {
                   {!i.is_system && (
                     <div className="flex gap-1">
                       <Button size="sm" variant="outline" onClick={() => setEditing(i)}>Edit</Button>
-                      <Button size="sm" variant="ghost" aria-label={`Delete ${i.title}`} onClick={() => void deleteIssue(i.id)}>Delete</Button>
+                      <Button size="sm" variant="ghost" aria-label={`Delete ${i.title}`} disabled={deleting.busy} onClick={() => void deleting.run(i.id)}>Delete</Button>
                     </div>
                   )}
                 </li>

@@ -12,6 +12,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { fixedToast } from '../../lib/failToast'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export const firmComplianceCategoryLabels: Record<string, string> = {
   practising_cert: 'Practising certificate',
@@ -60,16 +61,17 @@ export default function FirmComplianceRegister() {
     }
   }
 
-  async function setStatus(item: FirmComplianceItem, status: 'done' | 'open') {
+  // One change of the register at a time: a double click on "Mark done" or
+  // the bin sends its command once, so a delete is never repeated and refused.
+  const statusChange = useOneAtATime(async (item: FirmComplianceItem, status: 'done' | 'open') => {
     try {
       await firmComplianceUpsert({ id: item.id, title: item.title, category: item.category, due_date: item.due_date, status, notes: item.notes, owner_profile_id: item.owner_profile_id })
       await load()
     } catch (err) {
       fixedToast('Update failed', err)
     }
-  }
-
-  async function remove(item: FirmComplianceItem) {
+  })
+  const removing = useOneAtATime(async (item: FirmComplianceItem) => {
     try {
       await firmComplianceDelete(item.id)
       await load()
@@ -77,7 +79,8 @@ export default function FirmComplianceRegister() {
     } catch (err) {
       fixedToast('Delete failed', err)
     }
-  }
+  })
+  const changing = statusChange.busy || removing.busy
 
   const open = items.filter((i) => i.status === 'open').length
   return (
@@ -119,9 +122,9 @@ export default function FirmComplianceRegister() {
                   </div>
                   <Badge variant={item.status === 'done' ? 'default' : item.status === 'waived' ? 'secondary' : 'outline'}>{item.status}</Badge>
                   {item.status === 'done'
-                    ? <Button variant="outline" size="sm" onClick={() => void setStatus(item, 'open')}>Reopen</Button>
-                    : <Button variant="outline" size="sm" onClick={() => void setStatus(item, 'done')}>Mark done</Button>}
-                  <Button variant="ghost" size="icon" aria-label="Delete" onClick={() => void remove(item)}><Trash2 aria-hidden="true" /></Button>
+                    ? <Button variant="outline" size="sm" disabled={changing} onClick={() => void statusChange.run(item, 'open')}>Reopen</Button>
+                    : <Button variant="outline" size="sm" disabled={changing} onClick={() => void statusChange.run(item, 'done')}>Mark done</Button>}
+                  <Button variant="ghost" size="icon" aria-label="Delete" disabled={changing} onClick={() => void removing.run(item)}><Trash2 aria-hidden="true" /></Button>
                 </li>
               ))}
             </ul>

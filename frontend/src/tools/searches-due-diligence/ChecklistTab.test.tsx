@@ -1,6 +1,7 @@
 import { act, useState } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
+import { toast } from 'sonner'
 import { enterValue, screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ listAttachments: vi.fn(), attachFile: vi.fn(), deleteAttachment: vi.fn() }))
@@ -39,6 +40,28 @@ describe("a search's attachments", () => {
       await vi.waitFor(() => expect(client.getQueryState(sddKeys.attachments('m1'))?.status).toBe('success'))
       expect(text()).not.toMatch(/Folio DN1|could not be read/)
     }
+  })
+
+  // A second press while the removal is on its way would be refused after it.
+  it('a double click on Remove removes the file once, with no refusal after it', async () => {
+    vi.mocked(toast.error).mockClear()
+    api.listAttachments.mockResolvedValue([attachment])
+    const answers: (() => void)[] = []
+    api.deleteAttachment.mockReset().mockImplementation(() => new Promise<null>((resolve) => { answers.push(() => resolve(null)) }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <QueryClientProvider client={client}><ChecklistTab matterId="m1" detail={detail} evaluation={null} edit={() => {}} /></QueryClientProvider>))
+    await act(async () => document.querySelector<HTMLButtonElement>('[aria-label="Expand Land Registry folio"]')!.click())
+    const remove = await vi.waitFor(() => {
+      const shown = document.querySelector<HTMLButtonElement>('[aria-label="Remove Folio DN1.pdf"]')
+      if (!shown) throw new Error('the file is not listed yet')
+      return shown
+    })
+    await act(async () => { remove.click(); remove.click() })
+    await act(async () => { for (const answer of answers) answer() })
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Attachment removed'))
+    expect(api.deleteAttachment).toHaveBeenCalledTimes(1)
+    expect(toast.error).not.toHaveBeenCalled()
   })
 })
 

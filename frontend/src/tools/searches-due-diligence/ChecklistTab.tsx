@@ -22,6 +22,7 @@ import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } fr
 import { sddKeys, useSddAttachments } from './queries'
 import { euro, inProgressCount, label, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
 import { type Edit, ProgressCard } from './parts'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export function ChecklistTab({ matterId, detail, evaluation, edit }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; edit: Edit }) {
   const { m, n } = inProgressCount(detail.searches)
@@ -174,7 +175,8 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
       setBusy(false)
     }
   }
-  async function remove(id: string) {
+  // A double click removes once, never refused a second time after the first.
+  const removing = useOneAtATime(async (id: string) => {
     try {
       await sdd.deleteAttachment(id)
       await refresh()
@@ -182,7 +184,7 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
     } catch (err) {
       toast.error(errorText(err, 'Failed to remove attachment'))
     }
-  }
+  })
   const checkId = `sdd-archive-${searchKey}`
   return (
     <div className="space-y-2 rounded-md border p-3">
@@ -206,7 +208,7 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
             <li key={a.id} className="flex items-center gap-2">
               <span>{a.file_name}</span>
               {a.matter_file_id && <Badge variant="outline">In document room</Badge>}
-              <Button size="icon" variant="ghost" aria-label={`Remove ${a.file_name}`} onClick={() => void remove(a.id)}><Trash2 className="size-4" /></Button>
+              <Button size="icon" variant="ghost" aria-label={`Remove ${a.file_name}`} disabled={removing.busy} onClick={() => void removing.run(a.id)}><Trash2 className="size-4" /></Button>
             </li>
           ))}
         </ul>

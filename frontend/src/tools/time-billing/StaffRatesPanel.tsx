@@ -17,6 +17,7 @@ import { trbApi, type RateRule, type RateRuleInput, type StaffMember, type Staff
 import CentsField from './CentsField'
 import { money, ruleLine, staffRoles } from './model'
 import { tbKeys, useTbStaff } from './TbContext'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 function roleLabel(role: string): string {
   return staffRoles.find((r) => r.value === role)?.label ?? role
@@ -229,7 +230,8 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
   }
   const shown = (rateRules.data ?? []).filter((r) => selected == null || r.staff_id == null || r.staff_id === selected)
   const staffName = (id: string | null) => (id == null ? 'Firm-wide' : staff.find((s) => s.id === id)?.display_name ?? 'Former staff member')
-  const remove = async (rule: RateRule) => {
+  // A double click deletes once, never refused a second time after the first.
+  const removing = useOneAtATime(async (rule: RateRule) => {
     try {
       await trbApi.deleteRateRule(rule.id)
       toast.success('Rate rule deleted')
@@ -238,7 +240,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
     } catch (err) {
       reasonToast('Delete failed', err)
     }
-  }
+  })
   return (
     <Card data-testid="trb-rate-rules">
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
@@ -274,7 +276,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
                   </div>
                   <div className="flex gap-1">
                     <Button size="sm" variant="ghost" aria-label={`Edit rule ${r.label}`} onClick={() => setEditing(r)}>Edit</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Delete rule ${r.label}`} onClick={() => void remove(r)}>Delete</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete rule ${r.label}`} disabled={removing.busy} onClick={() => void removing.run(r)}>Delete</Button>
                   </div>
                 </li>
               ))}

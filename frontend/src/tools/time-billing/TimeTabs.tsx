@@ -16,6 +16,7 @@ import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
 import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
 import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export function useActiveTimer(profileId: string | null) {
   return useQuery({
@@ -157,7 +158,8 @@ export function TimeEntriesTab() {
       setSaving(false)
     }
   }
-  const remove = async (id: string) => {
+  // A double click deletes once, never refused a second time after the first.
+  const removing = useOneAtATime(async (id: string) => {
     try {
       await trbApi.deleteTimeEntry(id, actor)
       toast.success('Entry deleted')
@@ -165,7 +167,7 @@ export function TimeEntriesTab() {
     } catch (err) {
       reasonToast('Delete failed', err)
     }
-  }
+  })
   const set = (patch: Partial<TimeEntryInput>) => setEditing((e) => (e ? { ...e, ...patch } : e))
   return (
     <Card>
@@ -236,7 +238,7 @@ export function TimeEntriesTab() {
                   <td>{entryStatus(e)}</td>
                   <td className="whitespace-nowrap">
                     <Button size="icon" variant="ghost" aria-label={`Edit entry ${e.description || formatDate(e.entry_date)}`} onClick={() => setEditing(e)}><Pencil aria-hidden="true" className="size-4" /></Button>
-                    <Button size="icon" variant="ghost" disabled={e.billed} aria-label={`Delete entry ${e.description || formatDate(e.entry_date)}`} onClick={() => void remove(e.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>
+                    <Button size="icon" variant="ghost" disabled={e.billed || removing.busy} aria-label={`Delete entry ${e.description || formatDate(e.entry_date)}`} onClick={() => void removing.run(e.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>
                   </td>
                 </tr>
               ))}
@@ -284,14 +286,14 @@ export function DisbursementsTab() {
       setSaving(false)
     }
   }
-  const remove = async (id: string) => {
+  const removing = useOneAtATime(async (id: string) => {
     try {
       await trbApi.deleteDisbursement(id, actor)
       await refreshAll()
     } catch (err) {
       reasonToast('Delete failed', err)
     }
-  }
+  })
   const set = (patch: Partial<DisbursementInput>) => setEditing((d) => (d ? { ...d, ...patch } : d))
   const rows = detail?.disbursements ?? []
   return (
@@ -335,7 +337,7 @@ export function DisbursementsTab() {
                   <td>{d.billed ? 'Billed' : 'WIP'}</td>
                   <td className="whitespace-nowrap">
                     <Button size="sm" variant="ghost" aria-label={`Edit ${d.description}`} onClick={() => open(d)}>Edit</Button>
-                    {d.billed ? null : <Button size="icon" variant="ghost" aria-label={`Delete ${d.description}`} onClick={() => void remove(d.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>}
+                    {d.billed ? null : <Button size="icon" variant="ghost" aria-label={`Delete ${d.description}`} disabled={removing.busy} onClick={() => void removing.run(d.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>}
                   </td>
                 </tr>
               ))}

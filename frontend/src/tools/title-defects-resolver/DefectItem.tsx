@@ -8,6 +8,7 @@ import { tdrApi, type TitleDefect } from './api'
 import { reasonToast } from '../../lib/failToast'
 import { RiskBadge } from './parts'
 import { defectCategory, defectStatusLabel } from './rules'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export function DefectItem({ d, selected, choose }: { d: TitleDefect; selected: boolean; choose: () => void }) {
   return (
@@ -25,7 +26,8 @@ export function DefectItem({ d, selected, choose }: { d: TitleDefect; selected: 
  * would replace it.
  */
 export function DeleteDefect({ d, done, reload, saveWaitingEdit }: { d: TitleDefect; done: () => void; reload: () => Promise<void>; saveWaitingEdit: () => Promise<void> }) {
-  async function remove() {
+  // A double click deletes once, never refused a second time after the first.
+  const removing = useOneAtATime(async () => {
     try {
       await saveWaitingEdit()
       await tdrApi.deleteDefect(d.id)
@@ -35,6 +37,6 @@ export function DeleteDefect({ d, done, reload, saveWaitingEdit }: { d: TitleDef
     } catch (err) {
       reasonToast('Delete failed', err)
     }
-  }
-  return <div><Button variant="outline" onClick={() => void remove()}>Delete defect</Button></div>
+  })
+  return <div><Button variant="outline" disabled={removing.busy} onClick={() => void removing.run()}>Delete defect</Button></div>
 }

@@ -63,3 +63,21 @@ describe('a title defect action with an edit still waiting', () => {
     await vi.waitFor(() => expect(calls).toEqual(['save', 'command', 'reload']))
   })
 })
+
+// A second press while the delete is on its way would be refused after it.
+describe('a title defect deleted by a double click', () => {
+  it('sends one delete and shows no refusal after it', async () => {
+    toast.error.mockClear()
+    toast.success.mockClear()
+    const answers: (() => void)[] = []
+    api.tdrApi.deleteDefect.mockReset().mockImplementation(() => new Promise<void>((resolve) => { answers.push(resolve) }))
+    await act(async () => screen.root.render(createElement(DeleteDefect, { d: defect as never, done: () => {}, reload: async () => {}, saveWaitingEdit: async () => {} })))
+    const button = buttonNamed('Delete defect')
+    await act(async () => { button.click(); button.click() })
+    await vi.waitFor(() => expect(answers).not.toHaveLength(0))
+    await act(async () => { for (const answer of answers) answer() })
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Defect deleted'))
+    expect(api.tdrApi.deleteDefect).toHaveBeenCalledTimes(1)
+    expect(toast.error).not.toHaveBeenCalled()
+  })
+})

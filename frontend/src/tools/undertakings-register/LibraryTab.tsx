@@ -12,6 +12,7 @@ import { entryPath } from './actions'
 import { directionLabel, directionOptions, fromTemplate, newTemplate, proposedCounterparty } from './model'
 import { failToast, urKeys, useUr } from './UrContext'
 import { useReadFailureToast } from '../../lib/useReadFailure'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export default function LibraryTab() {
   const { matterId, detail, actor, refreshDetail, saveWaitingEdit } = useUr()
@@ -23,7 +24,7 @@ export default function LibraryTab() {
   const [editing, setEditing] = useState<UrTemplate | null>(null)
   const [saving, setSaving] = useState(false)
 
-  async function apply(t: UrTemplate) {
+  const applying = useOneAtATime(async (t: UrTemplate) => {
     try {
       await saveWaitingEdit()
       const made = await urApi.createUndertaking(fromTemplate(matterId, t, detail ? proposedCounterparty(detail, true) : null), actor)
@@ -32,9 +33,9 @@ export default function LibraryTab() {
     } catch (err) {
       failToast('Failed to apply template', err)
     }
-  }
+  })
 
-  async function remove(t: UrTemplate) {
+  const removing = useOneAtATime(async (t: UrTemplate) => {
     try {
       await urApi.deleteTemplate(t.id)
       await queryClient.invalidateQueries({ queryKey: urKeys.templates })
@@ -42,7 +43,7 @@ export default function LibraryTab() {
     } catch (err) {
       failToast('Failed to delete template', err)
     }
-  }
+  })
 
   async function save() {
     if (!editing) return
@@ -100,9 +101,9 @@ export default function LibraryTab() {
                 <CardDescription>{t.category} · {directionLabel(t.direction)}{t.is_system ? ' · System' : ''}</CardDescription>
               </CardHeader>
               <CardContent className="flex gap-2">
-                <Button size="sm" onClick={() => void apply(t)}>Apply</Button>
+                <Button size="sm" disabled={applying.busy} onClick={() => void applying.run(t)}>Apply</Button>
                 {!t.is_system && <Button size="sm" variant="outline" onClick={() => setEditing(t)}>Edit</Button>}
-                {!t.is_system && <Button size="sm" variant="outline" aria-label={`Delete ${t.title}`} onClick={() => void remove(t)}>Delete</Button>}
+                {!t.is_system && <Button size="sm" variant="outline" aria-label={`Delete ${t.title}`} disabled={removing.busy} onClick={() => void removing.run(t)}>Delete</Button>}
               </CardContent>
             </Card>
           ))}

@@ -7,30 +7,31 @@ import { useUrActions } from './actions'
 import { newUndertaking, proposedCounterparty } from './model'
 import { UndertakingList } from './UndertakingList'
 import { failToast, useUr } from './UrContext'
+import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export default function UndertakingsTab() {
   const { matterId, detail, actor, refreshDetail, saveWaitingEdit } = useUr()
   const { open, breach } = useUrActions()
   const [direction, setDirection] = useState<Direction>('given')
-  if (!detail) return null
-  const rows = detail.undertakings.filter((u) => u.direction === direction)
-
-  async function add() {
+  const adding = useOneAtATime(async () => {
+    if (!detail) return
     try {
       await saveWaitingEdit()
-      const made = await urApi.createUndertaking({ ...newUndertaking(matterId, direction), counterparty: proposedCounterparty(detail!) }, actor)
+      const made = await urApi.createUndertaking({ ...newUndertaking(matterId, direction), counterparty: proposedCounterparty(detail) }, actor)
       await refreshDetail()
       open(made)
     } catch (err) {
       failToast('Failed to create undertaking', err)
     }
-  }
+  })
+  if (!detail) return null
+  const rows = detail.undertakings.filter((u) => u.direction === direction)
 
   return (
     <div className="space-y-3" data-testid="ur-undertakings">
       <div className="flex items-center justify-between">
         <h2 className="text-xl font-semibold">Undertakings</h2>
-        <Button onClick={() => void add()}>Add undertaking</Button>
+        <Button disabled={adding.busy} onClick={() => void adding.run()}>Add undertaking</Button>
       </div>
       <TabBar items={[{ id: 'given', label: 'Given' }, { id: 'received', label: 'Received' }]} active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-dir" />
       <UndertakingList rows={rows.map((u) => ({ u }))} onOpen={open} onBreach={(u) => void breach(u)} empty="No undertakings recorded yet." />
