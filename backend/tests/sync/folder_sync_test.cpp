@@ -395,6 +395,30 @@ TEST_F(FolderSync, ABackupCopyTheFolderRefusesEndsTheRunWithTheArchiveKept) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 0);
 }
 
+// A failed run tells its reason in its own answer only: the state read
+// afterwards still carries the last run that completed, with no summary and
+// no error, and nothing is announced.
+TEST_F(FolderSync, AFailedRunLeavesTheLastCompletedRunAsTheState) {
+    sync_to_folder(*state_, folder_.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         (dir_.path() / "exports").string());
+    const json done = ok("trigger_sync");
+    ASSERT_FALSE(done["last_synced_at"].is_null());
+    ASSERT_EQ(a_heard_.size(), 1u);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.remote_backup_enabled', json('true')) "
+         "WHERE id = 'default'");
+    std::ofstream(folder_ / "qbr-backups") << "a file where the folder would go";
+    EXPECT_EQ(fail("trigger_sync").rfind("IO error: ", 0), 0u);
+    EXPECT_EQ(a_heard_.size(), 1u);
+
+    const json after = ok("get_sync_state");
+    EXPECT_EQ(after["last_synced_at"], done["last_synced_at"]);
+    EXPECT_TRUE(after["error_message"].is_null());
+    EXPECT_TRUE(after["last_import_summary"].is_null());
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), done["last_synced_at"].get<std::string>());
+}
+
 TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
     const fs::path drive = dir_.path() / "OneDrive - Firm";
     fs::create_directories(drive);
