@@ -201,12 +201,18 @@ TEST_F(FolderSync, EntriesStayPendingUntilTheyReachAFolder) {
     cloud_sync_on();
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
          "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
-    // No folder and no Microsoft 365: nowhere to go, and the run says so.
-    EXPECT_EQ(fail("trigger_sync"),
-              "Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. 1 change stays in "
-              "the outbox.");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
-    EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+    // No folder (none set, or only spaces) and no Microsoft 365: nowhere to
+    // go, and the run says so.
+    for (const char* folder : {"", " \t "}) {
+        SCOPED_TRACE(std::string("folder \"") + folder + "\"");
+        if (*folder) sync_to_folder(*state_, folder);
+        EXPECT_EQ(fail("trigger_sync"),
+                  "Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. 1 change stays "
+                  "in the outbox.");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
+        EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+    }
+    EXPECT_FALSE(fs::exists(" \t "));
 
     // A folder that cannot be written (a file stands in its way).
     put_file("blocked", "not a folder");
