@@ -16,7 +16,7 @@
 // matter with the reason.
 import { execFile } from 'node:child_process'
 import { createServer } from 'node:http'
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { promisify } from 'node:util'
 import { axeViolations } from './support/axe.mjs'
@@ -164,6 +164,42 @@ await h.main(async () => {
     await h.toast(`Sync complete — ${n} data file${n === 1 ? '' : 's'} pushed`).waitFor()
     if (!existsSync(path.join(folder, 'qbr-data'))) throw new Error('nothing written to the folder')
     await page.getByText(/^Last synced: /).waitFor()
+    return true
+  })
+
+  await h.step('a run that stops after sending its changes says why, and on both layouts the status no longer counts them pending', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const backup = async (on) => {
+      const settings = await stored()
+      const saved = await h.invoke('save_settings', { settings: { ...settings, sync: { ...settings.sync, remote_backup_enabled: on } } })
+      if (!saved.ok) throw new Error(`save_settings: ${saved.error}`)
+    }
+    // The backup copy has nowhere to go: a file lies where its folder would.
+    const blocker = path.join(folder, 'qbr-backups')
+    writeFileSync(blocker, 'a file where the folder would go')
+    try {
+      await backup(true)
+      for (const [width, card, button, status] of [[1280, mirrorCard, 'Sync now', 'sync-status'], [390, page.getByTestId('mobile-sync-card'), 'Pull now', 'mobile-sync-status']]) {
+        const m = await h.invoke('create_matter', { input: { title: `Purchase of ${width} Mill Lane`, profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: [] } })
+        if (!m.ok) throw new Error(`create_matter: ${m.error}`)
+        await page.setViewportSize({ width, height: 844 })
+        await page.reload()
+        const pending = card.getByText(/^\d+ pending$/)
+        await pending.waitFor()
+        await card.getByRole('button', { name: button }).click()
+        const { description } = await h.toastWords('Sync failed')
+        if (!description.startsWith('IO error: ')) throw new Error(`the failure at ${width} px reads "${description}"`)
+        await card.getByTestId(status).filter({ hasText: 'Up to date' }).waitFor()
+        if (await pending.count()) throw new Error(`still shown at ${width} px: ${await pending.innerText()}`)
+      }
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+      await backup(false)
+      rmSync(blocker, { force: true })
+      // The settings saves wait in the outbox: sent, so the steps after find it empty.
+      const flushed = await h.invoke('trigger_sync', {})
+      if (!flushed.ok) throw new Error(`trigger_sync: ${flushed.error}`)
+    }
     return true
   })
 

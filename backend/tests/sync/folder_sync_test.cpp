@@ -201,12 +201,18 @@ TEST_F(FolderSync, EntriesStayPendingUntilTheyReachAFolder) {
     cloud_sync_on();
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
          "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
-    // No folder and no Microsoft 365: nowhere to go, and the run says so.
-    EXPECT_EQ(fail("trigger_sync"),
-              "Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. 1 change stays in "
-              "the outbox.");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
-    EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+    // No folder (none set, or only spaces) and no Microsoft 365: nowhere to
+    // go, and the run says so.
+    for (const char* folder : {"", " \t "}) {
+        SCOPED_TRACE(std::string("folder \"") + folder + "\"");
+        if (*folder) sync_to_folder(*state_, folder);
+        EXPECT_EQ(fail("trigger_sync"),
+                  "Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. 1 change stays "
+                  "in the outbox.");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
+        EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+    }
+    EXPECT_FALSE(fs::exists(" \t "));
 
     // A folder that cannot be written (a file stands in its way).
     put_file("blocked", "not a folder");
@@ -393,6 +399,30 @@ TEST_F(FolderSync, ABackupCopyTheFolderRefusesEndsTheRunWithTheArchiveKept) {
     ASSERT_EQ(count("SELECT COUNT(*) FROM remote_backup_log"), 1);
     EXPECT_TRUE(fs::is_regular_file(text("SELECT json_extract(detail_json, '$.local_backup_path') FROM remote_backup_log")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), 0);
+}
+
+// A failed run tells its reason in its own answer only: the state read
+// afterwards still carries the last run that completed, with no summary and
+// no error, and nothing is announced.
+TEST_F(FolderSync, AFailedRunLeavesTheLastCompletedRunAsTheState) {
+    sync_to_folder(*state_, folder_.string());
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         (dir_.path() / "exports").string());
+    const json done = ok("trigger_sync");
+    ASSERT_FALSE(done["last_synced_at"].is_null());
+    ASSERT_EQ(a_heard_.size(), 1u);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.remote_backup_enabled', json('true')) "
+         "WHERE id = 'default'");
+    std::ofstream(folder_ / "qbr-backups") << "a file where the folder would go";
+    EXPECT_EQ(fail("trigger_sync").rfind("IO error: ", 0), 0u);
+    EXPECT_EQ(a_heard_.size(), 1u);
+
+    const json after = ok("get_sync_state");
+    EXPECT_EQ(after["last_synced_at"], done["last_synced_at"]);
+    EXPECT_TRUE(after["error_message"].is_null());
+    EXPECT_TRUE(after["last_import_summary"].is_null());
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'last_synced_at'"), done["last_synced_at"].get<std::string>());
 }
 
 TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {

@@ -154,6 +154,9 @@ export function CloudSyncTab() {
       toastSyncSkipped(answer)
     } catch (err) {
       failToast('Sync failed', err)
+      // A run that stops part-way keeps what it delivered: the status is read
+      // again so the changes it sent are no longer counted as pending.
+      void queryClient.invalidateQueries({ queryKey: ['sync-state'] })
     } finally {
       setSyncing(false)
     }
@@ -480,6 +483,7 @@ export function MobileSyncCard() {
       toastSyncSkipped(answer)
     } catch (err) {
       failToast('Sync failed', err)
+      void queryClient.invalidateQueries({ queryKey: ['sync-state'] })
     } finally {
       setPulling(false)
     }
