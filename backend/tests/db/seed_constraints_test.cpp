@@ -647,6 +647,118 @@ TEST(DbSeed, TheFormsCatalogueHoldsItsSixteenFormsAsSeeded) {
     }
 }
 
+// Each form's built-in layout, line by line as it prints, and the placeholders
+// its map and detected list name, in their stored order.
+TEST(DbSeed, EachFormsLayoutHoldsItsLinesAndPlaceholdersAsSeeded) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    struct Layout {
+        std::string code;
+        std::vector<std::string> lines;
+        std::string keys;  // the placeholders' keys in stored order, by spaces
+    };
+    const std::vector<Layout> expected = {
+        {"SD1",
+         {"Stamp Duty Return (SD1)", "Vendor: {{vendor_name}}", "Purchaser: {{client_name}}",
+          "Property: {{property_address}}", "Consideration: {{purchase_price}}", "Matter ref: {{matter_reference}}",
+          "Date: {{date}}", "Firm: {{firm_name}}"},
+         "client_name property_address matter_reference purchase_price vendor_name firm_name date"},
+        {"LR_17_3",
+         {"LR Form 17 \xE2\x80\x94 Transfer (demo)", "Transferor: {{vendor_name}}", "Transferee: {{client_name}}",
+          "Property: {{property_address}}", "Folio: {{folio_number}}", "Matter: {{matter_reference}}",
+          "Date: {{date}}", "{{firm_name}}"},
+         "client_name vendor_name property_address matter_reference folio_number firm_name date"},
+        {"ENGAGEMENT",
+         {"Notice of Engagement of Solicitor", "Client: {{client_name}}", "Property: {{property_address}}",
+          "Matter: {{matter_reference}}", "Solicitor: {{solicitor_name}}", "Firm: {{firm_name}}", "Date: {{date}}"},
+         "client_name property_address matter_reference solicitor_name firm_name date"},
+        {"CA24",
+         {"CA24 \xE2\x80\x94 Inland Revenue Affidavit (demo)", "Deceased: {{deceased_name}}",
+          "Executor: {{client_name}}", "Estate address: {{property_address}}", "Matter: {{matter_reference}}",
+          "Date: {{date}}", "{{firm_name}}"},
+         "client_name deceased_name property_address matter_reference firm_name date"},
+        {"CIVIL_BILL",
+         {"Civil Bill \xE2\x80\x94 Cover Sheet (demo)", "Plaintiff: {{client_name}}",
+          "Defendant: {{defendant_name}}", "Relief sought: {{matter_title}}", "Matter ref: {{matter_reference}}",
+          "Date: {{date}}", "Solicitor: {{solicitor_name}}", "{{firm_name}}"},
+         "client_name defendant_name matter_title matter_reference solicitor_name firm_name date"},
+        {"AFFIDAVIT",
+         {"General Affidavit (demo)", "Deponent: {{client_name}}", "Address: {{property_address}}",
+          "Matter: {{matter_reference}} \xE2\x80\x94 {{matter_title}}", "Sworn before me on {{date}}",
+          "{{firm_name}}", "Solicitor: {{solicitor_name}}"},
+         "client_name property_address matter_reference matter_title firm_name solicitor_name date"},
+        {"LR_FORM_3",
+         {"LR Form 3 \xE2\x80\x94 Charge (demo)", "Chargor: {{client_name}}", "Property: {{property_address}}",
+          "Folio: {{folio_number}}", "Lender: {{lender_name}}", "Matter: {{matter_reference}}", "Date: {{date}}",
+          "{{firm_name}}"},
+         "client_name property_address folio_number lender_name matter_reference firm_name date"},
+        {"LR_FORM_2",
+         {"LR Form 2 \xE2\x80\x94 Discharge (demo)", "Borrower: {{client_name}}", "Property: {{property_address}}",
+          "Folio: {{folio_number}}", "Lender: {{lender_name}}", "Matter: {{matter_reference}}",
+          "Completion: {{completion_date}}", "{{firm_name}}"},
+         "client_name property_address folio_number lender_name matter_reference completion_date firm_name"},
+        {"IT38",
+         {"IT38 \xE2\x80\x94 Capital Acquisitions Tax Return (demo)", "Disponer / deceased: {{deceased_name}}",
+          "Beneficiary: {{client_name}}", "Property: {{property_address}}", "Value: {{purchase_price}}",
+          "Matter: {{matter_reference}}", "Date: {{date}}", "{{firm_name}}"},
+         "deceased_name client_name property_address purchase_price matter_reference firm_name date"},
+        {"OATH_EXECUTOR",
+         {"Oath of Executor (demo)", "Deceased: {{deceased_name}}", "Executor: {{client_name}}",
+          "Estate property: {{property_address}}", "Matter: {{matter_reference}}", "Sworn {{date}}", "{{firm_name}}",
+          "Solicitor: {{solicitor_name}}"},
+         "deceased_name client_name property_address matter_reference firm_name solicitor_name date"},
+        {"PROBATE_FORM1",
+         {"Form 1 \xE2\x80\x94 Grant of Probate (demo)", "Deceased: {{deceased_name}}", "Applicant: {{client_name}}",
+          "Last address: {{property_address}}", "Estate value: {{purchase_price}}", "Matter: {{matter_reference}}",
+          "Date: {{date}}", "{{firm_name}}"},
+         "deceased_name client_name property_address purchase_price matter_reference firm_name date"},
+        {"RTB_NOTICE",
+         {"Notice of Tenancy \xE2\x80\x94 RTB (demo)", "Landlord: {{client_name}}", "Property: {{property_address}}",
+          "Rent: {{purchase_price}}", "Matter: {{matter_reference}}", "Commencement: {{completion_date}}",
+          "Date: {{date}}", "{{firm_name}}"},
+         "client_name property_address purchase_price matter_reference completion_date firm_name date"},
+        {"RTB_TERMINATION",
+         {"Notice of Termination (demo)", "Landlord: {{client_name}}", "Tenant: {{vendor_name}}",
+          "Dwelling: {{property_address}}", "Termination date: {{completion_date}}", "Matter: {{matter_reference}}",
+          "Date: {{date}}", "{{firm_name}}"},
+         "client_name vendor_name property_address completion_date matter_reference firm_name date"},
+        {"RTB_RENT_REVIEW",
+         {"Rent Review Notice (demo)", "Landlord: {{client_name}}", "Property: {{property_address}}",
+          "Current rent: {{purchase_price}}", "Review date: {{completion_date}}", "Matter: {{matter_reference}}",
+          "Date: {{date}}", "{{firm_name}}"},
+         "client_name property_address purchase_price completion_date matter_reference firm_name date"},
+        {"RTB_HAP",
+         {"HAP Landlord Notification (demo)", "Landlord: {{client_name}}", "Dwelling: {{property_address}}",
+          "Local authority reference: {{matter_reference}}", "Effective date: {{completion_date}}", "Date: {{date}}",
+          "{{firm_name}}"},
+         "client_name property_address matter_reference completion_date firm_name date"},
+        {"RTB_REGISTRATION",
+         {"RTB Registration Summary (demo)", "Registrant: {{client_name}}", "Property: {{property_address}}",
+          "Tenancy start: {{completion_date}}", "Matter: {{matter_reference}}", "Solicitor: {{solicitor_name}}",
+          "{{firm_name}}", "Date: {{date}}"},
+         "client_name property_address completion_date matter_reference solicitor_name firm_name date"},
+    };
+    struct Form {
+        std::string code, lines, map;
+    };
+    auto forms = c->query_all<Form>(
+        "SELECT short_code, bundled_body_json, placeholder_map_json FROM official_forms ORDER BY rowid",
+        [](const Row& r) { return Form{r.text(0), r.text(1), r.text(2)}; });
+    ASSERT_TRUE(forms.ok());
+    ASSERT_EQ(forms->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Form& f = (*forms)[i];
+        ASSERT_EQ(f.code, expected[i].code);
+        EXPECT_EQ(nlohmann::json::parse(f.lines).get<std::vector<std::string>>(), expected[i].lines) << f.code;
+        std::string keys;
+        const auto map = nlohmann::ordered_json::parse(f.map);
+        for (const auto& [token, mapping] : map.items())
+            keys += (keys.empty() ? "" : " ") + token.substr(2, token.size() - 4);
+        EXPECT_EQ(keys, expected[i].keys) << f.code;
+    }
+}
+
 // What fills each form's placeholders: most from the field of their own name
 // with nothing in its place when that field is empty; the few below from
 // another field of the matter, or with a word of their own to print instead.

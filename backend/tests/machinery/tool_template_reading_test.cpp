@@ -298,5 +298,27 @@ TEST_F(ToolTemplateReading, PlaceholderMapsAndDetectedListsOfALetterTemplate) {
     }
 }
 
+// Every tool's save of a placeholder map takes a mapping as its three values
+// and stores it in the object form; a mapping of two values is refused with
+// the map left as it was.
+TEST_F(ToolTemplateReading, EachToolsPlaceholderMapTakesAMappingAsItsThreeValues) {
+    for (const std::string prefix : {"wd", "fls", "lmud", "lng", "sda", "tdr", "aft"}) {
+        SCOPED_TRACE(prefix);
+        const std::string table = prefix + "_templates";
+        const std::string id = text("SELECT id FROM " + table + " WHERE deleted_at IS NULL ORDER BY sort_order, id LIMIT 1");
+        ASSERT_FALSE(id.empty());
+        const std::string stored = "SELECT placeholder_map_json FROM " + table + " WHERE id = ?1";
+        const auto before = text(stored, id);
+        const std::string refused = fail(prefix + "_save_placeholder_map",
+                                         {{"templateId", id}, {"map", {{"[A]", json::array({"client_name", ""})}}}});
+        EXPECT_NE(refused.find("invalid length 2, expected struct PlaceholderMapping with 3 elements"), std::string::npos)
+            << refused;
+        EXPECT_EQ(text(stored, id), before);
+        ok(prefix + "_save_placeholder_map",
+           {{"templateId", id}, {"map", {{"[A]", json::array({"client_name", "x", "upper"})}}}});
+        EXPECT_EQ(text(stored, id), R"({"[A]":{"field_key":"client_name","fallback":"x","format":"upper"}})");
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

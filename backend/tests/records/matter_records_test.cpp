@@ -454,6 +454,20 @@ TEST(MatterRecords, DetectedPlaceholders) {
         {"[] x", "trailing characters at line 1 column 4"},
         {"[[\"a\",\"b\",null,1],]", "trailing comma at line 1 column 19"},
         {"[[\"a\",\"b\",null,1,]]", "trailing comma at line 1 column 18"},
+        // Faults of the text itself, and values of the wrong kind inside it.
+        {"[", "EOF while parsing a list at line 1 column 1"},
+        {R"([{"raw_token":"t")", "EOF while parsing an object at line 1 column 17"},
+        {R"([["a","b",null,1] ["a","b",null,1]])", "expected `,` or `]` at line 1 column 19"},
+        {R"([{"raw_token":"t" "normalised_key":"a"}])", "expected `,` or `}` at line 1 column 19"},
+        {R"([{"raw_token" "t"}])", "expected `:` at line 1 column 15"},
+        {R"([{1:"t"}])", "key must be a string at line 1 column 3"},
+        {"[,]", "expected value at line 1 column 2"},
+        {"{}", "invalid type: map, expected a sequence at line 1 column 0"},
+        {R"(["{{a}}"])", "invalid type: string \"{{a}}\", expected struct DetectedPlaceholder at line 1 column 8"},
+        {R"([{"raw_token":5}])", "invalid type: integer `5`, expected a string at line 1 column 15"},
+        {R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":7,"confidence":1}])",
+         "invalid type: integer `7`, expected a string at line 1 column 59"},
+        {R"([{"Raw_Token":"t","raw_token":"t","normalised_key":"a","confidence":1}])", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -301,6 +301,32 @@ TEST(PraDetail, EdgeCases) {
         {"application element scalar",
          [] { json d = detail_obj(); d["applications"] = json::array({"x"}); return d; }(),
          "invalid type: string \"x\", expected struct ApplicationWithParties"},
+        {"detail as text", json("detail"), "invalid type: string \"detail\", expected struct MatterDetail"},
+        {"array form's matter not an object",
+         json::array({5, json::array(), json::array(), json::array(), json::array()}),
+         "invalid type: integer `5`, expected struct Matter"},
+        {"status object without a member", with_matter([](json& m) { m["status"] = json::object(); }),
+         "invalid value: map, expected map with a single key"},
+        {"sync object without a member", with_matter([](json& m) { m["sync_status"] = json::object(); }),
+         "invalid value: map, expected map with a single key"},
+        {"tenure null", with_property([](json& p) { p["tenure"] = nullptr; }),
+         "invalid type: null, expected string or map"},
+        {"tenure object", with_property([](json& p) { p["tenure"] = {{"leasehold", nullptr}}; }), ""},
+        {"lr17_category unknown", with_application([](json& a) { a["lr17_category"] = "Charge"; }),
+         "unknown variant `Charge`, expected one of `transfer`, `charge`, `discharge`, `transmission`, `lease`, "
+         "`sub_charge`, `note_of_charge`, `change_of_name`, `easement`, `other_entry`"},
+        {"form_type null", with_application([](json& a) { a["form_type"] = nullptr; }),
+         "invalid type: null, expected string or map"},
+        {"application array of three", with_lists([](json& d) {
+             d["applications"] = json::array({json::array({application_obj(), json::array(), 1})});
+         }), "invalid length 3, expected fewer elements in array"},
+        {"application as array of its record and parties", with_lists([](json& d) {
+             d["applications"] = json::array({json::array({application_obj(), json::array()})});
+         }), ""},
+        {"parties null", with_lists([](json& d) {
+             d["applications"] = json::array({{{"application", application_obj()}, {"parties", nullptr}}});
+         }), "invalid type: null, expected a sequence"},
+        {"form_data any value", with_application([](json& a) { a["form_data"] = json::array({1, "two"}); }), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.detail), c.expected) << c.name;
 }
