@@ -6,6 +6,7 @@
 
 #include "searches_due_diligence/sdd_fixture.hpp"
 #include "base/file_names.hpp"
+#include "modules/searches_due_diligence/db/attachments_store.hpp"
 
 namespace tbtest {
 namespace {
@@ -303,6 +304,26 @@ TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]["id"], a["id"]);
     EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", "nope"}}), json::array());
+}
+
+// The name an attachment is listed under: the picked path's last part, or
+// "attachment" where that part is no name or is not text the list can show.
+TEST(SddAttachmentNames, TheLastPartOfThePathOrAttachment) {
+    struct Case {
+        std::string path;
+        std::string name;
+    } cases[] = {
+        {"/picked/Folio DN1.pdf", "Folio DN1.pdf"},
+        {"C:\\Scans\\Map.pdf", "Map.pdf"},
+        {"Certificate.pdf", "Certificate.pdf"},
+        {"/picked/Caoimhín.pdf", "Caoimhín.pdf"},
+        {"/nowhere/..", "attachment"},
+        {"/picked/", "attachment"},
+        {"", "attachment"},
+        {"/picked/\xff\xfe.pdf", "attachment"},
+        {"/picked/Ca\xc3.pdf", "attachment"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tb::sdd::attachment_file_name(c.path), c.name) << c.path;
 }
 
 // An attachment keeps its first time as its last; a removed matter takes none.

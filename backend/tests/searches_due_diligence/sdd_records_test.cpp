@@ -86,6 +86,8 @@ TEST(SddRecords, ReadingRulesOfTheDocumentAndItsParts) {
         {"finding lacks title and date", [](json& d) { d["findings"] = {{{"id", "f"}, {"search_key", "k"}, {"description", ""}, {"risk", "Red"}, {"status", "open"}}}; },
          "unknown variant `Red`, expected one of `green`, `amber`, `red`"},
         {"finding list of numbers", [](json& d) { d["findings"] = {5}; }, "invalid type: integer `5`, expected struct Finding"},
+        {"document as a text", [](json& d) { d = "x"; }, "invalid type: string \"x\", expected struct SddDetail"},
+        {"document as null", [](json& d) { d = nullptr; }, "invalid type: null, expected struct SddDetail"},
     };
     for (const auto& c : cases) {
         json d = doc;
