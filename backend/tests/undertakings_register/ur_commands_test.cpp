@@ -1278,7 +1278,10 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
     foxtrot["chase_required"] = true;
     create(foxtrot);
     create(undertaking("Golf", "fulfilled", "2026-03-02"));
-    create(undertaking("Hotel", "draft", std::nullopt, second));
+    json hotel = undertaking("Hotel", "draft", std::nullopt, second);
+    hotel["category"] = "searches";
+    hotel["direction"] = "received";
+    create(hotel);
     const json gone = create(undertaking("India", "active", "2026-02-01"));
     ok("ur_delete_undertaking", {{"undertakingId", gone["id"]}});
     const std::string closed = new_matter("Closed", "M-3");
@@ -1303,6 +1306,15 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
         {"due after", {{"due_after", "2026-03-08"}}, {"Echo", "Foxtrot"}},
         {"chase required", {{"chase_required", true}}, {"Foxtrot"}},
         {"client name", {{"search", "ab"}}, {"Hotel"}},
+        {"category", {{"category", "searches"}}, {"Hotel"}},
+        {"empty category", {{"category", ""}}, {}},
+        {"direction", {{"direction", "received"}}, {"Hotel"}},
+        {"a matter's profile", {{"profile_id", "profile-master"}},
+         {"Bravo", "Charlie", "Delta", "Alpha", "Golf", "Echo", "Foxtrot"}},
+        {"a blank profile", {{"profile_id", "  "}}, all},
+        {"a profile compared as sent", {{"profile_id", " profile-master"}}, {}},
+        {"filters together", {{"statuses", {"active", "fulfilled"}}, {"due_after", "2026-03-01"}, {"search", "F"}},
+         {"Golf", "Foxtrot"}},
     };
     for (const auto& c : cases) {
         Titles got;
