@@ -1122,6 +1122,34 @@ TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertak
     EXPECT_EQ(detail()["meta"]["notes"], nullptr);
 }
 
+// A matter's versions list newest first, an empty label as sent, never
+// another matter's; one taken off the list can no longer be restored, as
+// one that was never saved cannot.
+TEST_F(UrCommands, VersionsListNewestFirstForTheirMatterAndOneOffTheListIsNotRestored) {
+    create(undertaking("Keys"));
+    const std::string other = new_matter("Other matter", "KB-2");
+    const json first = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    ok("ur_save_version", {{"matterId", other}, {"label", "Theirs"}});
+    const json second = ok("ur_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    EXPECT_EQ(second["label"], "");
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({second, first}));
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", "no-such-matter"}}), json::array());
+
+    exec("UPDATE ur_versions SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({second}));
+    const json undertakings = detail()["undertakings"];
+    const std::string written = "SELECT (SELECT COUNT(*) FROM ur_matter_meta) || '/' || (SELECT COUNT(*) FROM ur_audit_log)";
+    const std::string before = text(written);
+    const std::int64_t version = matter_version();
+    const std::string gone = fail("ur_restore_version", {{"versionId", first["id"]}});
+    const std::string never = fail("ur_restore_version", {{"versionId", "no-such-version"}});
+    EXPECT_NE(gone, "");
+    EXPECT_EQ(gone, never);
+    EXPECT_EQ(text(written), before) << "no document written, no undertaking audited";
+    EXPECT_EQ(detail()["undertakings"], undertakings);
+    EXPECT_EQ(matter_version(), version);
+}
+
 // A restore adds and overwrites what the snapshot holds, each undertaking
 // audited with no one acting; it never removes one, and a snapshot that does
 // not read changes nothing.
