@@ -621,6 +621,30 @@ TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(text("SELECT default_mode || sync_version || updated_at FROM ur_settings"), before);
 }
 
+// With the settings row gone, the first save makes it again from the ten
+// values sent, stamped now, at its first version.
+TEST_F(UrCommands, ASaveWithNoSettingsRowStoredMakesItFromTheValuesSent) {
+    state_->set_session(tb::Session{"profile-master", true});
+    json s = ok("ur_get_settings");
+    exec("DELETE FROM ur_settings");
+    s["default_mode"] = "full";
+    s["restrict_register_by_profile"] = false;
+    s["disclaimer_text"] = "Ours";
+    s["cover_letter_template"] = "Enclosed, {{date}}";
+    s["export_folder_path"] = "";
+    s["updated_at"] = "2001-01-01T00:00:00Z";
+    const json saved = ok("ur_save_settings", {{"settings", s}});
+    EXPECT_EQ(text("SELECT id || '/' || default_mode || '/' || restrict_register_by_profile || '/' || disclaimer_text || "
+                   "'/' || cover_letter_template || '/' || quote(export_folder_path) || '/' || sync_version FROM "
+                   "ur_settings"),
+              "default/full/0/Ours/Enclosed, {{date}}/''/1");
+    EXPECT_GT(saved["updated_at"].get<std::string>(), "2001-01-01T00:00:00Z");
+    json sent = s;
+    sent["updated_at"] = saved["updated_at"];
+    EXPECT_EQ(saved, sent);
+    EXPECT_EQ(ok("ur_get_settings"), saved);
+}
+
 // The restriction decides whose undertakings a solicitor sees: only the
 // master lifts or sets it; any other change a solicitor saves goes through.
 TEST_F(UrCommands, OnlyTheMasterLiftsOrSetsTheRegistersRestriction) {
