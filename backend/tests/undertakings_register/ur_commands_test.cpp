@@ -1244,6 +1244,13 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     json stats = ok("ur_get_register_stats", {{"viewerIsMaster", true}});
     EXPECT_EQ(stats["total"], 1);
     EXPECT_EQ(stats["due_this_week"], 1);
+    const auto calendar_titles = [&] {
+        std::vector<std::string> titles;
+        for (const json& e : ok("ur_list_calendar", {{"filter", {{"include_reminders", false}}}, {"viewerIsMaster", true}}))
+            titles.push_back(e["undertaking"]["title"]);
+        return titles;
+    };
+    EXPECT_EQ(calendar_titles(), std::vector<std::string>{"Mine due"});
     state_->set_session(tb::Session{"profile-master", true});
     json everything = ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}});
     ASSERT_EQ(everything.size(), 2u);
@@ -1256,6 +1263,11 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     EXPECT_EQ(cal[0]["event_kind"], "due");
     state_->set_session(tb::Session{});
     EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}}).size(), 0u);
+    // Signed out, nothing is shown or counted, and that is no error.
+    EXPECT_EQ(calendar_titles(), std::vector<std::string>{});
+    EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", true}}),
+              (json{{"total", 0}, {"active", 0}, {"pending_fulfilment", 0}, {"overdue", 0}, {"due_this_week", 0},
+                    {"fulfilled", 0}, {"breached", 0}, {"chase_required", 0}}));
     // The viewer's claim is read for nothing, but a call without it is refused by name.
     for (const auto& [command, args] : {std::pair<std::string, json>{"ur_list_register", {{"filter", all_filter}}},
                                         {"ur_get_register_stats", {{"viewerProfileId", solicitor}}},
