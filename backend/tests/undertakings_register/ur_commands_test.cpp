@@ -621,6 +621,30 @@ TEST_F(UrCommands, TheSettingsSaveStoresWhatWasSentAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(text("SELECT default_mode || sync_version || updated_at FROM ur_settings"), before);
 }
 
+// With the settings row gone, the first save makes it again from the ten
+// values sent, stamped now, at its first version.
+TEST_F(UrCommands, ASaveWithNoSettingsRowStoredMakesItFromTheValuesSent) {
+    state_->set_session(tb::Session{"profile-master", true});
+    json s = ok("ur_get_settings");
+    exec("DELETE FROM ur_settings");
+    s["default_mode"] = "full";
+    s["restrict_register_by_profile"] = false;
+    s["disclaimer_text"] = "Ours";
+    s["cover_letter_template"] = "Enclosed, {{date}}";
+    s["export_folder_path"] = "";
+    s["updated_at"] = "2001-01-01T00:00:00Z";
+    const json saved = ok("ur_save_settings", {{"settings", s}});
+    EXPECT_EQ(text("SELECT id || '/' || default_mode || '/' || restrict_register_by_profile || '/' || disclaimer_text || "
+                   "'/' || cover_letter_template || '/' || quote(export_folder_path) || '/' || sync_version FROM "
+                   "ur_settings"),
+              "default/full/0/Ours/Enclosed, {{date}}/''/1");
+    EXPECT_GT(saved["updated_at"].get<std::string>(), "2001-01-01T00:00:00Z");
+    json sent = s;
+    sent["updated_at"] = saved["updated_at"];
+    EXPECT_EQ(saved, sent);
+    EXPECT_EQ(ok("ur_get_settings"), saved);
+}
+
 // The restriction decides whose undertakings a solicitor sees: only the
 // master lifts or sets it; any other change a solicitor saves goes through.
 TEST_F(UrCommands, OnlyTheMasterLiftsOrSetsTheRegistersRestriction) {
@@ -1122,6 +1146,34 @@ TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertak
     EXPECT_EQ(detail()["meta"]["notes"], nullptr);
 }
 
+// A matter's versions list newest first, an empty label as sent, never
+// another matter's; one taken off the list can no longer be restored, as
+// one that was never saved cannot.
+TEST_F(UrCommands, VersionsListNewestFirstForTheirMatterAndOneOffTheListIsNotRestored) {
+    create(undertaking("Keys"));
+    const std::string other = new_matter("Other matter", "KB-2");
+    const json first = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    ok("ur_save_version", {{"matterId", other}, {"label", "Theirs"}});
+    const json second = ok("ur_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    EXPECT_EQ(second["label"], "");
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({second, first}));
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", "no-such-matter"}}), json::array());
+
+    exec("UPDATE ur_versions SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({second}));
+    const json undertakings = detail()["undertakings"];
+    const std::string written = "SELECT (SELECT COUNT(*) FROM ur_matter_meta) || '/' || (SELECT COUNT(*) FROM ur_audit_log)";
+    const std::string before = text(written);
+    const std::int64_t version = matter_version();
+    const std::string gone = fail("ur_restore_version", {{"versionId", first["id"]}});
+    const std::string never = fail("ur_restore_version", {{"versionId", "no-such-version"}});
+    EXPECT_NE(gone, "");
+    EXPECT_EQ(gone, never);
+    EXPECT_EQ(text(written), before) << "no document written, no undertaking audited";
+    EXPECT_EQ(detail()["undertakings"], undertakings);
+    EXPECT_EQ(matter_version(), version);
+}
+
 // A restore adds and overwrites what the snapshot holds, each undertaking
 // audited with no one acting; it never removes one, and a snapshot that does
 // not read changes nothing.
@@ -1192,6 +1244,13 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     json stats = ok("ur_get_register_stats", {{"viewerIsMaster", true}});
     EXPECT_EQ(stats["total"], 1);
     EXPECT_EQ(stats["due_this_week"], 1);
+    const auto calendar_titles = [&] {
+        std::vector<std::string> titles;
+        for (const json& e : ok("ur_list_calendar", {{"filter", {{"include_reminders", false}}}, {"viewerIsMaster", true}}))
+            titles.push_back(e["undertaking"]["title"]);
+        return titles;
+    };
+    EXPECT_EQ(calendar_titles(), std::vector<std::string>{"Mine due"});
     state_->set_session(tb::Session{"profile-master", true});
     json everything = ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}});
     ASSERT_EQ(everything.size(), 2u);
@@ -1204,6 +1263,11 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     EXPECT_EQ(cal[0]["event_kind"], "due");
     state_->set_session(tb::Session{});
     EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}}).size(), 0u);
+    // Signed out, nothing is shown or counted, and that is no error.
+    EXPECT_EQ(calendar_titles(), std::vector<std::string>{});
+    EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", true}}),
+              (json{{"total", 0}, {"active", 0}, {"pending_fulfilment", 0}, {"overdue", 0}, {"due_this_week", 0},
+                    {"fulfilled", 0}, {"breached", 0}, {"chase_required", 0}}));
     // The viewer's claim is read for nothing, but a call without it is refused by name.
     for (const auto& [command, args] : {std::pair<std::string, json>{"ur_list_register", {{"filter", all_filter}}},
                                         {"ur_get_register_stats", {{"viewerProfileId", solicitor}}},
@@ -1283,7 +1347,10 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
     foxtrot["chase_required"] = true;
     create(foxtrot);
     create(undertaking("Golf", "fulfilled", "2026-03-02"));
-    create(undertaking("Hotel", "draft", std::nullopt, second));
+    json hotel = undertaking("Hotel", "draft", std::nullopt, second);
+    hotel["category"] = "searches";
+    hotel["direction"] = "received";
+    create(hotel);
     const json gone = create(undertaking("India", "active", "2026-02-01"));
     ok("ur_delete_undertaking", {{"undertakingId", gone["id"]}});
     const std::string closed = new_matter("Closed", "M-3");
@@ -1308,6 +1375,15 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
         {"due after", {{"due_after", "2026-03-08"}}, {"Echo", "Foxtrot"}},
         {"chase required", {{"chase_required", true}}, {"Foxtrot"}},
         {"client name", {{"search", "ab"}}, {"Hotel"}},
+        {"category", {{"category", "searches"}}, {"Hotel"}},
+        {"empty category", {{"category", ""}}, {}},
+        {"direction", {{"direction", "received"}}, {"Hotel"}},
+        {"a matter's profile", {{"profile_id", "profile-master"}},
+         {"Bravo", "Charlie", "Delta", "Alpha", "Golf", "Echo", "Foxtrot"}},
+        {"a blank profile", {{"profile_id", "  "}}, all},
+        {"a profile compared as sent", {{"profile_id", " profile-master"}}, {}},
+        {"filters together", {{"statuses", {"active", "fulfilled"}}, {"due_after", "2026-03-01"}, {"search", "F"}},
+         {"Golf", "Foxtrot"}},
     };
     for (const auto& c : cases) {
         Titles got;

@@ -22,9 +22,11 @@ export interface SettingsPageUnderTest {
   settings: Record<string, unknown>
   /** The auto-attach switch the save test turns on. */
   autoAttach: () => HTMLButtonElement
+  /** What that switch's click changes, where the page's switch is another one. */
+  switched?: Record<string, unknown>
 }
 
-export function settingsPageCases({ screen, page, bridge, heading, shows, settings, autoAttach }: SettingsPageUnderTest) {
+export function settingsPageCases({ screen, page, bridge, heading, shows, settings, autoAttach, switched = { auto_attach_to_new_matters: true } }: SettingsPageUnderTest) {
   const text = () => document.body.textContent ?? ''
   const reason = 'Database error: disk I/O error'
   const button = (label: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === label)
@@ -61,6 +63,6 @@ export function settingsPageCases({ screen, page, bridge, heading, shows, settin
     await act(async () => autoAttach().click())
     await act(async () => button('Save settings')!.click())
     await vi.waitFor(() => expect(bridge.saveSettings).toHaveBeenCalledTimes(1))
-    expect(bridge.saveSettings).toHaveBeenCalledWith({ ...settings, auto_attach_to_new_matters: true })
+    expect(bridge.saveSettings).toHaveBeenCalledWith({ ...settings, ...switched })
   })
 }

@@ -15,13 +15,17 @@ export function RiskBadge({ risk }: { risk: RiskLevel }) {
   return <span className={`inline-flex items-center rounded px-2 py-0.5 text-xs font-medium ${riskBadgeClass[riskOf(risk)]}`}>{riskLabel(risk)}</span>
 }
 
-/** The kit's settings; `fresh`: read again each time the page opens (the settings form). */
-export function useRegisterSettings(kit: DefectRegisterKit, { fresh = false }: { fresh?: boolean } = {}) {
-  return useQuery({ queryKey: [`${kit.mark}-settings`], queryFn: kit.api.getSettings, ...(fresh ? readEachOpening : {}) })
+/**
+ * The kit's settings; `fresh`: read again each time the page opens (the
+ * settings form); `enabled`: false where the caller already holds them.
+ */
+export function useRegisterSettings(kit: DefectRegisterKit, { fresh = false, enabled = true }: { fresh?: boolean; enabled?: boolean } = {}) {
+  return useQuery({ queryKey: [`${kit.mark}-settings`], queryFn: kit.api.getSettings, enabled, ...(fresh ? readEachOpening : {}) })
 }
 
 export function Disclaimer({ kit, text }: { kit: DefectRegisterKit; text?: string | null }) {
-  const stored = useRegisterSettings(kit).data?.disclaimer_text
+  // A text given needs no read of its own.
+  const stored = useRegisterSettings(kit, { enabled: text == null }).data?.disclaimer_text
   const shown = text ?? stored
   return <LegalDisclaimer text={shown && shown.trim() ? shown : kit.defaultDisclaimer} />
 }

@@ -8,6 +8,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
@@ -25,8 +26,17 @@ export default function SettingsPage() {
   const opened = readSinceOpening(stored)
   useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
 
-  if (stored.error && !s) return <p className="p-4 text-sm text-red-700">Failed to load settings</p>
-  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading undertakings settings…</p>
+  // A read that failed is told with its reason and can be tried again.
+  if (!s && stored.error && !stored.isFetching) {
+    return (
+      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="ur-settings">
+        <p className="text-destructive">Failed to load settings</p>
+        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
+        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
+      </div>
+    )
+  }
+  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 
   async function save() {
     setSaving(true)
