@@ -9,7 +9,9 @@
 // again after a reload, its card saying when it was found as "31 Dec 2026")
 // and runs detection over the matter's search findings from the overview
 // and from the defects tab (whose toast counts in the plural); a what-if
-// run waiving the flood risk counts the rest and heads the saved scenarios; a failed
+// run waiving the flood risk counts the rest and heads the saved scenarios, and
+// one taking every risk as resolved locks the waiver boxes yet still sends
+// the risks ticked before; a failed
 // action shows its own text alone; the entitlements card stands titled while
 // it is read, one source's import leaves the other's button usable, linked
 // case data that cannot be read says so rather than that there is none, and a
@@ -260,6 +262,21 @@ await h.main(async () => {
     const saved = (await h.invoke('aft_list_scenarios', { matterId })).value ?? []
     const pass = first.includes('Flood waived') && first.includes(summary) && saved[0]?.label === 'Flood waived'
     return { pass, detail: `first row "${first}"; stored ${saved.map((x) => x.label).join(', ')}` }
+  })
+
+  await h.check('with every risk taken as resolved the waiver boxes are locked, and the risks ticked before are still sent', async () => {
+    const tabPage = workspace.getByTestId('aft-scenarios')
+    const flood = tabPage.getByRole('checkbox', { name: 'Flood risk' })
+    if (!(await flood.isChecked())) await flood.check()
+    await tabPage.getByRole('checkbox', { name: 'Simulate all farm risks resolved' }).check()
+    await waitFor(async () => await flood.isDisabled(), 'the waiver boxes to be locked')
+    await tabPage.getByLabel('Scenario label').fill('All resolved')
+    await tabPage.getByRole('button', { name: 'Run scenario' }).click()
+    await tabPage.getByTestId('aft-scenario-result').filter({ hasText: 'All resolved' }).getByText('Completion viable', { exact: true }).waitFor()
+    const saved = ((await h.invoke('aft_list_scenarios', { matterId })).value ?? []).find((x) => x.label === 'All resolved')
+    const input = saved ? JSON.parse(saved.input_json) : null
+    const pass = (await flood.isChecked()) && input?.simulate_all_resolved === true && JSON.stringify(input?.waive_defect_keys) === '["defect_flood_risk"]'
+    return { pass, detail: `stored ${saved?.input_json}` }
   })
 
   await h.check("a failed farm action shows its own text alone, never the back end's reason", async () => {

@@ -582,6 +582,39 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
     EXPECT_EQ(defects[2][2].text, "resolved");
 }
 
+// No defects: the counts are 0 and the second sheet holds its headers alone;
+// the parcels' hectares are added to the hundredth.
+TEST_F(AftDocuments, TheRiskWorkbookOfAMatterWithoutDefectsAddsItsParcels) {
+    ok("aft_save_entitlements", {{"matterId", matter_id_},
+                                 {"entitlements",
+                                  {{"total_hectares_declared", 12.75},
+                                   {"total_hectares_folio", nullptr},
+                                   {"lpis_parcels",
+                                    {{{"parcel_id", "OFF-1"}, {"hectares", 10.25}, {"land_use", nullptr}},
+                                     {{"parcel_id", "OFF-2"}, {"hectares", 2.5}, {"land_use", "Pasture"}}}},
+                                   {"bps_entitlements", json::array()},
+                                   {"single_farm_payment_ref", nullptr},
+                                   {"nitrates_zone", nullptr},
+                                   {"forestry_present", false},
+                                   {"forestry_licence_ref", nullptr},
+                                   {"notes", nullptr}}}});
+    json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    const std::string book = read_bytes(r["path"].get<std::string>());
+    const std::string wb = zip_entries(book)["xl/workbook.xml"];
+    std::size_t sheets = 0;
+    for (auto at = wb.find("<sheet "); at != std::string::npos; at = wb.find("<sheet ", at + 1)) ++sheets;
+    EXPECT_EQ(sheets, 2u) << wb;
+    const auto summary = sheet_cells(book, 1);
+    ASSERT_GE(summary.size(), 8u);
+    std::vector<std::string> figures;
+    for (std::size_t row = 3; row < 8; ++row) figures.push_back(summary[row].at(0).text + " " + summary[row].at(1).text);
+    EXPECT_EQ(figures, (std::vector<std::string>{"Open defects 0", "Critical open 0", "Investigation items 41",
+                                                 "LPIS hectares 12.75", "Open (recalculated) 0"}));
+    const auto defects = sheet_cells(book, 2);
+    ASSERT_EQ(defects.size(), 1u);
+    EXPECT_EQ(defects[0].size(), 4u);
+}
+
 TEST_F(AftDocuments, TheSummaryPage) {
     auto html = [&] { return ok("aft_get_preview_html", {{"matterId", matter_id_}})["html"].get<std::string>(); };
     EXPECT_NE(html().find("Agricultural Farm Investigation — " + matter_id_ + "\n\nOpen defects: 0\nCritical: 0\n\n<"),

@@ -43,6 +43,22 @@ describe('the entitlements validation box', () => {
     expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
     expect(toast.success).not.toHaveBeenCalledWith('Entitlements saved')
   })
+
+  // An error reads in red and a warning in amber; a note of severity "info"
+  // is only information, shown in the text's own colour.
+  it('colours each issue by its severity, an information note not at all', async () => {
+    const issues = [overClaim, { ...overClaim, code: 'folio_gap', message: 'Folio hectares not given.', severity: 'warning' },
+      { ...overClaim, code: 'forestry_note', message: 'Forestry present: check the felling licence.', severity: 'info' }]
+    api.aftApi.getEntitlements.mockResolvedValue(stored)
+    api.aftApi.saveEntitlements.mockImplementation(async (_m: string, e: unknown) => e)
+    api.aftApi.validateEntitlements.mockResolvedValue({ valid: false, issues, lpis_total_ha: 10, bps_total_ha: 10.6, hectare_variance: 0 })
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    await vi.waitFor(() => buttonNamed('Validate LPIS / BISS'))
+    await act(async () => buttonNamed('Validate LPIS / BISS').click())
+    await vi.waitFor(() => expect(document.querySelectorAll('[data-testid="aft-issue"]')).toHaveLength(3))
+    const colours = [...document.querySelectorAll('[data-testid="aft-issue"]')].map((p) => p.className.split(' ').filter((c) => c.startsWith('text-')).join(' '))
+    expect(colours).toEqual(['text-red-700', 'text-amber-800', ''])
+  })
 })
 
 describe('saving the entitlements', () => {
