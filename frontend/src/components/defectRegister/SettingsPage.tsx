@@ -14,8 +14,8 @@ import type { DefectRegisterKit } from './kit'
 import { Disclaimer, useRegisterSettings } from './parts'
 import type { RegisterSettings } from './types'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
-import { errorText } from '../../lib/errorText'
 import { readSinceOpening } from '../../lib/readOnOpening'
+import { SettingsReadFailed } from '../tool/SettingsReadFailed'
 
 export function RegisterSettingsPage({ kit, title }: { kit: DefectRegisterKit; title: string }) {
   const queryClient = useQueryClient()
@@ -26,13 +26,7 @@ export function RegisterSettingsPage({ kit, title }: { kit: DefectRegisterKit; t
   useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
   // A read that failed is told with its reason and can be tried again.
   if (!s && stored.error && !stored.isFetching) {
-    return (
-      <div className="space-y-2 p-4 text-sm" role="alert" data-testid={`${kit.mark}-settings`}>
-        <p className="text-destructive">Failed to load settings</p>
-        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
-        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
-      </div>
-    )
+    return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId={`${kit.mark}-settings`} />
   }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 

@@ -11,9 +11,9 @@ import { Switch } from '../../components/ui/switch'
 import { lmudApi, type LmudMode, type LmudSettings } from './api'
 import { BUILTIN_DISCLAIMER, modes } from './model'
 import { fixedToast } from '../../lib/failToast'
-import { errorText } from '../../lib/errorText'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
+import { SettingsReadFailed } from '../../components/tool/SettingsReadFailed'
 
 export const settingsKey = ['leasehold-mud', 'settings']
 
@@ -26,13 +26,7 @@ export default function SettingsPage() {
   useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
   // A read that failed is told with its reason, never left as "Loading…".
   if (!s && stored.error && !stored.isFetching) {
-    return (
-      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="lmud-settings">
-        <p className="text-destructive">Failed to load settings</p>
-        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
-        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
-      </div>
-    )
+    return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId="lmud-settings" />
   }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 

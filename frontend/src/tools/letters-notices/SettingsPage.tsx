@@ -11,7 +11,7 @@ import { lettersApi, type LngSettings } from './api'
 import { LettersDisclaimer } from './parts'
 import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
-import { errorText } from '../../lib/errorText'
+import { SettingsReadFailed } from '../../components/tool/SettingsReadFailed'
 
 export default function SettingsPage() {
   const [settings, setSettings] = useState<LngSettings | null>(null)
@@ -31,13 +31,7 @@ export default function SettingsPage() {
   }, [reads])
   // A read that failed is told with its reason, never left as "Loading…".
   if (!settings && loadError) {
-    return (
-      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="lng-settings">
-        <p className="text-destructive">Failed to load settings</p>
-        <p className="text-muted-foreground">{errorText(loadError, 'The settings could not be read.')}</p>
-        <Button type="button" size="sm" variant="outline" onClick={() => { setLoadError(null); setReads((n) => n + 1) }}>Try again</Button>
-      </div>
-    )
+    return <SettingsReadFailed error={loadError} onRetry={() => { setLoadError(null); setReads((n) => n + 1) }} testId="lng-settings" />
   }
   if (!settings) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 

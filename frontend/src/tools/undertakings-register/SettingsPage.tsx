@@ -8,13 +8,13 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrSettings } from './api'
 import { TOOL_ID } from './model'
+import { SettingsReadFailed } from '../../components/tool/SettingsReadFailed'
 
 export default function SettingsPage() {
   const session = useSession()
@@ -28,13 +28,7 @@ export default function SettingsPage() {
 
   // A read that failed is told with its reason and can be tried again.
   if (!s && stored.error && !stored.isFetching) {
-    return (
-      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="ur-settings">
-        <p className="text-destructive">Failed to load settings</p>
-        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
-        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
-      </div>
-    )
+    return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId="ur-settings" />
   }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 
