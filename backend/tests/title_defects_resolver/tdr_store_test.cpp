@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -742,6 +743,50 @@ TEST_F(Tdr, ABulkSaveIsOneStep) {
     batch[1] = items[1];
     EXPECT_EQ(ok("tdr_bulk_save_investigation_items", {{"items", batch}}).size(), 3u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE status = 'clear'"), 1);
+}
+
+// The document's lists and counts come from the live rows alone: the twenty
+// newest documents, newest first; the drafts and pushed resolutions not
+// deleted. Meta times that no longer parse read as the time of the read.
+TEST_F(Tdr, TheDocumentTakesTheTwentyNewestLiveDocumentsAndCountsLiveResolutions) {
+    const std::string before = detail()["created_at"];
+    const std::string tpl = text("SELECT id FROM tdr_templates ORDER BY id LIMIT 1");
+    for (int day = 1; day <= 23; ++day) {
+        const std::string when = "2026-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T09:00:00Z";
+        exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, created_at, updated_at, "
+             "deleted_at) VALUES (?1, ?2, ?3, ?1, ?4, ?4, ?5)",
+             "doc-" + std::to_string(day), matter_id_, tpl, when, day == 23 ? std::optional<std::string>(when) : std::nullopt);
+    }
+    const json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    const struct {
+        const char* id;
+        const char* status;
+        std::optional<std::string> pushed_to, deleted_at;
+    } resolutions[] = {
+        {"r-draft", "draft", std::nullopt, std::nullopt},
+        {"r-pushed", "approved", "requisitions-on-title", std::nullopt},
+        {"r-draft-pushed", "draft", "undertakings-register", std::nullopt},
+        {"r-gone", "draft", "requisitions-on-title", "2026-02-01T00:00:00Z"},
+    };
+    for (const auto& r : resolutions)
+        exec("INSERT INTO tdr_resolutions (id, defect_id, matter_id, status, pushed_to_tool, created_at, updated_at, "
+             "deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z', ?6)",
+             std::string(r.id), d["id"].get<std::string>(), matter_id_, std::string(r.status), r.pushed_to, r.deleted_at);
+    exec("UPDATE tdr_matter_meta SET created_at = 'last Tuesday', updated_at = ''");
+
+    const json doc = detail();
+    std::vector<std::string> ids;
+    for (const auto& g : doc["recent_documents"]) ids.push_back(g["id"]);
+    ASSERT_EQ(ids.size(), 20u);
+    EXPECT_EQ(ids.front(), "doc-22");
+    EXPECT_EQ(ids.back(), "doc-3");
+    EXPECT_EQ(doc["wip"]["resolutions_draft"], 2);
+    EXPECT_EQ(doc["wip"]["resolutions_pushed"], 2);
+    for (const char* key : {"created_at", "updated_at"}) {
+        const std::string t = doc[key];
+        EXPECT_GE(t.substr(0, 19), before.substr(0, 19)) << key;
+        EXPECT_EQ(t.back(), 'Z') << key;
+    }
 }
 
 }  // namespace
