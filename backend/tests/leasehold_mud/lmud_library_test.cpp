@@ -13,6 +13,7 @@
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
 #include "services/branding_files.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 
@@ -361,6 +362,14 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
                                                 {"contentBase64", b64("not a pdf")}})
                   .rfind("PDF read failed: ", 0),
               0u);
+    // A Word file that does not open is told in the reader's words alone,
+    // with no kind of fault before them, and nothing is stored.
+    const auto unreadable = tb::docgen::extract_docx_text("not a zip");
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", "rules.docx"},
+                                                {"contentBase64", b64("not a zip")}}),
+              unreadable.error().detail());
+    EXPECT_FALSE(unreadable.error().detail().empty());
     // The file keeps the newest upload alone; every earlier copy stays where it was put.
     EXPECT_EQ(detail()["mud_constitution"], spaced["constitution"]);
     EXPECT_TRUE(std::filesystem::exists(first_copy));
