@@ -336,6 +336,8 @@ TEST(LmudClauses, EachKindTakesItsBestPassageTheLaterOfEqualOnes) {
         {"four keywords in a long passage", all_four, {"insurance 100 " + all_four}},
         {"one line gives every kind it names, in order", whole,
          {"insurance 50 " + whole, "assignment 75 " + whole}},
+        {"the fallback's excerpt is the whole text with its line ends as line feeds, untrimmed",
+         "  No clause here.\r\nNor here.  ", {"other 20   No clause here.\n\nNor here.  "}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> got;
