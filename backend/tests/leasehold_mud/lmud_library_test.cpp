@@ -464,7 +464,8 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
                    {"witness_address", "A"}, {"witness_occupation", "Solicitor"}, {"authorised_signatory", "D"},
                    {"notes", ""}, {"status", "signed"}, {"created_at", "2026-01-05T09:00:00Z"},
                    {"updated_at", "2026-01-05T09:00:00Z"}, {"extra", 1}};
-    EXPECT_TRUE(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}).is_null());
+    for (const std::string& id : {"doc-" + matter_id_, std::string(), std::string("no-such-document")})
+        EXPECT_TRUE(ok("lmud_get_execution", {{"documentId", id}}).is_null()) << "'" << id << "'";
     json saved = ok("lmud_save_execution", {{"record", record}});
     EXPECT_FALSE(saved.contains("extra"));
     EXPECT_EQ(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}), saved);
