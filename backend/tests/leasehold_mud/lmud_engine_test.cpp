@@ -140,6 +140,9 @@ TEST(LmudApportionment, DayCountsByCase) {
         EXPECT_EQ(out.lines[0].vendor_days, c.vendor) << c.completion.value_or("") << " " << c.year_end.value_or("");
         EXPECT_EQ(out.lines[0].purchaser_days, c.purchaser) << c.completion.value_or("");
         EXPECT_EQ(out.lines[0].direction, c.direction) << c.completion.value_or("");
+        // The dates come back as they were sent, blanks and all.
+        EXPECT_EQ(out.completion_date, c.completion);
+        EXPECT_EQ(out.service_charge_year_end, c.year_end);
     }
     auto none = calculate_apportionment(amounts("2026/03/15", std::nullopt, 1200.0));
     EXPECT_DOUBLE_EQ(none.lines[0].vendor_share, 0.0);
@@ -336,6 +339,8 @@ TEST(LmudClauses, EachKindTakesItsBestPassageTheLaterOfEqualOnes) {
         {"four keywords in a long passage", all_four, {"insurance 100 " + all_four}},
         {"one line gives every kind it names, in order", whole,
          {"insurance 50 " + whole, "assignment 75 " + whole}},
+        {"the fallback's excerpt is the whole text with its line ends as line feeds, untrimmed",
+         "  No clause here.\r\nNor here.  ", {"other 20   No clause here.\n\nNor here.  "}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> got;

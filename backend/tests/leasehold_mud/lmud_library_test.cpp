@@ -13,6 +13,7 @@
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
 #include "services/branding_files.hpp"
+#include "services/docgen/docx_fill.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 
@@ -361,10 +362,62 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
                                                 {"contentBase64", b64("not a pdf")}})
                   .rfind("PDF read failed: ", 0),
               0u);
+    // A Word file that does not open is told in the reader's words alone,
+    // with no kind of fault before them, and nothing is stored.
+    const auto unreadable = tb::docgen::extract_docx_text("not a zip");
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", "rules.docx"},
+                                                {"contentBase64", b64("not a zip")}}),
+              unreadable.error().detail());
+    EXPECT_FALSE(unreadable.error().detail().empty());
     // The file keeps the newest upload alone; every earlier copy stays where it was put.
     EXPECT_EQ(detail()["mud_constitution"], spaced["constitution"]);
     EXPECT_TRUE(std::filesystem::exists(first_copy));
     EXPECT_TRUE(std::filesystem::exists(pdf["constitution"]["file_path"].get<std::string>()));
+}
+
+// A matter in the bin takes no leasehold work, whether its file was made
+// before it was binned or not: each command that reads or writes the file is
+// told the matter is not found, makes no row, stores no upload and writes no
+// tool record, and a file made before keeps its text.
+TEST_F(LmudLibrary, AMatterInTheBinIsNotFoundAndItsFileIsLeftAsItWas) {
+    const json before = detail();
+    const std::string fresh = new_matter("Binned before any read", "residential_purchase", "LM-0040");
+    exec("UPDATE matters SET deleted_at = '2026-01-03T00:00:00Z' WHERE id IN (?1, ?2)", matter_id_, fresh);
+    const auto stored = text("SELECT data_json FROM lmud_matter_meta WHERE matter_id = ?1", matter_id_);
+    const std::int64_t records = count("SELECT COUNT(*) FROM matter_tool_data");
+    json edited = before;
+    edited["meta"]["notes"] = "After the bin";
+    json sent_for_fresh = edited;
+    sent_for_fresh["matter_id"] = fresh;
+    const std::string rules =
+        b64("The service charge and the sinking fund are levied on every unit yearly.\n");
+    struct Case {
+        const char* command;
+        json args;
+    } cases[] = {
+        {"lmud_get_detail", {{"matterId", matter_id_}}},
+        {"lmud_get_detail", {{"matterId", fresh}}},
+        {"lmud_load_sample_data", {{"matterId", matter_id_}}},
+        {"lmud_load_sample_data", {{"matterId", fresh}}},
+        {"lmud_save_detail", {{"detail", edited}}},
+        {"lmud_save_detail", {{"detail", sent_for_fresh}}},
+        {"lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", "rules.txt"}, {"contentBase64", rules}}},
+        {"lmud_upload_constitution", {{"matterId", fresh}, {"fileName", "rules.txt"}, {"contentBase64", rules}}},
+    };
+    for (const auto& c : cases) {
+        const std::string error = fail(c.command, c.args);
+        EXPECT_EQ(error.rfind("Not found: Matter not found", 0), 0u) << c.command << " " << c.args.dump() << ": " << error;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE matter_id = '" + fresh + "'"), 0);
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta WHERE matter_id = ?1", matter_id_), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE notes IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data"), records);
+    // The copies an upload made are gone with the store that refused them.
+    for (const auto& id : {matter_id_, fresh}) {
+        const auto folder = state_->data_dir() / "documents" / "leasehold-mud" / id;
+        EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder)) << folder;
+    }
 }
 
 TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
@@ -411,7 +464,8 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
                    {"witness_address", "A"}, {"witness_occupation", "Solicitor"}, {"authorised_signatory", "D"},
                    {"notes", ""}, {"status", "signed"}, {"created_at", "2026-01-05T09:00:00Z"},
                    {"updated_at", "2026-01-05T09:00:00Z"}, {"extra", 1}};
-    EXPECT_TRUE(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}).is_null());
+    for (const std::string& id : {"doc-" + matter_id_, std::string(), std::string("no-such-document")})
+        EXPECT_TRUE(ok("lmud_get_execution", {{"documentId", id}}).is_null()) << "'" << id << "'";
     json saved = ok("lmud_save_execution", {{"record", record}});
     EXPECT_FALSE(saved.contains("extra"));
     EXPECT_EQ(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}), saved);

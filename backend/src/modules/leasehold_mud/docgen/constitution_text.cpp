@@ -37,8 +37,11 @@ Result<std::string> extract_pdf_text(std::string_view bytes) {
 Result<ConstitutionText> extract_constitution_text(std::string_view bytes, std::string_view file_name) {
     const std::string name = text::lower_unicode(file_name);
     if (ends_with(name, ".docx")) {
-        TB_TRY(std::string text, docgen::extract_docx_text(bytes));
-        return ConstitutionText{std::move(text), ConstitutionSourceType::docx};
+        auto text = docgen::extract_docx_text(bytes);
+        // The reader's own words, as the PDF reader's are: the user is told
+        // what is wrong with the file, not which part of the program found it.
+        if (!text.ok()) return AppError::other(text.error().detail());
+        return ConstitutionText{std::move(text).value(), ConstitutionSourceType::docx};
     }
     if (ends_with(name, ".pdf")) {
         TB_TRY(std::string text, extract_pdf_text(bytes));
