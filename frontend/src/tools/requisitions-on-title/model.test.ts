@@ -51,8 +51,24 @@ describe('requisitions workspace rules', () => {
       .map((section, i) => item(`k${i}`, { section }))
     items.push(item('hidden', { section: 'aaa', visible: false }))
     expect(groupBySection(items).map(([s]) => s)).toEqual(['boundaries', 'general', 'management', 'occupation', 'outgoings', 'planning', 'rejoinders', 'title'])
-    expect(sectionLabel('pre_contract')).toBe('Pre contract')
+    expect(sectionLabel('boundary_walls')).toBe('Boundary walls')
     expect(sectionLabel('title')).toBe('Title & Ownership')
+  })
+
+  // The groups the catalogue and the other tools file items under read as words, never as their codes.
+  it.each([
+    ['pre_contract', 'Pre-contract'],
+    ['ber', 'Building Energy Rating (BER)'],
+    ['mud', 'Multi-Unit Developments'],
+    ['ldi', 'Land Direct'],
+    ['rzlt', 'Residential Zoned Land Tax'],
+    ['company_certs', 'Company Vendor'],
+    ['search_integration', 'Searches'],
+    ['lender_requirements', 'Lender Requirements'],
+    ['title_defects', 'Title Defects'],
+    ['farm_transs', 'Farm Transaction'],
+  ])('the section %s reads %j', (key, label) => {
+    expect(sectionLabel(key)).toBe(label)
   })
 
   it('adds only the standard searches the document lacks', () => {
