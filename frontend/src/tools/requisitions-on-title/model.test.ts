@@ -6,7 +6,7 @@ import { rotApi } from './api'
 import type { RotChecklistItem, RotSearchResult } from './api'
 import {
   appendReply, blankDetail, builtInReplies, changeItemAt, chaseNotes, customItem, groupBySection, groupReplies, itemPlaces, linkedItemLabel, missingStandardSearches,
-  rejoinderItem, rejoinderView, rotTab, searchTypeLabel, sectionLabel, splitList, truncate,
+  rejoinderItem, rejoinderView, rotTab, searchStatusLabel, searchTypeLabel, sectionLabel, splitList, truncate,
 } from './model'
 
 const item = (key: string, patch: Partial<RotChecklistItem> = {}): RotChecklistItem => ({
@@ -69,6 +69,16 @@ describe('requisitions workspace rules', () => {
     ['farm_transs', 'Farm Transaction'],
   ])('the section %s reads %j', (key, label) => {
     expect(sectionLabel(key)).toBe(label)
+  })
+
+  // A status another tool gave a search reads as words; the workspace's own by their names.
+  it.each([
+    ['pending', 'Outstanding'],
+    ['na', 'N/A'],
+    ['complete', 'Complete'],
+    ['in_progress', 'In progress'],
+  ])('the search status %s reads %j', (status, label) => {
+    expect(searchStatusLabel(status)).toBe(label)
   })
 
   it('adds only the standard searches the document lacks', () => {

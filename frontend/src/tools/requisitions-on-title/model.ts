@@ -33,6 +33,8 @@ export const matterStatuses: [RotMatterStatus, string][] = [
 export const itemStatuses: [ItemStatus, string][] = [['pending', 'Pending'], ['raised', 'Raised'], ['answered', 'Answered'], ['na', 'N/A']]
 export const exportModes: [string, string][] = [['first', 'First requisitions'], ['supplemental', 'Supplemental'], ['rejoinders', 'Rejoinders only']]
 export const searchStatuses: [string, string][] = [['pending', 'Outstanding'], ['received', 'Received'], ['na', 'N/A']]
+/** A search's status by its name here; one imported from another tool ("complete") in words. */
+export const searchStatusLabel = (status: string) => searchStatuses.find(([v]) => v === status)?.[1] ?? codeLabel(status)
 export const chaseMethods = ['email', 'phone', 'letter', 'other'] as const
 
 export const modeText = {
