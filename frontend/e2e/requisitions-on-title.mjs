@@ -7,7 +7,8 @@
 // logs a chase, picks a lender's pack, sees the preview, exports a letter and
 // the ZIP bundle, and saves and restores a version; a document the back end
 // answers as nothing opens blank and is stored with the first edit; two stored requisitions
-// of one key stay two rows, each edited alone; the risk warnings count the
+// of one key stay two rows, each edited alone; a section and a search status
+// another tool wrote read as words; the risk warnings count the
 // high and critical risks and list them all; an action taken at once after
 // an edit keeps both; a failed action, and a
 // document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
@@ -324,6 +325,31 @@ await h.main(async () => {
     if (twins.length !== 2 || twins[0].notes || twins[0].text !== 'Please confirm the first twin matter.')
       throw new Error(`stored: ${JSON.stringify(twins.map((i) => [i.text, i.notes]))}`)
     if ((await rows.nth(0).getByLabel('Notes').inputValue()) !== '') throw new Error('the first row shows the second row\'s notes')
+    return true
+  })
+
+  await h.check('a section and a search status written by another tool read as words, never as codes', async () => {
+    const made = await h.invoke('create_matter', { input: { title: 'Purchase of Gort na Móna', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!made.ok) throw new Error(made.error)
+    const farmId = made.value.id
+    const doc = (await h.invoke('rot_get_detail', { matterId: farmId })).value
+    doc.checklist_items.push({ key: 'aft_water_rights', section: 'farm_transs', text: 'Please confirm the water rights serving the lands.', status: 'raised', reply_text: null, notes: null, document_refs: [], risk_level: 'high', visible: true, raised: true })
+    doc.search_results.push({ id: crypto.randomUUID(), search_type: 'search', title: 'Bog rights search', status: 'in_progress', ordered_date: null, received_date: null, result_summary: null, linked_item_keys: [], notes: null, sort_order: 0 })
+    const put = await h.invoke('rot_save_detail', { detail: doc })
+    if (!put.ok) throw new Error(put.error)
+    await h.goto(`/matters/${farmId}/checklist?tool=${TOOL}`)
+    const farmRow = workspace.locator('[data-key="aft_water_rights"]')
+    await farmRow.waitFor()
+    await workspace.getByText('Farm Transaction', { exact: true }).waitFor()
+    await workspace.getByText('Pre-contract', { exact: true }).waitFor()
+    await tab('Searches').click()
+    const bog = workspace.getByTestId('rot-searches').getByTestId('rot-search').filter({ hasText: 'Bog rights search' })
+    const status = bog.getByLabel('Status', { exact: true })
+    await status.waitFor()
+    const shownStatus = await status.evaluate((el) => el.options[el.selectedIndex]?.text ?? '')
+    if (shownStatus !== 'In progress') throw new Error(`the status reads ${JSON.stringify(shownStatus)}`)
+    const stored = (await h.invoke('rot_get_detail', { matterId: farmId })).value
+    if (stored?.search_results.find((r) => r.title === 'Bog rights search')?.status !== 'in_progress') throw new Error('the stored status changed')
     return true
   })
 

@@ -7,6 +7,7 @@
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "services/app_state.hpp"
 #include "services/published/context.hpp"
+#include "services/published/entry_points.hpp"
 
 namespace tbtest {
 namespace {
@@ -163,6 +164,42 @@ TEST_F(Rot, ARestoredVersionOfAnEarlierCatalogueIsRebuiltAgainstTodaysOne) {
     for (const char* k : {"text", "section", "risk_level", "visible"}) EXPECT_EQ(back[k], today[k]) << k;
     EXPECT_EQ(back["reply_text"], "Folio DN1 enclosed");
     EXPECT_EQ(detail(), restored);
+}
+
+// Nothing makes two items share a key, but a document that holds two is
+// read and kept whole, and another tool raising that key changes the first
+// of them alone.
+TEST_F(Rot, TwoItemsOfOneKeyAreKeptAndARaiseFromAnotherToolTakesTheFirst) {
+    json d = detail();
+    for (const char* wording : {"Who owns the boundary wall?", "Who repairs the boundary wall?"})
+        d["checklist_items"].push_back({{"key", "custom_wall"}, {"section", "general"}, {"text", wording},
+                                        {"status", "pending"}, {"document_refs", json::array()},
+                                        {"risk_level", "medium"}, {"visible", true}, {"raised", false}});
+    json saved = save(d);
+    ASSERT_EQ(saved["checklist_items"].size(), 68u);
+    EXPECT_EQ(saved["checklist_items"][66]["text"], "Who owns the boundary wall?");
+    EXPECT_EQ(saved["checklist_items"][67]["text"], "Who repairs the boundary wall?");
+
+    tb::published::RaisedRequisition r;
+    r.key = "custom_wall";
+    r.reply_text = "The vendor's reply is not enough.";
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto raised = tb::published::raise_requisitions(db.value().conn(), matter_id_, {r}, state_->sync_events());
+        ASSERT_TRUE(raised.ok()) << raised.error().message();
+    }
+    const json after = detail();
+    ASSERT_EQ(after["checklist_items"].size(), 68u);
+    const json& first = after["checklist_items"][66];
+    const json& second = after["checklist_items"][67];
+    EXPECT_EQ(first["status"], "raised");
+    EXPECT_EQ(first["raised"], true);
+    EXPECT_EQ(first["reply_text"], "The vendor's reply is not enough.");
+    EXPECT_EQ(second["status"], "pending");
+    EXPECT_EQ(second["raised"], false);
+    EXPECT_EQ(second["reply_text"], nullptr);
+    EXPECT_EQ(second["text"], "Who repairs the boundary wall?");
 }
 
 TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndStaysBesideTheNextLendersPack) {

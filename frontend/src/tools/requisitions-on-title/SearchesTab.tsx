@@ -6,7 +6,7 @@ import { Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import type { RotSearchResult } from './api'
 import { Field } from './Cards'
-import { linkedItemLabel, missingStandardSearches, searchStatuses, searchTypeLabel } from './model'
+import { linkedItemLabel, missingStandardSearches, searchStatuses, searchStatusLabel, searchTypeLabel } from './model'
 import { useRot } from './RotContext'
 
 export default function SearchesTab() {
@@ -52,7 +52,7 @@ export default function SearchesTab() {
                 <CardContent className="space-y-3 p-4 pt-0">
                   <Field id={`${id}-status`} label="Status">
                     <Select id={`${id}-status`} value={s.status} onChange={(e) => change(s.id, { status: e.target.value })}>
-                      {!searchStatuses.some(([v]) => v === s.status) && <option value={s.status}>{s.status}</option>}
+                      {!searchStatuses.some(([v]) => v === s.status) && <option value={s.status}>{searchStatusLabel(s.status)}</option>}
                       {searchStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
                     </Select>
                   </Field>

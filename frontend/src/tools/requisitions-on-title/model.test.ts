@@ -6,7 +6,7 @@ import { rotApi } from './api'
 import type { RotChecklistItem, RotSearchResult } from './api'
 import {
   appendReply, blankDetail, builtInReplies, changeItemAt, chaseNotes, customItem, groupBySection, groupReplies, itemPlaces, linkedItemLabel, missingStandardSearches,
-  rejoinderItem, rejoinderView, rotTab, searchTypeLabel, sectionLabel, splitList, truncate,
+  rejoinderItem, rejoinderView, rotTab, searchStatusLabel, searchTypeLabel, sectionLabel, splitList, truncate,
 } from './model'
 
 const item = (key: string, patch: Partial<RotChecklistItem> = {}): RotChecklistItem => ({
@@ -51,8 +51,34 @@ describe('requisitions workspace rules', () => {
       .map((section, i) => item(`k${i}`, { section }))
     items.push(item('hidden', { section: 'aaa', visible: false }))
     expect(groupBySection(items).map(([s]) => s)).toEqual(['boundaries', 'general', 'management', 'occupation', 'outgoings', 'planning', 'rejoinders', 'title'])
-    expect(sectionLabel('pre_contract')).toBe('Pre contract')
+    expect(sectionLabel('boundary_walls')).toBe('Boundary walls')
     expect(sectionLabel('title')).toBe('Title & Ownership')
+  })
+
+  // The groups the catalogue and the other tools file items under read as words, never as their codes.
+  it.each([
+    ['pre_contract', 'Pre-contract'],
+    ['ber', 'Building Energy Rating (BER)'],
+    ['mud', 'Multi-Unit Developments'],
+    ['ldi', 'Land Direct'],
+    ['rzlt', 'Residential Zoned Land Tax'],
+    ['company_certs', 'Company Vendor'],
+    ['search_integration', 'Searches'],
+    ['lender_requirements', 'Lender Requirements'],
+    ['title_defects', 'Title Defects'],
+    ['farm_transs', 'Farm Transaction'],
+  ])('the section %s reads %j', (key, label) => {
+    expect(sectionLabel(key)).toBe(label)
+  })
+
+  // A status another tool gave a search reads as words; the workspace's own by their names.
+  it.each([
+    ['pending', 'Outstanding'],
+    ['na', 'N/A'],
+    ['complete', 'Complete'],
+    ['in_progress', 'In progress'],
+  ])('the search status %s reads %j', (status, label) => {
+    expect(searchStatusLabel(status)).toBe(label)
   })
 
   it('adds only the standard searches the document lacks', () => {

@@ -33,6 +33,8 @@ export const matterStatuses: [RotMatterStatus, string][] = [
 export const itemStatuses: [ItemStatus, string][] = [['pending', 'Pending'], ['raised', 'Raised'], ['answered', 'Answered'], ['na', 'N/A']]
 export const exportModes: [string, string][] = [['first', 'First requisitions'], ['supplemental', 'Supplemental'], ['rejoinders', 'Rejoinders only']]
 export const searchStatuses: [string, string][] = [['pending', 'Outstanding'], ['received', 'Received'], ['na', 'N/A']]
+/** A search's status by its name here; one imported from another tool ("complete") in words. */
+export const searchStatusLabel = (status: string) => searchStatuses.find(([v]) => v === status)?.[1] ?? codeLabel(status)
 export const chaseMethods = ['email', 'phone', 'letter', 'other'] as const
 
 export const modeText = {
@@ -57,7 +59,31 @@ export const sectionLabels: Record<string, string> = {
   general: 'General',
   rejoinders: 'Rejoinders',
 }
-export const sectionLabel = (key: string) => sectionLabels[key] ?? codeLabel(key)
+// The groups the catalogue, a lender's requirements and the other tools write
+// items under; a custom requisition is never filed under these, so they are
+// kept apart from the choices above.
+const writtenSectionLabels: Record<string, string> = {
+  pre_contract: 'Pre-contract',
+  premises: 'Premises',
+  services: 'Services',
+  easements: 'Easements & Rights of Way',
+  ber: 'Building Energy Rating (BER)',
+  family_home: 'Family Home',
+  tenancies: 'Tenancies',
+  completion: 'Completion',
+  taxation: 'Taxation',
+  mud: 'Multi-Unit Developments',
+  environmental: 'Environmental',
+  ldi: 'Land Direct',
+  rzlt: 'Residential Zoned Land Tax',
+  vacant_sites: 'Vacant Sites',
+  company_certs: 'Company Vendor',
+  search_integration: 'Searches',
+  lender_requirements: 'Lender Requirements',
+  title_defects: 'Title Defects',
+  farm_transs: 'Farm Transaction',
+}
+export const sectionLabel = (key: string) => sectionLabels[key] ?? writtenSectionLabels[key] ?? codeLabel(key)
 
 export const helpTexts: Record<string, string> = {
   title_folio: 'Land Registry folio and filed plan showing the extent of the Property.',
