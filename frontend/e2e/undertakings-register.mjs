@@ -566,6 +566,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the calendar tells an undertaking\'s reminder from its due date, on hover and by name', async () => {
+    const today = new Date().toISOString().slice(0, 10)
+    const u = (await stored()).undertakings.find((x) => x.title === 'Firm-dated undertaking')
+    const reminded = await h.invoke('ur_update_undertaking', { undertaking: { ...u, reminder_date: today }, actorProfileId: me?.profileId })
+    if (!reminded.ok) throw new Error(reminded.error)
+    await h.goto(`/matters/${secondMatterId}/calendar?tool=${TOOL}`)
+    await page.reload()  // the calendar as just changed
+    const calendar = workspace.getByTestId('ur-calendar')
+    for (const [kind, ringed] of [['Due', false], ['Reminder', true]]) {
+      const event = calendar.getByRole('button', { name: new RegExp(`${kind}: Firm-dated undertaking`) })
+      await event.waitFor()
+      const hover = await event.getAttribute('title')
+      if (!hover?.startsWith(`${kind}: `) || !hover.endsWith('Firm-dated undertaking')) throw new Error(`the ${kind.toLowerCase()} event's hover text reads "${hover}"`)
+      const ring = await event.getByRole('img', { name: /Traffic light/ }).evaluate((dot) => getComputedStyle(dot).borderTopWidth)
+      if ((ring !== '0px') !== ringed) throw new Error(`the ${kind.toLowerCase()} event's dot has a ${ring} ring`)
+    }
+    return true
+  })
+
   // A second press while the undertaking is being made would store a second one.
   const doubleClicked = [
     ['"Add undertaking"', 'undertakings', (w) => w.getByTestId('ur-undertakings').getByRole('button', { name: 'Add undertaking' })],

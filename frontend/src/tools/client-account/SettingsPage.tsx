@@ -63,7 +63,16 @@ export default function SettingsPage() {
     if (stored.error) toast.error(errorText(stored.error, 'Failed to load settings'))
   }, [stored.error])
 
-  if (stored.error && !s) return <p role="alert" className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load settings')}</p>
+  // A read that failed is told with its reason and can be tried again.
+  if (!s && stored.error && !stored.isFetching) {
+    return (
+      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="ca-settings">
+        <p className="text-destructive">Failed to load settings</p>
+        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
+        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
+      </div>
+    )
+  }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
 
   async function save() {

@@ -4,7 +4,7 @@ import { useQuery } from '@tanstack/react-query'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi } from './api'
 import { useUrActions } from './actions'
-import { UndertakingMonthCalendar, monthWindow, type CalendarItem } from './UndertakingMonthCalendar'
+import { UndertakingMonthCalendar, calendarKind, monthWindow, type CalendarItem } from './UndertakingMonthCalendar'
 import { useUr } from './UrContext'
 import { todayIso } from '../../lib/dates'
 
@@ -23,8 +23,8 @@ export default function CalendarTab() {
   // so), else this matter's own due dates.
   const firm = events.data ?? []
   const items: CalendarItem[] = firm.length
-    ? firm.map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))
-    : (detail?.undertakings ?? []).filter((u) => u.due_date).map((u) => ({ date: u.due_date!, u, matterTitle: 'This matter' }))
+    ? firm.map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title, kind: calendarKind(e.event_kind) }))
+    : (detail?.undertakings ?? []).filter((u) => u.due_date).map((u) => ({ date: u.due_date!, u, matterTitle: 'This matter', kind: 'due' as const }))
   return (
     <div className="space-y-2">
       <h2 className="text-xl font-semibold">Calendar</h2>

@@ -6,6 +6,8 @@ import type { Undertaking } from './api'
 import { directionLabel, lightLabel, statusLabel, undertakingTrafficLight, type Light } from './model'
 
 const lightClass: Record<Light, string> = { green: 'bg-emerald-500', amber: 'bg-amber-500', red: 'bg-red-600' }
+// A ring of the light's colour: the calendar's mark for a reminder date, beside the filled dot of a due date.
+const ringClass: Record<Light, string> = { green: 'border-2 border-emerald-500', amber: 'border-2 border-amber-500', red: 'border-2 border-red-600' }
 
 // A status reads by its colour at a glance; one the register does not know keeps a plain badge.
 const statusClass: Record<string, string> = {
@@ -17,9 +19,9 @@ const statusClass: Record<string, string> = {
 // Small in the lists' rows, medium on its own (the calendar, the entry form).
 const dotSize = { small: 'size-2.5', medium: 'size-3' } as const
 
-export function TrafficLightDot({ u, size = 'medium' }: { u: Undertaking; size?: keyof typeof dotSize }) {
+export function TrafficLightDot({ u, size = 'medium', hollow = false }: { u: Undertaking; size?: keyof typeof dotSize; hollow?: boolean }) {
   const light = undertakingTrafficLight(u)
-  return <span role="img" aria-label={`Traffic light ${lightLabel[light]}`} title={lightLabel[light]} className={`inline-block shrink-0 rounded-full ${dotSize[size]} ${lightClass[light]}`} />
+  return <span role="img" aria-label={`Traffic light ${lightLabel[light]}`} title={lightLabel[light]} className={`inline-block shrink-0 rounded-full ${dotSize[size]} ${hollow ? ringClass[light] : lightClass[light]}`} />
 }
 
 export interface ListRow {

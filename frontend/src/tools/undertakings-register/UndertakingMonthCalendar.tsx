@@ -9,6 +9,19 @@ export interface CalendarItem {
   date: string
   u: Undertaking
   matterTitle: string
+  /** Whether the date is the undertaking's due date or only its reminder. */
+  kind: CalendarKind
+}
+
+export type CalendarKind = 'due' | 'reminder'
+
+// A reminder date must never be taken for the date the undertaking falls due,
+// so each event says which it is, in its hover text and its spoken name.
+const kindWord: Record<CalendarKind, string> = { due: 'Due', reminder: 'Reminder' }
+
+/** The event's kind as the register answers it: anything but a reminder is a due date. */
+export function calendarKind(eventKind: string): CalendarKind {
+  return eventKind === 'reminder' ? 'reminder' : 'due'
 }
 
 
@@ -59,8 +72,8 @@ export function UndertakingMonthCalendar({ events, month, onMonthChange, onEvent
             <div key={day} data-testid="ur-calendar-day" className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
               <div>{Number(day.slice(8))}</div>
               {here.slice(0, 3).map((i, k) => (
-                <button key={k} type="button" title={`${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onEventClick(i.u)}>
-                  <TrafficLightDot u={i.u} /> <span className="truncate">{i.u.title || 'Untitled'}</span>
+                <button key={k} type="button" data-kind={i.kind} title={`${kindWord[i.kind]}: ${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onEventClick(i.u)}>
+                  <TrafficLightDot u={i.u} hollow={i.kind === 'reminder'} /> <span className="truncate"><span className="sr-only">{kindWord[i.kind]}: </span>{i.u.title || 'Untitled'}</span>
                 </button>
               ))}
               {here.length > 3 && <div>+{here.length - 3} more</div>}

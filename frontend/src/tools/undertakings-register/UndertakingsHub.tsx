@@ -21,7 +21,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { urApi, urRegisterStats, type Direction, type RegisterFilter } from './api'
 import { entryPath } from './actions'
 import { counterFilter, csvFileName, emptyFilter, markedBreached, plural, registerCsv, TOOL_ID, type Counter } from './model'
-import { UndertakingMonthCalendar, monthWindow } from './UndertakingMonthCalendar'
+import { UndertakingMonthCalendar, calendarKind, monthWindow } from './UndertakingMonthCalendar'
 import { UndertakingFilters } from './UndertakingFilters'
 import { UndertakingList } from './UndertakingList'
 import { todayIso } from '../../lib/dates'
@@ -170,7 +170,7 @@ export default function UndertakingsHub() {
         <CardHeader><CardTitle className="text-base">Firm calendar</CardTitle></CardHeader>
         <CardContent>
           <UndertakingMonthCalendar month={month} onMonthChange={setMonth}
-            events={(calendar.data ?? []).map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))}
+            events={(calendar.data ?? []).map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title, kind: calendarKind(e.event_kind) }))}
             onEventClick={(u) => navigate(entryPath(u.matter_id, u.id))} />
         </CardContent>
       </Card>
