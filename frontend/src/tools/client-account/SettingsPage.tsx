@@ -16,6 +16,7 @@ import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { caApi, type CaSettings } from './api'
 import { settingsKey as key } from './panels'
 import { TOOL_ID, defaultCaDisclaimer, overdueDaysFromText, rateFromText, wholeFromText } from './model'
+import { SettingsReadFailed } from '../../components/tool/SettingsReadFailed'
 
 
 interface Numbers {
@@ -65,13 +66,7 @@ export default function SettingsPage() {
 
   // A read that failed is told with its reason and can be tried again.
   if (!s && stored.error && !stored.isFetching) {
-    return (
-      <div className="space-y-2 p-4 text-sm" role="alert" data-testid="ca-settings">
-        <p className="text-destructive">Failed to load settings</p>
-        <p className="text-muted-foreground">{errorText(stored.error, 'The settings could not be read.')}</p>
-        <Button type="button" size="sm" variant="outline" onClick={() => void stored.refetch()}>Try again</Button>
-      </div>
-    )
+    return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId="ca-settings" />
   }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
 
