@@ -68,6 +68,31 @@ TEST_F(ClientPack, APackWithoutTheCoverTemplateSaysSoAndNumbersItsDocuments) {
     EXPECT_EQ(ok("client_pack_get_meta", {{"matterId", matter()}}), nullptr);
 }
 
+// A stored record of the last build that no longer reads is an error, never
+// taken for a matter that was never packed.
+TEST_F(ClientPack, ARecordOfTheLastBuildThatDoesNotReadIsAnErrorNotNoPack) {
+    struct Stored {
+        const char* what;
+        const char* data_json;
+    };
+    for (const Stored& s : {
+             Stored{"a key missing", R"({"last_zip_path":"/x.zip","built_at":"2026-03-01T09:00:00+00:00"})"},
+             Stored{"a wrong type", R"({"last_zip_path":"/x.zip","built_at":7,"items_included":[]})"},
+             Stored{"labels not all text", R"({"last_zip_path":"/x.zip","built_at":"b","items_included":[1]})"},
+             Stored{"not an object", "[]"},
+             Stored{"not JSON", "not json {"},
+         }) {
+        const std::string id = matter();
+        ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "client-pack"}, {"data_json", s.data_json}}}});
+        EXPECT_EQ(fail("client_pack_get_meta", {{"matterId", id}}).rfind("A saved record could not be read: ", 0), 0u)
+            << s.what;
+    }
+    const std::string id = matter();
+    ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "client-pack"},
+                                       {"data_json", R"({"last_zip_path":"/x.zip","built_at":"b","items_included":[]})"}}}});
+    EXPECT_EQ(ok("client_pack_get_meta", {{"matterId", id}})["last_zip_path"], "/x.zip");
+}
+
 // Only a stage "red" or "pending" exactly, an unmet funds check, an open
 // checklist item and the two profile warnings exactly as stored are listed.
 TEST_F(ClientPack, TheOutstandingItemsListTakesOnlyWhatIsExactlyOutstanding) {
