@@ -310,8 +310,9 @@ TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothin
                                       60);
     ASSERT_TRUE(constitution);
     EXPECT_EQ(constitution->status, 400);
+    // The leasehold constitution answers the Word reader's own words.
     EXPECT_EQ(json::parse(constitution->body).get<std::string>(),
-              "Archive error: entry 'word/document.xml' is larger than the 64 MiB an entry may hold");
+              "entry 'word/document.xml' is larger than the 64 MiB an entry may hold");
     json bytes = json::array();
     for (unsigned char b : docx) bytes.push_back(b);
     auto contract = served.invoke("cfs_save_contract_template", {{"fileName", "Contract.docx"}, {"bytes", bytes}}, 60);
