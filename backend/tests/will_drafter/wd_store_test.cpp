@@ -100,6 +100,28 @@ TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
     EXPECT_EQ(count("SELECT sync_version FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 2);
 }
 
+// The lists a read collects or computes come back from storage and the
+// checks whatever a save sends in their place: a stale copy held by the
+// screen never hides a stored version or resurrects a dismissed warning.
+TEST_F(WdStore, TheCollectedAndComputedListsASaveSendsChangeNothing) {
+    ok("wd_save_draft_version",
+       {{"matterId", matter_id_}, {"label", "First"}, {"detail", detail()}, {"actorProfileId", nullptr}});
+    const json fresh = detail();
+    ASSERT_EQ(fresh["draft_versions"].size(), 1u);
+    ASSERT_FALSE(fresh["suggestions"].empty());
+    json sent = fresh;
+    sent["draft_versions"] = json::array();
+    sent["suggestions"] = json::array();
+    sent["warnings"] = json::parse(
+        R"([{"key":"made_up","label":"x","severity":"info","description":"y","mitigated":true,"notes":"done"}])");
+    sent["intestacy_comparison"] = json::parse(
+        R"([{"beneficiary_label":"Nobody","relationship":"none","share_fraction":"1/1","share_percent":100,"notes":null}])");
+    const json saved = save(sent);
+    for (const char* key : {"draft_versions", "suggestions", "warnings", "intestacy_comparison", "cat_estimate",
+                            "recent_documents"})
+        EXPECT_EQ(saved[key], fresh[key]) << key;
+}
+
 TEST_F(WdStore, ASaveForAMatterWithoutARowStoresWhatWasSent) {
     json d = detail();
     const std::string other = new_matter("Will of Nora Walsh");
