@@ -2,6 +2,7 @@
 // from a command's argument and written back, through the dispatcher.
 #include <regex>
 
+#include "db/app_meta.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 
 namespace tbtest {
@@ -107,10 +108,19 @@ TEST_F(TdrChecklistRecords, AnItemsRowIsStampedByTheSaveAndReadLeniently) {
         {"status = 'complete'", "status", "pending"},
         {"status = 'Clear'", "status", "pending"},
         {"status = 'issue_found'", "status", "issue_found"},
+        {"status = 'not_applicable'", "status", "not_applicable"},
+        {"status = ''", "status", "pending"},
         {"risk_level = 'Medium'", "risk_level", "medium"},
         {"risk_level = 'critical'", "risk_level", "critical"},
+        {"risk_level = 'low'", "risk_level", "low"},
+        {"risk_level = 'High'", "risk_level", "medium"},
+        {"risk_level = ''", "risk_level", "medium"},
         {"linked_defect_ids_json = 'not json'", "linked_defect_ids", json::array()},
         {"linked_defect_ids_json = '{}'", "linked_defect_ids", json::array()},
+        {"linked_defect_ids_json = ' [\"d1\"] '", "linked_defect_ids", json({"d1"})},
+        {"linked_defect_ids_json = '[\"d1\"] x'", "linked_defect_ids", json::array()},
+        {"linked_defect_ids_json = '[\"d1\", 2]'", "linked_defect_ids", json::array()},
+        {"created_at = '2026-02-03T04:05:06Z'", "created_at", "2026-02-03T04:05:06Z"},
         {"notes = NULL", "notes", nullptr},
     };
     for (const auto& c : stored) {
@@ -123,6 +133,16 @@ TEST_F(TdrChecklistRecords, AnItemsRowIsStampedByTheSaveAndReadLeniently) {
             }
         EXPECT_TRUE(found) << c.set;
     }
+    // A stored time that does not read is the moment of reading.
+    exec("UPDATE tdr_investigation_items SET updated_at = 'yesterday' WHERE id = ?1", id);
+    const std::string before = tb::db::now_rfc3339().substr(0, 19);
+    const std::regex utc(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?Z)");
+    for (const auto& i : ok("tdr_list_investigation_items", {{"matterId", matter_id_}}))
+        if (i["id"] == id) {
+            const std::string read = i["updated_at"];
+            EXPECT_TRUE(std::regex_match(read, utc)) << read;
+            EXPECT_GE(read.substr(0, 19), before) << read;
+        }
 }
 
 TEST_F(TdrChecklistRecords, FindingsAndChecklistEntriesReadByTheirOwnRules) {

@@ -485,5 +485,38 @@ TEST_F(TdrTemplates, AnUpsertKeepsWhatTheLibraryOwnsAndTheListRunsByPlaceThenTit
     EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", "no-such-template"}}), json::array());
 }
 
+// A template naming a Word file is read from the file; a file that has gone
+// (or lies outside the library's folder) gives the body's placeholders, and
+// one that is not a Word file gives none rather than an error.
+TEST_F(TdrTemplates, PlaceholdersComeFromTheFileItCanReadElseFromTheBody) {
+    const std::string id = template_id("title_indemnity_memo");
+    ok("tdr_update_template_body", {{"templateId", id}, {"body", "Dear {{client_name}}"}});
+    std::filesystem::create_directories(folder());
+    const std::filesystem::path word = folder() / "memo.docx", junk = folder() / "junk.docx";
+    { std::ofstream(word, std::ios::binary) << docx_of({"Re {{matter_reference}}"}); }
+    { std::ofstream(junk, std::ios::binary) << "not a Word file"; }
+    const std::filesystem::path outside = dir_.path() / "outside.docx";
+    { std::ofstream(outside, std::ios::binary) << docx_of({"Re {{firm_name}}"}); }
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+        json tokens;
+    } cases[] = {
+        {"a Word file in the folder", word, json({"{{matter_reference}}"})},
+        {"a file that has gone", folder() / "gone.docx", json({"{{client_name}}"})},
+        {"a file that is not a Word file", junk, json::array()},
+        {"a file outside the folder", outside, json({"{{client_name}}"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE tdr_templates SET file_path = ?1 WHERE id = ?2", c.file.string(), id);
+        json tokens = json::array();
+        for (const auto& p : ok("tdr_detect_placeholders", {{"templateId", id}})) tokens.push_back(p["raw_token"]);
+        EXPECT_EQ(tokens, c.tokens);
+    }
+    // Detection stores nothing.
+    EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["detected_placeholders"][0]["raw_token"], "{{client_name}}");
+}
+
 }  // namespace
 }  // namespace tbtest
