@@ -24,9 +24,11 @@ export interface SettingsPageUnderTest {
   autoAttach: () => HTMLButtonElement
   /** What that switch's click changes, where the page's switch is another one. */
   switched?: Record<string, unknown>
+  /** What the page shows while the settings are being read, where it names its tool. */
+  loading?: string
 }
 
-export function settingsPageCases({ screen, page, bridge, heading, shows, settings, autoAttach, switched = { auto_attach_to_new_matters: true } }: SettingsPageUnderTest) {
+export function settingsPageCases({ screen, page, bridge, heading, shows, settings, autoAttach, switched = { auto_attach_to_new_matters: true }, loading = 'Loading…' }: SettingsPageUnderTest) {
   const text = () => document.body.textContent ?? ''
   const reason = 'Database error: disk I/O error'
   const button = (label: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === label)
@@ -39,9 +41,9 @@ export function settingsPageCases({ screen, page, bridge, heading, shows, settin
   }
 
   it.each<[string, () => Promise<unknown>, string[], string[]]>([
-    ['read', async () => settings, [heading, shows], ['Loading…', 'Failed to load settings']],
-    ['being read', () => new Promise(() => {}), ['Loading…'], ['Failed to load settings', heading]],
-    ['not read', () => Promise.reject(reason), ['Failed to load settings', 'disk I/O error', 'Try again'], ['Loading…', heading]],
+    ['read', async () => settings, [heading, shows], [loading, 'Failed to load settings']],
+    ['being read', () => new Promise(() => {}), [loading], ['Failed to load settings', heading]],
+    ['not read', () => Promise.reject(reason), ['Failed to load settings', 'disk I/O error', 'Try again'], [loading, heading]],
   ])('settings %s', async (_what, answer, shown, absent) => {
     await open(answer)
     for (const s of shown) expect(text()).toContain(s)
