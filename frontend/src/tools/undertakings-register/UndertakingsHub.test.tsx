@@ -36,4 +36,17 @@ describe('the practice register page', () => {
     if (failed) await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(failed, { description: reason }))
     else expect(toast.error).not.toHaveBeenCalled()
   })
+
+  it.each<[string, () => Promise<unknown>, string[]]>([
+    ['register read', async () => [], ['Given (0)', 'Received (0)']],
+    ['register not read', () => Promise.reject(reason), ['Given', 'Received']],
+  ])('the direction tabs count only what was read: %s', async (_case, rows, tabs) => {
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockImplementation(rows)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    await vi.waitFor(() => expect([...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent)).toEqual(tabs))
+  })
 })

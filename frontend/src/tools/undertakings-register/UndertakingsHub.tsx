@@ -29,6 +29,8 @@ import { caseOwnerProfileId } from '../../lib/caseOwner'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
 
+const tabLabel = (label: string, rows: unknown[] | undefined) => (rows ? `${label} (${rows.length})` : label)
+
 export default function UndertakingsHub() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
@@ -157,7 +159,8 @@ export default function UndertakingsHub() {
           </div>
         </CardHeader>
         <CardContent className="space-y-2">
-          <TabBar items={[{ id: 'given', label: `Given (${given.data?.length ?? 0})` }, { id: 'received', label: `Received (${received.data?.length ?? 0})` }]}
+          {/* A count is shown once its direction is read: a failed read is no "(0)". */}
+          <TabBar items={[{ id: 'given', label: tabLabel('Given', given.data) }, { id: 'received', label: tabLabel('Received', received.data) }]}
             active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-reg-dir" />
           {shown.isLoading ? <p className="flex items-center gap-1 text-sm text-muted-foreground"><Loader2 aria-hidden="true" className="size-4 animate-spin" /> Loading register…</p>
             : shown.error ? <p className="text-sm text-red-700">{errorText(shown.error, 'Failed to load register')}</p>
