@@ -7,6 +7,7 @@ import { useUrActions } from './actions'
 import { UndertakingMonthCalendar, calendarKind, monthWindow, type CalendarItem } from './UndertakingMonthCalendar'
 import { useUr } from './UrContext'
 import { todayIso } from '../../lib/dates'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
 export default function CalendarTab() {
   const { matterId, detail } = useUr()
@@ -19,6 +20,8 @@ export default function CalendarTab() {
     queryKey: ['undertakings-register-calendar', matterId, first, last],
     queryFn: () => urApi.listCalendar({ start_date: first, end_date: last, status: null, include_reminders: true }, viewer),
   })
+  // A firm calendar that could not be read is told; the matter's own dates still show.
+  useReadFailureToast(events, 'Failed to load calendar')
   // The firm register's events of the month when it has any (the page says
   // so), else this matter's own due dates.
   const firm = events.data ?? []

@@ -23,6 +23,7 @@ export default function OverviewTab() {
   const [importing, setImporting] = useState<string | null>(null)
   if (!detail) return null
   const set = (change: (d: UrMatterDetail) => UrMatterDetail) => updateDetail(change)
+  // Until the evaluation is read (or when it could not be) its figures show a dash, not 0.
   const p = evaluation?.progress
 
   async function runImport(source: 'cfs' | 'rot') {
@@ -83,14 +84,16 @@ export default function OverviewTab() {
         Simple view (larger text, fewer fields)
       </label>
       <div className="grid gap-3 sm:grid-cols-4">
-        <Card data-testid="ur-readiness"><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Readiness</p><p className="text-2xl font-semibold">{Math.round(evaluation?.readiness_pct ?? 0)}%</p></CardContent></Card>
-        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Overdue</p><p className={`text-2xl font-semibold ${(p?.overdue ?? 0) > 0 ? 'text-red-700' : ''}`}>{p?.overdue ?? 0}</p></CardContent></Card>
-        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{p?.active ?? 0}</p></CardContent></Card>
+        <Card data-testid="ur-readiness"><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Readiness</p><p className="text-2xl font-semibold">{evaluation ? `${Math.round(evaluation.readiness_pct)}%` : '—'}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Overdue</p><p className={`text-2xl font-semibold ${(p?.overdue ?? 0) > 0 ? 'text-red-700' : ''}`}>{p ? p.overdue : '—'}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{p ? p.active : '—'}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Total undertakings</p><p className="text-2xl font-semibold" data-testid="ur-total">{detail.undertakings.length}</p></CardContent></Card>
       </div>
-      <p className="text-sm" data-testid="ur-lights">
-        <span className="text-green-700">{p?.fulfilled ?? 0} green</span> · <span className="text-amber-700">{p?.active ?? 0} amber</span> · <span className="text-red-700">{(p?.overdue ?? 0) + (p?.breached ?? 0)} red</span>
-      </p>
+      {p && (
+        <p className="text-sm" data-testid="ur-lights">
+          <span className="text-green-700">{p.fulfilled} green</span> · <span className="text-amber-700">{p.active} amber</span> · <span className="text-red-700">{p.overdue + p.breached} red</span>
+        </p>
+      )}
       {!!evaluation?.warnings.length && (
         <ul className="space-y-1" data-testid="ur-warnings">
           {evaluation.warnings.map((w, i) => (

@@ -14,7 +14,7 @@ const { screen } = screenEachTest()
 
 describe('the undertakings register settings page', () => {
   settingsPageCases({
-    screen, page: SettingsPage, bridge, heading: 'Undertakings Register settings', shows: 'Check every undertaking against the file.',
+    screen, page: SettingsPage, bridge, heading: 'Undertakings Register settings', loading: 'Loading undertakings settings…', shows: 'Check every undertaking against the file.',
     settings: {
       default_mode: 'full', restrict_register_by_profile: true, disclaimer_text: 'Check every undertaking against the file.',
       register_export_template: 'REGISTER {{date}}', chase_letter_template: 'Dear Sirs, chase', fulfilment_letter_template: 'Fulfilled {{fulfilled_undertakings}}',

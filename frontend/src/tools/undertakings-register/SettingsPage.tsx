@@ -30,7 +30,7 @@ export default function SettingsPage() {
   if (!s && stored.error && !stored.isFetching) {
     return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId="ur-settings" />
   }
-  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
+  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading undertakings settings…</p>
 
   async function save() {
     setSaving(true)

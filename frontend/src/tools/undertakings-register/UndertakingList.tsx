@@ -50,7 +50,7 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
             {u.title || 'Untitled undertaking'}
           </button>
           <span className="text-muted-foreground">
-            {register ? `${matter ?? ''}${u.counterparty ? ` · ${u.counterparty}` : ''}` : u.counterparty ?? '—'}
+            {register ? `${matter ?? ''}${u.counterparty ? ` · ${u.counterparty}` : ''}` : u.counterparty || '—'}
           </span>
           {u.due_date && <span className="text-muted-foreground">Due {dateIE(u.due_date)}</span>}
           <Button size="sm" variant="outline" onClick={() => onOpen(u)}>{register ? 'Open entry' : 'Edit'}</Button>

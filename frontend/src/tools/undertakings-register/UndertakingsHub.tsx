@@ -26,7 +26,10 @@ import { UndertakingFilters } from './UndertakingFilters'
 import { UndertakingList } from './UndertakingList'
 import { todayIso } from '../../lib/dates'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
+import { useReadFailureToast } from '../../lib/useReadFailure'
 
+
+const tabLabel = (label: string, rows: unknown[] | undefined) => (rows ? `${label} (${rows.length})` : label)
 
 export default function UndertakingsHub() {
   const { session, solicitorProfiles } = useProfile()
@@ -43,6 +46,8 @@ export default function UndertakingsHub() {
   const shownCases = cases.filter((m) => !needle || `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle))
 
   const stats = useQuery({ queryKey: ['undertakings-register-stats', viewer], queryFn: () => urRegisterStats(viewer) })
+  // Counts that could not be read are told, never shown as nothing overdue.
+  useReadFailureToast(stats, 'Failed to load register counts')
   const list = (dir: Direction) => ({
     queryKey: ['undertakings-register-list', viewer, filter, dir],
     queryFn: () => urApi.listRegister({ ...filter, direction: dir }, viewer),
@@ -55,6 +60,7 @@ export default function UndertakingsHub() {
     queryKey: ['undertakings-register-calendar', viewer, window.first, window.last],
     queryFn: () => urApi.listCalendar({ start_date: window.first, end_date: window.last, status: null, include_reminders: true }, viewer),
   })
+  useReadFailureToast(calendar, 'Failed to load calendar')
 
   const refresh = () => queryClient.invalidateQueries({ predicate: (q) => String(q.queryKey[0]).startsWith('undertakings-register') })
 
@@ -109,12 +115,13 @@ export default function UndertakingsHub() {
   }
 
   const s = stats.data
-  const counters: { id: Counter; label: string; value: number; alert?: boolean }[] = [
-    { id: 'total', label: 'Total', value: s?.total ?? 0 },
-    { id: 'open', label: 'Open', value: (s?.active ?? 0) + (s?.pending_fulfilment ?? 0) },
-    { id: 'overdue', label: 'Overdue', value: s?.overdue ?? 0, alert: true },
-    { id: 'week', label: 'Due this week', value: s?.due_this_week ?? 0 },
-    { id: 'chase', label: 'Chase required', value: s?.chase_required ?? 0, alert: true },
+  // Until the counts are read (or when they could not be) each card shows a dash, not 0.
+  const counters: { id: Counter; label: string; value: number | null; alert?: boolean }[] = [
+    { id: 'total', label: 'Total', value: s ? s.total : null },
+    { id: 'open', label: 'Open', value: s ? s.active + s.pending_fulfilment : null },
+    { id: 'overdue', label: 'Overdue', value: s ? s.overdue : null, alert: true },
+    { id: 'week', label: 'Due this week', value: s ? s.due_this_week : null },
+    { id: 'chase', label: 'Chase required', value: s ? s.chase_required : null, alert: true },
   ]
 
   return (
@@ -136,7 +143,7 @@ export default function UndertakingsHub() {
           <button key={c.id} type="button" data-testid={`ur-counter-${c.id}`} onClick={() => setFilter(counterFilter(c.id, filter))}
             className="rounded-md border p-3 text-left hover:bg-accent">
             <p className="text-xs text-muted-foreground">{c.label}</p>
-            <p className={`text-2xl font-semibold ${c.alert && c.value > 0 ? 'text-red-700' : ''}`}>{c.value}</p>
+            <p className={`text-2xl font-semibold ${c.alert && (c.value ?? 0) > 0 ? 'text-red-700' : ''}`}>{c.value ?? '—'}</p>
             <p className="text-xs text-muted-foreground">Click to filter register</p>
           </button>
         ))}
@@ -152,7 +159,8 @@ export default function UndertakingsHub() {
           </div>
         </CardHeader>
         <CardContent className="space-y-2">
-          <TabBar items={[{ id: 'given', label: `Given (${given.data?.length ?? 0})` }, { id: 'received', label: `Received (${received.data?.length ?? 0})` }]}
+          {/* A count is shown once its direction is read: a failed read is no "(0)". */}
+          <TabBar items={[{ id: 'given', label: tabLabel('Given', given.data) }, { id: 'received', label: tabLabel('Received', received.data) }]}
             active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-reg-dir" />
           {shown.isLoading ? <p className="flex items-center gap-1 text-sm text-muted-foreground"><Loader2 aria-hidden="true" className="size-4 animate-spin" /> Loading register…</p>
             : shown.error ? <p className="text-sm text-red-700">{errorText(shown.error, 'Failed to load register')}</p>

@@ -1,0 +1,43 @@
+// The overview's cards give the evaluation's figures once it is read, and
+// no figure before then (or when it could not be read): never a 0 % or a
+// 0 overdue the register did not answer.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+import { newUndertaking } from './model'
+
+const ur = vi.hoisted(() => ({ evaluation: null as unknown }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }))
+vi.mock('./api', () => ({ urApi: {} }))
+vi.mock('./actions', () => ({ useUrActions: () => ({ open: vi.fn(), breach: vi.fn() }) }))
+vi.mock('./UrContext', () => ({
+  reasonToast: vi.fn(),
+  useUr: () => ({
+    matterId: 'm1', matter: { title: '12 Main St', reference: 'R1' }, actor: null, updateDetail: vi.fn(), refreshDetail: vi.fn(), saveWaitingEdit: vi.fn(),
+    detail: {
+      schema_version: 1, matter_id: 'm1', meta: { mode: 'quick', status: 'draft', catalog_version: '2026.1', deadlines: {}, simple_view: false },
+      property: { address: '12 Main St', county: null, eircode: null, folios: [], tenure: null, property_type: null },
+      parties: { vendor_names: [], purchaser_names: [], vendor_solicitor: null, purchaser_solicitor: null, acting_for: null },
+      undertakings: [newUndertaking('m1'), newUndertaking('m1')], created_at: '', updated_at: '',
+    },
+    evaluation: ur.evaluation,
+  }),
+}))
+import OverviewTab from './OverviewTab'
+
+const { screen } = screenEachTest()
+const evaluation = { progress: { total: 2, active: 1, fulfilled: 1, overdue: 1, breached: 1, pct_complete: 50 }, action_required: [], warnings: [], readiness_pct: 62.6, suggest_full_mode: false }
+const card = (label: string) => [...document.querySelectorAll('p')].find((p) => p.textContent === label)?.nextElementSibling?.textContent
+
+describe('the undertakings overview cards', () => {
+  it.each<[string, unknown, Record<string, string>, string]>([
+    ['evaluation read', evaluation, { Readiness: '63%', Overdue: '1', Active: '1', 'Total undertakings': '2' }, '1 green · 1 amber · 2 red'],
+    ['evaluation not read', null, { Readiness: '—', Overdue: '—', Active: '—', 'Total undertakings': '2' }, ''],
+  ])('%s', async (_case, answer, cards, lights) => {
+    ur.evaluation = answer
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    for (const [label, value] of Object.entries(cards)) expect(card(label)).toBe(value)
+    expect(document.querySelector('[data-testid="ur-lights"]')?.textContent ?? '').toBe(lights)
+  })
+})

@@ -1,0 +1,52 @@
+// The practice register's counter cards and firm calendar as they were
+// answered: a read that failed is told, and no card shows a count it never got.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
+const api = vi.hoisted(() => ({ urRegisterStats: vi.fn(), urApi: { listRegister: vi.fn(), listCalendar: vi.fn() } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false }, solicitorProfiles: [] }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null, createMatter: vi.fn() }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+import UndertakingsHub from './UndertakingsHub'
+
+const { screen } = screenEachTest()
+const reason = 'Database error: disk I/O error'
+const stats = { total: 5, active: 2, pending_fulfilment: 1, overdue: 2, due_this_week: 1, fulfilled: 1, breached: 0, chase_required: 3 }
+const card = (id: string) => document.querySelector(`[data-testid="ur-counter-${id}"] p:nth-child(2)`)?.textContent
+
+describe('the practice register page', () => {
+  it.each<[string, () => Promise<unknown>, () => Promise<unknown>, Record<string, string>, string | null]>([
+    ['counts read', async () => stats, async () => [], { total: '5', open: '3', overdue: '2', week: '1', chase: '3' }, null],
+    ['counts not read', () => Promise.reject(reason), async () => [], { total: '—', open: '—', overdue: '—', week: '—', chase: '—' }, 'Failed to load register counts'],
+    ['calendar not read', async () => stats, () => Promise.reject(reason), { total: '5', overdue: '2' }, 'Failed to load calendar'],
+  ])('%s', async (_case, counts, calendar, shown, failed) => {
+    api.urRegisterStats.mockImplementation(counts)
+    api.urApi.listCalendar.mockImplementation(calendar)
+    api.urApi.listRegister.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    for (const [id, value] of Object.entries(shown)) await vi.waitFor(() => expect(card(id)).toBe(value))
+    if (failed) await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(failed, { description: reason }))
+    else expect(toast.error).not.toHaveBeenCalled()
+  })
+
+  it.each<[string, () => Promise<unknown>, string[]]>([
+    ['register read', async () => [], ['Given (0)', 'Received (0)']],
+    ['register not read', () => Promise.reject(reason), ['Given', 'Received']],
+  ])('the direction tabs count only what was read: %s', async (_case, rows, tabs) => {
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockImplementation(rows)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    await vi.waitFor(() => expect([...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent)).toEqual(tabs))
+  })
+})
