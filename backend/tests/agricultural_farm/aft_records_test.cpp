@@ -431,6 +431,71 @@ TEST(AftEntitlements, RulesAgainstWorkedFigures) {
                         "nitrates_zone_unset@nitrates_zone"}));
 }
 
+// The area comparisons at their edges: a declared or folio area of 0 is no
+// figure to compare, a difference of exactly the tolerance raises nothing in
+// any of the three, the over-claim needs parcels to compare with, and the
+// totals take every figure as entered, a negative one included; ids are
+// judged without the spaces around them, a non-breaking one too.
+TEST(AftEntitlements, TheAreaComparisonsAtTheirEdges) {
+    using V = std::vector<std::string>;
+    auto with = [](double declared, std::vector<LpisParcel> parcels, std::vector<BpsEntitlement> bps,
+                   std::optional<double> folio = std::nullopt) {
+        EntitlementsInfo e = holding(declared, std::move(parcels), std::move(bps));
+        e.total_hectares_folio = folio;
+        e.single_farm_payment_ref = "SFP-1";
+        return e;
+    };
+    const BpsEntitlement claim{"IE-BPS-2026-000001", "2026", 10.5};
+    struct Case {
+        const char* name;
+        EntitlementsInfo record;
+        V issues;  // code@field
+        bool valid;
+        double lpis, bps, variance;
+    };
+    const Case cases[] = {
+        {"declared 0 beside parcels", with(0, {{"P-0001", 10}}, {}), {}, true, 10, 0, 0},
+        {"declared below the parcels", with(9, {{"P-0001", 10}}, {}),
+         {"ha_declared_lpis_mismatch@total_hectares_declared"}, false, 10, 0, 1},
+        {"folio 0 as if absent", with(10, {{"P-0001", 10}}, {}, 0), {}, true, 10, 0, 0},
+        {"folio off by exactly the tolerance", with(10, {{"P-0001", 10}}, {}, 10.5), {}, true, 10, 0, 0},
+        {"folio off by more", with(10, {{"P-0001", 10}}, {}, 9.25), {"ha_folio_lpis_mismatch@total_hectares_folio"},
+         true, 10, 0, 0},
+        {"claimed over the parcels by exactly the tolerance", with(0, {{"P-0001", 6}, {"P-0002", 4}}, {claim}), {},
+         true, 10, 10.5, 0},
+        {"claimed over the parcels by more", with(0, {{"P-0001", 10}}, {claim, {"IE-BPS-2026-000002", "2026", 0.25}}),
+         {"bps_exceeds_lpis@bps_entitlements"}, false, 10, 10.75, 0},
+        {"claims with no parcels", with(0, {}, {claim}), {}, true, 0, 10.5, 0},
+        {"a negative parcel counts in the total", with(0, {{"P-0001", 10}, {"P-0002", -2}}, {}),
+         {"lpis_ha_invalid@lpis_parcels[1].hectares"}, false, 8, 0, 0},
+        {"ids inside non-breaking spaces are read trimmed",
+         with(0, {{"\u00a0AB-1\u00a0", 10}}, {{"\u00a012345", "2026", 10}}),
+         {"bps_id_format@bps_entitlements[0].payment_id"}, true, 10, 10, 0},
+    };
+    for (const auto& c : cases) {
+        const auto v = validate_aft_entitlements(c.record);
+        V got;
+        for (const auto& i : v.issues) got.push_back(i.code + "@" + i.field.value_or("-"));
+        EXPECT_EQ(got, c.issues) << c.name;
+        EXPECT_EQ(v.valid, c.valid) << c.name;
+        EXPECT_DOUBLE_EQ(v.lpis_total_ha, c.lpis) << c.name;
+        EXPECT_DOUBLE_EQ(v.bps_total_ha, c.bps) << c.name;
+        EXPECT_DOUBLE_EQ(v.hectare_variance, c.variance) << c.name;
+    }
+
+    // Each comparison prints its figures with two decimals.
+    EXPECT_EQ(issues(validate_aft_entitlements(with(10, {{"P-0001", 10}}, {}, 9.25))),
+              V{"ha_folio_lpis_mismatch warning: Folio area (9.25 ha) differs from LPIS total (10.00 ha) by 0.75 ha."});
+    EXPECT_EQ(issues(validate_aft_entitlements(
+                  with(0, {{"P-0001", 10}}, {claim, {"IE-BPS-2026-000002", "2026", 0.25}}))),
+              V{"bps_exceeds_lpis error: BISS claimed hectares (10.75 ha) exceed LPIS parcel total (10.00 ha)."});
+    EntitlementsInfo no_ref = with(0, {{"P-0001", 10}}, {claim});
+    no_ref.single_farm_payment_ref = " ";
+    EXPECT_EQ(issues(validate_aft_entitlements(no_ref)),
+              V{"sfp_ref_missing warning: BISS entitlements recorded but the Department of Agriculture reference is "
+                "missing."});
+}
+
 // A built-in is found by its key exactly as written; a defect of a known kind
 // comes open, with its risk and its checklist point, and an unknown kind is
 // none.
