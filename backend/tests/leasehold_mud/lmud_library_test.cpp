@@ -122,6 +122,51 @@ TEST_F(LmudLibrary, APlaceholderMapIsKeptAsSentAndABinnedTemplateTakesNone) {
     EXPECT_EQ(text("SELECT placeholder_map_json FROM lmud_templates WHERE id = '" + own + "'"), stored);
 }
 
+// Each layout family and source is stored by its name and read back as
+// itself; a stored text that is not exactly a name reads as the first of
+// its kind (a letter, the template's own text), never as a near match.
+TEST_F(LmudLibrary, EachKindAndSourceIsStoredByItsNameAndAnyOtherTextReadsAsTheFirst) {
+    const json base = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
+    struct Sent {
+        const char* doc_kind;
+        const char* source_type;
+    };
+    const Sent sent[] = {{"letter", "builtin_text"}, {"deed", "uploaded_docx"}, {"schedule", "builtin_docx"},
+                         {"form", "builtin_text"}, {"statutory_style", "builtin_docx"}};
+    std::string own;
+    for (const auto& s : sent) {
+        SCOPED_TRACE(std::string(s.doc_kind) + " " + s.source_type);
+        json mine = base;
+        mine["id"] = "";
+        mine["template_key"] = std::string("mine_") + s.doc_kind;
+        mine["is_system"] = false;
+        mine["doc_kind"] = s.doc_kind;
+        mine["source_type"] = s.source_type;
+        own = ok("lmud_upsert_template", {{"template", mine}})["id"];
+        EXPECT_EQ(text("SELECT doc_kind || '/' || source_type FROM lmud_templates WHERE id = '" + own + "'"),
+                  std::string(s.doc_kind) + "/" + s.source_type);
+        const json read = ok("lmud_get_template", {{"templateId", own}});
+        EXPECT_EQ(read["doc_kind"], s.doc_kind);
+        EXPECT_EQ(read["source_type"], s.source_type);
+        // A built-in Word source is made like the template's text and is
+        // never the firm's change.
+        if (std::string(s.source_type) == "builtin_docx") {
+            EXPECT_EQ(read["is_customised"], false);
+            EXPECT_EQ(read["customisation_status"], "default");
+        }
+    }
+    const std::pair<const char*, const char*> stored[] = {
+        {"Deed", "Uploaded_Docx"}, {"deed ", "uploaded_docx "}, {"", ""}, {"statutory-style", "builtin-docx"}};
+    for (const auto& [kind, source] : stored) {
+        SCOPED_TRACE(std::string("'") + kind + "' '" + source + "'");
+        exec("UPDATE lmud_templates SET doc_kind = ?1, source_type = ?2 WHERE id = ?3", std::string(kind),
+             std::string(source), own);
+        const json read = ok("lmud_get_template", {{"templateId", own}});
+        EXPECT_EQ(read["doc_kind"], "letter");
+        EXPECT_EQ(read["source_type"], "builtin_text");
+    }
+}
+
 // A version is the template as it stood when it was taken, under any label,
 // empty or repeated; the first change of text or Word file keeps the default
 // once, and a template already holding a version of that label gets none.
