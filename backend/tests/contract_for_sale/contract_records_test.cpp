@@ -157,6 +157,9 @@ TEST(ContractRecords, StoredDocumentReadsEitherOrderAndPlacesItsFaults) {
     EXPECT_EQ(stored.value().workflow_status, "Pending review");
     EXPECT_EQ(write_contract_workflow_json(stored.value()).rfind(R"({"workflowStatus":"Pending review","data":{)", 0), 0u);
 
+    // White space around the stored text is read past.
+    EXPECT_TRUE(parse_cfs_stored_data(" \n" + write_contract_workflow_json(stored.value()) + "\n\t ").ok());
+
     auto only_payload = parse_cfs_stored_data(payload);
     ASSERT_FALSE(only_payload.ok());
     EXPECT_EQ(only_payload.error().message().rfind("A saved record could not be read: missing field `workflowStatus` at line 1 column ", 0),

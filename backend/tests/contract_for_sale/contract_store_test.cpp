@@ -223,6 +223,21 @@ TEST_F(ContractStore, AStoredDocumentThatDoesNotReadFailsAndIsLeftAlone) {
     EXPECT_EQ(fail("cfs_get_matter", {{"matterId", "missing"}}), "Not found: Matter not found: missing");
 }
 
+// Opening a stored contract needs the firm's settings as its first opening
+// did, whether or not the hub has anything to add: without them every open
+// fails alike and the document is left as stored.
+TEST_F(ContractStore, WithoutTheSettingsRowAStoredContractDoesNotOpenEither) {
+    const std::string id = new_matter();
+    get(id);
+    const std::string stored = text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'");
+    exec("DELETE FROM settings");
+    for (const char* command : {"cfs_get_matter", "cfs_get_contract_preview", "cfs_compare_documents"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(fail(command, {{"matterId", id}}), "Not found: Settings not found");
+    }
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'"), stored);
+}
+
 TEST_F(ContractStore, OpeningCarriesTheHubsFactsIn) {
     const std::string id = new_matter("Hub", {{"client_name", "Róisín Byrne"}});
     json m = ok("get_matter", {{"id", id}});

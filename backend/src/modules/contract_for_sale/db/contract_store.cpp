@@ -70,6 +70,9 @@ Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, c
     TB_TRY(bool seeded, defaults_seeded(c));
     if (!seeded) return std::optional<CfsMatterResponse>{};
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    // The same faults as the full load, whichever way the open goes: a contract
+    // that opens only until the hub has something to add would be worse.
+    TB_TRY_VOID(repo::read_settings(c));
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
     if (!row) return std::optional<CfsMatterResponse>{};
     TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
