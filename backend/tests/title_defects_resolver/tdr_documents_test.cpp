@@ -276,8 +276,19 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), 1);
 
     // The same template again that day: new names, the first files untouched.
+    // Made from the same matter data, both carry one snapshot of it; each
+    // names the template's version of its moment, and its log line names the
+    // template but no defect, and holds no details.
     const std::string first_docx = read_bytes(docx);
+    exec("UPDATE tdr_templates SET version_number = 4 WHERE template_key = 'investigation_report'");
     json again = generate("investigation_report", "Second draft");
+    EXPECT_FALSE(g["field_snapshot_hash"].get<std::string>().empty());
+    EXPECT_EQ(again["field_snapshot_hash"], g["field_snapshot_hash"]);
+    EXPECT_EQ(again["template_version"], 4);
+    EXPECT_NE(g["template_version"], 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log WHERE action = 'generate' AND defect_id IS NULL AND "
+                    "details_json IS NULL AND template_id = '" + template_id("investigation_report") + "'"),
+              2);
     EXPECT_EQ(again["output_docx_path"], (folder() / "TDR_Title_investigation_report_20260305 (2).docx").string());
     EXPECT_EQ(again["output_pdf_path"], (folder() / "TDR_Title_investigation_report_20260305 (2).pdf").string());
     EXPECT_EQ(read_bytes(docx), first_docx);
