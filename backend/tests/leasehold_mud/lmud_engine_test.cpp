@@ -672,6 +672,8 @@ TEST(LmudReaders, MetaSuggestionsAndDocKindsReadByTheirRecordsRules) {
         {R"({"mode":{"full_mud":true},"catalog_version":"x"})", {"invalid type"}},
         {R"(["leasehold",null,null,"2026.1"])",
          {nullptr, R"({"mode":"leasehold","notes":null,"last_generated_at":null,"catalog_version":"2026.1"})"}},
+        {R"([{"full_mud":null},"n",null,"2026.1"])",
+         {nullptr, R"({"mode":"full_mud","notes":"n","last_generated_at":null,"catalog_version":"2026.1"})"}},
         {R"(["leasehold",null,null])", {"invalid length 3, expected struct LmudMeta with 4 elements"}},
         {"\"leasehold\"", {"expected struct LmudMeta"}},
     };
@@ -1133,6 +1135,11 @@ TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {
     const std::vector<std::pair<std::string, ReadCase>> cases = {
         {"{" + head + tail + R"("updated_at":"2026-03-01T10:30:00+01:00","other":[1]})", {nullptr, written.c_str()}},
         {R"(["full_mud",true,false,null,"D","not json","firm","{}","2026-03-01T09:30:00Z"])", {nullptr, written.c_str()}},
+        {R"({"default_mode":{"full_mud":null},"restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)" +
+             tail + R"("updated_at":"2026-03-01T09:30:00Z"})",
+         {nullptr, written.c_str()}},
+        {R"([{"full_mud":null},true,false,null,"D","not json","firm","{}","2026-03-01T09:30:00Z"])",
+         {nullptr, written.c_str()}},
         {R"(["full_mud",true,false,null,"D","not json","firm","{}"])",
          {"invalid length 8, expected struct LmudSettings with 9 elements"}},
         {with("1"), {"expected a boolean"}},

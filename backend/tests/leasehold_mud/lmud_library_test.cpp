@@ -73,6 +73,38 @@ TEST_F(LmudLibrary, RefusalsOfTheOnceOffSlotAndOfRestores) {
     EXPECT_EQ(fail("lmud_get_template", {{"templateId", "nope"}}), "Not found: Template not found");
 }
 
+// A template the upsert cannot read is refused by the argument's name and
+// the command's, and nothing is stored: no new row, the edited one as it was.
+TEST_F(LmudLibrary, ATemplateThatDoesNotReadIsRefusedAndNothingStored) {
+    const json rules = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
+    const std::int64_t rows = count("SELECT COUNT(*) FROM lmud_templates");
+    const std::string wrap = "invalid args `template` for command `lmud_upsert_template`: ";
+    struct Case {
+        const char* key;
+        json value;  // discarded: the key left out
+        std::string error;
+    };
+    for (const bool fresh : {true, false}) {
+        for (const Case& c : std::vector<Case>{
+                 {"category", "House_Rules", "unknown variant `House_Rules`, expected one of"},
+                 {"category", json::value_t::discarded, "missing field `category`"},
+                 {"placeholder_map", nullptr, "invalid type: null, expected a map"},
+                 {"version_number", 1.5, "invalid type: floating point `1.5`, expected i32"},
+                 {"is_system", 0, "invalid type: integer `0`, expected a boolean"},
+             }) {
+            json in = rules;
+            if (fresh) in["id"] = "";
+            in["title"] = "Edited";
+            if (c.value.is_discarded()) in.erase(c.key);
+            else in[c.key] = c.value;
+            const std::string error = fail("lmud_upsert_template", {{"template", in}});
+            EXPECT_NE(error.find(wrap + c.error), std::string::npos) << c.key << ": " << error;
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates"), rows);
+    EXPECT_EQ(ok("lmud_get_template", {{"templateId", rules["id"]}})["title"], rules["title"]);
+}
+
 TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
     const std::string id = template_id("general_leasehold");
     json edited = ok("lmud_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}, [Unit Number]"}});

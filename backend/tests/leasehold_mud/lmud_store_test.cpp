@@ -425,15 +425,45 @@ TEST_F(LmudStore, ASaveIsAnsweredWithTheRowsOwnVersionAndTimes) {
     d["created_at"] = "2020-01-01T10:00:00+01:00";
     d["updated_at"] = "2020-01-01T09:00:00Z";
     d["workspace_tab"] = "lease";
+    // Nor what the store works out afresh: the catalogue, the last
+    // generation, the documents made and the suggestions.
+    d["meta"]["catalog_version"] = "1999.1";
+    d["meta"]["last_generated_at"] = "2020-01-01T09:00:00Z";
+    d["recent_documents"] = json::array(
+        {{{"id", "g1"}, {"matter_id", matter_id_}, {"template_id", "t1"}, {"template_version", 1},
+          {"category", "house_rules"}, {"title", "House rules"}, {"status", "generated"}, {"merged_text", "Text"},
+          {"signature_placeholder", false}, {"review_status", "draft"}, {"created_at", "2024-03-01T09:00:00Z"},
+          {"updated_at", "2024-03-01T09:00:00Z"}}});
+    d["suggestions"] = json::array({{{"template_id", "ghost"}, {"template_key", "ghost"}, {"title", "Ghost"},
+                                     {"category", "house_rules"}, {"reason", "r"}, {"priority", 1}}});
     const auto sent_from = std::chrono::system_clock::now() - std::chrono::seconds(1);
     const json saved = save(d);
     EXPECT_EQ(saved["schema_version"], 1);
     EXPECT_EQ(saved["created_at"], first["created_at"]);
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    EXPECT_TRUE(saved["meta"]["last_generated_at"].is_null());
+    EXPECT_EQ(saved["recent_documents"], first["recent_documents"]);
+    EXPECT_EQ(saved["suggestions"], first["suggestions"]);
     const auto updated = tb::db::parse_rfc3339(saved["updated_at"].get<std::string>());
     ASSERT_TRUE(updated.has_value());
     EXPECT_GE(*updated, sent_from);
     EXPECT_FALSE(saved.contains("workspace_tab"));
     EXPECT_EQ(detail()["updated_at"], saved["updated_at"]);
+}
+
+// A row time that no longer reads as one is answered as the time of the
+// read rather than refusing the whole file.
+TEST_F(LmudStore, ARowTimeThatDoesNotReadIsTheTimeOfTheRead) {
+    const json first = detail();
+    exec("UPDATE lmud_matter_meta SET created_at = 'not a time', updated_at = '' WHERE matter_id = ?1", matter_id_);
+    const auto read_from = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const json d = detail();
+    for (const char* key : {"created_at", "updated_at"}) {
+        const auto at = tb::db::parse_rfc3339(d[key].get<std::string>());
+        ASSERT_TRUE(at.has_value()) << key << ": " << d[key];
+        EXPECT_GE(*at, read_from) << key;
+    }
+    EXPECT_EQ(d["property"], first["property"]);
 }
 
 TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
