@@ -1,0 +1,67 @@
+// The guided demo as it is drawn: where a stored tour stands (or starts again
+// when what is stored does not read), and two coaches on screen at once
+// following one another when the tour is hidden or shown again.
+import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { DEMO_COACH_STORAGE_KEY, showDemoCoach } from '../../lib/demoCoach'
+import { screenEachTest } from '../../lib/testRoot'
+
+const demo = vi.hoisted(() => ({ count: 0 }))
+vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), warning: vi.fn(), error: vi.fn() }) }))
+vi.mock('../../lib/useShowcase', () => ({
+  useShowcaseStatus: () => ({ isPending: false, isError: false, data: { demo_matter_count: demo.count, demo_primary_matter_id: demo.count ? 'm1' : null, firm_documents_archived: 0 } }),
+  useLoadShowcasePack: () => vi.fn(),
+}))
+vi.mock('../../providers/SettingsProvider', () => ({
+  useAppSettings: () => ({ settings: { demo: { hide_demo_ui: false } }, updateSettings: vi.fn(), saving: false }),
+}))
+import { DemoCoach } from './DemoCoach'
+
+const { screen } = screenEachTest()
+const allCounted = ['load', 'meet', 'tools', 'tool_cfs', 'tool_rot', 'tool_sd', 'documents', 'templates', 'forms_live', 'forms_prep', 'completion']
+
+function coach(variant: 'hero' | 'panel') {
+  return document.querySelector<HTMLElement>(`[data-testid="demo-coach"][data-variant="${variant}"]`)
+}
+
+describe('the guided demo', () => {
+  beforeEach(() => sessionStorage.clear())
+
+  const cases: { name: string; count: number; stored: string | null; show?: boolean; step: string; badge: string | null; progress: string; percent: string }[] = [
+    { name: 'with demo matters a fresh tour stands at its second step, one done', count: 11, stored: null, step: 'meet', badge: 'Step 2 of 11', progress: '1 of 11 steps done', percent: '9%' },
+    { name: 'a stored step that is no step of the tour starts it again', count: 0, stored: JSON.stringify({ stepId: 'lunch', dismissed: false, completed: ['meet', 'nowhere'] }), step: 'load', badge: 'Step 1 of 11', progress: '1 of 11 steps done', percent: '9%' },
+    { name: 'stored text that is not JSON starts the tour again', count: 0, stored: '{not json', step: 'load', badge: 'Step 1 of 11', progress: '0 of 11 steps done', percent: '0%' },
+    { name: 'shown again after the tour is done, it stands at its second step with every step still done', count: 11, stored: JSON.stringify({ stepId: 'done', dismissed: true, completed: allCounted }), show: true, step: 'meet', badge: 'Step 2 of 11', progress: '11 of 11 steps done', percent: '100%' },
+  ]
+  it.each(cases)('$name', async ({ count, stored, show, step, badge, progress, percent }) => {
+    demo.count = count
+    if (stored !== null) sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, stored)
+    if (show) showDemoCoach()
+    await act(async () => screen.root.render(<MemoryRouter><DemoCoach variant="hero" /></MemoryRouter>))
+    const card = coach('hero')
+    expect(card?.dataset.step).toBe(step)
+    expect(card?.textContent).toContain(badge)
+    expect(card?.textContent).toContain(progress)
+    expect(card?.textContent).toContain(percent)
+  })
+
+  it('a home card and a hub panel on screen together hide and come back together', async () => {
+    demo.count = 11
+    await act(async () => screen.root.render(
+      <MemoryRouter initialEntries={['/matters/m1/overview?tab=forms']}>
+        <DemoCoach variant="hero" />
+        <DemoCoach variant="panel" matterId="m1" matterReference="DEMO-04" />
+      </MemoryRouter>,
+    ))
+    expect(coach('panel')?.textContent).toContain('Open DEMO-04 Overview')
+    const hide = coach('panel')!.querySelector<HTMLButtonElement>('button[aria-label="Hide coach for now"]')!
+    await act(async () => hide.click())
+    expect(coach('panel')).toBeNull()
+    expect(coach('hero')).toBeNull()
+    const resume = document.querySelector('[data-testid="demo-coach-resume"]')!
+    await act(async () => [...resume.querySelectorAll('button')].find((b) => b.textContent === 'Show guided demo')!.click())
+    expect(coach('hero')?.dataset.step).toBe('meet')
+    expect(coach('panel')?.dataset.step).toBe('meet')
+  })
+})
