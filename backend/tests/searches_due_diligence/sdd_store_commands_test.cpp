@@ -373,9 +373,21 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_EQ(list[0]["id"], "capital");  // byte order: upper case first
     EXPECT_EQ(list[1]["id"], "mine");
 
+    // An upsert of a stored id changes its six fields and its updated_at, never its created_at.
+    exec("UPDATE sdd_common_issues SET created_at = '2020-05-01T08:00:00+00:00', "
+         "updated_at = '2020-05-01T08:00:00+00:00' WHERE id = 'mine'");
     mine["title"] = "Renamed";
-    ok("sdd_upsert_common_issue", {{"issue", mine}});
+    mine["category"] = "planning";
+    mine["description"] = "Described";
+    mine["suggested_action"] = "Act now";
+    mine["risk_level"] = "red";
+    mine["sort_order"] = 3;
+    const json renamed = ok("sdd_upsert_common_issue", {{"issue", mine}});
     EXPECT_EQ(count("SELECT sync_version FROM sdd_common_issues WHERE id = 'mine'"), 2);
+    EXPECT_EQ(renamed["created_at"], "2020-05-01T08:00:00Z");
+    EXPECT_NE(renamed["updated_at"], "2020-05-01T08:00:00Z");
+    for (const char* field : {"title", "category", "description", "suggested_action", "risk_level", "sort_order"})
+        EXPECT_EQ(renamed[field], mine[field]) << field;
     ok("sdd_delete_common_issue", {{"id", "mine"}});
     ok("sdd_delete_common_issue", {{"id", "mine"}});
     ok("sdd_delete_common_issue", {{"id", "never"}});

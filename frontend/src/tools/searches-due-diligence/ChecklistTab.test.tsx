@@ -1,5 +1,5 @@
 import { act, useState } from 'react'
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { QueryClient, QueryClientProvider, useQuery } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { toast } from 'sonner'
 import { enterValue, screenEachTest } from '../../lib/testRoot'
@@ -9,7 +9,7 @@ vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
 vi.mock('./api', () => api)
 import { ChecklistTab } from './ChecklistTab'
 import { sddKeys } from './queries'
-import type { SddDetail, SearchItem } from './api'
+import type { SddDetail, SddEvaluation, SearchItem } from './api'
 
 const { screen } = screenEachTest()
 
@@ -99,5 +99,26 @@ describe("a search's cost and turnaround", () => {
     } else {
       expect(document.querySelector('[role="alert"]')).toBeNull()
     }
+  })
+})
+
+describe("the checklist's progress card", () => {
+  // The card comes from the evaluation: one that could not be worked out is
+  // said so with its reason, and "Try again" asks for it once more.
+  it('tells an evaluation that failed and works it out again on "Try again"', async () => {
+    const evaluate = vi.fn()
+      .mockRejectedValueOnce('Database error: disk I/O error')
+      .mockResolvedValueOnce({ progress: { pct_complete: 40, ordered: 1, received: 0, reviewed: 0, issues_found: 0, not_required: 0, total_visible: 1 } })
+    function Tab() {
+      const read = useQuery<SddEvaluation>({ queryKey: ['sdd-eval', 'm1', 't'], queryFn: evaluate })
+      return <ChecklistTab matterId="m1" detail={{ ...detail, searches: [] }} evaluation={read.data ?? null} evaluationRead={read} edit={() => {}} />
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><Tab /></QueryClientProvider>))
+    const text = () => document.body.textContent ?? ''
+    await vi.waitFor(() => expect(text()).toContain("The searches' progress and readiness could not be read: Database error: disk I/O error"))
+    await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Try again')!.click())
+    await vi.waitFor(() => expect(text()).toContain('Search progress40%'))
+    expect(text()).not.toContain('could not be read')
   })
 })

@@ -3,7 +3,7 @@
 import { dateIE } from '../../lib/dates'
 import { codeLabel } from '../../lib/codeLabel'
 import { useState } from 'react'
-import { useQueryClient } from '@tanstack/react-query'
+import { type UseQueryResult, useQueryClient } from '@tanstack/react-query'
 import { ChevronDown, ChevronUp, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
@@ -21,10 +21,12 @@ import * as sdd from './api'
 import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } from './api'
 import { sddKeys, useSddAttachments } from './queries'
 import { euro, inProgressCount, label, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
-import { type Edit, ProgressCard } from './parts'
+import { type Edit, EvaluationUnread, ProgressCard } from './parts'
 import { useOneAtATime } from '../../lib/useOneAtATime'
 
-export function ChecklistTab({ matterId, detail, evaluation, edit }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; edit: Edit }) {
+export function ChecklistTab({ matterId, detail, evaluation, evaluationRead, edit }: {
+  matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; evaluationRead?: UseQueryResult<SddEvaluation>; edit: Edit
+}) {
   const { m, n } = inProgressCount(detail.searches)
   const update = (key: string, change: (s: SearchItem) => SearchItem) =>
     edit((d) => ({ ...d, searches: d.searches.map((s) => (s.key === key ? change(s) : s)) }))
@@ -34,7 +36,7 @@ export function ChecklistTab({ matterId, detail, evaluation, edit }: { matterId:
         <h2 className="text-xl font-semibold">Due diligence checklist</h2>
         <p className="text-sm text-muted-foreground">{detail.meta.mode === 'full' ? 'Full mode' : 'Quick mode'} · {m} of {n} searches in progress</p>
       </div>
-      {evaluation && <ProgressCard evaluation={evaluation} />}
+      {evaluation ? <ProgressCard evaluation={evaluation} /> : <EvaluationUnread read={evaluationRead} />}
       {detail.searches.length === 0 ? (
         <p className="rounded-md border border-dashed p-6 text-sm">No searches in checklist yet. Save the matter or switch mode to populate the catalog.</p>
       ) : (

@@ -1,7 +1,7 @@
 // The overview: heading and actions, context imports from the other tools,
 // the checklist mode, the evaluation cards and the matter's details.
 import { useState } from 'react'
-import { useQueryClient } from '@tanstack/react-query'
+import { type UseQueryResult, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
@@ -19,12 +19,12 @@ import * as sdd from './api'
 import type { MatterContextImport, SddDetail, SddEvaluation, SddMatterStatus, SddPropertyInfo } from './api'
 import { sddKeys, useSddContext } from './queries'
 import { joinList, matterStatusLabels, plural, splitList } from './rules'
-import { ActionCard, type Edit, ProgressCard, ReadinessCard, RiskBadge, tabHref } from './parts'
+import { ActionCard, type Edit, EvaluationUnread, ProgressCard, ReadinessCard, RiskBadge, tabHref } from './parts'
 
 const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.'
 
-export function OverviewTab({ matterId, detail, evaluation, title, reference, edit, flush, onReloaded }: {
-  matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; title?: string; reference?: string | null
+export function OverviewTab({ matterId, detail, evaluation, evaluationRead, title, reference, edit, flush, onReloaded }: {
+  matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; evaluationRead?: UseQueryResult<SddEvaluation>; title?: string; reference?: string | null
   edit: Edit; flush: () => Promise<void>; onReloaded: () => void
 }) {
   const [loadingSample, setLoadingSample] = useState(false)
@@ -87,7 +87,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
           ))}
         </CardContent>
       </Card>
-      {evaluation && <ActionCard matterId={matterId} evaluation={evaluation} />}
+      {evaluation ? <ActionCard matterId={matterId} evaluation={evaluation} /> : <EvaluationUnread read={evaluationRead} />}
       <div className="grid gap-4 lg:grid-cols-3">
         {evaluation && <ProgressCard evaluation={evaluation} />}
         {evaluation && <ReadinessCard evaluation={evaluation} />}

@@ -53,13 +53,13 @@ export default function SddWorkspace({ matterId }: WorkspaceProps) {
   else {
     body = (
       <div className={detail.meta.simple_view ? 'text-base [&_.sdd-card-text]:text-base' : undefined}>
-        {tab === 'checklist' ? <ChecklistTab matterId={matterId} detail={detail} evaluation={evaluation} edit={edit} />
+        {tab === 'checklist' ? <ChecklistTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationRead={evaluationRead} edit={edit} />
           : tab === 'findings' ? <FindingsTab matterId={matterId} detail={detail} edit={edit} flush={flush} />
           : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationError={evaluationError} />
           : tab === 'preview' ? <PreviewTab matterId={matterId} flush={flush} />
           : tab === 'export' ? <ExportTab matterId={matterId} flush={flush} />
           : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} flush={flush} />
-          : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} flush={flush} onReloaded={() => void reread()} />}
+          : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} evaluationRead={evaluationRead} title={matter?.title} reference={matter?.reference} edit={edit} flush={flush} onReloaded={() => void reread()} />}
       </div>
     )
   }

@@ -1,6 +1,8 @@
 // Pieces the searches tabs share: the action card, the progress and
 // readiness cards, and links to the other tabs.
+import type { UseQueryResult } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
@@ -24,6 +26,16 @@ function Bar({ pct }: { pct: number }) {
       <div className="h-2 rounded-full bg-primary" style={{ width: `${Math.min(100, Math.max(0, pct))}%` }} />
     </div>
   )
+}
+
+/**
+ * An evaluation that could not be worked out, said so with its reason: the
+ * action, progress and readiness cards left out without a word would read as
+ * a matter with nothing to do.
+ */
+export function EvaluationUnread({ read }: { read?: UseQueryResult<SddEvaluation> }) {
+  if (!read?.isError || read.data) return null
+  return <StatusReadFailed what="The searches' progress and readiness" query={read} testId="sdd-evaluation-unread" className="rounded-md border border-dashed p-3 text-destructive" />
 }
 
 export function ActionCard({ matterId, evaluation }: { matterId: string; evaluation: SddEvaluation }) {
