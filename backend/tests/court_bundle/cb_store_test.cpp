@@ -165,6 +165,13 @@ TEST_F(CbStore, CommentsListNewestFirstAndEachResolveMovesTheirTime) {
     ok("bundle_save_detail", {{"detail", renamed}});
     ASSERT_EQ(detail()["bundles"][0]["id"], "renamed");
     EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 2u);
+
+    // A comment whose row carries a deletion time is no longer listed; the
+    // others stay.
+    exec("UPDATE cb_comments SET deleted_at = updated_at WHERE id = ?1", second["id"].get<std::string>());
+    const json left = ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["id"], first["id"]);
 }
 
 }  // namespace

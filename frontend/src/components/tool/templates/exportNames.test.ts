@@ -7,6 +7,7 @@ describe('safeFileName', () => {
     ['Smith & Sons / Sale', 'Smith_Sons_Sale'],
     ['Ó Briain — letter', '_Briain_letter'],
     ['Café — Sale No. 2.', 'Caf_Sale_No_2_'],
+    ['Will — Estate & Trust.', 'Will_Estate_Trust_'],
     ['', 'letter'],
     ['?!… —', 'letter'],
     ['a'.repeat(70), 'a'.repeat(60)],
