@@ -389,6 +389,32 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
         {"property with folios as three values", [](json& d) {
              d["properties"][0] = json::array({d["properties"][0]["property"], d["properties"][0]["folios"], 1});
          }, "invalid length 3, expected fewer elements in array"},
+        {"tenure an object of two keys", [&](json& d) {
+             prop(d)["tenure"] = {{"freehold", nullptr}, {"leasehold", nullptr}};
+         }, "invalid value: map, expected map with a single key"},
+        {"title a number", [&](json& d) { app(d)["title"] = 5; }, "invalid type: integer `5`, expected a string"},
+        {"required a number", [](json& d) { d["checklist_items"][0]["required"] = 1; },
+         "invalid type: integer `1`, expected a boolean"},
+        {"created a number", [&](json& d) { prop(d)["created_at"] = 5; },
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"parties an object", [](json& d) { d["applications"][0]["parties"] = {{"x", 1}}; },
+         "invalid type: map, expected a sequence"},
+        {"lodged date with text after it", [](json& d) { d["matter"]["lodged_date"] = "2026-02-10T09:30:00Zx"; },
+         "trailing input"},
+        {"category absent", [&](json& d) { app(d).erase("lr17_category"); }, ""},
+        // Several faults: keys in byte order, depth first, missing keys last.
+        {"a fault in the matter before one in a property", [&](json& d) {
+             prop(d)["tenure"] = 5;
+             d["matter"]["status"] = "active";
+         }, "unknown variant `active`, expected one of `draft`, `ready`, `lodged`, `archived`"},
+        {"a wrong value before a missing key", [&](json& d) {
+             prop(d).erase("address");
+             prop(d)["tenure"] = 5;
+         }, "invalid type: integer `5`, expected string or map"},
+        {"the first missing key in the record's own order", [&](json& d) {
+             prop(d).erase("tenure");
+             prop(d).erase("county");
+         }, "missing field `county`"},
         {"detail as four values", [](json& d) {
              d = json::array({d["matter"], d["properties"], d["applications"], d["checklist_items"]});
          }, "invalid length 4, expected struct MatterDetail with 5 elements"},
@@ -411,6 +437,15 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
     app(d)["form_data"] = nullptr;
     save(d);
     EXPECT_TRUE(detail()["applications"][0]["application"]["form_data"].is_null());
+    // A key the record does not have is not kept, and an absent category comes back as null.
+    d = base;
+    app(d)["extra"] = "x";
+    app(d).erase("lr17_category");
+    save(d);
+    const json back = detail()["applications"][0]["application"];
+    EXPECT_FALSE(back.contains("extra"));
+    ASSERT_TRUE(back.contains("lr17_category"));
+    EXPECT_TRUE(back["lr17_category"].is_null());
 }
 
 // What the tables hold is read without failing: a text the builder does not
