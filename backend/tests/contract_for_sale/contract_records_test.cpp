@@ -511,6 +511,10 @@ void check_record_cases(const char* record) {
               "invalid type: null, expected a string", "invalid type: null, expected a string", ""},
              {"PPS number as a number", R"({"id":"p","fullName":"","address":"","phone":"","email":"","ppsNumber":1})",
               "invalid type: integer `1`, expected a string", "invalid type: integer `1`, expected a string", ""},
+             {"neither phone nor email", R"({"id":"p","fullName":"","address":""})", "missing field `phone`",
+              "missing field `phone`", ""},
+             {"seven values, the last two null", R"(["p","A","","","",null,null])", "<read>", "<read>",
+              R"({"id":"p","fullName":"A","address":"","phone":"","email":"","ppsNumber":null,"capacity":null})"},
          }},
         {"LeaseholdDetails",
          {
@@ -553,6 +557,9 @@ void check_record_cases(const char* record) {
              {"vendor as text", R"({"vendor":"F","purchaser":["F","A",null,"p","e"]})",
               "invalid type: string \"F\", expected struct FirmDetails",
               "invalid type: string \"F\", expected struct FirmDetails", ""},
+             {"null vendor", R"({"vendor":null,"purchaser":["F","A",null,"p","e"]})",
+              "invalid type: null, expected struct FirmDetails", "invalid type: null, expected struct FirmDetails", ""},
+             {"neither firm", R"({"handlingSolicitor":"J. Byrne"})", "missing field `vendor`", "missing field `vendor`", ""},
          }},
     };
     auto text_error = [](const std::string& t) {
