@@ -122,6 +122,34 @@ TEST(RotCatalogue, SelectionsAndTheApplicabilityTestAtTheirEdges) {
     }
 }
 
+// Each selection walks the checklist as it stands: its order kept, two items
+// of one key both taken, a hidden item in none.
+TEST(RotCatalogue, SelectionsKeepTheChecklistsOrderAndItsRepeats) {
+    using S = ItemStatus;
+    const RotMatterDetail d = doc_of({
+        item("k", S::answered, RiskLevel::low),
+        item("hidden", S::pending, RiskLevel::critical, true, false),
+        item("j", S::na, RiskLevel::low, true),
+        item("k", S::raised, RiskLevel::high),
+        item("k", S::answered, RiskLevel::medium, true),
+        item("c", S::pending, RiskLevel::critical),
+    });
+    auto keys = [](const std::vector<const RotChecklistItem*>& items) {
+        std::string out;
+        for (const auto* i : items) out += i->key + "/" + std::to_string(static_cast<int>(i->risk_level)) + " ";
+        return out;
+    };
+    EXPECT_EQ(keys(visible_items(d)), "k/0 j/0 k/2 k/1 c/3 ");
+    EXPECT_EQ(keys(listed_items(d)), "k/0 k/2 k/1 c/3 ");
+    EXPECT_EQ(keys(rejoinder_items(d)), "j/0 k/2 k/1 ");
+    EXPECT_EQ(keys(answered_items(d)), "k/0 k/1 ");
+    // The hidden critical item waits on no reply: only the visible one counts.
+    RotMatterDetail sent = d;
+    sent.meta.status = RotMatterStatus::requisitions_sent;
+    EXPECT_EQ(evaluate_rot_checklist(sent).completion_blockers,
+              std::vector<std::string>{"1 critical requisition(s) still pending"});
+}
+
 TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
     auto boundaries = item("boundaries", ItemStatus::answered, RiskLevel::low);
     boundaries.text = "edited";
