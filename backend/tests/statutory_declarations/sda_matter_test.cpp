@@ -194,6 +194,16 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     json stored = ok("sda_get_execution", {{"declarationId", g}});
     EXPECT_EQ(stored["status"], "pending");
     EXPECT_EQ(stored["commissioner_type"], "commissioner_for_oaths");
+
+    // A save that changes nothing is still a line of the trail; a declaration
+    // only marked deleted keeps its record, one removed takes it along.
+    const auto audited = count("SELECT COUNT(*) FROM sda_audit_log WHERE action = 'save_execution'");
+    ok("sda_save_execution", {{"record", stored}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_audit_log WHERE action = 'save_execution'"), audited + 1);
+    exec("UPDATE sda_generated_declarations SET deleted_at = '2026-03-06T00:00:00+00:00' WHERE id = ?1", g);
+    EXPECT_EQ(ok("sda_get_execution", {{"declarationId", g}})["id"], first["id"]);
+    exec("DELETE FROM sda_generated_declarations WHERE id = ?1", g);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_execution_records"), 0);
 }
 
 TEST_F(SdaMatter, AGeneratedDeclarationGetsOnePendingRecordFromItsContext) {
