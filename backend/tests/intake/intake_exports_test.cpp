@@ -204,6 +204,29 @@ TEST_F(Exports, DraftPreviewAndExportUseTheDraftFolderAndNoReference) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
 }
 
+// The firm's export folder comes first; the intake settings' own folder only
+// when the firm names none (or only spaces), for a draft as for a matter.
+TEST_F(Exports, TheFirmsFolderComesFirstThenTheIntakesOwn) {
+    const std::string own = (outside_.path() / "intake-own").string();
+    json settings = ok("intake_get_settings");
+    settings["export_folder_path"] = own;
+    ok("intake_save_settings", {{"settings", settings}});
+    const std::string draft = ok("intake_save_draft", {{"detail", complete_intake()}})["draft_id"];
+    struct Case {
+        const char* firm_folder;  // the firm's setting, as stored ("firm": the fixture's folder)
+        std::string base;         // the folder the export lands under
+    } cases[] = {{"firm", export_dir_}, {"", own}, {"   ", own}};
+    for (const auto& k : cases) {
+        const std::string firm = std::string(k.firm_folder) == "firm" ? export_dir_ : k.firm_folder;
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + firm +
+             "') WHERE id = 'default'");
+        json r = ok("intake_export_document", {{"draftId", draft}, {"exportType", "checklist_pdf"}});
+        EXPECT_EQ(r["path"], k.base + "/matter-intake_Purchase_of_12_Quay_Street_draft/File_Opening_Checklist.pdf")
+            << "firm folder '" << k.firm_folder << "'";
+        EXPECT_TRUE(std::filesystem::is_regular_file(r["path"].get<std::string>())) << k.firm_folder;
+    }
+}
+
 // ---- versions and the client directory -------------------------------------------
 
 using Versions = IntakeFixture;

@@ -230,5 +230,37 @@ TEST_F(IntakePrefill, WithoutAPropertyOnlyTheNamesAndTheDateArrive) {
     EXPECT_EQ(turned["is_commercial"], true);
 }
 
+// What a user entered where a rule fills only an empty field stays, path by
+// path: a county that is present (even as an empty text) is not empty, and
+// requisitions keep an address or folios of their own.
+TEST_F(IntakePrefill, AFieldAlreadyEnteredIsKeptAsATable) {
+    using namespace tb;
+    struct Case {
+        const char* what;
+        bool searches;          // the searches document, else the requisitions one
+        const char* path;       // JSON pointer into the stored document
+        const char* entered;    // JSON of the value entered before the intake arrives
+    } cases[] = {
+        {"an empty county", true, "/property/county", R"("")"},
+        {"a county of its own", true, "/property/county", R"("Mayo")"},
+        {"a requisitions address", false, "/property/address", R"("Unit 4, Dock Road")"},
+        {"requisitions folios", false, "/property/folios", R"([{"folio_number":"MY77","county":"Mayo"}])"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string m = matter();
+        const json::json_pointer at(k.path);
+        const json value = json::parse(k.entered);
+        if (k.searches)
+            enter<sdd::SddDetail>(m, sdd::load_sdd_detail, sdd::save_sdd_detail, [&](json& d) { d[at] = value; });
+        else
+            enter<rot::RotMatterDetail>(m, rot::load_rot_detail, rot::save_rot_detail,
+                                        [&](json& d) { d[at] = value; });
+        for (const auto& entry : run(m, complete_intake())) EXPECT_EQ(entry["status"], "ok") << entry.dump();
+        const json doc = stored(k.searches ? "SELECT data_json FROM sdd_matter_data" : "SELECT data_json FROM rot_matter_data", m);
+        EXPECT_EQ(doc[at], value);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
