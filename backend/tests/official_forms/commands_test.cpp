@@ -770,3 +770,53 @@ TEST_F(OfficialFormsCommands, AStoredPlaceholderMapThatDoesNotReadIsAnEmptyMap) 
         EXPECT_EQ(form["short_code"], "ENGAGEMENT");
     }
 }
+
+// An upload's input reads by key or as its three values in order; a key
+// left out, a map entry without its field, or a base64 text
+// that is not canonical, is refused before anything is written: the row and
+// the form's folder stay as they were.
+TEST_F(OfficialFormsCommands, UploadAndMapArgumentsAreReadByTheirRulesAndARefusalWritesNothing) {
+    const std::string docx = tb::files::base64_encode(docx_of({"For {{client_name}}"}));
+    const std::string row_sql =
+        "SELECT sync_version || ' ' || updated_at || ' ' || COALESCE(file_path, '-') || ' ' || placeholder_map_json "
+        "FROM official_forms WHERE id = 'of-lr3-001'";
+    struct Case {
+        std::string command;
+        json args;
+        std::string error;  // "" when the call succeeds
+    };
+    const std::string upload_lead = "invalid args `input` for command `of_upload_form`: ";
+    for (const auto& c : std::vector<Case>{
+             {"of_upload_form", {{"input", json::array({"of-lr3-001", "by-order.docx", docx})}}, ""},
+             {"of_upload_form", {{"input", json::array({"of-lr3-001", "short.docx"})}},
+              upload_lead + "invalid length 2, expected struct OfUploadFormInput with 3 elements"},
+             {"of_upload_form", {{"input", {{"form_id", "of-lr3-001"}, {"file_name", "no-bytes.docx"}}}},
+              upload_lead + "missing field `content_base64`"},
+             {"of_upload_form",
+              {{"input", {{"form_id", "of-lr3-001"}, {"file_name", "unpadded.docx"}, {"content_base64", "QQ"}}}},
+              "Validation error: Invalid base64: Invalid padding"},
+             {"of_upload_form",
+              {{"input", {{"form_id", "nope"}, {"file_name", "absent.docx"}, {"content_base64", docx}}}},
+              "Not found: Form nope not found"},
+             {"of_save_placeholder_map",
+              {{"id", "of-lr3-001"}, {"map", {{"{{client_name}}", {{"fallback", "TBC"}}}}}},
+              "invalid args `map` for command `of_save_placeholder_map`: missing field `field_key`"},
+         }) {
+        SCOPED_TRACE(c.args.dump());
+        const std::string before = text(row_sql);
+        if (c.error.empty()) {
+            EXPECT_EQ(ok(c.command, c.args)["file_path"],
+                      (data / "official_forms" / "LR_FORM_3" / "by-order.docx").string());
+            EXPECT_NE(text(row_sql), before);
+            continue;
+        }
+        EXPECT_EQ(fail(c.command, c.args), c.error);
+        EXPECT_EQ(text(row_sql), before);
+    }
+    // Only the file of the one upload that was read is in the form's folder.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data / "official_forms" / "LR_FORM_3"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"by-order.docx"});
+    EXPECT_FALSE(fs::exists(data / "official_forms" / "nope"));
+}

@@ -13,6 +13,7 @@
 #include "base/file_names.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "official_forms/forms_fixture.hpp"
+#include "services/firm_templates_fields.hpp"
 #include "support/held_point.hpp"
 
 using namespace tbtest::forms;
@@ -288,9 +289,19 @@ TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
     EXPECT_TRUE(r["new_placeholders"].empty());
     EXPECT_EQ(r["removed_placeholders"], json::array({"client_name"}));
 
+    // A form with no download to check is refused, its row and its file left
+    // as they were.
+    const std::string sd1 = ok("of_fetch_form", {{"id", "of-sd1-001"}})["file_path"];
+    const std::string sd1_sql =
+        "SELECT sync_version || ' ' || updated_at || ' ' || last_fetched || ' ' || file_path || ' ' || "
+        "detected_placeholders_json FROM official_forms WHERE id = 'of-sd1-001'";
+    const std::string sd1_row = text(sd1_sql);
+    const std::string sd1_bytes = read_bytes(sd1);
     EXPECT_EQ(fail("of_refresh_form", {{"id", "of-sd1-001"}}),
               "Validation error: Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from "
               "the authority.");
+    EXPECT_EQ(text(sd1_sql), sd1_row);
+    EXPECT_EQ(read_bytes(sd1), sd1_bytes);
 
     // A PDF edition holds no placeholders to find: checking the PDF form
     // after a Word copy of the firm's was uploaded over its download reports
@@ -405,4 +416,31 @@ TEST_F(OfficialFormsFetch, AFormsFirstFileIsMadeWithTheWriterFreeForAPreviewAndA
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
                     "' AND source_export_id = 'firm_template:ENGAGEMENT:pdf'"),
               1);
+}
+
+// A legacy Word form is kept as its ".doc" when the office suite cannot make
+// a Word package of it (the suite is out of reach here): the row names the
+// ".doc", with that format and no placeholders. Validators that are not
+// plain visible text are taken as none: nothing is stored to send back, and
+// the label takes the day's date.
+TEST_F(OfficialFormsFetch, ALegacyWordFormStaysItselfAndValidatorsThatAreNotPlainTextAreNone) {
+    publisher.content_type = "application/msword";
+    publisher.body = "legacy word bytes";
+    publisher.etag = "\"lr2-v\xC3\xA9\"";
+    publisher.last_modified = "Tue, 07 Jan 2025 10:00:00 GMT \xC3\xA9t\xC3\xA9";
+    const std::string day_before = tb::firm_templates::utc_date("%Y-%m-%d");
+    const json form = ok("of_fetch_form", {{"id", "of-lr2-001"}});
+    const std::string day_after = tb::firm_templates::utc_date("%Y-%m-%d");
+    const fs::path doc = data / "official_forms" / "LR_FORM_2" / "official.doc";
+    EXPECT_EQ(form["file_path"], doc.string());
+    EXPECT_EQ(form["file_format"], "doc");
+    EXPECT_EQ(form["detected_placeholders"], json::array());
+    EXPECT_EQ(read_bytes(doc), publisher.body);
+    EXPECT_EQ(text("SELECT COALESCE(cache_etag, '<null>') || ' ' || COALESCE(cache_last_modified, '<null>') "
+                   "FROM official_forms WHERE id = 'of-lr2-001'"),
+              "<null> <null>");
+    const std::string label = form["version_label"];
+    EXPECT_TRUE(label == "LR_FORM_2 \xE2\x80\x94 fetched " + day_before ||
+                label == "LR_FORM_2 \xE2\x80\x94 fetched " + day_after)
+        << label;
 }
