@@ -3,6 +3,7 @@
 // written for the test, suggestions, redaction areas, versions, comments and
 // the sample.
 #include <algorithm>
+#include <regex>
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/sample.hpp"
@@ -379,6 +380,10 @@ TEST_F(CbCommands, ImportsAtTheirEdges) {
     EXPECT_EQ(placed[3]["matter_file_id"], file_id);
     EXPECT_EQ(placed[3]["file_path"], placed[2]["file_path"]);
     EXPECT_NE(placed[3]["id"], placed[2]["id"]);
+    // Every item, by path or by document, is named by a new random id in its
+    // hyphenated lower-case form.
+    const std::regex random_id("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    for (const json& item : placed) EXPECT_TRUE(std::regex_match(item["id"].get<std::string>(), random_id)) << item["id"];
     EXPECT_EQ(placed[3]["title"], "Letter_to_Court.docx");
 
     ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "motion_interlocutory"}});
@@ -653,6 +658,11 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     ASSERT_EQ(elsewhere.size(), 1u);
     EXPECT_EQ(elsewhere[0]["item_id"], item);
     EXPECT_EQ(ok("bundle_list_comments", {{"matterId", other_matter}, {"bundleId", bundle}}).size(), 1u);
+    // An empty body, sent with no profile, is stored as sent.
+    json blank = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", "blank"}, {"itemId", item}, {"body", ""}});
+    EXPECT_EQ(blank["body"], "");
+    EXPECT_EQ(text("SELECT quote(body) || quote(profile_id) FROM cb_comments WHERE id = ?1", blank["id"].get<std::string>()),
+              "''NULL");
 
     // The sample: dates from the day it is loaded, the judicial review set
     // for a demonstration matter.

@@ -16,6 +16,7 @@
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
+#include "modules/court_bundle/engine/output.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/handmade_pdf.hpp"
@@ -578,6 +579,21 @@ TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
     EXPECT_EQ(rows.count(2), 0u) << rows[2];
     EXPECT_EQ(rows[1], "A1=Court Bundle Index* ");
     EXPECT_EQ(rows[4], "A4=Tab* B4=Document* C4=Section* D4=Exhibit* E4=From* F4=To* G4=Notes* ");
+
+    // An empty text makes no cell in any column, an exhibit or notes given
+    // as empty text included; the pages stay numbers and the date is
+    // written nowhere.
+    tb::court_bundle::BundleWorkspaceDetail bare;
+    bare.index_rows.push_back({"", "Pleadings", "", std::string(), 2, 4, std::string("2026-03-01"), std::string()});
+    bare.index_rows.push_back({"C", "", "Order", std::nullopt, 5, 5, std::string("2026-03-02"), std::nullopt});
+    auto made = tb::court_bundle::write_bundle_index_workbook(bare, "Byrne v. Kilduff");
+    ASSERT_TRUE(made.ok());
+    rows = cells_by_row(made.value());
+    EXPECT_EQ(rows[5], "C5=Pleadings E5=#2 F5=#4 ");
+    EXPECT_EQ(rows[6], "A6=C B6=Order E6=#5 F6=#5 ");
+    EXPECT_EQ(rows.count(7), 0u);
+    const std::string all = zip_entry(made.value(), "xl/sharedStrings.xml") + zip_entry(made.value(), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(all.find("2026-03-0"), std::string::npos);
 }
 
 // A cell holds at most 32,767 characters: a text past that refuses the

@@ -27,3 +27,20 @@ it.each<[string, () => Promise<unknown>, unknown[]]>([
   // A key sent as undefined leaves the JSON, as one never sent does.
   expect(JSON.parse(JSON.stringify(invoke.mock.calls))).toEqual([expected])
 })
+
+// What the record-taking wrappers send for a field their caller leaves out.
+it.each<[string, () => Promise<unknown>, unknown[]]>([
+  ['importFiles with no archive flag or profile', () => api.importFiles({ matterId: 'm', sectionKey: 'pleadings', paths: ['/in/a.pdf'] }),
+    ['bundle_import_files', { matterId: 'm', sectionKey: 'pleadings', paths: ['/in/a.pdf'], archiveToDocumentRoom: false, profileId: null }]],
+  ['importFiles with both null', () => api.importFiles({ matterId: 'm', sectionKey: 'pleadings', paths: [], archiveToDocumentRoom: null, profileId: null }),
+    ['bundle_import_files', { matterId: 'm', sectionKey: 'pleadings', paths: [], archiveToDocumentRoom: false, profileId: null }]],
+  ['importFiles archiving for a profile', () => api.importFiles({ matterId: 'm', sectionKey: 'exhibits', paths: ['/in/b.pdf'], archiveToDocumentRoom: true, profileId: 'p1' }),
+    ['bundle_import_files', { matterId: 'm', sectionKey: 'exhibits', paths: ['/in/b.pdf'], archiveToDocumentRoom: true, profileId: 'p1' }]],
+  ['addComment with no profile', () => api.addComment({ matterId: 'm', bundleId: 'b', itemId: 'i', body: '' }),
+    ['bundle_add_comment', { matterId: 'm', bundleId: 'b', itemId: 'i', body: '', profileId: null }]],
+  ['importMatterFiles', () => api.importMatterFiles({ matterId: 'm', sectionKey: 'pleadings', matterFileIds: ['f1', 'f1'] }),
+    ['bundle_import_matter_files', { matterId: 'm', sectionKey: 'pleadings', matterFileIds: ['f1', 'f1'] }]],
+])('%s sends these arguments', async (_name, call, expected) => {
+  await call()
+  expect(JSON.parse(JSON.stringify(invoke.mock.calls))).toEqual([expected])
+})
