@@ -301,6 +301,43 @@ TEST(IntakeRecords, ClientAndPartyBlocksReadByTheirRulesAndWriteEveryKey) {
     }
 }
 
+// The client directory keeps one client block alone as its snapshot text:
+// read by the block's own rules, nothing but white space after it, a key
+// given twice refused, and written back compact with every key in order.
+TEST(IntakeRecords, AClientBlockAloneReadsByItsRulesAndWritesCompact) {
+    const std::string bare = R"({"id":"c1","client_type":"company","display_name":"Ó Sé Ltd","is_repeat_client":true})";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error;  // nullptr: reads
+    } cases[] = {
+        {"the block alone", bare, nullptr},
+        {"white space around it", " \n" + bare + "\t ", nullptr},
+        {"another value after it", bare + " {}", "trailing characters"},
+        {"a key twice", R"({"id":"c1","id":"c1","client_type":"company","display_name":"","is_repeat_client":true})",
+         "duplicate field `id`"},
+        {"without its kind", R"({"id":"c1","display_name":"","is_repeat_client":true})", "missing field `client_type`"},
+        {"an array", "[" + bare + "]", "invalid type"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_client_block(c.text);
+        if (c.error) {
+            ASSERT_FALSE(r.ok()) << c.name;
+            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        const std::string out = write_client_block(r.value());
+        EXPECT_EQ(out, R"({"id":"c1","client_type":"company","display_name":"Ó Sé Ltd","email":null,"phone":null,)"
+                       R"("address":null,"company_name":null,"company_number":null,"capacity":null,)"
+                       R"("is_repeat_client":true})")
+            << c.name;
+        auto again = parse_client_block(out);
+        ASSERT_TRUE(again.ok()) << c.name << ": " << again.error().message();
+        EXPECT_EQ(write_client_block(again.value()), out) << c.name;
+    }
+}
+
 // Stored text written by an older build, or by hand, may hold the keys in any
 // order; the one writer puts them back in theirs. The key dates are texts
 // kept as given: a missing key and null are both none.
