@@ -67,8 +67,10 @@ TEST_F(FakeOffice, SuccessfulConversionAnswersThePdfAndUsesAPrivateProfile) {
     ASSERT_NE(pos, std::string::npos) << args;
     std::string profile = args.substr(pos + 29, args.find(' ', pos) - pos - 29);
     EXPECT_EQ(fs::status(profile).permissions() & fs::perms::all, fs::perms::owner_all) << profile;
-    EXPECT_NE(args.find("--headless"), std::string::npos);
-    EXPECT_NE(args.find("--convert-to pdf"), std::string::npos);
+    // The suite's switches in their order, then the folder and the file.
+    EXPECT_EQ(args.substr(args.find(' ', pos) + 1),
+              "--headless --nologo --nofirststartwizard --norestore --convert-to pdf --outdir " +
+                  (dir / "work").string() + " " + docx().string() + "\n");
 }
 
 // The profile named on the suite's command line by the last run.
@@ -195,6 +197,49 @@ TEST_F(FakeOffice, MissingSuiteAndBadInputs) {
     EXPECT_FALSE(convert_docx_to_pdf(dir / "work" / "missing.docx").ok());
     auto legacy = convert_doc_to_docx(dir / "work" / "missing.doc");
     EXPECT_FALSE(legacy.ok());
+}
+
+// Each way a PDF conversion can fail is told in its own words, and a name
+// that could not be found again as text is refused before the suite starts.
+TEST_F(FakeOffice, EachFailureOfAPdfConversionIsToldInItsOwnWords) {
+    const fs::path work = dir / "work";
+    const fs::path runs = dir / "runs.txt";
+    const std::string record_run = "echo \"$@\" >> \"$(dirname \"$0\")/runs.txt\"\n";
+    std::ofstream(work / "\xC3\xA9ire\xFF.docx") << "docx bytes";
+    struct Case {
+        const char* what;
+        std::string script;  // empty: no suite installed
+        fs::path source;
+        std::string error;
+        bool runs_suite;
+    };
+    const std::vector<Case> cases = {
+        {"no suite", "", docx(),
+         "LibreOffice not found \xE2\x80\x94 install LibreOffice for Word-quality PDF export, or open the Word file "
+         "directly.",
+         false},
+        {"cannot be started", "#!" + (dir / "no-such-shell").string(), docx(),
+         "LibreOffice failed to start: No such file or directory", false},
+        {"name not UTF-8", record_run + kWritePdf, work / "\xC3\xA9ire\xFF.docx", "Invalid DOCX filename", false},
+        {"ran, wrote nothing", record_run + "exit 0", docx(), "LibreOffice did not produce " + pdf().string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(runs);
+        if (c.script.empty()) ::setenv("TOLLBRAE_SOFFICE", (dir / "no-such-program").c_str(), 1);
+        else if (c.script.starts_with("#!")) {
+            // A program whose interpreter is missing: the system cannot start it.
+            auto p = dir / "soffice";
+            std::ofstream(p) << c.script << "\n";
+            fs::permissions(p, fs::perms::owner_all);
+            ::setenv("TOLLBRAE_SOFFICE", p.c_str(), 1);
+        } else script(c.script);
+        auto r = convert_docx_to_pdf(c.source);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind(), tb::AppError::Kind::Other);
+        EXPECT_EQ(r.error().message(), c.error);
+        EXPECT_EQ(fs::exists(runs), c.runs_suite);
+    }
 }
 
 // A legacy Word form becomes "<same folder>/<stem>.docx", and the answer is
