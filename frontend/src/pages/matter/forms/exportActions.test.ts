@@ -18,6 +18,8 @@ describe('office suite feedback', () => {
   it.each([
     ['Validation error: LibreOffice PDF conversion failed: exit 1', 'LibreOffice PDF conversion failed: exit 1'],
     ['libreoffice not found', 'libreoffice not found'],
+    ['LibreOffice failed to start: No such file or directory', 'LibreOffice failed to start: No such file or directory'],
+    ['LibreOffice DOCX conversion failed: bad form', 'LibreOffice DOCX conversion failed: bad form'],
   ])('an export failing with %j shows the install hint for 12 s with a Settings action', (err, text) => {
     showExportError(err)
     const [shown, opts] = toast.error.mock.calls[0]
@@ -26,6 +28,15 @@ describe('office suite feedback', () => {
     opts.action.onClick()
     expect(window.location.hash).toBe('#/settings?section=document-production')
   })
+
+  // An installed suite that ran and gave nothing usable is no matter of installing it.
+  it.each(['LibreOffice did not produce /exports/letter.pdf', 'Invalid DOCX filename', 'IO error: disk full'])(
+    'an export failing with %j is told as it is, without the install hint',
+    (err) => {
+      showExportError(err)
+      expect(toast.error).toHaveBeenCalledWith(err)
+    },
+  )
 
   it('any other failure is a plain error toast, "Export failed" when it says nothing', () => {
     showExportError('')
