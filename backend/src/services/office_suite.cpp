@@ -52,6 +52,19 @@ void remove_kept_profiles() {
 }
 }  // namespace
 
+std::optional<fs::path> soffice_on_path(const std::string& path_var) {
+    std::stringstream ss(path_var);
+    std::string dir;
+    while (std::getline(ss, dir, ':')) {
+        if (dir.empty() || !fs::path(dir).is_absolute()) continue;
+        for (const char* name : {"soffice", "libreoffice"}) {
+            auto p = fs::path(dir) / name;
+            if (is_executable(p)) return p;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<fs::path> find_soffice() {
     // TOLLBRAE_SOFFICE lets tests and unusual installs name the program directly.
     // One named relative is taken from where the program was started, and
@@ -66,17 +79,8 @@ std::optional<fs::path> find_soffice() {
     for (const char* fixed : {"/usr/bin/soffice", "/usr/bin/libreoffice",
                               "/Applications/LibreOffice.app/Contents/MacOS/soffice"})
         if (is_executable(fixed)) return fs::path(fixed);
-    if (const char* path = std::getenv("PATH")) {
-        std::stringstream ss(path);
-        std::string dir;
-        while (std::getline(ss, dir, ':')) {
-            if (dir.empty()) continue;
-            for (const char* name : {"soffice", "libreoffice"}) {
-                auto p = fs::path(dir) / name;
-                if (is_executable(p)) return p;
-            }
-        }
-    }
+    if (const char* path = std::getenv("PATH"))
+        if (auto found = soffice_on_path(path)) return found;
     const std::vector<fs::path> usual = {
         "/usr/lib/libreoffice/program/soffice",
         "/opt/libreoffice/program/soffice",

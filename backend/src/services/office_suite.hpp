@@ -3,6 +3,7 @@
 // is, and the user profiles its runs use.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "base/error.hpp"
 
@@ -11,6 +12,12 @@ namespace tb {
 // Looks for LibreOffice's `soffice` in /usr/bin (then the macOS bundle), on
 // the PATH, then in the usual Linux install folders. Runs anew on every call, so an install is seen at once.
 std::optional<std::filesystem::path> find_soffice();
+
+// The first `soffice` or `libreoffice` in a PATH value's folders. A folder
+// named relative ("", ".", "bin") is passed over: it would be looked up
+// from wherever the program was started, so a folder a document came from
+// could hand it a program of that name to run.
+std::optional<std::filesystem::path> soffice_on_path(const std::string& path_var);
 
 // A user profile of the suite's, lent to one run at a time.
 //

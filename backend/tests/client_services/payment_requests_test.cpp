@@ -200,8 +200,8 @@ TEST_F(Payments, TheLettersReLineTakesTheProfilesAddressAsStored) {
 }
 
 // The letter pays into the firm's default client account, else the first
-// in the accounts' order, and prints only the bank lines that account
-// fills; a matter without a client is "Dear Client," and an empty
+// in the accounts' order, the one its expected receipt is booked to, and
+// prints only the bank lines that account fills; a matter without a client is "Dear Client," and an empty
 // description prints no line of its own.
 TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
     struct Account {
@@ -209,11 +209,13 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
         int sort_order;
         bool is_default;
         const char *bank_name, *sort_code, *account_number, *iban;  // nullptr: NULL
+        const char* id = nullptr;  // nullptr: a new one
     };
     struct Case {
         const char* what;
         std::vector<Account> accounts;
         const char* lines;  // between the transfer line and the payment reference
+        const char* booked = nullptr;  // the account the expected receipt must name
     };
     const Case cases[] = {
         {"one account, not marked default",
@@ -227,6 +229,12 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
          {{"Client Account", 0, true, "PTSB", nullptr, "", "IE64IPBS99062512345678"}},
          "Bank: PTSB\nIBAN: IE64IPBS99062512345678\n"},
         {"nothing filled", {{"Client Account", 0, true, nullptr, nullptr, nullptr, nullptr}}, ""},
+        // Two alike and neither the default: the letter and the booking
+        // settle the tie the same way, so the client pays where it is booked.
+        {"two alike, neither default",
+         {{"Client Account", 0, false, "AIB", nullptr, nullptr, "IE00AIBK93102011111111", "acct-tie-z"},
+          {"Client Account", 0, false, "Bank of Ireland", nullptr, nullptr, "IE29BOFI90001712345678", "acct-tie-a"}},
+         "Bank: Bank of Ireland\nIBAN: IE29BOFI90001712345678\n", "acct-tie-a"},
     };
     auto or_null = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
     for (const auto& k : cases) {
@@ -236,7 +244,7 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
             exec("INSERT INTO ca_bank_accounts (id, name, bank_name, sort_code, account_number, iban, "
                  "is_default_client_account, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                  "?8, 'x', 'x')",
-                 "acct-" + std::to_string(++n), std::string(a.name), or_null(a.bank_name), or_null(a.sort_code),
+                 a.id ? std::string(a.id) : "acct-" + std::to_string(++n), std::string(a.name), or_null(a.bank_name), or_null(a.sort_code),
                  or_null(a.account_number), or_null(a.iban),
                  a.is_default ? 1 : 0, a.sort_order);
         const std::string id = matter({{"client_name", nullptr}});
@@ -247,6 +255,12 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
         const auto to = words.find("Payment reference: ");
         ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << k.what << "\n" << words;
         EXPECT_EQ(words.substr(from + transfer.size(), to - from - transfer.size()), k.lines) << k.what;
+        if (k.booked) {
+            EXPECT_EQ(text("SELECT bank_account_id FROM ca_transactions WHERE id = ?1",
+                           r["request"]["ca_transaction_id"].get<std::string>()),
+                      k.booked)
+                << k.what;
+        }
         EXPECT_NE(words.find("Dear Client,\n"), std::string::npos) << k.what << "\n" << words;
         EXPECT_NE(words.find("for payment.\nPlease transfer"), std::string::npos)
             << k.what << ": no description line\n" << words;

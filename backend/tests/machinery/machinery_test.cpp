@@ -9,6 +9,7 @@
 #include "services/app_state.hpp"
 #include "matters/matters_fixture.hpp"
 #include "services/generated_documents.hpp"
+#include "services/office_suite.hpp"
 #include "services/sample_data.hpp"
 #include "modules/stamp_duty/db/sample.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
@@ -136,6 +137,33 @@ TEST_F(Machinery, LibreOfficeStatusNamesTheProgramAsText) {
         ASSERT_TRUE(a.ok) << a.json;
         EXPECT_EQ(a.json, c.expected.dump()) << c.forced;
     }
+    fs::current_path(before);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A PATH folder named relative is looked up from wherever the program was
+// started, so it is passed over; the full folders around it are still read.
+TEST_F(Machinery, TheOfficeSuiteIsLookedForOnlyInFullPathFolders) {
+    const fs::path dir = fs::temp_directory_path() / ("tb-path-" + std::to_string(::getpid()));
+    for (const char* sub : {"rel", "full"}) {
+        fs::create_directories(dir / sub);
+        const fs::path prog = dir / sub / "soffice";
+        std::ofstream(prog) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(prog, fs::perms::owner_all);
+    }
+    std::ofstream(dir / "soffice") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir / "soffice", fs::perms::owner_all);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    struct Case {
+        std::string path;
+        std::optional<fs::path> found;
+    };
+    for (const Case& c : {Case{"rel", std::nullopt}, Case{".", std::nullopt}, Case{"", std::nullopt},
+                          Case{"::rel:./rel", std::nullopt}, Case{"rel:" + (dir / "full").string(), dir / "full" / "soffice"},
+                          Case{(dir / "full").string() + ":rel", dir / "full" / "soffice"}})
+        EXPECT_EQ(tb::soffice_on_path(c.path), c.found) << "PATH=" << c.path;
     fs::current_path(before);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -23,9 +23,13 @@ Result<client_services::LedgerFigures> figures(db::Connection& c, const std::str
 Result<std::optional<client_services::ClientBankDetails>> client_bank(db::Connection& c) {
     TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
     if (accounts.empty()) return std::optional<client_services::ClientBankDetails>{};
+    // The account the expected receipt is booked to (`open_expected_receipt`),
+    // chosen by the one rule, so the letter never asks the client to pay into
+    // another account than the ledger expects the money in.
+    TB_TRY(std::string booked, default_client_bank_account(c));
     const BankAccount* chosen = &accounts.front();
     for (const auto& a : accounts)
-        if (a.is_default_client_account) {
+        if (a.id == booked) {
             chosen = &a;
             break;
         }
