@@ -415,6 +415,11 @@ TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
         d.fees.fee_estimate_eur = 2500.5;
         d.fees.payment_terms = "Monthly";
     });
+    const IntakeDetail zero = with([](IntakeDetail& d) {
+        d.fees.fee_estimate_eur = 0;
+        d.fees.payment_terms = "";
+    });
+    const IntakeDetail whole = with([](IntakeDetail& d) { d.fees.fee_estimate_eur = 3500; });
     struct Case {
         const char* what;
         const IntakeDetail& detail;
@@ -429,6 +434,9 @@ TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
          "Dear Aoife of Kilbride & Co, ref KC-1"},
         {"an empty address, a fee in cents", named, "KC-1", "[{{property_address}}] {{fee_summary}} {{payment_terms}}",
          "[] Our fee estimate is \xE2\x82\xAC" "2500.50. Monthly"},
+        {"a zero fee, empty terms", zero, "KC-1", "{{fee_summary}} [{{payment_terms}}]",
+         "Our fee estimate is \xE2\x82\xAC" "0.00. []"},
+        {"a whole fee, no grouping", whole, "KC-1", "{{fee_summary}}", "Our fee estimate is \xE2\x82\xAC" "3500.00."},
         {"other braces kept", named, "KC-1", "{{unknown}} {firm_name} {{ firm_name }} {{aml_risk_level}}",
          "{{unknown}} {firm_name} {{ firm_name }} See risk assessment"},
     };

@@ -144,6 +144,60 @@ TEST_F(Hub, SampleDataTakesACaseProfileTextOfBlanksAsNone) {
     for (const auto& c : cases) EXPECT_EQ(d.at(json::json_pointer(c.pointer)), c.value) << c.pointer;
 }
 
+// Each matter type takes its sample template, and with it the template's
+// label, while the matter keeps its own type; a conveyancing template gets a
+// property (empty until the case profile gives an address), and a matter of
+// any other template gets one only from an address.
+TEST_F(Hub, SampleTemplateByMatterType) {
+    const struct {
+        const char* matter_type;
+        const char* template_id;
+        const char* label;
+        bool property_without_address;
+    } cases[] = {
+        {"residential_purchase", "residential_purchase", "Residential Purchase", true},
+        {"residential_sale", "residential_sale", "Residential Sale", true},
+        {"purchase_and_sale", "other", "Other Matter", false},
+        {"remortgage_transfer", "other", "Other Matter", false},
+        {"probate_estate_sale", "probate_estate_sale", "Probate Estate Sale", true},
+        {"probate_administration", "probate_estate_sale", "Probate Estate Sale", true},
+        {"will_estate_planning", "will_estate_planning", "Will / Estate Planning", false},
+        {"litigation_general", "other", "Other Matter", false},
+        {"commercial_property", "other", "Other Matter", false},
+        {"family_law", "other", "Other Matter", false},
+        {"other", "other", "Other Matter", false},
+    };
+    for (const auto& c : cases) {
+        const std::string id = ok("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"},
+                                                              {"matter_type", c.matter_type}}}})["id"];
+        json d = ok("intake_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d["meta"]["template_id"], c.template_id) << c.matter_type;
+        EXPECT_EQ(d["matter_scope"]["category_label"], c.label) << c.matter_type;
+        EXPECT_EQ(d["matter_scope"]["matter_type"], c.matter_type) << c.matter_type;
+        EXPECT_EQ(d["property"].is_object(), c.property_without_address) << c.matter_type;
+        ok("update_matter", {{"input", {{"id", id},
+                                        {"case_profile", {{"property_address", "9 Quay St, Galway"},
+                                                          {"folios", json::array()}}}}}});
+        d = ok("intake_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d.at(json::json_pointer("/property/address")), "9 Quay St, Galway") << c.matter_type;
+        EXPECT_EQ(d["meta"]["template_id"], c.template_id) << c.matter_type;
+    }
+}
+
+// The sample's client is named as the matter shows its client: the client
+// directory's name as it stands now, not the text the matter was opened with.
+TEST_F(Hub, SampleClientTakesTheDirectorysNameAsItStandsNow) {
+    const json client = ok("create_client", {{"input", {{"display_name", "Bríd Kelly"}}}});
+    const std::string id = ok("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"},
+                                                          {"client_id", client["id"]},
+                                                          {"matter_type", "will_estate_planning"}}}})["id"];
+    ok("update_client", {{"input", {{"id", client["id"]}, {"display_name", "Bríd Ní Cheallaigh"}}}});
+    const json d = ok("intake_load_sample_data", {{"matterId", id}});
+    ASSERT_EQ(d["clients"].size(), 1u);
+    EXPECT_EQ(d["clients"][0]["display_name"], "Bríd Ní Cheallaigh");
+    EXPECT_EQ(d["matter_scope"]["description"], "Bríd Ní Cheallaigh — matter intake sample");
+}
+
 // A matter that never had an intake gets its row from the first save, and
 // every later save updates that one row, its draft with it; each save
 // answers the intake as stored and mirrors it into the matter's tool data.

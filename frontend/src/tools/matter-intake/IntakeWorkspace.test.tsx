@@ -1,7 +1,8 @@
 // A stored checklist may name one key twice (the records accept any keys):
 // on the intake overview each item keeps a row and a field of its own, and a
 // status chosen on one reaches that item only, as the wizard sets it; the
-// risk card lists each item's blocker, two of one label included.
+// risk card lists each item's blocker, two of one label included. The scope,
+// conflict and fee lines read in words, with a dash for what is not there.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -53,5 +54,28 @@ describe('intake overview checklist', () => {
     await act(async () => render(evaluation([open])))
     expect(blockers()).toEqual([open])
     expect(sameKeyWarnings()).toEqual([])
+  })
+})
+
+describe('intake overview scope, conflict and fee lines', () => {
+  const line = (label: string) => [...host.querySelectorAll('p')].find((p) => p.firstElementChild?.textContent === label)?.textContent ?? null
+  it.each([
+    { what: 'a whole estimate, no urgency', fee: 3500, urgency: null, description: 'Purchase of 4 Mill Lane', status: 'clear', want: { fee: '€3,500.00', urgency: '—', description: 'Purchase of 4 Mill Lane', status: 'Clear' } },
+    { what: 'a zero estimate, an urgency note', fee: 0, urgency: 'standard', description: '', status: 'pending', want: { fee: '€0.00', urgency: 'standard', description: '—', status: 'Pending' } },
+    { what: 'no estimate, a stored "potential"', fee: null, urgency: '  ', description: '  ', status: 'potential', want: { fee: '—', urgency: '—', description: '—', status: 'Flagged' } },
+    { what: 'a confirmed conflict', fee: 1250.5, urgency: null, description: 'Claim', status: 'confirmed', want: { fee: '€1,250.50', urgency: '—', description: 'Claim', status: 'Confirmed conflict' } },
+  ])('$what', async ({ fee, urgency, description, status, want }) => {
+    const d = detail()
+    d.fees.fee_estimate_eur = fee
+    d.matter_scope.urgency = urgency
+    d.matter_scope.description = description
+    d.conflicts.status = status as IntakeDetail['conflicts']['status']
+    await act(async () => root.render(<MemoryRouter><OverviewTab matterId="m1" detail={d} evaluation={null} edit={() => {}} /></MemoryRouter>))
+    expect({
+      fee: line('Fee estimate:'), urgency: line('Urgency:'), description: line('Description:'), status: line('Conflict status:'),
+    }).toEqual({
+      fee: `Fee estimate: ${want.fee}`, urgency: `Urgency: ${want.urgency}`, description: `Description: ${want.description}`, status: `Conflict status: ${want.status}`,
+    })
+    expect(host.textContent).toContain('Template: Litigation (General)')
   })
 })
