@@ -125,6 +125,11 @@ TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
     EXPECT_FALSE(v.count("seller_names"));
     EXPECT_FALSE(v.count("stamp_duty_amount"));
     EXPECT_EQ(v["outstanding_undertakings"], "");  // an empty register is an empty list
+    // So are no searches and no deadlines: the key is there, its text empty.
+    for (const char* key : {"outstanding_searches", "overdue_deadlines", "upcoming_deadlines"}) {
+        ASSERT_TRUE(v.count(key)) << key;
+        EXPECT_EQ(v[key], "") << key;
+    }
     EXPECT_EQ(v["completion_date"], "TBC");
 
     // A matter that does not exist still gives the firm's fields.

@@ -121,6 +121,20 @@ TEST_F(Profiles, UpdateReplacesOnlyGivenFieldsAndRaisesTheVersion) {
             EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})[key], nullptr) << key;
         }
     }
+    // The array form holds every field in order, null leaving what is stored;
+    // without its id it is refused.
+    ok("update_profile", {{"input", {{"id", p["id"]}, {"email", "a@x.ie"}}}});
+    const auto before = ok("get_profile", {{"id", p["id"]}})["sync_version"].get<int>();
+    u = ok("update_profile", {{"input", json::array({p["id"], nullptr, "Ann B", nullptr, "3", nullptr})}});
+    EXPECT_EQ(u["display_name"], "Ann B");
+    EXPECT_EQ(u["phone"], "3");
+    EXPECT_EQ(u["name"], "ann");
+    EXPECT_EQ(u["email"], "a@x.ie");
+    EXPECT_EQ(u["signature_block"], "S");
+    EXPECT_EQ(u["sync_version"], before + 1);
+    EXPECT_EQ(fail("update_profile", {{"input", json::array()}}),
+              "invalid args `input` for command `update_profile`: invalid length 0, expected struct "
+              "UpdateProfileInput with 6 elements");
 }
 
 TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {

@@ -264,6 +264,31 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
     EXPECT_FALSE(deserialize_case_profile(arr(23))->vulnerable_client);
     EXPECT_TRUE(deserialize_case_profile(arr(24))->vulnerable_client);
 
+    // Texts that only the text reader meets: nothing there, a comma before
+    // the closing bracket, a skipped value that is no JSON, and a key read
+    // after its escapes are decoded; a key that names no member may come
+    // again, white space may come first, and the order of keys is free.
+    const std::string full = arr(24);
+    const std::string comma = full.substr(0, full.size() - 1) + ",]";
+    for (const auto& [input, text] : std::vector<std::pair<std::string, std::string>>{
+             {"", "EOF while parsing a value at line 1 column 0"},
+             {" \n\t", "EOF while parsing a value at line 2 column 1"},
+             {comma, "trailing comma at line 1 column " + std::to_string(comma.size())},
+             {R"({"folios":[],"notes":[1,]})", "trailing comma at line 1 column 25"},
+             {R"({"folios":[],"lender":"a","lender":5})", "duplicate field `lender` at line 1 column 34"},
+             {R"({"folios":[],"case\u005fsubject":5})", "invalid type: integer `5`, expected a string at line 1 column 34"},
+         }) {
+        SCOPED_TRACE(input);
+        auto t = deserialize_case_profile(input);
+        EXPECT_EQ(t.ok() ? "" : t.error().detail(), text);
+    }
+    auto escaped = deserialize_case_profile(R"(  {"x":1,"lender":"AIB","case\u005fsubject":"S","x":[],"folios":["A","B"]})");
+    ASSERT_TRUE(escaped.ok());
+    EXPECT_EQ(escaped->case_subject, "S");
+    EXPECT_EQ(escaped->lender, "AIB");
+    EXPECT_EQ(escaped->folios, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(*deserialize_case_profile(R"({"folios":["A","B"],"case_subject":"S","lender":"AIB"})"), *escaped);
+
     auto p = deserialize_case_profile(R"({"folios":[],"caseSubject":"x","case_summary":"","purchase_price":350000})");
     ASSERT_TRUE(p.ok());
     EXPECT_FALSE(p->case_subject.has_value());
@@ -355,6 +380,10 @@ TEST(MatterRecords, KeyDatesEdgeCases) {
         EXPECT_EQ(*parse_key_dates_value(write_key_dates_value(*t)), *t);
     }
     EXPECT_EQ(json::to_text(*deserialize_key_dates(nulls8)), kEmptyDatesText);
+    EXPECT_EQ(deserialize_key_dates("").error().detail(), "EOF while parsing a value at line 1 column 0");
+    const std::string comma = nulls8.substr(0, nulls8.size() - 1) + ",]";
+    EXPECT_EQ(deserialize_key_dates(comma).error().detail(),
+              "trailing comma at line 1 column " + std::to_string(comma.size()));
     EXPECT_FALSE(deserialize_key_dates(R"({"Completion":"2025-03-28"})")->completion.has_value());
     EXPECT_EQ(*deserialize_key_dates(R"({"completion":"28/03/2025"})")->completion, "28/03/2025");
 

@@ -161,6 +161,33 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
     EXPECT_NE(text("SELECT data_json FROM settings").find("\"compact_mode\":true,\"accent_preset\":\"default\"}"),
               std::string::npos);
 
+    // What only stored text can hold: a member written twice, and a firm
+    // array of one value too many, are refused where the reading stopped;
+    // the firm's eleven values and an accent of null read as from a save.
+    const std::string stored = text("SELECT data_json FROM settings");
+    const std::string twelve = R"('$.firm', json('["a","b","c","d","e","f","g","h","i","j","k","l"]'))";
+    for (const auto& [edit, reason] : std::vector<std::pair<std::string, std::string>>{
+             {R"(replace(data_json, '"website":', '"website":"x","website":'))", "duplicate field `website`"},
+             {R"(replace(data_json, '"theme":', '"theme":"dark","theme":'))", "duplicate field `theme`"},
+             {"json_set(data_json, " + twelve + ")", "trailing characters"},
+             {R"(json_set(data_json, '$.appearance.accent_preset', json('null')))",
+              "invalid type: null, expected a string"},
+         }) {
+        exec("UPDATE settings SET data_json = ?1", stored);
+        exec("UPDATE settings SET data_json = " + edit);
+        const std::string said = fail("get_settings");
+        EXPECT_EQ(said.rfind("A saved record could not be read: " + reason + " at line 1 column ", 0), 0u) << said;
+    }
+    exec("UPDATE settings SET data_json = ?1", stored);
+    exec(R"(UPDATE settings SET data_json = json_set(data_json, '$.firm', json('["Byrne & Co","","","Galway","","",)"
+         R"("","","","Ann Byrne",""]')))");
+    json arrayed = ok("get_settings");
+    EXPECT_EQ(arrayed["firm"]["city"], "Galway");
+    EXPECT_EQ(arrayed["firm"]["solicitor_name"], "Ann Byrne");
+    ok("save_settings", {{"settings", arrayed}});
+    EXPECT_NE(text("SELECT data_json FROM settings").find(R"("firm":{"firm_name":"Byrne & Co","address_line1":"")"),
+              std::string::npos);
+
     // Stored text is read strictly and never replaced by defaults.
     exec("UPDATE settings SET data_json = '{}'");
     EXPECT_EQ(fail("get_settings"), "A saved record could not be read: missing field `firm` at line 1 column 2");
