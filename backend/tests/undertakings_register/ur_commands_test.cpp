@@ -732,6 +732,13 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
     EXPECT_EQ(detail()["schema_version"], 7);
     sent["schema_version"] = 1;
 
+    // A stored block that does not read fails the whole document, told with
+    // its place in the stored text.
+    exec("UPDATE ur_matter_meta SET data_json = json_set(data_json, '$.property.folios', json('[\"DN1\",null]'))");
+    const std::string unread = fail("ur_get_detail", {{"matterId", matter_id_}});
+    EXPECT_EQ(unread.rfind("A saved record could not be read: invalid type: null, expected a string at line 1 column ", 0),
+              0u)
+        << unread;
     exec("UPDATE ur_matter_meta SET data_json = '{}'");
     EXPECT_NE(fail("ur_get_detail", {{"matterId", matter_id_}}).find("missing field `schema_version`"), std::string::npos);
     sent["matter_id"] = "nope";

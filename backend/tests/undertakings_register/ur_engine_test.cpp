@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/json.hpp"
+#include "modules/undertakings_register/docgen/documents.hpp"
 #include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
 #include "modules/undertakings_register/engine/clock.hpp"
@@ -284,6 +285,59 @@ TEST_F(EngineTest, EachEnumerationWritesItsNamesAndReadsThemBackStrictly) {
         // Read from text, each is refused as well (in the text reader's words).
         EXPECT_FALSE(json::from_text<S>(r.text).ok()) << r.text;
     }
+}
+
+// An export is named by its document kind and extension, the cover letter's
+// name plural and the other letters' singular; each export type the command
+// takes is written under the name of its kind, the register table under its
+// own two fixed names, and no near form of a type is taken.
+TEST_F(EngineTest, EachExportIsNamedByItsDocumentKind) {
+    const struct {
+        const char *kind, *extension, *name;
+    } kinds[] = {
+        {"register", "pdf", "Undertakings_Register.pdf"},
+        {"register", "docx", "Undertakings_Register.docx"},
+        {"register_xlsx", "xlsx", "Undertakings_Register.xlsx"},
+        {"chase_letter", "pdf", "Undertaking_Chase_Letter.pdf"},
+        {"fulfilment_letter", "docx", "Undertaking_Fulfilment_Letter.docx"},
+        {"discharge_letter", "pdf", "Undertaking_Discharge_Letter.pdf"},
+        {"cover_letter", "docx", "Undertakings_Cover_Letter.docx"},
+        {"Register", "pdf", "Export.pdf"},
+        {"", "xlsx", "Export.xlsx"},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(ur_export_file_name(k.kind, k.extension), k.name) << k.kind;
+
+    const struct {
+        const char *type, *kind, *extension;
+    } types[] = {
+        {"register", "register", "pdf"},
+        {"register_pdf", "register", "pdf"},
+        {"register_docx", "register", "docx"},
+        {"register_xlsx", "register_xlsx", "xlsx"},
+        {"chase_letter", "chase_letter", "pdf"},
+        {"chase_letter_pdf", "chase_letter", "pdf"},
+        {"chase_letter_docx", "chase_letter", "docx"},
+        {"fulfilment_letter", "fulfilment_letter", "pdf"},
+        {"fulfilment_letter_pdf", "fulfilment_letter", "pdf"},
+        {"fulfilment_letter_docx", "fulfilment_letter", "docx"},
+        {"discharge_letter", "discharge_letter", "pdf"},
+        {"discharge_letter_pdf", "discharge_letter", "pdf"},
+        {"discharge_letter_docx", "discharge_letter", "docx"},
+        {"cover_letter", "cover_letter", "pdf"},
+        {"cover_letter_pdf", "cover_letter", "pdf"},
+        {"cover_letter_docx", "cover_letter", "docx"},
+    };
+    for (const auto& t : types) {
+        const UrExportType* found = find_ur_export_type(t.type);
+        ASSERT_NE(found, nullptr) << t.type;
+        EXPECT_EQ(found->file_name, ur_export_file_name(t.kind, t.extension)) << t.type;
+    }
+    ASSERT_NE(find_ur_export_type("register_table_pdf"), nullptr);
+    EXPECT_EQ(find_ur_export_type("register_table_pdf")->file_name, "Undertakings_Register_Table.pdf");
+    ASSERT_NE(find_ur_export_type("register_table_docx"), nullptr);
+    EXPECT_EQ(find_ur_export_type("register_table_docx")->file_name, "Undertakings_Register_Table.docx");
+    for (const char* near : {"Register", "register_table", "register_xlsx_pdf", "cover_letters", "zip", ""})
+        EXPECT_EQ(find_ur_export_type(near), nullptr) << near;
 }
 
 }  // namespace

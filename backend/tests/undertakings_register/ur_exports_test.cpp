@@ -52,6 +52,27 @@ std::vector<std::string> xlsx_row(const std::string& xlsx, int row) {
     return out;
 }
 
+// The cells of the first worksheet whose font is bold, by reference.
+std::vector<std::string> xlsx_bold_cells(const std::string& xlsx) {
+    pugi::xml_document styles, sheet;
+    const std::string st = zip_entry(xlsx, "xl/styles.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
+    styles.load_buffer(st.data(), st.size());
+    sheet.load_buffer(sh.data(), sh.size());
+    std::vector<bool> bold_font, bold_style;
+    for (auto f : styles.child("styleSheet").child("fonts").children("font")) bold_font.push_back(!!f.child("b"));
+    for (auto x : styles.child("styleSheet").child("cellXfs").children("xf")) {
+        const auto font = x.attribute("fontId").as_uint();
+        bold_style.push_back(font < bold_font.size() && bold_font[font]);
+    }
+    std::vector<std::string> out;
+    for (auto r : sheet.child("worksheet").child("sheetData").children("row"))
+        for (auto c : r.children("c")) {
+            const auto style = c.attribute("s").as_uint();
+            if (style < bold_style.size() && bold_style[style]) out.push_back(c.attribute("r").as_string());
+        }
+    return out;
+}
+
 class UrExports : public UrFixture {
 protected:
     void SetUp() override {
@@ -290,6 +311,10 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
     EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
     EXPECT_EQ(xlsx_row(xlsx, 9).at(0), "NPPR clearance");
     EXPECT_TRUE(xlsx_row(xlsx, 10).empty());
+    // Bold: the two labels, the matter's title and the header row; the
+    // address and the undertakings' rows plain.
+    EXPECT_EQ(xlsx_bold_cells(xlsx),
+              (std::vector<std::string>{"A1", "B1", "A2", "A4", "B4", "C4", "D4", "E4", "F4", "G4"}));
 
     const std::string docx = zip_entry(zip, "Undertakings_Register.docx");
     const std::string body = zip_entry(docx, "word/document.xml");

@@ -363,6 +363,12 @@ TEST(UrRecords, TheMatterDocumentAndItsStoredFormReadByTheirOwnRules) {
         {edited(meta([](auto& m) { m["catalog_version"] = nullptr; })), "invalid type: null"},
         {edited(meta([](auto& m) { m.erase("mode"); m.erase("status"); })), "missing field `mode`"},
         {edited(meta([](auto& m) { m["status"] = "Active"; })), "unknown variant `Active`"},
+        // Each block's key is required wherever it is held, and null is no block.
+        {edited([](auto& o) { o["parties"] = nullptr; }), "invalid type: null, expected struct UrParties"},
+        {edited([](auto& o) { o.erase("property"); }), "missing field `property`"},
+        {edited([](auto& o) { o["property"] = nullptr; }), "invalid type: null, expected struct UrPropertyInfo"},
+        {edited(meta([](auto& m) { m.erase("deadlines"); })), "missing field `deadlines`"},
+        {edited(meta([](auto& m) { m["deadlines"] = nullptr; })), "invalid type: null, expected struct UrDeadlines"},
         {"[]", "expected struct UrMatterDetail"},
         {edited([](auto&) {}).insert(1, R"("matter_id":"m2",)"), "duplicate field `matter_id`"},
         {edited([](auto& o) {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import type { UrRegisterEntry } from './api'
+import type { UrMatterDetail, UrRegisterEntry } from './api'
 import { inDublinAt } from '../../test/dublinClock'
-import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, undertakingTrafficLight } from './model'
+import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, proposedCounterparty, registerCsv, splitNames, undertakingTrafficLight } from './model'
 
 const today = '2026-03-01'
 
@@ -65,5 +65,24 @@ describe('register filters and CSV', () => {
     expect(u).toMatchObject({ status: 'breached', breach_date: '2026-01-01', chase_required: true })
     expect(markedBreached(newUndertaking('m'), today).breach_date).toBe(today)
     expect(splitNames(' a, b ,, c ')).toEqual(['a', 'b', 'c'])
+  })
+})
+
+describe('the counterparty proposed for a new undertaking', () => {
+  // The vendor's solicitor, failing that the purchaser's; an emptied field is
+  // none. The entry tab goes on to the first vendor, then the first purchaser.
+  it.each([
+    ['both solicitors', 'Vendor & Co', 'Buyer & Co', ['Ann'], ['Rory'], 'Vendor & Co', 'Vendor & Co'],
+    ['the purchaser\'s alone', null, 'Buyer & Co', ['Ann'], [], 'Buyer & Co', 'Buyer & Co'],
+    ['a vendor\'s solicitor left empty', '', 'Buyer & Co', [], [], 'Buyer & Co', 'Buyer & Co'],
+    ['no solicitor, names', null, null, ['Ann', 'Tom'], ['Rory'], null, 'Ann'],
+    ['no solicitor, a purchaser only', null, null, [], ['Rory'], null, 'Rory'],
+    ['nothing known', null, null, [], [], null, null],
+  ] as const)('%s', (_name, vendorSolicitor, purchaserSolicitor, vendors, purchasers, proposed, withNames) => {
+    const d = {
+      parties: { vendor_names: [...vendors], purchaser_names: [...purchasers], vendor_solicitor: vendorSolicitor, purchaser_solicitor: purchaserSolicitor, acting_for: null },
+    } as unknown as UrMatterDetail
+    expect(proposedCounterparty(d)).toBe(proposed)
+    expect(proposedCounterparty(d, true)).toBe(withNames)
   })
 })
