@@ -201,6 +201,13 @@ TEST(SddDocuments, ChecklistLinesAnswerChecksFromSearches) {
     EXPECT_EQ(ber[8], "   Status: Not required");
     SddDetail empty = new_sdd_detail("m");
     EXPECT_EQ(sdd_checklist_lines(SDD_BER_CHECKLIST, empty, std::nullopt, {})[8], "   Status: Not in checklist");
+
+    // A result summary cleared on the screen gives the status alone.
+    for (const char* cleared : {"", "  ", "\n\t"}) {
+        for (auto& s : d.searches)
+            if (s.key == "planning_search") s.result_summary = cleared;
+        EXPECT_EQ(sdd_checklist_lines(SDD_PLANNING_CHECKLIST, d, std::nullopt, {})[8], "   Status: Received") << cleared;
+    }
 }
 
 TEST(SddDocuments, WordSummaryAndWorkbook) {
