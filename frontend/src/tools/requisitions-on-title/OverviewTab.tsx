@@ -231,7 +231,7 @@ function ContextImports() {
             {r.reference && <p>Reference: {r.reference}</p>}
             {r.sellers.length > 0 && <p>Vendor(s): {r.sellers.join(', ')}</p>}
             {r.buyers.length > 0 && <p>Purchaser(s): {r.buyers.join(', ')}</p>}
-            {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f) => <Badge key={f} variant="secondary">{f}</Badge>)}</p>}
+            {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f, i) => <Badge key={i} variant="secondary">{f}</Badge>)}</p>}
             <Button size="sm" className="mt-2" disabled={busy} onClick={() => void apply(r)}>{busy ? 'Importing…' : `Import from ${sourceToolName(r.source_tool)}`}</Button>
           </CardContent>
         </Card>
