@@ -244,6 +244,21 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the preview\'s findings table gives each finding its title, description and risk in words', async () => {
+    const frame = ws.frameLocator('iframe[title="Due diligence preview"]')
+    const table = frame.locator('h2:text-is("Findings") + table')
+    await table.locator('thead th').nth(2).filter({ hasText: /^Risk$/ }).waitFor()
+    const rows = table.locator('tbody tr')
+    await rows.nth(1).waitFor()
+    const cells = await rows.evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)))
+    const want = [
+      ['Boundary differs from folio plan', 'Rear wall stands 2 m inside the mapped line.', 'Red'],
+      ['Lis pendens registered', 'A lis pendens or pending action is registered against the folio.', 'Red'],
+    ]
+    if (JSON.stringify(cells) !== JSON.stringify(want)) throw new Error(JSON.stringify(cells))
+    return true
+  })
+
   await h.check('export writes the chase letter and the package and files them', async () => {
     await tab('Export').click()
     const [file] = await writtenBy(page, 'sdd_export_document', () => ws.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click())

@@ -1,6 +1,8 @@
 // The searches documents built in memory: letter filling, the summary and
 // outstanding texts, the checklist lines, the Word summary and the workbook.
 #include <algorithm>
+#include <cmath>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
+#include "support/pdf_text.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -47,6 +50,42 @@ SddDetail document() {
     return d;
 }
 
+// The Word document's paragraphs in order, a bold one led by "**".
+std::vector<std::string> docx_paragraphs(const std::string& docx) {
+    const std::string xml = entry(docx, "word/document.xml");
+    static const std::regex para("<w:p>(.*?)</w:p>");
+    static const std::regex run("<w:t xml:space=\"preserve\">(.*?)</w:t>");
+    std::vector<std::string> out;
+    for (auto p = std::sregex_iterator(xml.begin(), xml.end(), para); p != std::sregex_iterator(); ++p) {
+        const std::string body = (*p)[1];
+        std::smatch t;
+        std::string text = std::regex_search(body, t, run) ? t[1].str() : std::string();
+        out.push_back((body.find("<w:b/>") != std::string::npos ? "**" : "") + text);
+    }
+    return out;
+}
+
+// The PDF's printed lines, top to bottom (one page), each with the height
+// its words stand at, the words of a line (a table row's cells too) left to
+// right.
+struct PrintedLine {
+    std::string text;
+    double y;
+};
+std::optional<std::vector<PrintedLine>> printed_lines(const std::string& pdf) {
+    auto words = tbtest::placed_words(pdf);
+    if (!words) return std::nullopt;
+    std::stable_sort(words->begin(), words->end(), [](const auto& a, const auto& b) {
+        return std::abs(a.y_max - b.y_max) < 1 ? a.x < b.x : a.y_max < b.y_max;
+    });
+    std::vector<PrintedLine> out;
+    for (const auto& w : *words) {
+        if (!out.empty() && std::abs(out.back().y - w.y_max) < 1) out.back().text += " " + w.text;
+        else out.push_back({w.text, w.y_max});
+    }
+    return out;
+}
+
 TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
     const SddDetail d = document();
     const SddDocumentInputs in = inputs();
@@ -82,6 +121,61 @@ TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
     EXPECT_EQ(fill_sdd_letter(SddLetter::chase_letter, none, in, std::nullopt), "Outstanding:\n\nEnd");
 }
 
+// Each letter as PDF: the letterhead, then every line of the filled text,
+// blank ones too, as a paragraph with a one-line gap after it; as Word, the
+// firm in bold and one plain paragraph per line. "\r\n" line ends give the
+// same document as "\n", a final line end adds no paragraph, an empty text
+// leaves only the letterhead, and no address line is printed for a firm
+// without one.
+TEST(SddDocuments, EachLetterPrintsOneParagraphPerLineOfItsText) {
+    const SddDetail d = document();
+    struct Case {
+        SddLetter letter;
+        const char* text;
+        const char* address;
+        std::vector<std::string> pdf_lines;   // as printed, the gaps aside
+        std::vector<std::string> paragraphs;  // the Word form's
+    };
+    const std::vector<Case> cases = {
+        {SddLetter::cover_note, "Dear Sirs,\n\nRe {{matter_reference}}\n", "1 Quay St",
+         {"Kilbride and Co", "1 Quay St", "Dear Sirs,", "Re KB-1"}, {"**Kilbride and Co", "Dear Sirs,", "", "Re KB-1"}},
+        {SddLetter::chase_letter, "Dear Sirs,\r\n\r\nRe {{matter_reference}}\r\n", "1 Quay St",
+         {"Kilbride and Co", "1 Quay St", "Dear Sirs,", "Re KB-1"}, {"**Kilbride and Co", "Dear Sirs,", "", "Re KB-1"}},
+        {SddLetter::status_certificate, "Dear Sirs,\r\n\nRe {{matter_reference}}", "",
+         {"Kilbride and Co", "Dear Sirs,", "Re KB-1"}, {"**Kilbride and Co", "Dear Sirs,", "", "Re KB-1"}},
+        {SddLetter::cover_note, "", "1 Quay St", {"Kilbride and Co", "1 Quay St"}, {"**Kilbride and Co"}},
+        {SddLetter::chase_letter, "", "", {"Kilbride and Co"}, {"**Kilbride and Co"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SddDocumentInputs in = inputs();
+        in.firm_name = "Kilbride and Co";
+        in.address_line1 = c.address;
+        in.cover_note_template = in.chase_letter_template = in.status_certificate_template = c.text;
+        const std::optional<std::string> ref = "KB-1";
+        const auto docx = c.letter == SddLetter::cover_note     ? sdd_cover_note_docx(d, in, ref)
+                          : c.letter == SddLetter::chase_letter ? sdd_chase_letter_docx(d, in, ref)
+                                                                : sdd_status_certificate_docx(d, in, ref);
+        const auto pdf = c.letter == SddLetter::cover_note     ? sdd_cover_note_pdf(d, in, ref)
+                         : c.letter == SddLetter::chase_letter ? sdd_chase_letter_pdf(d, in, ref)
+                                                               : sdd_status_certificate_pdf(d, in, ref);
+        ASSERT_TRUE(docx.ok() && pdf.ok());
+        EXPECT_EQ(docx_paragraphs(docx.value()), c.paragraphs);
+        const auto lines = printed_lines(pdf.value());
+        if (!lines) GTEST_SKIP() << "no pdftotext";
+        std::vector<std::string> texts;
+        for (const auto& l : *lines) texts.push_back(l.text);
+        EXPECT_EQ(texts, c.pdf_lines);
+        if (c.pdf_lines.size() == 4) {
+            // From the address down to the first line: its own line and the
+            // letterhead's two-line gap; from there to "Re": the line, its
+            // gap, the blank line and its gap.
+            const double first = (*lines)[2].y - (*lines)[1].y, second = (*lines)[3].y - (*lines)[2].y;
+            EXPECT_NEAR(second / first, 4.0 / 3.0, 0.02) << first << " " << second;
+        }
+    }
+}
+
 TEST(SddDocuments, ChecklistLinesAnswerChecksFromSearches) {
     SddDetail d = document();
     for (auto& s : d.searches)
@@ -107,6 +201,13 @@ TEST(SddDocuments, ChecklistLinesAnswerChecksFromSearches) {
     EXPECT_EQ(ber[8], "   Status: Not required");
     SddDetail empty = new_sdd_detail("m");
     EXPECT_EQ(sdd_checklist_lines(SDD_BER_CHECKLIST, empty, std::nullopt, {})[8], "   Status: Not in checklist");
+
+    // A result summary cleared on the screen gives the status alone.
+    for (const char* cleared : {"", "  ", "\n\t"}) {
+        for (auto& s : d.searches)
+            if (s.key == "planning_search") s.result_summary = cleared;
+        EXPECT_EQ(sdd_checklist_lines(SDD_PLANNING_CHECKLIST, d, std::nullopt, {})[8], "   Status: Received") << cleared;
+    }
 }
 
 TEST(SddDocuments, WordSummaryAndWorkbook) {
@@ -195,6 +296,52 @@ TEST(SddDocuments, FindingsRowEscapesTextAndPrintsTheRiskLabel) {
     f.title = f.description = "";
     f.risk = RiskLevel::green;
     EXPECT_EQ(sdd_findings_row_html(f), "<tr><td></td><td></td><td>Green</td></tr>");
+
+    // The preview's table holds every finding, waived and resolved too, in
+    // order, the rows back to back; a line break passes as typed.
+    SddDetail d = new_sdd_detail("m");
+    Finding amber = f;
+    amber.title = "Well";
+    amber.description = "Shared\nwith no. 4";
+    amber.risk = RiskLevel::amber;
+    amber.status = FindingStatus::waived;
+    f.status = FindingStatus::resolved;
+    d.findings = {amber, f};
+    const SddEvaluation e = evaluate_sdd(d, SddSettings{}, sys_days{year{2026} / March / 5});
+    EXPECT_NE(sdd_preview_html(d, inputs(), e, std::nullopt)
+                  .find("<th>Risk</th></tr></thead><tbody><tr><td>Well</td><td>Shared\nwith no. 4</td><td>Amber</td></tr>"
+                        "<tr><td></td><td></td><td>Green</td></tr></tbody>"),
+              std::string::npos);
+    d.findings.clear();
+    EXPECT_NE(sdd_preview_html(d, inputs(), e, std::nullopt).find("<th>Risk</th></tr></thead><tbody></tbody>"),
+              std::string::npos);
+}
+
+// The summary PDF: the searches' table, a search without a provider shown
+// "—", and the findings under their heading only when there are any.
+TEST(SddDocuments, TheSummaryPdfListsFindingsOnlyWhenThereAreAny) {
+    Finding f;
+    f.title = "Boundary";
+    f.description = "Plan differs";
+    f.status = FindingStatus::waived;
+    for (const bool with_findings : {false, true}) {
+        SCOPED_TRACE(with_findings);
+        SddDetail d = document();
+        if (with_findings) d.findings = {f};
+        auto pdf = sdd_summary_pdf(d, inputs(), std::string("KB-1"));
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const auto lines = printed_lines(pdf.value());
+        if (!lines) GTEST_SKIP() << "no pdftotext";
+        std::vector<std::string> texts;
+        for (const auto& l : *lines) texts.push_back(l.text);
+        for (const char* t : {"DUE DILIGENCE SUMMARY", "Matter: KB-1", "Property: {{date}} Main St", "Search Status Provider",
+                              "Land Registry / Folio Search Ordered Land Registry",
+                              "Land Direct / LDI Search Not required \xE2\x80\x94"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "Findings") != texts.end(), with_findings);
+        EXPECT_EQ(texts.back() == "\xE2\x80\xA2 Boundary \xE2\x80\x94 Plan differs", with_findings) << texts.back();
+        for (const auto& t : texts) EXPECT_EQ(t.find("Flood"), std::string::npos) << t;
+    }
 }
 
 }  // namespace

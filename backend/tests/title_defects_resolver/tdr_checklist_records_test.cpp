@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "db/app_meta.hpp"
+#include "modules/title_defects_resolver/records/records.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 
 namespace tbtest {
@@ -191,6 +192,65 @@ TEST_F(TdrChecklistRecords, FindingsAndChecklistEntriesReadByTheirOwnRules) {
          "invalid length 3, expected struct ImportedChecklistItem with 4 elements"},
         {"an entry as a number", import_of(none, {3}), "invalid type: integer `3`, expected struct ImportedChecklistItem"},
     });
+}
+
+// A defect and a resolution sent to their saves: the optional texts may be
+// left out, `links` must be a map of texts, the order an i32 written as an
+// integer, the first required key missing in the record's own order is the
+// one named, and of several wrong values the first by key text is.
+TEST_F(TdrChecklistRecords, ADefectAndAResolutionReadByTheirOwnRules) {
+    auto changed = [](json v, const json& changes) {
+        for (const auto& [k, x] : changes.items()) {
+            if (x.is_string() && x == "<absent>") v.erase(k);
+            else v[k] = x;
+        }
+        return v;
+    };
+    const json defect = TdrFixture::defect(matter_id_, "defect_flood_risk");
+    expect_reads("tdr_save_defect", "defect", {}, {
+        {"no optional texts", defect, ""},
+        {"optional texts as null", changed(defect, {{"notes", nullptr}, {"rot_item_key", nullptr}}), ""},
+        {"an empty note", changed(defect, {{"notes", ""}}), ""},
+        {"the lowest order", changed(defect, {{"sort_order", -2147483648LL}}), ""},
+        {"null links", changed(defect, {{"links", nullptr}}), "invalid type: null, expected a map"},
+        {"links as a list", changed(defect, {{"links", json::array()}}), "invalid type: sequence, expected a map"},
+        {"an order past i32", changed(defect, {{"sort_order", 2147483648LL}}),
+         "invalid value: integer `2147483648`, expected i32"},
+        {"an order of 3.0", changed(defect, {{"sort_order", 3.0}}), "invalid type: floating point `3.0`, expected i32"},
+        {"neither title nor creation", changed(defect, {{"title", "<absent>"}, {"created_at", "<absent>"}}),
+         "missing field `title`"},
+        {"a wrong status and title", changed(defect, {{"status", 5}, {"title", 6}}),
+         "invalid type: integer `5`, expected string or map"},
+        {"a note as a number", changed(defect, {{"notes", 5}}), "invalid type: integer `5`, expected a string"},
+        {"a risk in capitals", changed(defect, {{"risk_level", "High"}}),
+         "unknown variant `High`, expected one of `low`, `medium`, `high`, `critical`"},
+        {"a time as a number", changed(defect, {{"updated_at", 5}}),
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+    });
+    const json saved = ok("tdr_save_defect", {{"defect", defect}});
+    const json resolution = TdrFixture::resolution(saved, "requisition", "Indemnity", "");
+    expect_reads("tdr_save_resolution", "resolution", {}, {
+        {"no optional texts", resolution, ""},
+        {"a status the tool never sets", changed(resolution, {{"status", "accepted"}}), ""},
+        {"without its body", changed(resolution, {{"body_text", "<absent>"}}), "missing field `body_text`"},
+        {"without its status and times", changed(resolution, {{"status", "<absent>"}, {"created_at", "<absent>"}}),
+         "missing field `status`"},
+        {"a null status", changed(resolution, {{"status", nullptr}}), "invalid type: null, expected a string"},
+        {"a numbered library entry", changed(resolution, {{"library_entry_id", 5}}),
+         "invalid type: integer `5`, expected a string"},
+        {"a type in capitals", changed(resolution, {{"resolution_type", "Requisition"}}),
+         "unknown variant `Requisition`, expected one of `requisition`, `special_condition`, `undertaking`, "
+         "`indemnity`, `insurance`, `retention`, `abatement`"},
+        {"a number", 7, "invalid type: integer `7`, expected struct Resolution"},
+    });
+
+    // A time with another offset is held, and written, in UTC.
+    auto read = tb::json::from_value<tb::title::TitleDefect>(changed(defect, {{"updated_at", "2026-03-01T10:00:00+01:00"}}));
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    const std::string written = tb::json::to_text(*read);
+    EXPECT_NE(written.find("\"updated_at\":\"2026-03-01T09:00:00Z\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"investigation_item_key\":null,\"sdd_finding_id\":null,\"rot_item_key\":null"),
+              std::string::npos) << written;
 }
 
 }  // namespace

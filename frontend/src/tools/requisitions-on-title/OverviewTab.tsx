@@ -6,6 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../../components/common'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -200,7 +201,11 @@ function ContextImports() {
   const queryClient = useQueryClient()
   const [busy, setBusy] = useState(false)
   const context = useQuery({ queryKey: ['rot-context', matterId], queryFn: () => rotApi.getMatterContext(matterId) })
-  if (context.isError || !context.data) return null
+  // Offers that could not be read are told, never shown as nothing to import.
+  if (context.isError && !context.data) {
+    return <StatusReadFailed what="Linked case data" query={context} testId="rot-context-unread" className="rounded-md border border-dashed p-3 text-destructive" />
+  }
+  if (!context.data) return null
   const records = context.data.filter((r) => r.source_tool !== 'core')
   if (!records.length) {
     return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.</p>
@@ -231,7 +236,7 @@ function ContextImports() {
             {r.reference && <p>Reference: {r.reference}</p>}
             {r.sellers.length > 0 && <p>Vendor(s): {r.sellers.join(', ')}</p>}
             {r.buyers.length > 0 && <p>Purchaser(s): {r.buyers.join(', ')}</p>}
-            {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f) => <Badge key={f} variant="secondary">{f}</Badge>)}</p>}
+            {r.folios.length > 0 && <p className="flex flex-wrap gap-1">{r.folios.map((f, i) => <Badge key={i} variant="secondary">{f}</Badge>)}</p>}
             <Button size="sm" className="mt-2" disabled={busy} onClick={() => void apply(r)}>{busy ? 'Importing…' : `Import from ${sourceToolName(r.source_tool)}`}</Button>
           </CardContent>
         </Card>

@@ -177,7 +177,7 @@ function ContextImports({ matterId, flush, onImported }: { matterId: string; flu
             {o.reference && <p>Reference: {o.reference}</p>}
             {o.sellers.length > 0 && <p>Vendor(s): {o.sellers.join(', ')}</p>}
             {o.buyers.length > 0 && <p>Purchaser(s): {o.buyers.join(', ')}</p>}
-            {o.folios.length > 0 && <p className="flex flex-wrap gap-1">{o.folios.map((f) => <Badge key={f} variant="outline">{f}</Badge>)}</p>}
+            {o.folios.length > 0 && <p className="flex flex-wrap gap-1">{o.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</p>}
             <Button size="sm" className="mt-2" disabled={busy !== null} onClick={() => void apply(o)}>
               {busy === o.source_tool ? 'Importing…' : `Import from ${sourceToolName(o.source_tool)}`}
             </Button>

@@ -39,7 +39,9 @@ std::string item_status(const SddChecklistItem& item, const SddDetail& d) {
     for (const auto& s : d.searches) {
         if (s.key != *item.search_key) continue;
         std::string out = search_status_label(s.status);
-        if (s.result_summary && !s.result_summary->empty()) out += std::string(" ") + kDash + " " + *s.result_summary;
+        // A result cleared on the screen (stored "" or blanks) is none, as
+        // the preview shows it: no dash left hanging after the status.
+        if (const std::string* result = recorded_text(s.result_summary)) out += std::string(" ") + kDash + " " + *result;
         return out;
     }
     return "Not in checklist";

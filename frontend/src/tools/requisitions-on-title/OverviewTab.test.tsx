@@ -1,0 +1,68 @@
+// The facts another tool of the matter offers for import, as it gives them:
+// a folio it names twice (two parcels on one folio, or a typing slip) is
+// shown twice; offers that could not be read are told, never shown as
+// nothing to import.
+import { act } from 'react'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
+import { blankDetail } from './model'
+import type { MatterContextImport } from './api'
+
+const api = vi.hoisted(() => ({ rotApi: { getMatterContext: vi.fn(), listLenderBanks: vi.fn(async () => []) } }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('./api', () => api)
+vi.mock('../../components/common', async (original) => ({ ...(await original<object>()), LegalDisclaimer: () => null }))
+vi.mock('./RotContext', async () => ({
+  fixedToast: vi.fn(),
+  useRot: () => ({ matterId: 'm1', matter: null, detail: blankDetail('m1', '2026-01-01T00:00:00Z'), evaluation: null,
+    updateDetail: vi.fn(), refreshDetail: vi.fn(async () => {}), saveWaitingEdit: vi.fn(async () => {}) }),
+}))
+import OverviewTab from './OverviewTab'
+
+const { screen } = screenEachTest()
+const sameKeyWarnings = sameKeyWarningsEachTest()
+
+const offered = {
+  source_tool: 'contract-for-sale', client_name: null, reference: 'KB-7', property_address: '4 Elm Row', property_type: null, tenure: null,
+  county: null, folios: ['DN1234F', 'DN1234F', 'DN88'], buyers: [], sellers: [], completion_date: null, findings: [], checklist_items: [],
+} as unknown as MatterContextImport
+
+async function rendered() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(
+    <MemoryRouter><QueryClientProvider client={client}><OverviewTab /></QueryClientProvider></MemoryRouter>,
+  ))
+}
+const contextCard = () => vi.waitFor(() => {
+  const found = document.querySelector('[data-testid="rot-context-card"]')
+  if (!found) throw new Error('no context card yet')
+  return found
+})
+
+describe('the overview of the requisitions', () => {
+  it('tells offers that could not be read, and "Try again" reads them again', async () => {
+    api.rotApi.getMatterContext.mockReset().mockRejectedValueOnce('Database error: disk I/O error').mockResolvedValue([offered])
+    await rendered()
+    const unread = await vi.waitFor(() => {
+      const found = document.querySelector('[data-testid="rot-context-unread"]')
+      if (!found) throw new Error('not told yet')
+      return found
+    })
+    expect(unread.querySelector('[role="alert"]')?.textContent).toBe('Linked case data could not be read: Database error: disk I/O error')
+    expect(document.body.textContent).not.toContain('No linked case data available')
+    await act(async () => unread.querySelector('button')!.click())
+    await contextCard()
+    expect(document.querySelector('[data-testid="rot-context-unread"]')).toBeNull()
+  })
+
+  it('shows each folio a linked tool offers, one it names twice twice', async () => {
+    api.rotApi.getMatterContext.mockReset().mockResolvedValue([offered])
+    await rendered()
+    const card = await contextCard()
+    const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
+    expect(badges).toEqual(['DN1234F', 'DN1234F', 'DN88'])
+    expect(sameKeyWarnings()).toEqual([])
+  })
+})

@@ -1,0 +1,49 @@
+// The facts another tool of the matter offers for import, as it gives them:
+// a folio it names twice (two parcels on one folio, or a typing slip) is
+// shown twice.
+import { act } from 'react'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
+
+const api = vi.hoisted(() => ({ getMatterContext: vi.fn(), loadSampleData: vi.fn(), applyContext: vi.fn() }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('./api', () => api)
+import { OverviewTab } from './OverviewTab'
+import type { MatterContextImport, SddDetail } from './api'
+
+const { screen } = screenEachTest()
+const sameKeyWarnings = sameKeyWarningsEachTest()
+
+const detail = {
+  matter_id: 'm1',
+  meta: { mode: 'quick', simple_view: false, status: 'in_progress', deadlines: { completion_date: null, target_search_completion: null } },
+  parties: { vendor_names: [], purchaser_names: [], vendor_type: null, vendor_is_company: false },
+  property: { address: '', folios: [], is_apartment: false, is_leasehold: false, is_commercial: false, is_agricultural: false },
+  searches: [], findings: [],
+} as unknown as SddDetail
+const offered = {
+  source_tool: 'contract-for-sale', client_name: null, reference: 'KB-7', property_address: '4 Elm Row', property_type: null, tenure: null,
+  county: null, folios: ['DN1234F', 'DN1234F', 'DN88'], buyers: [], sellers: [], completion_date: null, findings: [], checklist_items: [],
+} as unknown as MatterContextImport
+
+describe('the overview of the searches', () => {
+  it('shows each folio a linked tool offers, one it names twice twice', async () => {
+    api.getMatterContext.mockResolvedValue([offered])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={detail} evaluation={null} edit={vi.fn()} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    const card = await vi.waitFor(() => {
+      const found = document.querySelector('[data-testid="sdd-context-card"]')
+      if (!found) throw new Error('no context card yet')
+      return found
+    })
+    const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
+    expect(badges).toEqual(['DN1234F', 'DN1234F', 'DN88'])
+    expect(sameKeyWarnings()).toEqual([])
+  })
+})
