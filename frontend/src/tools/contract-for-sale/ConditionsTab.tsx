@@ -108,7 +108,8 @@ export default function ConditionsTab({ data, edit }: { data: MatterPayload; edi
                 <ol className="space-y-2" data-testid="contract-selected">
                   {selected.map((c, i) => (
                     <li
-                      key={`${c.sortOrder}-${c.conditionId ?? c.title}`}
+                      // By place: a stored list may hold two conditions alike, order and all.
+                      key={`${i}-${c.conditionId ?? c.title}`}
                       draggable
                       onDragStart={(e) => { setDragging(i); e.dataTransfer.effectAllowed = 'move'; e.dataTransfer.setData('text/plain', String(i)) }}
                       onDragOver={(e) => { e.preventDefault(); e.dataTransfer.dropEffect = 'move' }}
