@@ -7,7 +7,8 @@
 // the form (two edits within the autosave's pause going out as one save),
 // chooses, orders and writes special conditions (editing only the firm's own,
 // in place), works the searches checklist, previews and compares the
-// contract, exports its documents into
+// contract (a preview or a template look-up that fails said with its
+// reason), exports its documents into
 // the firm's export folder (downloaded, as a plain browser reaches no folder
 // on this computer) and, as the window, into a folder picked, and puts the
 // firm's own Word template in and out of use. Each step checks the back end
@@ -361,6 +362,46 @@ await h.main(async () => {
       await workspace.getByTestId('contract-diff').filter({ hasText: label }).first().waitFor()
     await workspace.getByText('Vendor contract (Kilbride & Co)').waitFor()
     await h.shot('contract-compare')
+    return true
+  })
+
+  // A preview the back end could not make says so with its reason, never
+  // "Loading preview…" for good nor the older preview; "Try again" makes it.
+  await h.check('a preview that cannot be made gives the reason, and "Try again" shows the preview', async () => {
+    await tab('Preview').click()
+    const frame = workspace.locator('iframe[title="Contract preview"]')
+    await frame.waitFor()
+    const failed = workspace.getByTestId('contract-preview-failed')
+    await page.route('**/invoke/cfs_get_contract_preview', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('the database is locked') }))
+    try {
+      await workspace.getByRole('button', { name: 'Refresh preview' }).click()
+      const want = 'The contract preview could not be read: the database is locked'
+      await waitFor(async () => (await failed.count()) === 1 && (await failed.getByRole('alert').innerText()) === want && (await frame.count()) === 0,
+        () => `the tab to say "${want}" in place of the preview`)
+    } finally {
+      await page.unroute('**/invoke/cfs_get_contract_preview')
+    }
+    await failed.getByRole('button', { name: 'Try again' }).click()
+    await frame.waitFor()
+    if (await failed.count()) throw new Error('the failure is still shown after the preview was made')
+    return true
+  })
+
+  // The firm's Word template is read with the contract: a read that fails
+  // is said in place of the workspace, never taken for "no template".
+  await h.check('a firm template that cannot be looked up is said in place of the workspace, not taken for none', async () => {
+    await page.route('**/invoke/cfs_get_contract_template_path', (route) =>
+      route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('the database is locked') }))
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await waitFor(async () => (await workspace.getByRole('alert').filter({ hasText: 'the database is locked' }).count()) === 1 &&
+        (await workspace.getByTestId('contract-preview').count()) === 0, () => 'the reason in place of the workspace')
+    } finally {
+      await page.unroute('**/invoke/cfs_get_contract_template_path')
+    }
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await workspace.locator('iframe[title="Contract preview"]').waitFor()
     return true
   })
 

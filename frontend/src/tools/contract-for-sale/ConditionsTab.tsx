@@ -7,6 +7,7 @@ import { useQueryClient } from '@tanstack/react-query'
 import { ArrowDown, ArrowUp, GripVertical, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { SearchInput } from '../../components/common'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -72,9 +73,11 @@ export default function ConditionsTab({ data, edit }: { data: MatterPayload; edi
         <Button onClick={() => setDraft({ id: null, title: '', category: '', text: '' })}>New custom condition</Button>
       </div>
       <div className="grid gap-4 lg:grid-cols-2">
-        <Card>
+        <Card data-testid="contract-library-card">
           <CardHeader><CardTitle className="text-base">Library</CardTitle></CardHeader>
           <CardContent className="space-y-3">
+            {/* A library that could not be read must not pass for a firm with no conditions. */}
+            {library.isError && <StatusReadFailed what="The conditions library" query={library} testId="contract-library-failed" />}
             <SearchInput value={search} onChange={setSearch} placeholder="Search conditions…" label="Search conditions" />
             <ul className="space-y-2" data-testid="contract-library">
               {shown.map((c) => (
@@ -105,7 +108,8 @@ export default function ConditionsTab({ data, edit }: { data: MatterPayload; edi
                 <ol className="space-y-2" data-testid="contract-selected">
                   {selected.map((c, i) => (
                     <li
-                      key={`${c.sortOrder}-${c.conditionId ?? c.title}`}
+                      // By place: a stored list may hold two conditions alike, order and all.
+                      key={`${i}-${c.conditionId ?? c.title}`}
                       draggable
                       onDragStart={(e) => { setDragging(i); e.dataTransfer.effectAllowed = 'move'; e.dataTransfer.setData('text/plain', String(i)) }}
                       onDragOver={(e) => { e.preventDefault(); e.dataTransfer.dropEffect = 'move' }}

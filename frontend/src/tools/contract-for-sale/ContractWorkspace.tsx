@@ -29,7 +29,11 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const save = useCallback((c: CfsMatterResponse) => cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status), [])
   // Read again on each opening: other tools and the hub write into the contract too.
   const stored = useStoredDocument<CfsMatterResponse>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500 })
-  const templatePath = useTemplatePath().data ?? null
+  // The firm's Word template is read with the contract: a first read that
+  // failed must not pass for "no template" on the Export tab (a later read
+  // that fails keeps the path last read).
+  const templateRead = useTemplatePath()
+  const templatePath = templateRead.data ?? null
   const { value: contract, status, edit, saveNow, replace: reload } = stored
   // The documents are made from the stored contract: what was typed goes out first.
   const statusRef = useRef(status)
@@ -43,13 +47,15 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
     [edit],
   )
 
-  const loadError = stored.loadError ? errorText(stored.loadError, 'Failed to load matter') : null
-  const saveStatus = contractSaveStatus(status, !stored.loading && !loadError && !!contract)
+  const failedRead = stored.loadError ?? (templateRead.data === undefined ? templateRead.error : null)
+  const loadError = failedRead ? errorText(failedRead, 'Failed to load matter') : null
+  const loading = stored.loading || templateRead.isPending
+  const saveStatus = contractSaveStatus(status, !loading && !loadError && !!contract)
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="contract-workspace" activeTab={tab}>
       {loadError ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
-      ) : stored.loading ? (
+      ) : loading ? (
         <PageSkeleton />
       ) : !contract ? (
         <p className="rounded-md border border-dashed p-6 text-sm">Contract matter not found.</p>

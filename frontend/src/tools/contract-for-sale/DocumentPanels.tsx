@@ -1,9 +1,11 @@
 // The contract as the documents will show it: the live preview with its
-// validation notes, and the vendor's version beside the firm's draft.
+// validation notes, and the vendor's version beside the firm's draft. One
+// that cannot be made says why, never "Loading…" for good.
 import { datesInTextIE } from '../../lib/dates'
 import { useEffect } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { LegalDisclaimer } from '../../components/common'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -52,7 +54,9 @@ export function PreviewPanel({ matterId, flush }: { matterId: string; flush: () 
           </CardContent>
         </Card>
       )}
-      {preview.data ? (
+      {preview.isError ? (
+        <StatusReadFailed what="The contract preview" query={preview} testId="contract-preview-failed" />
+      ) : preview.data ? (
         <iframe title="Contract preview" sandbox="" srcDoc={preview.data.html} className="h-[70vh] w-full rounded-md border bg-white" />
       ) : (
         <p className="text-sm text-muted-foreground">Loading preview…</p>
@@ -79,38 +83,44 @@ export function ComparePanel({ matterId, flush }: { matterId: string; flush: () 
         </div>
         <Button variant="outline" disabled={comparison.isFetching} onClick={() => void comparison.refetch()}>Refresh compare</Button>
       </div>
-      <Card>
-        <CardHeader>
-          <CardTitle className="flex items-center gap-2 text-base">
-            Differences found <Badge variant="secondary" data-testid="contract-diff-count">{c ? `${c.diffCount} ${c.diffCount === 1 ? 'item' : 'items'}` : '…'}</Badge>
-          </CardTitle>
-        </CardHeader>
-        <CardContent className="space-y-3 text-sm">
-          {c && c.diffs.length === 0 && <p className="text-muted-foreground">No field-level differences detected between vendor and firm versions.</p>}
-          {c?.diffs.map((d) => (
-            <div key={d.key} className="rounded-md border p-3" data-testid="contract-diff">
-              <p className="font-medium">{d.label} <span className="text-xs font-normal text-muted-foreground">{d.section}</span></p>
-              <div className="mt-1 grid gap-2 sm:grid-cols-2">
-                <p><span className="block text-xs text-muted-foreground">Vendor</span>{datesInTextIE(d.vendorValue)}</p>
-                <p><span className="block text-xs text-muted-foreground">Firm draft</span>{datesInTextIE(d.firmValue)}</p>
-              </div>
+      {comparison.isError ? (
+        <StatusReadFailed what="The comparison" query={comparison} testId="contract-compare-failed" />
+      ) : (
+        <>
+          <Card>
+            <CardHeader>
+              <CardTitle className="flex items-center gap-2 text-base">
+                Differences found <Badge variant="secondary" data-testid="contract-diff-count">{c ? `${c.diffCount} ${c.diffCount === 1 ? 'item' : 'items'}` : '…'}</Badge>
+              </CardTitle>
+            </CardHeader>
+            <CardContent className="space-y-3 text-sm">
+              {c && c.diffs.length === 0 && <p className="text-muted-foreground">No field-level differences detected between vendor and firm versions.</p>}
+              {c?.diffs.map((d) => (
+                <div key={d.key} className="rounded-md border p-3" data-testid="contract-diff">
+                  <p className="font-medium">{d.label} <span className="text-xs font-normal text-muted-foreground">{d.section}</span></p>
+                  <div className="mt-1 grid gap-2 sm:grid-cols-2">
+                    <p><span className="block text-xs text-muted-foreground">Vendor</span>{datesInTextIE(d.vendorValue)}</p>
+                    <p><span className="block text-xs text-muted-foreground">Firm draft</span>{datesInTextIE(d.firmValue)}</p>
+                  </div>
+                </div>
+              ))}
+              {c && c.diffCount > 0 && (
+                <p className="text-xs text-muted-foreground">Comparison preview: the vendor's version is simulated from the firm's draft for demonstration.</p>
+              )}
+            </CardContent>
+          </Card>
+          <div className="grid gap-4 lg:grid-cols-2">
+            <div className="space-y-2">
+              <h3 className="font-medium">{c?.vendorLabel || 'Vendor contract'}</h3>
+              {c ? <iframe title="Vendor contract" sandbox="" srcDoc={c.vendorHtml} className="h-[60vh] w-full rounded-md border bg-white" /> : <p className="text-sm text-muted-foreground">Loading vendor contract…</p>}
             </div>
-          ))}
-          {c && c.diffCount > 0 && (
-            <p className="text-xs text-muted-foreground">Comparison preview: the vendor's version is simulated from the firm's draft for demonstration.</p>
-          )}
-        </CardContent>
-      </Card>
-      <div className="grid gap-4 lg:grid-cols-2">
-        <div className="space-y-2">
-          <h3 className="font-medium">{c?.vendorLabel || 'Vendor contract'}</h3>
-          {c ? <iframe title="Vendor contract" sandbox="" srcDoc={c.vendorHtml} className="h-[60vh] w-full rounded-md border bg-white" /> : <p className="text-sm text-muted-foreground">Loading vendor contract…</p>}
-        </div>
-        <div className="space-y-2">
-          <h3 className="font-medium">{c?.firmLabel || 'Firm draft'}</h3>
-          {c ? <iframe title="Firm draft" sandbox="" srcDoc={c.firmHtml} className="h-[60vh] w-full rounded-md border bg-white" /> : <p className="text-sm text-muted-foreground">Loading firm draft…</p>}
-        </div>
-      </div>
+            <div className="space-y-2">
+              <h3 className="font-medium">{c?.firmLabel || 'Firm draft'}</h3>
+              {c ? <iframe title="Firm draft" sandbox="" srcDoc={c.firmHtml} className="h-[60vh] w-full rounded-md border bg-white" /> : <p className="text-sm text-muted-foreground">Loading firm draft…</p>}
+            </div>
+          </div>
+        </>
+      )}
     </div>
   )
 }

@@ -64,3 +64,19 @@ describe('the contract overview heading', () => {
     expect(heading?.textContent).toBe(`Reference: BYR-1 · Status: ${shown}`)
   })
 })
+
+describe('the contract overview Validation card', () => {
+  // Checks that could not be made are never shown as none, nor as nothing.
+  it('gives the reason of a failed check, and "Try again" shows the checks', async () => {
+    const reason = 'Database error: database is locked'
+    api.listExports.mockResolvedValue([])
+    api.validateMatterData.mockRejectedValueOnce(reason).mockResolvedValueOnce([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} })))))
+    const validation = () => document.querySelector('[data-testid="contract-validation"]')?.textContent ?? ''
+    await vi.waitFor(() => expect(validation()).toContain(`The contract's checks could not be read: ${reason}`))
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(() => expect(validation()).toBe('Ready for export'))
+  })
+})

@@ -15,6 +15,7 @@ import { useExports, useValidation } from './queries'
 import { conditionCount, dateText, moneyText, searchCounts, sortedIssues, tabHref, workflowStatusLabel, workflowStatuses, type EditContract } from './rules'
 import { dateIE } from '../../lib/dates'
 import { useReadFailureToast } from '../../lib/useReadFailure'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 
 export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, saveWaitingEdit }: {
   matterId: string
@@ -26,7 +27,8 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
 }) {
   const { summary, data } = contract
   const [loadingSample, setLoadingSample] = useState(false)
-  const issues = useValidation(data).data
+  const validation = useValidation(data)
+  const issues = validation.data
   const exports = useExports(matterId)
   // Exports that could not be read must not pass for none.
   useReadFailureToast(exports, 'Failed to load exports', 'reason')
@@ -122,7 +124,9 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
         <Card>
           <CardHeader><CardTitle className="text-base">Validation</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm" data-testid="contract-validation">
-            {issues && (issues.length === 0 ? (
+            {validation.isError ? (
+              <StatusReadFailed what="The contract's checks" query={validation} testId="contract-validation-failed" />
+            ) : issues && (issues.length === 0 ? (
               <p className="text-emerald-700 dark:text-emerald-400">Ready for export</p>
             ) : (
               sortedIssues(issues).map((i) => (
