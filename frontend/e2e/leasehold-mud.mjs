@@ -10,7 +10,9 @@
 // alone when another shares its key, a constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
 // flag is marked mitigated, execution steps and a query reply are
-// recorded; autosave waits 1.5 s after the last edit and a reload loses
+// recorded, a query added starts open under "General" with nothing else set
+// and its raised date cleared is stored as none, axe walks the Overview,
+// Trackers and Queries tabs; autosave waits 1.5 s after the last edit and a reload loses
 // nothing. Then documents: a template previewed (one preview for two quick
 // edits) and generated, custom blanks (a blank title stored as "Custom
 // document", a titled one offered under its safe file name), the ZIP;
@@ -285,6 +287,43 @@ await h.main(async () => {
       return q.reply_text === 'Consent letter enclosed.' && q.replied_at === userDay()
     }, 'the reply to be saved', 15_000)
     return true
+  })
+
+  await h.check('"Add query" stores an open "General" query named "custom_" and the time, with no dates, reply or assignee; a raised date cleared is stored as none', async () => {
+    const before = (await stored()).queries.length
+    const from = Date.now()
+    await workspace.getByRole('button', { name: 'Add query', exact: true }).click()
+    const row = workspace.getByTestId(`lmud-query-${before}`)
+    await row.waitFor()
+    if ((await row.getByLabel('Category').inputValue()) !== 'General') throw new Error('the new query is not under "General"')
+    const status = await row.getByLabel('Status').evaluate((s) => s.selectedOptions[0]?.textContent)
+    if (status !== 'Open') throw new Error(`the new query's status reads ${status}`)
+    await row.getByLabel('Query text').fill('Is the sinking fund certificate to hand?')
+    let added
+    await waitFor(async () => {
+      added = (await stored()).queries[before]
+      return added?.text === 'Is the sinking fund certificate to hand?'
+    }, 'the new query to be saved', 15_000)
+    const at = Number(/^custom_(\d+)$/.exec(added.id)?.[1])
+    if (!(at >= from - 1_000 && at <= Date.now())) throw new Error(`the new query's id: ${added.id}`)
+    const rest = { category: added.category, status: added.status, raised_at: added.raised_at, reply_text: added.reply_text, replied_at: added.replied_at, assignee: added.assignee }
+    if (JSON.stringify(rest) !== JSON.stringify({ category: 'General', status: 'open', raised_at: null, reply_text: null, replied_at: null, assignee: null })) throw new Error(JSON.stringify(added))
+    const raised = row.getByLabel('Raised date')
+    await raised.fill('02/03/2026')
+    await waitFor(async () => (await stored()).queries[before]?.raised_at === '2026-03-02', 'the raised date to be saved', 15_000)
+    await raised.fill('')
+    await waitFor(async () => (await stored()).queries[before]?.raised_at === null, 'the cleared raised date to be saved as none', 15_000)
+    return true
+  })
+
+  await h.check('axe finds nothing on the Overview, Trackers and Queries tabs', async () => {
+    const found = []
+    for (const [name, id] of [['Overview', 'lmud-overview'], ['Trackers', 'lmud-trackers'], ['Queries', 'lmud-queries']]) {
+      await tab(name).click()
+      await workspace.getByTestId(id).waitFor()
+      for (const v of await axeViolations(page, `[data-testid="${id}"]`)) found.push(`${name}: ${v}`)
+    }
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('autosave goes out 1.5 s after the last edit and a reload loses nothing', async () => {

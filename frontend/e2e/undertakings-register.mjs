@@ -3,12 +3,14 @@
 // solicitor opens the practice register, loads the sample register into a
 // new case, filters it with the counters, counts the Given and Received tabs
 // and downloads the CSV; in the matter applies a template, marks one
-// undertaking breached, logs a chase, exports a letter and the package, and
+// undertaking breached, logs a chase, exports a letter and the package, is
+// offered the seven documents each by its own type, and
 // restores a snapshot; the settings page shows the visibility switch to the
 // master only. Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
+import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, pageAtRest, passPageTime, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
@@ -207,6 +209,33 @@ await h.main(async () => {
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('ur-export')
     return true
+  })
+
+  await h.check('the Export tab offers the seven documents, each written under its own name by its own type, and axe finds nothing on it', async () => {
+    const offered = [
+      ['Undertakings Register (PDF)', 'register_pdf', 'Undertakings_Register.pdf'],
+      ['Undertakings Register (Word)', 'register_docx', 'Undertakings_Register.docx'],
+      ['Register table (PDF)', 'register_table_pdf', 'Undertakings_Register_Table.pdf'],
+      ['Undertakings Register (Excel)', 'register_xlsx', 'Undertakings_Register.xlsx'],
+      ['Chase Letter (PDF)', 'chase_letter_pdf', 'Undertaking_Chase_Letter.pdf'],
+      ['Fulfilment Letter (PDF)', 'fulfilment_letter_pdf', 'Undertaking_Fulfilment_Letter.pdf'],
+      ['Cover Letter (PDF)', 'cover_letter_pdf', 'Undertakings_Cover_Letter.pdf'],
+    ]
+    const exportTab = workspace.getByTestId('ur-export')
+    const names = await exportTab.getByRole('button', { name: /^Export (?!ZIP)/ }).evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label')))
+    if (names.join('|') !== offered.map(([label]) => `Export ${label}`).join('|')) throw new Error(`offered: ${JSON.stringify(names)}`)
+    for (const [label, type, file] of offered) {
+      const from = calls.sent.length
+      const { written } = await downloadsOf(page, 'ur_export_document', () => exportTab.getByRole('button', { name: `Export ${label}`, exact: true }).click())
+      const sent = calls.sentSince('ur_export_document', from).map((c) => JSON.parse(c.body).exportType)
+      if (sent.join('|') !== type) throw new Error(`${label} sent ${JSON.stringify(sent)}`)
+      // A name written before is numbered beside it ("Undertaking_Chase_Letter (2).pdf").
+      const dot = file.lastIndexOf('.')
+      const named = new RegExp(`^${file.slice(0, dot)}( \\(\\d+\\))?\\${file.slice(dot)}$`)
+      if (written.length !== 1 || !named.test(path.basename(written[0]))) throw new Error(`${label} wrote ${JSON.stringify(written)}`)
+    }
+    const found = await axeViolations(page, '[data-testid="ur-export"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('a snapshot is saved and restored', async () => {

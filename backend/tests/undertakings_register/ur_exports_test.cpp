@@ -119,6 +119,17 @@ TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
 // An undertaking with no due date and no counterparty keeps its row's seven
 // cells in the workbook, the two it lacks blank in their own columns, as
 // does a property with no address its cell beside "Property".
+// The matter's export folder is named for its title's first 40 characters,
+// each that is not a letter or a digit written "_".
+TEST_F(UrExports, TheExportFolderIsNamedForTheTitlesFirstFortyCharacters) {
+    const std::string long_matter = new_matter("Sale / Purchase of 14 Harbour View, Dún Laoghaire, Co. Dublin");
+    ok("ur_load_sample_data", {{"matterId", long_matter}});
+    json r = ok("ur_export_document", {{"matterId", long_matter}, {"exportType", "register_table_docx"}});
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).parent_path(),
+              std::filesystem::path(export_dir_) /
+                  ("undertakings-register_Sale___Purchase_of_14_Harbour_View__D\xC3\xBAn__" + long_matter));
+}
+
 TEST_F(UrExports, TheWorkbookKeepsTheCellsOfWhatIsNotKnown) {
     exec("UPDATE ur_undertakings SET due_date = NULL, counterparty = NULL WHERE matter_id = ?1 AND title = ?2",
          matter_id_, std::string("Vacant possession on completion"));
@@ -358,7 +369,12 @@ TEST_F(UrExports, ThePreviewOfABareRegisterKeepsEveryPartInItsPlace) {
     ok("ur_save_settings", {{"settings", s}});
     exec("UPDATE branding SET letterhead_footer = ''");
     const std::string head = "<table><tr><th>Title</th><th>Status</th><th>Due</th><th>Direction</th><th>Risk</th></tr>";
-    std::string html = ok("ur_get_preview_html", {{"matterId", bare}})["html"];
+    const json first = ok("ur_get_preview_html", {{"matterId", bare}});
+    // With nothing recorded every counter of the evaluation is nought.
+    EXPECT_EQ(first["evaluation"]["progress"], (json{{"total", 0}, {"active", 0}, {"fulfilled", 0}, {"overdue", 0},
+                                                     {"breached", 0}, {"pct_complete", 0.0}}));
+    EXPECT_EQ(first["evaluation"]["action_required"], json::array());
+    std::string html = first["html"];
     EXPECT_NE(html.find("<p><strong>Bare &amp; plain</strong><br/>Property address not set</p>" + head + "</table>"),
               std::string::npos)
         << html;

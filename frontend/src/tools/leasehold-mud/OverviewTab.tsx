@@ -39,10 +39,12 @@ function Figure({ label, value }: { label: string; value: string | number }) {
   )
 }
 
+// A mitigated flag is told by its badge and a dashed edge; its words keep
+// their full colour, as a faded row could no longer be read against its box.
 function FlagRow({ flag, onMitigated }: { flag: RiskFlag; onMitigated: (v: boolean) => void }) {
   const Icon = flag.severity === 'critical' || flag.severity === 'high' ? CircleAlert : flag.severity === 'medium' ? AlertTriangle : Info
   return (
-    <li className={cn('flex gap-3 rounded-md border p-3', severityStyle[flag.severity] ?? 'border-blue-300 bg-blue-50 text-blue-900', flag.mitigated && 'opacity-60')} data-testid={`lmud-risk-${flag.key}`}>
+    <li className={cn('flex gap-3 rounded-md border p-3', severityStyle[flag.severity] ?? 'border-blue-300 bg-blue-50 text-blue-900', flag.mitigated && 'border-dashed')} data-testid={`lmud-risk-${flag.key}`}>
       <Icon aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
       <div className="flex-1 space-y-1">
         <p className="flex flex-wrap items-center gap-2 text-sm font-medium">
