@@ -561,6 +561,27 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
         {R"(["u1","rules.pdf","/x/rules.pdf","pdf","when it came",[],"p"])", {nullptr}},
         {R"(["u1","rules.pdf","/x/rules.pdf","pdf","when it came",[]])",
          {"invalid length 6, expected struct MudConstitutionUpload with 7 elements"}},
+        {R"(["u1","rules.pdf","/x/rules.pdf","pdf","when it came",[],"p","more"])", {"trailing characters"}},
+        {R"(["u1","rules.pdf","/x/rules.pdf","pdf","when it came",[],"p",])", {"trailing comma"}},
+        {R"({"id":"u1","id":"u2","file_name":"f","file_path":"p","source_type":"pdf","uploaded_at":"t","clauses":[],)"
+         R"("raw_text_preview":""})",
+         {"duplicate field `id`"}},
+        {R"({"id":"u1","file_name":"f","file_path":"p","source_type":{"pdf":null},)"
+         R"("uploaded_at":"when it came",)"
+         R"("clauses":[["assignment","t","e",60],{"category":"other","title":"u","excerpt":"","confidence":0}],)"
+         R"("raw_text_preview":""})",
+         {nullptr,
+          R"({"id":"u1","file_name":"f","file_path":"p","source_type":"pdf","uploaded_at":"when it came","clauses":[)"
+          R"({"category":"assignment","title":"t","excerpt":"e","confidence":60},)"
+          R"({"category":"other","title":"u","excerpt":"","confidence":0}],"raw_text_preview":""})"}},
+        {R"(["u1","f","p",{"pdf":1},"t",[],""])", {"invalid type"}},
+        {R"(["u1","f","p",{},"t",[],""])", {"expected value"}},
+        {R"(["u1","f","p",{"pdf":null,"docx":null},"t",[],""])", {"expected value"}},
+        {R"(["u1","f","p","pdf",20260301,[],""])", {"invalid type: integer `20260301`, expected a string"}},
+        {R"(["u1","f","p","pdf","t",null,""])", {"invalid type: null, expected a sequence"}},
+        {upload(R"("repair")", R"(,"raw_text_preview":"")"), {"invalid type"}},
+        {upload("null", R"(,"raw_text_preview":"")"), {"invalid type"}},
+        {upload("7", R"(,"raw_text_preview":"")"), {"invalid type"}},
     };
     for (const char* kind : {R"("txt")", R"("PDF")", R"("plain text")"}) {
         std::string text = upload("", R"(,"raw_text_preview":"")");
@@ -569,6 +590,17 @@ TEST(LmudReaders, ChecklistItemsAndConstitutionUploadsReadByTheirRecordsRules) {
             << kind;
     }
     for (const auto& read : expect_reads<MudConstitutionUpload>(uploads)) EXPECT_EQ(read.uploaded_at, "when it came");
+    // One value too many, from a command's parsed value, names the length sent.
+    const std::pair<std::string, std::string> longer[] = {
+        {R"(["u1","f","p","pdf","t",[],"p","more"])", "invalid length 8, expected fewer elements in array"},
+        {upload(R"(["other","t","e",7,"page 2"])", R"(,"raw_text_preview":"")"),
+         "invalid length 5, expected fewer elements in array"},
+    };
+    for (const auto& [sent, why] : longer) {
+        auto read = tb::json::from_value<MudConstitutionUpload>(nlohmann::json::parse(sent));
+        ASSERT_FALSE(read.ok()) << sent;
+        EXPECT_NE(read.error().detail().find(why), std::string::npos) << read.error().detail();
+    }
 }
 
 // The unit the matter concerns, from stored text and a command's parsed value
@@ -1097,6 +1129,9 @@ TEST(LmudReaders, TheMatterFileReadsEachMemberByItsOwnRule) {
     const std::vector<std::pair<std::string, ReadCase>> cases = {
         {shifted.dump(), {nullptr, shifted_back.c_str()}},
         {with("mud_constitution", nullptr), {nullptr, written.c_str()}},
+        {with("mud_constitution", "none"), {"invalid type: string \"none\", expected struct MudConstitutionUpload"}},
+        {with("mud_constitution", 0), {"invalid type: integer `0`, expected struct MudConstitutionUpload"}},
+        {with("mud_constitution", false), {"invalid type: boolean `false`, expected struct MudConstitutionUpload"}},
         {max, {nullptr, max.c_str()}},
         {with("schema_version", -1), {nullptr}},
         {with("checklist", nlohmann::ordered_json::array()), {nullptr, written.c_str()}},

@@ -131,6 +131,7 @@ TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
 // version nor the detected placeholders. A template in the bin takes none.
 TEST_F(LmudLibrary, APlaceholderMapIsKeptAsSentAndABinnedTemplateTakesNone) {
     const std::string id = template_id("house_rules");
+    exec("UPDATE lmud_templates SET updated_at = '2020-01-01T00:00:00Z' WHERE id = ?1", id);
     const json before = ok("lmud_get_template", {{"templateId", id}});
     const json sent = {{"{{not_in_the_text}}", {{"field_key", "no_such_field"}, {"fallback", " "}, {"format", "upper"}}},
                        {"the Lessee", {{"field_key", "client_name"}, {"fallback", ""}, {"format", ""}}}};
@@ -139,6 +140,8 @@ TEST_F(LmudLibrary, APlaceholderMapIsKeptAsSentAndABinnedTemplateTakesNone) {
     EXPECT_EQ(ok("lmud_get_template", {{"templateId", id}})["placeholder_map"], sent);
     EXPECT_EQ(saved["version_number"], before["version_number"]);
     EXPECT_EQ(saved["detected_placeholders"], before["detected_placeholders"]);
+    EXPECT_EQ(before["updated_at"], "2020-01-01T00:00:00Z");
+    EXPECT_GT(saved["updated_at"].get<std::string>(), "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("lmud_list_template_versions", {{"templateId", id}}), json::array());
 
     json mine = before;
@@ -618,6 +621,13 @@ TEST_F(LmudLibrary, ABodysPlaceholdersAreListedOnceAndMappedWhereTheyNameAField)
                       found("[Unit Number]", "unit_number", "unit_number", 90),
                       found("<<Folio>>", "folio", "folio_number", 90)}),
          {{"[Unit Number]", mapped("unit_number")}, {"<<Folio>>", mapped("folio_number")}}},
+        // A name is trimmed, loses the brackets at its ends (not the space
+        // they held in), is lower-cased in full and has only its spaces as "_".
+        {"{{ \xC3\x93 Briain }} {{<Unit Number >}} {{a\tb}} [ <Unit Number> ]",
+         json::array({found("{{ \xC3\x93 Briain }}", "\xC3\xB3_briain", nullptr, 40),
+                      found("{{<Unit Number >}}", "unit_number_", nullptr, 40), found("{{a\tb}}", "a\tb", nullptr, 40),
+                      found("[ <Unit Number> ]", "unit_number", "unit_number", 90)}),
+         {{"[ <Unit Number> ]", mapped("unit_number")}}},
     };
     const std::string id = template_id("general_leasehold");
     for (const auto& c : cases) {

@@ -274,6 +274,13 @@ TEST_F(LmudStore, TheSettingsRowReadsAsStoredAndAWriteStampsItsOwnTime) {
         EXPECT_EQ(text("SELECT json_array(default_mode, disclaimer_text, updated_at) FROM lmud_settings"), row);
     }
 
+    // A flag column holding text is no flag: the read fails, naming the column.
+    exec("UPDATE lmud_settings SET auto_attach_to_new_matters = 'yes'");
+    EXPECT_EQ(fail("lmud_get_settings"),
+              "Database error: Invalid column type Text at index: 2, name: auto_attach_to_new_matters");
+    EXPECT_EQ(fail("lmud_get_detail", {{"matterId", matter_id_}}).rfind("Database error: Invalid column type", 0), 0u);
+    exec("UPDATE lmud_settings SET auto_attach_to_new_matters = 1");
+
     exec("DELETE FROM lmud_settings");
     EXPECT_EQ(fail("lmud_get_settings"), "Database error: Query returned no rows");
     EXPECT_EQ(fail("lmud_get_detail", {{"matterId", matter_id_}}), "Database error: Query returned no rows");

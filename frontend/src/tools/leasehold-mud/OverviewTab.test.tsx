@@ -1,6 +1,6 @@
-// A constitution upload changes the stored document and the reload replaces
-// the working copy: an edit still waiting for its autosave is stored before
-// the upload is sent.
+// The overview's constitution card. An upload changes the stored document and
+// the reload replaces the working copy: an edit still waiting for its autosave
+// is stored before the upload is sent. What the card shows of an upload.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -16,6 +16,7 @@ vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: v
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import { OverviewTab } from './OverviewTab'
 import { completeDetail } from './model'
+import type { ConstitutionUpload } from './api'
 
 const { screen } = screenEachTest()
 
@@ -28,5 +29,32 @@ describe('the leasehold overview', () => {
       <MemoryRouter><OverviewTab matterId="m1" detail={completeDetail({ matter_id: 'm1' })} edit={() => {}} reload={reload} saveWaitingEdit={saveWaitingEdit} /></MemoryRouter>))
     await act(async () => buttonNamed('Upload constitution').click())
     await vi.waitFor(() => expect(calls).toEqual(['save', 'upload', 'reload']))
+  })
+
+  // The card names the kind of file in capitals, each clause's category by its
+  // label with its confidence, and a text preview only when there is text.
+  const upload = (over: Partial<ConstitutionUpload>): ConstitutionUpload => ({
+    id: 'u1', file_name: 'omc-constitution', file_path: '/data/omc', source_type: 'plain_text',
+    uploaded_at: '2026-03-01T09:30:00+00:00', clauses: [], raw_text_preview: '', ...over,
+  })
+  it.each([
+    { what: 'plain text with a clause and its text', sent: upload({
+      clauses: [{ category: 'service_charge', title: 'Service charge', excerpt: 'The owner pays a share.', confidence: 85 }],
+      raw_text_preview: 'The owner pays a share.' }),
+      shown: ['omc-constitution', 'PLAIN TEXT · ', 'Service charge', 'Confidence 85%', 'The owner pays a share.', 'Text preview'],
+      absent: ['No key clauses detected'] },
+    { what: 'a Word file with no clauses and no text', sent: upload({ source_type: 'docx' }),
+      shown: ['DOCX · ', 'No key clauses detected — review the uploaded document manually.'],
+      absent: ['Text preview', 'Confidence'] },
+    { what: 'a PDF whose clause is of another kind', sent: upload({ source_type: 'pdf',
+      clauses: [{ category: 'other', title: 'Pets', excerpt: 'No pets.', confidence: -1 }], raw_text_preview: 'No pets.' }),
+      shown: ['PDF · ', 'Other', 'Confidence -1%', 'Text preview'], absent: ['other', 'No key clauses detected'] },
+  ])('shows $what', async ({ sent, shown, absent }) => {
+    await act(async () => screen.root.render(
+      <MemoryRouter><OverviewTab matterId="m1" detail={completeDetail({ matter_id: 'm1', mud_constitution: sent })} edit={() => {}} reload={async () => {}} saveWaitingEdit={async () => {}} /></MemoryRouter>))
+    const card = document.querySelector('[data-testid="lmud-constitution"]')!
+    const text = card.textContent ?? ''
+    for (const words of shown) expect(text).toContain(words)
+    for (const words of absent) expect(text).not.toContain(words)
   })
 })
