@@ -494,6 +494,7 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
     twelve.erase(twelve.size() - 1);
     json fourteen = thirteen;
     fourteen.push_back(nullptr);
+    const json planning = json::array({nullptr, "planning_search", "Extension", "No permission", "red", "open"});
     expect_reads("tdr_apply_context", "import", {{"matterId", matter_id_}}, {
         {"the bare record", bare, ""},
         {"an extra key and a null county", with({{"defects", 5}, {"county", nullptr}}), ""},
@@ -509,7 +510,15 @@ TEST_F(TdrLinks, AContextImportReadsByItsOwnRules) {
         {"twelve values", twelve, "invalid length 12, expected struct MatterContextImport with 13 elements"},
         {"fourteen values", fourteen, "invalid length 14, expected fewer elements in array"},
         {"a string", "case-hub", "invalid type: string \"case-hub\", expected struct MatterContextImport"},
+        {"a county as a number", with({{"county", 5}}), "invalid type: integer `5`, expected a string"},
+        {"a folio as a number", with({{"folios", {"DN1234", 5}}}), "invalid type: integer `5`, expected a string"},
+        {"a second finding that does not read", with({{"findings", {planning, 5}}}),
+         "invalid type: integer `5`, expected struct ImportedFinding"},
     });
+    // The refused import stored nothing of its first finding, which reads.
+    EXPECT_EQ(ok("tdr_list_defects", {{"matterId", matter_id_}}), json::array());
+    ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", with({{"findings", {planning}}})}});
+    EXPECT_EQ(ok("tdr_list_defects", {{"matterId", matter_id_}}).size(), 1u);
     auto read = tb::json::from_value<tb::defect_register::MatterContextImport>(with({{"client_name", ""}}));
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(tb::json::to_text(*read),

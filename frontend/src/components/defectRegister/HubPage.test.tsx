@@ -9,7 +9,8 @@ import { screenEachTest } from '../../lib/testRoot'
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null, createMatter: vi.fn() }) }))
+const hubMatters = vi.hoisted(() => ({ list: [] as unknown[] }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: hubMatters.list, error: null, createMatter: vi.fn() }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import TitleDefectsHub from '../../tools/title-defects-resolver/TitleDefectsHub'
 import { tdrKit } from '../../tools/title-defects-resolver/kit'
@@ -46,6 +47,33 @@ describe('the title defects firm hub', () => {
         // The tool words its failures by the back end's reason alone.
         expect(document.body.textContent).not.toContain(empty)
       }
+    }
+  })
+})
+
+describe("the title defects firm hub's defect figures", () => {
+  // A case's register that cannot be read is told with its reason, and the
+  // firm's defect figures are not shown as though the case had none.
+  it.each<[string, () => Promise<unknown>, string, string]>([
+    ['read', async () => [{ id: 'x1', status: 'open', risk_level: 'critical' }, { id: 'x2', status: 'resolved', risk_level: 'critical' }], '1', '1'],
+    ['not read', async () => Promise.reject(reason), '—', '—'],
+  ])('a register %s', async (_name, answer, critical, open) => {
+    hubMatters.list = [{ id: 'm1', title: 'Purchase of Ivy Lodge', status: 'active', primary_tool_id: 'title-defects-resolver', attached_tool_ids: [] }]
+    try {
+      vi.spyOn(tdrKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+      vi.spyOn(tdrKit.api, 'listTemplates').mockResolvedValue([])
+      vi.spyOn(tdrKit, 'searchArchive').mockResolvedValue([])
+      const read = vi.spyOn(tdrKit.api, 'listDefects').mockImplementation(answer as never)
+      const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+      await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(TitleDefectsHub)))))
+      await vi.waitFor(() => expect(read).toHaveBeenCalledWith('m1'))
+      const tile = (label: string) => [...document.querySelectorAll('[data-testid="tdr-hub-tile"]')].find((t) => t.textContent?.startsWith(label))?.querySelector('p:last-child')?.textContent
+      await vi.waitFor(() => expect([tile('Critical defects (firm)'), tile('Open defects')]).toEqual([critical, open]))
+      expect(tile('Cases')).toBe('1')
+      if (critical === '—') expect(toast.error).toHaveBeenCalledWith(reason)
+      else expect(toast.error).not.toHaveBeenCalled()
+    } finally {
+      hubMatters.list = []
     }
   })
 })

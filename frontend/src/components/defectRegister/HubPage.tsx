@@ -41,6 +41,8 @@ export interface HubFigures {
   withDefects: number
   /** The registers have been read (or there is none to read). */
   loaded: boolean
+  /** A register could not be read: the defect figures are not known. */
+  unread: boolean
 }
 
 export interface RegisterHubProps {
@@ -71,10 +73,13 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   const ids = cases.map((c) => c.id)
   const defects = useQuery({
     queryKey: [`${kit.mark}-dashboard`, ids],
-    queryFn: async () => Promise.all(ids.slice(0, 50).map(async (id) => (await kit.api.listDefects(id).catch(() => [])).filter(isOpen))),
+    // A register that cannot be read fails the figures: counted as none it
+    // would pass for a case without defects.
+    queryFn: async () => Promise.all(ids.slice(0, 50).map(async (id) => (await kit.api.listDefects(id)).filter(isOpen))),
     enabled: ids.length > 0,
     retry: false,
   })
+  useReadFailure(defects, (err) => kit.fail('Failed to load defect figures', err))
   const { query: templateList } = useRegisterTemplates(kit)
   const recent = useRegisterArchive(kit, {})
   // A list that could not be read says so; it is not passed off as none.
@@ -91,6 +96,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     high: open.filter((d) => d.risk_level === 'high').length,
     withDefects: perMatter.filter((l) => l.length > 0).length,
     loaded: ids.length === 0 || !!defects.data,
+    unread: ids.length > 0 && defects.isError,
   }
 
   const [loading, setLoading] = useState(false)

@@ -14,6 +14,8 @@ import { LivePreviewPanel } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Field, Select, Textarea } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { useReadFailure } from '../../lib/useReadFailure'
 import { useSession } from '../../providers/ProfileProvider'
 import { tdrApi } from './api'
 import { tdrKit } from './kit'
@@ -24,6 +26,8 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
   const [params] = useSearchParams()
   const session = useSession()
   const { query: templates } = useRegisterTemplates(tdrKit)
+  // A library that could not be read must not pass for one with no templates.
+  useReadFailure(templates, (err) => tdrKit.fail('Failed to load templates', err))
   const list = templates.data ?? []
   const [templateId, setTemplateId] = useState(params.get('template') ?? '')
   const [defectId, setDefectId] = useState('')
@@ -98,7 +102,7 @@ export function TemplatesTab({ matterId }: TabProps) {
         </Field>
       </div>
       {!chosen ? (
-        <p className="text-sm text-muted-foreground">No templates in this category.</p>
+        templates.isSuccess && <p className="text-sm text-muted-foreground">No templates in this category.</p>
       ) : (
         <RegisterTemplateEditor kit={tdrKit} template={chosen} listKey={key} fields={fields.data ?? []} categoryLabel={categoryLabel(chosen.category)} matterId={matterId}
           onUpdated={() => undefined}
@@ -110,7 +114,7 @@ export function TemplatesTab({ matterId }: TabProps) {
           }
         />
       )}
-      {templates.error && <p role="alert">{String(templates.error)}</p>}
+      {templates.isError && <p role="alert" className="text-sm text-destructive">The templates could not be read: {errorText(templates.error, 'unknown error')}</p>}
     </div>
   )
 }

@@ -93,3 +93,33 @@ describe("the farm's what-if analyser", () => {
     expect(farmApi.aftApi.runScenario).not.toHaveBeenCalled()
   })
 })
+
+describe('the title what-if result', () => {
+  // Aborting the transaction never leaves completion viable, however few
+  // defects it leaves open; any other strategy does unless a critical one stays.
+  it.each([
+    ['indemnity', 'medium', 'Completion viable'],
+    ['indemnity', 'critical', 'Completion at risk'],
+    ['abort', 'medium', 'Completion at risk'],
+    ['abort', 'low', 'Completion at risk'],
+  ])('%s leaving %s risk reads %j', async (strategy, risk, shown) => {
+    const defect = { id: 'd1', defect_key: 'boundary', title: 'Boundary discrepancy', status: 'open', risk_level: 'medium' }
+    api.tdrApi.listScenarios.mockResolvedValue([])
+    api.tdrApi.saveScenario.mockImplementation(async (s: { id: string }) => ({ ...s, id: 's1' }))
+    api.tdrApi.runScenario.mockResolvedValue({ scenario_id: 's1', label: 'Run', input_summary: '{}', recommended_actions: [], risk_summary: '1 open defects, 0 critical after scenario adjustments',
+      estimated_completion_risk: risk, defect_count: 1, open_defect_count: 1, critical_defect_count: risk === 'critical' ? 1 : 0 })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(ScenariosTab, { matterId: 'm1', detail: { defects: [defect] } } as unknown as TabProps)))))
+    const select = document.getElementById('tdr-sc-strategy') as HTMLSelectElement
+    await act(async () => {
+      select.value = strategy
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    await act(async () => buttonNamed('Run scenario').click())
+    const card = () => document.querySelector('[data-testid="tdr-scenario-result"]')?.textContent ?? ''
+    await vi.waitFor(() => expect(card()).toContain('Strategy:'))
+    expect(card()).toContain(shown)
+    expect(card()).not.toContain(shown === 'Completion viable' ? 'Completion at risk' : 'Completion viable')
+  })
+})

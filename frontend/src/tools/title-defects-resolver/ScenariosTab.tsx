@@ -11,7 +11,7 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { tdrApi, type ScenarioResult } from './api'
 import { tdrKit } from './kit'
 import { RiskBadge } from './parts'
-import { scenarioFromForm, strategies, strategyLabel } from './rules'
+import { completionViable, scenarioFromForm, strategies, strategyLabel } from './rules'
 import type { TabProps } from './tabs'
 import { useReadFailure } from '../../lib/useReadFailure'
 
@@ -63,7 +63,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
         <Card data-testid="tdr-scenario-result">
           <CardHeader><CardTitle className="flex flex-wrap items-center gap-2 text-base">{result.answer.label}<RiskBadge risk={result.answer.estimated_completion_risk} /></CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
-            <p className="font-medium">{result.answer.estimated_completion_risk === 'critical' ? 'Completion at risk' : 'Completion viable'}</p>
+            <p className="font-medium">{completionViable(result.strategy, result.answer.estimated_completion_risk) ? 'Completion viable' : 'Completion at risk'}</p>
             <p>{result.answer.risk_summary}</p>
             <p><span className="font-medium">Strategy:</span> {strategyLabel(result.strategy)}</p>
             <p><span className="font-medium">Client impact:</span> {CLIENT_IMPACT}</p>

@@ -6,10 +6,12 @@ import { ToolTemplateList } from '../../components/tool/ToolTemplateList'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { tdrKit } from './kit'
 
-// The figures show as they stand, 0 until the registers are read.
-const tiles = (f: HubFigures): [string, string, boolean][] => [
-  ['Cases', String(f.cases), false], ['Active', String(f.active), false], ['Critical defects (firm)', String(f.critical), false], ['Open defects', String(f.open.length), false],
-]
+// The figures show as they stand, 0 until the registers are read; the
+// defect figures of registers that could not be read are not known.
+const tiles = (f: HubFigures): [string, string, boolean][] => {
+  const known = (n: number) => (f.unread ? '—' : String(n))
+  return [['Cases', String(f.cases), false], ['Active', String(f.active), false], ['Critical defects (firm)', known(f.critical), false], ['Open defects', known(f.open.length), false]]
+}
 
 const alert = (f: HubFigures) => (
   <Card role="alert"><CardHeader><CardTitle className="text-base">Firm title risk alerts</CardTitle></CardHeader>

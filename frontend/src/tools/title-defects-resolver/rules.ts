@@ -33,6 +33,13 @@ export const strategies: [string, string][] = [
 ]
 export const strategyLabel = (s: string) => strategies.find(([v]) => v === s)?.[1] ?? 'Other'
 
+/**
+ * Whether a modelled scenario leaves completion viable: not when the
+ * transaction is to be aborted, whatever the defects left open, nor while a
+ * critical defect stays open.
+ */
+export const completionViable = (strategy: string, risk: RiskLevel) => strategy !== 'abort' && risk !== 'critical'
+
 export const exportTypes: ExportKind[] = [['severity_report_pdf', 'Severity Scoring Report (PDF)', 'pdf'], ...reportExports, riskSummaryExport]
 
 export const templateCategories: [string, string][] = [['', 'All categories'], ['investigation', 'Investigation'], ['resolution', 'Resolution'], ['client_advice', 'Client advice'], ['internal', 'Internal']]

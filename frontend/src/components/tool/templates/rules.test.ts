@@ -30,8 +30,8 @@ describe('template rules', () => {
     const detected = [{ raw_token: '<<Client>>', normalised_key: 'client', mapped_field_key: 'client_name', confidence: 80 }]
     expect(mapperTokens({ detected_placeholders: detected, body_template: '{{x}}' })).toBe(detected)
     expect(mapperTokens({ detected_placeholders: [], body_template: 'Dear {{client_name}}, re [Property Address] {single}' })).toEqual([
-      { raw_token: '{{client_name}}', normalised_key: '{{client_name}}', mapped_field_key: null, confidence: 50 },
-      { raw_token: '[Property Address]', normalised_key: '[Property Address]', mapped_field_key: null, confidence: 50 },
+      { raw_token: '{{client_name}}', normalised_key: 'client_name', mapped_field_key: null, confidence: 50 },
+      { raw_token: '[Property Address]', normalised_key: 'property_address', mapped_field_key: null, confidence: 50 },
     ])
     // Empty brackets name no field: no row to map.
     expect(mapperTokens({ detected_placeholders: [], body_template: 'Sign here: [] or {{}} then [Name]' }).map((t) => t.raw_token)).toEqual(['[Name]'])

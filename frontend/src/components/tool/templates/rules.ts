@@ -62,9 +62,10 @@ export function splitLibrary<T extends LibraryTemplate>(templates: readonly T[],
  * no field).
  */
 export function placeholdersFromBody(body: string | null | undefined): TokenEntry[] {
-  return [...(body ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({
+  return [...(body ?? '').matchAll(/\{\{([^}]+)\}\}|\[([^\]]+)\]/g)].map((m) => ({
     raw_token: m[0],
-    normalised_key: m[0],
+    // The name inside the brackets, as the back end's detector words it.
+    normalised_key: (m[1] ?? m[2]).trim().toLowerCase().replace(/ /g, '_'),
     mapped_field_key: null,
     confidence: 50,
   }))
