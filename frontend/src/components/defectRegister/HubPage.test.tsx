@@ -54,11 +54,13 @@ describe('the title defects firm hub', () => {
 describe("the title defects firm hub's defect figures", () => {
   // A case's register that cannot be read is told with its reason, and the
   // firm's defect figures are not shown as though the case had none.
-  it.each<[string, () => Promise<unknown>, string, string]>([
-    ['read', async () => [{ id: 'x1', status: 'open', risk_level: 'critical' }, { id: 'x2', status: 'resolved', risk_level: 'critical' }], '1', '1'],
-    ['not read', async () => Promise.reject(reason), '—', '—'],
-  ])('a register %s', async (_name, answer, critical, open) => {
-    hubMatters.list = [{ id: 'm1', title: 'Purchase of Ivy Lodge', status: 'active', primary_tool_id: 'title-defects-resolver', attached_tool_ids: [] }]
+  // The firm's figures take every case of the tool, however many the firm has.
+  it.each<[string, () => Promise<unknown>, string, string, number]>([
+    ['read', async () => [{ id: 'x1', status: 'open', risk_level: 'critical' }, { id: 'x2', status: 'resolved', risk_level: 'critical' }], '1', '1', 1],
+    ['not read', async () => Promise.reject(reason), '—', '—', 1],
+    ['read for each of 60 cases', async () => [{ id: 'x1', status: 'open', risk_level: 'critical' }], '60', '60', 60],
+  ])('a register %s', async (_name, answer, critical, open, cases) => {
+    hubMatters.list = Array.from({ length: cases }, (_, i) => ({ id: i ? `m${i + 1}` : 'm1', title: `Purchase of Ivy Lodge ${i + 1}`, status: 'active', primary_tool_id: 'title-defects-resolver', attached_tool_ids: [] }))
     try {
       vi.spyOn(tdrKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
       vi.spyOn(tdrKit.api, 'listTemplates').mockResolvedValue([])
@@ -69,7 +71,7 @@ describe("the title defects firm hub's defect figures", () => {
       await vi.waitFor(() => expect(read).toHaveBeenCalledWith('m1'))
       const tile = (label: string) => [...document.querySelectorAll('[data-testid="tdr-hub-tile"]')].find((t) => t.textContent?.startsWith(label))?.querySelector('p:last-child')?.textContent
       await vi.waitFor(() => expect([tile('Critical defects (firm)'), tile('Open defects')]).toEqual([critical, open]))
-      expect(tile('Cases')).toBe('1')
+      expect(tile('Cases')).toBe(String(cases))
       if (critical === '—') expect(toast.error).toHaveBeenCalledWith(reason)
       else expect(toast.error).not.toHaveBeenCalled()
     } finally {

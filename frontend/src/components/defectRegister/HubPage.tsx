@@ -74,8 +74,15 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
   const defects = useQuery({
     queryKey: [`${kit.mark}-dashboard`, ids],
     // A register that cannot be read fails the figures: counted as none it
-    // would pass for a case without defects.
-    queryFn: async () => Promise.all(ids.slice(0, 50).map(async (id) => (await kit.api.listDefects(id)).filter(isOpen))),
+    // would pass for a case without defects. Every case counts, however
+    // many the firm has; they are read a few at a time so a large firm does
+    // not send hundreds of reads at once.
+    queryFn: async () => {
+      const lists: RegisterDefect[][] = []
+      for (let at = 0; at < ids.length; at += 8)
+        lists.push(...(await Promise.all(ids.slice(at, at + 8).map(async (id) => (await kit.api.listDefects(id)).filter(isOpen)))))
+      return lists
+    },
     enabled: ids.length > 0,
     retry: false,
   })
