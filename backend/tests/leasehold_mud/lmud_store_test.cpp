@@ -135,6 +135,8 @@ TEST_F(LmudStore, TheSeededLibraryIsTheCatalogueInItsOrder) {
         const auto* entry = tb::leasehold::find_lmud_builtin_template(r.key);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(t["body_template"], entry->body);
+        EXPECT_EQ(t["detected_placeholders"],
+                  json::parse(tb::json::to_text(tb::leasehold::lmud_text_placeholders(entry->body))));
     }
 }
 
