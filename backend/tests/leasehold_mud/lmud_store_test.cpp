@@ -11,6 +11,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/document_day.hpp"
 #include "support/unread_firm_details.hpp"
 
 namespace tbtest {
@@ -906,6 +907,13 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(fields["place"], "Ennis, ");
     EXPECT_EQ(fields["matter_type"], "ResidentialPurchase");
     EXPECT_EQ(fields["stage"], "Instruction");
+    {
+        // Today long, the day in two digits and the month by its name, and short.
+        const tb::docgen::ScopedDocumentDay day{std::chrono::year{2026} / std::chrono::March / 5};
+        const json dated = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+        EXPECT_EQ(dated["date"], "05 March 2026");
+        EXPECT_EQ(dated["date_short"], "2026-03-05");
+    }
     EXPECT_EQ(fields["signature_block"], "\n\n_________________________\nByrne & Co\n");
     EXPECT_EQ(fields["assignee_name"], "Aoife Byrne");
     EXPECT_EQ(fields["assignor_name"], "");
