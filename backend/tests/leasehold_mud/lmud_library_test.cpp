@@ -377,10 +377,20 @@ TEST_F(LmudLibrary, ARestoreThatFailsKeepsTheFirmsWordFile) {
     moved["category"] = "general_leasehold";
     moved["title"] = "Our rules";
     moved["is_active"] = false;
+    moved["letterhead_override_json"] = R"({"mode":"none"})";
+    moved["body_template"] = "Our own {{unit_number}}";
     ok("lmud_upsert_template", {{"template", moved}});
+    ok("lmud_save_placeholder_map",
+       {{"templateId", rules["id"]}, {"map", {{"the Lessee", {{"field_key", "client_name"}, {"fallback", ""}, {"format", ""}}}}}});
+    exec("UPDATE lmud_templates SET usage_count = 7 WHERE id = ?1", rules["id"].get<std::string>());
+    const json versions = ok("lmud_list_template_versions", {{"templateId", rules["id"]}});
+    // The firm's changes go; its use of the template and its versions stay.
     const json back = ok("lmud_restore_template_default", {{"templateId", rules["id"]}});
-    for (const char* key : {"id", "title", "category", "sort_order", "body_template", "created_at"})
+    for (const char* key : {"id", "title", "category", "sort_order", "body_template", "created_at",
+                            "letterhead_override_json", "placeholder_map", "detected_placeholders"})
         EXPECT_EQ(back[key], rules[key]) << key;
+    EXPECT_EQ(back["usage_count"], 7);
+    EXPECT_EQ(ok("lmud_list_template_versions", {{"templateId", rules["id"]}}), versions);
     EXPECT_EQ(back["is_active"], true);
     EXPECT_EQ(back["customisation_status"], "default");
     EXPECT_EQ(back["version_number"], rules["version_number"].get<int>() + 1);

@@ -11,6 +11,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/docgen/document_day.hpp"
 #include "support/unread_firm_details.hpp"
 
 namespace tbtest {
@@ -135,6 +136,8 @@ TEST_F(LmudStore, TheSeededLibraryIsTheCatalogueInItsOrder) {
         const auto* entry = tb::leasehold::find_lmud_builtin_template(r.key);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(t["body_template"], entry->body);
+        EXPECT_EQ(t["detected_placeholders"],
+                  json::parse(tb::json::to_text(tb::leasehold::lmud_text_placeholders(entry->body))));
     }
 }
 
@@ -911,6 +914,13 @@ TEST_F(LmudStore, MergeFieldsOfTheMatter) {
     EXPECT_EQ(fields["place"], "Ennis, ");
     EXPECT_EQ(fields["matter_type"], "ResidentialPurchase");
     EXPECT_EQ(fields["stage"], "Instruction");
+    {
+        // Today long, the day in two digits and the month by its name, and short.
+        const tb::docgen::ScopedDocumentDay day{std::chrono::year{2026} / std::chrono::March / 5};
+        const json dated = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+        EXPECT_EQ(dated["date"], "05 March 2026");
+        EXPECT_EQ(dated["date_short"], "2026-03-05");
+    }
     EXPECT_EQ(fields["signature_block"], "\n\n_________________________\nByrne & Co\n");
     EXPECT_EQ(fields["assignee_name"], "Aoife Byrne");
     EXPECT_EQ(fields["assignor_name"], "");
@@ -1026,6 +1036,85 @@ TEST_F(LmudStore, MergeFieldsTakeTheLeaseReviewTheContractAndTheClosingStatement
     for (const auto& [key, value] : expected) EXPECT_EQ(fields.value(key, json("<left out>")), value) << key;
     for (const char* key : {"ground_rent_amount", "ground_rent_frequency", "unit_number"})
         EXPECT_FALSE(fields.contains(key)) << key;
+}
+
+// Where several sources hold one value, the later source wins only when it
+// has the value: the contract over the leasehold file over the matter for
+// the address, the apportionment's completion date over the matter's key
+// date over "TBC", the closing statement over the contract for the balance
+// and a deposit actually paid. A source with nothing leaves the value below.
+TEST_F(LmudStore, EachValueComesFromTheSourceThatHoldsIt) {
+    const json none = json::value_t::discarded;  // no such row, or the key left out
+    struct Case {
+        const char* name;
+        json profile;      // the matter's case profile
+        json key_dates;    // the matter's key dates
+        json lease;        // property address and apportionment completion date; none: no file
+        json contract;     // the contract document's data; none: no document
+        json closing;      // the closing statement's document; none: no document
+        std::vector<std::pair<const char*, json>> expected;  // none: not in the values
+    };
+    const json profile = {{"property_address", "1 Main St"}, {"folios", json::array()}, {"purchase_price", 300000},
+                          {"fee_estimate_eur", 1500.5}};
+    const json dates = {{"completion", "2026-04-01"}, {"contract_signed", "2026-02-20"}};
+    const json contract = {{"sellers", json::array()},
+                           {"buyers", {{{"fullName", "Cy Ryan"}}}},
+                           {"property", {{"address", "Apt 12, Riverside Quay"}}},
+                           {"transaction", {{"purchasePrice", 350000}, {"deposit", 35000}, {"balanceDue", 315000}}}};
+    const std::vector<Case> cases{
+        {"the matter alone", profile, dates, none, none, none,
+         {{"property_address", "1 Main St"}, {"purchase_price", "EUR 300000.00"}, {"fee_estimate", "EUR 1500.50"},
+          {"completion_date", "2026-04-01"}, {"contract_date", "2026-02-20"}, {"assignor_name", ""},
+          {"assignee_name", "Aoife Byrne"}, {"seller_names", none}, {"deposit", none}, {"balance_due", none},
+          {"insurance_annual", none}, {"insurance_premium", none}}},
+        {"an empty address of the matter is written", {{"property_address", ""}, {"folios", json::array()}},
+         json::object(), none, none, none,
+         {{"property_address", ""}, {"purchase_price", none}, {"fee_estimate", none}, {"completion_date", "TBC"},
+          {"contract_date", ""}}},
+        {"the leasehold file over the matter", profile, dates,
+         {{"address", "Apt 12, Block B"}, {"completion", "2026-05-15"}}, none, none,
+         {{"property_address", "Apt 12, Block B"}, {"completion_date", "2026-05-15"}, {"insurance_annual", none},
+          {"insurance_premium", none}}},
+        {"an empty leasehold address and date leave the matter's", profile, dates,
+         {{"address", ""}, {"completion", ""}}, none, none,
+         {{"property_address", "1 Main St"}, {"completion_date", "2026-04-01"}}},
+        {"the contract over both, with no sellers", profile, dates,
+         {{"address", "Apt 12, Block B"}, {"completion", "2026-05-15"}}, contract, none,
+         {{"property_address", "Apt 12, Riverside Quay"}, {"purchase_price", "EUR 350000.00"},
+          {"seller_names", ""}, {"assignor_name", ""}, {"buyer_names", "Cy Ryan"}, {"assignee_name", "Cy Ryan"},
+          {"deposit", "EUR 35000.00"}, {"balance_due", "EUR 315000.00"}}},
+        {"the closing statement over the contract", profile, dates, none, contract,
+         {{"statement", {{"balance_due", -120.25}}}, {"purchase", {{"deposit_paid", 40000}}},
+          {"mortgages", json::array()}},
+         {{"deposit", "EUR 40000.00"}, {"balance_due", "EUR -120.25"}, {"mortgage_lender", none},
+          {"loan_amount", none}}},
+    };
+    const std::string t0 = "2026-01-05T09:00:00+00:00";
+    int n = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = new_matter(c.name, "residential_purchase", "LM-" + std::to_string(n++));
+        exec("UPDATE matters SET case_profile_json = ?1, key_dates_json = ?2 WHERE id = ?3", c.profile.dump(),
+             c.key_dates.dump(), id);
+        if (!c.lease.is_discarded()) {
+            json d = detail(id);
+            d["property"]["property_address"] = c.lease["address"];
+            d["apportionment"]["completion_date"] = c.lease["completion"];
+            save(d);
+        }
+        if (!c.contract.is_discarded())
+            exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+                 "VALUES (?1, ?2, 'contract-for-sale', ?3, ?4, ?4)",
+                 "cfs-" + id, id, json({{"data", c.contract}}).dump(), t0);
+        if (!c.closing.is_discarded())
+            exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", id,
+                 c.closing.dump(), t0);
+        const json fields = ok("lmud_get_matter_fields", {{"matterId", id}});
+        for (const auto& [key, value] : c.expected) {
+            if (value.is_discarded()) EXPECT_FALSE(fields.contains(key)) << key << ": " << fields.value(key, json());
+            else EXPECT_EQ(fields.value(key, json("<left out>")), value) << key;
+        }
+    }
 }
 
 // The requisitions and searches of the matter, as their tools load them,

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "modules/statutory_declarations/engine/builtins.hpp"
+#include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
@@ -38,7 +39,15 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_EQ(text("SELECT matter_types_json FROM sda_templates WHERE template_key = 'bank_mortgage'"),
               "[\"residential_purchase\",\"remortgage\"]");
     EXPECT_EQ(text("SELECT category FROM sda_templates WHERE template_key = 'court_affidavit_family'"), "court_affidavit");
-    // Each built-in carries the placeholders found in its body; the blank slot has no body to search.
+    // Each built-in carries its own text and the placeholders found in it,
+    // written compact; the blank slot has no body to search.
+    for (const auto& d : tb::declarations::builtin_declaration_templates()) {
+        const std::string where = " FROM sda_templates WHERE template_key = '" + d.template_key + "'";
+        EXPECT_EQ(text("SELECT body_template" + where), d.body) << d.template_key;
+        EXPECT_EQ(text("SELECT detected_placeholders_json" + where),
+                  tb::json::to_text(tb::declarations::placeholder_patterns(d.body)))
+            << d.template_key;
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE sort_order < 9 AND detected_placeholders_json LIKE '[{%'"), 9);
     EXPECT_EQ(text("SELECT detected_placeholders_json FROM sda_templates WHERE template_key = 'custom_blank'"), "[]");
     // No map is made at seeding: each placeholder takes its field by alias.
