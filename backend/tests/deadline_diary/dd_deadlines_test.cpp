@@ -3,6 +3,8 @@
 // reminders with their snoozes; a held id or a live key refused in words.
 #include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "json/json.hpp"
+#include "modules/deadline_diary/records/deadline.hpp"
 
 namespace tbtest {
 namespace {
@@ -346,6 +348,36 @@ TEST_F(DiaryDeadlines, TheReminderListKeepsToLiveDeadlinesAndMattersInDateOrder)
 // A row another build or a hand edit left: each code column reads its
 // exact text or its default, tool links that do not read as none, and a
 // time that does not read as now; a sort order beyond 32 bits is refused.
+// The table's first columns are the record's fields in its own order, and a
+// row given only the four values the table has no default for reads as the
+// new deadline the diary makes. A link is stored as compact JSON, its absent
+// path as null.
+TEST_F(DiaryDeadlines, TheTableHoldsTheRecordInItsOrderWithTheNewDeadlinesDefaults) {
+    const std::string m = make_matter();
+    const std::string written = tb::json::to_text(tb::diary::new_diary_deadline(m));
+    std::string record_keys;
+    const auto in_order = nlohmann::ordered_json::parse(written);
+    for (const auto& [key, value] : in_order.items()) record_keys += key + ",";
+    json fresh = json::parse(written);
+    const std::string columns =
+        text("SELECT group_concat(name, ',') || ',' FROM (SELECT name FROM pragma_table_info('dd_deadlines') ORDER BY cid)");
+    EXPECT_EQ(columns.substr(0, record_keys.size()), record_keys) << columns;
+
+    exec("INSERT INTO dd_deadlines (id, matter_id, created_at, updated_at) VALUES "
+         "('bare', ?1, '2025-05-01T08:00:00+00:00', '2025-05-01T08:00:00+00:00')",
+         m);
+    json bare = ok("dd_get_deadline", {{"deadlineId", "bare"}});
+    fresh["id"] = "bare";
+    fresh["created_at"] = fresh["updated_at"] = "2025-05-01T08:00:00Z";
+    EXPECT_EQ(bare, fresh);
+
+    const std::string linked =
+        create(m, "Searches back", {{"tool_links_json", json::parse(R"([{"tool_id":"searches-due-diligence",)"
+                                                                    R"("label":"Searches & Due Diligence"}])")}})["id"];
+    EXPECT_EQ(text("SELECT tool_links_json FROM dd_deadlines WHERE id = '" + linked + "'"),
+              R"([{"tool_id":"searches-due-diligence","label":"Searches & Due Diligence","path":null}])");
+}
+
 TEST_F(DiaryDeadlines, StoredColumnsReadLeniently) {
     const std::string m = make_matter();
     const std::string id = create(m, "Hand edited", {{"priority", "high"}, {"source_type", "suggested"}})["id"];

@@ -53,8 +53,8 @@ TEST(DiaryRecords, ADeadlineIsWrittenInUtcWithEveryKeyInOrder) {
 TEST(DiaryRecords, DeadlineReadingCases) {
     struct Case {
         const char* what;
-        const char* key;
-        json value;  // null with erase: the key left out
+        const char* key;  // nullptr: the value below is the whole record
+        json value;       // null with erase: the key left out
         bool erase;
         const char* expect;  // "read" or a fragment of the error
     };
@@ -75,11 +75,28 @@ TEST(DiaryRecords, DeadlineReadingCases) {
         {"a link of two values", "tool_links_json", json::parse(R"([["court-bundle","Court Bundle"]])"), false,
          "struct ToolLink with 3 elements"},
         {"an empty id", "id", "", false, "read"},
+        {"a status outside the three", "status", "overdue", false,
+         "unknown variant `overdue`, expected one of `pending`, `completed`, `postponed`"},
+        {"the source type by another name", "source_type", "automatic", false,
+         "expected one of `manual`, `auto`, `suggested`"},
+        {"a risk level in another case", "risk_level", "Medium", false, "unknown variant `Medium`"},
+        {"a number as an optional text", "due_date", 20250310, false, "invalid type"},
+        {"a due date that is no date", "due_date", "next week", false, "read"},
+        {"a visibility the editor does not offer", "visibility", "public", false, "read"},
+        {"a link of three values", "tool_links_json", json::parse(R"([["court-bundle","Court Bundle",null]])"), false,
+         "read"},
+        {"a link of four values", "tool_links_json", json::parse(R"([["court-bundle","Court Bundle",null,"x"]])"),
+         false, "fewer elements in array"},
+        {"a link as text", "tool_links_json", json::parse(R"(["court-bundle"])"), false, "expected struct ToolLink"},
+        {"a link with a key it does not know", "tool_links_json",
+         json::parse(R"([{"tool_id":"court-bundle","label":"Court Bundle","colour":[1]}])"), false, "read"},
+        {"a deadline as text", nullptr, "Completion", false, "expected struct Deadline"},
+        {"a deadline of null", nullptr, nullptr, false, "expected struct Deadline"},
     };
     for (const auto& c : cases) {
-        json v = full_deadline();
-        if (c.erase) v.erase(c.key);
-        else v[c.key] = c.value;
+        json v = c.key ? full_deadline() : c.value;
+        if (c.key && c.erase) v.erase(c.key);
+        else if (c.key) v[c.key] = c.value;
         EXPECT_NE(read_error<Deadline>(v).find(c.expect), std::string::npos) << c.what << ": " << read_error<Deadline>(v);
     }
     auto links = from_value<Deadline>([] {
@@ -122,6 +139,13 @@ TEST(DiaryRecords, DeadlineReadingCases) {
     auto dup = tb::json::from_text<Deadline>(twice);
     ASSERT_FALSE(dup.ok());
     EXPECT_NE(dup.error().detail().find("duplicate field `status`"), std::string::npos) << dup.error().detail();
+    json link_twice = object;
+    link_twice.erase("tool_links_json");
+    std::string text = link_twice.dump();
+    text.insert(1, R"("tool_links_json":[{"tool_id":"case-hub","label":"Case Hub","label":"Hub"}],)");
+    auto dup_link = tb::json::from_text<Deadline>(text);
+    ASSERT_FALSE(dup_link.ok());
+    EXPECT_NE(dup_link.error().detail().find("duplicate field `label`"), std::string::npos) << dup_link.error().detail();
 }
 
 TEST(DiaryRecords, FiltersAndTheirArrayForms) {
@@ -173,6 +197,17 @@ TEST(DiaryRecords, TheEmptyStoredDocumentAndTheDefaultDocument) {
 TEST(DiaryRecords, TheMetaAndPropertyBlocksReadByTheirOwnRules) {
     const json meta = {{"status", "active"}, {"notes", nullptr}, {"catalog_version", "2026.1"},
                        {"last_synced_at", nullptr}};
+    // The whole document's seven values in key order, cut short or padded.
+    const json document = json::parse(to_text(default_dd_meta("m1")));
+    auto document_values = [&](std::size_t n) {
+        json out = json::array();
+        for (const char* k : {"schema_version", "matter_id", "meta", "property", "deadlines", "created_at", "updated_at"})
+            out.push_back(document[k]);
+        while (out.size() > n) out.erase(out.size() - 1);
+        while (out.size() < n) out.push_back(out.back());
+        return out;
+    };
+    const json property = {{"address", ""}};
     struct Case {
         const char* what;
         std::string got;
@@ -200,6 +235,36 @@ TEST(DiaryRecords, TheMetaAndPropertyBlocksReadByTheirOwnRules) {
         {"version 1.0",
          read_error<StoredMatterData>({{"schema_version", 1.0}, {"meta", meta}, {"property", {{"address", ""}}}}),
          "invalid type"},
+        {"meta without its status", read_error<DdMeta>(json{{"catalog_version", "2026.1"}}), "missing field `status`"},
+        {"meta without its catalogue version", read_error<DdMeta>(json{{"status", "draft"}}),
+         "missing field `catalog_version`"},
+        {"a simple view of 1", read_error<DdMeta>(json::array({"active", nullptr, "2026.1", nullptr, 1})),
+         "invalid type"},
+        {"meta as text", read_error<DdMeta>("draft"), "expected struct DdMeta"},
+        {"property of four values", read_error<DdPropertyInfo>(json::array({"", nullptr, nullptr, nullptr})),
+         "fewer elements in array"},
+        {"property as a number", read_error<DdPropertyInfo>(3), "expected struct DdPropertyInfo"},
+        {"stored form of three values", read_error<StoredMatterData>(json::array({1, meta, property})), "read"},
+        {"stored form of two values", read_error<StoredMatterData>(json::array({1, meta})),
+         "struct StoredMatterData with 3 elements"},
+        {"stored form as text", read_error<StoredMatterData>("{}"), "expected struct StoredMatterData"},
+        {"document of seven values", read_error<DdMatterDetail>(document_values(7)), "read"},
+        {"document of six values", read_error<DdMatterDetail>(document_values(6)),
+         "struct DdMatterDetail with 7 elements"},
+        {"document of eight values", read_error<DdMatterDetail>(document_values(8)), "fewer elements in array"},
+        {"document as text", read_error<DdMatterDetail>("m1"), "expected struct DdMatterDetail"},
+        {"deadlines as one object", read_error<DdMatterDetail>([&] {
+             json d = document;
+             d["deadlines"] = json::object();
+             return d;
+         }()),
+         "invalid type"},
+        {"a null matter id", read_error<DdMatterDetail>([&] {
+             json d = document;
+             d["matter_id"] = nullptr;
+             return d;
+         }()),
+         "invalid type: null"},
     };
     for (const auto& c : cases) EXPECT_NE(c.got.find(c.expect), std::string::npos) << c.what << ": " << c.got;
     auto four = from_value<DdMeta>(json::array({"active", nullptr, "2026.1", nullptr}));
@@ -208,6 +273,20 @@ TEST(DiaryRecords, TheMetaAndPropertyBlocksReadByTheirOwnRules) {
     auto county = from_value<DdPropertyInfo>(json{{"address", "a"}, {"county", ""}});
     ASSERT_TRUE(county.ok());
     EXPECT_EQ(county.value().county, std::optional<std::string>(""));
+
+    // Notes left out and notes of null read alike and go back as null.
+    json no_notes = meta;
+    no_notes.erase("notes");
+    EXPECT_EQ(to_text(from_value<DdMeta>(no_notes).value()), to_text(from_value<DdMeta>(meta).value()));
+    EXPECT_NE(to_text(from_value<DdMeta>(no_notes).value()).find(R"("notes":null)"), std::string::npos);
+
+    // A time given an hour ahead of UTC is held and written in UTC.
+    json ahead = document;
+    ahead["created_at"] = "2025-03-01T10:00:00+01:00";
+    auto moved = from_value<DdMatterDetail>(ahead);
+    ASSERT_TRUE(moved.ok()) << moved.error().detail();
+    EXPECT_NE(to_text(moved.value()).find(R"("created_at":"2025-03-01T09:00:00Z")"), std::string::npos)
+        << to_text(moved.value());
 }
 
 // An issue of the library and a proposed deadline: every key required but the
@@ -262,6 +341,13 @@ TEST(DiaryRecords, AnIssueAndASuggestionReadByTheirOwnRules) {
         {"eight values", false, nullptr, suggestion_values(8), false, "struct DeadlineSuggestion with 9 elements"},
         {"nine values", false, nullptr, suggestion_values(9), false, "read"},
         {"ten suggestion values", false, nullptr, suggestion_values(10), false, "fewer elements in array"},
+        {"a risk level outside the four", true, "risk_level", "severe", false,
+         "unknown variant `severe`, expected one of `low`, `medium`, `high`, `critical`"},
+        {"a priority in another case", false, "priority", "High", false, "unknown variant `High`"},
+        {"an offset with a fraction", false, "default_offset_days", 7.5, false, "invalid type"},
+        {"an offset past the range", false, "default_offset_days", 2147483648LL, false, "invalid value"},
+        {"a due date of null", false, "suggested_due_date", nullptr, false, "read"},
+        {"a suggestion as a number", false, nullptr, 3, false, "expected struct DeadlineSuggestion"},
     };
     for (const auto& c : cases) {
         json v = c.key ? (c.is_issue ? issue : suggestion) : c.value;
