@@ -643,5 +643,23 @@ TEST_F(LmudDocuments, TheMattersFolderIsUnderTheFirstExportFolderThatIsSet) {
     }
 }
 
+// Filing a document among the matter's documents and its time entry follow
+// the document: either refused leaves the document made, stored and answered.
+TEST_F(LmudDocuments, AFilingOrTimeEntryRefusedLeavesTheDocumentMade) {
+    for (const char* table : {"matter_files", "trb_time_entries"}) {
+        SCOPED_TRACE(table);
+        const std::string rows = std::string("SELECT COUNT(*) FROM ") + table;
+        const auto before = count(rows);
+        exec(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + table +
+             " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+        const json g = generate("house_rules");
+        exec("DROP TRIGGER refuse");
+        EXPECT_EQ(ok("lmud_get_generated_document", {{"letterId", g["id"]}}), g);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_audit_log WHERE generated_document_id = '" + g["id"].get<std::string>() + "'"), 1);
+        EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()) && fs::exists(g["output_pdf_path"].get<std::string>()));
+        EXPECT_EQ(count(rows), before);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
