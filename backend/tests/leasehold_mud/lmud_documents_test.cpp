@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "base/file_names.hpp"
 #include "base/utf8.hpp"
 #include "leasehold_mud/lmud_fixture.hpp"
 #include "modules/leasehold_mud/docgen/documents.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -552,6 +554,111 @@ TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
     EXPECT_EQ(entries[3].first, "manifest.json");
     EXPECT_EQ(entries[3].second, json({{"catalog_version", "2026.1"}, {"files", files}, {"matter_id", "m1"}, {"tool", "leasehold-mud"}}).dump());
     EXPECT_EQ(fail("lmud_export_bundle", {{"matterId", "gone"}}), "Not found: Matter not found: gone");
+}
+
+// A firm maps its own phrases as well as placeholders: a mapped phrase takes
+// its field's value, else its fallback, else it is taken out and reported.
+// A matter id that names no matter previews from no matter's fields.
+TEST_F(LmudDocuments, AMappedPhraseStandsForItsFieldAndAnUnknownMatterPreviewsWithoutIt) {
+    set_unit("4");
+    const std::string id = template_id("general_leasehold");
+    ok("lmud_update_template_body", {{"templateId", id}, {"body", "From the Landlord to the Assignee, unit {{unit_number}}."}});
+    auto mapped = [](const char* field, const char* fallback) {
+        return json{{"field_key", field}, {"fallback", fallback}, {"format", "plain"}};
+    };
+    ok("lmud_save_placeholder_map", {{"templateId", id},
+                                     {"map", {{"the Landlord", mapped("lessor_name", "the Management Company")},
+                                              {"the Assignee", mapped("assignee_name", "")}}}});
+    struct Case {
+        const char* matter;
+        const char* merged;
+        json unresolved;
+    };
+    for (const Case& c : {Case{"m1", "From the Management Company to Ciara Walsh, unit 4.", json::array()},
+                          Case{"no-such-matter", "From the Management Company to , unit .",
+                               json::array({"{{unit_number}}", "the Assignee"})}}) {
+        SCOPED_TRACE(c.matter);
+        const json p = ok("lmud_preview_document", {{"matterId", c.matter}, {"templateId", id}, {"draftHtml", nullptr}});
+        EXPECT_EQ(p["merged_text"], c.merged);
+        EXPECT_EQ(p["unresolved_placeholders"], c.unresolved);
+    }
+}
+
+// Each generation leaves its line in the matter's trail, newest first; a
+// matter the tool never opened gains no leasehold row by it. When the matter
+// itself is deleted its documents go with it and the trail's lines stay,
+// belonging to no matter.
+TEST_F(LmudDocuments, TheTrailHoldsEachGenerationNewestFirstAndOutlivesItsMatter) {
+    exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+         "case_profile_json, created_at, updated_at) VALUES ('m2', 'Sale of 3 Quay Lane', 'LM-5', 'Ciara Walsh', "
+         "'leasehold-mud', 'residential_sale', 'instruction', '{}', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    const json deed = generate("house_rules", nullptr, "m2");
+    const json note = ok("lmud_generate_custom_blank",
+                         {{"input", {{"matter_id", "m2"}, {"title", "Side letter"}, {"draft_html", "<p>x</p>"}}}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE matter_id = 'm2'"), 0);
+
+    const json trail = ok("lmud_list_audit_log", {{"matterId", "m2"}});
+    ASSERT_EQ(trail.size(), 2u);
+    const std::string slot = text("SELECT id FROM lmud_templates WHERE template_key = 'custom_blank'");
+    const std::tuple<std::string, json, json, std::string> lines[] = {
+        {"generate_custom_blank", note["id"], slot, R"({"title":"Side letter"})"},
+        {"generate", deed["id"], template_id("house_rules"), ""},
+    };
+    for (std::size_t i = 0; i < trail.size(); ++i) {
+        const auto& [action, document, template_used, details] = lines[i];
+        SCOPED_TRACE(action);
+        EXPECT_EQ(trail[i]["action"], action);
+        EXPECT_EQ(trail[i]["matter_id"], "m2");
+        EXPECT_EQ(trail[i]["generated_document_id"], document);
+        EXPECT_EQ(trail[i]["template_id"], template_used);
+        EXPECT_EQ(trail[i]["details_json"], details.empty() ? json(nullptr) : json(details));
+    }
+
+    exec("DELETE FROM matters WHERE id = 'm2'");
+    const std::string both = "('" + deed["id"].get<std::string>() + "', '" + note["id"].get<std::string>() + "')";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents WHERE id IN " + both), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_audit_log WHERE matter_id IS NULL AND generated_document_id IN " + both), 2);
+    EXPECT_EQ(ok("lmud_list_audit_log", {{"matterId", "m2"}}), json::array());
+}
+
+// The documents go under the firm's export folder; with that left blank,
+// under the tool's own folder; with both blank, the default one.
+TEST_F(LmudDocuments, TheMattersFolderIsUnderTheFirstExportFolderThatIsSet) {
+    const fs::path own = outside_.path() / "own";
+    const fs::path fallback = tb::exports::usable_exports_folder(tb::settings::AppSettings{}).value();
+    struct Case {
+        std::string firm;
+        std::string tool;
+        fs::path root;
+    };
+    for (const Case& c : {Case{exports_.string(), own.string(), exports_}, Case{"  ", own.string(), own},
+                          Case{"", " ", fallback}}) {
+        SCOPED_TRACE(c.firm + "|" + c.tool);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.firm);
+        exec("UPDATE lmud_settings SET default_exports_path = ?1 WHERE id = 'default'", c.tool);
+        const json g = generate("house_rules");
+        EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(),
+                  c.root / "leasehold-mud_Unit_4___Block_B__Phase_2__m1");
+    }
+}
+
+// Filing a document among the matter's documents and its time entry follow
+// the document: either refused leaves the document made, stored and answered.
+TEST_F(LmudDocuments, AFilingOrTimeEntryRefusedLeavesTheDocumentMade) {
+    for (const char* table : {"matter_files", "trb_time_entries"}) {
+        SCOPED_TRACE(table);
+        const std::string rows = std::string("SELECT COUNT(*) FROM ") + table;
+        const auto before = count(rows);
+        exec(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + table +
+             " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+        const json g = generate("house_rules");
+        exec("DROP TRIGGER refuse");
+        EXPECT_EQ(ok("lmud_get_generated_document", {{"letterId", g["id"]}}), g);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_audit_log WHERE generated_document_id = '" + g["id"].get<std::string>() + "'"), 1);
+        EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()) && fs::exists(g["output_pdf_path"].get<std::string>()));
+        EXPECT_EQ(count(rows), before);
+    }
 }
 
 }  // namespace
