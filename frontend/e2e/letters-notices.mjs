@@ -319,6 +319,13 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('axe finds nothing on the settings page', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    await page.getByTestId('lng-settings').getByRole('button', { name: 'Save settings' }).waitFor()
+    const found = await axeViolations(page, '[data-testid="lng-settings"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   h.record('no button reached a command the back end lacks', unknown.length === 0, unknown.join(', '))
   h.recordPageErrors()
 })

@@ -554,6 +554,18 @@ TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
     EXPECT_EQ(entries[3].first, "manifest.json");
     EXPECT_EQ(entries[3].second, json({{"catalog_version", "2026.1"}, {"files", files}, {"matter_id", "m1"}, {"tool", "leasehold-mud"}}).dump());
     EXPECT_EQ(fail("lmud_export_bundle", {{"matterId", "gone"}}), "Not found: Matter not found: gone");
+
+    // Without the tool's settings row neither a package nor a page is made.
+    exec("DELETE FROM lmud_settings");
+    fs::remove(zip);
+    struct Case {
+        const char* command;
+        json args;
+    };
+    for (const Case& c : {Case{"lmud_export_bundle", {{"matterId", "m1"}}},
+                          Case{"lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("house_rules")}}}})
+        EXPECT_EQ(fail(c.command, c.args), "Database error: Query returned no rows") << c.command;
+    EXPECT_FALSE(fs::exists(zip));
 }
 
 // A firm maps its own phrases as well as placeholders: a mapped phrase takes

@@ -172,6 +172,12 @@ TEST(SdaSuggestions, RulesByMatterTypeThenTheFirmsDefaults) {
     };
     for (const Case& c : std::initializer_list<Case>{
              {MT::residential_purchase, "pra_land_registry 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50"},
+             {MT::residential_sale, "pra_land_registry 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50"},
+             {MT::purchase_and_sale, "pra_land_registry 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50"},
+             {MT::litigation_general,
+              "court_affidavit_general 90, court_affidavit_family 88, identity_passport 70, general_stat_dec 50"},
+             {MT::will_estate_planning, "identity_passport 70, general_stat_dec 50"},
+             {MT::other, "identity_passport 70, general_stat_dec 50"},
              {MT::probate_estate_sale,
               "pra_land_registry 95, probate_executor 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50"},
              {MT::probate_administration, "probate_executor 95, identity_passport 70, general_stat_dec 50"},
@@ -200,6 +206,16 @@ TEST(SdaSuggestions, RulesByMatterTypeThenTheFirmsDefaults) {
     EXPECT_EQ(s[1].reason, "Default for residentialpurchase / bank_mortgage");
     EXPECT_EQ(s[0].reason, "Property transaction \xE2\x80\x94 PRA");
     EXPECT_TRUE(suggest_declarations(MT::residential_purchase, {}, defaults).empty());
+
+    // A rule takes the first listed template of its key: a firm's own one
+    // sorting before the built-in is suggested, and a built-in no longer
+    // listed is left out with nothing in its place.
+    std::vector<SdaTemplate> firms{listed("bank_mortgage", "firm-mortgage")};
+    for (const auto& t : library())
+        if (t.template_key != "pra_land_registry") firms.push_back(t);
+    s = suggest_declarations(MT::residential_purchase, firms, {});
+    EXPECT_EQ(keys(s), "bank_mortgage 90, identity_passport 70, general_stat_dec 50");
+    EXPECT_EQ(s[0].template_id, "firm-mortgage");
 }
 
 TEST(SdaCustomisation, OnlyTheFirmsOwnTextOrFileCountsAsCustomised) {
