@@ -84,10 +84,40 @@ export function deadlineRiskLevel(d: Pick<Deadline, 'priority' | 'status' | 'due
   return d.risk_level
 }
 
-export const isOverdue = (d: Deadline, today: string) => d.status === 'pending' && !!d.due_date && d.due_date < today
-export const isDueToday = (d: Deadline, today: string) => d.status === 'pending' && d.due_date === today
-export const isDueThisWeek = (d: Deadline, today: string) =>
-  d.status === 'pending' && !!d.due_date && d.due_date >= today && d.due_date <= addDays(today, 7)
+// A stored date text as a count of days, read as the back end reads it (a
+// year of up to four digits, a month and a day of one or two); any other
+// text, or a day no calendar has, is no date.
+function dayNumber(text: string): number | null {
+  const m = /^(\d{1,4})-(\d{1,2})-(\d{1,2})$/.exec(text)
+  if (!m) return null
+  const [y, mo, d] = [Number(m[1]), Number(m[2]) - 1, Number(m[3])]
+  const at = new Date(0)
+  at.setUTCFullYear(y, mo, d)
+  if (at.getUTCFullYear() !== y || at.getUTCMonth() !== mo || at.getUTCDate() !== d) return null
+  return Math.round(at.getTime() / 86_400_000)
+}
+
+/**
+ * Whole days from `today` to the day a deadline now falls: the date it was
+ * postponed to where it has one, else its due date; null when that text is
+ * no date. The matter's figures count by it as the firm's do, so a postponed
+ * deadline whose new date has passed is overdue on the matter too.
+ */
+export function daysUntilEffective(d: Pick<Deadline, 'due_date' | 'postponed_to'>, today: string): number | null {
+  const text = d.postponed_to ?? d.due_date
+  const day = text == null ? null : dayNumber(text)
+  const now = dayNumber(today)
+  return day === null || now === null ? null : day - now
+}
+
+// Overdue while not completed, pending or postponed alike; due today and this
+// week whatever the status, as the diary's figures everywhere count them.
+export const isOverdue = (d: Deadline, today: string) => d.status !== 'completed' && (daysUntilEffective(d, today) ?? 0) < 0
+export const isDueToday = (d: Deadline, today: string) => daysUntilEffective(d, today) === 0
+export const isDueThisWeek = (d: Deadline, today: string) => {
+  const days = daysUntilEffective(d, today)
+  return days !== null && days >= 0 && days <= 7
+}
 
 export function newDeadline(matterId: string, now: Date = new Date()): Deadline {
   const at = now.toISOString()
