@@ -274,6 +274,49 @@ TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {
               "Not found: Reminder not found");
 }
 
+// A reminder is answered with its deadline and matter, keys in their order;
+// a snooze stores its date as sent and logs each time who put it off, to
+// when and why; a dismissal stamps its time. Neither touches the row's sync
+// counters, and a dismissed reminder can still be snoozed.
+TEST_F(DiaryDeadlines, ASnoozeIsLoggedEachTimeAndTheReminderKeepsItsLastDate) {
+    const std::string m = make_matter("Sale of 4 Quay Street");
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);
+    const std::string deadline = create(m, "Lodge the deed", {{"due_date", in_days(2)}})["id"];
+    const std::string answer = call("dd_list_reminders", with_viewer({{"pendingOnly", true}})).json;
+    const json listed = json::parse(answer);
+    ASSERT_EQ(listed.size(), 1u) << answer;
+    const std::string id = listed[0]["id"];
+    EXPECT_EQ(answer, "[{\"id\":\"" + id + "\",\"deadline_id\":\"" + deadline + "\",\"matter_id\":\"" + m +
+                          "\",\"deadline_title\":\"Lodge the deed\",\"reminder_date\":\"" + in_days(-1) +
+                          "\",\"offset_days\":3,\"status\":\"pending\",\"matter_title\":\"Sale of 4 Quay Street\","
+                          "\"matter_reference\":null,\"due_date\":\"" + in_days(2) + "\"}]");
+
+    // The arguments' actor is not believed: the signed-in profile is logged.
+    ok("dd_snooze_reminder", {{"reminderId", id}, {"snoozedUntil", in_days(3)}, {"reason", "Client abroad"},
+                              {"actorProfileId", "someone-else"}});
+    ok("dd_snooze_reminder", {{"reminderId", id}, {"snoozedUntil", "after the holidays"}, {"reason", nullptr},
+                              {"actorProfileId", nullptr}});
+    EXPECT_EQ(text("SELECT status || '|' || snoozed_until || '|' || sync_version || '|' || sync_status || '|' || "
+                   "(dismissed_at IS NULL) FROM dd_reminders WHERE id = ?1", id),
+              "snoozed|after the holidays|1|local|1");
+    const std::string log = "SELECT group_concat(row, ';') FROM (SELECT reminder_id || '|' || deadline_id || '|' || "
+                            "matter_id || '|' || snoozed_until || '|' || coalesce(reason, '-') || '|' || "
+                            "coalesce(actor_profile_id, '-') AS row FROM dd_snooze_log ORDER BY rowid)";
+    const std::string first = id + "|" + deadline + "|" + m + "|" + in_days(3) + "|Client abroad|profile-master";
+    const std::string second = id + "|" + deadline + "|" + m + "|after the holidays|-|profile-master";
+    EXPECT_EQ(text(log), first + ";" + second);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_snooze_log WHERE length(id) = 36 AND created_at LIKE '____-__-__T%'"), 2);
+
+    ok("dd_dismiss_reminder", {{"reminderId", id}});
+    EXPECT_EQ(text("SELECT status || '|' || (dismissed_at = updated_at) || '|' || sync_version FROM dd_reminders "
+                   "WHERE id = ?1", id),
+              "dismissed|1|1");
+    ok("dd_snooze_reminder", {{"reminderId", id}, {"snoozedUntil", in_days(5)}, {"reason", nullptr},
+                              {"actorProfileId", nullptr}});
+    EXPECT_EQ(text("SELECT status || '|' || snoozed_until FROM dd_reminders WHERE id = ?1", id), "snoozed|" + in_days(5));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_snooze_log"), 3);
+}
+
 // Planning again retires only the pending reminders: a snoozed or dismissed
 // one stays through a completion and a reopening, which plans afresh.
 TEST_F(DiaryDeadlines, ReplanningRetiresOnlyPendingReminders) {

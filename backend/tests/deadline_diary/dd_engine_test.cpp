@@ -216,7 +216,11 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
         {"key":"d","status":"ordered","ordered_date":"01/03/2024"},
         {"key":"e","status":"reviewed","ordered_date":"2024-03-01"},
         {"key":"","status":"ordered","ordered_date":"2024-03-01"},
-        {"key":"f","status":"ordered"}]})"));
+        {"key":"f","status":"ordered"},
+        {"key":"g","status":"ordered","ordered_date":"2024-03-01x"},
+        {"key":"h","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":-1},
+        {"key":"i","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775807},
+        {"key":"j","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":9223372036854775808}]})"));
     std::vector<std::pair<std::string, std::optional<std::string>>> got;
     for (const auto& i : searches.items) got.emplace_back(i.source_key, i.due_date);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::optional<std::string>>>{
@@ -224,7 +228,11 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
                        {"sdd:item:b", "2024-03-22"},
                        {"sdd:item:c", "2024-03-15"},
                        {"sdd:item:d", "01/03/2024"},
-                       {"sdd:item:f", std::nullopt}}));
+                       {"sdd:item:f", std::nullopt},
+                       {"sdd:item:g", "2024-03-01x"},
+                       {"sdd:item:h", "2024-02-29"},
+                       {"sdd:item:i", std::nullopt},  // beyond the calendar: kept, undated
+                       {"sdd:item:j", "2024-03-15"}}));
     EXPECT_EQ(searches.items[0].title, "Search: Planning");
     EXPECT_EQ(searches.items[0].description, "Synced search item (ordered) from Searches & Due Diligence.");
     EXPECT_EQ(searches.items[0].tool_links, (std::vector<ToolLink>{{"searches-due-diligence", "Searches & Due Diligence", std::nullopt}}));
@@ -235,6 +243,8 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
     EXPECT_EQ(invoices.facts[0].date, "2024-05-31");
     EXPECT_EQ(invoices.facts[0].description,
               "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).");
+    // Terms that carry the day beyond the calendar give no payment date.
+    EXPECT_TRUE(tb::billing::invoice_dated_facts_of(INT32_MAX, {{"i1", "INV-7", "2024-05-01"}}).facts.empty());
     EXPECT_FALSE(harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("not json")).read);
     auto empty = harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("{}"));
     EXPECT_TRUE(empty.read);

@@ -181,6 +181,58 @@ TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
     EXPECT_EQ(paragraphs[4], "- Searches back [pending] \xE2\x80\x94 2026-03-01");
     EXPECT_NE(xml.find("Exported from Tollbrae \xC2\xB7 tool: deadline-diary"), std::string::npos);
     for (const auto& p : paragraphs) EXPECT_FALSE(p.empty()) << "blank paragraph in the Word file";
+    // The Word file closes with the disclaimer alone: no catalogue line and
+    // no letterhead footer, which only the PDF prints.
+    const std::string disclaimer = settings["disclaimer_text"];
+    EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), disclaimer), paragraphs.end());
+    EXPECT_EQ(xml.find("Catalog"), std::string::npos);
+    EXPECT_EQ(xml.find("Co, Main St"), std::string::npos);
+}
+
+// The letter's page as drawn: the firm's name large, a blank line, the
+// heading, the matter line, a blank line, then the text line by line from
+// the left margin (10 mm), a line of spaces left as an empty line and the
+// spaces a line opens with kept; two blank lines and the small disclaimer.
+TEST_F(DiaryExports, TheLettersPageLaysOutItsHeadThenTheTextLineByLine) {
+    fix_today(2026, 3, 5);
+    const std::string m = make_matter("Sale of 12 Main Street");
+    exec("UPDATE matters SET reference = 'KB-7' WHERE id = ?1", m);
+    json settings = ok("dd_get_settings");
+    settings["summary_report_template"] = "Opening words\n   \n    Indented words\r\nClosing words";
+    settings["disclaimer_text"] = "Verify every date.";
+    ok("dd_save_settings", {{"settings", settings}});
+    const std::string pdf = file_of(export_doc(m, "summary_report_pdf"));
+    EXPECT_EQ(pdf_title(pdf), "Deadline Diary Summary");
+    const auto words = placed_words(pdf);
+    if (!words) GTEST_SKIP() << "no pdftotext";
+    auto find = [&](const std::string& t) {
+        auto at = std::find_if(words->begin(), words->end(), [&](const PlacedWord& w) { return w.text == t; });
+        EXPECT_NE(at, words->end()) << t;
+        return at == words->end() ? PlacedWord{} : *at;
+    };
+    const PlacedWord firm = find("Kilbride"), heading = find("Summary"), matter = find("(KB-7)"),
+                     opening = find("Opening"), indented = find("Indented"), closing = find("Closing"),
+                     disclaimer = find("Verify");
+    const double mm10 = 10 / 25.4 * 72;
+    EXPECT_NEAR(firm.x, mm10, 1.0);
+    EXPECT_NEAR(opening.x, mm10, 1.0);
+    EXPECT_NEAR(firm.y, mm10, 6.0);
+    // Four spaces of 11 pt Liberation Sans are about 12.2 pt.
+    EXPECT_NEAR(indented.x - opening.x, 12.2, 1.0);
+    // Sizes 16, 14, 11 and 8 pt, by the heights the words are drawn at.
+    EXPECT_NEAR(firm.height() / opening.height(), 16.0 / 11, 0.08);
+    EXPECT_NEAR(heading.height() / opening.height(), 14.0 / 11, 0.08);
+    EXPECT_NEAR(matter.height() / opening.height(), 1.0, 0.05);
+    EXPECT_NEAR(disclaimer.height() / opening.height(), 8.0 / 11, 0.08);
+    // One 11 pt line is the step from the indented line to the closing one;
+    // the blank lines show as whole steps of it.
+    const double line = closing.y - indented.y;
+    EXPECT_NEAR(line, 11 * 1.2, 1.0);
+    EXPECT_NEAR(indented.y - opening.y, 2 * line, 1.0);
+    EXPECT_NEAR(opening.y - matter.y, 2 * line, 1.0);
+    EXPECT_GT(heading.y - firm.y, 16 * 1.2 + line - 1.0);
+    EXPECT_GT(disclaimer.y - closing.y, 3 * line - 1.0);
+    EXPECT_EQ(pdf_text(pdf).find('\r'), std::string::npos);
 }
 
 // The firm's texts print every line as written: a field not yet known is

@@ -62,6 +62,9 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
          m);
     put_document("it_matter_data", m, R"({"checklist":[{"key":"ca24","label":"Form CA24","due_date":"2025-10-01"}]})");
     put_document("intake_matter_data", m, R"({"dates":{"completion":"2025-07-01","other":"x"}})");
+    put_document("lmud_matter_meta", m,
+                 R"({"apportionment":{"completion_date":"2025-07-05"},
+                     "checklist":[{"key":"mgmt","label":"Management pack","due_date":"2025-07-10"}]})");
     exec("INSERT INTO pra_matter_meta (matter_id, lodged_date, created_at, updated_at) VALUES (?1, "
          "'2025-06-10T10:15:00Z', 'x', 'x')",
          m);
@@ -71,32 +74,59 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
     json r = sync(m);
     EXPECT_EQ(r["sources"], json({"case-hub", "contract-for-sale", "stamp-duty", "requisitions-on-title",
                                   "searches-due-diligence", "closing-statement", "court-bundle",
-                                  "undertakings-register", "inheritance-tax", "matter-intake", "pra-builder",
-                                  "time-billing"}));
+                                  "undertakings-register", "inheritance-tax", "matter-intake", "leasehold-mud",
+                                  "pra-builder", "time-billing"}));
     auto d = by_key(m);
     struct Expect {
         const char* key;
         const char* due;
         const char* priority;
         bool critical;
+        const char* title;
+        const char* description;
+        const char* category;
+        const char* risk;
+        const char* link;
     };
     const Expect expected[] = {
-        {"hub:completion", "2025-07-01", "high", true},
-        {"hub:requisitions_replied", "2025-06-20", "normal", false},
-        {"cfs:proposed_completion", "2025-07-04", "critical", true},
-        {"stamp:filing", "2025-08-14", "critical", true},
-        {"stamp:payment", "2025-08-15", "critical", true},
-        {"rot:completion", "2025-07-02", "high", true},
-        {"sdd:target_search", "2025-06-25", "high", false},
-        {"sdd:item:planning", "2024-03-22", "normal", false},
-        {"cs:completion", "2025-07-03", "critical", true},
-        {"court:filing", "2025-09-01", "critical", true},
-        {"ur:due:u1", "2025-08-01", "high", false},
-        {"ur:reminder:u1", "2025-07-25", "normal", false},
-        {"it:item:ca24", "2025-10-01", "normal", false},
-        {"intake:completion", "2025-07-01", "high", true},
-        {"pra:lodged", "2025-06-10", "high", false},
-        {"trb:invoice:inv1", "2024-05-31", "normal", false},
+        {"hub:completion", "2025-07-01", "high", true, "Completion", "Synced from Case Hub key date: Completion",
+         "key_dates", "medium", "Case Hub"},
+        {"hub:requisitions_replied", "2025-06-20", "normal", false, "Requisitions replied",
+         "Synced from Case Hub key date: Requisitions replied", "key_dates", "medium", "Case Hub"},
+        {"cfs:proposed_completion", "2025-07-04", "critical", true, "Proposed completion (Contract for Sale)",
+         "Synced from Contract for Sale proposed completion date.", "completion", "high", "Contract for Sale"},
+        {"stamp:filing", "2025-08-14", "critical", true, "Stamp duty filing deadline",
+         "Synced from Stamp Duty calculator: Stamp duty filing deadline", "stamp_duty", "critical", "Stamp Duty"},
+        {"stamp:payment", "2025-08-15", "critical", true, "Stamp duty payment deadline",
+         "Synced from Stamp Duty calculator: Stamp duty payment deadline", "stamp_duty", "critical", "Stamp Duty"},
+        {"rot:completion", "2025-07-02", "high", true, "Completion (Requisitions on Title)",
+         "Synced from Requisitions on Title completion date.", "completion", "high", "Requisitions on Title"},
+        {"sdd:target_search", "2025-06-25", "high", false, "Target search completion",
+         "Synced from Searches & Due Diligence target search completion.", "searches", "medium", "Searches & Due Diligence"},
+        {"sdd:item:planning", "2024-03-22", "normal", false, "Search: Planning search",
+         "Synced search item (ordered) from Searches & Due Diligence.", "searches", "medium", "Searches & Due Diligence"},
+        {"cs:completion", "2025-07-03", "critical", true, "Completion (Closing Statement)",
+         "Synced from Closing Statement completion date.", "completion", "high", "Closing Statement"},
+        {"court:filing", "2025-09-01", "critical", true, "Court filing deadline",
+         "Synced from Court Bundle filing deadline.", "litigation", "critical", "Court Bundle"},
+        {"ur:due:u1", "2025-08-01", "high", false, "Undertaking due: Discharge mortgage",
+         "Synced undertaking due date from Undertakings Register.", "undertakings", "high", "Undertakings Register"},
+        {"ur:reminder:u1", "2025-07-25", "normal", false, "Undertaking reminder: Discharge mortgage",
+         "Synced undertaking reminder date from Undertakings Register.", "undertakings", "medium", "Undertakings Register"},
+        {"it:item:ca24", "2025-10-01", "normal", false, "Probate checklist: Form CA24",
+         "Synced inheritance tax checklist item with due date.", "probate", "medium", "Inheritance Tax"},
+        {"intake:completion", "2025-07-01", "high", true, "Completion (Matter Intake)",
+         "Synced from Matter Intake key date: Completion", "key_dates", "medium", "Matter Intake"},
+        {"lmud:completion", "2025-07-05", "critical", true, "Completion (Leasehold & MUD)",
+         "Synced from Leasehold & MUD apportionment completion date.", "completion", "high", "Leasehold & MUD"},
+        {"lmud:checklist:mgmt", "2025-07-10", "normal", false, "Leasehold checklist: Management pack",
+         "Synced checklist due date from Leasehold & MUD.", "leasehold", "medium", "Leasehold & MUD"},
+        {"pra:lodged", "2025-06-10", "high", false, "PRA lodged",
+         "Synced from Land Registry Application Builder lodged date.", "registration", "medium",
+         "Land Registry Application Builder"},
+        {"trb:invoice:inv1", "2024-05-31", "normal", false, "Invoice payment due: INV-7",
+         "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).", "billing", "medium",
+         "Time & Billing"},
     };
     EXPECT_EQ(d.size(), std::size(expected));
     for (const auto& e : expected) {
@@ -106,6 +136,14 @@ TEST_F(DiarySync, EachSourceGivesItsItems) {
         EXPECT_EQ(x["priority"], e.priority) << e.key;
         EXPECT_EQ(x["is_critical_path"], e.critical) << e.key;
         EXPECT_EQ(x["source_type"], "auto") << e.key;
+        EXPECT_EQ(x["title"], e.title) << e.key;
+        EXPECT_EQ(x["description"], e.description) << e.key;
+        EXPECT_EQ(x["category"], e.category) << e.key;
+        EXPECT_EQ(x["risk_level"], e.risk) << e.key;
+        ASSERT_EQ(x["tool_links_json"].size(), 1u) << e.key;
+        EXPECT_EQ(x["tool_links_json"][0]["tool_id"], x["source_tool"]) << e.key;
+        EXPECT_EQ(x["tool_links_json"][0]["label"], e.link) << e.key;
+        EXPECT_TRUE(x["tool_links_json"][0]["path"].is_null()) << e.key;
     }
     EXPECT_EQ(d.at("stamp:filing")["description"], "Synced from Stamp Duty calculator: Stamp duty filing deadline");
     EXPECT_EQ(d.at("trb:invoice:inv1")["description"],
