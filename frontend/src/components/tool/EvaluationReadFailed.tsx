@@ -4,7 +4,8 @@
 import { ReadFailedLine } from '../StatusReadFailed'
 import type { EvaluationRead } from './useToolDocument'
 
-export function EvaluationReadFailed({ read, what, testId = 'evaluation-read-failed' }: { read: EvaluationRead; what: string; testId?: string }) {
+/** `withReason` false for a tool whose screens never show the back end's words. */
+export function EvaluationReadFailed({ read, what, testId = 'evaluation-read-failed', withReason = true }: { read: EvaluationRead; what: string; testId?: string; withReason?: boolean }) {
   if (!read.evaluationError) return null
-  return <ReadFailedLine what={what} error={read.evaluationError} retrying={read.evaluationRetrying} onRetry={read.retryEvaluation} testId={testId} className="rounded-md border border-dashed p-3 text-destructive" />
+  return <ReadFailedLine what={what} error={read.evaluationError} retrying={read.evaluationRetrying} onRetry={read.retryEvaluation} testId={testId} withReason={withReason} className="rounded-md border border-dashed p-3 text-destructive" />
 }

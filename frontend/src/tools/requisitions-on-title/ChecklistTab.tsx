@@ -38,7 +38,7 @@ export default function ChecklistTab() {
         <Button onClick={() => setAdding(true)}>Add custom requisition</Button>
       </div>
       <ProgressCard evaluation={evaluation} />
-      <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" />
+      <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" withReason={false} />
       {visible.length === 0 ? (
         <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No checklist items yet. Save the matter or switch mode on the overview to load the catalog.</p>
       ) : (

@@ -45,7 +45,7 @@ export default function ExportTab() {
           <p className="text-sm text-muted-foreground">Export requisitions letters, rejoinders and document bundles</p>
         </div>
         <BlockersCard evaluation={evaluation} />
-        <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" />
+        <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" withReason={false} />
         <Card>
           <CardHeader><CardTitle className="text-base">Export options</CardTitle></CardHeader>
           <CardContent className="flex flex-col gap-3 md:flex-row md:items-end">

@@ -82,7 +82,7 @@ export default function OverviewTab() {
         <LenderCard />
       </div>
 
-      <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" />
+      <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" withReason={false} />
       <div className="grid gap-4 md:grid-cols-3">
         <ProgressCard evaluation={evaluation} />
         <BlockersCard evaluation={evaluation} />
