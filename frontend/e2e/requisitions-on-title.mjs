@@ -274,6 +274,31 @@ await h.main(async () => {
     return true
   })
 
+  // An evaluation that could not be worked out is said so, in the
+  // workspace's own words, never left as a matter with no progress or
+  // blockers to show; "Try again" works it out.
+  await h.check('an evaluation that cannot be read says so on the overview, and "Try again" shows the progress and blockers', async () => {
+    const other = await h.invoke('create_matter', { input: { title: 'Purchase of 7 Birch Row', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
+    if (!other.ok) throw new Error(other.error)
+    const route = '**/invoke/rot_evaluate_checklist'
+    const unread = workspace.getByTestId('rot-evaluation-unread')
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The matter is held by an import that is still running.') }))
+    try {
+      await h.goto(`/matters/${other.value.id}/overview?tool=${TOOL}`)
+      await unread.waitFor()
+      const words = (await unread.getByRole('alert').innerText()).trim()
+      if (words !== "The requisitions' progress, blockers and risks could not be read") throw new Error(`the overview reads ${JSON.stringify(words)}`)
+      if (await workspace.getByTestId('rot-progress').count()) throw new Error('a progress card is shown with no evaluation read')
+    } finally {
+      await page.unroute(route)
+    }
+    await unread.getByRole('button', { name: 'Try again' }).click()
+    await workspace.getByTestId('rot-progress').getByText('0.0%').waitFor()
+    await workspace.getByTestId('rot-blockers').getByText('Property address is required').waitFor()
+    await unread.waitFor({ state: 'detached' })
+    return true
+  })
+
   await h.check('a document the back end answers as nothing opens as the blank document, stored with the first edit', async () => {
     const other = await h.invoke('create_matter', { input: { title: 'Purchase of 11 Oak Row', profile_id: me?.profileId, matter_type: 'residential_purchase' } })
     if (!other.ok) throw new Error(other.error)

@@ -5,11 +5,19 @@ import { Button } from './ui/button'
 import { cn } from '../lib/cn'
 import { errorText } from '../lib/errorText'
 
-export function StatusReadFailed({ what, query, testId, className }: { what: string; query: UseQueryResult<unknown>; testId: string; className?: string }) {
+/**
+ * The line itself, for a read held elsewhere than in one query of the page's
+ * own; `withReason` false for a screen that never shows the back end's words.
+ */
+export function ReadFailedLine({ what, error, retrying, onRetry, testId, className, withReason = true }: { what: string; error: unknown; retrying: boolean; onRetry: () => void; testId: string; className?: string; withReason?: boolean }) {
   return (
     <div className={cn('flex flex-wrap items-center gap-2 text-sm', className)} data-testid={testId}>
-      <p role="alert">{what} could not be read: {errorText(query.error, 'no reason was given')}</p>
-      <Button size="sm" variant="outline" disabled={query.isFetching} onClick={() => void query.refetch()}>Try again</Button>
+      <p role="alert">{withReason ? `${what} could not be read: ${errorText(error, 'no reason was given')}` : `${what} could not be read`}</p>
+      <Button size="sm" variant="outline" disabled={retrying} onClick={onRetry}>Try again</Button>
     </div>
   )
+}
+
+export function StatusReadFailed({ what, query, testId, className }: { what: string; query: UseQueryResult<unknown>; testId: string; className?: string }) {
+  return <ReadFailedLine what={what} error={query.error} retrying={query.isFetching} onRetry={() => void query.refetch()} testId={testId} className={className} />
 }

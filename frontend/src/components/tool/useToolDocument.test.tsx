@@ -11,8 +11,10 @@ import { heldReads, letPageRun, mountReading, type HeldReads } from '../../lib/t
 import { mountEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+vi.mock('../../lib/matterQueries', () => ({ useMatter: () => ({ data: null }) }))
 import { refreshToolDocuments } from '../../lib/toolDocumentQueries'
-import { readToolDocument, saveToolDocument, useStoredDocument, type StoredDocument } from './useToolDocument'
+import { EvaluationReadFailed } from './EvaluationReadFailed'
+import { readToolDocument, saveToolDocument, useStoredDocument, useToolDocument, type StoredDocument, type ToolDocument } from './useToolDocument'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -296,5 +298,43 @@ describe('an edit still waiting when the workspace turns to another matter', () 
     await saved
     expect(page.doc!.status).toBe('saved')
     expect(notes).toEqual({ m1: { notes: 'Completion moved to Friday', lender: 'AIB', version: 2 }, m2: { notes: 'Vendor in Cork', lender: 'BOI', version: 1 } })
+  })
+})
+
+// A tool whose evaluation fails must say so: its cards left out without a
+// word read as a matter with nothing to evaluate.
+describe("a tool's evaluation that could not be read", () => {
+  interface Register { notes: string; updated_at: string }
+  interface Readiness { readiness_pct: number }
+  const shown = () => document.querySelector('[data-testid="evaluation-read-failed"]')
+  it.each<[string, string[], string | null]>([
+    ['is told with its reason, and "Try again" that reads it clears it', ['Database error: disk I/O error'], 'The readiness could not be read: Database error: disk I/O error'],
+    ['read at once shows the evaluation and no failure', [], null],
+  ])('%s', async (_case, refusals, told) => {
+    const evaluate = vi.fn(async (): Promise<Readiness> => {
+      const refusal = refusals.shift()
+      if (refusal) throw refusal
+      return { readiness_pct: 80 }
+    })
+    const read = async (): Promise<Register> => ({ notes: '', updated_at: '2027-01-02T09:00:00Z' })
+    const save = async (d: Register) => d
+    const page = {} as { doc: ToolDocument<Register, Readiness> }
+    function Workspace() {
+      page.doc = useToolDocument<Register, Readiness>({ keyRoot: 'test-register', matterId: 'm1', read, save, evaluate })
+      return createElement(EvaluationReadFailed, { read: page.doc, what: 'The readiness' })
+    }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Workspace))))
+    await vi.waitFor(() => expect(evaluate).toHaveBeenCalled())
+    await settle()
+    if (told) {
+      await vi.waitFor(() => expect(shown()?.textContent).toBe(`${told}Try again`))
+      expect(page.doc.evaluation).toBeNull()
+      await act(async () => shown()!.querySelector('button')!.click())
+    }
+    await vi.waitFor(() => expect(page.doc.evaluation).toEqual({ readiness_pct: 80 }))
+    expect(shown()).toBeNull()
+    expect(page.doc.evaluationError).toBeNull()
+    expect(evaluate).toHaveBeenCalledTimes(told ? 2 : 1)
   })
 })

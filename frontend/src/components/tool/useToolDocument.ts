@@ -215,7 +215,17 @@ export interface ToolDocumentOptions<D, E> {
   onError?: (err: unknown) => void
 }
 
-export interface ToolDocument<D, E> {
+/** How the evaluation's read went, for the shared `EvaluationReadFailed`. */
+export interface EvaluationRead {
+  /** The evaluation's failed read (null while it reads, once read, and for a tool with none). */
+  evaluationError: unknown
+  /** True while the evaluation is being read. */
+  evaluationRetrying: boolean
+  /** Reads the evaluation again ("Try again"). */
+  retryEvaluation: () => void
+}
+
+export interface ToolDocument<D, E> extends EvaluationRead {
   matterId: string
   matter: Matter | null
   detail: D | null
@@ -269,6 +279,12 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
 
   const error = doc.loadError ? errorText(doc.loadError, 'Failed to load matter') : null
   const evaluated = evaluation.data ?? null
+  // A failed evaluation is no evaluation with nothing in it: it is told (an
+  // answer already held for the same copy stands).
+  const evaluationError = evaluation.isError && !evaluation.data ? evaluation.error : null
+  const evaluationRetrying = evaluation.isFetching
+  const { refetch: refetchEvaluation } = evaluation
+  const retryEvaluation = useCallback(() => { void refetchEvaluation() }, [refetchEvaluation])
   return useMemo(() => ({
     matterId,
     matter,
@@ -282,5 +298,8 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     saveNow,
     saveWaitingEdit,
     refreshDetail,
-  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.loadError, doc.edit, saveNow, saveWaitingEdit, refreshDetail])
+    evaluationError,
+    evaluationRetrying,
+    retryEvaluation,
+  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.loadError, doc.edit, saveNow, saveWaitingEdit, refreshDetail, evaluationError, evaluationRetrying, retryEvaluation])
 }

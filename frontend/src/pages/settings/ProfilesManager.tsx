@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Building2, KeyRound, Plus, Shield, Trash2, User, Users } from 'lucide-react'
-import { createProfile, deleteProfile, setMasterPin, updateProfile, type Profile } from '../../api/profiles'
+import { createProfile, deleteProfile, listProfiles, setMasterPin, updateProfile, type Profile } from '../../api/profiles'
 import { createAuthToken, getFirmOverview, listAuthTokens, revokeAuthToken, type AuthToken } from '../../api/firm'
 import { ConfirmDialog } from '../../components/common'
 import { Badge } from '../../components/ui/badge'
@@ -56,10 +56,16 @@ export function ProfilesManager() {
   const [pins, setPins] = useState({ current: '', next: '', confirm: '' })
   const [archiveId, setArchiveId] = useState<string | null>(null)
   const [busy, setBusy] = useState(false)
+  // The list the rows are drawn from (the provider reads it): a read of it
+  // that failed shows as a failed read, never as the rows from before it.
+  const list = useQuery({ queryKey: queryKeys.profiles, queryFn: listProfiles, refetchOnMount: false })
   // Whether the master has a PIN decides the PIN dialog's fields: read it fresh.
   useEffect(() => {
     void refreshProfiles().catch(() => {})
   }, [refreshProfiles])
+  // A change is stored once its own command answers: a list that cannot be
+  // read after it is told by the list, not as a change that failed.
+  const readListAgain = () => refreshProfiles().catch(() => {})
 
   if (!session?.isMaster) {
     return (
@@ -77,15 +83,16 @@ export function ProfilesManager() {
     setBusy(true)
     try {
       await createProfile({ name: slugifyLoginName(form.name), display_name: form.displayName.trim(), email: optional(form.email), phone: optional(form.phone), signature_block: optional(form.signature) })
-      await refreshProfiles()
-      setAddOpen(false)
-      setForm(emptyForm)
-      toast.success('Profile created')
     } catch (err) {
       failToast('Failed to create profile', err)
-    } finally {
       setBusy(false)
+      return
     }
+    await readListAgain()
+    setAddOpen(false)
+    setForm(emptyForm)
+    toast.success('Profile created')
+    setBusy(false)
   }
 
   // An emptied e-mail or phone goes out blank, which clears it: null would
@@ -95,15 +102,16 @@ export function ProfilesManager() {
     setBusy(true)
     try {
       await updateProfile({ id: editing.id, name: form.name.trim(), display_name: form.displayName.trim(), email: form.email.trim(), phone: form.phone.trim(), signature_block: form.signature })
-      await refreshProfiles()
-      setEditing(null)
-      setForm(emptyForm)
-      toast.success('Profile updated')
     } catch (err) {
       failToast('Failed to update profile', err)
-    } finally {
       setBusy(false)
+      return
     }
+    await readListAgain()
+    setEditing(null)
+    setForm(emptyForm)
+    toast.success('Profile updated')
+    setBusy(false)
   }
 
   async function changePin() {
@@ -114,15 +122,16 @@ export function ProfilesManager() {
     setBusy(true)
     try {
       await setMasterPin(pins.next, masterProfile?.has_pin ? pins.current : null)
-      setPinOpen(false)
-      setPins({ current: '', next: '', confirm: '' })
-      await refreshProfiles()
-      toast.success('Master PIN updated')
     } catch (err) {
       failToast('Failed to update PIN', err)
-    } finally {
       setBusy(false)
+      return
     }
+    setPinOpen(false)
+    setPins({ current: '', next: '', confirm: '' })
+    await readListAgain()
+    toast.success('Master PIN updated')
+    setBusy(false)
   }
 
   async function archive() {
@@ -131,14 +140,16 @@ export function ProfilesManager() {
     setBusy(true)
     try {
       await deleteProfile(id)
-      await refreshProfiles()
-      toast.success('Profile archived')
     } catch (err) {
       failToast('Could not archive profile', err)
-    } finally {
       setBusy(false)
       setArchiveId(null)
+      return
     }
+    await readListAgain()
+    toast.success('Profile archived')
+    setBusy(false)
+    setArchiveId(null)
   }
 
   return (
@@ -151,6 +162,9 @@ export function ProfilesManager() {
         <Button onClick={() => { setForm(emptyForm); setAddOpen(true) }}><Plus aria-hidden="true" />Add solicitor</Button>
       </CardHeader>
       <CardContent>
+        {list.isError ? (
+          <StatusReadFailed what="The profiles" query={list} testId="profiles-read-failed" className="text-destructive" />
+        ) : (
         <ul className="space-y-2">
           {masterProfile && (
             <li className="flex items-center gap-3 rounded-md border border-primary/50 p-3">
@@ -168,6 +182,7 @@ export function ProfilesManager() {
             </li>
           ))}
         </ul>
+        )}
       </CardContent>
 
       <Dialog open={addOpen} onOpenChange={setAddOpen}>

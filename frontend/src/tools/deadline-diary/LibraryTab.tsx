@@ -9,7 +9,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { toolLabel } from '../../lib/tools'
 import { dateIE } from '../../lib/dates'
 import { ddApi, type DeadlineSuggestion, type DiaryIssue, type RiskLevel } from './api'
-import { ddKeys, reasonToast, useDd } from './DdContext'
+import { ddKeys, failToast, reasonToast, useDd } from './DdContext'
 import { useReadFailure } from '../../lib/useReadFailure'
 import { diaryCategoryLabels, categoryLabel, riskLevels, suggestionReasonText } from './model'
 import { RiskLevelBadge } from './Pieces'
@@ -45,13 +45,21 @@ export default function LibraryTab() {
   async function acceptAll() {
     setAccepting(true)
     try {
-      await ddApi.acceptSuggestions(matterId, suggestions, actor)
+      try {
+        await ddApi.acceptSuggestions(matterId, suggestions, actor)
+      } catch (err) {
+        reasonToast('Failed to accept suggestions', err)
+        return
+      }
+      // The deadlines are stored from here: a step after it that fails is
+      // told as itself, never as an accept that failed (a second accept
+      // would store them twice).
       setSuggestions([])
-      await ddApi.syncMatter(matterId)
-      await refreshDetail()
+      const failedSync = await ddApi.syncMatter(matterId).then(() => null, (err: unknown) => ({ err }))
+      const failedRead = await refreshDetail().then(() => null, (err: unknown) => ({ err }))
       toast.success('Suggestions accepted')
-    } catch (err) {
-      reasonToast('Failed to accept suggestions', err)
+      if (failedSync) failToast('Failed to sync matter deadlines', failedSync.err)
+      if (failedRead) failToast('Failed to load matter', failedRead.err)
     } finally {
       setAccepting(false)
     }

@@ -14,9 +14,11 @@ import { rotApi, type ItemStatus, type RotChecklistItem } from './api'
 import { Field, ProgressCard, RiskBadge } from './Cards'
 import { capitalise, changeItemAt, chaseMethods, chaseNotes, customItem, groupBySection, helpTexts, isCustomItem, itemPlaces, itemStatusColour, itemStatuses, sectionLabel, sectionLabels } from './model'
 import { fixedToast, useRot } from './RotContext'
+import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 
 export default function ChecklistTab() {
-  const { detail, evaluation, updateDetail } = useRot()
+  const rot = useRot()
+  const { detail, evaluation, updateDetail } = rot
   const [adding, setAdding] = useState(false)
   const [chasing, setChasing] = useState<RotChecklistItem | null>(null)
   if (!detail) return null
@@ -36,6 +38,7 @@ export default function ChecklistTab() {
         <Button onClick={() => setAdding(true)}>Add custom requisition</Button>
       </div>
       <ProgressCard evaluation={evaluation} />
+      <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" withReason={false} />
       {visible.length === 0 ? (
         <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No checklist items yet. Save the matter or switch mode on the overview to load the catalog.</p>
       ) : (

@@ -12,12 +12,14 @@ import { BlockersCard, Field } from './Cards'
 import { exportDocuments, exportModes } from './model'
 import { emailText } from './PreviewTab'
 import { fixedToast, useRot } from './RotContext'
+import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 
 const exportFailed = (err: unknown) => fixedToast('Export failed', err)
 const runnerOptions = { downloadName: namedByToolWhenShared('Requisitions') }
 
 export default function ExportTab() {
-  const { matterId, detail, evaluation, saveWaitingEdit } = useRot()
+  const rot = useRot()
+  const { matterId, detail, evaluation, saveWaitingEdit } = rot
   const { busy, run } = useExportRunner(exportFailed, runnerOptions)
   // The exports read the stored record: an edit typed on another tab that
   // still waits for its save goes out first, or it is missing from the file.
@@ -43,6 +45,7 @@ export default function ExportTab() {
           <p className="text-sm text-muted-foreground">Export requisitions letters, rejoinders and document bundles</p>
         </div>
         <BlockersCard evaluation={evaluation} />
+        <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" withReason={false} />
         <Card>
           <CardHeader><CardTitle className="text-base">Export options</CardTitle></CardHeader>
           <CardContent className="flex flex-col gap-3 md:flex-row md:items-end">

@@ -18,12 +18,14 @@ import { rotApi, type ActingSide, type ExportMode, type MatterContextImport, typ
 import { BlockersCard, Field, ProgressCard, RiskList } from './Cards'
 import { capitalise, exportModes, matterStatuses, modeText, splitList, TOOL_ID } from './model'
 import { fixedToast, useRot } from './RotContext'
+import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 import { sourceToolName } from '../../lib/sourceToolName'
 
 const tabLink = (matterId: string, tab: string) => `/matters/${matterId}/${tab}?tool=${TOOL_ID}`
 
 export default function OverviewTab() {
-  const { matterId, matter, detail, evaluation, updateDetail, refreshDetail, saveWaitingEdit } = useRot()
+  const rot = useRot()
+  const { matterId, matter, detail, evaluation, updateDetail, refreshDetail, saveWaitingEdit } = rot
   const [loadingSample, setLoadingSample] = useState(false)
   if (!detail) return null
   const d = detail
@@ -80,6 +82,7 @@ export default function OverviewTab() {
         <LenderCard />
       </div>
 
+      <EvaluationReadFailed read={rot} what="The requisitions' progress, blockers and risks" testId="rot-evaluation-unread" withReason={false} />
       <div className="grid gap-4 md:grid-cols-3">
         <ProgressCard evaluation={evaluation} />
         <BlockersCard evaluation={evaluation} />

@@ -13,6 +13,9 @@ describe('billing screen rules', () => {
     // The hour appears only once a whole hour has run.
     expect(formatElapsed(start, Date.parse(start) + 3599_000)).toBe('59:59')
     expect(formatElapsed(start, Date.parse(start) + 3600_000)).toBe('1:00:00')
+    // A start that is no time has no running time to show, never "NaN:NaN".
+    expect(formatElapsed('not a time', Date.parse(start))).toBe('—')
+    expect(formatElapsed('', Date.parse(start))).toBe('—')
   })
   it.each([
     ['a listed category', 'court', null],

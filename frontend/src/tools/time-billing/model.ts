@@ -124,9 +124,11 @@ export function formatMinutes(minutes: number): string {
   return m === 0 ? `${h}h` : `${h}h ${m}m`
 }
 
-/** The running time of a timer: "1:02:05" from an hour on, else "1:05". */
+/** The running time of a timer: "1:02:05" from an hour on, else "1:05"; "—" for a start that is no time. */
 export function formatElapsed(startedAt: string, now: number): string {
-  const s = Math.max(0, Math.floor((now - Date.parse(startedAt)) / 1000))
+  const started = Date.parse(startedAt)
+  if (Number.isNaN(started)) return '—'
+  const s = Math.max(0, Math.floor((now - started) / 1000))
   const h = Math.floor(s / 3600)
   const m = Math.floor((s % 3600) / 60)
   const sec = String(s % 60).padStart(2, '0')

@@ -14,11 +14,13 @@ import { useUrActions } from './actions'
 import { isOverdue, matterStatusOptions, plural, splitNames, TOOL_ID } from './model'
 import { UndertakingList } from './UndertakingList'
 import { reasonToast, useUr } from './UrContext'
+import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed'
 
 const severityClass = { critical: 'border-red-300 bg-red-50 text-red-900', warning: 'border-amber-300 bg-amber-50 text-amber-900', info: 'border-blue-300 bg-blue-50 text-blue-900' }
 
 export default function OverviewTab() {
-  const { matterId, matter, detail, evaluation, actor, updateDetail, refreshDetail, saveWaitingEdit } = useUr()
+  const ur = useUr()
+  const { matterId, matter, detail, evaluation, actor, updateDetail, refreshDetail, saveWaitingEdit } = ur
   const { open, breach } = useUrActions()
   const [importing, setImporting] = useState<string | null>(null)
   if (!detail) return null
@@ -89,6 +91,7 @@ export default function OverviewTab() {
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{p ? p.active : '—'}</p></CardContent></Card>
         <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Total undertakings</p><p className="text-2xl font-semibold" data-testid="ur-total">{detail.undertakings.length}</p></CardContent></Card>
       </div>
+      <EvaluationReadFailed read={ur} what="The register's readiness and counts" testId="ur-evaluation-unread" />
       {p && (
         <p className="text-sm" data-testid="ur-lights">
           <span className="text-green-700">{p.fulfilled} green</span> · <span className="text-amber-700">{p.active} amber</span> · <span className="text-red-700">{p.overdue + p.breached} red</span>
