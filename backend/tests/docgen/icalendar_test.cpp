@@ -81,6 +81,14 @@ TEST(ICalendar, EventDates) {
         {"2025-03-05", "9:30", ";VALUE=DATE:20250305", ";VALUE=DATE:20250306"},
         {"2025-03-05", "ab:cd", ":20250305Tabcd00", ":20250305Tabcd00"},
         {"05/03/2025", std::nullopt, ";VALUE=DATE:05/03/2025", ";VALUE=DATE:05/03/2025"},
+        // Seconds after the minutes are not written; the hour is from the first four digits.
+        {"2025-03-05", "09:30:45", ":20250305T093000", ":20250305T103000"},
+        // A signed hour reads as a number: the end carries back into the day before.
+        {"2025-03-05", "+9:30", ":20250305T+93000", ":20250305T103000"},
+        {"2025-03-01", "-2:00", ":20250301T-20000", ":20250228T230000"},
+        // A day the calendar lacks: the end is the start, timed or not.
+        {"2025-02-30", "09:30", ":20250230T093000", ":20250230T093000"},
+        {"2025-02-30", std::nullopt, ";VALUE=DATE:20250230", ";VALUE=DATE:20250230"},
     };
     for (const auto& c : cases) {
         const auto d = tb::docgen::ics_event_dates(c.date, c.time);

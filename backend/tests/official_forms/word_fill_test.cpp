@@ -4,7 +4,9 @@
 // printed words and rules.
 #include <gtest/gtest.h>
 
+#include "docgen/docgen_test_util.hpp"
 #include "modules/official_forms/docgen/word_fill.hpp"
+#include "modules/official_forms/engine/live_rules.hpp"
 #include "official_forms/forms_fixture.hpp"
 
 using namespace tb::official_forms;
@@ -109,4 +111,62 @@ TEST(OfficialFormsLiveInject, Lr3SolicitorLinesAndThePlan) {
     EXPECT_EQ(plan.planned.size(), 3u);
     EXPECT_TRUE(plan.notes.empty());
     EXPECT_EQ(plan_live_injection("LR_FORM_3", std::nullopt, m).notes.size(), 1u);
+}
+
+// A needle the form prints in two runs is found once the runs are joined; one
+// printed a space short is not, and stays as printed, reported as not found.
+TEST(OfficialFormsLiveInject, NeedlesAcrossRunsAreFoundAndOneSpaceShortIsNot) {
+    const std::string form = tb::docgen::testing::make_docx(
+        "<w:p><w:r w:rsidR=\"00A1\"><w:t xml:space=\"preserve\">I, A.B., </w:t></w:r>"
+        "<w:r w:rsidR=\"00B2\"><w:t xml:space=\"preserve\">of the lands</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">by deed dated" + sp(19) + "made</w:t></w:r></w:p>");
+    auto r = inject_live_form("LR_FORM_2", form, {{"client_name", kIrishName}, {"completion_date", "2 March 2026"}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string text = docx_text(r.value().first);
+    EXPECT_NE(text.find("I, " + kIrishName + ", of the lands"), std::string::npos) << text;
+    EXPECT_NE(text.find("by deed dated" + sp(19) + "made"), std::string::npos) << text;
+    const auto& rep = r.value().second;
+    EXPECT_EQ(rep.applied, std::vector<std::string>{"client_name \xC2\xABI, A.B., of\xC2\xBB"});
+    // The client's name is also a party of "from C.D. to E.F.", which this form does not print.
+    EXPECT_EQ(rep.skipped_needle_not_found,
+              (std::vector<std::string>{"completion_date \xC2\xAB" "deed dated" + sp(20) + "\xC2\xBB",
+                                        "vendor_name+client_name \xC2\xAB" "from C.D. to E.F.\xC2\xBB"}));
+}
+
+// The dry run never fails: bytes that are no Word file give no text and no
+// note, so every rule with a value is planned; a matter whose every value is
+// empty or "TBC" has each rule's label under missing data.
+TEST(OfficialFormsLiveInject, TheDryRunPlansWhatItCanAndNeverFails) {
+    MergeFields none;
+    for (const char* k : {"client_name", "property_address", "property_county", "completion_date", "vendor_name",
+                          "folio_number", "solicitor_name", "date"})
+        none[k] = "TBC";
+    none["client_name"] = "";
+    MergeFields all = none;
+    for (auto& [k, v] : all) v = "V";
+    struct Case {
+        std::string name;
+        std::optional<std::string> bytes;
+        const MergeFields* merge;
+        std::size_t planned, missing;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"unreadable bytes", std::string("not a Word file"), &all, 11, 0, {}},
+        {"no values, no bytes", std::nullopt, &none, 0, 11,
+         {"Template not loaded \xE2\x80\x94 report is field-mapping only."}},
+        {"no values, a form", docx_of({"I, A.B., of"}), &none, 0, 11, {}},
+    };
+    for (const auto& c : cases) {
+        const auto plan = plan_live_injection("LR_FORM_2", c.bytes, *c.merge);
+        EXPECT_EQ(plan.tier, "live_inject") << c.name;
+        EXPECT_EQ(plan.planned.size(), c.planned) << c.name;
+        EXPECT_EQ(plan.skipped_missing_data.size(), c.missing) << c.name;
+        EXPECT_TRUE(plan.skipped_needle_not_found.empty()) << c.name;
+        EXPECT_TRUE(plan.applied.empty()) << c.name;
+        EXPECT_EQ(plan.notes, c.notes) << c.name;
+    }
+    const auto& rules = *live_rules_for("LR_FORM_2");
+    const auto plan = plan_live_injection("LR_FORM_2", std::nullopt, none);
+    for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(plan.skipped_missing_data[i], live_rule_label(rules[i]));
 }
