@@ -100,6 +100,28 @@ TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
     EXPECT_EQ(count("SELECT sync_version FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 2);
 }
 
+// A save stamps the row with its own time and leaves the time it was made;
+// a mode the row holds under no mode's name was read as simple and is
+// written back as "simple"; what the meta lacks is null in the summary.
+TEST_F(WdStore, ASaveStampsItsTimeAndWritesTheModeAsRead) {
+    detail();
+    exec("UPDATE wd_matter_meta SET mode = 'Full_Planning', created_at = '2024-05-06T07:08:09Z', "
+         "updated_at = '2024-05-06T07:08:09Z'");
+    json d = detail();
+    ASSERT_EQ(d["meta"]["mode"], "simple");
+    EXPECT_EQ(d["updated_at"], "2024-05-06T07:08:09Z");
+    d["updated_at"] = "2001-01-01T00:00:00Z";
+    d["created_at"] = "2001-01-01T00:00:00Z";
+    const std::string before = text("SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now')");
+    json saved = save(d);
+    EXPECT_GE(saved["updated_at"].get<std::string>(), before);
+    EXPECT_EQ(saved["created_at"], "2024-05-06T07:08:09Z");
+    EXPECT_EQ(text("SELECT mode FROM wd_matter_meta"), "simple");
+    EXPECT_EQ(text("SELECT created_at FROM wd_matter_meta"), "2024-05-06T07:08:09Z");
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'will-drafter'"),
+              R"({"executor_count":0,"gift_count":0,"meta":{"catalog_version":"2026.2","last_generated_at":null,"mode":"simple","notes":null},"recent_count":0,"schema_version":1,"testator":""})");
+}
+
 // The lists a read collects or computes come back from storage and the
 // checks whatever a save sends in their place: a stale copy held by the
 // screen never hides a stored version or resurrects a dismissed warning.
