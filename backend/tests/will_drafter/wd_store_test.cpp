@@ -52,6 +52,26 @@ TEST_F(WdStore, TheFirstReadCreatesOneRowAndAnswersTheDefaultDraft) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
 }
 
+// A matter in the bin is not found by the draft's read or its save, whether
+// or not it had a draft before, and neither writes a row or a summary.
+TEST_F(WdStore, AMatterInTheBinIsNotFoundAndNothingIsWritten) {
+    const std::string drafted = matter_id_;
+    json sent = detail(drafted);
+    const std::string stored = text("SELECT data_json FROM wd_matter_meta");
+    const std::string never_read = new_matter("Will of Nora Walsh");
+    exec("UPDATE matters SET deleted_at = '2026-03-01T00:00:00Z'");
+    for (const std::string& id : {drafted, never_read}) {
+        SCOPED_TRACE(id == drafted ? "drafted" : "never read");
+        EXPECT_EQ(fail("wd_get_detail", {{"matterId", id}}), "Not found: Matter not found: " + id);
+        sent["matter_id"] = id;
+        sent["testator"]["full_name"] = "Nora Walsh";
+        EXPECT_EQ(fail("wd_save_detail", {{"detail", sent}}), "Not found: Matter not found: " + id);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 0);
+}
+
 TEST_F(WdStore, AMatterWithAClientNameStartsWithThatTestator) {
     json d = detail(new_matter("Will of Aoife Kelly", "Aoife Kelly"));
     EXPECT_EQ(d["testator"]["full_name"], "Aoife Kelly");
