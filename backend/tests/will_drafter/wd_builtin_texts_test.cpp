@@ -2,7 +2,8 @@
 // and restores them: the table, the lookup by exact key, each body's
 // placeholders in the order they first occur (a name written in both brace
 // forms counted once per form), each entry's title, kind, matter types,
-// heading and closing line, and the checklist a new draft starts with.
+// heading and closing line, each body line by line, and the checklist a new
+// draft starts with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,6 +158,176 @@ TEST(WdBuiltinTexts, TheFramesAndTheLookupHoldTheirShape) {
 
     for (const char* none : {"custom_blank", "Simple_Will", "CODICIL", ""})
         EXPECT_FALSE(builtin_will_text_for_key(none)) << none;
+}
+
+// Each body line by line: the frames and every line the firm's texts quote
+// word for word; a clause worded in the drafter's own words is held to its
+// number, its placeholders and the phrases it must carry, in their order.
+struct BodyLine {
+    std::string start;               // the whole line, or what it starts with
+    std::vector<std::string> parts;  // none: the line is `start` exactly
+};
+
+BodyLine exactly(std::string line) { return {std::move(line), {}}; }
+BodyLine worded(std::string start, std::vector<std::string> parts) { return {std::move(start), std::move(parts)}; }
+
+// The line as the failure names it: a worded line's phrases joined by "…".
+std::string shown(const BodyLine& want) {
+    std::string out = want.start;
+    for (const auto& part : want.parts) out += "\xE2\x80\xA6" + part;
+    return out;
+}
+
+bool line_matches(const std::string& line, const BodyLine& want) {
+    if (want.parts.empty()) return line == want.start;
+    if (!line.starts_with(want.start)) return false;
+    std::size_t at = want.start.size();
+    for (const auto& part : want.parts) {
+        at = line.find(part, at);
+        if (at == std::string::npos) return false;
+        at += part.size();
+    }
+    return true;
+}
+
+std::vector<std::string> split_lines(const std::string& body) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = body.find('\n', start)) != std::string::npos; start = nl + 1)
+        out.push_back(body.substr(start, nl - start));
+    out.push_back(body.substr(start));
+    return out;
+}
+
+using Lines = std::vector<BodyLine>;
+
+Lines joined(std::initializer_list<Lines> pieces) {
+    Lines out;
+    for (const auto& p : pieces) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(WdBuiltinTexts, EachBodyIsItsFrameAndClausesLineByLine) {
+    const std::string rule = std::string(25, '_') + std::string(10, ' ') + std::string(25, '_');
+    const Lines signatures{exactly(rule), exactly("{testator_name}" + std::string(18, ' ') + "Witness 1"),
+                           exactly(""), exactly(rule), exactly("Witness 2")};
+    const std::string dash = "\xE2\x80\x94";
+    const std::string box = "\xE2\x98\x90 ";
+    auto will = [&](const std::string& heading, const Lines& clauses) {
+        return joined(
+            {{exactly(heading), exactly(""), exactly("LAST WILL AND TESTAMENT OF {testator_name}"), exactly(""),
+              exactly("I, {testator_name} of {testator_address}, being of sound mind and disposing memory, HEREBY "
+                      "REVOKE all former wills and testamentary dispositions made by me and DECLARE this to be my "
+                      "last will."),
+              exactly("")},
+             clauses,
+             {exactly(""), exactly("IN WITNESS whereof I have hereunto set my hand this {date}."), exactly(""),
+              exactly("SIGNED by the Testator in the presence of us both present at the same time who at the request "
+                      "of the Testator and in his/her presence and in the presence of each other have hereunto "
+                      "subscribed our names as witnesses:"),
+              exactly("")},
+             signatures});
+    };
+    auto schedule = [&](const std::string& heading, const Lines& text) {
+        return joined({{exactly(heading), exactly(""), exactly("Matter: {matter_reference}"),
+                        exactly("Testator: {testator_name}"), exactly("Address: {testator_address}"),
+                        exactly("Date: {date}"), exactly("")},
+                       text,
+                       {exactly(""), exactly("Prepared by {firm_name}.")}});
+    };
+    const std::string appoint = "I APPOINT {{executor_names}} to be the Executor(s) and Trustee(s) of this my Will.";
+    const std::string wishes = "My funeral wishes are as follows: {{funeral_wishes}}";
+    const Lines simple_clauses{
+        exactly("1. " + appoint), exactly(""), exactly("2. I GIVE the following specific legacies:"),
+        exactly("{{specific_gifts_body}}"), exactly(""),
+        worded("3. ", {"whatsoever and wheresoever (including any lapsed or failed gift)", "{{residuary_clause}}"}),
+        exactly(""), worded("4. ", {wishes}), exactly(""), exactly("5. {{additional_clauses_body}}")};
+    const Lines mirror_clauses{
+        exactly("1. I am married to {{spouse_name}} and this Will is intended to mirror the Will of my spouse."),
+        exactly(""), worded("2. ", {appoint}), exactly(""),
+        worded("3. ", {"I GIVE the following specific legacies:"}), exactly("{{specific_gifts_body}}"), exactly(""),
+        worded("4. ", {"{{residuary_clause}}",
+                       "provided that if my spouse survives me by 30 days they shall inherit the residue, otherwise "
+                       "the residue shall pass in accordance with the substitute provisions set out herein."}),
+        exactly(""), worded("5. ", {wishes}), exactly(""), exactly("6. {{additional_clauses_body}}")};
+    const Lines codicil = joined(
+        {{exactly("CODICIL TO THE LAST WILL AND TESTAMENT OF {testator_name}"), exactly(""),
+          exactly("I, {testator_name} of {testator_address}, DECLARE this to be a codicil to my Will dated {will_date}."),
+          exactly(""), exactly("1. I REVOKE {revoked_clause}."),
+          exactly("2. I ADD the following provision: {additional_clauses_body}"),
+          exactly("3. In all other respects I CONFIRM my said Will."), exactly(""),
+          exactly("IN WITNESS whereof I have hereunto set my hand this {date}."), exactly(""),
+          exactly("SIGNED by the Testator in the presence of us both present at the same time:"), exactly("")},
+         signatures});
+    const Lines letter{
+        exactly("LETTER OF ADVICE " + dash + " WILLS & ESTATE PLANNING"), exactly(""),
+        exactly("Re: Estate planning " + dash + " {testator_name}"), exactly("Matter ref: {matter_reference}"),
+        exactly("Our ref: {matter_reference}"), exactly("Date: {date}"), exactly(""), exactly("Dear {testator_name},"),
+        exactly(""),
+        exactly("Further to our meeting, we set out below a summary of our advice in connection with your will and "
+                "estate planning requirements."),
+        exactly(""), exactly("**Testator details**"), exactly("Name: {{testator_name}}"),
+        exactly("Address: {{testator_address}}"), exactly("Marital status: {{marital_status}}"), exactly(""),
+        exactly("**Executors appointed**"), exactly("{{executor_names}}"), exactly(""), exactly("**Specific gifts**"),
+        exactly("{{specific_gifts_body}}"), exactly(""), exactly("**Residuary estate**"),
+        exactly("{{residuary_clause}}"), exactly(""), exactly("**Funeral wishes**"), exactly("{{funeral_wishes}}"),
+        exactly(""), exactly("**Tax planning note**"), exactly("{{planning_notes}}"), exactly(""),
+        worded("", {"information only", "not constitute legal advice", "enclosed draft will", "queries"}),
+        exactly(""), exactly("Yours faithfully,"), exactly(""), exactly("{signature_block}"), exactly("{firm_name}"),
+        exactly("{address_line1}"), exactly("{city}, {county}"), exactly("{phone} | {email}")};
+    const Lines executor_pack{
+        exactly("EXECUTOR PACK " + dash + " GUIDANCE CHECKLIST"), exactly(""), exactly("Testator: {testator_name}"),
+        exactly("Matter: {matter_reference}"), exactly("Date: {date}"), exactly(""),
+        exactly("The following checklist is provided to assist the appointed executors:"), exactly(""),
+        worded(box, {"original will", "last will"}),
+        worded(box, {"the death", "certified copies of the death certificate"}),
+        worded(box, {"assets", "immediate liabilities"}),
+        worded(box, {"financial institutions, insurers", "authorities"}),
+        worded(box, {"grant of probate / extract if required"}), worded(box, {"details of all assets and liabilities"}),
+        worded(box, {"funeral and testamentary expenses"}),
+        exactly(box + "Distribute specific legacies: {{specific_gifts_body}}"),
+        exactly(box + "Account to beneficiaries for the residuary estate: {{residuary_clause}}"),
+        worded(box, {"records of all executor actions"}), exactly(""), exactly("Executors appointed: {{executor_names}}"),
+        exactly("Matter reference: {{matter_reference}}"), exactly(""),
+        exactly("Prepared by {firm_name} for internal use. Not legal advice.")};
+    const std::pair<const char*, Lines> cases[] = {
+        {"simple_will", will("SIMPLE WILL", simple_clauses)},
+        {"mirror_will_a", will("MIRROR WILL " + dash + " TESTATOR A", mirror_clauses)},
+        {"mirror_will_b", will("MIRROR WILL " + dash + " TESTATOR B", mirror_clauses)},
+        {"codicil", codicil},
+        {"letter_of_advice", letter},
+        {"executor_pack", executor_pack},
+        {"discretionary_trust_schedule",
+         schedule("SCHEDULE " + dash + " DISCRETIONARY TRUST PROVISIONS",
+                  {exactly("{{trust_clauses_body}}"), exactly(""), exactly("Trustees: {{trustee_names}}"),
+                   exactly("Discretionary beneficiaries: {{trust_beneficiaries}}"),
+                   exactly("Duration: {{trust_duration}}"), exactly(""), exactly("Notes: {{planning_notes}}")})},
+        {"life_interest_trust_schedule",
+         schedule("SCHEDULE " + dash + " LIFE INTEREST TRUST",
+                  {exactly("{{trust_clauses_body}}"), exactly(""), exactly("Life tenant: {{life_tenant_name}}"),
+                   exactly("Remainder beneficiaries: {{remainder_beneficiaries}}"),
+                   exactly("Trustees: {{trustee_names}}"), exactly("Duration: {{trust_duration}}"), exactly(""),
+                   exactly("Notes: {{planning_notes}}")})},
+        {"asset_summary",
+         schedule("ASSET SUMMARY",
+                  {exactly("The following is a summary of assets identified for estate planning purposes:"),
+                   exactly(""), exactly("{{assets_body}}"), exactly(""),
+                   exactly("Estimated total estate value: {{estate_value_estimate}}"),
+                   exactly("Lifetime gifts recorded: {{lifetime_gifts_body}}"), exactly(""),
+                   exactly("This schedule is for planning purposes only and should be verified before completion of "
+                           "the will.")})},
+    };
+    const auto all = builtin_will_texts();
+    ASSERT_EQ(all.size(), std::size(cases));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& [key, want] = cases[i];
+        ASSERT_EQ(all[i].template_key, key);
+        const auto got = split_lines(all[i].body);
+        EXPECT_EQ(got.size(), want.size()) << key;
+        for (std::size_t n = 0; n < std::min(got.size(), want.size()); ++n)
+            EXPECT_TRUE(line_matches(got[n], want[n]))
+                << key << " line " << n + 1 << ": \"" << got[n] << "\" where \"" << shown(want[n]) << "\" belongs";
+    }
 }
 
 TEST(WdBuiltinTexts, ANewDraftsExecutionChecklistIsTheNineStepsPending) {

@@ -52,6 +52,26 @@ TEST_F(WdStore, TheFirstReadCreatesOneRowAndAnswersTheDefaultDraft) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
 }
 
+// A matter in the bin is not found by the draft's read or its save, whether
+// or not it had a draft before, and neither writes a row or a summary.
+TEST_F(WdStore, AMatterInTheBinIsNotFoundAndNothingIsWritten) {
+    const std::string drafted = matter_id_;
+    json sent = detail(drafted);
+    const std::string stored = text("SELECT data_json FROM wd_matter_meta");
+    const std::string never_read = new_matter("Will of Nora Walsh");
+    exec("UPDATE matters SET deleted_at = '2026-03-01T00:00:00Z'");
+    for (const std::string& id : {drafted, never_read}) {
+        SCOPED_TRACE(id == drafted ? "drafted" : "never read");
+        EXPECT_EQ(fail("wd_get_detail", {{"matterId", id}}), "Not found: Matter not found: " + id);
+        sent["matter_id"] = id;
+        sent["testator"]["full_name"] = "Nora Walsh";
+        EXPECT_EQ(fail("wd_save_detail", {{"detail", sent}}), "Not found: Matter not found: " + id);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 0);
+}
+
 TEST_F(WdStore, AMatterWithAClientNameStartsWithThatTestator) {
     json d = detail(new_matter("Will of Aoife Kelly", "Aoife Kelly"));
     EXPECT_EQ(d["testator"]["full_name"], "Aoife Kelly");
@@ -98,6 +118,28 @@ TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
     EXPECT_EQ(count("SELECT sync_version FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 1);
     save(saved);
     EXPECT_EQ(count("SELECT sync_version FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 2);
+}
+
+// A save stamps the row with its own time and leaves the time it was made;
+// a mode the row holds under no mode's name was read as simple and is
+// written back as "simple"; what the meta lacks is null in the summary.
+TEST_F(WdStore, ASaveStampsItsTimeAndWritesTheModeAsRead) {
+    detail();
+    exec("UPDATE wd_matter_meta SET mode = 'Full_Planning', created_at = '2024-05-06T07:08:09Z', "
+         "updated_at = '2024-05-06T07:08:09Z'");
+    json d = detail();
+    ASSERT_EQ(d["meta"]["mode"], "simple");
+    EXPECT_EQ(d["updated_at"], "2024-05-06T07:08:09Z");
+    d["updated_at"] = "2001-01-01T00:00:00Z";
+    d["created_at"] = "2001-01-01T00:00:00Z";
+    const std::string before = text("SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now')");
+    json saved = save(d);
+    EXPECT_GE(saved["updated_at"].get<std::string>(), before);
+    EXPECT_EQ(saved["created_at"], "2024-05-06T07:08:09Z");
+    EXPECT_EQ(text("SELECT mode FROM wd_matter_meta"), "simple");
+    EXPECT_EQ(text("SELECT created_at FROM wd_matter_meta"), "2024-05-06T07:08:09Z");
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'will-drafter'"),
+              R"({"executor_count":0,"gift_count":0,"meta":{"catalog_version":"2026.2","last_generated_at":null,"mode":"simple","notes":null},"recent_count":0,"schema_version":1,"testator":""})");
 }
 
 // The lists a read collects or computes come back from storage and the
