@@ -323,7 +323,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the overview names the estate type word by word, and "Suggest intestacy shares" says it updated the suggestion', async () => {
+  await h.check('the overview names the estate type word by word, "Suggest intestacy shares" is offered only for an intestate estate, and says it updated the suggestion', async () => {
     const shownType = async () => (await workspace.getByTestId('it-estate-type').innerText()).trim()
     const setType = async (label, value) => {
       await tab('Estate').click()
@@ -336,6 +336,11 @@ await h.main(async () => {
     await setType('Lifetime gifts only', 'lifetime_gifts_only')
     await tab('Overview').click()
     await workspace.getByTestId('it-estate-type').filter({ hasText: 'Lifetime Gifts Only' }).waitFor()
+    // The shares of an intestacy mean nothing to an estate passing otherwise.
+    await tab('Probate').click()
+    await workspace.getByTestId('it-checklist-progress').waitFor()
+    const offered = await workspace.getByTestId('it-probate').getByRole('button', { name: 'Suggest intestacy shares' }).count()
+    if (offered !== 0) throw new Error('an estate of lifetime gifts only is offered the intestacy suggestion')
     await setType('Intestate', 'intestate')
     await tab('Probate').click()
     await h.dismissToasts()

@@ -227,7 +227,13 @@ TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
     saved["testator"]["full_name"] = "Changed";
     saved["meta"]["mode"] = "simple";
     save(saved);
+    // A document made after the version was saved stays the last one made:
+    // the snapshot's meta, which knew of none, does not undo it.
+    ASSERT_TRUE(snapshot["meta"]["last_generated_at"].is_null());
+    exec("UPDATE wd_matter_meta SET last_generated_at = '2026-03-01T10:00:00Z' WHERE matter_id = ?1", matter_id_);
     json restored = ok("wd_restore_draft_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["meta"]["last_generated_at"], "2026-03-01T10:00:00Z");
+    EXPECT_EQ(text("SELECT last_generated_at FROM wd_matter_meta"), "2026-03-01T10:00:00Z");
     EXPECT_EQ(restored["matter_id"], matter_id_);
     EXPECT_EQ(restored["testator"]["full_name"], "Seán Byrne");
     EXPECT_EQ(restored["meta"]["mode"], "mirror");

@@ -90,4 +90,31 @@ describe('ExecutionTab', () => {
       expect(c.read(current.execution_checklist[1]), c.field).toBe(before)
     }
   })
+
+  it('dates a step completed today, keeps the date of a step set otherwise, and stores an emptied date as none', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2026, 4, 7, 15, 30))
+    try {
+      const dated = { ...step('will_signed', 'Will signed by testator'), completed_at: '2026-03-02' }
+      const cases: { name: string; field: string; value: string; set: 'input' | 'select'; completed: string | null }[] = [
+        { name: 'completed', field: 'wd-exec-0-status', value: 'complete', set: 'select', completed: '2026-05-07' },
+        { name: 'not needed', field: 'wd-exec-0-status', value: 'na', set: 'select', completed: '2026-03-02' },
+        { name: 'the date emptied', field: 'wd-exec-0-date', value: '', set: 'input', completed: null },
+      ]
+      for (const c of cases) {
+        current = { ...completeDraft({ matter_id: 'm1', meta: {} } as unknown as WillDraftDetail), execution_checklist: [dated] }
+        redraw = () => root.render(<ExecutionTab />)
+        await act(async () => redraw())
+        const el = host.querySelector(`#${c.field}`) as HTMLInputElement | HTMLSelectElement
+        const proto = c.set === 'select' ? HTMLSelectElement.prototype : HTMLInputElement.prototype
+        await act(async () => {
+          Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(el, c.value)
+          el.dispatchEvent(new Event(c.set === 'select' ? 'change' : 'input', { bubbles: true }))
+        })
+        expect(current.execution_checklist[0].completed_at, c.name).toBe(c.completed)
+      }
+    } finally {
+      vi.useRealTimers()
+    }
+  })
 })
