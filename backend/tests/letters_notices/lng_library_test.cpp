@@ -941,4 +941,69 @@ TEST_F(LngLibrary, MatterTypeDefaultsArePairsOfExactTexts) {
                                                 "probate/general_practice/own"}));
 }
 
+// What a write leaves as it was: a delete touches only its bin mark; a save
+// of a binned template, a second built-in of one key and a favourite of no
+// template are each refused with nothing written; a restore takes the
+// catalogue's words and kinds and keeps the row's place, use and parent; a
+// snapshot the firm saved as the default stands in for the automatic one;
+// a binned template's versions still list.
+TEST_F(LngLibrary, EachWriteLeavesWhatItsRulesKeep) {
+    json firm = ok("lng_get_template", {{"templateId", template_id("general_chase")}});
+    firm["id"] = "";
+    firm["template_key"] = "firm_chase";
+    firm["is_system"] = false;
+    const json made = ok("lng_upsert_template", {{"template", firm}});
+    const std::string own = made["id"];
+    ok("lng_save_template_version", {{"templateId", own}, {"label", "before the bin"}});
+    exec("UPDATE lng_templates SET updated_at = '2025-03-03T00:00:00Z' WHERE id = '" + own + "'");
+    auto row = [&](const std::string& id) {
+        return text("SELECT template_key || '/' || title || '/' || body_template || '/' || updated_at || '/' || "
+                    "sync_version || '/' || version_number || '/' || IFNULL(deleted_at, 'live') FROM lng_templates "
+                    "WHERE id = '" + id + "'");
+    };
+    ok("lng_delete_template", {{"templateId", own}});
+    const std::string binned = row(own);
+    EXPECT_NE(binned.find("/2025-03-03T00:00:00Z/1/"), std::string::npos) << binned;
+    EXPECT_EQ(binned.find("/live"), std::string::npos) << binned;
+
+    json again = made;
+    again["title"] = "Rewritten in the bin";
+    EXPECT_EQ(fail("lng_upsert_template", {{"template", again}}), "Not found: Template not found");
+    EXPECT_EQ(row(own), binned);
+    EXPECT_EQ(ok("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", own}}), true)
+        << "a binned template is still a row";
+    EXPECT_EQ(ok("lng_list_template_versions", {{"templateId", own}}).size(), 1u);
+
+    const std::string chase = template_id("general_chase");
+    json twin = ok("lng_get_template", {{"templateId", chase}});
+    twin["id"] = "";
+    twin["title"] = "Second chase";
+    const int templates_before = count("SELECT COUNT(*) FROM lng_templates");
+    EXPECT_EQ(fail("lng_upsert_template", {{"template", twin}}),
+              "Validation error: Template key \"general_chase\" is already used by another built-in template");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), templates_before);
+    const int favourites_before = count("SELECT COUNT(*) FROM lng_template_favourites");
+    EXPECT_EQ(fail("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", "no-such-template"}}),
+              "Not found: Template not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_template_favourites"), favourites_before);
+
+    const std::string catalogue = text("SELECT category || '/' || title || '/' || matter_types_json || '/' || "
+                                       "body_template FROM lng_templates WHERE id = '" + chase + "'");
+    exec("UPDATE lng_templates SET category = 'client_updates', title = 'Our chase', matter_types_json = '[]', "
+         "usage_count = 4, parent_template_id = 'p-1', sort_order = 42 WHERE id = '" + chase + "'");
+    const std::string born = text("SELECT created_at FROM lng_templates WHERE id = '" + chase + "'");
+    ok("lng_save_template_version", {{"templateId", chase}, {"label", "tollbrae_default"}});
+    ok("lng_update_template_body", {{"templateId", chase}, {"body", ""}});
+    EXPECT_EQ(ok("lng_list_template_versions", {{"templateId", chase}}).size(), 1u)
+        << "the firm's own default snapshot stands in for the automatic one";
+    const json restored = ok("lng_restore_template_default", {{"templateId", chase}});
+    EXPECT_EQ(restored["customisation_status"], "default");
+    EXPECT_EQ(text("SELECT category || '/' || title || '/' || matter_types_json || '/' || body_template FROM "
+                   "lng_templates WHERE id = '" + chase + "'"),
+              catalogue);
+    EXPECT_EQ(text("SELECT template_key || '/' || usage_count || '/' || parent_template_id || '/' || sort_order || "
+                   "'/' || created_at || '/' || is_system FROM lng_templates WHERE id = '" + chase + "'"),
+              "general_chase/4/p-1/42/" + born + "/1");
+}
+
 }  // namespace
