@@ -3,6 +3,7 @@
 // forms, and the engagement notice filed for a new conveyancing matter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <cstring>
 #include <regex>
@@ -422,9 +423,31 @@ TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
     auto p = ok("of_generate_preview", {{"input", {{"form_id", "of-rtbn-001"}, {"matter_id", "m1"}}}});
     EXPECT_EQ(p["preview_text"].get<std::string>().rfind("Official form: RTB Notice of Tenancy (demo layout) (", 0), 0u)
         << p["preview_text"];
+    // Its report names every field of the matter that has a value, and only
+    // those: a contract date not yet set is left out.
+    std::vector<std::string> with_values;
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto merge = tb::official_forms::build_merge_field_map(db.value().conn(), "m1");
+        ASSERT_TRUE(merge.ok());
+        ASSERT_EQ(merge.value().at("contract_date"), "");
+        for (const auto& [key, value] : merge.value())
+            if (!value.empty()) with_values.push_back(key);
+    }
+    std::sort(with_values.begin(), with_values.end());
+    auto applied = p["fill_report"]["applied"].get<std::vector<std::string>>();
+    std::sort(applied.begin(), applied.end());
+    EXPECT_EQ(applied, with_values);
+    EXPECT_EQ(p["fill_report"]["tier"], "particulars");
+    EXPECT_EQ(p["fill_report"]["notes"],
+              json::array({"PDF prep pack \xE2\x80\x94 matter particulars / schedule used where no AcroForm mapping."}));
     auto r = ok("of_export_document", export_input("of-rtbn-001", "pdf"));
     EXPECT_FALSE(r.contains("pdf_engine"));
-    EXPECT_EQ(r["fill_report"]["tier"], "particulars");
+    // The export's report says only how the form was filled.
+    EXPECT_EQ(r["fill_report"], json({{"tier", "particulars"}, {"applied", json::array()}, {"planned", json::array()},
+                                      {"skipped_missing_data", json::array()},
+                                      {"skipped_needle_not_found", json::array()}, {"notes", json::array()}}));
     const std::string pdf = read_bytes(r["pdf_path"].get<std::string>());
     EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 4);
     auto text = pdf_text(pdf);
@@ -465,10 +488,28 @@ TEST_F(OfficialFormsCommands, APreviewFollowsTheMapWhileTheFilledFormLetsAFields
     for (const std::string line : {"Buyer: Pat Quill", "Bank: No lender yet", "Closing: TBC"})
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
 
+    // The preview reports the mapped fields that have a value; the export
+    // what went into each of the form's own placeholders, fallbacks included.
+    const std::string arrow = " \xE2\x86\x92 ";
+    auto sorted = [](const json& lines) {
+        auto v = lines.get<std::vector<std::string>>();
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(p["fill_report"]["applied"]),
+              (std::vector<std::string>{"{{client_name}}" + arrow + "Pat Quill", "{{completion_date}}" + arrow + "TBC"}));
+    EXPECT_EQ(p["fill_report"]["tier"], "merge");
+    EXPECT_TRUE(p["fill_report"]["notes"].empty());
+
     auto r = ok("of_export_document", export_input("of-cbc-001", "word"));
     const std::string word = docx_text(read_bytes(r["docx_path"].get<std::string>()));
     for (const std::string& line : std::vector<std::string>{"Buyer: " + kIrishName, "Bank: No lender yet", "Closing: TBC"})
         EXPECT_NE(word.find(line), std::string::npos) << line << "\n" << word;
+    EXPECT_EQ(sorted(r["fill_report"]["applied"]),
+              (std::vector<std::string>{"{{bank}}" + arrow + "No lender yet", "{{client_name}}" + arrow + kIrishName,
+                                        "{{completion_date}}" + arrow + "TBC"}));
+    EXPECT_EQ(r["fill_report"]["tier"], "merge");
+    EXPECT_TRUE(r["fill_report"]["notes"].empty());
 }
 
 TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
@@ -481,6 +522,17 @@ TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
     EXPECT_EQ(values["Text_FirstApplicant_Name"], "Se\xC3\xA1n");
     EXPECT_EQ(values["Text_LogdgeBySolicitor"], "Aoife N\xC3\xAD Bhriain");
     EXPECT_EQ(tb::docgen::pdf_page_count(read_bytes(r["pdf_path"].get<std::string>())).value(), 2);
+
+    // Fields of which none is the form's own: the export is refused in the
+    // fill's words and the earlier export's files stay as they were.
+    const auto earlier = files_in(letters_folder());
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr17-001"}, {"file_name", "lr17.pdf"},
+                                     {"content_base64", tb::files::base64_encode(acroform_pdf({"Some_Other_Field"}))}}}});
+    EXPECT_EQ(fail("of_export_document", export_input("of-lr17-001", "pdf")),
+              "Validation error: Could not fill LR Form 17 AcroForm fields: Validation error: No AcroForm fields were "
+              "filled \xE2\x80\x94 check the PDF has widgets and matter data is present.. Check the official PDF cache "
+              "and matter data.");
+    EXPECT_EQ(files_in(letters_folder()), earlier);
 }
 
 // An LR Form 17 without fields (a flattened copy) carries the matter on its
