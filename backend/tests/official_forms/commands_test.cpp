@@ -338,6 +338,40 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
               "Not found: Matter not found: nope");
 }
 
+// The matter's values cannot be gathered while the settings or the branding
+// do not read: the preview and the export say why and write nothing, never a
+// form filled without the firm.
+TEST_F(OfficialFormsCommands, SettingsOrBrandingThatDoNotReadStopThePreviewAndTheExport) {
+    struct Case {
+        const char* change;
+        const char* undo;
+        const char* told;  // the start of the answer
+    };
+    for (const Case& c : {Case{"UPDATE settings SET data_json = '[' || data_json WHERE id = 'default'",
+                               "UPDATE settings SET data_json = substr(data_json, 2) WHERE id = 'default'",
+                               "A saved record could not be read: "},
+                          Case{"UPDATE branding SET id = 'elsewhere' WHERE id = 'default'",
+                               "UPDATE branding SET id = 'default' WHERE id = 'elsewhere'",
+                               "Not found: Branding not found"}}) {
+        SCOPED_TRACE(c.change);
+        exec(c.change);
+        for (const char* matter : {"m1", "nope"}) {
+            const std::string refused =
+                fail("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", matter}}}});
+            EXPECT_EQ(refused.rfind(c.told, 0), 0u) << refused;
+        }
+        const std::string refused = fail("of_export_document", export_input("of-eng-001", "pdf"));
+        EXPECT_EQ(refused.rfind(c.told, 0), 0u) << refused;
+        EXPECT_FALSE(fs::exists(letters_folder()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
+        exec(c.undo);
+    }
+    // As they read again, both answer.
+    EXPECT_EQ(ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}})["merged_fields"]
+                 ["{{client_name}}"],
+              kIrishName);
+}
+
 // An export's input names its profile or leaves the key out; its array form
 // holds all four values, a short or long array being refused before any work.
 TEST_F(OfficialFormsCommands, ExportInputForms) {
