@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <cstring>
 #include <regex>
@@ -370,6 +371,26 @@ TEST_F(OfficialFormsCommands, SettingsOrBrandingThatDoNotReadStopThePreviewAndTh
     EXPECT_EQ(ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}})["merged_fields"]
                  ["{{client_name}}"],
               kIrishName);
+}
+
+// With the office suite the PDF is its conversion of the filled Word file,
+// and the matter's folder holds the two exported files and nothing else.
+TEST_F(OfficialFormsCommands, WithTheOfficeSuiteThePdfIsItsConversionAndOnlyTheTwoFilesAreLeft) {
+    const fs::path office = dir_.path() / "soffice";
+    std::ofstream(office) << "#!/bin/sh\nfor a; do out=\"$in\"; in=\"$a\"; done\n"
+                             "printf '%%PDF-1.4 converted' > \"$out/$(basename \"$in\" .docx).pdf\"\n";
+    fs::permissions(office, fs::perms::owner_all);
+    const ScopedEnv suite("TOLLBRAE_SOFFICE", office.string());
+    auto r = ok("of_export_document", export_input("of-sd1-001", "pdf"));
+    EXPECT_EQ(r["pdf_engine"], "libreoffice");
+    EXPECT_EQ(r["path"], r["pdf_path"]);
+    EXPECT_EQ(read_bytes(r["pdf_path"].get<std::string>()), "%PDF-1.4 converted");
+    EXPECT_NE(docx_text(read_bytes(r["docx_path"].get<std::string>())).find("Purchaser: " + kIrishName),
+              std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files_in(letters_folder())) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{fs::path(r["docx_path"].get<std::string>()).filename().string(),
+                                                fs::path(r["pdf_path"].get<std::string>()).filename().string()}));
 }
 
 // An export's input names its profile or leaves the key out; its array form
