@@ -393,6 +393,42 @@ TEST_F(OfficialFormsCommands, WithTheOfficeSuiteThePdfIsItsConversionAndOnlyTheT
                                                 fs::path(r["pdf_path"].get<std::string>()).filename().string()}));
 }
 
+// A legacy Word form is converted by the office suite and filled, without
+// the particulars block; with no office suite its export is refused and
+// writes no file.
+TEST_F(OfficialFormsCommands, ALegacyWordFormIsConvertedThenFilledWithoutTheParticularsBlock) {
+    const fs::path legacy = dir_.path() / "cache" / "official.doc";
+    fs::create_directories(legacy.parent_path());
+    std::ofstream(legacy, std::ios::binary) << "a legacy Word file";
+    const fs::path converted = dir_.path() / "converted.docx";
+    std::ofstream(converted, std::ios::binary) << docx_of({"Buyer: {{client_name}}", "Ref: {matter_reference}"});
+    exec("UPDATE official_forms SET file_format = 'doc', file_path = ?1 WHERE id = 'of-cbc-001'", legacy.string());
+
+    const std::string refused = fail("of_export_document", export_input("of-cbc-001", "word"));
+    EXPECT_NE(refused.find("install LibreOffice to convert legacy Word forms."), std::string::npos) << refused;
+    EXPECT_TRUE(!fs::exists(letters_folder()) || files_in(letters_folder()).empty());
+
+    const fs::path office = dir_.path() / "soffice";
+    std::ofstream(office) << "#!/bin/sh\nfor a; do out=\"$in\"; in=\"$a\"; done\n"
+                             "case \"$in\" in\n"
+                             "*.doc) cp '" << converted.string() << "' \"$out/$(basename \"$in\" .doc).docx\" ;;\n"
+                             "*) printf '%%PDF-1.4 converted' > \"$out/$(basename \"$in\" .docx).pdf\" ;;\n"
+                             "esac\n";
+    fs::permissions(office, fs::perms::owner_all);
+    const ScopedEnv suite("TOLLBRAE_SOFFICE", office.string());
+    auto r = ok("of_export_document", export_input("of-cbc-001", "word"));
+    EXPECT_EQ(r["path"], r["docx_path"]);
+    EXPECT_EQ(r["pdf_engine"], "libreoffice");
+    EXPECT_EQ(docx_text(read_bytes(r["docx_path"].get<std::string>())), "Buyer: " + kIrishName + "\nRef: KP-2025-0007");
+    EXPECT_EQ(r["fill_report"]["tier"], "merge");
+    EXPECT_EQ(r["fill_report"]["applied"], json::array({"{{client_name}} \xE2\x86\x92 " + kIrishName}));
+    // The cached form stays as it was, and the conversion's working files go.
+    EXPECT_EQ(read_bytes(legacy), "a legacy Word file");
+    std::vector<std::string> cached;
+    for (const auto& e : fs::directory_iterator(legacy.parent_path())) cached.push_back(e.path().filename().string());
+    EXPECT_EQ(cached, std::vector<std::string>{"official.doc"});
+}
+
 // An export's input names its profile or leaves the key out; its array form
 // holds all four values, a short or long array being refused before any work.
 TEST_F(OfficialFormsCommands, ExportInputForms) {
