@@ -205,6 +205,11 @@ TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
                    {{"id", "of-sd1-001"}, {"map", {{"{{vendor_name}}", {{"field_key", "client_name"}}}}}}),
               "Not found: Form of-sd1-001 not found");
     EXPECT_EQ(text("SELECT placeholder_map_json FROM official_forms WHERE id = 'of-sd1-001'"), before);
+    // Nor is it previewed or exported, and no file is written for it.
+    EXPECT_EQ(fail("of_generate_preview", {{"input", {{"form_id", "of-sd1-001"}, {"matter_id", "m1"}}}}),
+              "Not found: Form of-sd1-001 not found");
+    EXPECT_EQ(fail("of_export_document", export_input("of-sd1-001", "pdf")), "Not found: Form of-sd1-001 not found");
+    EXPECT_FALSE(fs::exists(letters_folder()));
 }
 
 // A form without a download is made from its built-in body, one paragraph
