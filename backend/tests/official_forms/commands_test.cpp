@@ -3,6 +3,8 @@
 // forms, and the engagement notice filed for a new conveyancing matter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <future>
 #include <cstring>
 #include <regex>
@@ -203,6 +205,11 @@ TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
                    {{"id", "of-sd1-001"}, {"map", {{"{{vendor_name}}", {{"field_key", "client_name"}}}}}}),
               "Not found: Form of-sd1-001 not found");
     EXPECT_EQ(text("SELECT placeholder_map_json FROM official_forms WHERE id = 'of-sd1-001'"), before);
+    // Nor is it previewed or exported, and no file is written for it.
+    EXPECT_EQ(fail("of_generate_preview", {{"input", {{"form_id", "of-sd1-001"}, {"matter_id", "m1"}}}}),
+              "Not found: Form of-sd1-001 not found");
+    EXPECT_EQ(fail("of_export_document", export_input("of-sd1-001", "pdf")), "Not found: Form of-sd1-001 not found");
+    EXPECT_FALSE(fs::exists(letters_folder()));
 }
 
 // A form without a download is made from its built-in body, one paragraph
@@ -337,6 +344,96 @@ TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
               "Not found: Matter not found: nope");
 }
 
+// The matter's values cannot be gathered while the settings or the branding
+// do not read: the preview and the export say why and write nothing, never a
+// form filled without the firm.
+TEST_F(OfficialFormsCommands, SettingsOrBrandingThatDoNotReadStopThePreviewAndTheExport) {
+    struct Case {
+        const char* change;
+        const char* undo;
+        const char* told;  // the start of the answer
+    };
+    for (const Case& c : {Case{"UPDATE settings SET data_json = '[' || data_json WHERE id = 'default'",
+                               "UPDATE settings SET data_json = substr(data_json, 2) WHERE id = 'default'",
+                               "A saved record could not be read: "},
+                          Case{"UPDATE branding SET id = 'elsewhere' WHERE id = 'default'",
+                               "UPDATE branding SET id = 'default' WHERE id = 'elsewhere'",
+                               "Not found: Branding not found"}}) {
+        SCOPED_TRACE(c.change);
+        exec(c.change);
+        for (const char* matter : {"m1", "nope"}) {
+            const std::string refused =
+                fail("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", matter}}}});
+            EXPECT_EQ(refused.rfind(c.told, 0), 0u) << refused;
+        }
+        const std::string refused = fail("of_export_document", export_input("of-eng-001", "pdf"));
+        EXPECT_EQ(refused.rfind(c.told, 0), 0u) << refused;
+        EXPECT_FALSE(fs::exists(letters_folder()));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
+        exec(c.undo);
+    }
+    // As they read again, both answer.
+    EXPECT_EQ(ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}})["merged_fields"]
+                 ["{{client_name}}"],
+              kIrishName);
+}
+
+// With the office suite the PDF is its conversion of the filled Word file,
+// and the matter's folder holds the two exported files and nothing else.
+TEST_F(OfficialFormsCommands, WithTheOfficeSuiteThePdfIsItsConversionAndOnlyTheTwoFilesAreLeft) {
+    const fs::path office = dir_.path() / "soffice";
+    std::ofstream(office) << "#!/bin/sh\nfor a; do out=\"$in\"; in=\"$a\"; done\n"
+                             "printf '%%PDF-1.4 converted' > \"$out/$(basename \"$in\" .docx).pdf\"\n";
+    fs::permissions(office, fs::perms::owner_all);
+    const ScopedEnv suite("TOLLBRAE_SOFFICE", office.string());
+    auto r = ok("of_export_document", export_input("of-sd1-001", "pdf"));
+    EXPECT_EQ(r["pdf_engine"], "libreoffice");
+    EXPECT_EQ(r["path"], r["pdf_path"]);
+    EXPECT_EQ(read_bytes(r["pdf_path"].get<std::string>()), "%PDF-1.4 converted");
+    EXPECT_NE(docx_text(read_bytes(r["docx_path"].get<std::string>())).find("Purchaser: " + kIrishName),
+              std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files_in(letters_folder())) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{fs::path(r["docx_path"].get<std::string>()).filename().string(),
+                                                fs::path(r["pdf_path"].get<std::string>()).filename().string()}));
+}
+
+// A legacy Word form is converted by the office suite and filled, without
+// the particulars block; with no office suite its export is refused and
+// writes no file.
+TEST_F(OfficialFormsCommands, ALegacyWordFormIsConvertedThenFilledWithoutTheParticularsBlock) {
+    const fs::path legacy = dir_.path() / "cache" / "official.doc";
+    fs::create_directories(legacy.parent_path());
+    std::ofstream(legacy, std::ios::binary) << "a legacy Word file";
+    const fs::path converted = dir_.path() / "converted.docx";
+    std::ofstream(converted, std::ios::binary) << docx_of({"Buyer: {{client_name}}", "Ref: {matter_reference}"});
+    exec("UPDATE official_forms SET file_format = 'doc', file_path = ?1 WHERE id = 'of-cbc-001'", legacy.string());
+
+    const std::string refused = fail("of_export_document", export_input("of-cbc-001", "word"));
+    EXPECT_NE(refused.find("install LibreOffice to convert legacy Word forms."), std::string::npos) << refused;
+    EXPECT_TRUE(!fs::exists(letters_folder()) || files_in(letters_folder()).empty());
+
+    const fs::path office = dir_.path() / "soffice";
+    std::ofstream(office) << "#!/bin/sh\nfor a; do out=\"$in\"; in=\"$a\"; done\n"
+                             "case \"$in\" in\n"
+                             "*.doc) cp '" << converted.string() << "' \"$out/$(basename \"$in\" .doc).docx\" ;;\n"
+                             "*) printf '%%PDF-1.4 converted' > \"$out/$(basename \"$in\" .docx).pdf\" ;;\n"
+                             "esac\n";
+    fs::permissions(office, fs::perms::owner_all);
+    const ScopedEnv suite("TOLLBRAE_SOFFICE", office.string());
+    auto r = ok("of_export_document", export_input("of-cbc-001", "word"));
+    EXPECT_EQ(r["path"], r["docx_path"]);
+    EXPECT_EQ(r["pdf_engine"], "libreoffice");
+    EXPECT_EQ(docx_text(read_bytes(r["docx_path"].get<std::string>())), "Buyer: " + kIrishName + "\nRef: KP-2025-0007");
+    EXPECT_EQ(r["fill_report"]["tier"], "merge");
+    EXPECT_EQ(r["fill_report"]["applied"], json::array({"{{client_name}} \xE2\x86\x92 " + kIrishName}));
+    // The cached form stays as it was, and the conversion's working files go.
+    EXPECT_EQ(read_bytes(legacy), "a legacy Word file");
+    std::vector<std::string> cached;
+    for (const auto& e : fs::directory_iterator(legacy.parent_path())) cached.push_back(e.path().filename().string());
+    EXPECT_EQ(cached, std::vector<std::string>{"official.doc"});
+}
+
 // An export's input names its profile or leaves the key out; its array form
 // holds all four values, a short or long array being refused before any work.
 TEST_F(OfficialFormsCommands, ExportInputForms) {
@@ -422,9 +519,31 @@ TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
     auto p = ok("of_generate_preview", {{"input", {{"form_id", "of-rtbn-001"}, {"matter_id", "m1"}}}});
     EXPECT_EQ(p["preview_text"].get<std::string>().rfind("Official form: RTB Notice of Tenancy (demo layout) (", 0), 0u)
         << p["preview_text"];
+    // Its report names every field of the matter that has a value, and only
+    // those: a contract date not yet set is left out.
+    std::vector<std::string> with_values;
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto merge = tb::official_forms::build_merge_field_map(db.value().conn(), "m1");
+        ASSERT_TRUE(merge.ok());
+        ASSERT_EQ(merge.value().at("contract_date"), "");
+        for (const auto& [key, value] : merge.value())
+            if (!value.empty()) with_values.push_back(key);
+    }
+    std::sort(with_values.begin(), with_values.end());
+    auto applied = p["fill_report"]["applied"].get<std::vector<std::string>>();
+    std::sort(applied.begin(), applied.end());
+    EXPECT_EQ(applied, with_values);
+    EXPECT_EQ(p["fill_report"]["tier"], "particulars");
+    EXPECT_EQ(p["fill_report"]["notes"],
+              json::array({"PDF prep pack \xE2\x80\x94 matter particulars / schedule used where no AcroForm mapping."}));
     auto r = ok("of_export_document", export_input("of-rtbn-001", "pdf"));
     EXPECT_FALSE(r.contains("pdf_engine"));
-    EXPECT_EQ(r["fill_report"]["tier"], "particulars");
+    // The export's report says only how the form was filled.
+    EXPECT_EQ(r["fill_report"], json({{"tier", "particulars"}, {"applied", json::array()}, {"planned", json::array()},
+                                      {"skipped_missing_data", json::array()},
+                                      {"skipped_needle_not_found", json::array()}, {"notes", json::array()}}));
     const std::string pdf = read_bytes(r["pdf_path"].get<std::string>());
     EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 4);
     auto text = pdf_text(pdf);
@@ -465,10 +584,28 @@ TEST_F(OfficialFormsCommands, APreviewFollowsTheMapWhileTheFilledFormLetsAFields
     for (const std::string line : {"Buyer: Pat Quill", "Bank: No lender yet", "Closing: TBC"})
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
 
+    // The preview reports the mapped fields that have a value; the export
+    // what went into each of the form's own placeholders, fallbacks included.
+    const std::string arrow = " \xE2\x86\x92 ";
+    auto sorted = [](const json& lines) {
+        auto v = lines.get<std::vector<std::string>>();
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(p["fill_report"]["applied"]),
+              (std::vector<std::string>{"{{client_name}}" + arrow + "Pat Quill", "{{completion_date}}" + arrow + "TBC"}));
+    EXPECT_EQ(p["fill_report"]["tier"], "merge");
+    EXPECT_TRUE(p["fill_report"]["notes"].empty());
+
     auto r = ok("of_export_document", export_input("of-cbc-001", "word"));
     const std::string word = docx_text(read_bytes(r["docx_path"].get<std::string>()));
     for (const std::string& line : std::vector<std::string>{"Buyer: " + kIrishName, "Bank: No lender yet", "Closing: TBC"})
         EXPECT_NE(word.find(line), std::string::npos) << line << "\n" << word;
+    EXPECT_EQ(sorted(r["fill_report"]["applied"]),
+              (std::vector<std::string>{"{{bank}}" + arrow + "No lender yet", "{{client_name}}" + arrow + kIrishName,
+                                        "{{completion_date}}" + arrow + "TBC"}));
+    EXPECT_EQ(r["fill_report"]["tier"], "merge");
+    EXPECT_TRUE(r["fill_report"]["notes"].empty());
 }
 
 TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
@@ -481,6 +618,17 @@ TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
     EXPECT_EQ(values["Text_FirstApplicant_Name"], "Se\xC3\xA1n");
     EXPECT_EQ(values["Text_LogdgeBySolicitor"], "Aoife N\xC3\xAD Bhriain");
     EXPECT_EQ(tb::docgen::pdf_page_count(read_bytes(r["pdf_path"].get<std::string>())).value(), 2);
+
+    // Fields of which none is the form's own: the export is refused in the
+    // fill's words and the earlier export's files stay as they were.
+    const auto earlier = files_in(letters_folder());
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr17-001"}, {"file_name", "lr17.pdf"},
+                                     {"content_base64", tb::files::base64_encode(acroform_pdf({"Some_Other_Field"}))}}}});
+    EXPECT_EQ(fail("of_export_document", export_input("of-lr17-001", "pdf")),
+              "Validation error: Could not fill LR Form 17 AcroForm fields: Validation error: No AcroForm fields were "
+              "filled \xE2\x80\x94 check the PDF has widgets and matter data is present.. Check the official PDF cache "
+              "and matter data.");
+    EXPECT_EQ(files_in(letters_folder()), earlier);
 }
 
 // An LR Form 17 without fields (a flattened copy) carries the matter on its

@@ -222,11 +222,16 @@ TEST(OfficialFormsRules, WordFillValuesLetMergeFieldTokensWin) {
     map["{{client_name}}"] = {"vendor_name", "", ""};
     map["{{deceased_name}}"] = {"matter_title", "", ""};
     map["{{lender_name}}"] = {"lender", "TBC", ""};
-    auto v = build_word_fill_values(map, {{"client_name", "Ann"}, {"vendor_name", "Pat"}, {"matter_title", "Estate"}});
+    map["{{contract_date}}"] = {"contract_date", "Not yet fixed", ""};
+    auto v = build_word_fill_values(map, {{"client_name", "Ann"}, {"vendor_name", "Pat"}, {"matter_title", "Estate"},
+                                          {"contract_date", ""}});
     EXPECT_EQ(v["{{client_name}}"], "Ann");  // the merge key's own token wins
     EXPECT_EQ(v["{client_name}"], "Ann");
     EXPECT_EQ(v["{{deceased_name}}"], "Estate");
     EXPECT_EQ(v["{{lender_name}}"], "TBC");  // no lender: the fallback
+    // A field's own token carries the field even while it is empty.
+    EXPECT_EQ(v["{{contract_date}}"], "");
+    EXPECT_EQ(v["{contract_date}"], "");
 }
 
 TEST(OfficialFormsRules, ParticularsOrderAndListing) {

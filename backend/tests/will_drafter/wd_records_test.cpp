@@ -186,6 +186,7 @@ TEST_F(WdRecords, TheStoredPartReadsByItsOwnRules) {
     auto then = [&](const char* key, const ordered& v) {
         return object.substr(0, object.size() - 1) + ",\"" + key + "\":" + v.dump() + "}";
     };
+    const std::string no_notes = with_key(stored, "planning_notes", nullptr).dump();
     ordered null_at_12 = as_array(stored, 14);
     null_at_12[12] = nullptr;
     ordered null_at_3 = as_array(stored, 14);
@@ -222,6 +223,8 @@ TEST_F(WdRecords, TheStoredPartReadsByItsOwnRules) {
         {"trusts twice", then("trusts", stored["trusts"]), "duplicate field `trusts`"},
         {"a mirror testator null then given", then("mirror_testator", stored["testator"]),
          "duplicate field `mirror_testator`"},
+        {"planning notes null then given", no_notes.substr(0, no_notes.size() - 1) + ",\"planning_notes\":\"Later\"}",
+         "duplicate field `planning_notes`"},
         {"text after the object", object + " x", "trailing characters"},
     };
     for (const auto& c : cases) {

@@ -45,6 +45,33 @@ TEST_F(WdStore, TheFirstReadCreatesOneRowAndAnswersTheDefaultDraft) {
     json stored = json::parse(text("SELECT data_json FROM wd_matter_meta"));
     EXPECT_EQ(stored.size(), 14u);
     EXPECT_EQ(stored["execution_checklist"].size(), 9u);
+    // Written whole: the fourteen keys in their order, what is left out as
+    // null, and the nine checklist items pending in the order they are done.
+    std::string checklist;
+    for (const auto& [key, label] : std::vector<std::pair<std::string, std::string>>{
+             {"capacity_confirmed", "Testator capacity confirmed"},
+             {"instructions_taken", "Instructions taken and recorded"},
+             {"draft_prepared", "Draft will prepared and reviewed"},
+             {"advice_given", "Letter of advice issued"},
+             {"execution_arranged", "Execution appointment arranged"},
+             {"will_signed", "Will signed by testator"},
+             {"witnesses_attested", "Will attested by two witnesses"},
+             {"original_stored", "Original will stored securely"},
+             {"copies_provided", "Copies provided to client / executors"}})
+        checklist += std::string(checklist.empty() ? "" : ",") + R"({"key":")" + key + R"(","label":")" + label +
+                     R"(","status":"pending","responsible_party":null,"completed_at":null,"notes":null})";
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"),
+              R"({"testator":{"full_name":"","address":"","date_of_birth":null,"occupation":null,)"
+              R"("pps_number_hint":null,"is_married":false,"spouse_name":null},"mirror_testator":null,)"
+              R"("marital_status":"single","executors":[],"guardians":[],"specific_gifts":[],)"
+              R"("residuary":{"primary_beneficiaries":[],"shares":[],"substitute_clause":null,"per_stirpes":false,)"
+              R"("notes":null},"funeral_wishes":{"burial_or_cremation":null,"location_preference":null,)"
+              R"("service_wishes":null,"organ_donation":null,"prepaid_plan_reference":null},)"
+              R"("additional_clauses":[],"assets":[],"lifetime_gifts":[],"trusts":{"discretionary_trust_enabled":false,)"
+              R"("discretionary_trust_beneficiaries":[],"discretionary_trust_trustees":[],"life_interest_enabled":false,)"
+              R"("life_tenant_name":null,"remainder_beneficiaries":[],"trust_duration_years":null,"notes":null},)"
+              R"("planning_notes":null,"execution_checklist":[)" +
+                  checklist + "]}");
     EXPECT_EQ(text("SELECT wizard_draft_json FROM wd_matter_meta"),
               R"({"current_step":"testator","completed_steps":[],"step_valid":{},"last_saved_at":null})");
 
