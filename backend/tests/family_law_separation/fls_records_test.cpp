@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,100 @@ TEST_F(FlsRecords, TheDocumentNamesItselfAndKeepsItsOptionalTexts) {
     EXPECT_NE(roundtrip<tb::family_law::FlsMatterDetail>(as_array(d, 25).dump())
                   .find(": invalid length 25, expected struct FlsMatterDetail with 26 elements at line 1"),
               std::string::npos);
+}
+
+// The gifts, the residue, the trusts and the funeral wishes inside a
+// separation document sent as an argument: each by its own rules, the keys
+// none of them knows passed over and not kept, each refusal naming its record.
+TEST_F(FlsRecords, TheGiftsResidueTrustsAndWishesReadByTheirOwnRulesInsideTheDocument) {
+    const ordered d = whole();
+    const std::string refused = "invalid args `detail` for command `fls_recompute_warnings`: ";
+    auto parse = [](const char* text) { return ordered::parse(text); };
+    const char* trusts = R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],)"
+                         R"("discretionary_trust_trustees":["T1"],"life_interest_enabled":false,)"
+                         R"("remainder_beneficiaries":[]})";
+    auto with_duration = [&](const ordered& years) {
+        ordered t = ordered::parse(trusts);
+        t["trust_duration_years"] = years;
+        return t;
+    };
+    struct Case {
+        const char* name;
+        const char* key;
+        ordered value;
+        std::string error;                 // empty: it reads
+        std::optional<ordered> reads_as;   // what it is written back as, when not as given
+    };
+    const std::vector<Case> cases = {
+        {"no gifts", "specific_gifts", ordered::array(), "", std::nullopt},
+        {"gifts null", "specific_gifts", nullptr, "invalid type: null, expected a sequence", std::nullopt},
+        {"a gift of six values, no address", "specific_gifts", parse(R"([["g1","Watch","A",null,true,null]])"), "",
+         parse(R"([{"id":"g1","description":"Watch","beneficiary_name":"A","beneficiary_address":null,)"
+               R"("fails_if_predeceases":true,"notes":null}])")},
+        {"a gift of five values", "specific_gifts", parse(R"([["g1","Watch","A",null,true]])"),
+         "invalid length 5, expected struct SpecificGift with 6 elements", std::nullopt},
+        {"a gift of seven values", "specific_gifts", parse(R"([["g1","Watch","A",null,true,null,null]])"),
+         "invalid length 7, expected fewer elements in array", std::nullopt},
+        {"a gift that is a text", "specific_gifts", parse(R"(["g1"])"),
+         "invalid type: string \"g1\", expected struct SpecificGift", std::nullopt},
+        {"two gifts of one id and a key no gift knows", "specific_gifts",
+         parse(R"([{"id":"g1","description":"","beneficiary_name":"","fails_if_predeceases":false,"x":{"a":[1,null]}},)"
+               R"(["g1","Car","B",null,true,null]])"),
+         "",
+         parse(R"([{"id":"g1","description":"","beneficiary_name":"","beneficiary_address":null,)"
+               R"("fails_if_predeceases":false,"notes":null},{"id":"g1","description":"Car","beneficiary_name":"B",)"
+               R"("beneficiary_address":null,"fails_if_predeceases":true,"notes":null}])")},
+        {"a gift without its flag", "specific_gifts", parse(R"([{"id":"g1","description":"W","beneficiary_name":"A"}])"),
+         "missing field `fails_if_predeceases`", std::nullopt},
+        {"three names and one share", "residuary",
+         parse(R"({"primary_beneficiaries":["A","B","C"],"shares":["50"],"substitute_clause":null,"per_stirpes":false,)"
+               R"("notes":null})"),
+         "", std::nullopt},
+        {"a share as a number", "residuary", parse(R"({"primary_beneficiaries":["A"],"shares":[50],"per_stirpes":false})"),
+         "invalid type: integer `50`, expected a string", std::nullopt},
+        {"no shares and no names", "residuary", parse(R"({"primary_beneficiaries":[],"per_stirpes":false})"),
+         "missing field `shares`", std::nullopt},
+        {"a residue of four values", "residuary", parse(R"([["A"],["100%"],null,false])"),
+         "invalid length 4, expected struct ResiduaryClause with 5 elements", std::nullopt},
+        {"a residue that is a number", "residuary", ordered(5), "invalid type: integer `5`, expected struct ResiduaryClause",
+         std::nullopt},
+        {"a duration of 25 years", "trusts", with_duration(25), "", std::nullopt},
+        {"a duration of -1", "trusts", with_duration(-1), "", std::nullopt},
+        {"a duration of 25.0", "trusts", with_duration(25.0), "invalid type: floating point `25.0`, expected i32",
+         std::nullopt},
+        {"a duration past 32 bits", "trusts", with_duration(2147483648LL),
+         "invalid value: integer `2147483648`, expected i32", std::nullopt},
+        {"a duration as text", "trusts", with_duration("25"), "invalid type: string \"25\", expected i32", std::nullopt},
+        {"trusts of seven values", "trusts", parse(R"([false,[],[],false,null,[],null])"),
+         "invalid length 7, expected struct TrustConfig with 8 elements", std::nullopt},
+        {"trusts as text", "trusts", ordered("none"), "invalid type: string \"none\", expected struct TrustConfig",
+         std::nullopt},
+        {"wishes with a key they do not know", "funeral_wishes", parse(R"({"hymn":["Be Thou My Vision",{"v":2}]})"),
+         "",
+         parse(R"({"burial_or_cremation":null,"location_preference":null,"service_wishes":null,"organ_donation":null,)"
+               R"("prepaid_plan_reference":null})")},
+        {"organ donation as a text", "funeral_wishes", parse(R"({"organ_donation":"yes"})"),
+         "invalid type: string \"yes\", expected a boolean", std::nullopt},
+        {"wishes of four values", "funeral_wishes", parse("[null,null,null,null]"),
+         "invalid length 4, expected struct FuneralWishes with 5 elements", std::nullopt},
+        {"wishes as true", "funeral_wishes", ordered(true), "invalid type: boolean `true`, expected struct FuneralWishes",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ordered sent = d;
+        sent[c.key] = c.value;
+        EXPECT_EQ(from_value(sent), c.error.empty() ? "ok" : refused + c.error);
+        if (!c.error.empty()) continue;
+        const ordered back = ordered::parse(roundtrip<tb::family_law::FlsMatterDetail>(sent.dump()));
+        if (c.reads_as) {
+            EXPECT_EQ(back[c.key], *c.reads_as);
+        } else if (c.value.is_object()) {
+            for (const auto& [k, v] : c.value.items()) EXPECT_EQ(back[c.key][k], v) << k;
+        } else {
+            EXPECT_EQ(back[c.key], c.value);
+        }
+    }
 }
 
 TEST_F(FlsRecords, AVersionSummaryReadsItsTimesAndStepsByTheirOwnRules) {

@@ -288,6 +288,47 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     EXPECT_EQ(p["unresolved_placeholders"], json::array());
 }
 
+// Where a token's value comes from: a map entry over the alias, the entry's
+// fallback while its field is empty, a token only the map names (found after
+// detection), and a draft sent in place of the template's body.
+TEST_F(WdDocuments, TheMergeTakesTheMapOverTheAliasAndADraftOverTheBody) {
+    const std::string id = template_id("codicil");
+    write_will();
+    exec("UPDATE matters SET client_name = 'Aoife Kelly' WHERE id = 'm1'");
+    auto entry = [](const char* field, const char* fallback) {
+        return json{{"field_key", field}, {"fallback", fallback}, {"format", "plain"}};
+    };
+    struct Case {
+        const char* name;
+        const char* body;
+        json map;
+        json draft;
+        std::string merged;
+        json unresolved;
+    };
+    const Case cases[] = {
+        {"the alias", "Dear {{client}}", json::object(), nullptr, "Dear Se\xC3\xA1n Byrne", json::array()},
+        {"a map entry over the alias", "Dear {{client}}", {{"{{client}}", entry("client_name", "")}}, nullptr,
+         "Dear Aoife Kelly", json::array()},
+        {"the fallback of an empty field", "To {{spouse}}", {{"{{spouse}}", entry("spouse_name", "your spouse")}},
+         nullptr, "To your spouse", json::array()},
+        {"a token only the map names", "To $NAME$ of {{firm}}", {{"$NAME$", entry("testator_name", "")}}, nullptr,
+         "To Se\xC3\xA1n Byrne of Byrne & Co", json::array()},
+        {"a token only the map names, left empty", "To $NAME$.", {{"$NAME$", entry("spouse_name", "")}}, nullptr,
+         "To .", json::array({"$NAME$"})},
+        {"a draft in place of the body", "Dear {{client}}", json::object(), "Ref {{our_ref}}", "Ref WE-1",
+         json::array()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ok("wd_update_template_body", {{"templateId", id}, {"body", c.body}});
+        ok("wd_save_placeholder_map", {{"templateId", id}, {"map", c.map}});
+        const json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", c.draft}});
+        EXPECT_EQ(p["merged_text"], c.merged);
+        EXPECT_EQ(p["unresolved_placeholders"], c.unresolved);
+    }
+}
+
 // How a name inside the brackets becomes its key: white space of any kind
 // trimmed, letters folded, only the plain space made "_"; brackets not meant
 // as placeholders are reported all the same.
@@ -892,6 +933,11 @@ TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {
                            {"codicil", 60, "Codicil for amendments to existing will"}}));
     exec("UPDATE wd_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'codicil'");
     EXPECT_EQ(ok("wd_suggest_documents", {{"matterId", purchase}}).size(), 2u);
+    // A template switched off is not offered either.
+    exec("UPDATE wd_templates SET is_active = 0 WHERE template_key = 'simple_will'");
+    json left = ok("wd_suggest_documents", {{"matterId", purchase}});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["template_key"], "letter_of_advice");
 
     // A library that cannot be read is the command's error, not "nothing to suggest".
     exec("UPDATE wd_templates SET title = CAST(X'C328' AS TEXT) WHERE template_key = 'letter_of_advice'");
