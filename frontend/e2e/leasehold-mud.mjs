@@ -398,7 +398,27 @@ await h.main(async () => {
   })
 
   await h.check('the export tab builds the ZIP and downloads it', async () => {
-    await tab('Export').click()
+    // The step before leaves the page scrolled down to the export box, the
+    // Export tab out of view and the preview's frame under the point the tab
+    // is scrolled to. A click made there before the page is drawn again goes
+    // by the last frame drawn to the preview's own document, and the tab
+    // never hears it (nor does the click's own hit check see it), so the
+    // tab is brought on screen and drawn whole first.
+    await h.dismissToasts()
+    await h.atRest('the Generate tab to settle after the download')
+    const exportTab = tab('Export')
+    await exportTab.scrollIntoViewIfNeeded()
+    // An observer's first answer comes with the next frame drawn.
+    const drawnShare = () => exportTab.evaluate((el) => new Promise((answer) => {
+      const seen = new IntersectionObserver(([entry]) => {
+        seen.disconnect()
+        answer(entry.intersectionRatio)
+      })
+      seen.observe(el)
+    }))
+    await waitFor(async () => (await drawnShare()) === 1, 'the Export tab drawn whole on screen')
+    await exportTab.click()
+    await tab('Export').and(page.locator('[aria-current="page"]')).waitFor()
     const [name] = sameAsWritten(await downloadsOf(page, 'lmud_export_bundle', () => workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()), 'the ZIP bundle')
     if (name !== 'LeaseholdMud_Export.zip') throw new Error(`downloaded ${name}`)
     await h.toast(`ZIP saved to ${name}`).waitFor()
