@@ -3,6 +3,7 @@
 // resolutions and packs, scenarios, detection, the pushes and the sample.
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
@@ -489,6 +490,41 @@ TEST_F(Aft, AScenarioRunMovesItFirstAndADeletedOneNeitherListsNorRuns) {
     ok("aft_delete_defect", {{"id", "no-such-defect"}});
     EXPECT_EQ(labels(), (std::vector<std::string>{"Newer"}));
     EXPECT_EQ(ok("aft_list_defects", {{"matterId", fresh}}).size(), 1u);
+}
+
+// A scenario saved again keeps its id, matter and creation and takes the
+// caller's label, input and result as given (texts that need not be JSON);
+// a new one gets a fresh random id; a run stores the very text it answers.
+TEST_F(Aft, AScenarioSavedAgainTakesTheCallersTextsAndKeepsItsCreation) {
+    const json first = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter_id_}, {"label", "First"},
+                                                             {"input_json", "{}"}, {"result_json", "{}"},
+                                                             {"created_at", "2026-01-01T10:00:00Z"},
+                                                             {"updated_at", "2026-01-01T10:00:00Z"}}}});
+    EXPECT_TRUE(std::regex_match(first["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << first["id"];
+    EXPECT_NE(first["created_at"], "2026-01-01T10:00:00Z");
+    exec("UPDATE aft_scenarios SET created_at = '2026-02-01T09:00:00Z', updated_at = '2026-02-01T09:00:00Z'");
+
+    json again = first;
+    again["label"] = "Renamed";
+    again["input_json"] = "not json";
+    again["result_json"] = "left by hand";
+    again["created_at"] = "2020-01-01T00:00:00Z";
+    const json saved = ok("aft_save_scenario", {{"scenario", again}});
+    EXPECT_EQ(saved["id"], first["id"]);
+    EXPECT_EQ(saved["matter_id"], matter_id_);
+    EXPECT_EQ(saved["label"], "Renamed");
+    EXPECT_EQ(saved["input_json"], "not json");
+    EXPECT_EQ(saved["result_json"], "left by hand");
+    EXPECT_EQ(saved["created_at"], "2026-02-01T09:00:00Z");
+    EXPECT_NE(saved["updated_at"], "2026-02-01T09:00:00Z");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_scenarios"), 1);
+
+    const auto run = call("aft_run_scenario", {{"scenarioId", first["id"]}});
+    ASSERT_TRUE(run.ok) << run.error_text();
+    EXPECT_EQ(text("SELECT result_json FROM aft_scenarios"), run.json);
+    EXPECT_EQ(ok("aft_list_scenarios", {{"matterId", matter_id_}})[0]["result_json"], run.json);
 }
 
 TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
