@@ -163,6 +163,40 @@ TEST_F(Aft, TheSummaryCountsDraftAndHandedOnResolutionsAndSavesRaiseTheSyncVersi
     EXPECT_EQ(sync_version(), 3) << "a read writes nothing";
 }
 
+// A document sent to be saved that does not read, in itself or in a record
+// it holds, is refused in the reader's words and nothing is written.
+TEST_F(Aft, ADetailThatDoesNotReadIsRefusedInTheReadersWordsAndWritesNothing) {
+    const json d = detail();
+    struct Case {
+        const char* what;
+        void (*change)(json&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a mode in capitals", [](json& x) { x["meta"]["mode"] = "Full"; },
+         "unknown variant `Full`, expected `quick` or `full`"},
+        {"entitlements without their forestry flag", [](json& x) { x["entitlements"].erase("forestry_present"); },
+         "missing field `forestry_present`"},
+        {"no suggestions", [](json& x) { x.erase("suggestions"); }, "missing field `suggestions`"},
+        {"a detail that is text", [](json& x) { x = "detail"; },
+         "invalid type: string \"detail\", expected struct AftMatterDetail"},
+    };
+    const std::string before = text("SELECT updated_at || sync_version || investigation_status FROM aft_matter_meta") +
+                               std::to_string(count("SELECT COUNT(*) FROM aft_investigation_items"));
+    for (const Case& c : cases) {
+        json sent = d;
+        sent["meta"]["notes"] = "Not to be kept";
+        c.change(sent);
+        EXPECT_EQ(fail("aft_save_detail", {{"detail", sent}}),
+                  std::string("invalid args `detail` for command `aft_save_detail`: ") + c.error)
+            << c.what;
+    }
+    EXPECT_EQ(text("SELECT updated_at || sync_version || investigation_status FROM aft_matter_meta") +
+                  std::to_string(count("SELECT COUNT(*) FROM aft_investigation_items")),
+              before);
+    EXPECT_EQ(detail()["meta"]["notes"], nullptr);
+}
+
 TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
     json v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
     EXPECT_TRUE(v["valid"].get<bool>());
