@@ -540,6 +540,20 @@ TEST_F(AftDocuments, TheForestryChecklist) {
     const std::string pdf = pdf_text(read_bytes(r["path"].get<std::string>()));
     EXPECT_NE(pdf.find("FORESTRY LICENCE CHECKLIST"), std::string::npos);
     EXPECT_NE(pdf.find("Matter: KB-0001"), std::string::npos);
+    // The firm's name heads the page at 14 pt and the disclaimer closes it at
+    // 8, against the 12 pt title, all inside margins of 10 mm.
+    if (const auto words = placed_words(read_bytes(r["path"].get<std::string>()))) {
+        ASSERT_FALSE(words->empty());
+        auto title = std::find_if(words->begin(), words->end(), [](const PlacedWord& x) { return x.text == "FORESTRY"; });
+        ASSERT_NE(title, words->end());
+        EXPECT_EQ(words->front().text, "Ó");
+        EXPECT_NEAR(words->front().height() / title->height(), 14.0 / 12.0, 0.05);
+        EXPECT_NEAR(words->back().height() / title->height(), 8.0 / 12.0, 0.05) << words->back().text;
+        const double margin = 10 / 25.4 * 72;
+        EXPECT_NEAR(words->front().x, margin, 1.5);
+        EXPECT_NEAR(title->x, margin, 1.5);
+        EXPECT_GT(words->front().y, margin - 1.5);
+    }
     json w = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_docx"}});
     const std::string docx = docx_text(read_bytes(w["path"].get<std::string>()));
     EXPECT_NE(docx.find("8. Client advised on forestry findings"), std::string::npos);

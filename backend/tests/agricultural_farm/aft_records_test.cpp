@@ -346,6 +346,11 @@ TEST(AftRecords, TheDetailReadsByItsOwnRulesAndWritesItsTimesInUtc) {
     EXPECT_EQ(*again, *read);
     EXPECT_EQ(tb::json::to_text(*again), tb::json::to_text(*read));
 
+    // A value that is neither an object nor an array names the record it is not.
+    EXPECT_EQ(read_error<AftMatterDetail>(R"("detail")"), R"(invalid type: string "detail", expected struct AftMatterDetail)");
+    EXPECT_EQ(read_error<AftMeta>("null"), "invalid type: null, expected struct AftMeta");
+    EXPECT_EQ(read_error<WipSummary>("3"), "invalid type: integer `3`, expected struct WipSummary");
+
     json members = json::array();
     const auto in_order = nlohmann::ordered_json::parse(tb::json::to_text(AftMatterDetail{}));
     for (const auto& [key, value] : in_order.items()) members.push_back(json::parse(value.dump()));

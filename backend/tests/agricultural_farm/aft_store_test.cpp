@@ -3,6 +3,7 @@
 // resolutions and packs, scenarios, detection, the pushes and the sample.
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
@@ -160,6 +161,40 @@ TEST_F(Aft, TheSummaryCountsDraftAndHandedOnResolutionsAndSavesRaiseTheSyncVersi
     EXPECT_EQ(sync_version(), 3);
     detail();
     EXPECT_EQ(sync_version(), 3) << "a read writes nothing";
+}
+
+// A document sent to be saved that does not read, in itself or in a record
+// it holds, is refused in the reader's words and nothing is written.
+TEST_F(Aft, ADetailThatDoesNotReadIsRefusedInTheReadersWordsAndWritesNothing) {
+    const json d = detail();
+    struct Case {
+        const char* what;
+        void (*change)(json&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a mode in capitals", [](json& x) { x["meta"]["mode"] = "Full"; },
+         "unknown variant `Full`, expected `quick` or `full`"},
+        {"entitlements without their forestry flag", [](json& x) { x["entitlements"].erase("forestry_present"); },
+         "missing field `forestry_present`"},
+        {"no suggestions", [](json& x) { x.erase("suggestions"); }, "missing field `suggestions`"},
+        {"a detail that is text", [](json& x) { x = "detail"; },
+         "invalid type: string \"detail\", expected struct AftMatterDetail"},
+    };
+    const std::string before = text("SELECT updated_at || sync_version || investigation_status FROM aft_matter_meta") +
+                               std::to_string(count("SELECT COUNT(*) FROM aft_investigation_items"));
+    for (const Case& c : cases) {
+        json sent = d;
+        sent["meta"]["notes"] = "Not to be kept";
+        c.change(sent);
+        EXPECT_EQ(fail("aft_save_detail", {{"detail", sent}}),
+                  std::string("invalid args `detail` for command `aft_save_detail`: ") + c.error)
+            << c.what;
+    }
+    EXPECT_EQ(text("SELECT updated_at || sync_version || investigation_status FROM aft_matter_meta") +
+                  std::to_string(count("SELECT COUNT(*) FROM aft_investigation_items")),
+              before);
+    EXPECT_EQ(detail()["meta"]["notes"], nullptr);
 }
 
 TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
@@ -489,6 +524,41 @@ TEST_F(Aft, AScenarioRunMovesItFirstAndADeletedOneNeitherListsNorRuns) {
     ok("aft_delete_defect", {{"id", "no-such-defect"}});
     EXPECT_EQ(labels(), (std::vector<std::string>{"Newer"}));
     EXPECT_EQ(ok("aft_list_defects", {{"matterId", fresh}}).size(), 1u);
+}
+
+// A scenario saved again keeps its id, matter and creation and takes the
+// caller's label, input and result as given (texts that need not be JSON);
+// a new one gets a fresh random id; a run stores the very text it answers.
+TEST_F(Aft, AScenarioSavedAgainTakesTheCallersTextsAndKeepsItsCreation) {
+    const json first = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter_id_}, {"label", "First"},
+                                                             {"input_json", "{}"}, {"result_json", "{}"},
+                                                             {"created_at", "2026-01-01T10:00:00Z"},
+                                                             {"updated_at", "2026-01-01T10:00:00Z"}}}});
+    EXPECT_TRUE(std::regex_match(first["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << first["id"];
+    EXPECT_NE(first["created_at"], "2026-01-01T10:00:00Z");
+    exec("UPDATE aft_scenarios SET created_at = '2026-02-01T09:00:00Z', updated_at = '2026-02-01T09:00:00Z'");
+
+    json again = first;
+    again["label"] = "Renamed";
+    again["input_json"] = "not json";
+    again["result_json"] = "left by hand";
+    again["created_at"] = "2020-01-01T00:00:00Z";
+    const json saved = ok("aft_save_scenario", {{"scenario", again}});
+    EXPECT_EQ(saved["id"], first["id"]);
+    EXPECT_EQ(saved["matter_id"], matter_id_);
+    EXPECT_EQ(saved["label"], "Renamed");
+    EXPECT_EQ(saved["input_json"], "not json");
+    EXPECT_EQ(saved["result_json"], "left by hand");
+    EXPECT_EQ(saved["created_at"], "2026-02-01T09:00:00Z");
+    EXPECT_NE(saved["updated_at"], "2026-02-01T09:00:00Z");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_scenarios"), 1);
+
+    const auto run = call("aft_run_scenario", {{"scenarioId", first["id"]}});
+    ASSERT_TRUE(run.ok) << run.error_text();
+    EXPECT_EQ(text("SELECT result_json FROM aft_scenarios"), run.json);
+    EXPECT_EQ(ok("aft_list_scenarios", {{"matterId", matter_id_}})[0]["result_json"], run.json);
 }
 
 TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {

@@ -218,10 +218,10 @@ TEST_F(AftTemplates, UploadsReplacementsBodiesAndMapsAtTheirEdges) {
     EXPECT_EQ(one["version_number"], body["version_number"]);
     EXPECT_EQ(one["detected_placeholders"], body["detected_placeholders"]);
     EXPECT_EQ(saved["version_number"].get<int>() + 2, body["version_number"].get<int>());
-    // A mapping missing one of its three keys is refused.
-    EXPECT_FALSE(fail("aft_save_placeholder_map",
-                      {{"templateId", id}, {"map", {{"{{other}}", {{"field_key", "client_name"}, {"fallback", ""}}}}}})
-                     .empty());
+    // A mapping missing one of its three keys is refused, naming it.
+    EXPECT_EQ(fail("aft_save_placeholder_map",
+                   {{"templateId", id}, {"map", {{"{{other}}", {{"field_key", "client_name"}, {"fallback", ""}}}}}}),
+              "invalid args `map` for command `aft_save_placeholder_map`: missing field `format`");
 }
 
 // A template's detected placeholders and its map, as a caller sends them and
@@ -267,7 +267,22 @@ TEST_F(AftTemplates, PlaceholderRecordsReadFromTheCallerAndFromTheRow) {
         {"a confidence with an exponent", detected(with("confidence", json::parse("9e1"))),
          refused + "invalid type: floating point `90.0`, expected i32"},
         {"a confidence as text", detected(with("confidence", "90")), refused + "invalid type: string \"90\", expected i32"},
+        {"a confidence with a fraction", detected(with("confidence", 90.0)),
+         refused + "invalid type: floating point `90.0`, expected i32"},
+        {"a confidence past 32 bits", detected(with("confidence", 2147483648LL)),
+         refused + "invalid value: integer `2147483648`, expected i32"},
+        {"no confidence", detected(bare), refused + "missing field `confidence`"},
         {"neither token nor confidence", detected({{"normalised_key", "client_name"}}), refused + "missing field `raw_token`"},
+        {"three values", detected(json::array({"{{client_name}}", "client_name", nullptr})),
+         refused + "invalid length 3, expected struct DetectedPlaceholder with 4 elements"},
+        {"five values", detected(json::array({"{{client_name}}", "client_name", nullptr, 90, 1})),
+         refused + "invalid length 5, expected fewer elements in array"},
+        {"a placeholder that is text", detected("{{client_name}}"),
+         refused + "invalid type: string \"{{client_name}}\", expected struct DetectedPlaceholder"},
+        {"a mapping without a format", mapped({{"field_key", "client_name"}, {"fallback", ""}}),
+         refused + "missing field `format`"},
+        {"a mapping whose fallback is null", mapped({{"field_key", "client_name"}, {"fallback", nullptr}, {"format", "plain"}}),
+         refused + "invalid type: null, expected a string"},
         {"a mapping as three texts", mapped(json::array({"client_name", "Sir", "plain"})),
          R"({"{{client_name}}":{"field_key":"client_name","fallback":"Sir","format":"plain"}})"},
         {"a mapping that is a number", mapped(5), refused + "invalid type: integer `5`, expected struct PlaceholderMapping"},
@@ -295,6 +310,10 @@ TEST_F(AftTemplates, PlaceholderRecordsReadFromTheCallerAndFromTheRow) {
          json::array()},
         {"detected_placeholders_json", "not json", json::array()},
         {"detected_placeholders_json", R"({"raw_token":"{{a}}"})", json::array()},
+        {"detected_placeholders_json", R"([{"raw_token":"{{a}}","normalised_key":"a","confidence":90}] x)", json::array()},
+        {"detected_placeholders_json", "\n [[\"{{a}}\",\"a\",\"client_name\",90]] \n",
+         json::parse(R"([{"raw_token":"{{a}}","normalised_key":"a","mapped_field_key":"client_name","confidence":90}])")},
+        {"placeholder_map_json", R"({"{{a}}":)" + m + "}]", json::object()},
         {"placeholder_map_json", "[]", json::object()},
         {"placeholder_map_json", R"({"{{a}}":)" + m + R"(,"{{b}}":5})", json::object()},
         {"placeholder_map_json", R"({"{{a}}":["x","",""],"{{a}}":)" + m + "}", {{"{{a}}", json::parse(m)}}},
