@@ -5,7 +5,9 @@
 // in words and colour, and switching one to "Mitigated" takes it out of the
 // count; the separation wizard refuses
 // "Continue" without the applicant's name and moves on once name and address
-// are given; the family home is added under Property & assets (its notes
+// are given; the overview shows the share of wizard steps done and each
+// suggested document's title, category and reason, whose "Use" opens Generate
+// with it; the family home is added under Property & assets (its notes
 // over two lines) and the
 // Calculators sum it; a life interest trust keeps its remainder beneficiaries,
 // typed with commas, as a list and its clause names them; the Consent order tab writes the consent order as PDF
@@ -134,6 +136,33 @@ await h.main(async () => {
     await waitFor(async () => (await stored()).wizard_state.completed_steps.includes('testator'), 'the step to be stored', 15_000)
     if ((await stored()).testator.full_name !== 'Aoife Byrne') throw new Error('the name is not stored')
     await noAxeFailures('the wizard')
+    return true
+  })
+
+  await h.check('the overview shows the share of wizard steps done, each suggestion its title, category and reason but not its rank, and "Use" opens Generate with it', async () => {
+    const d = await stored()
+    const done = new Set(d.wizard_state.completed_steps).size
+    if (done === 0) throw new Error('no wizard step is stored as done')
+    const suggestions = d.suggestions ?? []
+    if (!suggestions.length) throw new Error('the record suggests no document')
+    await tab('Overview').click()
+    await workspace.getByTestId('wd-progress').filter({ hasText: new RegExp(`^${Math.round((done / 8) * 100)}%$`) }).waitFor()
+    const categories = { simple_will: 'Simple will', codicil: 'Codicil', letter_of_advice: 'Letter of advice', executor_pack: 'Executor pack', asset_summary: 'Asset summary', life_interest_trust_schedule: 'Life interest trust schedule', discretionary_trust_schedule: 'Discretionary trust schedule' }
+    const rows = workspace.getByTestId('wd-suggestion')
+    await waitFor(async () => (await rows.count()) === suggestions.length, `${suggestions.length} suggestions on the overview`, 15_000)
+    for (const [i, s] of suggestions.entries()) {
+      const shown = (await rows.nth(i).innerText()).replace(/\s+/g, ' ')
+      const label = categories[s.category]
+      if (!label) throw new Error(`a suggestion of the category ${s.category}, which this check does not know`)
+      for (const part of [s.title, `· ${label}`, s.reason]) {
+        if (!shown.includes(part)) throw new Error(`suggestion ${i + 1} shows "${shown}", without "${part}"`)
+      }
+      if (new RegExp(`\\b${s.priority}\\b`).test(shown)) throw new Error(`suggestion ${i + 1} shows its rank ${s.priority}: "${shown}"`)
+    }
+    const first = suggestions[0]
+    await rows.first().getByRole('link', { name: `Use ${first.title}` }).click()
+    await page.waitForURL((u) => u.hash === `#/matters/${matterId}/generate?tool=${TOOL}&template=${encodeURIComponent(first.template_id)}`)
+    await workspace.getByTestId('fls-generate').locator('[data-testid="template-row"] button[aria-pressed="true"]').filter({ hasText: first.title }).first().waitFor()
     return true
   })
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/file_names.hpp"
+#include "json/siphash.hpp"
 #include "family_law_separation/fls_fixture.hpp"
 #include "services/long_work/batch_outside_writer.hpp"
 #include "support/docx_files.hpp"
@@ -265,6 +266,64 @@ TEST_F(FlsSharedWithWd, EachBodyEditIsAVersionAndEachUploadItsOwnFile) {
         EXPECT_EQ(files_in(templates_folder(t)), 2u);
         fs::remove(b["file_path"].get<std::string>());
         EXPECT_EQ(ok(cmd(t, "detect_placeholders"), {{"templateId", b["id"]}}), json::array());
+    }
+}
+
+// Content is decoded before anything is read or written: text that is no
+// Base64, or lacks its closing "=", is refused whatever the template id. An
+// upload is a will whatever kind the screen sends, hashed as stored. A body
+// edit of a template that names a Word file lets the file go, an empty body
+// included; a map save moves only the save time.
+TEST_F(FlsSharedWithWd, WordFileContentIsDecodedFirstAndABodyEditLetsTheFileGo) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string codicil = template_id(t, "codicil");
+        const json before = ok(cmd(t, "get_template"), {{"templateId", codicil}});
+        struct Refused {
+            const char* command;
+            const char* content;
+            std::string template_id;
+        };
+        const Refused refused[] = {
+            {"upload_docx_template", "YWI", ""},
+            {"upload_docx_template", "@@@@", ""},
+            {"replace_template_docx", "YWI", codicil},
+            {"replace_template_docx", "YWI", "no-such-template"},
+        };
+        for (const auto& r : refused) {
+            json args = {{"fileName", "a.docx"}, {"contentBase64", r.content}, {"title", "T"}, {"category", "codicil"}};
+            if (!r.template_id.empty()) args["templateId"] = r.template_id;
+            EXPECT_EQ(fail(cmd(t, r.command), args).rfind("Validation error: Invalid base64: ", 0), 0u)
+                << r.command << " " << r.content << " " << r.template_id;
+        }
+        EXPECT_EQ(files_in(templates_folder(t)), 0u);
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", codicil}}), before);
+
+        const std::string bytes = docx_of({"Dear {{client_name}}"});
+        const json up = upload(t, bytes)["template"];
+        EXPECT_EQ(up["doc_kind"], "will");
+        std::ostringstream hex;
+        hex << std::hex << tb::json::template_file_hash(bytes);
+        EXPECT_EQ(up["file_hash"], hex.str());
+
+        // A built-in kept as a Word file of its own: the edit makes it text.
+        const fs::path file = fs::path(up["file_path"].get<std::string>());
+        exec("UPDATE " + table(t, "templates") + " SET source_type = 'builtin_docx', file_path = ?1, "
+             "file_hash = 'abc', updated_at = '2020-01-01T00:00:00Z' WHERE id = ?2",
+             file.string(), codicil);
+        json edited = ok(cmd(t, "update_template_body"), {{"templateId", codicil}, {"body", ""}});
+        EXPECT_EQ(edited["source_type"], "builtin_text");
+        EXPECT_EQ(edited["body_template"], "");
+        EXPECT_EQ(edited["file_path"], nullptr);
+        EXPECT_EQ(edited["file_hash"], nullptr);
+        EXPECT_EQ(edited["detected_placeholders"], json::array());
+        EXPECT_FALSE(fs::exists(file));
+
+        exec("UPDATE " + table(t, "templates") + " SET updated_at = '2020-01-01T00:00:00Z' WHERE id = ?1", codicil);
+        json mapped = ok(cmd(t, "save_placeholder_map"), {{"templateId", codicil}, {"map", json::object()}});
+        EXPECT_EQ(mapped["version_number"], edited["version_number"]);
+        EXPECT_NE(mapped["updated_at"], "2020-01-01T00:00:00Z");
+        EXPECT_GT(mapped["updated_at"].get<std::string>(), "2020-01-01T00:00:00Z");
     }
 }
 
@@ -537,3 +596,4 @@ TEST_F(FlsSharedWithWd, ANewDraftsTestatorIsTheClientAndAClearedNameStaysCleared
 
 }  // namespace
 }  // namespace tbtest
+
