@@ -681,10 +681,14 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          {{"/reference", "KB-0001"}}},
         {"searches with an address and no finding",
          [&](const std::string& id) {
-             exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", id,
-                  std::string(R"({"property":{"address":"Ardvane, Tullamore","county":"Offaly","folios":["OY1"]},)"
-                              R"("parties":{"purchaser_names":["Aoife","Brian"],"vendor_names":["Cáit"]},)"
-                              R"("meta":{"deadlines":{"completion_date":"2026-09-30"}},"findings":[]})"));
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["address"] = "Ardvane, Tullamore";
+             d["property"]["county"] = "Offaly";
+             d["property"]["folios"] = {"OY1"};
+             d["parties"]["purchaser_names"] = {"Aoife", "Brian"};
+             d["parties"]["vendor_names"] = {"Cáit"};
+             d["meta"]["deadlines"]["completion_date"] = "2026-09-30";
+             ok("sdd_save_detail", {{"detail", d}});
          },
          {"searches-due-diligence"},
          {{"/client_name", "Aoife"}, {"/reference", nullptr}, {"/property_address", "Ardvane, Tullamore"},
@@ -692,8 +696,10 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
           {"/completion_date", "2026-09-30"}, {"/findings", empty_list}}},
         {"searches with neither a finding nor an address, and searches that do not read",
          [&](const std::string& id) {
-             exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", id,
-                  std::string(R"({"property":{"address":"","folios":["OY1"]},"parties":{"purchaser_names":["Aoife"]}})"));
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["folios"] = {"OY1"};
+             d["parties"]["purchaser_names"] = {"Aoife"};
+             ok("sdd_save_detail", {{"detail", d}});
              const std::string other = new_matter("Unreadable searches", "KB-0001");
              exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, 'nope', 't', 't')",
                   other);
