@@ -688,5 +688,48 @@ TEST_F(AftDocuments, ExportsAndTheBundle) {
     EXPECT_EQ(zip_names(read_bytes(with["path"].get<std::string>())).size(), 5u);
 }
 
+// Each export of a fixed name writes its file, a row with no manifest and
+// one name; a second one replaces the file. With filing off nothing goes
+// among the matter's documents; an inactive built-in is still used, a
+// deleted one refuses before anything is written; a type the table lacks is
+// told only once the matter reads; the bundle's rows follow its reports.
+TEST_F(AftDocuments, ExportsAtTheirEdges) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false')) "
+         "WHERE id = 'default'");
+    for (const char* type : {"risk_summary_xlsx", "forestry_checklist_pdf", "forestry_checklist_docx"}) {
+        SCOPED_TRACE(type);
+        const std::string name = std::string(type) == "risk_summary_xlsx" ? "Farm_Transaction_Risk_Summary.xlsx"
+                                 : std::string(type) == "forestry_checklist_pdf" ? "Forestry_Licence_Checklist.pdf"
+                                                                                 : "Forestry_Licence_Checklist.docx";
+        for (int round = 1; round <= 2; ++round) {
+            json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", type}});
+            EXPECT_EQ(r["files"], json({name}));
+            EXPECT_EQ(r["path"], (folder() / name).string());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM aft_exports WHERE manifest_json IS NULL AND export_type = '" +
+                            std::string(type) + "' AND file_path = '" + (folder() / name).string() + "'"),
+                      round);
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 0);
+
+    exec("UPDATE aft_templates SET is_active = 0 WHERE template_key = 'investigation_report'");
+    EXPECT_EQ(ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "investigation_report_docx"}})["files"]
+                  .size(),
+              1u);
+    exec("UPDATE aft_templates SET deleted_at = '2026-03-01T00:00:00Z' WHERE template_key = 'targeted_requisitions'");
+    const auto rows = count("SELECT COUNT(*) FROM aft_exports");
+    EXPECT_EQ(fail("aft_export_document", {{"matterId", matter_id_}, {"exportType", "resolution_pack_pdf"}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_exports"), rows);
+    EXPECT_FALSE(fs::exists(folder() / "aft_Targeted_requisitions_schedule_20260305.pdf"));
+    EXPECT_NE(fail("aft_export_document", {{"matterId", "gone"}, {"exportType", "no_such_type"}}).find("gone"),
+              std::string::npos);
+
+    exec("DELETE FROM aft_exports");
+    ok("aft_export_bundle", {{"matterId", matter_id_}});
+    EXPECT_EQ(text("SELECT group_concat(export_type, ' ') FROM (SELECT export_type FROM aft_exports ORDER BY rowid)"),
+              "forestry_checklist_pdf risk_summary_xlsx bundle");
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -660,10 +660,12 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
 }
 
 // What each source offers, matter by matter: the hub with folios but no
-// address still offers itself; the requisitions offer nothing without a
-// raised item whatever their property holds; the contract is read below its
-// "data" member when it has one, else from the top, keeps only folio numbers
-// that are texts, and is offered even when it holds none of the keys.
+// address still offers itself; the searches offer themselves with an address
+// and no finding, not with neither, nor when they do not read; the
+// requisitions offer nothing without a raised item whatever their property
+// holds; the contract is read below its "data" member when it has one, else
+// from the top, keeps only folio numbers that are texts, is offered even when
+// it holds none of the keys, and not when it does not read.
 TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
     const json empty_list = json::array();
     // The requisitions of a matter with a property and no item raised yet.
@@ -741,6 +743,40 @@ TEST_F(Aft, EachSourceOffersItsContextByItsOwnRule) {
          {"contract-for-sale"},
          {{"/property_address", nullptr}, {"/folios", empty_list}, {"/buyers", {""}},
           {"/completion_date", "after the harvest"}}},
+        {"a contract that does not read as JSON",
+         [&](const std::string& id) {
+             ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{\"property\":"}}}});
+         },
+         {"core"},
+         {{"/reference", "KB-0001"}}},
+        {"searches with an address and no finding",
+         [&](const std::string& id) {
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["address"] = "Ardvane, Tullamore";
+             d["property"]["county"] = "Offaly";
+             d["property"]["folios"] = {"OY1"};
+             d["parties"]["purchaser_names"] = {"Aoife", "Brian"};
+             d["parties"]["vendor_names"] = {"Cáit"};
+             d["meta"]["deadlines"]["completion_date"] = "2026-09-30";
+             ok("sdd_save_detail", {{"detail", d}});
+         },
+         {"searches-due-diligence"},
+         {{"/client_name", "Aoife"}, {"/reference", nullptr}, {"/property_address", "Ardvane, Tullamore"},
+          {"/county", "Offaly"}, {"/folios", {"OY1"}}, {"/buyers", {"Aoife", "Brian"}}, {"/sellers", {"Cáit"}},
+          {"/completion_date", "2026-09-30"}, {"/findings", empty_list}}},
+        {"searches with neither a finding nor an address, and searches that do not read",
+         [&](const std::string& id) {
+             json d = ok("sdd_get_detail", {{"matterId", id}});
+             d["property"]["folios"] = {"OY1"};
+             d["parties"]["purchaser_names"] = {"Aoife"};
+             ok("sdd_save_detail", {{"detail", d}});
+             const std::string other = new_matter("Unreadable searches", "KB-0001");
+             exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, 'nope', 't', 't')",
+                  other);
+             EXPECT_EQ(ok("aft_get_matter_context", {{"matterId", other}})[0]["source_tool"], "core");
+         },
+         {"core"},
+         {{"/client_name", nullptr}, {"/folios", empty_list}}},
         {"a contract holding none of the keys",
          [&](const std::string& id) {
              ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
