@@ -141,9 +141,9 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
     for (const auto& k : cases) EXPECT_EQ(render_ca_template(k.tmpl, in, k.trust), k.out) << k.tmpl;
 }
 
-// A body's lines lay out alike whatever ends them; a line of spaces is a gap
-// on the page and no paragraph in Word, and a reference kept empty gives the
-// matter line no brackets.
+// A body's lines lay out alike whatever ends them; a line of spaces of any
+// kind is a gap on the page and no paragraph in Word, and a reference kept
+// empty gives the matter line no brackets.
 TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
     struct Case {
         std::string name, tmpl;
@@ -152,6 +152,8 @@ TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
         {"line feeds", "First\nSecond", false},
         {"carriage returns", "First\r\nSecond\r\n", false},
         {"a line of spaces", "First\r\n   \r\nSecond\n", true},
+        // As a template pasted from a word processor keeps an empty line.
+        {"a line of no-break and typographic spaces", "First\n\t\xC2\xA0\xE2\x80\x83\f\nSecond", true},
     };
     auto gap_between = [](const std::string& pdf) -> std::optional<double> {
         const auto words = placed_words(pdf);
