@@ -101,6 +101,8 @@ TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
         {0.014, 1, "debit", "payment"},
         {-0.014, 1, "credit", "receipt"},
         {-250.00, 25000, "credit", "receipt"},
+        // Beyond what the ledger can count: the largest amount, still owed.
+        {9.5e16, INT64_MAX, "debit", "payment"},
     };
     for (const auto& k : cases) {
         const std::string m = new_matter("Due " + std::to_string(k.due));

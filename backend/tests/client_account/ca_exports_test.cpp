@@ -141,9 +141,9 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
     for (const auto& k : cases) EXPECT_EQ(render_ca_template(k.tmpl, in, k.trust), k.out) << k.tmpl;
 }
 
-// A body's lines lay out alike whatever ends them; a line of spaces is a gap
-// on the page and no paragraph in Word, and a reference kept empty gives the
-// matter line no brackets.
+// A body's lines lay out alike whatever ends them; a line of spaces of any
+// kind is a gap on the page and no paragraph in Word, and a reference kept
+// empty gives the matter line no brackets.
 TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
     struct Case {
         std::string name, tmpl;
@@ -152,6 +152,8 @@ TEST(CaDocumentText, BodyLinesLayOutAlikeWhateverEndsThem) {
         {"line feeds", "First\nSecond", false},
         {"carriage returns", "First\r\nSecond\r\n", false},
         {"a line of spaces", "First\r\n   \r\nSecond\n", true},
+        // As a template pasted from a word processor keeps an empty line.
+        {"a line of no-break and typographic spaces", "First\n\t\xC2\xA0\xE2\x80\x83\f\nSecond", true},
     };
     auto gap_between = [](const std::string& pdf) -> std::optional<double> {
         const auto words = placed_words(pdf);
@@ -399,6 +401,55 @@ TEST_F(CaExports, PackageOfSevenThenTheManifest) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
                     "'$.export_type') = 'zip'"),
               1);
+}
+
+// Each export leaves one audit row naming the type as sent, the file and
+// its manifest (as text), one row for each export of the same file; and it
+// is filed among the matter's documents only while the firm files exports.
+TEST_F(CaExports, EachExportIsLoggedWithItsManifestAndFiledOnlyWhenTheFirmFilesExports) {
+    dated(10000, sale_, "2025-01-02");
+    const std::string filed = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ +
+                              "' AND source_tool = 'client-account' AND deleted_at IS NULL";
+    const std::string document_manifest = "{\"catalog_version\":\"2026.1\",\"export_type\":\"ledger\","
+                                          "\"filename\":\"Client_Ledger.pdf\",\"matter_id\":\"" + sale_ + "\"}";
+    const auto package = [&] {
+        return ok("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    };
+    // The package's own "manifest.json", its last entry.
+    const auto package_manifest = [&](const json& r) {
+        auto entries = tb::docgen::read_zip(read_bytes(r["path"].get<std::string>()));
+        return entries.ok() && !entries.value().empty() ? entries.value().back().data : std::string("<unreadable>");
+    };
+    struct Case {
+        std::string name;
+        bool filing;
+        std::function<json()> run;
+        std::string export_type;
+        std::function<std::string(const json&)> manifest;
+    } cases[] = {
+        {"a document, filing on", true, [&] { return export_doc("ledger"); }, "ledger",
+         [&](const json&) { return document_manifest; }},
+        {"the same document again, filing off", false, [&] { return export_doc("ledger"); }, "ledger",
+         [&](const json&) { return document_manifest; }},
+        {"the package, filing off", false, package, "zip", package_manifest},
+        {"the package, filing on", true, package, "zip", package_manifest},
+    };
+    std::int64_t logged = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('") +
+             (k.filing ? "true" : "false") + "')) WHERE id = 'default'");
+        const auto files_before = count(filed);
+        const json r = k.run();
+        const std::string path = r["path"].get<std::string>();
+        ASSERT_TRUE(std::filesystem::is_regular_file(path));
+        ++logged;
+        ASSERT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), logged);
+        const json expected = {{"export_type", k.export_type}, {"file_path", path}, {"manifest", k.manifest(r)}};
+        EXPECT_EQ(text("SELECT details_json FROM ca_audit_log WHERE action = 'export' ORDER BY rowid DESC LIMIT 1"),
+                  expected.dump());
+        EXPECT_EQ(count(filed), files_before + (k.filing ? 1 : 0));
+    }
 }
 
 // A second export replaces the first under its fixed name, whole; a link

@@ -50,7 +50,9 @@ TEST(CaEngine, CentsFromTheDecimalDigits) {
         double euros;
         std::int64_t cents;
     } cases[] = {{35.125, 3513}, {1.005, 101}, {1500.0, 150000}, {0.01, 1}, {-250.0, -25000}, {5000.5, 500050},
-                 {0.004, 0},     {-0.005, -1}, {1e18, INT64_MAX}, {1e-70, 0}};
+                 {0.004, 0},     {-0.005, -1}, {1e18, INT64_MAX}, {1e-70, 0},
+                 // Figures whose cents pass the 64-bit range take its nearest end.
+                 {9e16, 9000000000000000000}, {9.5e16, INT64_MAX}, {-9.5e16, INT64_MIN}};
     for (const auto& k : cases) EXPECT_EQ(cents_from_euros(k.euros), k.cents) << k.euros;
     EXPECT_FALSE(cents_from_euros(std::nan("")));
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/euro_text.hpp"
+#include "base/text_trim.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/tool_id.hpp"
 #include "services/docgen/escape.hpp"
@@ -144,7 +145,9 @@ DocumentKind kind_of(CaDocument d) {
     return {"", &CaSettings::ledger_template, false};
 }
 
-bool blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
+// A line the firm left empty, whatever space it holds: a template pasted
+// from a word processor keeps its empty lines as no-break spaces.
+bool blank(std::string_view s) { return text::is_blank_text(s); }
 
 // The account reported on, as the firm keeps it: its name, then its bank
 // and numbers where they are held (a detail not held has no line).

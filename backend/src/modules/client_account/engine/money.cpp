@@ -22,11 +22,17 @@ std::optional<std::int64_t> cents_from_euros(double euros) {
     const auto point = s.find('.');
     std::string_view whole = s.substr(0, point);
     std::string_view frac = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
-    std::int64_t cents = 0;
-    for (char ch : whole) cents = cents * 10 + (ch - '0');  // below 1e17 euros: no overflow
-    for (int k = 0; k < 2; ++k) cents = cents * 10 + (k < static_cast<int>(frac.size()) ? frac[k] - '0' : 0);
+    // Counted unsigned: below 1e17 euros the cents stay below 1e19, inside
+    // its range though beyond the signed one, which the sign then saturates.
+    std::uint64_t cents = 0;
+    for (char ch : whole) cents = cents * 10 + static_cast<std::uint64_t>(ch - '0');
+    for (int k = 0; k < 2; ++k)
+        cents = cents * 10 + static_cast<std::uint64_t>(k < static_cast<int>(frac.size()) ? frac[k] - '0' : 0);
     if (frac.size() > 2 && frac[2] >= '5') ++cents;
-    return negative ? -cents : cents;
+    constexpr std::uint64_t kMaxMagnitude = static_cast<std::uint64_t>(kMax);
+    if (negative)
+        return cents > kMaxMagnitude ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(cents);
+    return cents > kMaxMagnitude ? kMax : static_cast<std::int64_t>(cents);
 }
 
 }  // namespace tb::client_account
