@@ -64,6 +64,9 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
         {"Date,Description,Amount\r\n2024-03-01,\"Smith, J \"\"Jnr\"\"\",\"1,250.00\"\r\n\r\n",
          map_of(0, 1, 2), {"2024-03-01", "Smith, J \"Jnr\"", "1,250.00"}},
         {"  \n\n", kNoMap, {}},
+        // Blank lines before the header: the separator is the header's.
+        {"\n \r\n\xC2\xA0\nPosted;Narrative;Value;Ref\n01/02/2024;Fee;-10.00;R1", map_of(0, 1, 2, 3),
+         {"01/02/2024", "Fee", "-10.00", "R1"}},
         // No-break and typographic spaces pad a cell as blanks do.
         {"Date,Description,Amount\n\xC2\xA0" "2024-03-01\xC2\xA0,Rent\xE2\x80\x83,"
          "\xE2\x80\xAF" "5.00\n\xC2\xA0\n",
@@ -103,6 +106,8 @@ TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
                                        "06/03/2024,Cheque 101,\xE2\x82\xAC" "-1234.56\n"},
         {"blank lines", "Posted Date;Details;Debit;Credit\n\n05/03/2024;Lodgement Byrne;;25000.00\n   \n"
                         "06/03/2024;Cheque 101;1234.56;\n\n"},
+        {"blank lines before the header", "\n\xC2\xA0\nPosted Date;Details;Debit;Credit\n"
+                                          "05/03/2024;Lodgement Byrne;;25000.00\n06/03/2024;Cheque 101;1234.56;\n"},
         {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
                       "06/03/2024,Cheque 101,1234.56,\n,Total,1234.56,25000.00\n"},
     };
