@@ -57,6 +57,11 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
         {"Date,Description,Debit Amount,Credit Amount,Balance\n01/03/2024,Fee,45.10,,954.90",
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
+        // The money in one form, the left-most money header's.
+        {"Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n01/03/2024,Fee,45.10,,",
+         map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", ""}},
+        {"Date,Description,Amount,Debit,Credit\n01/03/2024,Fee,-45.10,45.10,", map_of(0, 1, 2),
+         {"01/03/2024", "Fee", "-45.10", "45.10", ""}},
         {"Date,Narrative,Debit/Credit\n01/03/2024,Fee,-45.10", map_of(0, 1, 2), {"01/03/2024", "Fee", "-45.10"}},
         {"Posted;Narrative;Value;Ref\n01/02/2024;Fee, final;-10,00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee, final", "-10,00", "R1"}},
@@ -108,6 +113,8 @@ TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
                         "06/03/2024;Cheque 101;1234.56;\n\n"},
         {"blank lines before the header", "\n\xC2\xA0\nPosted Date;Details;Debit;Credit\n"
                                           "05/03/2024;Lodgement Byrne;;25000.00\n06/03/2024;Cheque 101;1234.56;\n"},
+        {"an empty signed column after the sides", "Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n"
+                                                   "05/03/2024,Lodgement Byrne,,25000.00,\n06/03/2024,Cheque 101,1234.56,,\n"},
         {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
                       "06/03/2024,Cheque 101,1234.56,\n,Total,1234.56,25000.00\n"},
     };

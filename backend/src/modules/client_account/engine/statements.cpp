@@ -1,5 +1,6 @@
 #include "modules/client_account/engine/statements.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -70,6 +71,15 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
         take(m.debit_col, debit && !credit);
         take(m.credit_col, credit && !debit);
         take(m.reference_col, contains(h, "reference") || contains(h, "ref"));
+    }
+    // One form of money columns: the left-most money header's. A signed
+    // column further right (a foreign-currency amount, say, often empty) is
+    // not the statement's money when the sides come first, nor are side
+    // columns after a signed amount.
+    if (m.amount_col && (m.debit_col || m.credit_col)) {
+        const std::uint64_t sides = std::min(m.debit_col.value_or(UINT64_MAX), m.credit_col.value_or(UINT64_MAX));
+        if (sides < *m.amount_col) m.amount_col.reset();
+        else m.debit_col = m.credit_col = std::nullopt;
     }
     return m;
 }
