@@ -446,6 +446,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         {3000000000LL, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid value: "
                        "integer `3000000000`, expected i32", 0},
         {-5, "", 2},
+        {101, "", 0},  // above every score: nothing applied, the import stays as read
     };
     int n = 0;
     for (const auto& k : cases) {
@@ -467,7 +468,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(suggestions[1]["confidence"], 70);
         json r = ok("ca_auto_reconcile_import", args);
         EXPECT_EQ(r, json({{"import_id", imp["id"]}, {"suggestions", 2}, {"applied", k.applied}})) << k.min.dump();
-        EXPECT_EQ(text("SELECT status FROM ca_bank_imports"), "matched");
+        EXPECT_EQ(text("SELECT status FROM ca_bank_imports"), k.applied > 0 ? "matched" : "parsed");
         EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE status = 'reconciled' AND "
                         "bank_statement_line_id IS NOT NULL"),
                   k.applied);
@@ -475,7 +476,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(ok("ca_auto_reconcile_import", args)["applied"], 0);
         EXPECT_EQ(ok("ca_suggest_matches", {{"importId", imp["id"]}}).size(), 2u - k.applied);
     }
-    EXPECT_EQ(n, 4);
+    EXPECT_EQ(n, 5);
     EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", "none"}, {"minConfidence", nullptr}}),
               json({{"import_id", "none"}, {"suggestions", 0}, {"applied", 0}}));
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
