@@ -256,6 +256,10 @@ TEST_F(CaStatements, PdfStatementRows) {
     const std::string b64 = tb::files::base64_encode(pdf);
     for (const std::string& content : {b64, "data:application/pdf;base64," + b64})
         EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", content}})["rows"], expected);
+    // A file that is no PDF is refused, not read as a statement without rows.
+    EXPECT_EQ(fail("ca_parse_pdf_statement", {{"content", "data:application/pdf;base64," +
+                                                              tb::files::base64_encode(page)}}),
+              "Validation error: The PDF statement could not be read: the file is not a PDF");
     EXPECT_EQ(fail("ca_parse_pdf_statement", {{"content", "JVBERi0xLjUKbm90IGEgcGRm"}}).rfind(
                   "Validation error: The PDF statement could not be read: ", 0),
               0u);
