@@ -57,11 +57,13 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
         {"Date,Description,Debit Amount,Credit Amount,Balance\n01/03/2024,Fee,45.10,,954.90",
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
-        // The money in one form, the left-most money header's.
+        // The money in one form: both sides ahead of a signed column, else the signed column.
         {"Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n01/03/2024,Fee,45.10,,",
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", ""}},
         {"Date,Description,Amount,Debit,Credit\n01/03/2024,Fee,-45.10,45.10,", map_of(0, 1, 2),
          {"01/03/2024", "Fee", "-45.10", "45.10", ""}},
+        {"Date,Details,Credit Card No,Amount\n01/03/2024,Fee,4111,-45.10", map_of(0, 1, 3),
+         {"01/03/2024", "Fee", "4111", "-45.10"}},
         {"Date,Narrative,Debit/Credit\n01/03/2024,Fee,-45.10", map_of(0, 1, 2), {"01/03/2024", "Fee", "-45.10"}},
         {"Posted;Narrative;Value;Ref\n01/02/2024;Fee, final;-10,00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee, final", "-10,00", "R1"}},

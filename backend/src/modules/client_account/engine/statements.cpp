@@ -72,14 +72,16 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
         take(m.credit_col, credit && !debit);
         take(m.reference_col, contains(h, "reference") || contains(h, "ref"));
     }
-    // One form of money columns: the left-most money header's. A signed
-    // column further right (a foreign-currency amount, say, often empty) is
-    // not the statement's money when the sides come first, nor are side
-    // columns after a signed amount.
+    // The money is read in one form. A debit and a credit column both ahead
+    // of a signed one are the statement's money (the signed column further
+    // right is another figure, a foreign-currency amount, say, often empty);
+    // otherwise the signed column is, and a lone side ("Credit Card No")
+    // is no money column.
     if (m.amount_col && (m.debit_col || m.credit_col)) {
-        const std::uint64_t sides = std::min(m.debit_col.value_or(UINT64_MAX), m.credit_col.value_or(UINT64_MAX));
-        if (sides < *m.amount_col) m.amount_col.reset();
-        else m.debit_col = m.credit_col = std::nullopt;
+        if (m.debit_col && m.credit_col && std::max(*m.debit_col, *m.credit_col) < *m.amount_col)
+            m.amount_col.reset();
+        else
+            m.debit_col = m.credit_col = std::nullopt;
     }
     return m;
 }

@@ -19,7 +19,8 @@ namespace tb::client_account {
 // several roles ("Reference Date" is the date and the reference). A header
 // naming one side ("Debit Amount", "Credit") is that side's column, not the
 // signed amount; one naming both ("Debit/Credit") is the signed amount. The
-// money is read in one form, that of the left-most money header.
+// money is read in one form: the two sides when both come before a signed
+// column, else the signed column.
 CsvColumnMap detect_columns(const std::vector<std::string>& headers);
 
 // A statement amount in cents: an optional sign, an optional "€", digits
