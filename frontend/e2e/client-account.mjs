@@ -7,7 +7,8 @@
 // out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
 // practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
 // statement (preview of 8, the columns it is read with, then the auto-matched count), maps the
-// columns of a file that names none and books its debit and credit, starts a reconciliation and reads its
+// columns of a file that names none and books its debit and credit, sees a signed column after the
+// debit and credit columns left unused, starts a reconciliation and reads its
 // figures, marks a balanced one complete, narrows the firm ledger by every filter, enters a
 // payment and a lodgement by hand that the statement already shows (each counted once), matches
 // a statement line to its ledger entry by hand and completes the reconciliation on screen, sees the
@@ -345,6 +346,22 @@ await h.main(async () => {
     const sent = await h.invoke('ca_start_reconciliation', { bankAccountId: aib.id, periodStart: '2025-02-01', periodEnd: '2025-02-28' })
     const lines = JSON.parse(sent.value.outstanding_items_json).map((i) => `${i.description}:${i.direction}:${i.amount_cents}`)
     if (lines.join('|') !== 'Lodgement Byrne:credit:2500000|Cheque 101:debit:123456') throw new Error(lines.join('|'))
+    return true
+  })
+
+  await h.check('a file with a signed column after its debit and credit columns is read from the debit and credit columns', async () => {
+    const panel = hub.getByTestId('ca-bank-import')
+    const csv = 'Date,Details,Debit Amount,Credit Amount,Local Currency Amount\n03/02/2025,Lodgement Byrne,,25000.00,\n'
+    await panel.getByLabel('Upload file').setInputFiles({ name: 'currency.csv', mimeType: 'text/csv', buffer: Buffer.from(csv) })
+    const columns = panel.getByTestId('ca-imp-columns')
+    await columns.getByText('Amounts are read from separate columns: debit is money out, credit is money in.').waitFor()
+    const chosen = async (label) => columns.getByLabel(label).evaluate((el) => el.options[el.selectedIndex].text)
+    const shownMap = [await chosen('Amount (signed: minus is money out)'), await chosen('Money out (debit)'), await chosen('Money in (credit)')]
+    if (shownMap.join('|') !== 'Not used|Debit Amount|Credit Amount') throw new Error(`columns shown: ${shownMap.join('|')}`)
+    // Not imported: switching the format puts the preview away.
+    await panel.getByLabel('Format').selectOption('pdf')
+    await panel.getByLabel('Format').selectOption('csv')
+    await columns.waitFor({ state: 'detached' })
     return true
   })
 

@@ -57,6 +57,13 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
         {"Date,Description,Debit Amount,Credit Amount,Balance\n01/03/2024,Fee,45.10,,954.90",
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
+        // The money in one form: both sides ahead of a signed column, else the signed column.
+        {"Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n01/03/2024,Fee,45.10,,",
+         map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", ""}},
+        {"Date,Description,Amount,Debit,Credit\n01/03/2024,Fee,-45.10,45.10,", map_of(0, 1, 2),
+         {"01/03/2024", "Fee", "-45.10", "45.10", ""}},
+        {"Date,Details,Credit Card No,Amount\n01/03/2024,Fee,4111,-45.10", map_of(0, 1, 3),
+         {"01/03/2024", "Fee", "4111", "-45.10"}},
         {"Date,Narrative,Debit/Credit\n01/03/2024,Fee,-45.10", map_of(0, 1, 2), {"01/03/2024", "Fee", "-45.10"}},
         {"Posted;Narrative;Value;Ref\n01/02/2024;Fee, final;-10,00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee, final", "-10,00", "R1"}},
@@ -64,6 +71,9 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
         {"Date,Description,Amount\r\n2024-03-01,\"Smith, J \"\"Jnr\"\"\",\"1,250.00\"\r\n\r\n",
          map_of(0, 1, 2), {"2024-03-01", "Smith, J \"Jnr\"", "1,250.00"}},
         {"  \n\n", kNoMap, {}},
+        // Blank lines before the header: the separator is the header's.
+        {"\n \r\n\xC2\xA0\nPosted;Narrative;Value;Ref\n01/02/2024;Fee;-10.00;R1", map_of(0, 1, 2, 3),
+         {"01/02/2024", "Fee", "-10.00", "R1"}},
         // No-break and typographic spaces pad a cell as blanks do.
         {"Date,Description,Amount\n\xC2\xA0" "2024-03-01\xC2\xA0,Rent\xE2\x80\x83,"
          "\xE2\x80\xAF" "5.00\n\xC2\xA0\n",
@@ -103,6 +113,10 @@ TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
                                        "06/03/2024,Cheque 101,\xE2\x82\xAC" "-1234.56\n"},
         {"blank lines", "Posted Date;Details;Debit;Credit\n\n05/03/2024;Lodgement Byrne;;25000.00\n   \n"
                         "06/03/2024;Cheque 101;1234.56;\n\n"},
+        {"blank lines before the header", "\n\xC2\xA0\nPosted Date;Details;Debit;Credit\n"
+                                          "05/03/2024;Lodgement Byrne;;25000.00\n06/03/2024;Cheque 101;1234.56;\n"},
+        {"an empty signed column after the sides", "Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n"
+                                                   "05/03/2024,Lodgement Byrne,,25000.00,\n06/03/2024,Cheque 101,1234.56,,\n"},
         {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
                       "06/03/2024,Cheque 101,1234.56,\n,Total,1234.56,25000.00\n"},
     };
@@ -244,6 +258,10 @@ TEST_F(CaStatements, PdfStatementRows) {
     const std::string b64 = tb::files::base64_encode(pdf);
     for (const std::string& content : {b64, "data:application/pdf;base64," + b64})
         EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", content}})["rows"], expected);
+    // A file that is no PDF is refused, not read as a statement without rows.
+    EXPECT_EQ(fail("ca_parse_pdf_statement", {{"content", "data:application/pdf;base64," +
+                                                              tb::files::base64_encode(page)}}),
+              "Validation error: The PDF statement could not be read: the file is not a PDF");
     EXPECT_EQ(fail("ca_parse_pdf_statement", {{"content", "JVBERi0xLjUKbm90IGEgcGRm"}}).rfind(
                   "Validation error: The PDF statement could not be read: ", 0),
               0u);
@@ -434,6 +452,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         {3000000000LL, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid value: "
                        "integer `3000000000`, expected i32", 0},
         {-5, "", 2},
+        {101, "", 0},  // above every score: nothing applied, the import stays as read
     };
     int n = 0;
     for (const auto& k : cases) {
@@ -455,7 +474,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(suggestions[1]["confidence"], 70);
         json r = ok("ca_auto_reconcile_import", args);
         EXPECT_EQ(r, json({{"import_id", imp["id"]}, {"suggestions", 2}, {"applied", k.applied}})) << k.min.dump();
-        EXPECT_EQ(text("SELECT status FROM ca_bank_imports"), "matched");
+        EXPECT_EQ(text("SELECT status FROM ca_bank_imports"), k.applied > 0 ? "matched" : "parsed");
         EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE status = 'reconciled' AND "
                         "bank_statement_line_id IS NOT NULL"),
                   k.applied);
@@ -463,7 +482,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(ok("ca_auto_reconcile_import", args)["applied"], 0);
         EXPECT_EQ(ok("ca_suggest_matches", {{"importId", imp["id"]}}).size(), 2u - k.applied);
     }
-    EXPECT_EQ(n, 4);
+    EXPECT_EQ(n, 5);
     EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", "none"}, {"minConfidence", nullptr}}),
               json({{"import_id", "none"}, {"suggestions", 0}, {"applied", 0}}));
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());

@@ -30,12 +30,18 @@ namespace {
 Result<std::optional<std::string>> pdf_bytes(const std::string& content) {
     if (content.rfind("%PDF-", 0) == 0) return std::optional<std::string>(content);
     std::string_view b64 = content;
-    if (b64.rfind("data:", 0) == 0) {
+    const bool file = b64.rfind("data:", 0) == 0;
+    if (file) {
         const auto comma = b64.find(',');
         if (comma == std::string_view::npos) return AppError::validation("The statement file could not be read");
         b64.remove_prefix(comma + 1);
     }
-    if (b64.rfind("JVBERi0", 0) != 0) return std::optional<std::string>{};
+    // A file sent whole that is no PDF has no page text to read (its bytes
+    // read as text would give no rows, as if the statement were empty).
+    if (b64.rfind("JVBERi0", 0) != 0) {
+        if (file) return AppError::validation("The PDF statement could not be read: the file is not a PDF");
+        return std::optional<std::string>{};
+    }
     TB_TRY(std::string bytes, docgen::decode_upload(b64));
     return std::optional<std::string>(std::move(bytes));
 }

@@ -31,8 +31,16 @@ void on_record_end(int, void* out) {
     c->current = CsvRecord{};
 }
 
+// Judged on the header, the first line with anything on it: an export that
+// opens with a blank line is still read at its own separator.
 unsigned char separator_of(std::string_view text) {
-    const std::string_view first = text.substr(0, text.find('\n'));
+    std::string_view first;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        first = text.substr(0, end);
+        if (!trim(first).empty()) break;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
     return first.find(';') != std::string_view::npos && first.find(',') == std::string_view::npos ? ';' : ',';
 }
 

@@ -1,5 +1,6 @@
 #include "modules/client_account/engine/statements.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -70,6 +71,17 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
         take(m.debit_col, debit && !credit);
         take(m.credit_col, credit && !debit);
         take(m.reference_col, contains(h, "reference") || contains(h, "ref"));
+    }
+    // The money is read in one form. A debit and a credit column both ahead
+    // of a signed one are the statement's money (the signed column further
+    // right is another figure, a foreign-currency amount, say, often empty);
+    // otherwise the signed column is, and a lone side ("Credit Card No")
+    // is no money column.
+    if (m.amount_col && (m.debit_col || m.credit_col)) {
+        if (m.debit_col && m.credit_col && std::max(*m.debit_col, *m.credit_col) < *m.amount_col)
+            m.amount_col.reset();
+        else
+            m.debit_col = m.credit_col = std::nullopt;
     }
     return m;
 }

@@ -18,7 +18,9 @@ namespace tb::client_account {
 // The first header naming each role, left to right; one header can take
 // several roles ("Reference Date" is the date and the reference). A header
 // naming one side ("Debit Amount", "Credit") is that side's column, not the
-// signed amount; one naming both ("Debit/Credit") is the signed amount.
+// signed amount; one naming both ("Debit/Credit") is the signed amount. The
+// money is read in one form: the two sides when both come before a signed
+// column, else the signed column.
 CsvColumnMap detect_columns(const std::vector<std::string>& headers);
 
 // A statement amount in cents: an optional sign, an optional "€", digits
