@@ -3,8 +3,9 @@
 // loads the sample farm, a resolution option is pushed to the undertakings
 // register, the options generated stay while the workspace is open (over
 // another defect's choice and another tab) until generated for another
-// defect, the stamp duty row points to the case hub and sends nothing, each
-// push waits only for its own answer, a what-if scenario runs, a document is generated, a firm Word
+// defect (a defect the library has nothing for gets none), the stamp duty row
+// points to the case hub and sends nothing, each push waits only for its own
+// answer, a what-if scenario runs, a document is generated, a firm Word
 // template is uploaded, mapped and generated from, the archive finds it, the
 // bundle is exported and the settings page's fields are changed; axe checks
 // each screen. Each step checks the back end too. Ends with
@@ -310,6 +311,24 @@ await h.main(async () => {
   })
 
   await h.check('the export tab has no accessibility failures', () => axeOn('[data-testid="aft-export"]'))
+
+  await h.check('options generated for a defect the library has nothing for leave the empty card and say they were generated', async () => {
+    await tab('Defects').click()
+    const before = new Set((await stored()).defects.map((d) => d.id))
+    await workspace.getByTestId('aft-defects').getByRole('button', { name: 'Add defect' }).click()
+    let id = null
+    await waitFor(async () => { id = (await stored()).defects.find((d) => !before.has(d.id))?.id ?? null; return id !== null }, 'the new defect to be saved')
+    const pack = (await h.invoke('aft_get_resolution_pack', { defectId: id })).value
+    if (pack.resolutions.length || pack.suggested_library_entries.length) throw new Error(`the new defect's pack offers ${JSON.stringify(pack)}`)
+    await tab('Resolver').click()
+    const resolver = workspace.getByTestId('aft-resolver')
+    await resolver.getByLabel('Select defect').selectOption(id)
+    await h.dismissToasts()
+    await resolver.getByRole('button', { name: 'Generate options' }).click()
+    await h.toast('Resolution options generated').waitFor()
+    await resolver.getByText('No resolution packs yet. Generate recommendations for this defect.', { exact: true }).waitFor()
+    return { pass: (await resolver.getByTestId('aft-option').count()) === 0 }
+  })
 
   await h.check('while farm requisitions are pushed only that row reads "Pushing…": an option and the special conditions push meanwhile, storing its wording once', async () => {
     // A second right of way, its options the library's suggestions for that key, none yet stored as its resolution.
