@@ -3,14 +3,16 @@
 // loads the sample farm, a resolution option is pushed to the undertakings
 // register, the options generated stay while the workspace is open (over
 // another defect's choice and another tab) until generated for another
-// defect, the stamp duty row points to the case hub and sends nothing, a
-// what-if scenario runs, a document is generated, a firm Word
+// defect (a defect the library has nothing for gets none), the stamp duty row
+// points to the case hub and sends nothing, each push waits only for its own
+// answer, a what-if scenario runs, a document is generated, a firm Word
 // template is uploaded, mapped and generated from, the archive finds it, the
 // bundle is exported and the settings page's fields are changed; axe checks
 // each screen. Each step checks the back end too. Ends with
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm-documents.mjs
+import { randomUUID } from 'node:crypto'
 import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
@@ -261,14 +263,17 @@ await h.main(async () => {
     return axeOn('[data-testid="aft-templates"]')
   })
 
-  await h.check('the archive finds the firm letter', async () => {
+  await h.check('the archive finds the firm letter, its line naming the matter, its reference and the day and time it was made', async () => {
     await tab('Archive').click()
     const archive = workspace.getByTestId('aft-archive')
     await archive.getByTestId('aft-archive-hit').nth(1).waitFor()
     await archive.getByLabel('Search archive').fill('Our ref')
-    await archive.getByTestId('aft-archive-hit').filter({ hasText: 'Firm farm letter' }).getByText('Sale of Ardvane Farm (AF-7)').waitFor()
+    const hit = archive.getByTestId('aft-archive-hit').filter({ hasText: 'Firm farm letter' })
+    await hit.getByText('Sale of Ardvane Farm (AF-7)').waitFor()
     const hits = await archive.getByTestId('aft-archive-hit').count()
-    return { pass: hits === 1, detail: `${hits} hits` }
+    // The matter, its reference and when the letter was made, the month in letters ("02 Jan 2027 14:05").
+    const line = await hit.locator('p').nth(1).innerText()
+    return { pass: hits === 1 && /^Sale of Ardvane Farm \(AF-7\) · \d{2} [A-Z][a-z]{2,3} \d{4} \d{2}:\d{2}$/.test(line), detail: `${hits} hits; ${JSON.stringify(line)}` }
   })
 
   await h.check('the archive has no accessibility failures', () => axeOn('[data-testid="aft-archive"]'))
@@ -306,6 +311,72 @@ await h.main(async () => {
   })
 
   await h.check('the export tab has no accessibility failures', () => axeOn('[data-testid="aft-export"]'))
+
+  await h.check('options generated for a defect the library has nothing for leave the empty card and say they were generated', async () => {
+    await tab('Defects').click()
+    const before = new Set((await stored()).defects.map((d) => d.id))
+    await workspace.getByTestId('aft-defects').getByRole('button', { name: 'Add defect' }).click()
+    let id = null
+    await waitFor(async () => { id = (await stored()).defects.find((d) => !before.has(d.id))?.id ?? null; return id !== null }, 'the new defect to be saved')
+    const pack = (await h.invoke('aft_get_resolution_pack', { defectId: id })).value
+    if (pack.resolutions.length || pack.suggested_library_entries.length) throw new Error(`the new defect's pack offers ${JSON.stringify(pack)}`)
+    await tab('Resolver').click()
+    const resolver = workspace.getByTestId('aft-resolver')
+    await resolver.getByLabel('Select defect').selectOption(id)
+    await h.dismissToasts()
+    await resolver.getByRole('button', { name: 'Generate options' }).click()
+    await h.toast('Resolution options generated').waitFor()
+    await resolver.getByText('No resolution packs yet. Generate recommendations for this defect.', { exact: true }).waitFor()
+    return { pass: (await resolver.getByTestId('aft-option').count()) === 0 }
+  })
+
+  await h.check('while farm requisitions are pushed only that row reads "Pushing…": an option and the special conditions push meanwhile, storing its wording once', async () => {
+    // A second right of way, its options the library's suggestions for that key, none yet stored as its resolution.
+    const at = new Date().toISOString()
+    const id = randomUUID()
+    const added = await h.invoke('aft_save_defect', {
+      defect: {
+        id, matter_id: matterId, defect_key: 'defect_right_of_way', title: 'Second right of way over the yard', description: '', risk_level: 'medium', status: 'open',
+        source: 'manual', investigation_item_key: null, sdd_finding_id: null, rot_item_key: null, links: {}, notes: null, sort_order: 9, created_at: at, updated_at: at,
+      },
+    })
+    if (!added.ok) throw new Error(added.error)
+    // A new hash alone is no new page: reloaded, the workspace reads the record with the defect.
+    await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}`)
+    await page.reload()
+    const resolver = workspace.getByTestId('aft-resolver')
+    await resolver.getByLabel('Select defect').selectOption(id)
+    await h.dismissToasts()
+    await resolver.getByRole('button', { name: 'Generate options' }).click()
+    await h.toast('Resolution options generated').waitFor()
+    const option = resolver.getByTestId('aft-option').first()
+    const rot = resolver.getByRole('button', { name: 'Push: Push farm requisitions' })
+    const conditions = resolver.getByRole('button', { name: 'Push: Push special conditions' })
+    const undertaking = option.getByRole('button', { name: 'Push to Undertakings Register' })
+    const running = resolver.getByText('Pushing…', { exact: true })
+    const calls = watchCalls(page)
+    return withAnswerHeld(page, 'aft_push_to_rot', async (rotHeld) => {
+      await rot.click()
+      await waitFor(() => rotHeld.asked() === 1, 'the requisitions push to be sent')
+      const seen = { rot: await rot.innerText(), rotDisabled: await rot.isDisabled(), conditions: await conditions.isEnabled(), undertaking: await undertaking.isEnabled() }
+      if (seen.rot !== 'Pushing…' || !seen.rotDisabled || !seen.conditions || !seen.undertaking) return { pass: false, detail: JSON.stringify(seen) }
+      // Both pushes name the recommended option, whose wording is stored as a resolution first.
+      const from = calls.sent.length
+      await withAnswerHeld(page, 'aft_save_resolution', async (saveHeld) => {
+        await undertaking.click()
+        await conditions.click()
+        await waitFor(() => saveHeld.asked() >= 1, 'the option\u2019s wording to be stored')
+        await calls.settled()
+        await saveHeld.release()
+      })
+      await waitFor(async () => (await running.count()) === 1, 'both pushes to end while the requisitions push waits')
+      await rotHeld.release()
+      await waitFor(async () => (await running.count()) === 0 && (await rot.isEnabled()), 'the requisitions push to end')
+      const stores = calls.sentSince('aft_save_resolution', from).length
+      const pack = (await h.invoke('aft_get_resolution_pack', { defectId: id })).value
+      return { pass: stores === 1 && pack.resolutions.length === 1, detail: JSON.stringify({ seen, stores, resolutions: pack.resolutions.map((r) => r.title) }) }
+    })
+  })
 
   await h.check('the settings page saves its fields and keeps the others', async () => {
     const before = (await h.invoke('aft_get_settings')).value

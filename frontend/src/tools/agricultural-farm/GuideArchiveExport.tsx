@@ -2,7 +2,7 @@
 // see, each hit naming its matter) and its exports: nine single documents
 // and the bundle.
 import { RegisterArchiveTab, RegisterExportTab, RegisterGuideTab } from '../../components/defectRegister/GuideArchiveExport'
-import { dateTimeIE } from '../../lib/dates'
+import { displayDateTime } from '../../components/tool/templates'
 import { farmKit } from './kit'
 import { exportTypes } from './rules'
 
@@ -20,7 +20,7 @@ export function GuideTab() {
 export function ArchiveTab() {
   return (
     <RegisterArchiveTab kit={farmKit} rich intro="Generated investigation and resolution documents for this matter."
-      hitLine={(h) => `${h.matter_title}${h.matter_reference ? ` (${h.matter_reference})` : ''} · ${dateTimeIE(h.document.created_at)}`} />
+      hitLine={(h) => `${h.matter_title}${h.matter_reference ? ` (${h.matter_reference})` : ''} · ${displayDateTime(h.document.created_at)}`} />
   )
 }
 
