@@ -5,6 +5,7 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -188,6 +189,25 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
     for (const auto& c : cases) EXPECT_EQ(tb::billing::render_invoice_narrative(c.mode, c.entries), c.text);
     EXPECT_EQ(tb::money::euro_cents(-50), "\u2212\u20AC0.50");
     EXPECT_EQ(tb::money::euro_cents(123456789), "\u20AC1,234,567.89");
+}
+
+// VAT on the fees to the nearest cent, a half cent away from zero either
+// side of it, and held at the ends of the range rather than wrapping.
+TEST(TrbNarrative, VatIsTheNearestCentHalvesAwayFromZero) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        std::int64_t fees;
+        double rate;
+        std::int64_t vat;
+    };
+    const std::vector<Case> cases{
+        {100000, 23.0, 23000}, {1234, 23.0, 284},  {50, 13.5, 7},     {-50, 13.5, -7},
+        {10, 5.0, 1},          {-10, 5.0, -1},     {1, 23.0, 0},      {0, 23.0, 0},
+        {1234, 0.0, 0},        {kMax, 230.0, kMax}, {kMin, 230.0, kMin}, {kMax / 2, 400.0, kMax},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tb::billing::vat_cents_for(c.fees, c.rate), c.vat) << c.fees << " at " << c.rate;
 }
 
 TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
