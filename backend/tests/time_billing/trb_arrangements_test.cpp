@@ -217,5 +217,25 @@ TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {
     EXPECT_EQ(count("SELECT MAX(sync_version) FROM trb_disbursements"), 1);
 }
 
+// A delete is a time stamp: deleting again moves it on, the row stays out of
+// the list and out of the matter's work in progress, and nothing else of it
+// changes.
+TEST_F(TrbArrangements, ADeletedDisbursementTakesEachDeletesTime) {
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d1", purchase_)}});
+    const auto stored = [&] {
+        return text("SELECT description || '|' || amount_cents || '|' || billed || '|' || created_at || '|' || "
+                    "ifnull(deleted_at, '-') FROM trb_disbursements WHERE id = 'd1'");
+    };
+    EXPECT_EQ(stored(), "Land Registry search|4000|0|2026-03-05T10:00:00+00:00|-");
+    for (const auto& [minutes, at] :
+         std::vector<std::pair<int, std::string>>{{5, "2026-03-05T10:05:00+00:00"}, {30, "2026-03-05T10:35:00+00:00"}}) {
+        clock_.advance(std::chrono::minutes{minutes});
+        EXPECT_TRUE(ok("trb_delete_disbursement", {{"id", "d1"}, {"actorProfileId", nullptr}}).is_null());
+        EXPECT_EQ(stored(), "Land Registry search|4000|0|2026-03-05T10:00:00+00:00|" + at);
+        EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", purchase_}}), json::array());
+        EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", purchase_}})["unbilled_disbursements_cents"], 0);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

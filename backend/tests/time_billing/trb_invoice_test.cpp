@@ -5,6 +5,7 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -190,6 +191,25 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
     EXPECT_EQ(tb::money::euro_cents(123456789), "\u20AC1,234,567.89");
 }
 
+// VAT on the fees to the nearest cent, a half cent away from zero either
+// side of it, and held at the ends of the range rather than wrapping.
+TEST(TrbNarrative, VatIsTheNearestCentHalvesAwayFromZero) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        std::int64_t fees;
+        double rate;
+        std::int64_t vat;
+    };
+    const std::vector<Case> cases{
+        {100000, 23.0, 23000}, {1234, 23.0, 284},  {50, 13.5, 7},     {-50, 13.5, -7},
+        {10, 5.0, 1},          {-10, 5.0, -1},     {1, 23.0, 0},      {0, 23.0, 0},
+        {1234, 0.0, 0},        {kMax, 230.0, kMax}, {kMin, 230.0, kMin}, {kMax / 2, 400.0, kMax},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tb::billing::vat_cents_for(c.fees, c.rate), c.vat) << c.fees << " at " << c.rate;
+}
+
 TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
     add_entry("a", purchase_, 12500, 30);
     const json ids = {"a", "missing"};
@@ -202,6 +222,43 @@ TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
     EXPECT_EQ(preview("block")["unresolved_items"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
     EXPECT_EQ(sequence(), 1);
+}
+
+// The preview takes the named live entries of its own matter once each,
+// billable or not, and lists them by day whatever order they were named in;
+// an id of another matter, of a deleted entry or of none adds nothing.
+TEST_F(TrbInvoice, ThePreviewListsTheNamedLiveEntriesOfItsMatterByDay) {
+    struct Made {
+        std::string id, matter, day, description;
+        int minutes;
+        bool billable;
+    };
+    for (const auto& m : std::vector<Made>{{"late", purchase_, "2026-03-05", "Call", 6, true},
+                                           {"early", purchase_, "2026-02-03", "Drafting contract", 90, true},
+                                           {"nb", purchase_, "2026-03-01", "Advice", 30, false},
+                                           {"other", sale_, "2026-01-01", "Not this matter", 60, true},
+                                           {"gone", purchase_, "2026-01-02", "Deleted", 60, true}}) {
+        json e = entry(m.id, m.matter, master_staff_, m.minutes, 25000, m.minutes * 25000 / 60);
+        e["entry_date"] = m.day;
+        e["description"] = m.description;
+        e["billable"] = m.billable;
+        save_entry(e);
+    }
+    ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
+    const json ids = {"late", "early", "early", "other", "gone", "nb", "missing"};
+    const auto preview = [&](const std::string& mode) {
+        return ok("trb_preview_narrative", {{"matterId", purchase_},
+                                            {"narrativeMode", mode},
+                                            {"timeEntryIds", ids},
+                                            {"disbursementIds", json::array()}})["narrative_text"];
+    };
+    EXPECT_EQ(preview("detailed"),
+              "2026-02-03 \u2014 Drafting contract (1.50 hrs @ EUR 250.00)\n"
+              "2026-03-01 \u2014 Advice (0.50 hrs @ EUR 250.00)\n"
+              "2026-03-05 \u2014 Call (0.10 hrs @ EUR 250.00)");
+    EXPECT_EQ(preview("summarised"), "general: 2.1 hours \u2014 EUR 525.00");
+    EXPECT_EQ(preview("block"),
+              "Professional services rendered in connection with the above matter \u2014 block fee EUR 525.00");
 }
 
 TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {

@@ -88,6 +88,43 @@ TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// The list is of every live matter carrying work in progress, its time or
+// only its disbursements, by title whatever the case of its first letter
+// (then by id); a matter in the bin is left out of the list and of the
+// firm's figures alike, as it can no longer be opened.
+TEST_F(TrbWip, TheListHoldsEachLiveMatterWithWorkInProgressByTitle) {
+    const std::string lower = new_matter("assignment of 2 Dock Rd", "profile-master", "residential_purchase");
+    const std::string binned = new_matter("Boundary dispute", "profile-master", "residential_purchase");
+    const std::string idle = new_matter("Conveyance of 1 Main St", "profile-master", "residential_purchase");
+    add("p", purchase_, 1000);
+    add("l", lower, 300);
+    add("b", binned, 700);
+    add("billed", idle, 900, 6, {{"billed", true}});
+    json d = disbursement("d", sale_);
+    d["amount_cents"] = 250;
+    ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    exec("UPDATE matters SET deleted_at = '2026-03-04T09:00:00Z' WHERE id = ?1", binned);
+
+    struct Row {
+        std::string matter;
+        std::int64_t fees, disbursements;
+    };
+    const std::vector<Row> expected{{lower, 300, 0}, {purchase_, 1000, 0}, {sale_, 0, 250}};
+    const json l = list();
+    ASSERT_EQ(l.size(), expected.size()) << l.dump();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(l[i]["matter_id"], expected[i].matter) << i;
+        EXPECT_EQ(l[i]["unbilled_fees_cents"], expected[i].fees) << i;
+        EXPECT_EQ(l[i]["unbilled_disbursements_cents"], expected[i].disbursements) << i;
+        EXPECT_EQ(l[i]["unbilled_total_cents"], expected[i].fees + expected[i].disbursements) << i;
+    }
+    EXPECT_EQ(l[2]["matter_title"], "Sale of 9 Mill Lane");
+    EXPECT_TRUE(l[2]["last_entry_date"].is_null());
+    const json s = dashboard();
+    EXPECT_EQ(s["total_wip_cents"], 1300);
+    EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 0.2);
+}
+
 // The count of matters over the threshold that cannot be made is the
 // dashboard's error, not a count of none: here one matter's two entries add
 // up past the largest integer, while the firm's total, an entry of the other
