@@ -485,5 +485,48 @@ TEST_F(ItCommands, TheIntakeOffersWhatItsStoredTextHolds) {
     }
 }
 
+// The contract for sale offers its property as its stored text holds it: the
+// contract inside the record's "data" (or the record itself, as an older
+// one was kept), a member of another JSON type left out, and text that is
+// not JSON offering nothing.
+TEST_F(ItCommands, TheContractOffersItsPropertyAsItsStoredTextHoldsIt) {
+    const std::string m = make_matter("Contract");
+    const json nothing = json::parse(R"({"source_tool":"contract-for-sale","deceased_name":null,"client_name":null,
+        "reference":null,"property_address":null,"property_value":null,"folio_number":null,"beneficiaries":[]})");
+    auto offered = [&](const json& fields) {
+        json r = nothing;
+        r.update(fields);
+        return r;
+    };
+    struct Case {
+        const char* stored;
+        std::optional<json> offered;  // the contract's record, none when it offers nothing
+    };
+    const std::vector<Case> cases = {
+        {R"({"workflowStatus":"draft","data":{"property":{"address":"4 Main Street, Tuam",
+             "folios":[{"folioNumber":"GY1234F"},{"folioNumber":"GY99"}]},"transaction":{"purchasePrice":310000.5}}})",
+         offered({{"property_address", "4 Main Street, Tuam"}, {"property_value", 310000.5},
+                  {"folio_number", "GY1234F"}})},
+        {R"({"property":{"address":"Site at Ballyhale"},"transaction":{"purchasePrice":90000}})",
+         offered({{"property_address", "Site at Ballyhale"}, {"property_value", 90000.0}})},
+        {R"({"data":{"property":{"address":12,"folios":[]},"transaction":{"purchasePrice":"310000"}}})", nothing},
+        {R"({"data":{}})", nothing},
+        {"not json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM matter_tool_data WHERE matter_id = ?1", m);
+        exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+             "('cfs-row', ?1, 'contract-for-sale', ?2, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+             m, std::string(c.stored));
+        const json ctx = ok("it_get_matter_context", {{"matterId", m}});
+        ASSERT_EQ(ctx.size(), 1u) << c.stored << ": " << ctx.dump();
+        if (c.offered) {
+            EXPECT_EQ(ctx[0], *c.offered) << c.stored;
+        } else {
+            EXPECT_EQ(ctx[0]["source_tool"], "core") << c.stored;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -1,6 +1,8 @@
 // A matter's estate document through the commands: the first read and the
 // hub's property asset, saves and their mirror (the tool record the will
 // drafter reads), versions, settings, and what bad input leaves behind.
+#include <chrono>
+#include <ctime>
 #include <limits>
 
 #include "inheritance_tax/it_fixture.hpp"
@@ -255,6 +257,74 @@ TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {
     EXPECT_EQ(saved["default_mode"], "full");
     EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
     EXPECT_EQ(ok("it_get_settings")["default_mode"], "full");
+}
+
+// The settings row as stored: only "full" itself is the full mode, a stored
+// time that does not read is the time of reading, and each write is counted
+// and keeps no folder it was not given. With no row the defaults are
+// answered, the texts the start-up seed wrote, and nothing is stored.
+TEST_F(ItDetail, TheStoredSettingsReadByTheirOwnRules) {
+    // A second before the first read, as the answer writes a time.
+    const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) - 1;
+    std::tm utc{};
+    gmtime_r(&before, &utc);
+    char moment[32];
+    std::strftime(moment, sizeof moment, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const std::string a_moment_ago = moment;
+    struct Stored {
+        const char* mode;
+        const char* updated_at;
+        const char* read_mode;
+        const char* read_time;  // none: the time of reading
+    };
+    const Stored rows[] = {
+        {"full", "2025-03-01T10:00:00+00:00", "full", "2025-03-01T10:00:00Z"},
+        {"FULL", "2025-03-01T10:00:00+00:00", "quick", "2025-03-01T10:00:00Z"},
+        {"Full", "2025-03-01T10:00:00+00:00", "quick", "2025-03-01T10:00:00Z"},
+        {"", "2025-03-01T10:00:00+00:00", "quick", "2025-03-01T10:00:00Z"},
+        {"full", "not a time", "full", nullptr},
+    };
+    for (const auto& r : rows) {
+        exec("UPDATE it_settings SET default_mode = ?1, updated_at = ?2 WHERE id = 'default'", std::string(r.mode),
+             std::string(r.updated_at));
+        const json s = ok("it_get_settings");
+        EXPECT_EQ(s["default_mode"], r.read_mode) << r.mode;
+        if (r.read_time) {
+            EXPECT_EQ(s["updated_at"], r.read_time) << r.updated_at;
+        } else {
+            EXPECT_GT(s["updated_at"].get<std::string>(), a_moment_ago) << s.dump();
+        }
+    }
+
+    json s = ok("it_get_settings");
+    const std::int64_t version = count("SELECT sync_version FROM it_settings WHERE id = 'default'");
+    s.erase("export_folder_path");
+    ok("it_save_settings", {{"settings", s}});
+    EXPECT_EQ(count("SELECT sync_version FROM it_settings WHERE id = 'default'"), version + 1);
+    EXPECT_EQ(text("SELECT export_folder_path FROM it_settings WHERE id = 'default'"), "<null>");
+    EXPECT_EQ(ok("it_get_settings")["export_folder_path"], nullptr);
+
+    const std::string seeded_disclaimer = text("SELECT disclaimer_text FROM it_settings WHERE id = 'default'");
+    const std::string seeded_executor = text("SELECT executor_disclaimer_text FROM it_settings WHERE id = 'default'");
+    exec("DELETE FROM it_settings");
+    const json defaults = ok("it_get_settings");
+    EXPECT_EQ(defaults["default_mode"], "quick");
+    EXPECT_EQ(defaults["disclaimer_text"], seeded_disclaimer);
+    EXPECT_EQ(defaults["executor_disclaimer_text"], seeded_executor);
+    EXPECT_EQ(defaults["export_folder_path"], nullptr);
+    EXPECT_GT(defaults["updated_at"].get<std::string>(), a_moment_ago);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_settings"), 0);
+    ok("it_save_settings", {{"settings", defaults}});
+    EXPECT_EQ(count("SELECT sync_version FROM it_settings WHERE id = 'default'"), 1);
+}
+
+// A stored document that names another matter opens as the matter asked for.
+TEST_F(ItDetail, AStoredDocumentNamingAnotherMatterOpensAsTheMatterAsked) {
+    const std::string id = make_matter();
+    get_detail(id);
+    exec("UPDATE it_matter_data SET data_json = json_set(data_json, '$.matter_id', 'elsewhere') WHERE matter_id = ?1",
+         id);
+    EXPECT_EQ(get_detail(id)["matter_id"], id);
 }
 
 }  // namespace
