@@ -14,8 +14,13 @@ import { todayIso } from '../../lib/dates'
 import { formatMinutes, money, trbDisclaimer } from './model'
 import { useTb } from './TbContext'
 
-/** A report run on request: its answer, whether it is running, and why it failed. */
-function useRun<T>() {
+/**
+ * A report run on request: its answer, whether it is running, and why it
+ * failed. The answer is shown only while the period on screen is the one it
+ * was run for (each report gives its period back), so figures are never read
+ * under dates changed since, nor when an earlier run answers late.
+ */
+function useRun<T extends { period_from: string; period_to: string }>(from: string, to: string) {
   const [data, setData] = useState<T | null>(null)
   const [busy, setBusy] = useState(false)
   const [error, setError] = useState<string | null>(null)
@@ -31,7 +36,8 @@ function useRun<T>() {
       setBusy(false)
     }
   }
-  return { data, busy, error, run }
+  const current = data && data.period_from === from && data.period_to === to ? data : null
+  return { data: current, busy, error, run }
 }
 
 function Period({ idPrefix, from, to, onFrom, onTo }: { idPrefix: string; from: string; to: string; onFrom: (v: string) => void; onTo: (v: string) => void }) {
@@ -54,7 +60,7 @@ export function ProfitabilityTab() {
   const today = todayIso()
   const [from, setFrom] = useState(`${today.slice(0, 4)}-01-01`)
   const [to, setTo] = useState(today)
-  const report = useRun<ProfitabilityReport>()
+  const report = useRun<ProfitabilityReport>(from, to)
   const r = report.data
   return (
     <Card data-testid="trb-profitability">
@@ -113,8 +119,8 @@ export function ReportsTab() {
   const [from, setFrom] = useState(`${today.slice(0, 7)}-01`)
   const [to, setTo] = useState(today)
   const [view, setView] = useState<'time' | 'billing'>('time')
-  const time = useRun<TimeReport>()
-  const billing = useRun<BillingReport>()
+  const time = useRun<TimeReport>(from, to)
+  const billing = useRun<BillingReport>(from, to)
   return (
     <Card data-testid="trb-reports-tab">
       <CardHeader>
