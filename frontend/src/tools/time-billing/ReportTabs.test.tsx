@@ -1,6 +1,6 @@
-// The reading tabs run their reports on request. A report's figures belong to
-// the period it was run for: once "From" is changed they are no longer shown
-// under it, nor when a run answers after its dates were changed.
+// The reading tabs run their reports on request. A report's figures, or its
+// refusal, belong to the period it was run for: once "From" is changed they
+// are no longer shown under it, nor when a run answers after its dates moved on.
 import { act } from 'react'
 import { describe, expect, it, vi } from 'vitest'
 import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
@@ -64,5 +64,17 @@ describe('a report run on request', () => {
     await act(async () => buttonNamed(button).click())
     await vi.waitFor(() => expect(shown()).toContain(figure('€300.00')))
     expect(call).toHaveBeenLastCalledWith('2026-03-01', expect.any(String), { viewerProfileId: 'p1', viewerIsMaster: true })
+  })
+
+  it.each(cases)('the $report report\'s refusal is told under its own period only', async ({ tab: Tab, call, from, open, button }) => {
+    call.mockImplementation(async () => Promise.reject('Database error: disk I/O error'))
+    await act(async () => screen.root.render(<Tab />))
+    if (open) await act(async () => buttonNamed(open).click())
+    const field = () => document.getElementById(from) as HTMLInputElement
+    await enterValue(field(), '01/01/2026')
+    await act(async () => buttonNamed(button).click())
+    await vi.waitFor(() => expect(document.querySelector('[role="alert"]')?.textContent).toBe('Database error: disk I/O error'))
+    await enterValue(field(), '01/02/2026')
+    expect(document.querySelector('[role="alert"]')).toBeNull()
   })
 })

@@ -16,14 +16,14 @@ import { useTb } from './TbContext'
 
 /**
  * A report run on request: its answer, whether it is running, and why it
- * failed. The answer is shown only while the period on screen is the one it
- * was run for (each report gives its period back), so figures are never read
- * under dates changed since, nor when an earlier run answers late.
+ * failed. Both are shown only while the period on screen is the one the run
+ * was for (each report gives its period back), so figures are never read
+ * under dates changed since, nor when a run answers after its dates moved on.
  */
 function useRun<T extends { period_from: string; period_to: string }>(from: string, to: string) {
   const [data, setData] = useState<T | null>(null)
   const [busy, setBusy] = useState(false)
-  const [error, setError] = useState<string | null>(null)
+  const [error, setError] = useState<{ from: string; to: string; text: string } | null>(null)
   const run = async (work: () => Promise<T>) => {
     setBusy(true)
     setError(null)
@@ -31,13 +31,14 @@ function useRun<T extends { period_from: string; period_to: string }>(from: stri
       setData(await work())
     } catch (err) {
       setData(null)
-      setError(errorText(err, 'The report could not be run'))
+      setError({ from, to, text: errorText(err, 'The report could not be run') })
     } finally {
       setBusy(false)
     }
   }
   const current = data && data.period_from === from && data.period_to === to ? data : null
-  return { data: current, busy, error, run }
+  const failed = error && error.from === from && error.to === to ? error.text : null
+  return { data: current, busy, error: failed, run }
 }
 
 function Period({ idPrefix, from, to, onFrom, onTo }: { idPrefix: string; from: string; to: string; onFrom: (v: string) => void; onTo: (v: string) => void }) {
