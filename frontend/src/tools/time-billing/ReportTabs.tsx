@@ -14,11 +14,16 @@ import { todayIso } from '../../lib/dates'
 import { formatMinutes, money, trbDisclaimer } from './model'
 import { useTb } from './TbContext'
 
-/** A report run on request: its answer, whether it is running, and why it failed. */
-function useRun<T>() {
+/**
+ * A report run on request: its answer, whether it is running, and why it
+ * failed. Both are shown only while the period on screen is the one the run
+ * was for (each report gives its period back), so figures are never read
+ * under dates changed since, nor when a run answers after its dates moved on.
+ */
+function useRun<T extends { period_from: string; period_to: string }>(from: string, to: string) {
   const [data, setData] = useState<T | null>(null)
   const [busy, setBusy] = useState(false)
-  const [error, setError] = useState<string | null>(null)
+  const [error, setError] = useState<{ from: string; to: string; text: string } | null>(null)
   const run = async (work: () => Promise<T>) => {
     setBusy(true)
     setError(null)
@@ -26,12 +31,14 @@ function useRun<T>() {
       setData(await work())
     } catch (err) {
       setData(null)
-      setError(errorText(err, 'The report could not be run'))
+      setError({ from, to, text: errorText(err, 'The report could not be run') })
     } finally {
       setBusy(false)
     }
   }
-  return { data, busy, error, run }
+  const current = data && data.period_from === from && data.period_to === to ? data : null
+  const failed = error && error.from === from && error.to === to ? error.text : null
+  return { data: current, busy, error: failed, run }
 }
 
 function Period({ idPrefix, from, to, onFrom, onTo }: { idPrefix: string; from: string; to: string; onFrom: (v: string) => void; onTo: (v: string) => void }) {
@@ -54,7 +61,7 @@ export function ProfitabilityTab() {
   const today = todayIso()
   const [from, setFrom] = useState(`${today.slice(0, 4)}-01-01`)
   const [to, setTo] = useState(today)
-  const report = useRun<ProfitabilityReport>()
+  const report = useRun<ProfitabilityReport>(from, to)
   const r = report.data
   return (
     <Card data-testid="trb-profitability">
@@ -113,8 +120,8 @@ export function ReportsTab() {
   const [from, setFrom] = useState(`${today.slice(0, 7)}-01`)
   const [to, setTo] = useState(today)
   const [view, setView] = useState<'time' | 'billing'>('time')
-  const time = useRun<TimeReport>()
-  const billing = useRun<BillingReport>()
+  const time = useRun<TimeReport>(from, to)
+  const billing = useRun<BillingReport>(from, to)
   return (
     <Card data-testid="trb-reports-tab">
       <CardHeader>
