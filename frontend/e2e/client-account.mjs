@@ -12,7 +12,8 @@
 // payment and a lodgement by hand that the statement already shows (each counted once), matches
 // a statement line to its ledger entry by hand and completes the reconciliation on screen, sees the
 // ledger preview, chooses the bank account reconciled and downloads every export and the package (the
-// reconciliation report on that account, named), finds it in the history, saves every setting, is told
+// reconciliation report on that account, named), finds it in the history (the saved versions not shown as
+// none while they are read, one snapshot for a double click), saves every setting, is told
 // why in a toast when the settings, the audit trail or the versions cannot be read, loads
 // sample data from the accounts page once confirmed and removes a bank account once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
@@ -588,6 +589,41 @@ await h.main(async () => {
     const versions = (await h.invoke('ca_list_versions', { matterId })).value ?? []
     if (!versions.some((v) => v.label === 'After reconciliation')) throw new Error('no stored snapshot')
     await noViolations(page, '[data-testid="ca-workspace"]')
+    return true
+  })
+
+  // A list still being read is no empty list; and a snapshot is one row
+  // however quickly its button is pressed twice.
+  await h.check('saved versions still being read are not shown as none, and a double click saves one snapshot', async () => {
+    let release
+    const answered = new Promise((r) => { release = r })
+    const held = []
+    const hold = (r) => { const sent = answered.then(() => r.continue()); held.push(sent); return sent }
+    await page.route('**/invoke/ca_list_versions', hold)
+    const history = workspace.getByTestId('ca-history')
+    try {
+      await h.goto(`/matters/${matterId}/history?tool=${TOOL}`)
+      // A fresh page, so the list is not answered from what is already held.
+      await page.reload()
+      await history.getByText(/Exported · /).first().waitFor()
+      if (await history.getByText('No saved versions yet.').count()) throw new Error('"No saved versions yet." while the versions are read')
+    } finally {
+      release()
+      await Promise.all(held)
+      await page.unroute('**/invoke/ca_list_versions', hold)
+    }
+    await history.getByText(/After reconciliation · /).waitFor()
+    await history.getByLabel('Version label (optional)').fill('Before completion')
+    await h.dismissToasts()
+    await history.getByRole('button', { name: 'Save snapshot' }).dblclick()
+    await h.toast('Version saved').waitFor()
+    await history.getByRole('button', { name: 'Save snapshot' }).waitFor()
+    const labelled = async () => ((await h.invoke('ca_list_versions', { matterId })).value ?? []).filter((v) => v.label === 'Before completion').length
+    await waitFor(async () => (await labelled()) > 0, 'the snapshot to be stored')
+    if (!(await history.getByRole('button', { name: 'Save snapshot' }).isEnabled())) throw new Error('the button stays disabled')
+    const stored = await labelled()
+    if (stored !== 1) throw new Error(`a double click stored ${stored} snapshots`)
+    if ((await history.getByText(/Before completion · /).count()) !== 1) throw new Error('the list does not show the one snapshot')
     return true
   })
 
