@@ -2,7 +2,8 @@
 // Browser test of the client account on a fresh data folder: the master
 // (who switches the tool on) is asked before sample entries go into a
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
-// and starts a case on the accounts page, accepts the fee estimate the case hub implies (then no longer offered),
+// and starts a case on the accounts page, accepts the fee estimate the case hub implies (offered at the figure
+// the ledger holds after the hub's estimate changes; then no longer offered),
 // records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
 // out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
 // practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
@@ -155,6 +156,17 @@ await h.main(async () => {
     await card.getByRole('button', { name: 'Re-sync' }).click()
     await h.toast(/Synced \d suggestion\(s\) from Case Hub/).waitFor()
     await noViolations(page, '[data-testid="ca-suggestions"]')
+    // An estimate changed after the sync stays in the hub: the row offered is
+    // the one the ledger holds, and accepting books that.
+    const later = await h.invoke('update_matter', { input: { id: caseId, case_profile: { ...m.case_profile, fee_estimate_eur: 1800 } } })
+    if (!later.ok) throw new Error(later.error)
+    await h.goto('/')
+    await h.goto(`/matters/${caseId}/overview?tool=${TOOL}`)
+    // A fresh page, so the row is drawn only from the answers read now.
+    await page.reload()
+    await row.waitFor()
+    const offered = await row.innerText()
+    if (!offered.includes('+€1,500.00') || offered.includes('1,800')) throw new Error(`the row offered reads ${offered}`)
     await row.getByRole('checkbox').check()
     await accept.click()
     await h.toast('Suggestions accepted').waitFor()
