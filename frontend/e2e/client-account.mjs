@@ -82,7 +82,7 @@ await h.main(async () => {
     const card = page.getByTestId('ca-suggestions')
     await card.getByText('No pending suggestions. Sync from attached tools to pull receipts and payments.').waitFor()
     await card.getByRole('button', { name: 'Sync from tools' }).click()
-    await h.toast('Synced 0 suggestion(s) from tools').waitFor()
+    await h.toast('Synced 0 suggestions from tools').waitFor()
     if ((await detail()).transactions.length !== 0) throw new Error('the sync recorded entries')
     await noViolations(page, '[data-testid="ca-suggestions"]')
     return true
@@ -154,7 +154,7 @@ await h.main(async () => {
     const accept = card.getByRole('button', { name: 'Accept selected' })
     if (!(await accept.isDisabled())) throw new Error('"Accept selected" is enabled with nothing ticked')
     await card.getByRole('button', { name: 'Re-sync' }).click()
-    await h.toast(/Synced \d suggestion\(s\) from Case Hub/).waitFor()
+    await h.toast(/Synced \d+ suggestions? from Case Hub/).waitFor()
     await noViolations(page, '[data-testid="ca-suggestions"]')
     // An estimate changed after the sync stays in the hub: the row offered is
     // the one the ledger holds, and accepting books that.
