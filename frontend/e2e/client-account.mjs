@@ -2,7 +2,8 @@
 // Browser test of the client account on a fresh data folder: the master
 // (who switches the tool on) is asked before sample entries go into a
 // matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
-// and starts a case on the accounts page, accepts the fee estimate the case hub implies (then no longer offered),
+// and starts a case on the accounts page, accepts the fee estimate the case hub implies (offered at the figure
+// the ledger holds after the hub's estimate changes; then no longer offered),
 // records a receipt typed as "12.345" (1235 cents), sees a payment's type set its direction (money
 // out), is stopped by the breach warning before an overdrawing payment and confirms it, deletes an entry only once confirmed, reads the
 // practice figures in their order, dates with the month in words and the directions by name, imports a 20-row
@@ -13,7 +14,8 @@
 // payment and a lodgement by hand that the statement already shows (each counted once), matches
 // a statement line to its ledger entry by hand and completes the reconciliation on screen, sees the
 // ledger preview, chooses the bank account reconciled and downloads every export and the package (the
-// reconciliation report on that account, named), finds it in the history, saves every setting, is told
+// reconciliation report on that account, named), finds it in the history (the saved versions not shown as
+// none while they are read, one snapshot for a double click), saves every setting, is told
 // why in a toast when the settings, the audit trail or the versions cannot be read, loads
 // sample data from the accounts page once confirmed and removes a bank account once confirmed.
 // axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
@@ -81,7 +83,7 @@ await h.main(async () => {
     const card = page.getByTestId('ca-suggestions')
     await card.getByText('No pending suggestions. Sync from attached tools to pull receipts and payments.').waitFor()
     await card.getByRole('button', { name: 'Sync from tools' }).click()
-    await h.toast('Synced 0 suggestion(s) from tools').waitFor()
+    await h.toast('Synced 0 suggestions from tools').waitFor()
     if ((await detail()).transactions.length !== 0) throw new Error('the sync recorded entries')
     await noViolations(page, '[data-testid="ca-suggestions"]')
     return true
@@ -153,8 +155,19 @@ await h.main(async () => {
     const accept = card.getByRole('button', { name: 'Accept selected' })
     if (!(await accept.isDisabled())) throw new Error('"Accept selected" is enabled with nothing ticked')
     await card.getByRole('button', { name: 'Re-sync' }).click()
-    await h.toast(/Synced \d suggestion\(s\) from Case Hub/).waitFor()
+    await h.toast(/Synced \d+ suggestions? from Case Hub/).waitFor()
     await noViolations(page, '[data-testid="ca-suggestions"]')
+    // An estimate changed after the sync stays in the hub: the row offered is
+    // the one the ledger holds, and accepting books that.
+    const later = await h.invoke('update_matter', { input: { id: caseId, case_profile: { ...m.case_profile, fee_estimate_eur: 1800 } } })
+    if (!later.ok) throw new Error(later.error)
+    await h.goto('/')
+    await h.goto(`/matters/${caseId}/overview?tool=${TOOL}`)
+    // A fresh page, so the row is drawn only from the answers read now.
+    await page.reload()
+    await row.waitFor()
+    const offered = await row.innerText()
+    if (!offered.includes('+€1,500.00') || offered.includes('1,800')) throw new Error(`the row offered reads ${offered}`)
     await row.getByRole('checkbox').check()
     await accept.click()
     await h.toast('Suggestions accepted').waitFor()
@@ -605,6 +618,41 @@ await h.main(async () => {
     const versions = (await h.invoke('ca_list_versions', { matterId })).value ?? []
     if (!versions.some((v) => v.label === 'After reconciliation')) throw new Error('no stored snapshot')
     await noViolations(page, '[data-testid="ca-workspace"]')
+    return true
+  })
+
+  // A list still being read is no empty list; and a snapshot is one row
+  // however quickly its button is pressed twice.
+  await h.check('saved versions still being read are not shown as none, and a double click saves one snapshot', async () => {
+    let release
+    const answered = new Promise((r) => { release = r })
+    const held = []
+    const hold = (r) => { const sent = answered.then(() => r.continue()); held.push(sent); return sent }
+    await page.route('**/invoke/ca_list_versions', hold)
+    const history = workspace.getByTestId('ca-history')
+    try {
+      await h.goto(`/matters/${matterId}/history?tool=${TOOL}`)
+      // A fresh page, so the list is not answered from what is already held.
+      await page.reload()
+      await history.getByText(/Exported · /).first().waitFor()
+      if (await history.getByText('No saved versions yet.').count()) throw new Error('"No saved versions yet." while the versions are read')
+    } finally {
+      release()
+      await Promise.all(held)
+      await page.unroute('**/invoke/ca_list_versions', hold)
+    }
+    await history.getByText(/After reconciliation · /).waitFor()
+    await history.getByLabel('Version label (optional)').fill('Before completion')
+    await h.dismissToasts()
+    await history.getByRole('button', { name: 'Save snapshot' }).dblclick()
+    await h.toast('Version saved').waitFor()
+    await history.getByRole('button', { name: 'Save snapshot' }).waitFor()
+    const labelled = async () => ((await h.invoke('ca_list_versions', { matterId })).value ?? []).filter((v) => v.label === 'Before completion').length
+    await waitFor(async () => (await labelled()) > 0, 'the snapshot to be stored')
+    if (!(await history.getByRole('button', { name: 'Save snapshot' }).isEnabled())) throw new Error('the button stays disabled')
+    const stored = await labelled()
+    if (stored !== 1) throw new Error(`a double click stored ${stored} snapshots`)
+    if ((await history.getByText(/Before completion · /).count()) !== 1) throw new Error('the list does not show the one snapshot')
     return true
   })
 

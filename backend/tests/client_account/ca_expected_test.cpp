@@ -267,6 +267,31 @@ TEST_F(CaExpected, SyncAndAcceptAreOneTransactionEach) {
     EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
 }
 
+// With no live bank account nothing can be booked: the account is looked up
+// before anything else, so even a matter with nothing to suggest cannot be
+// synced, opened or given sample entries, and nothing is stored or stamped.
+TEST_F(CaExpected, WithNoLiveBankAccountNothingIsBookedOrStamped) {
+    const std::string opened = new_matter("Opened before");
+    ok("ca_get_detail", {{"matterId", opened}});
+    const std::string unopened = new_matter("Never opened");
+    exec("UPDATE ca_bank_accounts SET deleted_at = 'x'");
+    struct Case {
+        const char* command;
+        std::string matter;
+    } cases[] = {
+        {"ca_sync_matter", opened},   {"ca_sync_matter", unopened},      {"ca_get_detail", opened},
+        {"ca_get_detail", unopened},  {"ca_load_sample_data", opened},
+    };
+    for (const auto& c : cases) {
+        const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + c.matter + "'");
+        EXPECT_EQ(fail(c.command, {{"matterId", c.matter}}), "Not found: Bank account not found") << c.command;
+        EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + c.matter + "'"), stamp) << c.command;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_matter_meta WHERE last_synced_at IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_matter_meta WHERE matter_id = '" + unopened + "'"), 0);
+}
+
 TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     hub(matter_id_, 1500.00, "2026-01-15");
     json d = detail();

@@ -2,6 +2,7 @@
 // VAT split, balances, flags and light, the sample, the writes refused
 // before anything is stored, bank accounts and the settings' disclaimer.
 #include "client_account/ca_fixture.hpp"
+#include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/records/ledger.hpp"
 #include "modules/client_account/db/store.hpp"
@@ -97,9 +98,29 @@ TEST_F(CaLedger, NegativeBalanceSaysWhatItMayBreachAndWhatToDo) {
 }
 
 TEST_F(CaLedger, SampleOnAnEmptyLedger) {
+    const std::string day_before = tb::db::now_rfc3339().substr(0, 10);
     json d = ok("ca_load_sample_data", {{"matterId", matter_id_}});
+    const std::string day_after = tb::db::now_rfc3339().substr(0, 10);
     ASSERT_EQ(d["transactions"].size(), 3u);
     for (const auto& t : d["transactions"]) EXPECT_EQ(t["status"], "cleared");
+    // Three entries in this order, of today, client money in the default account.
+    const std::vector<std::tuple<std::string, std::string, std::string, std::int64_t>> rows = {
+        {"Client funds received", "receipt", "credit", 250000},
+        {"Stamp duty disbursement", "disbursement", "debit", 150000},
+        {"Professional fee draw", "fee_draw", "debit", 50000},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const json& t = d["transactions"][i];
+        const auto& [description, type, direction, cents] = rows[i];
+        EXPECT_EQ(t["description"], description) << i;
+        EXPECT_EQ(t["transaction_type"], type) << i;
+        EXPECT_EQ(t["direction"], direction) << i;
+        EXPECT_EQ(t["amount_cents"], cents) << i;
+        EXPECT_EQ(t["category"], "client_money") << i;
+        EXPECT_EQ(t["source_type"], "manual") << i;
+        EXPECT_EQ(t["bank_account_id"], account_id_) << i;
+        EXPECT_TRUE(t["transaction_date"] == day_before || t["transaction_date"] == day_after) << t["transaction_date"];
+    }
     EXPECT_EQ(d["balance_cents"], 50000);
     EXPECT_EQ(d["traffic_light"], "green");
     json draw;
@@ -567,6 +588,21 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0]["label"], "");
     EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["balance_cents"], 1005);
+    // A label used again is another snapshot, listed first.
+    json again = ok("ca_save_version", {{"matterId", matter_id_}, {"label", "Before completion"}});
+    versions = ok("ca_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(versions.size(), 3u);
+    EXPECT_EQ(versions[0], again);
+    EXPECT_EQ(versions[2]["label"], "Before completion");
+    EXPECT_NE(versions[2]["id"], again["id"]);
+    // Entries sent back changed with the document stay as the ledger holds them.
+    json held = detail();
+    json changed = held;
+    for (auto& t : changed["transactions"]) {
+        t["amount_cents"] = 1;
+        t["description"] = "Changed on the page";
+    }
+    EXPECT_EQ(ok("ca_save_detail", {{"detail", changed}})["transactions"], held["transactions"]);
     EXPECT_EQ(fail("ca_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
     EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
     // The tool's own export folder is for its exports, not the default it answers.

@@ -167,7 +167,9 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
 // An entry is offered while the ledger holds it as a suggestion: one
 // accepted already, or removed by the user, is in the books or stays out,
 // and accepting it again would change nothing.
-export function SuggestionsCard({ matterId, transactions }: { matterId: string; transactions: Pick<Transaction, 'source_key' | 'source_type'>[] }) {
+type HeldSuggestion = Pick<Transaction, 'source_key' | 'source_type' | 'description' | 'amount_cents' | 'direction' | 'transaction_date'>
+
+export function SuggestionsCard({ matterId, transactions }: { matterId: string; transactions: HeldSuggestion[] }) {
   const queryClient = useQueryClient()
   const key = ['client-account-suggestions', matterId]
   // The other tools' figures change on their own screens: read them afresh each time.
@@ -176,8 +178,10 @@ export function SuggestionsCard({ matterId, transactions }: { matterId: string; 
   useReadFailureToast(suggestions, 'Failed to load suggestions', 'reason')
   const [chosen, setChosen] = useState<string[]>([])
   const [busy, setBusy] = useState<'accept' | 'sync' | null>(null)
-  const pending = new Set(transactions.filter((t) => t.source_type === 'suggested' && t.source_key).map((t) => t.source_key))
-  const list = (suggestions.data ?? []).filter((s) => pending.has(s.source_key))
+  // Accepting books the row the ledger holds, which a later change in the
+  // other tool never reaches: its figures are the ones shown.
+  const held = new Map(transactions.filter((t) => t.source_type === 'suggested' && t.source_key).map((t) => [t.source_key as string, t]))
+  const list = (suggestions.data ?? []).flatMap((s) => { const t = held.get(s.source_key); return t ? [{ ...s, title: t.description, amount_cents: t.amount_cents, direction: t.direction, transaction_date: t.transaction_date }] : [] })
   const reload = () => Promise.all([
     queryClient.invalidateQueries({ queryKey: detailKey(matterId) }),
     queryClient.invalidateQueries({ queryKey: key }),
@@ -561,9 +565,11 @@ export function HistoryTab({ matterId }: { matterId: string }) {
             <Field id="ca-ver-label" label="Version label (optional)"><Input id="ca-ver-label" value={label} onChange={(e) => setLabel(e.target.value)} /></Field>
             <Button onClick={() => void snapshot()} disabled={saving}>{saving ? 'Saving…' : 'Save snapshot'}</Button>
           </div>
+          {/* Versions not answered yet are not "none saved" either. */}
           {versions.error ? <p role="alert" className="text-sm text-red-800">{errorText(versions.error, 'Failed to load versions')}</p>
-            : (versions.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
-            <ul className="divide-y text-sm">{(versions.data ?? []).map((v) => <li key={v.id} className="py-1">{v.label || 'Snapshot'} · {when(v.created_at)}</li>)}</ul>
+            : versions.data === undefined ? null
+            : versions.data.length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
+            <ul className="divide-y text-sm">{versions.data.map((v) => <li key={v.id} className="py-1">{v.label || 'Snapshot'} · {when(v.created_at)}</li>)}</ul>
           )}
         </CardContent>
       </Card>

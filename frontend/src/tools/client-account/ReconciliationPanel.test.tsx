@@ -19,7 +19,8 @@ import { HistoryTab, SuggestionsCard } from './CaWorkspace'
 import ClientAccountHub, { FirmLedger } from './ClientAccountHub'
 
 const { screen } = screenEachTest()
-const ledgerRow = (source_key: string, source_type: 'suggested' | 'manual') => ({ id: `t-${source_key}`, source_key, source_type, status: 'pending' })
+const ledgerRow = (source_key: string, source_type: 'suggested' | 'manual', held: Partial<{ description: string; amount_cents: number; direction: 'credit' | 'debit'; transaction_date: string }> = {}) =>
+  ({ id: `t-${source_key}`, source_key, source_type, status: 'pending', description: 'Deposit paid', amount_cents: 100, direction: 'credit' as const, transaction_date: '2026-03-05', ...held })
 const row = { id: 'r1', bank_account_id: 'a1', period_start: '2026-02-01', period_end: '2026-02-28', statement_balance_cents: 0, ledger_balance_cents: 0, difference_cents: 0, status: 'completed', outstanding_items_json: '[]', completed_at: null, completed_by_profile_id: null, notes: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
 
 describe('ReconciliationPanel history', () => {
@@ -59,7 +60,7 @@ describe('the expected entries card', () => {
     const entry = (source_key: string, title: string) => ({ source_key, source_tool: 'closing-statement', title, description: 'From closing statement', amount_cents: 100, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: null, reason: 'Closing statement' })
     api.caApi.suggestForMatter.mockImplementation(async () => [entry('cs:deposit', 'Deposit paid'), entry('hub:fee_estimate', 'Professional fee estimate'), entry('cs:balance_due', 'Completion balance due')])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    const transactions = [ledgerRow('cs:deposit', 'suggested'), ledgerRow('hub:fee_estimate', 'manual')]
+    const transactions = [ledgerRow('cs:deposit', 'suggested'), ledgerRow('hub:fee_estimate', 'manual', { description: 'Professional fee estimate' })]
     await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(SuggestionsCard, { matterId: 'm1', transactions }))))
     await vi.waitFor(() => expect(document.body.textContent).toContain('Deposit paid'))
     expect(document.body.textContent).not.toContain('Professional fee estimate')
@@ -67,6 +68,24 @@ describe('the expected entries card', () => {
     api.caApi.suggestForMatter.mockImplementation(async () => [entry('hub:fee_estimate', 'Professional fee estimate')])
     await act(async () => client.invalidateQueries())
     await vi.waitFor(() => expect(document.body.textContent).toContain('No pending suggestions.'))
+  })
+})
+
+describe('a suggestion whose source has changed since it was stored', () => {
+  // The ledger keeps the row stored under the key; a later figure in the
+  // other tool never reaches it, so accepting books what the ledger holds.
+  it('shows the figures the ledger holds, which accepting books', async () => {
+    api.caApi.suggestForMatter.mockImplementation(async () => [{ source_key: 'cs:deposit', source_tool: 'closing-statement', title: 'Deposit now paid', description: 'Deposit from closing statement', amount_cents: 3000000, transaction_type: 'receipt', category: 'client_money', direction: 'credit', transaction_date: '2026-04-01', reason: 'Closing statement deposit' }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const transactions = [ledgerRow('cs:deposit', 'suggested', { description: 'Deposit paid', amount_cents: 2500000, transaction_date: '2026-03-05' })]
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(SuggestionsCard, { matterId: 'm1', transactions }))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Deposit from closing statement'))
+    const shown = document.querySelector('[data-testid="ca-suggestion"]')?.textContent ?? ''
+    expect(shown).toContain('Deposit paid')
+    expect(shown).toContain('+€25,000.00')
+    expect(shown).toContain('05 Mar 2026')
+    expect(shown).not.toContain('30,000')
+    expect(shown).not.toContain('Deposit now paid')
   })
 })
 

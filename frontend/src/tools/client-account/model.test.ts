@@ -67,8 +67,9 @@ describe('client account screen rules', () => {
     expect(['', '1.5', '500', '-2'].map(wholeFromText)).toEqual([0, 0, 500, -2])
   })
   it('reports a sync by the tools it read, or "tools" when none', () => {
-    expect(syncedText(0, [])).toBe('Synced 0 suggestion(s) from tools')
-    expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestion(s) from Closing Statement, Stamp Duty Calculator')
+    expect(syncedText(0, [])).toBe('Synced 0 suggestions from tools')
+    expect(syncedText(1, ['case_hub'])).toBe('Synced 1 suggestion from Case Hub')
+    expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestions from Closing Statement, Stamp Duty Calculator')
   })
   it.each([
     ['case_hub', 'Case Hub'],

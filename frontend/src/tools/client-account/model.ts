@@ -8,6 +8,7 @@ import type {
 } from './api'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
+import { plural } from '../../lib/plural'
 import { toolLabel } from '../../lib/tools'
 
 export const TOOL_ID = 'client-account'
@@ -244,7 +245,7 @@ export function sourceToolLabel(tool: string): string {
 
 /** What a sync reports: how many were added and from which tools ("tools" when none). */
 export function syncedText(suggested: number, sources: string[]): string {
-  return `Synced ${suggested} suggestion(s) from ${sources.length ? sources.map(sourceToolLabel).join(', ') : 'tools'}`
+  return `Synced ${plural(suggested, 'suggestion')} from ${sources.length ? sources.map(sourceToolLabel).join(', ') : 'tools'}`
 }
 
 /** The matter's rows oldest first (by date, then their order), each with the balance after it; void and unaccepted rows move nothing. */
