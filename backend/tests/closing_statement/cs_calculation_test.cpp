@@ -297,6 +297,37 @@ TEST(CsMortgage, InterestRunsFromTheFigureDateToCompletion) {
     EXPECT_EQ(mortgage_redemption_interest(m, "2025-03-15")->accrued_interest, 0.0);
     EXPECT_FALSE(mortgage_redemption_interest(m, std::nullopt));
     EXPECT_FALSE(mortgage_redemption_interest(m, "15/03/2025"));
+
+    // A figure's date that does not read is no date: interest runs from
+    // completion, so none. Half a cent goes up, away from zero, never to
+    // the even cent.
+    struct Case {
+        const char* dated;
+        double rate;
+        InterestRateType type;
+        double figure;
+        MortgageCalculation want;
+    };
+    const Case cases[] = {
+        {"01/03/2025", 12.5, InterestRateType::euro_per_day, 100000, {0, 0.0, 100000.0}},
+        {"2025-3-1", 12.5, InterestRateType::euro_per_day, 100000, {0, 0.0, 100000.0}},
+        {"2025-03-14", 0.125, InterestRateType::euro_per_day, 1000, {1, 0.13, 1000.13}},
+        {"2025-03-10", 0.125, InterestRateType::euro_per_day, 1000, {5, 0.63, 1000.63}},
+        {"2025-03-15", 0.0, InterestRateType::euro_per_day, 1000.125, {0, 0.0, 1000.13}},
+        // 0.0625 % a year on 73,000 is 12.5 cent a day.
+        {"2025-03-14", 0.0625, InterestRateType::percent_annual, 73000, {1, 0.13, 73000.13}},
+    };
+    for (const auto& c : cases) {
+        m.redemption_date = c.dated;
+        m.daily_interest_rate = c.rate;
+        m.interest_rate_type = c.type;
+        m.redemption_figure = c.figure;
+        const auto got = mortgage_redemption_interest(m, "2025-03-15");
+        ASSERT_TRUE(got) << c.dated;
+        EXPECT_EQ(got->days_to_completion, c.want.days_to_completion) << c.dated;
+        EXPECT_DOUBLE_EQ(got->accrued_interest, c.want.accrued_interest) << c.dated << " " << c.rate;
+        EXPECT_DOUBLE_EQ(got->total_redemption, c.want.total_redemption) << c.dated << " " << c.rate;
+    }
 }
 
 CsDetail worked_document() {

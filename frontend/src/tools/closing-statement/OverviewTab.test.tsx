@@ -1,5 +1,7 @@
-import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
@@ -16,11 +18,34 @@ const { screen } = screenEachTest()
 describe('the closing statement Overview tab', () => {
   // The import card claims no linked data only when the other tools have
   // answered none: not while they are read, nor when the read failed.
+  const props = { matterId: 'm1', detail: newDocument('m1'), edit: () => {}, flush: async () => {}, warnings: null, evaluation: null, matter: null, replaceDocument: async () => {} }
+  const none = { client_name: null, reference: null, property_address: null, purchase_price: null, deposit_paid: null, purchaser: null, vendor: null,
+    vendor_solicitor: null, lender: null, completion_date: null, stamp_duty_amount: null, stamp_duty_execution_date: null }
+
   it('shows each answer for the linked case data as it is', async () => {
     const reason = 'Database error: disk I/O error'
-    const props = { matterId: 'm1', detail: newDocument('m1'), edit: () => {}, flush: async () => {}, warnings: null, evaluation: null, matter: null, replaceDocument: async () => {} }
     await expectListShowsEachAnswer({ root: screen.root, read: api.getMatterContext, screen: createElement(OverviewTab, props as CsTabProps),
       rows: [{ source_tool: 'contract-for-sale', property_address: '12 Oak Avenue, Rathgar' }], row: 'Property: 12 Oak Avenue, Rathgar',
       empty: 'No linked case data available.', toastError: toast.error, said: [reason], reason, reading: 'Import from linked tools' })
+  })
+
+  // Each card lists only what its source holds, figures only above zero and
+  // the completion date as a solicitor writes it; the bare matter record
+  // ("core") is no card.
+  it('shows each offer as its own card with the facts it holds', async () => {
+    api.getMatterContext.mockResolvedValue([
+      { ...none, source_tool: 'core', client_name: 'Ann Client', reference: 'KB-2026-014' },
+      { ...none, source_tool: 'case-hub', reference: 'KB-2026-014', property_address: '9 Elm Park, Dublin 4', purchase_price: 0,
+        vendor: 'Vera Vendor', purchaser: 'Aoife Brennan', completion_date: '2026-07-01', lender: 'Harbour Bank', stamp_duty_amount: 0 },
+      { ...none, source_tool: 'stamp-duty', purchase_price: 485000, stamp_duty_amount: 4850, stamp_duty_execution_date: '2026-07-01' },
+    ])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(OverviewTab, props as CsTabProps)))))
+    const cards = () => [...document.querySelectorAll('[data-testid="cs-context-source"]')].map((card) => [...card.querySelectorAll('p')].map((line) => line.textContent))
+    await vi.waitFor(() => expect(cards()).toHaveLength(2))
+    expect(cards()).toEqual([
+      ['Import from Case Hub', 'Property: 9 Elm Park, Dublin 4', 'Reference: KB-2026-014', 'Vendor: Vera Vendor', 'Purchaser: Aoife Brennan', 'Completion: 01/07/2026', 'Lender: Harbour Bank'],
+      ['Import from Stamp Duty Calculator', 'Purchase price: €485,000.00', 'Stamp duty: €4,850.00'],
+    ])
   })
 })
