@@ -561,9 +561,11 @@ export function HistoryTab({ matterId }: { matterId: string }) {
             <Field id="ca-ver-label" label="Version label (optional)"><Input id="ca-ver-label" value={label} onChange={(e) => setLabel(e.target.value)} /></Field>
             <Button onClick={() => void snapshot()} disabled={saving}>{saving ? 'Saving…' : 'Save snapshot'}</Button>
           </div>
+          {/* Versions not read yet are no empty history either. */}
           {versions.error ? <p role="alert" className="text-sm text-red-800">{errorText(versions.error, 'Failed to load versions')}</p>
-            : (versions.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
-            <ul className="divide-y text-sm">{(versions.data ?? []).map((v) => <li key={v.id} className="py-1">{v.label || 'Snapshot'} · {when(v.created_at)}</li>)}</ul>
+            : versions.data === undefined ? null
+            : versions.data.length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
+            <ul className="divide-y text-sm">{versions.data.map((v) => <li key={v.id} className="py-1">{v.label || 'Snapshot'} · {when(v.created_at)}</li>)}</ul>
           )}
         </CardContent>
       </Card>

@@ -42,6 +42,18 @@ describe('the client account History tab', () => {
   })
 })
 
+describe('the client account version history', () => {
+  // Saved versions not yet read are no empty history; a failed read gives
+  // the reason.
+  it('shows each answer of the saved versions as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    api.caApi.listAuditLog.mockImplementation(async () => [])
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listVersions, screen: createElement(HistoryTab, { matterId: 'm1' }),
+      rows: [{ id: 'v1', matter_id: 'm1', label: 'Before exchange', created_at: '2026-03-05T10:00:00Z' }], row: 'Before exchange',
+      empty: 'No saved versions yet.', toastError: toast.error, said: [reason], reason, reading: 'Version history' })
+  })
+})
+
 describe('the expected entries card', () => {
   // A failed read gives the back end's reason as the toast, and neither it
   // nor a read not yet answered claims there are no suggestions.
