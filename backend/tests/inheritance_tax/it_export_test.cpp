@@ -237,6 +237,63 @@ TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
     EXPECT_EQ(row_version(id), 2);
 }
 
+// Every export key the tool takes, through the command: the file it writes,
+// the title that file carries, and the key logged and filed exactly as sent.
+TEST_F(ItExport, EachKeyWritesItsOwnFileUnderItsTitle) {
+    const std::string id = estate_matter("Keys");
+    struct Key {
+        const char* key;
+        const char* file;
+        const char* title;  // the PDF's title, the Word file's second paragraph, or the workbook's sheet
+    } keys[] = {
+        {"it15_style", "CAT_Return_Schedule.pdf", "CAT Return Schedule (IT15 style)"},
+        {"cat_summary", "CAT_Summary.pdf", "CAT Summary"},
+        {"affidavit_ca1", "Revenue_Affidavit_CA1.pdf", "Revenue Affidavit CA1"},
+        {"affidavit_ca4", "Revenue_Affidavit_CA4.pdf", "Revenue Affidavit CA4"},
+        {"valuation_report", "Valuation_Summary.pdf", "Valuation Summary"},
+        {"grant_support", "Grant_Application_Support.pdf", "Grant Application Support"},
+        {"executor_letter", "Executor_Letter_Beneficiaries.pdf", "Executor Letter to Beneficiaries"},
+        {"it15_style_pdf", "CAT_Return_Schedule.pdf", "CAT Return Schedule (IT15 style)"},
+        {"cat_summary_pdf", "CAT_Summary.pdf", "CAT Summary"},
+        {"affidavit_ca1_pdf", "Revenue_Affidavit_CA1.pdf", "Revenue Affidavit CA1"},
+        {"affidavit_ca4_pdf", "Revenue_Affidavit_CA4.pdf", "Revenue Affidavit CA4"},
+        {"valuation_report_pdf", "Valuation_Summary.pdf", "Valuation Summary"},
+        {"grant_support_pdf", "Grant_Application_Support.pdf", "Grant Application Support"},
+        {"executor_letter_pdf", "Executor_Letter_Beneficiaries.pdf", "Executor Letter to Beneficiaries"},
+        {"it15_style_docx", "CAT_Return_Schedule.docx", "CAT Return Schedule (IT15 style)"},
+        {"cat_summary_docx", "CAT_Summary.docx", "CAT Summary"},
+        {"breakdown_xlsx", "CAT_Breakdown.xlsx", "CAT Breakdown"},
+        {"calculations_xlsx", "CAT_Breakdown.xlsx", "CAT Breakdown"},
+        {"it38_mapping_xlsx", "IT38_CAT_Return_Mapping.xlsx", "IT38 Mapping"},
+    };
+    for (const auto& k : keys) {
+        json r = ok("it_export_document", {{"matterId", id}, {"exportType", k.key}});
+        EXPECT_EQ(r["files"], json::array({k.file})) << k.key;
+        const fs::path path = r["path"].get<std::string>();
+        EXPECT_EQ(path.filename(), k.file) << k.key;
+        const std::string bytes = read_file(path);
+        const std::string ext = path.extension().string();
+        std::string title;
+        if (ext == ".pdf") {
+            title = pdf_title(bytes);
+        } else if (ext == ".docx") {
+            const auto paragraphs = docx_paragraphs(bytes);
+            if (paragraphs.size() > 1) title = paragraphs[1];
+        } else {
+            sheet_cells(bytes, &title);
+        }
+        EXPECT_EQ(title, k.title) << k.key;
+        const json manifest = json::parse(text("SELECT manifest_json FROM it_exports WHERE file_path = '" +
+                                               r["path"].get<std::string>() + "' ORDER BY rowid DESC LIMIT 1"));
+        EXPECT_EQ(manifest["export_type"], k.key);
+        EXPECT_EQ(manifest["filename"], k.file) << k.key;
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM it_exports WHERE export_type = '") + k.key + "'"), 1) << k.key;
+    }
+    // Keys sharing a file name share the one file: eleven files for nineteen keys.
+    const fs::path folder = fs::path(text("SELECT file_path FROM it_exports LIMIT 1")).parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 11);
+}
+
 TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     const std::string id = estate_matter("Mapping");
     json m = ok("it_get_cat_return_mapping", {{"matterId", id}});
@@ -388,6 +445,30 @@ TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
     EXPECT_NE(html.find("\n        <h2>CAT & Probate Preview</h2>\n"), std::string::npos) << html;
     EXPECT_NE(html.find("<strong>Matter:</strong> Preview (R-7)"), std::string::npos);
     EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);
+}
+
+// The preview prints the calculation the document holds, as it stands, and
+// works one out only when none is stored; either way nothing is saved.
+TEST_F(ItExport, ThePreviewPrintsTheStoredCalculationOrWorksOneOutAndSavesNothing) {
+    const std::string id = estate_matter("Preview");
+    ASSERT_TRUE(stored(id).contains("calculation"));
+    const std::string set_name = "UPDATE it_matter_data SET data_json = json_set(data_json, "
+                                 "'$.calculation.beneficiary_results[0].beneficiary_name', 'As stored') WHERE matter_id = ?1";
+    exec(set_name, id);
+    const std::int64_t version = row_version(id);
+    json p = ok("it_get_preview_html", {{"matterId", id}});
+    EXPECT_NE(p["html"].get<std::string>().find("<tr><td>As stored</td>"), std::string::npos) << p["html"];
+    EXPECT_EQ(p["calculation"]["beneficiary_results"][0]["beneficiary_name"], "As stored");
+
+    exec("UPDATE it_matter_data SET data_json = json_remove(data_json, '$.calculation') WHERE matter_id = ?1", id);
+    p = ok("it_get_preview_html", {{"matterId", id}});
+    const std::string html = p["html"];
+    EXPECT_EQ(html.find("As stored"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>Dara Walsh</td><td>€250617.25</td>"), std::string::npos) << html;
+    EXPECT_EQ(p["calculation"]["beneficiary_results"].size(), 2u);
+    EXPECT_EQ(row_version(id), version);
+    const json kept = stored(id);
+    EXPECT_TRUE(!kept.contains("calculation") || kept["calculation"].is_null()) << kept.dump();
 }
 
 // An estate with nobody to inherit yet still makes its package: each

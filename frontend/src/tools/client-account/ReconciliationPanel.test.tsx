@@ -4,10 +4,10 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async () => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })) } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn() } }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [] }) }))
 vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -40,6 +40,18 @@ describe('the client account History tab', () => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listAuditLog, screen: createElement(HistoryTab, { matterId: 'm1' }),
       rows: [{ id: 'a1', matter_id: 'm1', action: 'create', details_json: null, created_at: '2026-03-05T10:00:00Z' }], row: 'Entry recorded',
       empty: 'No audit entries yet.', toastError: toast.error, said: [reason], reason, reading: 'Audit trail' })
+  })
+})
+
+describe('the client account version history', () => {
+  // Saved versions not yet read are no empty history; a failed read gives
+  // the reason.
+  it('shows each answer of the saved versions as it is', async () => {
+    const reason = 'Database error: disk I/O error'
+    api.caApi.listAuditLog.mockImplementation(async () => [])
+    await expectListShowsEachAnswer({ root: screen.root, read: api.caApi.listVersions, screen: createElement(HistoryTab, { matterId: 'm1' }),
+      rows: [{ id: 'v1', matter_id: 'm1', label: 'Before exchange', created_at: '2026-03-05T10:00:00Z' }], row: 'Before exchange',
+      empty: 'No saved versions yet.', toastError: toast.error, said: [reason], reason, reading: 'Version history' })
   })
 })
 
@@ -139,5 +151,56 @@ describe('the accounts page\'s figures', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
     expect(document.body.textContent).not.toContain('Total client funds')
+  })
+})
+
+describe('a bank account removed after it was chosen', () => {
+  // The panel then shows the first account, and that is the one its action
+  // sends, never the removed one.
+  const account = (id: string, name: string) => ({ id, name, account_type: 'client', is_active: true, is_default_client_account: false, currency: 'EUR', opening_balance_cents: 0 })
+  const typeDate = async (id: string, text: string) => {
+    const field = document.getElementById(id) as HTMLInputElement
+    await enterValue(field, text)
+    await act(async () => field.blur())
+  }
+  it.each([
+    {
+      panel: 'reconciliation', card: ReconciliationPanel, select: 'ca-rec-account', sent: api.caApi.startReconciliation,
+      act: async () => {
+        await typeDate('ca-rec-start', '01/02/2026')
+        await typeDate('ca-rec-end', '28/02/2026')
+        await act(async () => buttonNamed('Start reconciliation').click())
+      },
+    },
+    {
+      panel: 'bank import', card: StatementImportPanel, select: 'ca-imp-account', sent: api.caApi.importCsv,
+      act: async () => {
+        const input = document.getElementById('ca-imp-file') as HTMLInputElement
+        Object.defineProperty(input, 'files', { value: [new File(['Date,Description,Amount\n2026-02-05,Deposit,250.00\n'], 'feb.csv', { type: 'text/csv' })], configurable: true })
+        await act(async () => { input.dispatchEvent(new Event('change', { bubbles: true })) })
+        await vi.waitFor(() => expect(document.body.textContent).toContain('1 row detected'))
+        await act(async () => buttonNamed('Import statement lines').click())
+      },
+    },
+  ])('the $panel sends the account shown', async ({ card, select, sent, act: run }) => {
+    vi.clearAllMocks()
+    api.caApi.listReconciliations.mockImplementation(async () => [])
+    api.caApi.startReconciliation.mockImplementation(async () => ({ ...row, id: 'r2' }))
+    api.caApi.previewCsvImport.mockImplementation(async () => ({ headers: ['Date', 'Description', 'Amount'], rows: [['2026-02-05', 'Deposit', '250.00']], detected_columns: { date_col: 0, description_col: 1, amount_col: 2, reference_col: null, debit_col: null, credit_col: null } }))
+    api.caApi.importCsv.mockImplementation(async () => ({ id: 'i1', row_count: 1 }))
+    api.caApi.autoReconcileImport.mockImplementation(async () => ({ import_id: 'i1', suggestions: 0, applied: 0 }))
+    api.caApi.listBankAccounts.mockImplementation(async () => [account('a1', 'AIB Client Account'), account('a2', 'BOI Client Account')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(card)))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('BOI Client Account'))
+    await enterValue(document.getElementById(select) as HTMLSelectElement, 'a2')
+    api.caApi.listBankAccounts.mockImplementation(async () => [account('a1', 'AIB Client Account')])
+    await act(async () => client.invalidateQueries())
+    await vi.waitFor(() => expect(document.body.textContent).not.toContain('BOI Client Account'))
+    expect((document.getElementById(select) as HTMLSelectElement).value).toBe('a1')
+    await run()
+    await vi.waitFor(() => expect(sent).toHaveBeenCalledTimes(1))
+    expect(sent.mock.calls[0][0]).toBe('a1')
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
   })
 })

@@ -6,8 +6,8 @@ import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({
   caApi: {
-    listBankAccounts: vi.fn(async () => [{ id: 'a1', name: 'Client Account', account_type: 'client', is_active: true }]),
-    previewCsvImport: vi.fn(async () => ({ headers: ['Date', 'Description', 'Amount'], rows: [['2026-03-05', 'Deposit', '250.00']], detected_columns: { date_col: 0, description_col: 1, amount_col: 2, reference_col: null } })),
+    listBankAccounts: vi.fn(async (): Promise<unknown[]> => [{ id: 'a1', name: 'Client Account', account_type: 'client', is_active: true }]),
+    previewCsvImport: vi.fn(async (): Promise<unknown> => ({ headers: ['Date', 'Description', 'Amount'], rows: [['2026-03-05', 'Deposit', '250.00']], detected_columns: { date_col: 0, description_col: 1, amount_col: 2, reference_col: null } })),
     importCsv: vi.fn(async () => ({ id: 'i1', row_count: 1 })),
     autoReconcileImport: vi.fn(),
   },
@@ -45,5 +45,35 @@ describe('importing a bank statement', () => {
     expect(onImported).toHaveBeenCalledTimes(1)
     expect(buttonNamed('Import statement lines').disabled).toBe(true)
     expect(api.caApi.importCsv).toHaveBeenCalledTimes(1)
+  })
+
+  // A column the statement leaves unnamed is headed by its place; with no
+  // bank account to take the lines the import is refused before anything is
+  // sent.
+  it.each([
+    { what: 'an unnamed column', accounts: [{ id: 'a1', name: 'Client Account', account_type: 'client', is_active: true }], headers: ['Date', '', 'Amount'], shown: 'Col 2', refused: null },
+    { what: 'no bank account', accounts: [], headers: ['Date', 'Description', 'Amount'], shown: 'Description', refused: 'Select an account and upload a file first' },
+  ])('$what', async ({ accounts, headers, shown, refused }) => {
+    vi.clearAllMocks()
+    api.caApi.listBankAccounts.mockImplementation(async () => accounts)
+    api.caApi.previewCsvImport.mockImplementation(async () => ({ headers, rows: [['2026-03-05', 'Deposit', '250.00']], detected_columns: { date_col: 0, description_col: 1, amount_col: 2, reference_col: null } }))
+    api.caApi.importCsv.mockResolvedValue({ id: 'i1', row_count: 1 })
+    api.caApi.autoReconcileImport.mockImplementation(async () => ({ import_id: 'i1', suggestions: 0, applied: 0 }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><StatementImportPanel /></QueryClientProvider>))
+    await vi.waitFor(() => expect(api.caApi.listBankAccounts).toHaveBeenCalled())
+    const input = document.getElementById('ca-imp-file') as HTMLInputElement
+    Object.defineProperty(input, 'files', { value: [new File(['x'], 'march.csv', { type: 'text/csv' })], configurable: true })
+    await act(async () => { input.dispatchEvent(new Event('change', { bubbles: true })) })
+    await vi.waitFor(() => expect(document.body.textContent).toContain('1 row detected'))
+    expect([...document.querySelectorAll('[data-testid="ca-bank-import"] thead th')].map((th) => th.textContent)).toContain(shown)
+    await act(async () => buttonNamed('Import statement lines').click())
+    if (refused) {
+      expect(toast.error).toHaveBeenCalledWith(refused)
+      expect(api.caApi.importCsv).not.toHaveBeenCalled()
+    } else {
+      await vi.waitFor(() => expect(api.caApi.importCsv).toHaveBeenCalledWith('a1', 'x', { date_col: 0, description_col: 1, amount_col: 2, reference_col: null }))
+    }
+    api.caApi.listBankAccounts.mockImplementation(async () => [{ id: 'a1', name: 'Client Account', account_type: 'client', is_active: true }])
   })
 })

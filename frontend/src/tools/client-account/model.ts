@@ -214,6 +214,15 @@ export function defaultAccountId(accounts: BankAccount[], matterDefault: string 
   return accounts.find((a) => a.is_default_client_account)?.id ?? accounts[0]?.id ?? ''
 }
 
+/**
+ * The account a panel works on: the one chosen while it is still among the
+ * firm's accounts, else the first. A choice whose account has since been
+ * removed is no longer shown, so it must not be the one sent.
+ */
+export function chosenAccountId(accounts: BankAccount[], chosen: string): string {
+  return accounts.some((a) => a.id === chosen) ? chosen : accounts[0]?.id ?? ''
+}
+
 export const emptyColumnMap: CsvColumnMap = { date_col: null, description_col: null, amount_col: null, reference_col: null, debit_col: null, credit_col: null }
 
 /** A statement's rows as CSV text (RFC 4180 quoting), for rows read from a PDF. */

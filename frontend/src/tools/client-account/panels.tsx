@@ -16,7 +16,7 @@ import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
 import { plural } from '../../lib/plural'
-import { accountTypeOptions, centsFromText, columnRoles, statementForm, type ColumnRole, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+import { accountTypeOptions, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
 export const reconciliationsKey = ['client-account-reconciliations'] as const
@@ -234,7 +234,7 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
   const [result, setResult] = useState('')
   const [fileName, setFileName] = useState('')
   const fileInput = useRef<HTMLInputElement>(null)
-  const account = accountId || accounts[0]?.id || ''
+  const account = chosenAccountId(accounts, accountId)
 
   async function choose(file: File | undefined) {
     setResult('')
@@ -403,7 +403,7 @@ export function ReconciliationPanel() {
   const [completing, setCompleting] = useState<Reconciliation | null>(null)
   const [closing, setClosing] = useState(false)
   const [matching, setMatching] = useState<string | null>(null)
-  const account = accountId || accounts[0]?.id || ''
+  const account = chosenAccountId(accounts, accountId)
   const nameOf = (id: string) => accounts.find((a) => a.id === id)?.name ?? 'Bank account'
   const refresh = () => Promise.all([
     queryClient.invalidateQueries({ queryKey: reconciliationsKey }),
