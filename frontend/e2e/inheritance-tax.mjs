@@ -323,7 +323,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the overview names the estate type word by word, "Suggest intestacy shares" is offered only for an intestate estate, and says it updated the suggestion', async () => {
+  await h.check('the overview names the estate type word by word, "Suggest intestacy shares" is offered only for an intestate estate, says it updated the suggestion and shows each share with one decimal as stored', async () => {
     const shownType = async () => (await workspace.getByTestId('it-estate-type').innerText()).trim()
     const setType = async (label, value) => {
       await tab('Estate').click()
@@ -347,6 +347,17 @@ await h.main(async () => {
     await workspace.getByTestId('it-probate').getByRole('button', { name: 'Suggest intestacy shares' }).click()
     await toastSaying('Intestacy suggestion updated').waitFor()
     await workspace.getByTestId('it-intestacy').waitFor()
+    // Each share shown as the suggestion stores it, with one decimal and "%".
+    const rows = workspace.getByTestId('it-intestacy-share')
+    await rows.first().waitFor()
+    const shown = []
+    for (let i = 0; i < await rows.count(); i++) {
+      const cells = rows.nth(i).locator('div').first().locator('span')
+      shown.push(`${(await cells.nth(0).innerText()).trim()} ${(await cells.nth(1).innerText()).trim()}`)
+    }
+    const asStored = async () => ((await stored())?.intestacy_suggestion ?? []).map((s) => `${s.beneficiary_label} ${s.share_pct.toFixed(1)}%`)
+    await waitFor(async () => JSON.stringify(await asStored()) === JSON.stringify(shown),
+      `the shares shown, ${JSON.stringify(shown)}, to be those stored`, 15_000)
     await setType('Testate (will)', 'testate')
     return true
   })

@@ -34,6 +34,7 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
         {"mode as a one-key object", [](json& d) { d["meta"]["mode"] = {{"full", nullptr}}; }, ""},
         {"mode with a capital", [](json& d) { d["meta"]["mode"] = "Full"; }, "unknown variant `Full`, expected `quick` or `full`"},
         {"mode as a one-key object holding true", [](json& d) { d["meta"]["mode"] = {{"full", true}}; }, "invalid type: boolean `true`, expected unit"},
+        {"mode as a number", [](json& d) { d["meta"]["mode"] = 1; }, "invalid type: integer `1`, expected string or map"},
         {"mode as an empty object", [](json& d) { d["meta"]["mode"] = json::object(); }, "invalid value: map, expected map with a single key"},
         {"mode as an object of both names", [](json& d) { d["meta"]["mode"] = {{"quick", nullptr}, {"full", nullptr}}; },
          "invalid value: map, expected map with a single key"},

@@ -204,7 +204,7 @@ export function ProbateTab() {
           <CardHeader><CardTitle className="text-base">Intestacy suggestion</CardTitle></CardHeader>
           <CardContent className="space-y-2 text-sm">
             {detail.intestacy_suggestion.map((s, i) => (
-              <div key={i}>
+              <div key={i} data-testid="it-intestacy-share">
                 <div className="flex justify-between"><span>{s.beneficiary_label}</span><span className="font-semibold">{s.share_pct.toFixed(1)}%</span></div>
                 {s.notes && <p className="text-muted-foreground">{s.notes}</p>}
               </div>
