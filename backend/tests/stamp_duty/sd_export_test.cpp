@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <pugixml.hpp>
 
@@ -13,6 +14,7 @@
 #include "modules/stamp_duty/docgen/document_context.hpp"
 #include "modules/stamp_duty/docgen/docx.hpp"
 #include "modules/stamp_duty/docgen/pdfs.hpp"
+#include "modules/stamp_duty/docgen/workbook.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -64,6 +66,26 @@ std::vector<std::string> docx_paragraphs(const std::string& docx, std::vector<bo
     auto sect = doc.child("w:document").child("w:body").child("w:sectPr");
     EXPECT_STREQ(sect.child("w:pgSz").attribute("w:w").value(), "11906");
     EXPECT_STREQ(sect.child("w:pgMar").attribute("w:left").value(), "1440");
+    return out;
+}
+
+// A workbook sheet's cell texts by reference, shared strings resolved.
+std::map<std::string, std::string> sheet_cells(const std::vector<ZipEntry>& book, const std::string& sheet) {
+    std::vector<std::string> strings;
+    pugi::xml_document ss;
+    const std::string ss_xml = entry(book, "xl/sharedStrings.xml");
+    EXPECT_TRUE(ss.load_buffer(ss_xml.data(), ss_xml.size()));
+    for (auto si : ss.child("sst").children("si")) strings.push_back(si.child("t").text().get());
+    std::map<std::string, std::string> out;
+    pugi::xml_document x;
+    const std::string xml = entry(book, sheet);
+    x.load_buffer(xml.data(), xml.size());
+    for (auto row : x.child("worksheet").child("sheetData").children("row"))
+        for (auto c : row.children("c")) {
+            std::string v = c.child("v").text().get();
+            if (std::string(c.attribute("t").value()) == "s") v = strings.at(std::stoul(v));
+            out[c.attribute("r").value()] = v;
+        }
     return out;
 }
 
@@ -276,6 +298,78 @@ TEST(StampDutyPdf, EachReportPrintsTheLinesItsFileHoldsAndLeavesOutTheRest) {
             for (const auto& gone : c.absent)
                 EXPECT_EQ(text.find(gone), std::string::npos) << "\"" << gone << "\" printed in: " << text;
         }
+    }
+}
+
+// The three Word files paragraph by paragraph: a line that rests on something
+// the file may lack (a reference, bands, a property, an IBAN, a deadline) is
+// there when it is and left out when not; the payment reference line always is.
+TEST(StampDutyWord, EachFileHoldsItsParagraphsInOrderAndLeavesOutWhatTheFileLacks) {
+    using namespace tb::stamp_duty;
+    const std::string eur = "\xE2\x82\xAC", dash = " \xE2\x80\x94 ";
+    struct Case {
+        const char* what;
+        std::optional<std::string> reference;
+        std::vector<DutyBand> bands;
+        bool property, bank, deadline;
+        std::vector<std::string> report, letter_tail, pay;
+    };
+    const DutyBand first{"Up to " + eur + "1,000,000", 0, 1e6, 1, 1e6, 10000};
+    const DutyBand second{eur + "1,000,001 \xE2\x80\x93 " + eur + "1,500,000", 1e6, 1.5e6, 2, 2e5, 4000};
+    const DutyBand third{"Over " + eur + "1,500,000", 1.5e6, std::nullopt, 6, 5e5, 30000};
+    const std::string firm = "Kilbride & Co";
+    const Case cases[] = {
+        {"three bands, a reference, a property, bank details and a deadline", "KP-1", {first, second, third}, true, true,
+         true,
+         {firm, "STAMP DUTY COMPUTATION REPORT", "Reference: KP-1", "Total duty: " + eur + "44000.00",
+          "Taxable base: " + eur + "1700000.00", first.label + dash + "1.0% on " + eur + "1000000.00 = " + eur + "10000.00",
+          second.label + dash + "2.0% on " + eur + "200000.00 = " + eur + "4000.00",
+          third.label + dash + "6.0% on " + eur + "500000.00 = " + eur + "30000.00", "Property: 12 Oak Avenue"},
+         {firm, "Ref: KP-1"},
+         {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: " + eur + "44000.00", "IBAN: IE29AIBK93115212345678",
+          "Reference: KP-1" + dash + "Stamp Duty", "Deadline: 2026-08-14"}},
+        // No stored bank details: no IBAN, the default template under the reference.
+        {"no bands, no property and no bank details", "KP-1", {}, false, false, false,
+         {firm, "STAMP DUTY COMPUTATION REPORT", "Reference: KP-1", "Total duty: " + eur + "0.00",
+          "Taxable base: " + eur + "0.00"},
+         {firm, "Ref: KP-1"},
+         {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: " + eur + "0.00", "Reference: KP-1" + dash + "Stamp Duty"}},
+        {"no reference", std::nullopt, {second}, true, true, false,
+         {firm, "STAMP DUTY COMPUTATION REPORT", "Total duty: " + eur + "4000.00", "Taxable base: " + eur + "200000.00",
+          second.label + dash + "2.0% on " + eur + "200000.00 = " + eur + "4000.00", "Property: 12 Oak Avenue"},
+         {"Yours faithfully,", firm},
+         {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: " + eur + "4000.00", "IBAN: IE29AIBK93115212345678",
+          "Reference: " + dash + "Stamp Duty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StampDutyDetail d;
+        if (c.property) d.properties = {{"a", "12 Oak Avenue", {}, {}, {}}};
+        CalculationResult r;
+        r.bands = c.bands;
+        for (const auto& b : c.bands) {
+            r.taxable_base += b.taxable_amount;
+            r.total_duty += b.duty_amount;
+        }
+        if (c.deadline) r.filing_deadline = r.payment_deadline = "2026-08-14";
+        const StampDutySettings bank = default_sd_settings();
+        StampDutyDocumentContext ctx;
+        ctx.firm_name = firm;
+        ctx.payment_reference_template = bank.payment_reference_template;
+        ctx.iban = c.bank ? "IE29AIBK93115212345678" : bank.iban;
+        std::vector<bool> bold;
+        EXPECT_EQ(docx_paragraphs(computation_report_docx(d, r, ctx, c.reference).value(), &bold), c.report);
+        EXPECT_EQ(std::count(bold.begin(), bold.end(), true), 2);
+        EXPECT_TRUE(bold[0] && bold[1]);
+        const auto letter = docx_paragraphs(advice_letter_docx(d, r, ctx, c.reference).value());
+        ASSERT_GE(letter.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(letter.end() - 2, letter.end()), c.letter_tail);
+        const std::string total = c.report[c.reference ? 3 : 2].substr(std::string("Total duty: ").size());
+        EXPECT_EQ(letter[4], "Based on the information provided, the estimated stamp duty payable is " + total + ".");
+        bold.clear();
+        EXPECT_EQ(docx_paragraphs(payment_instructions_docx(r, ctx, c.reference).value(), &bold), c.pay);
+        EXPECT_EQ(std::count(bold.begin(), bold.end(), true), 1);
+        EXPECT_TRUE(bold[0]);
     }
 }
 
@@ -598,25 +692,7 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     for (auto s : wb.child("workbook").child("sheets").children("sheet")) sheets.push_back(s.attribute("name").value());
     EXPECT_EQ(sheets, (std::vector<std::string>{"Summary", "Bands"}));
 
-    std::vector<std::string> strings;
-    pugi::xml_document ss;
-    const std::string ss_xml = entry(book, "xl/sharedStrings.xml");
-    ASSERT_TRUE(ss.load_buffer(ss_xml.data(), ss_xml.size()));
-    for (auto si : ss.child("sst").children("si")) strings.push_back(si.child("t").text().get());
-    // Cell text by reference, shared strings resolved.
-    auto cells = [&](const std::string& sheet) {
-        std::map<std::string, std::string> out;
-        pugi::xml_document x;
-        const std::string xml = entry(book, sheet);
-        x.load_buffer(xml.data(), xml.size());
-        for (auto row : x.child("worksheet").child("sheetData").children("row"))
-            for (auto c : row.children("c")) {
-                std::string v = c.child("v").text().get();
-                if (std::string(c.attribute("t").value()) == "s") v = strings.at(std::stoul(v));
-                out[c.attribute("r").value()] = v;
-            }
-        return out;
-    };
+    auto cells = [&](const std::string& sheet) { return sheet_cells(book, sheet); };
     auto summary = cells("xl/worksheets/sheet1.xml");
     EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
     EXPECT_EQ(summary["A2"], "Rules version");
@@ -641,6 +717,27 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     EXPECT_EQ(bands["B6"], "Non-residential / commercial");
     EXPECT_EQ(bands["C6"], "7.5");
     EXPECT_EQ(bands.count("A7"), 0u);
+}
+
+// With no calculated scenario the summary keeps its title, the property and
+// its header row, and the band sheet only its header row.
+TEST(StampDutyWorkbook, WithNoCalculatedScenarioOnlyTheTitlesAndHeadersStand) {
+    tb::stamp_duty::StampDutyDetail d;
+    d.properties = {{"a", "12 Oak Avenue", {}, {}, {}}};
+    auto xlsx = tb::stamp_duty::calculation_breakdown_xlsx(d, {});
+    ASSERT_TRUE(xlsx.ok()) << xlsx.error().message();
+    const auto book = unzip(xlsx.value());
+    EXPECT_EQ(sheet_cells(book, "xl/worksheets/sheet1.xml"),
+              (std::map<std::string, std::string>{{"A1", "Stamp Duty Calculation Summary"},
+                                                  {"A3", "Property"},
+                                                  {"B3", "12 Oak Avenue"},
+                                                  {"A5", "Scenario"},
+                                                  {"B5", "Taxable base"},
+                                                  {"C5", "Total duty"},
+                                                  {"D5", "Effective rate %"}}));
+    EXPECT_EQ(sheet_cells(book, "xl/worksheets/sheet2.xml"),
+              (std::map<std::string, std::string>{
+                  {"A1", "Scenario"}, {"B1", "Band"}, {"C1", "Rate %"}, {"D1", "Taxable"}, {"E1", "Duty"}}));
 }
 
 TEST_F(StampDutyExport, AFailedFilingLeavesTheExportStanding) {
