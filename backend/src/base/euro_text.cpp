@@ -1,5 +1,7 @@
 #include "base/euro_text.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace tb::money {
@@ -46,6 +48,23 @@ std::string fixed_decimals(double value, int decimals) {
     std::snprintf(out.data(), out.size(), "%.*f", decimals, value);
     out.resize(static_cast<std::size_t>(n));
     return out;
+}
+
+double round_to_cents(double euros) {
+    if (!std::isfinite(euros)) return euros;
+    double scaled = euros * 100.0;
+    // Fifteen significant digits are all a double holds for sure: written to
+    // them and read back, the product loses the binary form's error, so a
+    // half cent is an exact half before it is rounded. Below 10^13 cents the
+    // fifteen digits keep two decimals, so no half is moved; above, the
+    // product is taken as it is, no digit of the amount given up.
+    if (std::fabs(scaled) < 1e13) {
+        char buf[64];
+        const auto written = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::general, 15);
+        std::from_chars(buf, written.ptr, scaled);
+    }
+    const double r = std::round(scaled) / 100.0;
+    return r == 0.0 ? 0.0 : r;
 }
 
 }  // namespace tb::money

@@ -22,4 +22,10 @@ std::string euro_cents_plain(std::int64_t cents);
 // cut short: the largest double comes out with all its 309 digits.
 std::string fixed_decimals(double value, int decimals);
 
+// Euros to the cent, a half cent away from zero as the amount reads in
+// decimals: 137.295 is held as 137.29499…, and its product by 100 just under
+// the half, yet it is €137.30. Zero comes out as +0; a value that is not
+// finite is given back as it is.
+double round_to_cents(double euros);
+
 }  // namespace tb::money

@@ -421,6 +421,32 @@ TEST(CsStatement, NoCompletionDateAndSmallRules) {
     EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines.size(), 4u);
 }
 
+// A half cent goes away from zero as the figure reads in decimals, though
+// the double holding it lies just under the half: VAT at 13.5 % on €1,017.00
+// is €137.295, so €137.30 on the statement.
+TEST(CsStatement, AHalfCentGoesAwayFromZeroAsTheFigureReads) {
+    struct Case {
+        double amount;
+        double cents;
+    };
+    const Case cases[] = {
+        {137.295, 137.30}, {-137.295, -137.30}, {1.005, 1.01},   {2.675, 2.68},      {0.125, 0.13},
+        {137.294, 137.29}, {-0.004, 0.0},       {1017.0, 1017.0}, {345.115, 345.12}, {99999999999.995, 100000000000.0}, {1e15 + 0.5, 1e15 + 0.5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(to_cents(c.amount), c.cents) << c.amount;
+    EXPECT_FALSE(std::signbit(to_cents(-0.004)));
+
+    auto d = worked_document();
+    d.fees.legal_fee = 1017;
+    d.fees.vat_rate = 13.5;
+    const auto s = *cs_calculate(d, today()).detail.statement;
+    EXPECT_EQ(s.vat, 137.30);
+    EXPECT_EQ(s.lines[7].label, "Plus: VAT @ 13.5%");
+    EXPECT_EQ(s.lines[7].amount, 137.30);
+    // 350000 - 35000 + 604.93 - 181 - 200100 + 3500 + 1017 + 137.30 + 230.50
+    EXPECT_DOUBLE_EQ(s.balance_due, 120208.73);
+}
+
 TEST(CsStatement, QuickModePutsMissingDefaultOutgoingsBack) {
     CsDetail d = new_cs_detail("m1");
     auto rates = new_apportionment_line(outgoing_catalogue[0], current_year_period(today()));

@@ -751,5 +751,51 @@ TEST(CsRecords, TheDocumentReadFromTextRefusesWithThePosition) {
     }
 }
 
+// A stored line, outlay or redemption sum whose text is faulty: each fault
+// named in the reader's words and where it lies, a stranger's depth counted
+// against the whole read, a kind's one-key object refused when it is not one.
+TEST(CsRecords, AStoredLineOrDisbursementRefusesEachFaultOfItsTextWhereItLies) {
+    using Reader = std::string (*)(const std::string&);
+    const Reader as_line = text_error<StatementLine>;
+    const Reader as_outlay = text_error<DisbursementLine>;
+    const Reader as_snapshot = text_error<StatementSnapshot>;
+    const Reader as_calculation = text_error<MortgageCalculation>;
+    std::string deep = R"({"id":"a","description":"d","amount":1,"x":)";
+    for (int i = 0; i < 130; ++i) deep += "[";
+    struct Case {
+        const char* name;
+        Reader read;
+        std::string text;
+        std::string want;  // the whole message, or "<read>"
+    };
+    const Case cases[] = {
+        {"an array cut short", as_outlay, R"(["a")", "EOF while parsing a list at line 1 column 4"},
+        {"a comma before the brace", as_outlay, R"({"id":"a","description":"d","amount":1,})",
+         "trailing comma at line 1 column 40"},
+        {"a comma before the bracket", as_outlay, R"(["a","d",1,])", "trailing comma at line 1 column 12"},
+        {"a key that is no text", as_outlay, R"({5:1})", "key must be a string at line 1 column 2"},
+        {"too deep a stranger", as_outlay, deep, "recursion limit exceeded at line 1 column 170"},
+        {"missing on a later line", as_outlay, "{\n\"id\":\"m1\"\n}", "missing field `description` at line 3 column 1"},
+        {"an amount as text", as_outlay, R"({"id":"a","description":"d","amount":"5"})",
+         "invalid type: string \"5\", expected f64 at line 1 column 40"},
+        {"a kind as an empty object", as_line, R"({"kind":{},"label":"L","amount":1,"is_credit":false})",
+         "expected value at line 1 column 10"},
+        {"a kind of a number key", as_line, R"({"kind":{5:null},"label":"L","amount":1,"is_credit":false})",
+         "key must be a string at line 1 column 10"},
+        {"a reference misspelt", as_line, R"({"kind":"vat","label":"L","amount":1,"is_credit":false,"reference":nul})",
+         "expected ident at line 1 column 71"},
+        {"a line that is text", as_snapshot, R"({"lines":["x"]})",
+         "invalid type: string \"x\", expected struct StatementLine at line 1 column 13"},
+        {"days below zero", as_calculation, R"({"days_to_completion":-3,"accrued_interest":0,"total_redemption":0})",
+         "<read>"},
+        {"days as text", as_calculation, R"({"days_to_completion":"3","accrued_interest":0,"total_redemption":0})",
+         "invalid type: string \"3\", expected i32 at line 1 column 25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.want) << c.name;
+    // From an argument, a kind that is neither text nor an object is named as such.
+    EXPECT_EQ(value_error<StatementLine>(json{{"kind", nullptr}, {"label", "L"}, {"amount", 1}, {"is_credit", false}}),
+              "invalid type: null, expected string or map");
+}
+
 }  // namespace
 }  // namespace tbtest

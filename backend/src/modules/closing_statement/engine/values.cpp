@@ -8,10 +8,7 @@
 
 namespace tb::closing {
 
-double to_cents(double amount) {
-    const double r = std::round(amount * 100.0) / 100.0;
-    return r == 0.0 ? 0.0 : r;
-}
+double to_cents(double amount) { return money::round_to_cents(amount); }
 
 std::optional<std::chrono::sys_days> parse_cs_date(std::string_view t) {
     if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;

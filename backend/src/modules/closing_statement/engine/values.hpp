@@ -9,8 +9,8 @@
 
 namespace tb::closing {
 
-// Multiplied by 100, to the nearest whole number with halves away from zero,
-// divided by 100. Zero comes out as +0, never -0.
+// To the cent, a half cent away from zero as the amount reads in decimals
+// (money::round_to_cents). Zero comes out as +0, never -0.
 double to_cents(double amount);
 
 // A date text that reads as a real calendar date in exactly "YYYY-MM-DD".
