@@ -3,6 +3,7 @@
 // not at all and moves no balance.
 #include "client_services/client_services_fixture.hpp"
 #include <future>
+#include <limits>
 
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
@@ -81,6 +82,21 @@ TEST_F(Payments, ASearchesDocumentThatCannotBeReadIsTheErrorNotNothingDue) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 0);
     EXPECT_EQ(ok("payment_request_create", create(id, "search_money", {{"amount_cents", 5000}}))["request"]["amount_cents"],
               5000);
+}
+
+// Fees too large to add in cents are held at the largest figure, as each
+// search's own cost is: added past it they wrapped to nothing due.
+TEST_F(Payments, SearchFeesBeyondTheCentsRangeAreHeldThereNotWrapped) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    json d = ok("sdd_get_detail", {{"matterId", id}});
+    for (auto& s : d["searches"]) s["status"] = "not_required";
+    d["searches"][0]["status"] = "ordered";
+    d["searches"][0]["cost_eur"] = 6e16;
+    d["searches"][1]["status"] = "received";
+    d["searches"][1]["cost_eur"] = 6e16;
+    ok("sdd_save_detail", {{"detail", d}});
+    EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"],
+              std::numeric_limits<std::int64_t>::max());
 }
 
 TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {
