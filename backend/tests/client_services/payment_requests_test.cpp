@@ -153,6 +153,13 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(s["ca_cleared_credits_cents"], 1013);
     EXPECT_EQ(s["outstanding_completion_cents"], 0);
     EXPECT_EQ(s["ca_balance_cents"], before["ca_balance_cents"].get<std::int64_t>() + 1013);
+
+    // A balance below the cents range is held at its end: less the money
+    // received it is still nothing outstanding, never wrapped to a fortune.
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', -1e300) WHERE matter_id = ?1", id);
+    s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["cs_balance_due_cents"], std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(s["outstanding_completion_cents"], 0);
 }
 
 TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {

@@ -38,6 +38,13 @@ std::int64_t add_cents(std::int64_t a, std::int64_t b) {
     return sum;
 }
 
+std::int64_t less_cents(std::int64_t a, std::int64_t b) {
+    std::int64_t left = 0;
+    if (__builtin_sub_overflow(a, b, &left))
+        return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return left;
+}
+
 namespace {
 
 // The facts of every tool playing `role`, added together; a tool whose facts
