@@ -3,6 +3,7 @@
 // not at all and moves no balance.
 #include "client_services/client_services_fixture.hpp"
 #include <future>
+#include <limits>
 
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
@@ -83,6 +84,21 @@ TEST_F(Payments, ASearchesDocumentThatCannotBeReadIsTheErrorNotNothingDue) {
               5000);
 }
 
+// Fees too large to add in cents are held at the largest figure, as each
+// search's own cost is: added past it they wrapped to nothing due.
+TEST_F(Payments, SearchFeesBeyondTheCentsRangeAreHeldThereNotWrapped) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    json d = ok("sdd_get_detail", {{"matterId", id}});
+    for (auto& s : d["searches"]) s["status"] = "not_required";
+    d["searches"][0]["status"] = "ordered";
+    d["searches"][0]["cost_eur"] = 6e16;
+    d["searches"][1]["status"] = "received";
+    d["searches"][1]["cost_eur"] = 6e16;
+    ok("sdd_save_detail", {{"detail", d}});
+    EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"],
+              std::numeric_limits<std::int64_t>::max());
+}
+
 TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {
     const std::string id = matter({{"reference", "2025/7"}});
     json before = ok("payment_request_balance_summary", {{"matterId", id}});
@@ -137,6 +153,13 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(s["ca_cleared_credits_cents"], 1013);
     EXPECT_EQ(s["outstanding_completion_cents"], 0);
     EXPECT_EQ(s["ca_balance_cents"], before["ca_balance_cents"].get<std::int64_t>() + 1013);
+
+    // A balance below the cents range is held at its end: less the money
+    // received it is still nothing outstanding, never wrapped to a fortune.
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', -1e300) WHERE matter_id = ?1", id);
+    s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["cs_balance_due_cents"], std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(s["outstanding_completion_cents"], 0);
 }
 
 TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {

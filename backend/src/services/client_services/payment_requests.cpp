@@ -107,7 +107,7 @@ Result<PaymentBalanceSummary> payment_balance_summary(db::Connection& c, const s
                           m.id);
     s.payment_requests_pending_cents = pending.ok() ? pending.value() : 0;
     if (s.cs_balance_due_cents) {
-        const std::int64_t left = *s.cs_balance_due_cents - s.ca_cleared_credits_cents;
+        const std::int64_t left = completion::less_cents(*s.cs_balance_due_cents, s.ca_cleared_credits_cents);
         s.outstanding_completion_cents = left < 1 ? 0 : left;
     }
     return s;

@@ -31,6 +31,20 @@ std::int64_t cents_of_euros(double euros) {
     return static_cast<std::int64_t>(cents);
 }
 
+std::int64_t add_cents(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
+std::int64_t less_cents(std::int64_t a, std::int64_t b) {
+    std::int64_t left = 0;
+    if (__builtin_sub_overflow(a, b, &left))
+        return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return left;
+}
+
 namespace {
 
 // The facts of every tool playing `role`, added together; a tool whose facts
@@ -39,7 +53,7 @@ Result<ReadinessFacts> gather_facts(db::Connection& c, const std::string& matter
                                     bool unreadable_is_error) {
     ReadinessFacts out;
     auto add = [](std::optional<std::int64_t>& sum, const std::optional<std::int64_t>& v) {
-        if (v) sum = sum.value_or(0) + *v;
+        if (v) sum = add_cents(sum.value_or(0), *v);
     };
     for (const auto& s : readiness_sources()) {
         if (s.source.role != role || !s.source.read) continue;

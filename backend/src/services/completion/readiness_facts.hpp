@@ -46,6 +46,12 @@ struct ReadinessFacts {
 // 64-bit range; not a number counts as 0.
 std::int64_t cents_of_euros(double euros);
 
+// Two sums of cents added, or the second taken from the first, held to the
+// 64-bit range as `cents_of_euros` holds each one: a figure past it stays
+// at the end, never wraps.
+std::int64_t add_cents(std::int64_t a, std::int64_t b);
+std::int64_t less_cents(std::int64_t a, std::int64_t b);
+
 // Reads the facts of one matter; an error counts as "nothing known".
 using ReadinessFactsReader = std::function<Result<ReadinessFacts>(db::Connection&, const std::string& matter_id)>;
 

@@ -22,7 +22,7 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
         // The client pays for a search once it is ordered; one reviewed is settled.
         const bool chargeable = s.status == SearchStatus::ordered || s.status == SearchStatus::received ||
                                 s.status == SearchStatus::issues_found;
-        if (chargeable && s.cost_eur && *s.cost_eur > 0) fees += completion::cents_of_euros(*s.cost_eur);
+        if (chargeable && s.cost_eur && *s.cost_eur > 0) fees = completion::add_cents(fees, completion::cents_of_euros(*s.cost_eur));
     }
     f.fees_cents = fees;
     return f;
