@@ -9,8 +9,9 @@
 // from the two entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
 // hub's report beside the matter's work in progress, and changes a rate on
-// the settings page. It also edits a rate rule, deletes a fee earner after
-// confirming, picks the invoice's template, runs the profitability and
+// the settings page. It also edits a rate rule, puts an inactive one back
+// into use, deletes a fee earner after confirming, picks the invoice's
+// template, runs the profitability and
 // report tabs, reads the guide, and sees the WIP badge follow the threshold
 // set on the workspace's Settings tab. The firm hub has its four tabs (WIP by
 // matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
@@ -299,6 +300,7 @@ await h.main(async () => {
       ['Time', 'Add entry', 'trb-entry-billable', 'Billable'],
       ['Disbursements', 'Add', 'trb-disb-vat', 'VAT applicable'],
       ['Staff & Rates', 'Add', 'trb-staff-active', 'Active'],
+      ['Staff & Rates', 'Add rule', 'trb-rule-active', 'Active'],
       ['Settings', null, 'trb-set-autolog', 'Auto-log activity from other tools'],
       ['Settings', null, 'trb-set-attach', 'Auto-attach to new cases'],
       ['Settings', null, 'trb-set-restrict', 'Restrict reports by profile'],
@@ -467,6 +469,35 @@ await h.main(async () => {
     await h.toast('Rate rule deleted').waitFor()
     await rules.getByText('Conveyancing rate (firm)').waitFor({ state: 'detached' })
     if (await find()) throw new Error('the rule is still listed')
+    return true
+  })
+
+  await h.check('a rule stored inactive reads "Inactive" with the blended rate it holds, and its form\'s "Active" switch puts it back into use', async () => {
+    const now = new Date().toISOString()
+    const id = crypto.randomUUID()
+    const made = await h.invoke('trb_save_rate_rule', { rule: { id, label: 'Rule kept for later', staff_id: null, matter_type: 'probate', rate_type: 'blended', hourly_rate_cents: null, fixed_fee_cents: null, cap_cents: null, blended_rate_cents: 18000, staged_milestones: [], is_active: false, sort_order: 0, created_at: now, updated_at: now } })
+    if (!made.ok) throw new Error(made.error)
+    try {
+      await page.reload()
+      await tab('Staff & Rates').click()
+      const rules = workspace.getByTestId('trb-rate-rules')
+      const row = rules.getByRole('listitem').filter({ hasText: 'Rule kept for later' })
+      await row.getByText('Blended rate · €180.00/hr · Probate', { exact: true }).waitFor()
+      await row.getByText('Inactive', { exact: true }).waitFor()
+      await rules.getByRole('button', { name: 'Edit rule Rule kept for later' }).click()
+      const active = rules.getByRole('switch', { name: 'Active', exact: true })
+      if ((await active.getAttribute('aria-checked')) !== 'false') throw new Error('the form shows the inactive rule as active')
+      await active.click()
+      await rules.locator('[role="switch"][id="trb-rule-active"][aria-checked="true"]').waitFor()
+      await h.dismissToasts()
+      await rules.getByRole('button', { name: 'Save', exact: true }).click()
+      await h.toast('Rate rule saved').waitFor()
+      await row.getByText('Inactive', { exact: true }).waitFor({ state: 'detached' })
+      const stored = ((await h.invoke('trb_list_rate_rules', {})).value ?? []).find((r) => r.id === id)
+      if (stored?.is_active !== true || stored?.blended_rate_cents !== 18000 || stored?.rate_type !== 'blended') throw new Error(JSON.stringify(stored))
+    } finally {
+      await h.invoke('trb_delete_rate_rule', { id })
+    }
     return true
   })
 

@@ -172,6 +172,14 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
          {te("2026-02-03", 15, 20000, 5000, "research"), te("2026-02-03", 3, 20000, 1000, "admin"),
           te("2026-02-03", 9, 20000, 3000, "call")},
          "admin: 0.1 hours \u2014 EUR 10.00\ncall: 0.1 hours \u2014 EUR 30.00\nresearch: 0.2 hours \u2014 EUR 50.00"},
+        // Categories go by their bytes: capitals before small letters, a
+        // category before a longer one it begins, and one differing only by
+        // case is a group of its own.
+        {NarrativeMode::summarised,
+         {te("2026-02-03", 60, 20000, 20000, "court fees"), te("2026-02-03", 30, 20000, 10000, "advice"),
+          te("2026-02-03", 90, 20000, 30000, "court"), te("2026-02-03", 6, 20000, 2000, "Court")},
+         "Court: 0.1 hours \u2014 EUR 20.00\nadvice: 0.5 hours \u2014 EUR 100.00\ncourt: 1.5 hours \u2014 EUR 300.00\n"
+         "court fees: 1.0 hours \u2014 EUR 200.00"},
         // A negative sum keeps its minus sign after "EUR "; no grouping.
         {NarrativeMode::summarised,
          {te("2026-02-03", 30, 25000, -5, "refund"), te("2026-02-03", 6000, 25000, 2500000, "trial")},

@@ -205,6 +205,13 @@ TEST_F(TrbWip, BilledThisYearIsTheGrossOfIssuedAndPaidInvoices) {
     EXPECT_TRUE(doc["meta"]["last_invoice_at"].is_null());  // the newest is a draft
     EXPECT_EQ(doc["meta"]["catalog_version"], "2026.1");
     EXPECT_EQ(doc["wip"]["unbilled_total_cents"], 0);
+    // Once the newest is issued, its issue time as stored; a deleted newer one is passed over.
+    exec("UPDATE trb_invoices SET status = 'issued', issued_at = '2026-03-01T09:30:00+01:00' WHERE id = ?1", draft_id);
+    EXPECT_EQ(ok("trb_get_detail", {{"matterId", purchase_}})["meta"]["last_invoice_at"], "2026-03-01T09:30:00+01:00");
+    exec("UPDATE trb_invoices SET deleted_at = '2026-03-05T10:00:00Z' WHERE id = ?1", draft_id);
+    const json after = ok("trb_get_detail", {{"matterId", purchase_}});
+    EXPECT_EQ(after["invoices"].size(), 2u);
+    EXPECT_EQ(after["meta"]["last_invoice_at"], "2026-02-10T10:00:00Z");
 }
 
 TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {

@@ -166,7 +166,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
                   <button type="button" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}
                     className={`flex-1 rounded-md border p-2 text-left text-sm ${s.id === selected ? 'bg-muted' : ''}`}>
                     <span className="block font-medium">{s.display_name}</span>
-                    <span className="block text-muted-foreground">{roleLabel(s.role)} · {money(s.default_hourly_rate_cents)}/hr</span>
+                    <span className="block text-muted-foreground">{roleLabel(s.role)} · {money(s.default_hourly_rate_cents)}/hr{s.is_active ? '' : ' · Inactive'}</span>
                   </button>
                   {actions(s)}
                 </li>
@@ -261,6 +261,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
               </Select>
             </Field>
             <CentsField id="trb-rule-rate" label="Hourly rate (€)" cents={editing.hourly_rate_cents ?? 0} onCents={(c) => set({ hourly_rate_cents: c, rate_type: 'hourly' })} />
+            <SwitchField id="trb-rule-active" label="Active" checked={editing.is_active} onChange={(v) => set({ is_active: v })} />
           </RecordForm>
         ) : null}
         {rateRules.error ? <p role="alert" className="text-destructive">{errorText(rateRules.error, 'Failed to load rate rules')}</p>
@@ -271,7 +272,8 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
               {shown.map((r) => (
                 <li key={r.id} className="flex flex-wrap items-center justify-between gap-2 border-t pt-2">
                   <div>
-                    <p className="font-medium">{r.label} <span className="font-normal text-muted-foreground">· {staffName(r.staff_id)}</span></p>
+                    {/* An inactive rule prices nothing, yet stays listed: it says so. */}
+                    <p className="font-medium">{r.label} <span className="font-normal text-muted-foreground">· {staffName(r.staff_id)}</span>{r.is_active ? null : <> <Badge variant="outline">Inactive</Badge></>}</p>
                     <p className="text-muted-foreground">{ruleLine(r)}</p>
                   </div>
                   <div className="flex gap-1">

@@ -35,9 +35,12 @@ describe('billing screen rules', () => {
     expect(builderTotals([{ amount_cents: 1000 }], [{ amount_cents: 2000, vat_applicable: true }, { amount_cents: 500, vat_applicable: false }], 23)).toEqual({ fees: 1000, disbursements: 2500, vat: 230, gross: 3730 })
   })
   it.each([
-    [{ rate_type: 'hourly', hourly_rate_cents: 25000, matter_type: 'residential_purchase' }, 'Hourly · €250.00/hr · Residential purchase'],
-    [{ rate_type: 'hourly', hourly_rate_cents: 8050, matter_type: null }, 'Hourly · €80.50/hr'],
-    [{ rate_type: 'fixed', hourly_rate_cents: null, matter_type: null }, 'Fixed fee'],
+    [{ rate_type: 'hourly', hourly_rate_cents: 25000, blended_rate_cents: null, matter_type: 'residential_purchase' }, 'Hourly · €250.00/hr · Residential purchase'],
+    [{ rate_type: 'hourly', hourly_rate_cents: 8050, blended_rate_cents: null, matter_type: null }, 'Hourly · €80.50/hr'],
+    [{ rate_type: 'fixed', hourly_rate_cents: null, blended_rate_cents: null, matter_type: null }, 'Fixed fee'],
+    // With no hourly rate the blended rate prices the time, so it is the one shown.
+    [{ rate_type: 'blended', hourly_rate_cents: null, blended_rate_cents: 18000, matter_type: 'probate' }, 'Blended rate · €180.00/hr · Probate'],
+    [{ rate_type: 'blended', hourly_rate_cents: 20000, blended_rate_cents: 18000, matter_type: null }, 'Blended rate · €200.00/hr'],
   ] as const)('describes a rate rule as %o', (rule, text) => {
     expect(ruleLine(rule)).toBe(text)
   })

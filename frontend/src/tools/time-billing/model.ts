@@ -185,11 +185,16 @@ export function newTimeEntry(
 
 const rateTypeLabels: Record<string, string> = { hourly: 'Hourly', fixed: 'Fixed fee', blended: 'Blended rate', capped: 'Capped', staged: 'Staged' }
 
-/** "Hourly · €250.00/hr · Residential purchase", leaving out the parts a rule does not hold. */
-export function ruleLine(rule: Pick<RateRule, 'rate_type' | 'hourly_rate_cents' | 'matter_type'>): string {
+/**
+ * "Hourly · €250.00/hr · Residential purchase", leaving out the parts a rule
+ * does not hold. The rate is the one the rule prices time at: its hourly
+ * rate, else its blended rate.
+ */
+export function ruleLine(rule: Pick<RateRule, 'rate_type' | 'hourly_rate_cents' | 'blended_rate_cents' | 'matter_type'>): string {
+  const rate = rule.hourly_rate_cents ?? rule.blended_rate_cents ?? null
   return [
     rateTypeLabels[rule.rate_type] ?? rule.rate_type,
-    rule.hourly_rate_cents != null ? `${formatCents(rule.hourly_rate_cents)}/hr` : '',
+    rate != null ? `${formatCents(rate)}/hr` : '',
     rule.matter_type ? codeLabel(rule.matter_type) : '',
   ].filter(Boolean).join(' · ')
 }
