@@ -34,6 +34,13 @@ describe('what the form stores', () => {
     ['2 apartments in a block are 2', apartmentsFrom, '2', 2],
     ['an emptied count on a house purchase is none', (raw) => apartmentsFrom(raw, 'residential'), '', 0],
     ['10 apartments on a house purchase', (raw) => apartmentsFrom(raw, 'residential'), '10', 10],
+    // Beyond what a stored count holds: held at its end, so the document still saves.
+    ['3,000,000,000 dwellings', dwellingsFrom, '3000000000', 2147483647],
+    ['3,000,000,000 apartments in a block', apartmentsFrom, '3000000000', 2147483647],
+    ['3,000,000,000 apartments on a house purchase', (raw) => apartmentsFrom(raw, 'residential'), '3e9', 2147483647],
+    ['a lease term of 3,000,000,000 years', (raw) => answerNumberFrom(raw, true), '3000000000', 2147483647],
+    ['an age of minus 3,000,000,000', (raw) => answerNumberFrom(raw, true), '-3000000000', -2147483648],
+    ['an amount beyond that is kept', (raw) => answerNumberFrom(raw, false), '3000000000', 3000000000],
   ])('%s', (_name, from, raw, stored) => expect(from(raw)).toBe(stored))
 
   it('prints euros the Irish way', () => expect(formatEuro(1234.56)).toBe('€1,234.56'))
