@@ -9,7 +9,8 @@
 // is told why when the file's document or case data cannot be read,
 // opens a file whose stored calculation claims the vacant-home "relief" (no
 // exemption: the standard duty stands, and the screens say the grant does
-// not change stamp duty), then uses the quick calculator, whose input
+// not change stamp duty), keeps saving a file after a lease term and a
+// count beyond what it holds, then uses the quick calculator, whose input
 // survives a reload (a draft left by an earlier calculator opening over the
 // default input) and a reset gives the default back, whose rates follow
 // the deed's execution date (a date before the rates held answered in
@@ -341,6 +342,36 @@ await h.main(async () => {
     // The stored answers are kept as they were.
     const kept = (await h.invoke('sd_get_detail', { matterId: id })).value.scenarios.find((s) => s.is_primary)
     if (kept?.input.relief_answers.deed_of_assurance !== true || kept?.result?.total_duty !== 4850) throw new Error(JSON.stringify(kept))
+    return true
+  })
+
+  // A lease term or a count typed beyond what the stored file holds must not
+  // leave the file refusing every later save.
+  const farm = await h.invoke('create_matter', {
+    input: { title: 'Lease of lands at Ballyduff', client_name: 'Seán Ó Briain', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+  })
+  await h.check('a lease term or a count of 3,000,000,000 still saves, and the edits after it are kept', async () => {
+    if (!farm.ok) throw new Error(farm.error)
+    const id = farm.value.id
+    const stored = async () => (await h.invoke('sd_get_detail', { matterId: id })).value?.scenarios.find((s) => s.is_primary)?.input
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    await workspace.getByLabel('Consideration (€)').fill('100000')
+    await total.filter({ hasText: /^€1,000\.00$/ }).waitFor()
+    await tab('Reliefs').click()
+    const reliefs = workspace.getByTestId('sd-relief-list')
+    await reliefs.getByLabel('Relief for leases of farmland', { exact: true }).check()
+    await reliefs.getByRole('button', { name: 'Show Relief for leases of farmland' }).click()
+    await reliefs.getByLabel('Lease term (years)').fill('3000000000')
+    await waitFor(async () => (await stored())?.relief_answers.lease_years === 2147483647, 'the lease term to be stored')
+    await tab('Calculator').click()
+    await workspace.getByLabel('Total dwellings acquired in last 12 months (including this one)').fill('3000000000')
+    await workspace.getByLabel('Consideration (€)').fill('200000')
+    await waitFor(async () => (await stored())?.consideration === 200000, 'the later consideration to be stored')
+    const input = await stored()
+    if (input?.dwellings_12_month_total !== 2147483647) throw new Error(JSON.stringify(input))
+    // Ten homes or more: the 15% rate, as for the number typed.
+    await total.filter({ hasText: /^€30,000\.00$/ }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
     return true
   })
 

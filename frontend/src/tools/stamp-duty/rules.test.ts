@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, aidCeilingWords, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard,
+  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, propertyClassOptions, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard,
 } from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
@@ -34,12 +34,45 @@ describe('what the form stores', () => {
     ['2 apartments in a block are 2', apartmentsFrom, '2', 2],
     ['an emptied count on a house purchase is none', (raw) => apartmentsFrom(raw, 'residential'), '', 0],
     ['10 apartments on a house purchase', (raw) => apartmentsFrom(raw, 'residential'), '10', 10],
+    // Beyond what a stored count holds: held at its end, so the document still saves.
+    ['3,000,000,000 dwellings', dwellingsFrom, '3000000000', 2147483647],
+    ['3,000,000,000 apartments in a block', apartmentsFrom, '3000000000', 2147483647],
+    ['3,000,000,000 apartments on a house purchase', (raw) => apartmentsFrom(raw, 'residential'), '3e9', 2147483647],
+    ['a lease term of 3,000,000,000 years', (raw) => answerNumberFrom(raw, true), '3000000000', 2147483647],
+    ['an age of minus 3,000,000,000', (raw) => answerNumberFrom(raw, true), '-3000000000', -2147483648],
+    ['an amount beyond that is kept', (raw) => answerNumberFrom(raw, false), '3000000000', 3000000000],
   ])('%s', (_name, from, raw, stored) => expect(from(raw)).toBe(stored))
 
   it('prints euros the Irish way', () => expect(formatEuro(1234.56)).toBe('€1,234.56'))
 })
 
 describe('reliefs and the first-time buyer check', () => {
+  it('lists the reliefs in the screens\' order, each with its label and its Revenue guidance page', () => {
+    const page = (path: string) => `https://www.revenue.ie/en/${path}.aspx`
+    const farmers = page('property/stamp-duty/exemptions-and-reliefs/reliefs-for-farmers')
+    const index = page('property/stamp-duty/exemptions-and-reliefs/index')
+    expect(reliefCatalogue.map((r) => [r.id, r.label, r.guidance])).toEqual([
+      ['consanguinity', 'Consanguinity relief', farmers],
+      ['young_trained_farmer', 'Young trained farmer relief', farmers],
+      ['farm_consolidation', 'Farm consolidation relief', farmers],
+      ['farmland_lease', 'Relief for leases of farmland', farmers],
+      ['spouse_transfer', 'Transfer between spouses / civil partners', page('property/stamp-duty/exemptions-and-reliefs/transfers-between-spouses-and-between-civil-partners')],
+      ['partition', 'Partition relief', index],
+      ['first_time_buyer_vacant', 'First-time buyer — vacant property refurbishment', page('property/buying-irish-property/reliefs')],
+      ['charitable', 'Charitable exemption', index],
+    ])
+  })
+
+  it('offers the property types in the screens\' order under their labels', () => {
+    expect(propertyClassOptions.map((o) => [o.value, o.label])).toEqual([
+      ['residential', 'Residential'],
+      ['apartments', '3+ apartments (same block)'],
+      ['non_residential', 'Non-residential / Commercial'],
+      ['mixed', 'Mixed-use'],
+      ['agricultural_land', 'Agricultural land'],
+    ])
+  })
+
   it('tick, untick and tick again leaves the relief once, at the end', () => {
     let input: CalculationInput = { ...defaultInput(), reliefs: ['charitable'] }
     input = toggleRelief(input, 'partition', true)

@@ -174,6 +174,13 @@ function parsed(raw: string): number | null {
   return Number.isFinite(n) ? n : null
 }
 
+// The stored records hold counts, ages and lease terms as 32-bit whole
+// numbers and refuse a document holding more, which would refuse every later
+// save of the matter's file; a number typed beyond that is held at the
+// nearest end, where each rule answers as it would for the number typed
+// (still ten homes or more, a lease still not of 6 to 35 years).
+const wholeNumber = (n: number): number => Math.min(2147483647, Math.max(-2147483648, Math.trunc(n)))
+
 /** The consideration: no number or an empty field stores 0. */
 export function considerationFrom(raw: string): number {
   return parsed(raw) ?? 0
@@ -193,7 +200,7 @@ export function residentialPortionFrom(raw: string): number {
 /** Dwellings in 12 months: below 1, empty or no number stores 1. */
 export function dwellingsFrom(raw: string): number {
   const n = parsed(raw)
-  return n === null || n < 1 ? 1 : Math.trunc(n)
+  return n === null || n < 1 ? 1 : wholeNumber(n)
 }
 
 /**
@@ -203,14 +210,14 @@ export function dwellingsFrom(raw: string): number {
  */
 export function apartmentsFrom(raw: string, propertyClass: PropertyClass = 'apartments'): number {
   const n = parsed(raw)
-  if (propertyClass === 'apartments') return n === null || n === 0 ? 3 : Math.trunc(n)
-  return n === null || n < 0 ? 0 : Math.trunc(n)
+  if (propertyClass === 'apartments') return n === null || n === 0 ? 3 : wholeNumber(n)
+  return n === null || n < 0 ? 0 : wholeNumber(n)
 }
 
 /** A relief question's number: empty removes the answer. */
 export function answerNumberFrom(raw: string, whole: boolean): number | null {
   const n = parsed(raw)
-  return n === null ? null : whole ? Math.trunc(n) : n
+  return n === null ? null : whole ? wholeNumber(n) : n
 }
 
 /**
