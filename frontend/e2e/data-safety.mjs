@@ -3,8 +3,9 @@
 // again, mirrors every record into it, makes a full vault backup and a local
 // backup, and sets the version retention; the files are checked on disk. A
 // status that cannot be read is told as such, never as one still being read.
+// Sizes and counts read as the solicitor reads them ("1,200 files").
 // With the vault off, the local backup's folder follows the export folder.
-import { existsSync, readFileSync } from 'node:fs'
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -18,6 +19,9 @@ await h.main(async () => {
   await h.signInMaster()
   await h.goto('/settings')
   const card = page.getByTestId('data-safety-card')
+  const sizeWords = (n) => (n < 1024 ? `${n} B` : n < 1048576 ? `${(n / 1024).toFixed(1)} KB` : `${(n / 1048576).toFixed(1)} MB`)
+  const filesUnder = (dir) => readdirSync(dir, { withFileTypes: true })
+    .reduce((n, e) => n + (e.isDirectory() ? filesUnder(path.join(dir, e.name)) : e.isFile() ? 1 : 0), 0)
   // Waits until the card's button is (or is no longer) disabled.
   const buttonDisabled = (name, disabled) =>
     page.waitForFunction(([n, d]) => {
@@ -68,9 +72,11 @@ await h.main(async () => {
 
   await h.step('"Full backup now" makes an archive in the vault and shows it', async () => {
     await card.getByRole('button', { name: 'Full backup now' }).click()
-    await h.toast(/Full backup saved \(\d+ KB\)/).waitFor()
+    const { title } = await h.toastWords(/Full backup saved \(/)
     const shown = await page.getByTestId('last-backup-path').innerText()
     if (!shown.startsWith(path.join(vault, 'Backups', 'tollbrae-backup-')) || !existsSync(shown)) throw new Error(`last backup "${shown}"`)
+    // The size is said as the local backup card says it, from the archive on disk.
+    if (title !== `Full backup saved (${sizeWords(statSync(shown).size)})`) throw new Error(`told "${title}" of ${statSync(shown).size} bytes`)
     return true
   })
 
@@ -138,6 +144,18 @@ await h.main(async () => {
     } finally {
       page.off('request', listen)
     }
+  })
+
+  await h.step('a history of thousands of files is counted with its thousands grouped', async () => {
+    const kept = path.join(vault, 'History', 'matter', 'kept-copies')
+    mkdirSync(kept, { recursive: true })
+    for (let i = 0; i < 1200; i++) writeFileSync(path.join(kept, `20250101-${String(i).padStart(6, '0')}.json`), '{}')
+    const n = filesUnder(path.join(vault, 'History'))
+    await page.reload()
+    const grouped = n.toLocaleString('en-IE')
+    if (!grouped.includes(',')) throw new Error(`${n} needs no grouping`)
+    await card.getByText(new RegExp(`^History files on disk: ${grouped} \\(keeping \\d+ per record\\)$`)).waitFor()
+    return true
   })
 
   await h.step('a status that cannot be read says so, and "Try again" reads it', async () => {

@@ -8,6 +8,7 @@ describe('data safety formatting', () => {
     [1024, '1.0 KB'],
     [1_536_000, '1.5 MB'],
     [1048575, '1024.0 KB'],
+    [2_684_354_560, '2.5 GB'],
   ])('formatByteSize(%d) = %s', (n, text) => expect(formatByteSize(n)).toBe(text))
 
   it('shows "Not yet" without a time', () => {

@@ -1,11 +1,12 @@
 // Formatting and input rules of the data safety and backup cards.
 import { dateTimeIE } from './dates'
 
-/** "<n> B" below 1 KB, then KB and MB with one decimal. */
+/** "<n> B" below 1 KB, then KB, MB and (a firm's archive grows) GB with one decimal. */
 export function formatByteSize(n: number): string {
   if (n < 1024) return `${n} B`
   if (n < 1048576) return `${(n / 1024).toFixed(1)} KB`
-  return `${(n / 1048576).toFixed(1)} MB`
+  if (n < 1073741824) return `${(n / 1048576).toFixed(1)} MB`
+  return `${(n / 1073741824).toLocaleString('en-IE', { minimumFractionDigits: 1, maximumFractionDigits: 1 })} GB`
 }
 
 /** "Not yet" for no time, else the time as an Irish reader writes it. */

@@ -9,6 +9,7 @@ describe('a count with its noun', () => {
     [20, 'document', undefined, '20 documents'],
     [1, 'search', 'searches', '1 search'],
     [3, 'search', 'searches', '3 searches'],
+    [1250, 'record', undefined, '1,250 records'],
   ])('%i %s reads as a reader says it', (n, one, many, said) => {
     expect(plural(n, one, many)).toBe(said)
   })

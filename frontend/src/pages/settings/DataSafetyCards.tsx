@@ -25,7 +25,7 @@ import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { boundedWholeNumber, typedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
 import { errorText } from '../../lib/errorText'
-import { plural } from '../../lib/plural'
+import { countIE, plural } from '../../lib/plural'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { failToast } from '../../lib/failToast'
 import { queryKeys } from '../../lib/queryKeys'
@@ -132,7 +132,7 @@ export function DataSafetyCard() {
     setBackingUp(true)
     try {
       const r = await dataSafetyBackupNow()
-      toast.success(`Full backup saved (${Math.round(r.size_bytes / 1024)} KB)`)
+      toast.success(`Full backup saved (${formatByteSize(r.size_bytes)})`)
       await readStatus()
     } catch (err) {
       failToast('Backup failed', err)
@@ -215,7 +215,7 @@ export function DataSafetyCard() {
             <p>Last save mirrored: {formatStatusTime(status.last_save_at)}</p>
             <p>Last full ZIP: {formatStatusTime(status.last_backup_at)}</p>
             {status.last_backup_path && <p className="break-all font-mono text-xs" data-testid="last-backup-path">{status.last_backup_path}</p>}
-            <p>History files on disk: {status.history_file_count} (keeping {status.keep_versions} per record)</p>
+            <p>History files on disk: {countIE(status.history_file_count)} (keeping {countIE(status.keep_versions)} per record)</p>
           </div>
         )}
       </CardContent>
@@ -271,7 +271,7 @@ export function LocalBackupCard() {
           <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="last-backup">
             <p className="font-medium">Last backup</p>
             <p className="break-all">{last.path}</p>
-            <p className="text-xs text-muted-foreground">{formatByteSize(last.size_bytes)} · {last.matter_document_count} document file{last.matter_document_count === 1 ? '' : 's'}</p>
+            <p className="text-xs text-muted-foreground">{formatByteSize(last.size_bytes)} · {plural(last.matter_document_count, 'document file')}</p>
           </div>
         )}
       </CardContent>
