@@ -32,6 +32,7 @@ import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { formatCents, readEuroCents } from '../../lib/money'
+import { plural } from '../../lib/plural'
 import { queryKeys } from '../../lib/queryKeys'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
@@ -45,10 +46,6 @@ const statusLabels: Record<string, string> = { pending: 'Awaiting funds', cancel
 /** "1234.56" from 123456: the field's text for an amount, from its digits. */
 function centsAsText(cents: number): string {
   return `${Math.floor(cents / 100)}.${String(cents % 100).padStart(2, '0')}`
-}
-
-function plural(n: number, noun: string): string {
-  return `${n} ${noun}${n === 1 ? '' : 's'}`
 }
 
 const packFailed = (err: unknown) => failToast('Client pack failed', err)

@@ -167,10 +167,6 @@ export function csvFileName(direction: Direction, now: Date = new Date()): strin
   return `undertakings-register-${direction}-${todayIso(now)}.csv`
 }
 
-export function plural(n: number, word: string): string {
-  return `${n} ${word}${n === 1 ? '' : 's'}`
-}
-
 /** "a, b ,, c" → ["a", "b", "c"]. */
 export function splitNames(text: string): string[] {
   return text.split(',').map((s) => s.trim()).filter((s) => s.length > 0)
