@@ -1,9 +1,11 @@
 #include "services/matter_marks.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "json/json.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/completion/spine.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/published/matter_work.hpp"
 
@@ -15,7 +17,11 @@ Result<std::vector<db::MatterKey>> matter_row_keys(db::Connection& c) {
     TB_TRY_VOID(c.query("SELECT m.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p WHERE m.type = "
                         "'table' AND m.name <> 'matters' AND p.name = 'matter_id' ORDER BY m.name",
                         [&](const db::Row& r) {
-                            keyed.insert(r.text(0));
+                            const std::string table = r.text(0);
+                            if (std::find(completion::kSpineTables.begin(), completion::kSpineTables.end(), table) !=
+                                completion::kSpineTables.end())
+                                return;  // working state, no change of the matter
+                            keyed.insert(table);
                             keys.push_back(db::MatterKey{r.text(0), "matter_id", {}, {}});
                         }));
     // A row that points at a row of a matter (an application's parties, a

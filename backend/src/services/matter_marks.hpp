@@ -5,7 +5,8 @@
 // rows (db/matter_marks.hpp). A matter's rows are its own row, those of
 // every table with a `matter_id` column (its files, its tools' data, every
 // tool table keyed by it) and those of the tables the tools link to them
-// (services/published/matter_work.hpp). Firm-wide rows are no matter's.
+// (services/published/matter_work.hpp). Firm-wide rows are no matter's, nor
+// the completion spine's, which every reading of the dashboard rewrites.
 #include <memory>
 #include <vector>
 

@@ -347,6 +347,52 @@ TEST_F(Completion, AFailedRecomputationUndoesTheWholeCommand) {
               before);
 }
 
+// The spine is the completion tab's own working state: reading it or
+// answering a stage, a funds check or a checklist item leaves the matter,
+// its activity and the sync queue as they were. A checklist note given
+// replaces the stored one, "" clears it, and none keeps it.
+TEST_F(Completion, TheCommandsLeaveTheMatterAloneAndAChecklistNoteOnlyWhenGiven) {
+    cloud_sync_on();
+    const std::string id = matter();
+    const json first = dashboard(id);
+    const std::string matter_row = "SELECT updated_at || '/' || sync_version FROM matters WHERE id = '" + id + "'";
+    const std::string before = text(matter_row);
+    const std::int64_t activity = count("SELECT COUNT(*) FROM matter_activity");
+    const std::int64_t outbox = count("SELECT COUNT(*) FROM sync_outbox");
+    exec("UPDATE matter_completion_stages SET updated_at = 'then'");
+    exec("UPDATE completion_funds_checks SET updated_at = 'then'");
+    EXPECT_EQ(dashboard(id), first);  // read again: the same picture,
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE updated_at = 'then'") +
+                  count("SELECT COUNT(*) FROM completion_funds_checks WHERE updated_at = 'then'"),
+              0);  // every stage and funds row written afresh
+
+    struct Step {
+        const char* command;
+        json input;
+        std::string note;  // the planning item's note after it
+    };
+    auto item = [&](const json& changes) {
+        json in = {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}};
+        for (const auto& [k, v] : changes.items()) in[k] = v;
+        return in;
+    };
+    for (const Step& s : {
+             Step{"completion_set_stage", {{"matter_id", id}, {"stage_key", "searches"}, {"status", "green"}}, ""},
+             Step{"completion_set_funds_check", {{"matter_id", id}, {"check_key", "search_fees"}, {"met", true}}, ""},
+             Step{"completion_set_cot_item", item({{"note", "BER cert with the agent"}}),
+                  "BER cert with the agent"},
+             Step{"completion_set_cot_item", item({{"completed", false}}), "BER cert with the agent"},
+             Step{"completion_set_cot_item", item({{"note", nullptr}}), "BER cert with the agent"},
+             Step{"completion_set_cot_item", item({{"note", ""}}), ""},
+         }) {
+        json d = ok(s.command, {{"input", s.input}});
+        EXPECT_EQ(d["cot_items"][1]["note"], s.note) << s.command << " " << s.input.dump();
+        EXPECT_EQ(text(matter_row), before) << s.command;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), activity) << s.command;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), outbox) << s.command;
+    }
+}
+
 // Rows already there are read as stored: the defaults only add what is
 // missing, a stage key the program does not know shows its key, and a flag
 // too wide for its column fails the read rather than passing for a tick.

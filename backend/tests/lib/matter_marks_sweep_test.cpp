@@ -5,12 +5,13 @@
 // command answers as done and any row of the matter changed, the matter must
 // read as changed (its version moved on, or its time). The matter's rows are
 // found from the schema, not from a list: its own row, every row of a table
-// with a `matter_id` column that names it, and every row that points (by a
-// foreign key) at one of those. The version saves, which once wrote their
+// with a `matter_id` column that names it (the completion spine's working
+// state aside), and every row that points (by a foreign key) at one of those. The version saves, which once wrote their
 // rows and left the matter as it was, are among the commands that write.
 #include <map>
 #include <set>
 
+#include "services/completion/spine.hpp"
 #include "services/session.hpp"
 #include "support/command_fixture.hpp"
 #include "support/made_arguments.hpp"
@@ -41,6 +42,10 @@ protected:
         (void)c.query("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND "
                       "p.name = 'matter_id' AND m.name <> 'matters'",
                       [&](const tb::db::Row& r) { direct.insert(r.text(0)); });
+        // The completion spine is the tab's working state, rewritten by each
+        // reading of the dashboard: no change of the matter (its own tests
+        // check the matter stays unmarked).
+        for (std::string_view t : tb::completion::kSpineTables) direct.erase(std::string(t));
         for (const auto& t : direct) held_.push_back({t, "matter_id = ?1"});
         (void)c.query("SELECT m.name, k.\"from\", k.\"table\", COALESCE(k.\"to\", 'id') FROM sqlite_master m JOIN "
                       "pragma_foreign_key_list(m.name) k WHERE m.type = 'table' AND k.seq = 0",

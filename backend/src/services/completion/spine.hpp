@@ -5,6 +5,7 @@
 // readiness computation that refreshes the automatic values from what the
 // tools hold. Callers hold the database lock; the commands run each call in
 // one transaction.
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@
 #include "records/completion/completion.hpp"
 
 namespace tb::completion {
+
+// The spine's three tables. They are the completion tab's working state,
+// rewritten by every reading of the dashboard and carried nowhere, so a write
+// to them is no change of the matter: opening the tab must not move the
+// matter up the list or send it to the vault and the other installations.
+inline constexpr std::array<std::string_view, 3> kSpineTables{"matter_completion_stages", "completion_funds_checks",
+                                                              "cot_checklist_items"};
 
 // Creates the default rows the matter lacks; existing rows are kept as they are.
 Result<void> ensure_completion_rows(db::Connection& c, const std::string& matter_id);
