@@ -11,7 +11,8 @@
 // second installation sharing the sync folder (its own data folder, driven
 // through `tollbrae call`): the run names it in a warning and on the card, its
 // page shows the conflict and the choice that settles it, and keeping this
-// copy brings both installations into step. Then a newer copy in the folder
+// copy brings both installations into step; a newer copy the other sends
+// after that is named on the matter's page. Then a newer copy in the folder
 // with a time entry a save would refuse: passed over, and the card names the
 // matter with the reason.
 import { execFile } from 'node:child_process'
@@ -507,6 +508,19 @@ await h.main(async () => {
     if (drift.has_conflict || drift.recommendation !== 'Local and mirror are aligned.') throw new Error(`the other installation's drift: ${JSON.stringify(drift)}`)
     const here = (await h.invoke('get_matter_mirror_drift', { matterId: leaseId })).value
     if (here.has_conflict || here.recommendation !== 'Local and mirror are aligned.') throw new Error(`this installation's drift: ${JSON.stringify(here)}`)
+    return true
+  })
+
+  await h.step('a newer copy the other installation sends is named on the matter\'s page, never called aligned', async () => {
+    await other('update_matter', { input: { id: leaseId, internal_notes: 'Keys returned to the landlord' } })
+    const sent = await other('trigger_sync')
+    const drift = (await h.invoke('get_matter_mirror_drift', { matterId: leaseId })).value
+    if (drift?.has_conflict || !drift?.mirror_would_win) throw new Error(`the drift: ${JSON.stringify(drift)}; the other's run: ${JSON.stringify(sent.last_import_summary)}`)
+    await h.goto(`/matters/${leaseId}?tab=overview`)
+    const panel = page.getByTestId('mirror-panel')
+    await panel.getByRole('button', { name: 'Check the mirror again' }).click()
+    await panel.getByTestId('mirror-drift-advice').filter({ hasText: 'Mirror is newer — pull from mirror or sync now to merge.' }).waitFor()
+    if (await panel.getByText('Aligned with mirror', { exact: true }).count()) throw new Error('the card calls the copies aligned')
     return true
   })
 

@@ -94,3 +94,21 @@ describe('a drift that cannot be read', () => {
     expect(on.host!.textContent).not.toContain('No folder mirror for this matter yet.')
   })
 })
+
+// Without a conflict the card calls the two copies aligned only when they
+// are; a newer copy on either side is named, with no choice to make.
+describe('a drift without a conflict', () => {
+  it.each([
+    ['aligned', 'Local and mirror are aligned.', 'Aligned with mirror'],
+    ['the folder newer', 'Mirror is newer — pull from mirror or sync now to merge.', 'Mirror is newer — pull from mirror or sync now to merge.'],
+    ['this copy newer', 'Local is newer — sync now to push your changes to the folder.', 'Local is newer — sync now to push your changes to the folder.'],
+  ] as const)('with %s', async (_name, recommendation, shown) => {
+    sync.getMatterMirrorDrift.mockResolvedValue(drift(false, recommendation))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(await until(() => on.host!.querySelector('[data-testid="mirror-panel"]') !== null)).toBe(true)
+    const content = on.host!.querySelector('[data-testid="mirror-panel"] .space-y-2')!.textContent
+    expect(content).toBe(shown)
+    expect(keepButton()).toBeUndefined()
+  })
+})

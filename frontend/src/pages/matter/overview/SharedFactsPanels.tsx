@@ -149,6 +149,9 @@ export function HubDriftPanel({ matterId, refreshToken }: { matterId: string; re
   )
 }
 
+// The back end's words for a matter in step with the folder's copy.
+const ALIGNED = 'Local and mirror are aligned.'
+
 export function MirrorDriftPanel({ matterId }: { matterId: string }) {
   const mirror = useQuery({ queryKey: keys.mirror(matterId), queryFn: () => getMatterMirrorDrift(matterId), retry: false })
   const [busy, setBusy] = useState(false)
@@ -237,6 +240,10 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
               <Button size="sm" variant="ghost" disabled={busy} onClick={recheck}>Recheck</Button>
             </div>
           </>
+        ) : status.recommendation && status.recommendation !== ALIGNED ? (
+          // One side is newer without a conflict (the next run settles it):
+          // the card says which rather than calling the two aligned.
+          <p className="text-sm" data-testid="mirror-drift-advice">{status.recommendation}</p>
         ) : <Badge variant="secondary">Aligned with mirror</Badge>}
       </CardContent>
     </Card>
