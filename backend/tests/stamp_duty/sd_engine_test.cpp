@@ -409,6 +409,14 @@ std::vector<EngineCase> engine_cases() {
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70000.00, the aid left of "
           "the \xE2\x82\xAC" "100000.00 State aid limit after \xE2\x82\xAC" "30000.00 already received; the rest of "
           "the duty is charged"}},
+        // Aid of 10,000.005, held as 10,000.00499…, is a half cent: 10,000.01 had, 89,999.99 left; the
+        // 60,000.01 charged is 60,000 in whole euros.
+        {"young trained farmer after aid with a half cent", young_farmer(2000000, 10000.005),
+         "2026-06-01", {{kFlat, 2e6, 150000}}, 150000, 60000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
+         {{"young_trained_farmer", 90000}}, "Consideration",
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "89999.99, the aid left of "
+          "the \xE2\x82\xAC" "100000.00 State aid limit after \xE2\x82\xAC" "10000.01 already received; the rest of "
+          "the duty is charged"}},
         // A deed of 31 December 2023 had the 70,000 ceiling: 150,000 - 70,000 = 80,000.
         {"young trained farmer at 2m under the 70,000 ceiling", young_farmer(2000000, 0),
          "2023-12-31", {{kFlat, 2e6, 150000}}, 150000, 80000, {"disclaimer", "ytf_state_aid"}, "2024-02-13",
