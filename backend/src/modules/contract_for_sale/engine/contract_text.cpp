@@ -96,7 +96,10 @@ std::string format_contract_money(const std::optional<double>& amount, std::stri
     const double a = *amount;
     // Rounded to the cent as a whole first: the fraction alone keeps the
     // amount's binary error, so 2.675 (held as 2.67499…) would print 2.67.
-    const double magnitude = money::round_to_cents(std::fabs(a));
+    // From 10^11 euros, where the shared rule takes the product as it is,
+    // the figure is printed as held, so no digit of it moves.
+    const double held = std::fabs(a);
+    const double magnitude = held < 1e11 ? money::round_to_cents(held) : held;
     double whole = std::floor(magnitude);
     double cents = std::round((magnitude - whole) * 100.0);
     if (cents >= 100.0) {
