@@ -196,6 +196,11 @@ std::vector<EngineCase> engine_cases() {
         {"a new home priced at a whole VAT-exclusive figure", {{"consideration", 113500}, {"new_home", true}}, nullptr,
          {{kUpTo1m, 100000, 1000}}, 1000, 1000, {"disclaimer"}, std::nullopt, {},
          "Consideration excluding VAT at 13.5% (new home)"},
+        // 1,048,631.035 is held as 1,048,631.03499…, yet it is 1,048,631.04: 104,863,104 cents less VAT
+        // at 13.5 % is exactly 923,904.
+        {"a new home priced with a half cent", {{"consideration", 1048631.035}, {"new_home", true}}, nullptr,
+         {{kUpTo1m, 923904, 9239.04}}, 9239, 9239, {"disclaimer"}, std::nullopt, {},
+         "Consideration excluding VAT at 13.5% (new home)"},
         {"a gift of a new home is charged on its market value",
          {{"consideration", 450000}, {"new_home", true}, {"is_gift", true}, {"market_value", 400000}}, nullptr,
          {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
