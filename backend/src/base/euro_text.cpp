@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace tb::money {
 
@@ -50,8 +51,11 @@ std::string fixed_decimals(double value, int decimals) {
     return out;
 }
 
-double round_to_cents(double euros) {
-    if (!std::isfinite(euros)) return euros;
+namespace {
+
+// The amount in cents, a half cent rounded away from zero as the amount
+// reads in decimals.
+double whole_cents(double euros) {
     double scaled = euros * 100.0;
     // Fifteen significant digits are all a double holds for sure: written to
     // them and read back, the product loses the binary form's error, so a
@@ -63,8 +67,23 @@ double round_to_cents(double euros) {
         const auto written = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::general, 15);
         std::from_chars(buf, written.ptr, scaled);
     }
-    const double r = std::round(scaled) / 100.0;
+    return std::round(scaled);
+}
+
+}  // namespace
+
+double round_to_cents(double euros) {
+    if (!std::isfinite(euros)) return euros;
+    const double r = whole_cents(euros) / 100.0;
     return r == 0.0 ? 0.0 : r;
+}
+
+std::int64_t cents_of(double euros) {
+    if (std::isnan(euros)) return 0;
+    const double cents = std::isfinite(euros) ? whole_cents(euros) : euros;
+    if (cents >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    if (cents <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(cents);
 }
 
 }  // namespace tb::money

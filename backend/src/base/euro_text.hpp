@@ -28,4 +28,9 @@ std::string fixed_decimals(double value, int decimals);
 // finite is given back as it is.
 double round_to_cents(double euros);
 
+// The same amount as a whole number of cents, by the same rule: 2.675 is
+// 268. Not a number is 0; an amount past the 64-bit range is held at its
+// end.
+std::int64_t cents_of(double euros);
+
 }  // namespace tb::money

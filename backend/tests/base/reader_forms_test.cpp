@@ -51,4 +51,29 @@ TEST(BaseReaderForms, FixedDecimalsNeverCutShort) {
     EXPECT_EQ(max_whole.substr(0, 17), "17976931348623157");
 }
 
+// Euros to whole cents by the rule `round_to_cents` keeps: a half cent away
+// from zero as the amount reads in decimals, though 1.005 is held as 1.00499….
+TEST(BaseReaderForms, WholeCentsTakeAHalfCentAsTheAmountReads) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    constexpr auto least = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        double euros;
+        std::int64_t cents;
+    } cases[] = {{1.005, 101},
+                 {-1.005, -101},
+                 {137.295, 13730},
+                 {0.125, 13},
+                 {1234.567, 123457},
+                 {137.294, 13729},
+                 {-0.004, 0},
+                 {0.0, 0},
+                 {99999999999.995, 10000000000000},
+                 {1e17, most},
+                 {-1e17, least},
+                 {std::numeric_limits<double>::infinity(), most},
+                 {-std::numeric_limits<double>::infinity(), least},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(tb::money::cents_of(c.euros), c.cents) << c.euros;
+}
+
 }  // namespace

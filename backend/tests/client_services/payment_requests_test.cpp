@@ -107,10 +107,16 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
               "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
     ok("cs_load_sample_data", {{"matterId", id}});
-    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', 10.125) WHERE matter_id = ?1", id);
-    json s = ok("payment_request_balance_summary", {{"matterId", id}});
-    EXPECT_EQ(s["cs_balance_due_cents"], 1013);
-    EXPECT_EQ(s["outstanding_completion_cents"], 1013);
+    // A half cent goes away from zero as the figure reads: 1.005 is held as 1.00499….
+    json s;
+    for (const auto& [balance, cents] : {std::pair{"1.005", 101}, std::pair{"10.125", 1013}}) {
+        exec(std::string("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', ") +
+                 balance + ") WHERE matter_id = ?1",
+             id);
+        s = ok("payment_request_balance_summary", {{"matterId", id}});
+        EXPECT_EQ(s["cs_balance_due_cents"], cents) << balance;
+        EXPECT_EQ(s["outstanding_completion_cents"], cents) << balance;
+    }
 
     const json ledger_before = ok("ca_get_detail", {{"matterId", id}});
     const json funds_before = ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"];

@@ -135,7 +135,8 @@ TEST(ContractText, MoneyAndNames) {
         const char* text;
     } money[] = {{std::nullopt, "To be agreed"}, {0.0, "EUR 0"},           {9.999, "EUR 10"},
                  {1234567.891, "EUR 1,234,567.89"}, {-1234.5, "EUR -1,234.50"}, {350000, "EUR 350,000"},
-                 {1234.05, "EUR 1,234.05"},       {123, "EUR 123"}};
+                 {1234.05, "EUR 1,234.05"},       {123, "EUR 123"},              {2.675, "EUR 2.68"},
+                 {1000.005, "EUR 1,000.01"},      {-1.005, "EUR -1.01"}};
     for (const auto& c : money) EXPECT_EQ(format_contract_money(c.amount, "EUR"), c.text);
     EXPECT_EQ(format_contract_money(5, ""), " 5");
 

@@ -162,6 +162,8 @@ TEST(LmudApportionment, OneLineByItsDays) {
         {-333.33, 365, 73, 292, -66.67, -266.66, "payable_by_vendor"},
         {500.0, 0, 0, 0, 0.0, 0.0, "payable_by_purchaser"},
         {10.0, 2, 1, 1, 5.0, 5.0, "payable_by_purchaser"},
+        // 1.005 is held as 1.00499…, yet it is a half cent: €1.01.
+        {2.01, 2, 1, 1, 1.01, 1.01, "payable_by_purchaser"},
     };
     for (const auto& c : cases) {
         auto line = lmud_apportionment_line("insurance", "Building insurance", c.amount, c.total, c.vendor, c.purchaser);

@@ -196,6 +196,11 @@ std::vector<EngineCase> engine_cases() {
         {"a new home priced at a whole VAT-exclusive figure", {{"consideration", 113500}, {"new_home", true}}, nullptr,
          {{kUpTo1m, 100000, 1000}}, 1000, 1000, {"disclaimer"}, std::nullopt, {},
          "Consideration excluding VAT at 13.5% (new home)"},
+        // 1,048,631.035 is held as 1,048,631.03499…, yet it is 1,048,631.04: 104,863,104 cents less VAT
+        // at 13.5 % is exactly 923,904.
+        {"a new home priced with a half cent", {{"consideration", 1048631.035}, {"new_home", true}}, nullptr,
+         {{kUpTo1m, 923904, 9239.04}}, 9239, 9239, {"disclaimer"}, std::nullopt, {},
+         "Consideration excluding VAT at 13.5% (new home)"},
         {"a gift of a new home is charged on its market value",
          {{"consideration", 450000}, {"new_home", true}, {"is_gift", true}, {"market_value", 400000}}, nullptr,
          {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
@@ -408,6 +413,14 @@ std::vector<EngineCase> engine_cases() {
          {{"young_trained_farmer", 70000}}, "Consideration",
          {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "70000.00, the aid left of "
           "the \xE2\x82\xAC" "100000.00 State aid limit after \xE2\x82\xAC" "30000.00 already received; the rest of "
+          "the duty is charged"}},
+        // Aid of 10,000.005, held as 10,000.00499…, is a half cent: 10,000.01 had, 89,999.99 left; the
+        // 60,000.01 charged is 60,000 in whole euros.
+        {"young trained farmer after aid with a half cent", young_farmer(2000000, 10000.005),
+         "2026-06-01", {{kFlat, 2e6, 150000}}, 150000, 60000, {"disclaimer", "ytf_state_aid"}, "2026-07-15",
+         {{"young_trained_farmer", 90000}}, "Consideration",
+         {"Young trained farmer relief (s. 81AA) \xE2\x80\x94 limited to \xE2\x82\xAC" "89999.99, the aid left of "
+          "the \xE2\x82\xAC" "100000.00 State aid limit after \xE2\x82\xAC" "10000.01 already received; the rest of "
           "the duty is charged"}},
         // A deed of 31 December 2023 had the 70,000 ceiling: 150,000 - 70,000 = 80,000.
         {"young trained farmer at 2m under the 70,000 ceiling", young_farmer(2000000, 0),

@@ -310,7 +310,8 @@ TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
         json estimate;
         json fixed;  // null: none stored
     };
-    const std::vector<Case> cases{{nullptr, nullptr}, {0, nullptr}, {-5, nullptr}, {1234.567, 123457}, {0.125, 13}};
+    const std::vector<Case> cases{{nullptr, nullptr}, {0, nullptr}, {-5, nullptr}, {1234.567, 123457}, {0.125, 13},
+                                  {1.005, 101}};  // 1.005 is held as 1.00499…, yet a half cent
     for (const auto& c : cases) {
         tb::matter::CaseProfile profile;
         if (!c.estimate.is_null()) profile.fee_estimate_eur = c.estimate.get<double>();

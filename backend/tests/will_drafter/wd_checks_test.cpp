@@ -386,6 +386,9 @@ TEST_F(WdChecks, TheTaxEstimateMeasuresEachBeneficiaryAgainstTheirOwnThreshold) 
          "The relationship to the testator of Dónal is not stated: measured as Group C"},
         {"a share not read", 800000, MaritalStatus::widowed, {"Cian", "Aoife"}, {"100%", "the rest"},
          {TaxGroup::group_a, TaxGroup::group_a}, {132000, 0}, "The share of Aoife is not given as a percentage"},
+        // A third of 60,911.50 is 20,303.83⅓: 0.33 x 303.83⅓ is 100.265, a half cent, so 100.27 each.
+        {"a half cent in a third each to three friends", 60911.5, MaritalStatus::single, {"Orla", "Dónal", "Síle"},
+         {"", "", ""}, {TaxGroup::group_c, TaxGroup::group_c, TaxGroup::group_c}, {100.27, 100.27, 100.27}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

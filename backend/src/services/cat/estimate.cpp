@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "base/euro_text.hpp"
 #include "base/iso_date.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
@@ -19,8 +20,6 @@ namespace tb::cat {
 namespace {
 
 using drafting::TaxGroup;
-
-double cents(double euros) { return std::round(euros * 100.0) / 100.0; }
 
 std::string folded(std::string_view s) { return text::lower_unicode(text::trim_unicode_space(s)); }
 
@@ -163,7 +162,7 @@ drafting::CatEstimate estimate_from_draft(const drafting::StoredPayload& d, std:
             const GroupTax tax = tax_under_group(core_group(share.tax_group.value_or(TaxGroup::group_c)),
                                                  share.share_value, share.prior_gifts, date);
             share.threshold = tax.threshold;
-            share.cat_due = cents(tax.cat_due);
+            share.cat_due = money::round_to_cents(tax.cat_due);
         }
         liability += share.cat_due;
         e.beneficiary_estimates.push_back(std::move(share));
@@ -191,7 +190,7 @@ drafting::CatEstimate estimate_from_draft(const drafting::StoredPayload& d, std:
 
     e.estimated_estate_value = estate;
     e.estimated_taxable_gifts = taxable_gifts;
-    e.estimated_cat_liability = cents(liability);
+    e.estimated_cat_liability = money::round_to_cents(liability);
     e.small_gift_exemption_used = exemption;
     e.source = std::string(kEstimatedSource);
     e.notes = std::move(notes);

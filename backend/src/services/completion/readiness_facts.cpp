@@ -1,8 +1,8 @@
 #include "services/completion/readiness_facts.hpp"
 
-#include <cmath>
 #include <limits>
 
+#include "base/euro_text.hpp"
 #include "base/registry.hpp"
 
 namespace tb::completion {
@@ -23,13 +23,7 @@ std::vector<RegisteredReadinessSource> readiness_sources() { return sources().al
 
 bool has_readiness_source(std::string_view tool_id) { return sources().find(tool_id).has_value(); }
 
-std::int64_t cents_of_euros(double euros) {
-    if (std::isnan(euros)) return 0;
-    const double cents = std::round(euros * 100.0);
-    if (cents >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
-    if (cents <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(cents);
-}
+std::int64_t cents_of_euros(double euros) { return money::cents_of(euros); }
 
 std::int64_t add_cents(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;

@@ -42,7 +42,8 @@ struct ReadinessFacts {
     std::optional<std::int64_t> balance_due_cents;
 };
 
-// Euros held as a real in cents: rounded half away from zero, held to the
+// Euros held as a real in cents, by the shared rule (`money::cents_of`): a
+// half cent away from zero as the amount reads in decimals, held to the
 // 64-bit range; not a number counts as 0.
 std::int64_t cents_of_euros(double euros);
 

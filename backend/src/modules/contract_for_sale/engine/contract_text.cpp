@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/euro_text.hpp"
 #include "base/text_trim.hpp"
 
 namespace tb::cfs {
@@ -93,9 +94,14 @@ std::vector<std::string> validation_error_messages(const std::vector<ContractVal
 std::string format_contract_money(const std::optional<double>& amount, std::string_view currency) {
     if (!amount) return "To be agreed";
     const double a = *amount;
-    const double magnitude = std::fabs(a);
+    // Rounded to the cent as a whole first: the fraction alone keeps the
+    // amount's binary error, so 2.675 (held as 2.67499…) would print 2.67.
+    // From 10^11 euros, where the shared rule takes the product as it is,
+    // the figure is printed as held, so no digit of it moves.
+    const double held = std::fabs(a);
+    const double magnitude = held < 1e11 ? money::round_to_cents(held) : held;
     double whole = std::floor(magnitude);
-    double cents = std::round((magnitude - whole) * 100.0);  // halves away from zero
+    double cents = std::round((magnitude - whole) * 100.0);
     if (cents >= 100.0) {
         whole += 1.0;
         cents = 0.0;

@@ -1,7 +1,6 @@
 // The closing apportionment of the unit's yearly outgoings between vendor and
 // purchaser, by the days of the service-charge year each holds the unit.
-#include <cmath>
-
+#include "base/euro_text.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/dates.hpp"
 
@@ -11,8 +10,6 @@ namespace {
 
 using std::chrono::sys_days;
 using std::chrono::year_month_day;
-
-double round_cents(double v) { return std::round(v * 100.0) / 100.0; }
 
 struct Days {
     std::int32_t total = 0, vendor = 0, purchaser = 0;
@@ -61,8 +58,8 @@ ApportionmentLine lmud_apportionment_line(std::string key, std::string label, do
     line.purchaser_days = purchaser_days;
     // Compared before rounding: equal shares, none included, fall to the purchaser.
     line.direction = purchaser >= vendor ? "payable_by_purchaser" : "payable_by_vendor";
-    line.vendor_share = round_cents(vendor);
-    line.purchaser_share = round_cents(purchaser);
+    line.vendor_share = money::round_to_cents(vendor);
+    line.purchaser_share = money::round_to_cents(purchaser);
     return line;
 }
 
@@ -83,7 +80,7 @@ ApportionmentState calculate_apportionment(ApportionmentState state) {
         lines.push_back(lmud_apportionment_line(o.key, o.label, *o.amount, days.total, days.vendor, days.purchaser));
         net += lines.back().purchaser_share - lines.back().vendor_share;
     }
-    state.net_adjustment = lines.empty() ? std::nullopt : std::optional<double>(round_cents(net));
+    state.net_adjustment = lines.empty() ? std::nullopt : std::optional<double>(money::round_to_cents(net));
     state.lines = std::move(lines);
     return state;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/euro_text.hpp"
 #include "base/iso_date.hpp"
 #include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/reliefs.hpp"
@@ -48,7 +49,7 @@ std::optional<year_month_day> parse_date(std::string_view s) {
 double without_vat(double consideration, double vat_rate_pct) {
     if (!(consideration > 0)) return 0.0;
     if (consideration >= 1e13) return std::floor(consideration / (1.0 + vat_rate_pct / 100.0));
-    const long long cents = std::llround(consideration * 100.0);
+    const long long cents = money::cents_of(consideration);
     const long long rate_tenths = std::llround(vat_rate_pct * 10.0);
     const long long net_cents = cents * 1000 / (1000 + rate_tenths);
     return static_cast<double>(net_cents / 100);

@@ -38,7 +38,7 @@ double consanguinity_duty(const CalculationInput& input, double taxable_base, st
     return charged_duty(bands);
 }
 
-long long cents_of(double euros) { return euros > 0 ? std::llround(euros * 100.0) : 0; }
+long long cents_of(double euros) { return euros > 0 ? money::cents_of(euros) : 0; }
 
 // What the farmland lease is charged, on its premium and its rent, in whole
 // euros (0 with neither given).

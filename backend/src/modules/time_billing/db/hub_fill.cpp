@@ -1,8 +1,6 @@
 #include "modules/time_billing/db/hub_fill.hpp"
 
-#include <cmath>
-#include <limits>
-
+#include "base/euro_text.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 
 namespace tb::billing {
@@ -10,9 +8,7 @@ namespace tb::billing {
 std::optional<std::int64_t> hub_fee_estimate_change(const matter::Matter& m, const MatterBillingConfig& billing) {
     const auto estimate = m.case_profile.fee_estimate_eur;
     if (!estimate || !(*estimate > 0.0)) return std::nullopt;
-    const double v = std::round(*estimate * 100.0);
-    const std::int64_t cents = v >= 9223372036854775808.0 ? std::numeric_limits<std::int64_t>::max()
-                                                           : static_cast<std::int64_t>(v);
+    const std::int64_t cents = money::cents_of(*estimate);
     if (billing.fixed_fee_cents == cents) return std::nullopt;
     return cents;
 }
