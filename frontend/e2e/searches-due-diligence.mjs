@@ -138,6 +138,28 @@ await h.main(async () => {
     return true
   })
 
+  // The record holds the days as a 32-bit number: a larger one typed is held
+  // at its top, so this save and the ones after it are not refused.
+  await h.check('a turnaround of 3,000,000,000 days still saves, and the edit after it is kept', async () => {
+    const folio = card('land_registry_folio')
+    const days = folio.getByLabel('Expected turnaround (days)')
+    const provider = folio.getByLabel('Provider', { exact: true })
+    const folioStored = async () => (await stored())?.searches.find((x) => x.key === 'land_registry_folio')
+    await days.fill('3000000000')
+    await waitFor(async () => (await folioStored())?.expected_turnaround_days === 2147483647, 'the turnaround to be stored')
+    await provider.fill('Land Registry Dublin')
+    await waitFor(async () => (await folioStored())?.provider === 'Land Registry Dublin', 'the later provider to be stored')
+    if ((await days.inputValue()) !== '3000000000') throw new Error(`the box shows ${await days.inputValue()}`)
+    await days.fill('3')
+    await provider.fill('Land Registry')
+    await waitFor(async () => {
+      const s = await folioStored()
+      return s?.expected_turnaround_days === 3 && s.provider === 'Land Registry'
+    }, 'the search back as it was')
+    await ws.getByText('All changes saved').waitFor()
+    return true
+  })
+
   await h.check('a result file attaches to the search and is filed with the matter', async () => {
     const file = path.join(h.workDir, 'Folio DN1.pdf')
     writeFileSync(file, '%PDF-1.4 folio result')

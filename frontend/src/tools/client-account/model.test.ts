@@ -62,7 +62,7 @@ describe('client account screen rules', () => {
     for (const [detail, light] of cases) expect(lightOf(detail)).toBe(light)
   })
   it('reads the settings numbers as the page saves them', () => {
-    expect(['', 'abc', '0', '-3', '45'].map(overdueDaysFromText)).toEqual([30, 30, 30, 30, 45])
+    expect(['', 'abc', '0', '-3', '45', '3000000000'].map(overdueDaysFromText)).toEqual([30, 30, 30, 30, 45, 2147483647])
     expect(['', 'x', '23', '13.5'].map(rateFromText)).toEqual([0, 0, 23, 13.5])
     expect(['', '1.5', '500', '-2'].map(wholeFromText)).toEqual([0, 0, 500, -2])
   })

@@ -10,6 +10,7 @@ import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 import { plural } from '../../lib/plural'
 import { toolLabel } from '../../lib/tools'
+import { wholeNumber } from '../../lib/wholeNumber'
 
 export const TOOL_ID = 'client-account'
 
@@ -118,7 +119,7 @@ export function wholeFromText(text: string): number {
 
 /** Days before a reconciliation is overdue: what does not read, or reads as 0, is 30. */
 export function overdueDaysFromText(text: string): number {
-  const n = /^\d+$/.test(text.trim()) ? Number(text.trim()) : 0
+  const n = /^\d+$/.test(text.trim()) ? wholeNumber(Number(text.trim())) : 0
   return n > 0 ? n : 30
 }
 

@@ -7,6 +7,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { NumberField } from '../../components/ui/numberField'
+import { unsignedWholeNumber } from '../../lib/wholeNumber'
 import type { BundleItem, RedactionRect } from './api'
 import { newRedaction, redactionProblem } from './model'
 
@@ -39,7 +40,7 @@ export default function RedactionEditor({ item, onChange }: { item: BundleItem; 
                 <Field id={`${id}-page`} label="Page">
                   <NumberField id={`${id}-page`} min={0} max={item.page_count !== null ? Math.max(0, item.page_count - 1) : undefined} step={1} value={r.page_index}
                     onText={(raw) => {
-                      const page_index = Math.max(0, Math.round(num(raw)))
+                      const page_index = unsignedWholeNumber(Math.round(num(raw)))
                       set(i, { page_index })
                       return page_index
                     }} />

@@ -27,6 +27,7 @@ describe('offsets field', () => {
     ['x', [5]],
     ['', [5]],
     ['10d', [10]],
+    ['7, 3000000000, -3000000000', [7, 2147483647, -2147483648]],
   ])('%s saves %o', (text, want) => expect(parseOffsets(text, [5])).toEqual(want))
 })
 

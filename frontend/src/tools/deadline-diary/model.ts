@@ -3,6 +3,7 @@
 // field, the reminder alert batch and the calendar's events.
 import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryReminder, RiskLevel } from './api'
 import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
+import { wholeNumber } from '../../lib/wholeNumber'
 
 export const TOOL_ID = 'deadline-diary'
 
@@ -147,7 +148,7 @@ export function parseOffsets(text: string, current: number[]): number[] {
   const out: number[] = []
   for (const piece of text.split(',')) {
     const m = /^[+-]?\d+/.exec(piece.trim())
-    if (m) out.push(parseInt(m[0], 10))
+    if (m) out.push(wholeNumber(parseInt(m[0], 10)))
   }
   return out.length ? out : current
 }

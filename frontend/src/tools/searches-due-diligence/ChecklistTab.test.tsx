@@ -67,12 +67,14 @@ describe("a search's attachments", () => {
 
 describe("a search's cost and turnaround", () => {
   // A figure below nothing stays in its box with the reason once the box is
-  // left, and the document never takes it; zero or more is taken as typed.
+  // left, and the document never takes it; zero or more is taken as typed,
+  // a turnaround past what the record stores held at its top.
   it.each<[string, string, 'cost_eur' | 'expected_turnaround_days', string | null, number | null]>([
     ['Cost (EUR)', '-5', 'cost_eur', 'Enter an amount of zero or more.', null],
     ['Expected turnaround (days)', '-3', 'expected_turnaround_days', 'Enter a number of days of zero or more.', 5],
     ['Cost (EUR)', '85.50', 'cost_eur', null, 85.5],
     ['Expected turnaround (days)', '0', 'expected_turnaround_days', null, 0],
+    ['Expected turnaround (days)', '3000000000', 'expected_turnaround_days', null, 2147483647],
   ])('%s typed as %s', async (fieldLabel, typed, key, refusal, stored) => {
     api.listAttachments.mockResolvedValue([])
     let current = detail

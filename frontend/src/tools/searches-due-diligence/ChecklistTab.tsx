@@ -22,6 +22,7 @@ import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } fr
 import { sddKeys, useSddAttachments } from './queries'
 import { euro, inProgressCount, label, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
 import { type Edit, EvaluationUnread, ProgressCard } from './parts'
+import { wholeNumber } from '../../lib/wholeNumber'
 import { useOneAtATime } from '../../lib/useOneAtATime'
 
 export function ChecklistTab({ matterId, detail, evaluation, evaluationRead, edit }: {
@@ -125,12 +126,13 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
   )
 }
 
-// Whole days as the stored figure reads back ("" for none); a minus sign
-// makes no turnaround, and anything else is not yet a number of days.
+// Whole days as the stored figure reads back ("" for none), held within
+// what the record stores; a minus sign makes no turnaround, and anything
+// else is not yet a number of days.
 function readDays(text: string): FieldReading {
   const t = text.trim()
   if (t === '') return { ok: true, value: '' }
-  if (/^\d+$/.test(t)) return { ok: true, value: String(Number(t)) }
+  if (/^\d+$/.test(t)) return { ok: true, value: String(wholeNumber(Number(t))) }
   return { ok: false, complete: /^-\d+$/.test(t) }
 }
 

@@ -4,6 +4,7 @@
 // makes (scenarios, the first-time buyer check, the context import).
 import { longDateIE } from '../../lib/dates'
 import { formatEuro as formatEuroShared } from '../../lib/money'
+import { wholeNumber } from '../../lib/wholeNumber'
 import type { AidCeilingRow, CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 
 export const STANDALONE_DRAFT_KEY = 'sd-standalone-draft'
@@ -173,13 +174,6 @@ function parsed(raw: string): number | null {
   const n = Number(raw)
   return Number.isFinite(n) ? n : null
 }
-
-// The stored records hold counts, ages and lease terms as 32-bit whole
-// numbers and refuse a document holding more, which would refuse every later
-// save of the matter's file; a number typed beyond that is held at the
-// nearest end, where each rule answers as it would for the number typed
-// (still ten homes or more, a lease still not of 6 to 35 years).
-const wholeNumber = (n: number): number => Math.min(2147483647, Math.max(-2147483648, Math.trunc(n)))
 
 /** The consideration: no number or an empty field stores 0. */
 export function considerationFrom(raw: string): number {

@@ -16,7 +16,7 @@ import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readSinceOpening } from '../../lib/readOnOpening'
 import { trbApi, type TrbSettings } from './api'
 import CentsField from './CentsField'
-import { TOOL_ID, trbDisclaimer } from './model'
+import { TOOL_ID, trbDisclaimer, typedWhole } from './model'
 import { tbKeys, useTbSettings } from './TbContext'
 
 export default function SettingsPage() {
@@ -86,7 +86,7 @@ export function SettingsForm() {
             <Field id="trb-set-prefix" label="Invoice prefix"><Input id="trb-set-prefix" value={value.invoice_prefix} onChange={(e) => set({ invoice_prefix: e.target.value })} /></Field>
             <Field id="trb-set-sequence" label="Next invoice sequence">
               <NumberField id="trb-set-sequence" min={1} step={1} value={value.invoice_next_sequence} onText={(raw) => {
-                const n = Math.max(1, Math.floor(Number(raw) || 0))
+                const n = typedWhole(raw, 1)
                 set({ invoice_next_sequence: n })
                 return n
               }} />
@@ -95,7 +95,7 @@ export function SettingsForm() {
             <CentsField id="trb-set-threshold" label="WIP alert threshold (€)" cents={value.wip_alert_threshold_cents} onCents={(c) => set({ wip_alert_threshold_cents: c })} />
             <Field id="trb-set-terms" label="Payment terms (days)">
               <NumberField id="trb-set-terms" min={0} step={1} value={value.payment_terms_days} onText={(raw) => {
-                const n = Math.max(0, Math.floor(Number(raw) || 0))
+                const n = typedWhole(raw, 0)
                 set({ payment_terms_days: n })
                 return n
               }} />

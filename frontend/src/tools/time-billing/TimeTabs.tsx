@@ -13,7 +13,7 @@ import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories } from './model'
+import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories, typedWhole } from './model'
 import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
 import { useOneAtATime } from '../../lib/useOneAtATime'
@@ -200,7 +200,7 @@ export function TimeEntriesTab() {
             <Field id="trb-entry-minutes" label="Minutes">
               {/* The box keeps what is typed: an emptied box on its way to "45" is not put back to 1. */}
               <NumberField key={editing.id} id="trb-entry-minutes" min={1} step={1} value={editing.duration_minutes} onText={(raw) => {
-                const m = Math.max(1, Math.floor(Number(raw) || 1))
+                const m = typedWhole(raw, 1)
                 set({ duration_minutes: m, amount_cents: amountFor(editing.hourly_rate_cents, m) })
                 return m
               }} />

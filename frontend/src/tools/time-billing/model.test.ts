@@ -1,9 +1,21 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffRoles, typedWhole } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
     expect(formatMinutes(m)).toBe(text)
+  })
+  // Minutes and the invoice sequence are at least 1, payment terms at least 0.
+  it.each<[string, number, number]>([
+    ['45', 1, 45],
+    ['', 1, 1],
+    ['abc', 0, 0],
+    ['12.7', 0, 12],
+    ['-5', 1, 1],
+    ['3000000000', 1, 2147483647],
+    ['1e400', 0, 2147483647],
+  ])('takes %s typed with %d the least as %d', (raw, least, stored) => {
+    expect(typedWhole(raw, least)).toBe(stored)
   })
   it('shows a running timer', () => {
     const start = '2026-03-05T10:00:00Z'

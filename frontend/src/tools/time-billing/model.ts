@@ -3,6 +3,7 @@
 import { codeLabel } from '../../lib/codeLabel'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
+import { wholeNumber } from '../../lib/wholeNumber'
 import type { Invoice, InvoiceStatus, RateRule, StaffMember, StaffRole, TimeEntry, TimeEntryInput, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
 export const TOOL_ID = 'time-billing'
@@ -137,6 +138,15 @@ export function formatElapsed(startedAt: string, now: number): string {
 
 /** A day with its month shortened, "2026-03-05" as "05 Mar 2026"; "—" when empty. */
 export const formatDate = formatShortDate
+
+/**
+ * A whole number typed into minutes, days or the invoice sequence: the
+ * fraction dropped, no number or one below the least is the least, and one
+ * past what the records store held at its top.
+ */
+export function typedWhole(raw: string, least: number): number {
+  return Math.max(least, wholeNumber(Math.floor(Number(raw) || least)))
+}
 
 /** The charge of some minutes at an hourly rate, to the nearest cent. */
 export function amountFor(rateCents: number, minutes: number): number {
