@@ -722,6 +722,51 @@ TEST_F(Matters, DuplicateAndArchive) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 2);
 }
 
+// A copy carries the case as the source reads: the linked client's current
+// name (stored as the copy's own), the owner, type, status, stage, dates and
+// profile. A stored text that did not read is written in full, empty.
+TEST_F(Matters, ADuplicateCarriesTheCaseAsTheSourceReads) {
+    const std::string client_id = ok("create_client", {{"input", {{"display_name", "Síle Ní Bhriain"}}}})["id"];
+    auto src = create({{"title", "Sale of Ardmore"},
+                       {"profile_id", "profile-velmor"},
+                       {"matter_type", "probate_estate_sale"},
+                       {"client_id", client_id}});
+    const std::string id = src["id"];
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"status", "completed"},
+                           {"stage", "post_completion"},
+                           {"case_profile", {{"folios", {"CK1234F"}}, {"vendor_name", "Séamus Ó Briain"}}},
+                           {"key_dates", {{"completion", "2026-03-31"}}}}}});
+    ok("update_client", {{"input", {{"id", client_id}, {"display_name", "Síle Uí Bhriain"}}}});
+    const json source = ok("get_matter", {{"id", id}});
+
+    const json copy = ok("duplicate_matter", {{"id", id}});
+    for (const char* key : {"client_id", "client_name", "profile_id", "matter_type", "status", "stage",
+                            "case_profile", "key_dates", "primary_tool_id", "attached_tool_ids"})
+        EXPECT_EQ(copy[key], source[key]) << key;
+    EXPECT_EQ(copy["client_name"], "Síle Uí Bhriain");
+    EXPECT_EQ(text("SELECT client_name FROM matters WHERE id = '" + copy["id"].get<std::string>() + "'"),
+              "Síle Uí Bhriain");
+    EXPECT_EQ(text("SELECT case_profile_json || ' ' || key_dates_json FROM matters WHERE id = '" +
+                   copy["id"].get<std::string>() + "'"),
+              text("SELECT case_profile_json || ' ' || key_dates_json FROM matters WHERE id = '" + id + "'"));
+    // The source's own column still holds the name it was linked under,
+    // until a save writes the name it reads.
+    EXPECT_EQ(text("SELECT client_name FROM matters WHERE id = '" + id + "'"), "Síle Ní Bhriain");
+    ok("update_matter", {{"input", {{"id", id}}}});
+    EXPECT_EQ(text("SELECT client_name FROM matters WHERE id = '" + id + "'"), "Síle Uí Bhriain");
+
+    exec("UPDATE matters SET case_profile_json = 'not json', key_dates_json = '[' WHERE id = '" + id + "'");
+    const std::string blank = ok("duplicate_matter", {{"id", id}})["id"];
+    const json stored_profile = json::parse(text("SELECT case_profile_json FROM matters WHERE id = '" + blank + "'"));
+    const json stored_dates = json::parse(text("SELECT key_dates_json FROM matters WHERE id = '" + blank + "'"));
+    EXPECT_EQ(stored_profile["folios"], json::array());
+    EXPECT_TRUE(stored_profile.contains("vendor_name") && stored_profile["vendor_name"].is_null());
+    EXPECT_EQ(stored_dates.size(), 8u);
+    for (const auto& [name, value] : stored_dates.items()) EXPECT_TRUE(value.is_null()) << name;
+}
+
 TEST_F(Matters, AttachAndDetachTools) {
     auto m = create({{"title", "T"}, {"profile_id", "profile-velmor"}, {"tool_ids", {"stamp-duty"}}});
     std::string id = m["id"];
