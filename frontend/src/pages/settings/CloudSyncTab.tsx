@@ -245,6 +245,10 @@ export function CloudSyncTab() {
       toastSkipped(r.skipped)
     } catch (err) {
       failToast('OneDrive sync failed', err)
+      // A run that stops part-way keeps what it delivered (and may have
+      // renewed or lost the connection): the status and the connection are
+      // read again so the changes it sent are no longer counted as pending.
+      void reload()
     } finally {
       setGraphSyncing(false)
     }
