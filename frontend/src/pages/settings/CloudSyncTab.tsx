@@ -213,11 +213,17 @@ export function CloudSyncTab() {
           pollLater()
         }
       }, (err) => {
-        stopPolling()
+        // A poll that failed keeps its code, here and at the identity
+        // platform: a sign-in finished meanwhile is taken in by the next
+        // poll. The failure is told once, and "Connect" offered again in case
+        // it lasts (a new start ends this round).
+        if (!told) failToast('Sign-in poll failed', err)
+        told = true
         setWaiting(false)
-        failToast('Sign-in poll failed', err)
+        pollLater()
       })
     }
+    let told = false
     pollLater()
   }
 
@@ -245,6 +251,10 @@ export function CloudSyncTab() {
       toastSkipped(r.skipped)
     } catch (err) {
       failToast('OneDrive sync failed', err)
+      // A run that stops part-way keeps what it delivered (and may have
+      // renewed or lost the connection): the status and the connection are
+      // read again so the changes it sent are no longer counted as pending.
+      void reload()
     } finally {
       setGraphSyncing(false)
     }

@@ -1,0 +1,82 @@
+import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { makeDefaultAppSettings } from '../../lib/settings'
+import { screenEachTest } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
+const api = vi.hoisted(() => ({
+  getSyncState: vi.fn(),
+  graphGetStatus: vi.fn(),
+  graphSyncNow: vi.fn(),
+  graphStartDeviceLogin: vi.fn(),
+  graphPollDeviceLogin: vi.fn(),
+}))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../api/sync', async (original) => ({ ...(await original<object>()), ...api }))
+// Each poll follows the last at once: the test waits for what the page shows, not for the interval.
+vi.mock('../../lib/sync', async (original) => ({ ...(await original<object>()), devicePollMs: () => 0 }))
+vi.mock('../../api/dataSafety', async (original) => ({ ...(await original<object>()), detectOnedriveSyncFolder: vi.fn(async () => null) }))
+const settings = vi.hoisted(() => ({ current: {} as Record<string, unknown> }))
+vi.mock('../../providers/SettingsProvider', () => ({
+  useAppSettings: () => ({ settings: settings.current, updateSettings: vi.fn(async () => {}) }),
+}))
+import { CloudSyncTab } from './CloudSyncTab'
+
+const { screen } = screenEachTest()
+
+const clientId = '6f1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d'
+const syncState = (pending: number) => ({ enabled: false, status: 'disabled', last_synced_at: null, pending_changes: pending, error_message: null, last_import_summary: null })
+const graphStatus = (connected: boolean) => ({ enabled: connected, connected, account_email: connected ? 'ann@firm.ie' : null, last_synced_at: null, remote_path: 'Tollbrae/qbr-data' })
+
+async function showTab(graphEnabled: boolean) {
+  const base = makeDefaultAppSettings()
+  settings.current = { ...base, sync: { ...base.sync, graph_enabled: graphEnabled, graph_client_id: clientId } }
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+  await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><CloudSyncTab /></QueryClientProvider></MemoryRouter>))
+}
+const text = () => document.body.textContent ?? ''
+const buttonsNamed = (label: string) => [...document.body.querySelectorAll('button')].filter((b) => b.textContent?.trim() === label)
+
+// The identity platform keeps the sign-in open through a poll that failed
+// (a timeout, an answer that could not be read), and so does the program:
+// the page goes on asking, so a sign-in finished in the browser connects.
+describe('the Microsoft 365 sign-in', () => {
+  it('goes on polling after a poll fails, telling the failure once, and connects', async () => {
+    api.getSyncState.mockResolvedValue(syncState(0))
+    api.graphGetStatus.mockResolvedValueOnce(graphStatus(false)).mockResolvedValue(graphStatus(true))
+    api.graphStartDeviceLogin.mockResolvedValue({ user_code: 'ABCD-1234', verification_uri: 'https://microsoft.com/devicelogin', message: 'Enter ABCD-1234', expires_in: 900, interval: 5 })
+    api.graphPollDeviceLogin
+      .mockRejectedValueOnce('Token poll failed: Timeout was reached')
+      .mockRejectedValueOnce('Invalid token response: expected value at line 1 column 1')
+      .mockResolvedValueOnce({ status: 'pending', account_email: null, error_message: null })
+      .mockResolvedValue({ status: 'success', account_email: 'ann@firm.ie', error_message: null })
+    await showTab(false)
+    await vi.waitFor(() => expect(buttonsNamed('Connect')).toHaveLength(1))
+    await act(async () => buttonsNamed('Connect')[0].click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Connected as ann@firm.ie'))
+    expect(api.graphPollDeviceLogin).toHaveBeenCalledTimes(4)
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    await vi.waitFor(() => expect(text()).toContain('Disconnect'))
+    expect(text()).not.toContain('ABCD-1234')
+  })
+})
+
+// A OneDrive run that stops part-way keeps what it delivered: the changes it
+// sent are processed, so the page must stop counting them as pending.
+describe('the OneDrive "Sync now"', () => {
+  it('reads the sync status again when the run fails part-way', async () => {
+    api.getSyncState.mockResolvedValueOnce(syncState(3)).mockResolvedValue(syncState(1))
+    api.graphGetStatus.mockResolvedValue(graphStatus(true))
+    api.graphSyncNow.mockRejectedValue('OneDrive upload failed for Tollbrae/qbr-data/matters/m2.json: quota exceeded')
+    await showTab(true)
+    await vi.waitFor(() => expect(text()).toContain('3 pending'))
+    const syncNow = () => buttonsNamed('Sync now')
+    await vi.waitFor(() => expect(syncNow()[1]?.disabled).toBe(false))
+    await act(async () => syncNow()[1].click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    await vi.waitFor(() => expect(text()).toContain('1 pending'))
+    expect(text()).not.toContain('3 pending')
+  })
+})
