@@ -687,7 +687,11 @@ TEST_F(Matters, DuplicateAndArchive) {
 
     auto copy = ok("duplicate_matter", {{"id", id}});
     EXPECT_EQ(copy["title"], "Source (Copy)");
-    EXPECT_NE(copy["reference"], m["reference"]);
+    // A copy takes the year's next number, never the source's reference.
+    const std::string year = tb::db::current_utc_year();
+    EXPECT_EQ(m["reference"], year + "/0001");
+    EXPECT_EQ(copy["reference"], year + "/0002");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'matter_ref_" + year + "'"), "2");
     EXPECT_EQ(copy["stage"], "completion");
     EXPECT_EQ(copy["internal_notes"], "n");
     EXPECT_EQ(copy["attached_tool_ids"], m["attached_tool_ids"]);

@@ -260,6 +260,24 @@ TEST_F(ExportFolderRule, EveryDefaultFolderCommandAnswersTheFirmsFolderNotATools
         }
         EXPECT_TRUE(fs::is_directory(expected));
     }
+
+    // Settings that cannot be read end every one with the read's own error,
+    // never a folder answered (or made) in their place.
+    fs::remove_all(default_folder());
+    fs::remove_all(firm);
+    const struct {
+        std::string sql, error;
+    } unreadable[] = {
+        {"UPDATE settings SET data_json = '{}'",
+         "A saved record could not be read: missing field `firm` at line 1 column 2"},
+        {"DELETE FROM settings", "Not found: Settings not found"},
+    };
+    for (const auto& u : unreadable) {
+        exec(u.sql);
+        for (const char* name : commands) EXPECT_EQ(fail(name), u.error) << name;
+    }
+    EXPECT_FALSE(fs::exists(default_folder()));
+    EXPECT_FALSE(fs::exists(firm));
 }
 
 TEST_F(ExportFolderRule, AFolderStoredBeforeTheRuleIsUsedAsTheRuleReadsItOrRefusedWhereItIsUsed) {
@@ -314,6 +332,13 @@ TEST_F(ExportFolderRule, AFolderStoredBeforeTheRuleIsUsedAsTheRuleReadsItOrRefus
     EXPECT_TRUE(lands_in("ur_export_document", ur_export, data() / "exports"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "Exports"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "older"));
+    // A firm's folder of spaces alone names none: the tool's own folder is
+    // used, and the default-folder command answers the default, not it.
+    reset();
+    exec(firm_sql, std::string("   "));
+    exec(ur_sql, own.string());
+    EXPECT_TRUE(lands_in("ur_export_document", ur_export, own));
+    EXPECT_EQ(ok("get_default_exports_path").get<std::string>(), default_folder().string());
 
     // Refused where it is used.
     const std::string in_settings = ". Choose another export folder in Settings.";
