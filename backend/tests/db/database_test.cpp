@@ -425,6 +425,39 @@ TEST(DbSeed, ABlankFirmNameNamesNoFirmAndFinishedOnboardingStays) {
     }
 }
 
+// A settings document that does not read as settings is no reason to stop:
+// the firm step takes the defaults, so the stored firm keeps the name it has
+// and a firm made afresh takes the built-in name, and the stored text is left
+// exactly as it was for the settings screen to report.
+TEST(DbSeed, ASettingsDocumentThatDoesNotReadNamesNoFirmAndStaysAsStored) {
+    for (const char* stored : {"{", "not json", "[]", "{\"firm\":5}"}) {
+        SCOPED_TRACE(std::string("settings document ") + stored);
+        TempDir dir;
+        { ASSERT_TRUE(start_database(dir.path())); }
+        auto edit = [&](const std::string& sql, const std::string& value = {}) {
+            auto c = Connection::open(dir.path() / "tollbrae.db");
+            ASSERT_TRUE(c.ok());
+            ASSERT_TRUE(value.empty() ? (*c)->exec_batch(sql).ok() : (*c)->execute(sql, value).ok()) << sql;
+        };
+        edit("UPDATE firms SET name = 'Ó Briain & Co'");
+        edit("UPDATE settings SET data_json = ?1 WHERE id = 'default'", stored);
+        {
+            auto c = start_database(dir.path());
+            ASSERT_TRUE(c);
+            EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE name = 'Ó Briain & Co' AND sync_version = 1"), 1);
+            EXPECT_EQ(c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'").value(), stored);
+        }
+        edit("DELETE FROM firms");
+        auto c = start_database(dir.path());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE id = 'firm-default' AND name = "
+                                 "'Kesterby & Partners Solicitors' AND slug = 'kesterby-partners'"),
+                  1);
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_members WHERE firm_id = 'firm-default'"), 2);
+        EXPECT_EQ(c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'").value(), stored);
+    }
+}
+
 // The firm's tables keep their own rules: one firm to a slug, one live
 // membership to a profile, and what belongs to a profile or a firm goes with it.
 TEST(DbSeed, TheFirmsTablesKeepTheirRules) {

@@ -203,7 +203,10 @@ TEST(DbSchema, InlineUniqueRulesAndChecks) {
                     "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 't', 'x', 'x');"
                     "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m2', 'T', 't', 'x', 'x');"
                     "INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t1', 'm1', 'h1', 'x', 'x');"
-                    "INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l1', 'm1', 'm2', 'x', 'x');")
+                    "INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l1', 'm1', 'm2', 'x', 'x');"
+                    // A link made from another matter goes when the matter it points to goes.
+                    "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m3', 'T', 't', 'x', 'x');"
+                    "INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l9', 'm3', 'm1', 'x', 'x');")
                     .ok());
     auto seeded_code = c->scalar_text("SELECT short_code FROM official_forms ORDER BY id LIMIT 1");
     ASSERT_TRUE(seeded_code.ok() && *seeded_code);
