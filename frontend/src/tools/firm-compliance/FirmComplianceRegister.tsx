@@ -1,7 +1,7 @@
 // The firm compliance register: firm-wide recurring duties, not tied to a matter.
 // A failed command says the action's own words alone, never the back end's reason.
 import { dateIE } from '../../lib/dates'
-import { useEffect, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ClipboardCheck, Plus, Trash2 } from 'lucide-react'
@@ -71,9 +71,15 @@ export default function FirmComplianceRegister() {
       fixedToast('Update failed', err)
     }
   })
+  // A row once deleted is not deleted again: on a busy machine the second
+  // click of a double click can land after the first delete came back and
+  // before the list is drawn without the row, and would send it again.
+  const removed = useRef(new Set<string>())
   const removing = useOneAtATime(async (item: FirmComplianceItem) => {
+    if (removed.current.has(item.id)) return
     try {
       await firmComplianceDelete(item.id)
+      removed.current.add(item.id)
       await load()
       toast.success('Removed')
     } catch (err) {
