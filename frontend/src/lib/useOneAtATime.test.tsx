@@ -42,6 +42,22 @@ describe('useOneAtATime', () => {
     expect(command).toHaveBeenCalledTimes(1)
   })
 
+  it('sends nothing for a call that comes after the answer but before the page is drawn again', async () => {
+    const { command, answers } = heldCommand()
+    act(() => root.render(<Probe command={command} />))
+    let first!: Promise<void>
+    act(() => { first = hook.run('a') })
+    await act(async () => {
+      answers[0].resolve()
+      await first
+      // The tail of a double click, landing before the answer's render.
+      void hook.run('a')
+    })
+    expect(command).toHaveBeenCalledTimes(1)
+    act(() => { void hook.run('b') })
+    expect(command.mock.calls.map((c) => c[0])).toEqual(['a', 'b'])
+  })
+
   it.each([
     ['answered', (a: { resolve: () => void }) => a.resolve()],
     ['refused', (a: { reject: (e: unknown) => void }) => a.reject(new Error('refused'))],

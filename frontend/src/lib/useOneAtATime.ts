@@ -3,7 +3,7 @@
 // nothing, so a create makes one row and a delete is never repeated and
 // refused after its own success. `busy` holds meanwhile, for the button's
 // `disabled` and its words.
-import { useCallback, useRef, useState } from 'react'
+import { useCallback, useEffect, useRef, useState } from 'react'
 
 export function useOneAtATime<A extends unknown[]>(command: (...args: A) => unknown) {
   // The command as last rendered, so `run` stays one function and still
@@ -13,6 +13,11 @@ export function useOneAtATime<A extends unknown[]>(command: (...args: A) => unkn
   // A ref, not the state: two presses can come before the page draws again.
   const running = useRef(false)
   const [busy, setBusy] = useState(false)
+  // Let go only once the page is drawn after the answer: on a busy machine
+  // the second click of a double click can come after the answer but before
+  // the row it clicked is drawn away, and would send the command again.
+  const [settled, setSettled] = useState(0)
+  useEffect(() => { running.current = false }, [settled])
   const run = useCallback(async (...args: A): Promise<void> => {
     if (running.current) return
     running.current = true
@@ -20,8 +25,8 @@ export function useOneAtATime<A extends unknown[]>(command: (...args: A) => unkn
     try {
       await latest.current(...args)
     } finally {
-      running.current = false
       setBusy(false)
+      setSettled((n) => n + 1)
     }
   }, [])
   return { run, busy }
