@@ -15,6 +15,7 @@
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/xlsx_cells.hpp"
 
 namespace tbtest {
 namespace {
@@ -42,29 +43,13 @@ std::string entry(const std::vector<ZipEntry>& zip, const std::string& name) {
 
 std::vector<std::string> docx_paragraphs(const std::string& docx) { return docx_body_lines(docx); }
 
-// The first sheet's cells by reference, shared strings resolved.
+// The first sheet's cells by reference, and its name when asked.
 std::map<std::string, std::string> sheet_cells(const std::string& xlsx, std::string* sheet_name = nullptr) {
-    auto book = unzip(xlsx);
-    pugi::xml_document wb;
-    const std::string wb_xml = entry(book, "xl/workbook.xml");
-    wb.load_buffer(wb_xml.data(), wb_xml.size());
-    if (sheet_name) *sheet_name = wb.child("workbook").child("sheets").child("sheet").attribute("name").value();
-    std::vector<std::string> strings;
-    pugi::xml_document ss;
-    const std::string ss_xml = entry(book, "xl/sharedStrings.xml");
-    ss.load_buffer(ss_xml.data(), ss_xml.size());
-    for (auto si : ss.child("sst").children("si")) strings.push_back(si.child("t").text().get());
-    std::map<std::string, std::string> out;
-    pugi::xml_document x;
-    const std::string xml = entry(book, "xl/worksheets/sheet1.xml");
-    x.load_buffer(xml.data(), xml.size());
-    for (auto row : x.child("worksheet").child("sheetData").children("row"))
-        for (auto c : row.children("c")) {
-            std::string v = c.child("v").text().get();
-            if (std::string(c.attribute("t").value()) == "s") v = strings.at(std::stoul(v));
-            out[c.attribute("r").value()] = v;
-        }
-    return out;
+    if (sheet_name) {
+        const auto names = tbtest::sheet_names(xlsx);
+        *sheet_name = names.empty() ? "" : names.front();
+    }
+    return tbtest::cells_by_reference(xlsx, 1);
 }
 
 // The style a worksheet row carries as its own format ("" when none), and

@@ -20,6 +20,7 @@
 #include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
 #include "support/pdf_text.hpp"
+#include "support/xlsx_cells.hpp"
 
 namespace tbtest {
 namespace {
@@ -66,26 +67,6 @@ std::vector<std::string> docx_paragraphs(const std::string& docx, std::vector<bo
     auto sect = doc.child("w:document").child("w:body").child("w:sectPr");
     EXPECT_STREQ(sect.child("w:pgSz").attribute("w:w").value(), "11906");
     EXPECT_STREQ(sect.child("w:pgMar").attribute("w:left").value(), "1440");
-    return out;
-}
-
-// A workbook sheet's cell texts by reference, shared strings resolved.
-std::map<std::string, std::string> sheet_cells(const std::vector<ZipEntry>& book, const std::string& sheet) {
-    std::vector<std::string> strings;
-    pugi::xml_document ss;
-    const std::string ss_xml = entry(book, "xl/sharedStrings.xml");
-    EXPECT_TRUE(ss.load_buffer(ss_xml.data(), ss_xml.size()));
-    for (auto si : ss.child("sst").children("si")) strings.push_back(si.child("t").text().get());
-    std::map<std::string, std::string> out;
-    pugi::xml_document x;
-    const std::string xml = entry(book, sheet);
-    x.load_buffer(xml.data(), xml.size());
-    for (auto row : x.child("worksheet").child("sheetData").children("row"))
-        for (auto c : row.children("c")) {
-            std::string v = c.child("v").text().get();
-            if (std::string(c.attribute("t").value()) == "s") v = strings.at(std::stoul(v));
-            out[c.attribute("r").value()] = v;
-        }
     return out;
 }
 
@@ -684,16 +665,11 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     doc["scenarios"][1]["result"] = nullptr;
     exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", doc.dump(), id);
 
-    auto book = unzip(entry(unzip(read_file(export_zip(id)["path"].get<std::string>())), "Calculation_Breakdown.xlsx"));
-    pugi::xml_document wb;
-    const std::string wb_xml = entry(book, "xl/workbook.xml");
-    ASSERT_TRUE(wb.load_buffer(wb_xml.data(), wb_xml.size()));
-    std::vector<std::string> sheets;
-    for (auto s : wb.child("workbook").child("sheets").children("sheet")) sheets.push_back(s.attribute("name").value());
-    EXPECT_EQ(sheets, (std::vector<std::string>{"Summary", "Bands"}));
+    const std::string book =
+        entry(unzip(read_file(export_zip(id)["path"].get<std::string>())), "Calculation_Breakdown.xlsx");
+    EXPECT_EQ(tbtest::sheet_names(book), (std::vector<std::string>{"Summary", "Bands"}));
 
-    auto cells = [&](const std::string& sheet) { return sheet_cells(book, sheet); };
-    auto summary = cells("xl/worksheets/sheet1.xml");
+    auto summary = tbtest::cells_by_reference(book, 1);
     EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
     EXPECT_EQ(summary["A2"], "Rules version");
     EXPECT_EQ(summary["B2"], rules_version());
@@ -707,7 +683,7 @@ TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     EXPECT_EQ(summary["A8"], "Scenario 3");
     EXPECT_EQ(summary["C8"], "7500");
     EXPECT_EQ(summary.count("A9"), 0u);
-    auto bands = cells("xl/worksheets/sheet2.xml");
+    auto bands = tbtest::cells_by_reference(book, 2);
     EXPECT_EQ(bands["E1"], "Duty");
     EXPECT_EQ(bands["A2"], "Primary purchase");
     EXPECT_EQ(bands["B2"], "Up to €1,000,000");
@@ -726,8 +702,8 @@ TEST(StampDutyWorkbook, WithNoCalculatedScenarioOnlyTheTitlesAndHeadersStand) {
     d.properties = {{"a", "12 Oak Avenue", {}, {}, {}}};
     auto xlsx = tb::stamp_duty::calculation_breakdown_xlsx(d, {});
     ASSERT_TRUE(xlsx.ok()) << xlsx.error().message();
-    const auto book = unzip(xlsx.value());
-    EXPECT_EQ(sheet_cells(book, "xl/worksheets/sheet1.xml"),
+    const std::string& book = xlsx.value();
+    EXPECT_EQ(tbtest::cells_by_reference(book, 1),
               (std::map<std::string, std::string>{{"A1", "Stamp Duty Calculation Summary"},
                                                   {"A3", "Property"},
                                                   {"B3", "12 Oak Avenue"},
@@ -735,7 +711,7 @@ TEST(StampDutyWorkbook, WithNoCalculatedScenarioOnlyTheTitlesAndHeadersStand) {
                                                   {"B5", "Taxable base"},
                                                   {"C5", "Total duty"},
                                                   {"D5", "Effective rate %"}}));
-    EXPECT_EQ(sheet_cells(book, "xl/worksheets/sheet2.xml"),
+    EXPECT_EQ(tbtest::cells_by_reference(book, 2),
               (std::map<std::string, std::string>{
                   {"A1", "Scenario"}, {"B1", "Band"}, {"C1", "Rate %"}, {"D1", "Taxable"}, {"E1", "Duty"}}));
 }

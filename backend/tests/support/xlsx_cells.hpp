@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,38 @@ inline std::vector<std::vector<std::string>> sheet_texts(const std::string& xlsx
         for (const auto& cell : row) rows.back().push_back(cell.text);
     }
     return rows;
+}
+
+// Sheet `sheet` (from 1) as its cells' texts by reference ("B6"), shared
+// strings resolved; a cell the sheet does not write is absent.
+inline std::map<std::string, std::string> cells_by_reference(const std::string& xlsx, int sheet) {
+    auto files = zip_entries(xlsx);
+    pugi::xml_document strings, doc;
+    const std::string& ss = files["xl/sharedStrings.xml"];
+    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+    strings.load_buffer(ss.data(), ss.size());
+    doc.load_buffer(sh.data(), sh.size());
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    std::map<std::string, std::string> out;
+    for (auto r : doc.child("worksheet").child("sheetData").children("row"))
+        for (auto c : r.children("c")) {
+            std::string v = c.child("v").text().as_string();
+            if (std::string(c.attribute("t").as_string()) == "s") v = shared.at(std::stoul(v));
+            out[c.attribute("r").as_string()] = v;
+        }
+    return out;
+}
+
+// The workbook's sheet names in its order.
+inline std::vector<std::string> sheet_names(const std::string& xlsx) {
+    auto files = zip_entries(xlsx);
+    pugi::xml_document wb;
+    const std::string& xml = files["xl/workbook.xml"];
+    wb.load_buffer(xml.data(), xml.size());
+    std::vector<std::string> out;
+    for (auto s : wb.child("workbook").child("sheets").children("sheet")) out.push_back(s.attribute("name").as_string());
+    return out;
 }
 
 }  // namespace tbtest
