@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "db/app_meta.hpp"
 #include "db/database.hpp"
@@ -343,6 +345,105 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
     auto rules = c->scalar_text("SELECT auto_log_rules_json FROM trb_settings");
     ASSERT_TRUE(rules.ok() && *rules);
     EXPECT_EQ(nlohmann::json::parse(**rules).size(), 14u);
+}
+
+// The texts a new installation's settings rows start with, as each tool
+// seeds them (line breaks real, not the "\n" pairs of a column default), and
+// the searches tool's library of common issues in its order.
+TEST(DbSeed, EachToolsSettingsStartWithItsOwnTextsAndTheSearchesLibraryInOrder) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    struct Case {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"SELECT disclaimer_text FROM cs_settings",
+         "Indicative calculation only \u2014 subject to completion agreement, lender redemption statement, and "
+         "solicitor verification."},
+        {"SELECT cover_note_template || '|' || default_vat_rate || '|' || disbursements_template_json || '|' || "
+         "COALESCE(default_legal_fee, 'none') FROM cs_settings",
+         "|23.0|[]|none"},
+        {"SELECT default_mode || '|' || default_reminder_days FROM sdd_settings", "quick|14"},
+        {"SELECT status_certificate_template FROM sdd_settings",
+         "SEARCHES & DUE DILIGENCE STATUS CERTIFICATE\n\nMatter: {{matter_reference}}\nProperty: "
+         "{{property_address}}\n\nWe certify that the searches listed below have been ordered and reviewed to the "
+         "best of our knowledge as at {{date}}.\n\n{{search_summary}}\n\nYours faithfully,"},
+        {"SELECT cover_note_template FROM sdd_settings",
+         "Dear Sirs,\n\nPlease find enclosed the due diligence summary and search results for the above "
+         "matter.\n\nYours faithfully,"},
+        {"SELECT chase_letter_template FROM sdd_settings",
+         "Dear Sirs,\n\nWe refer to the above matter and note that the following searches remain "
+         "outstanding:\n\n{{outstanding_searches}}\n\nWe would be obliged if you could expedite delivery of the "
+         "results at your earliest convenience.\n\nYours faithfully,"},
+        {"SELECT engagement_letter_template FROM intake_settings",
+         "Dear {{client_name}},\n\nWe are pleased to act for you in connection with {{matter_description}} (Ref: "
+         "{{matter_reference}}).\n\n{{fee_summary}}\n\nYours faithfully,\n{{firm_name}}"},
+        {"SELECT terms_of_business_template FROM intake_settings",
+         "TERMS OF BUSINESS\n\nMatter: {{matter_description}}\nReference: {{matter_reference}}\n\n{{payment_terms}}"},
+        {"SELECT client_info_sheet_template FROM intake_settings",
+         "MATTER INFORMATION SHEET\n\nClient: {{client_name}}\nProperty: {{property_address}}\nMatter type: "
+         "{{matter_type}}"},
+        {"SELECT file_opening_checklist_template FROM intake_settings",
+         "INTERNAL FILE OPENING CHECKLIST\n\n[ ] Client ID verified\n[ ] AML risk: {{aml_risk_level}}"},
+        {"SELECT disclaimer_text FROM intake_settings",
+         "This tool assists with matter intake and document drafting only. It does not constitute legal advice, AML "
+         "compliance certification, or conflict checking."},
+        {"SELECT index_template FROM cb_settings",
+         "COURT BUNDLE INDEX\n\nMatter: {{matter_reference}}\nCourt: {{court_name}}\nHearing: "
+         "{{hearing_date}}\n\n{{index_table}}"},
+        {"SELECT cover_template FROM cb_settings",
+         "COURT BUNDLE\n\n{{matter_title}}\nReference: {{matter_reference}}\n\nPrepared by {{firm_name}}\n{{date}}"},
+        {"SELECT disclaimer_text FROM cb_settings",
+         "This bundle is prepared for court filing purposes. Verify all pagination and exhibit references before "
+         "submission."},
+        {"SELECT disclaimer_text FROM it_settings",
+         "This tool assists with CAT and probate preparation only. Verify all calculations with Revenue and seek "
+         "professional advice."},
+        {"SELECT executor_disclaimer_text FROM it_settings",
+         "This summary is for information only and does not constitute tax or legal advice."},
+        {"SELECT payment_reference_template FROM it_settings", "{{matter_reference}} \u2014 CAT"},
+        {"SELECT reconciliation_template FROM ca_settings",
+         "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\n\n{{disclaimer}}"},
+        {"SELECT ledger_template FROM ca_settings",
+         "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\nClient: {{client_name}}\n\n{{ledger_lines}}\n\n"
+         "Balance: {{balance}}\n\n{{disclaimer}}"},
+        {"SELECT voucher_template FROM ca_settings", "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}"},
+        {"SELECT year_end_template FROM ca_settings", "YEAR-END SUMMARY\n\n{{disclaimer}}"},
+        {"SELECT trust_summary_template FROM ca_settings", "TRUST ACCOUNT SUMMARY\n\n{{disclaimer}}"},
+        {"SELECT disclaimer_text FROM fls_settings",
+         "This tool assists with drafting separation agreements and consent orders under Irish family law for "
+         "educational purposes only. All documents, calculations and risk assessments must be reviewed by a "
+         "qualified solicitor. Generated content does not constitute legal advice and is not a substitute for "
+         "professional family law advice."},
+    };
+    for (const auto& k : cases) {
+        auto text = c->scalar_text(k.sql);
+        ASSERT_TRUE(text.ok() && *text) << k.sql;
+        EXPECT_EQ(**text, k.text) << k.sql;
+    }
+    auto issues = c->query_all<std::string>(
+        "SELECT sort_order || '|' || id || '|' || category || '|' || title || '|' || risk_level FROM "
+        "sdd_common_issues ORDER BY sort_order",
+        [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(issues.ok());
+    EXPECT_EQ(*issues, (std::vector<std::string>{
+                           "1|seed_planning_enforcement|planning|Planning enforcement notice|red",
+                           "2|seed_lis_pendens|title|Lis pendens registered|red",
+                           "3|seed_rates_arrears|local_authority|Rates arrears|amber",
+                           "4|seed_flood_zone|environment|Flood zone / OPW risk|amber",
+                           "5|seed_defective_grant|title|Defective grant / title defect|red",
+                           "6|seed_judgment_registered|title|Judgment registered|red",
+                           "7|seed_mud_arrears|management|MUD / management arrears|amber",
+                           "8|seed_nppr_unpaid|tax|NPPR charge unpaid|amber",
+                           "9|seed_lpt_arrears|tax|LPT arrears|amber",
+                           "10|seed_unauthorised_works|planning|Unauthorised development|red",
+                           "11|seed_environmental_contamination|environment|Environmental contamination|red",
+                           "12|seed_boundary_discrepancy|title|Boundary / mapping discrepancy|amber",
+                           "13|seed_lease_term_short|leasehold|Short lease term|amber",
+                           "14|seed_cro_dissolution|title|Company vendor \u2014 strike-off risk|red",
+                           "15|seed_irish_water_arrears|local_authority|Irish Water arrears|amber",
+                       }));
 }
 
 TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {

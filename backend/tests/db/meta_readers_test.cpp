@@ -83,6 +83,13 @@ TEST(DbMeta, GetSetAndEnsure) {
     EXPECT_EQ(get_app_meta(**c, "k"), "2");
     ASSERT_TRUE(ensure_app_meta_zero(**c, "matter_ref_2024").ok());
     EXPECT_EQ(get_app_meta(**c, "matter_ref_2024"), "0");
+    // Reading a key never fails: a value stored as other than text, or a
+    // file without the table, reads as no value.
+    ASSERT_TRUE((*c)->exec_batch("INSERT INTO app_meta (key, value) VALUES ('kept_as_bytes', x'31')").ok());
+    EXPECT_EQ(get_app_meta(**c, "kept_as_bytes"), std::nullopt);
+    auto bare = Connection::open_memory();
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(get_app_meta(**bare, "k"), std::nullopt);
     EXPECT_EQ(path_to_lossy_text(std::filesystem::path("/tmp/a\xff" "b")), "/tmp/a\xEF\xBF\xBD" "b");
 }
 
