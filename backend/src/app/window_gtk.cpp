@@ -78,7 +78,7 @@ gboolean run_dialog_on_main(gpointer data) {
             gtk_file_filter_set_name(filter, f.value("name", std::string("Files")).c_str());
             if (f.contains("extensions") && f["extensions"].is_array())
                 for (auto& e : f["extensions"])
-                    if (e.is_string()) gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
+                    if (e.is_string()) gtk_file_filter_add_pattern(filter, platform::file_filter_pattern(e.get<std::string>()).c_str());
             gtk_file_chooser_add_filter(chooser, filter);
         }
     }

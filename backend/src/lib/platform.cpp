@@ -125,6 +125,29 @@ Result<void> reveal_item_in_dir(const std::vector<std::string>& paths) {
     return spawn_detached({"xdg-open", folder.string()});
 }
 
+std::string file_filter_pattern(const std::string& extension) {
+    std::string out = "*.";
+    for (char c : extension) {
+        // A to Z only, whatever the locale: any other byte is kept as it is.
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower >= 'a' && lower <= 'z') {
+            out += '[';
+            out += lower;
+            out += static_cast<char>(lower - 'a' + 'A');
+            out += ']';
+        } else if (c == '*' || c == '?' || c == '[') {
+            out += '[';
+            out += c;
+            out += ']';
+        } else if (c == '\\') {
+            out += "\\\\";  // the glob's escape, escaped
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 Dialogs& Dialogs::instance() {
     static Dialogs d;
     return d;

@@ -48,6 +48,12 @@ private:
     Provider provider_;
 };
 
+// The glob an open dialog's filter matches for one extension ("pdf" gives
+// "*.[pP][dD][fF]"): the dialog's own patterns heed case, and a scanner's
+// "SCAN0001.PDF" must be offered where a PDF is asked for. The glob's own
+// characters are matched as themselves.
+std::string file_filter_pattern(const std::string& extension);
+
 // Deep links ("tollbrae://matter/<id>"): the URLs the process was started with.
 class DeepLinks {
 public:

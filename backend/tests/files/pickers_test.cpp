@@ -1,5 +1,6 @@
 // The pickers through scripted dialog answers, the data URL reader and the
 // save dialog's writing.
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,29 @@ TEST_F(Pickers, DialogOptionsCarryTheFilter) {
     EXPECT_EQ(seen[0]["options"], (json{{"filters", {{{"name", "Files"}, {"extensions", {"docx", "pdf"}}}}}}));
     EXPECT_EQ(seen[1]["options"], json::object());
     EXPECT_EQ(seen[2]["options"], (json{{"directory", true}}));
+}
+
+// The window's dialog matches a filter's globs as fnmatch does, heeding case:
+// a file named in capitals must still be offered for its extension.
+TEST(PickerFilters, AFilterOffersItsExtensionsInAnyCaseAndNothingElse) {
+    struct Case {
+        const char* extension;
+        const char* name;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"pdf", "deed.pdf", true},        {"pdf", "SCAN0001.PDF", true},  {"pdf", "Deed.Pdf", true},
+        {"pdf", "deed.pdfx", false},      {"pdf", "deed.docx", false},    {"pdf", "pdf", false},
+        {"docx", "Brief.DocX", true},     {"jpg", "photo.jpeg", false},   {"7z", "pack.7Z", true},
+        {"a*", "x.a*", true},             {"a*", "x.ab", false},          {"t?", "x.t?", true},
+        {"t?", "x.tx", false},            {"[x", "y.[x", true},           {"a\\", "x.a\\", true},
+        {"\xC3\xA4", "Akte.\xC3\xA4", true},
+    };
+    for (const auto& c : cases) {
+        const std::string glob = tb::platform::file_filter_pattern(c.extension);
+        EXPECT_EQ(::fnmatch(glob.c_str(), c.name, 0) == 0, c.offered) << c.extension << " " << c.name << " " << glob;
+    }
+    EXPECT_EQ(tb::platform::file_filter_pattern("pdf"), "*.[pP][dD][fF]");
 }
 
 TEST_F(Pickers, ReadFileAsDataUrl) {
@@ -215,6 +239,13 @@ TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
     EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({65})}}),
               "Validation error: Not allowed: " + (state_->data_dir() / "tollbrae.db").string() +
                   " is one of the program's own files");
+
+    // No bytes make an empty file.
+    const auto empty = dir_.path() / "empty.txt";
+    answers({empty.string()});
+    EXPECT_EQ(ok("save_file_dialog", {{"defaultName", "empty.txt"}, {"data", json::array()}}), empty.string());
+    ASSERT_TRUE(fs::exists(empty));
+    EXPECT_EQ(read(empty), "");
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ TEST_F(Clients, CreateSearchUpdate) {
     };
     const std::vector<Case> cases = {
         {"", {"Bríd Kelly", "Zoë Byrne", "bríd kelly"}},  // byte order: upper case first
+        {" \t\u00a0 ", {"Bríd Kelly", "Zoë Byrne", "bríd kelly"}},
         {"  KELLY ", {"Bríd Kelly", "bríd kelly"}},
         {"example.ie", {"bríd kelly"}},
         {"087", {"Zoë Byrne"}},

@@ -104,6 +104,8 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     std::vector<Case> cases = {
         {req, "", ""},
         {"{" + body + R"(,"reference":null,"clientName":"x","Title":5,"extra":[{"a":[]}]})", "", ""},
+        // A key that names nothing may come any number of times.
+        {"{" + body + R"(,"extra":1,"extra":{"b":null}})", "", ""},
         {"{}", "missing field `id`", "missing field `id` at line 1 column 2"},
         // A key that differs from a member only in case names nothing.
         {replaced("title", R"("Title":"t")"), "missing field `title`", ""},
