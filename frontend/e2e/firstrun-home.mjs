@@ -168,6 +168,60 @@ await h.main(async () => {
     const stale = await card.getByText('PIPE-1').count()
     return { pass: stale === 0, detail: stale ? 'the earlier board still lists PIPE-1' : '' }
   })
+  // The card draws whatever board it is answered: a column lists its first
+  // four matters by reference (the title when there is none) with the client
+  // below, and an empty board says how to begin.
+  await h.step('the pipeline card lists a column\'s first four matters by reference or title, and an empty board says how to begin', async () => {
+    const card = (id, reference, title, client) => ({ id, reference, title, client_name: client, stage: 'instruction', completion_date: null, profile_display_name: null })
+    const instructed = [
+      card('m-1', 'REF-1', 'Sale of 1 Main Street', 'Aoife Byrne'),
+      card('m-2', null, 'Purchase of Rose Cottage', 'Seán Ó Briain'),
+      card('m-3', 'REF-3', 'Remortgage', null),
+      card('m-4', 'REF-4', 'Sale of a site', 'Máire Walsh'),
+      card('m-5', 'REF-5', 'Fifth matter', 'Liam Doyle'),
+    ]
+    const board = (columns) => ({
+      columns: [['instructed', 'Instructed'], ['exchanged', 'Exchanged'], ['completion', 'Completion'], ['closed', 'Closed']]
+        .map(([key, label]) => ({ key, label, matters: columns[key] ?? [] })),
+      total_count: Object.values(columns).reduce((n, c) => n + c.length, 0),
+    })
+    let answer = board({ instructed, exchanged: [{ ...card('m-6', 'REF-6', 'Exchanged sale', null), stage: 'contract' }] })
+    await page.route('**/invoke/pipeline_get_conveyancing', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(answer) }))
+    const wrong = []
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      const shown = page.getByTestId('pipeline-card')
+      await shown.getByText('6 active matters by stage').waitFor()
+      const column = shown.getByTestId('pipeline-column-instructed')
+      await column.getByRole('link').first().waitFor()
+      const badge = (await column.locator('p').first().innerText()).trim()
+      if (!/^INSTRUCTED\s*5$/.test(badge)) wrong.push(`the column heading reads "${badge}"`)
+      // The page routes by the address's hash: "#/matters/<id>".
+      const links = await column.getByRole('link').evaluateAll((as) => as.map((a) => [(a.getAttribute('href') ?? '').replace(/^#/, ''), [...a.querySelectorAll('span')].map((s) => s.textContent)]))
+      const want = [
+        ['/matters/m-1', ['REF-1', 'Aoife Byrne']],
+        ['/matters/m-2', ['Purchase of Rose Cottage', 'Seán Ó Briain']],
+        ['/matters/m-3', ['REF-3']],
+        ['/matters/m-4', ['REF-4', 'Máire Walsh']],
+      ]
+      if (JSON.stringify(links) !== JSON.stringify(want)) wrong.push(`the column lists ${JSON.stringify(links)}`)
+      for (const key of ['completion', 'closed'])
+        if ((await shown.getByTestId(`pipeline-column-${key}`).getByText('—', { exact: true }).count()) !== 1) wrong.push(`the empty ${key} column shows no dash`)
+
+      answer = board({})
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await shown.getByText('No active conveyancing matters yet').waitFor()
+      await shown.getByText('Load the demonstration pack to see DEMO conveyancing matters across each stage.').waitFor()
+      await shown.getByRole('button', { name: 'Load demonstration data' }).waitFor()
+      const browse = await shown.getByRole('link', { name: 'Browse clients' }).evaluate((a) => (a.getAttribute('href') ?? '').replace(/^#/, ''))
+      if (browse !== '/matters') wrong.push(`"Browse clients" goes to ${browse}`)
+      if (await shown.getByTestId('pipeline-column-instructed').count()) wrong.push('an empty board still draws its columns')
+    } finally {
+      await page.unroute('**/invoke/pipeline_get_conveyancing')
+    }
+    return { pass: wrong.length === 0, detail: wrong.join('; ') }
+  })
   await h.step('each tool figure keeps its place; a switched-off tool\'s place shows the shell\'s own card', async () => {
     const cards = page.locator('main [data-testid^="figure-"]:not([data-testid$="-value"]):not([data-testid$="-failed"])')
     const labelOf = (c) => c.locator('p').first().innerText()
