@@ -61,9 +61,10 @@ Result<WrittenExport> write_package(const DocumentExportsTool& tool, const fs::p
                                                                 docgen::ManifestVersion::catalogue(tool.catalog_version));
     TB_TRY(std::string zip, produced(docgen::build_export_zip(entries, manifest)));
     TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, std::string(zip_name), zip));
-    const std::string name = files::path_text(path.filename());
     names.emplace_back("manifest.json");
-    return WrittenExport{path, "zip", name, manifest, std::move(names)};
+    // Filed under the package's own name whatever number the folder gave it,
+    // so the matter's documents hold it again as its next version.
+    return WrittenExport{path, "zip", std::string(zip_name), manifest, std::move(names)};
 }
 
 Result<args::ExportResult> record(db::Connection& c, AppState& state, const DocumentExportsTool& tool,

@@ -44,7 +44,7 @@ Result<WrittenExport> write_one(const DocumentExportsTool& tool, const std::file
                                 std::string_view file_name, Result<std::string> bytes);
 
 // The package, its entries in order, written as `zip_name` (or its numbered
-// name) in the matter's export folder.
+// name) in the matter's export folder and filed as `zip_name`.
 Result<WrittenExport> write_package(const DocumentExportsTool& tool, const std::filesystem::path& exports_folder,
                                     const std::string& title, const std::string& matter_id,
                                     std::vector<std::pair<std::string, std::string>> entries,

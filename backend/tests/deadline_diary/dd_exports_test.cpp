@@ -355,6 +355,23 @@ TEST_F(DiaryExports, PackageHoldsSixDocumentsThenTheManifest) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports WHERE export_type = 'zip'"), 1);
 }
 
+// Made again, the package is written under a numbered name beside the first
+// and filed as the next version of the first's document, under its own name.
+TEST_F(DiaryExports, ThePackageMadeAgainIsTheNextVersionOfItsDocument) {
+    const std::string m = make_matter();
+    create(m, "Completion", {{"due_date", in_days(3)}});
+    ok("dd_export_zip", {{"matterId", m}});
+    json again = ok("dd_export_zip", {{"matterId", m}});
+    EXPECT_EQ(std::filesystem::path(again["path"].get<std::string>()).filename(), "Deadline_Diary_Export (2).zip");
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' v' || version || (CASE is_current WHEN 1 THEN ' current' ELSE "
+                   "'' END) || ' ' || category || ' ' || direction, ' | ') FROM (SELECT * FROM matter_files WHERE "
+                   "matter_id = '" + m + "' ORDER BY version)"),
+              "Deadline_Diary_Export.zip v1 other outbound | Deadline_Diary_Export_v2.zip v2 current other outbound");
+    EXPECT_EQ(text("SELECT group_concat(summary, ' | ') FROM (SELECT summary FROM matter_activity WHERE matter_id = '" +
+                   m + "' AND activity_type = 'export_archived' ORDER BY rowid)"),
+              "Export archived: Deadline_Diary_Export.zip | Export re-archived (v2): Deadline_Diary_Export.zip");
+}
+
 TEST_F(DiaryExports, CaseDiaryCalendar) {
     const std::string m = make_matter("Main St");
     exec("UPDATE matters SET reference = 'R1' WHERE id = ?1", m);

@@ -95,6 +95,51 @@ TEST_F(Filing, GeneratedDocumentFilesWhatExists) {
     EXPECT_TRUE(listed[0]["profile_id"].is_null());
 }
 
+// A generated document's two files are filed Word file first: a Word file
+// that cannot be filed stops there, a PDF that cannot be filed leaves the Word
+// file filed; with filing off nothing is filed, and settings that cannot be
+// read are said. The cases run in order: the last two change the settings.
+TEST_F(Filing, GeneratedDocumentStopsAtTheFirstFailureAndKeepsWhatWasFiled) {
+    struct Case {
+        const char* what;
+        const char* setup;  // nullptr: none
+        const char* docx_name;
+        const char* pdf_name;
+        const char* error;  // nullptr: filed without one
+        const char* filed;  // the matter's documents' source ids, in filing order
+    };
+    const Case cases[] = {
+        {"both filed", nullptr, "Notice.docx", "Notice.pdf", nullptr,
+         "firm_template:WILL:docx|firm_template:WILL:pdf"},
+        {"the Word file refused", nullptr, "/", "Notice.pdf", "Validation error: Invalid file name: /", ""},
+        {"the PDF refused", nullptr, "Notice.docx", "..", "Validation error: Invalid file name: ..",
+         "firm_template:WILL:docx"},
+        {"filing off", "UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false'))",
+         "Notice.docx", "Notice.pdf", nullptr, ""},
+        {"no settings", "DELETE FROM settings", "Notice.docx", "Notice.pdf", "Not found: Settings not found", ""},
+    };
+    const std::string docx = write_src("gen/will.docx", "docx").string();
+    const std::string pdf = write_src("gen/will.pdf", "pdf").string();
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string matter = "g" + std::to_string(n++);
+        exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES (?1, 'Will of M. Roche', "
+             "'will-drafter', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')",
+             matter);
+        if (k.setup) exec(k.setup);
+        tb::Result<void> r = [&] {
+            auto db = state_->lock_db();
+            return tb::files::file_generated_document(db.value().conn(), data, matter, "will-drafter", "WILL", docx, pdf,
+                                                      k.docx_name, k.pdf_name, std::nullopt);
+        }();
+        EXPECT_EQ(r.ok() ? std::string() : r.error().message(), k.error ? k.error : "");
+        EXPECT_EQ(text("SELECT COALESCE(group_concat(source_export_id, '|'), '') FROM (SELECT source_export_id FROM "
+                       "matter_files WHERE matter_id = '" + matter + "' ORDER BY rowid)"),
+                  k.filed);
+    }
+}
+
 // A copy prepared before the writer is taken is the one the filing names;
 // one whose source changed since is not, and none is left behind.
 TEST_F(Filing, PreparedCopiesAreNamedOnlyWhileTheirSourceIsUnchanged) {
@@ -232,6 +277,13 @@ TEST_F(Filing, CategoriesByTool) {
         {"title-defects-resolver", "zip", "correspondence"}, {"client-account", "zip", "other"},
         {"undertakings-register", "zip", "other"},           {"time-billing", "zip", "other"},
         {"firm-compliance", "zip", "other"},
+        {"contract-for-sale", "contract_docx", "contract"}, {"contract-for-sale", "requisitions_pdf", "requisitions"},
+        {"contract-for-sale", "searches_docx", "searches"},
+        // The kind is matched case for case.
+        {"contract-for-sale", "Contract_PDF", "searches"},   {"requisitions-on-title", "Replies_docx", "correspondence"},
+        {"requisitions-on-title", "requisitions_pdf", "requisitions"},
+        {"requisitions-on-title", "cover_pdf", "correspondence"},
+        {"requisitions-on-title", "Checklist_pdf", "correspondence"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tb::files::export_category_for_tool(c.tool, c.kind), c.category) << c.tool << " " << c.kind;

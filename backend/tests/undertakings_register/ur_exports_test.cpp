@@ -342,6 +342,10 @@ TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
     EXPECT_EQ(std::filesystem::path(again["path"].get<std::string>()), folder() / "Undertakings_Register_Export (2).zip");
     EXPECT_EQ(slurp(r["path"].get<std::string>()), zip);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip' AND file_path LIKE '%Export.zip'"), 1);
+    // Filed as the next version of the package's document, under its name.
+    EXPECT_EQ(text("SELECT file_name FROM matter_files WHERE matter_id = '" + matter_id_ +
+                   "' AND source_export_id = 'zip' AND is_current = 1 AND version = 2"),
+              "Undertakings_Register_Export_v2.zip");
 }
 
 TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {

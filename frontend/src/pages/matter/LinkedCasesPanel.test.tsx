@@ -1,7 +1,8 @@
 // The linked cases panel: the form offers the cases not yet linked (never the
-// open one), opens on "Related matter" each time, a choice left by Cancel
-// included, and sends the note trimmed, or no note when only blanks were typed;
-// a listed link names its type in words, whatever text the store holds.
+// open one) and the five link types in words, opens on "Related matter" each
+// time, a choice left by Cancel included, and sends the note trimmed, or no
+// note when only blanks were typed; a listed link names its type in words,
+// whatever text the store holds.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -50,6 +51,10 @@ describe('the linked cases panel', () => {
     await openForm()
     expect([...field<HTMLSelectElement>('lk-case').options].map((o) => o.value)).toEqual(['', 'm2'])
     expect(field<HTMLSelectElement>('lk-type').value).toBe('related')
+    expect([...field<HTMLSelectElement>('lk-type').options].map((o) => [o.value, o.textContent])).toEqual([
+      ['sale_funds_purchase', 'Sale funds purchase'], ['same_chain', 'Same chain'], ['related', 'Related matter'],
+      ['same_client', 'Same client'], ['other', 'Other'],
+    ])
 
     await act(async () => { choose('lk-type', 'same_client'); type('lk-notes', 'left') })
     await act(async () => buttonNamed('Cancel').click())
