@@ -2,6 +2,8 @@
 // the generic rules, the written forms, and the command bridge.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "json/dispatch_bridge.hpp"
 #include "records/matter/detected_column.hpp"
 #include "records/matter/matter.hpp"
@@ -201,6 +203,21 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     EXPECT_FALSE(m->reference.has_value());
     EXPECT_EQ(m->created_at, "yesterday");
     EXPECT_NE(write_matter(*m).find(R"("client_name":null,"client_id":null)"), std::string::npos);
+    // The thirteen required members alone: the six optional ones are none and
+    // are written back as null, in both written forms.
+    auto bare = deserialize_matter(req);
+    ASSERT_TRUE(bare.ok()) << bare.error().detail();
+    EXPECT_FALSE(bare->reference || bare->client_name || bare->client_id || bare->profile_id ||
+                 bare->profile_display_name || bare->deleted_at);
+    const std::string bare_text = write_matter(*bare);
+    const auto bare_value = write_matter_value(*bare);
+    EXPECT_EQ(bare_value.size(), 19u);
+    for (const char* key : {"reference", "client_name", "client_id", "profile_id", "profile_display_name", "deleted_at"}) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(bare_text.find("\"" + std::string(key) + "\":null"), std::string::npos) << bare_text;
+        EXPECT_TRUE(bare_value.at(key).is_null());
+    }
+    EXPECT_EQ(nlohmann::json::parse(bare_text).size(), 19u);
 }
 
 TEST(MatterRecords, CaseProfileEdgeCases) {
@@ -305,11 +322,28 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
     EXPECT_EQ(json::to_text(*nulls), kEmptyProfileText);
     EXPECT_EQ(*parse_case_profile_from_value(write_case_profile_value(*p)), *p);
 
-    CaseProfile inf;
-    inf.purchase_price = std::numeric_limits<double>::infinity();
-    auto back = deserialize_case_profile(json::to_text(inf));
-    ASSERT_TRUE(back.ok());
-    EXPECT_FALSE(back->purchase_price.has_value());
+    // An amount that is no finite number is written as null by both writers,
+    // so what they make stays JSON and reads back with that amount absent.
+    for (double odd : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(odd);
+        CaseProfile inf;
+        inf.purchase_price = odd;
+        inf.fee_estimate_eur = 1500.5;
+        std::string written;
+        write_case_profile(inf, written);
+        EXPECT_NE(written.find(R"("purchase_price":null)"), std::string::npos) << written;
+        auto back = deserialize_case_profile(written);
+        ASSERT_TRUE(back.ok()) << back.error().detail();
+        EXPECT_FALSE(back->purchase_price.has_value());
+        EXPECT_EQ(back->fee_estimate_eur, 1500.5);
+        const auto value = write_case_profile_value(inf);
+        EXPECT_TRUE(value.at("purchase_price").is_null()) << value.at("purchase_price");
+        auto from_value = parse_case_profile_from_value(value);
+        ASSERT_TRUE(from_value.ok()) << from_value.error().detail();
+        EXPECT_FALSE(from_value->purchase_price.has_value());
+        EXPECT_EQ(from_value->fee_estimate_eur, 1500.5);
+    }
 
     // Stored columns fall back to the default profile.
     EXPECT_EQ(case_profile_from_column("{}"), CaseProfile{});
