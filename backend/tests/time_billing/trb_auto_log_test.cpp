@@ -257,6 +257,24 @@ TEST_F(TrbAutoLog, TheRuleAndTheStaffMemberAreFoundAsTheyStand) {
     }
 }
 
+// A staff lookup that fails is no staff member: the entry fails with the
+// read's error and nothing is written, with an actor or without one.
+TEST_F(TrbAutoLog, AStaffReadThatFailsFailsTheEntry) {
+    exec("ALTER TABLE trb_staff_members RENAME COLUMN sort_order TO sort_gone");
+    for (const std::optional<std::string>& actor : {std::optional<std::string>("profile-master"),
+                                                     std::optional<std::string>()}) {
+        SCOPED_TRACE(actor.value_or("no actor"));
+        auto db = state_->lock_db();
+        auto r = tb::billing::auto_log_time_entry(db.value().conn(), purchase_, "letters-notices", "generate", actor);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Database error: no such column: sort_order");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 0);
+    // The letter itself is still generated.
+    EXPECT_EQ(letter()["status"], "generated");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 0);
+}
+
 // The writer itself: the minutes priced at the member's rate to the nearest
 // cent (an entry of no minutes still stored, at no charge), dated by the UTC
 // day of the one moment that also stamps it.

@@ -210,7 +210,9 @@ TEST_F(TrbSettingsStaff, AProfilesStaffMemberAndTheFirstActiveOne) {
     const auto member_of = [&](const std::optional<std::string>& profile) {
         auto db = state_->lock_db();
         EXPECT_TRUE(db.ok());
-        return tb::billing::staff_for_profile(db.value().conn(), profile);
+        auto r = tb::billing::staff_for_profile(db.value().conn(), profile);
+        EXPECT_TRUE(r.ok()) << r.error().detail();
+        return r.ok() ? r.value() : std::nullopt;
     };
     using Opt = std::optional<std::string>;
     struct Step {

@@ -18,6 +18,6 @@ export function ReadFailedLine({ what, error, retrying, onRetry, testId, classNa
   )
 }
 
-export function StatusReadFailed({ what, query, testId, className }: { what: string; query: UseQueryResult<unknown>; testId: string; className?: string }) {
-  return <ReadFailedLine what={what} error={query.error} retrying={query.isFetching} onRetry={() => void query.refetch()} testId={testId} className={className} />
+export function StatusReadFailed({ what, query, testId, className, withReason }: { what: string; query: UseQueryResult<unknown>; testId: string; className?: string; withReason?: boolean }) {
+  return <ReadFailedLine what={what} error={query.error} retrying={query.isFetching} onRetry={() => void query.refetch()} testId={testId} className={className} withReason={withReason} />
 }

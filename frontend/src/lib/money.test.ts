@@ -83,6 +83,17 @@ describe('euro amounts as a screen writes them', () => {
     [-0.001, false, '€0.00'],
     [485000, true, '€485,000'],
     [-1250.5, true, '\u2212€1,250.5'],
+    // A half cent away from zero as the amount reads, as the back end rounds:
+    // 11 × 0.015 is held as 0.16499999999999998, 1.005 as 1.00499999999999989.
+    [11 * 0.015, false, '€0.17'],
+    [-11 * 0.015, false, '\u2212€0.17'],
+    [1.005, false, '€1.01'],
+    [1.0049, false, '€1.00'],
+    [-0.005, false, '\u2212€0.01'],
+    [-0.0049, false, '€0.00'],
+    [1234567.895, false, '€1,234,567.90'],
+    [83 * 0.015, true, '€1.25'],
+    [2.995, true, '€3'],
   ])('writes %d (up to cents: %s) as %s', (euros, upToCents, text) => {
     expect(formatEuro(euros, { upToCents })).toBe(text)
   })

@@ -27,15 +27,33 @@ export function formatCents(cents: number, currency = 'EUR'): string {
 const euroUpToCents = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 0, maximumFractionDigits: 2 })
 
 /**
- * An amount held in euro (not cents) in the same form as formatCents:
- * "€485,000.00", "−€1,250.50". With `upToCents` the decimals run from none to
- * two, as a price is quoted: "€485,000", "€1,250.5".
+ * Euros to whole cents as the back end rounds money: a half cent away from
+ * zero as the amount reads in decimals. Eleven items at 1.5 cent are held as
+ * 0.16499999999999998, yet they come to 17 cents, not 16. The product by 100
+ * is read to fifteen significant digits first, all a double holds for sure,
+ * so the binary form's error is gone before the half is judged; from 10^13
+ * cents up the product is taken as it is.
+ */
+export function centsOfEuros(euros: number): number {
+  let scaled = euros * 100
+  if (Math.abs(scaled) < 1e13) scaled = Number(scaled.toPrecision(15))
+  const cents = Math.round(Math.abs(scaled))
+  return scaled < 0 ? -cents : cents
+}
+
+/**
+ * An amount held in euro (not cents) in the same form as formatCents, to the
+ * cent as centsOfEuros rounds it: "€485,000.00", "−€1,250.50". With
+ * `upToCents` the decimals run from none to two, as a price is quoted:
+ * "€485,000", "€1,250.5".
  */
 export function formatEuro(euros: number, options: { upToCents?: boolean } = {}): string {
   const format = options.upToCents ? euroUpToCents : euroFormat
-  const text = format.format(Math.abs(euros))
-  // -0 and amounts that round to nothing carry no sign.
-  return euros < 0 && text !== format.format(0) ? `\u2212${text}` : text
+  if (!Number.isFinite(euros)) return format.format(euros)
+  const cents = centsOfEuros(euros)
+  const text = format.format(Math.abs(cents) / 100)
+  // Amounts that round to nothing carry no sign.
+  return cents < 0 ? `\u2212${text}` : text
 }
 
 export type AmountReading = { ok: true; value: number | null } | { ok: false; error: string }

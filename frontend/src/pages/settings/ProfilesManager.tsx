@@ -364,7 +364,7 @@ export function ApiTokensCard() {
           <p className="text-sm text-muted-foreground">Loading tokens…</p>
         ) : list.isError && !list.data ? (
           // A list that could not be read is no empty one: the firm may hold live tokens.
-          <p role="alert" className="text-sm text-destructive">Failed to load tokens</p>
+          <StatusReadFailed what="The API tokens" query={list} testId="tokens-read-failed" className="text-destructive" />
         ) : tokens.length === 0 ? (
           <p className="text-sm text-muted-foreground">No API tokens yet.</p>
         ) : (

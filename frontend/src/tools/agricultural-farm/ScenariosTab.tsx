@@ -3,6 +3,7 @@
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -89,7 +90,7 @@ export function ScenariosTab({ matterId, detail }: TabProps) {
         <CardHeader><CardTitle className="text-base">Saved scenarios</CardTitle></CardHeader>
         <CardContent className="space-y-1 text-sm">
           {/* Scenarios that could not be read must not pass for none saved. */}
-          {saved.isError && <p role="alert" className="text-destructive">Failed to load scenarios</p>}
+          {saved.isError && <StatusReadFailed what="The saved scenarios" query={saved} testId="aft-scenarios-unread" className="text-destructive" withReason={false} />}
           {saved.isSuccess && saved.data.length === 0 && <p className="text-muted-foreground">No saved scenarios yet.</p>}
           {(saved.data ?? []).map((s) => {
             const r = storedResult(s)

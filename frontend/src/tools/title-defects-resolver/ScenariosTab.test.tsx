@@ -30,11 +30,12 @@ describe('ScenariosTab saved scenarios', () => {
 
 describe("the farm's saved scenarios card", () => {
   // The card says what the read answered: the scenarios, that there are
-  // none, or, in the farm's own words, that they could not be read.
+  // none, or, in the farm's own words, that they could not be read, with
+  // "Try again".
   it.each<[string, () => Promise<unknown>, string, string[]]>([
-    ['listed', async () => [{ id: 's1', label: 'Waive the right of way', result_json: null }], 'Waive the right of way', ['No saved scenarios yet.', 'Failed to load']],
-    ['none', async () => [], 'No saved scenarios yet.', ['Failed to load']],
-    ['unread', async () => Promise.reject('Database error: disk I/O error'), 'Failed to load scenarios', ['No saved scenarios yet.', 'disk I/O']],
+    ['listed', async () => [{ id: 's1', label: 'Waive the right of way', result_json: null }], 'Waive the right of way', ['No saved scenarios yet.', 'could not be read']],
+    ['none', async () => [], 'No saved scenarios yet.', ['could not be read']],
+    ['unread', async () => Promise.reject('Database error: disk I/O error'), 'The saved scenarios could not be readTry again', ['No saved scenarios yet.', 'disk I/O']],
   ])('%s', async (_name, answer, shown, absent) => {
     farmApi.aftApi.listScenarios.mockImplementation(answer)
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -43,6 +44,18 @@ describe("the farm's saved scenarios card", () => {
     const card = () => [...document.querySelectorAll('[data-testid="aft-scenarios"] > *')].find((c) => c.textContent?.startsWith('Saved scenarios'))?.textContent ?? ''
     await vi.waitFor(() => expect(card()).toContain(shown))
     for (const text of absent) expect(card()).not.toContain(text)
+  })
+
+  it('reads the scenarios again on "Try again"', async () => {
+    farmApi.aftApi.listScenarios.mockRejectedValueOnce('Database error: disk I/O error').mockResolvedValue([{ id: 's1', label: 'Waive the right of way', result_json: null }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FarmScenariosTab as unknown as ComponentType<TabProps>, { matterId: 'm1', detail: { defects: [] } } as unknown as TabProps))))
+    await vi.waitFor(() => buttonNamed('Try again'))
+    await act(async () => buttonNamed('Try again').click())
+    const text = () => document.querySelector('[data-testid="aft-scenarios"]')?.textContent ?? ''
+    await vi.waitFor(() => expect(text()).toContain('Waive the right of way'))
+    expect(text()).not.toContain('could not be read')
   })
 })
 

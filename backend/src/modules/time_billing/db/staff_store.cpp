@@ -125,14 +125,12 @@ Result<void> delete_trb_staff(db::Connection& c, const std::string& id) {
     return {};
 }
 
-std::optional<std::string> staff_for_profile(db::Connection& c, const std::optional<std::string>& profile_id) {
-    auto r = profile_id ? c.scalar_text("SELECT id FROM trb_staff_members WHERE profile_id = ?1 AND deleted_at IS NULL "
-                                        "ORDER BY sort_order, display_name, id LIMIT 1",
-                                        *profile_id)
-                        : c.scalar_text("SELECT id FROM trb_staff_members WHERE is_active = 1 AND deleted_at IS NULL "
-                                        "ORDER BY sort_order, display_name, id LIMIT 1");
-    if (!r.ok()) return std::nullopt;
-    return r.value();
+Result<std::optional<std::string>> staff_for_profile(db::Connection& c, const std::optional<std::string>& profile_id) {
+    return profile_id ? c.scalar_text("SELECT id FROM trb_staff_members WHERE profile_id = ?1 AND deleted_at IS NULL "
+                                      "ORDER BY sort_order, display_name, id LIMIT 1",
+                                      *profile_id)
+                      : c.scalar_text("SELECT id FROM trb_staff_members WHERE is_active = 1 AND deleted_at IS NULL "
+                                      "ORDER BY sort_order, display_name, id LIMIT 1");
 }
 
 Result<std::vector<RateRule>> list_trb_rate_rules(db::Connection& c) {

@@ -25,8 +25,9 @@ Result<StaffMember> upsert_trb_staff(db::Connection& c, const StaffMember& staff
 Result<void> delete_trb_staff(db::Connection& c, const std::string& id);
 // The member an automatic entry is recorded under: with a profile, the live
 // member linked to it (active or not); without one, the first live active
-// member by sort order, then name. None when there is none or the lookup fails.
-std::optional<std::string> staff_for_profile(db::Connection& c, const std::optional<std::string>& profile_id);
+// member by sort order, then name. None when there is no such member; a read
+// that fails is its error, so no entry is put down to nobody for it.
+Result<std::optional<std::string>> staff_for_profile(db::Connection& c, const std::optional<std::string>& profile_id);
 
 // Live rules, inactive ones included, by sort order then label.
 Result<std::vector<RateRule>> list_trb_rate_rules(db::Connection& c);

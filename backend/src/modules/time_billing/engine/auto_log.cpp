@@ -85,7 +85,7 @@ Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const st
             break;
         }
     if (!rule) return nothing;
-    auto staff = staff_for_profile(c, actor_profile_id);
+    TB_TRY(auto staff, staff_for_profile(c, actor_profile_id));
     if (!staff) return nothing;
     std::string description = rule->description_template;
     text::replace_all(description, "{tool}", tool_id);

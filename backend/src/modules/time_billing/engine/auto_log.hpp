@@ -35,8 +35,8 @@ Result<TimeEntry> write_auto_time_entry(db::Connection& c, const std::string& ma
 // Writes nothing (and answers none) unless the application settings switch
 // "time-billing" on, the tool's own settings have the tool and auto-logging
 // on, an enabled rule names exactly this tool and action, and a staff member
-// is found for the actor. The caller holds the database lock; generating
-// commands discard its errors.
+// is found for the actor (a lookup that fails is the error, not "none"). The
+// caller holds the database lock; generating commands discard its errors.
 Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const std::string& matter_id,
                                                      const std::string& tool_id, const std::string& action,
                                                      const std::optional<std::string>& actor_profile_id);
