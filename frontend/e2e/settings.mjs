@@ -414,6 +414,46 @@ await h.main(async () => {
     return { pass: kept === typed && refusedStored === before, detail: `field ${JSON.stringify(kept)}, stored ${JSON.stringify(refusedStored)}` }
   })
 
+  // The footer comes filled from the firm details and is edited as filled.
+  // Firm details changed on this page, a colour changed after them must not
+  // send back a footer filled from the details as they were: that would store
+  // the old firm's words in place of the placeholders.
+  await h.step('a footer of placeholders follows the firm details typed on the page, and a colour changed after them keeps the placeholders', async () => {
+    const settings = (await h.invoke('get_settings', {})).value
+    const branding = (await h.invoke('get_branding', {})).value
+    const firm = { ...settings.firm, firm_name: 'Harbour & Quay Solicitors', phone: '021 555 0101' }
+    for (const [name, args] of [['save_settings', { settings: { ...settings, firm } }], ['save_branding', { branding: { ...branding, letterhead_footer: '{{firm_name}} · {{phone}}' } }]]) {
+      const r = await h.invoke(name, args)
+      if (!r.ok) throw new Error(`${name}: ${r.error}`)
+    }
+    try {
+      // Read afresh: the page holds both documents from its first reading.
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await h.goto('/settings')
+      await page.locator('#firm_name').fill('Ó Briain & Quay')
+      await waitFor(async () => (await h.invoke('get_settings', {})).value?.firm?.firm_name === 'Ó Briain & Quay', 'the firm name to be stored')
+      await page.locator('#settings-tab-branding').click()
+      const footer = page.locator('#letterhead_footer')
+      const problems = []
+      try {
+        await waitFor(async () => (await footer.inputValue()) === 'Ó Briain & Quay · 021 555 0101', 'the footer to show the firm name typed')
+      } catch {
+        problems.push(`the footer shows ${JSON.stringify(await footer.inputValue())}`)
+      }
+      await page.locator('#secondary_color').fill('#aa3300')
+      await waitFor(async () => (await h.invoke('get_branding', {})).value?.secondary_color === '#aa3300', 'the colour to be stored')
+      const later = (await h.invoke('get_settings', {})).value
+      await h.invoke('save_settings', { settings: { ...later, firm: { ...later.firm, firm_name: 'Lane Solicitors' } } })
+      const filled = (await h.invoke('get_branding', {})).value?.letterhead_footer
+      if (filled !== 'Lane Solicitors · 021 555 0101') problems.push(`after a rename the footer reads ${JSON.stringify(filled)}`)
+      return { pass: problems.length === 0, detail: problems.join(' | ') }
+    } finally {
+      const now = (await h.invoke('get_settings', {})).value
+      await h.invoke('save_settings', { settings: { ...now, firm: { ...now.firm, firm_name: settings.firm.firm_name, phone: settings.firm.phone } } })
+      await h.invoke('save_branding', { branding: { ...(await h.invoke('get_branding', {})).value, secondary_color: branding.secondary_color, letterhead_footer: branding.letterhead_footer } })
+    }
+  })
+
   await h.step('a colour the firm keeps as #rgb colours the page as its six digits would, shows in full in its field, and axe finds nothing on the branding tab', async () => {
     const { axeViolations } = await import('./support/axe.mjs')
     const settings = (await h.invoke('get_settings', {})).value

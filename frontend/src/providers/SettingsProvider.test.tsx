@@ -74,6 +74,29 @@ describe('the settings provider', () => {
     expect(stored).toMatchObject({ sync: { graph_enabled: true }, demo: { hide_demo_ui: true } })
   })
 
+  // The branding is answered with its footer filled from the firm details:
+  // a colour changed on a copy filled before the firm was renamed sends back
+  // the footer as filled now, and the copy on screen is read again when the
+  // firm details change.
+  it('sends a branding edit over the branding read afresh, and reads it again when the firm details change', async () => {
+    let firm = { firm_name: 'Kesterby' }
+    let settingsStored: Record<string, unknown> = { firm }
+    const filled = () => ({ primary_color: '#1e3a5f', secondary_color: '#64748b', letterhead_footer: `${firm.firm_name} · Cork` })
+    api.getSettings.mockImplementation(async () => settingsStored)
+    api.getBranding.mockImplementation(async () => filled())
+    api.saveSettings.mockImplementation(async (sent: Record<string, unknown>) => (settingsStored = sent))
+    api.saveBranding.mockImplementation(async (sent: Record<string, unknown>) => sent)
+    await renderProvider()
+    await vi.waitFor(() => expect(seen.loaded).toBe(true))
+    const edited = seen.branding
+    firm = { firm_name: 'Ó Briain & Co' }
+    await act(async () => { await seen.updateBranding({ ...edited, secondary_color: '#aa3300' }, edited) })
+    expect(api.saveBranding.mock.lastCall?.[0]).toMatchObject({ secondary_color: '#aa3300', letterhead_footer: 'Ó Briain & Co · Cork' })
+    firm = { firm_name: 'Lane Solicitors' }
+    await act(async () => { await seen.updateSettings((s) => ({ ...s, firm: { ...s.firm, ...firm } })) })
+    await vi.waitFor(() => expect(seen.branding.letterhead_footer).toBe('Lane Solicitors · Cork'))
+  })
+
   // Either read failing is reported in the console in the same words, and no
   // save goes out: the defaults on screen would be written over the firm's document.
   it.each([

@@ -4,7 +4,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, typ
 import { useIsMutating, useMutation, useQuery, useQueryClient } from '@tanstack/react-query'
 import { getBranding, getSettings, saveBranding, saveSettings, type AppSettings, type BrandingSettings } from '../api/settings'
 import { queryKeys } from '../lib/queryKeys'
-import { applyAppearance, defaultBranding, makeDefaultAppSettings, mergeSettings } from '../lib/settings'
+import { applyAppearance, defaultBranding, layEditsOver, makeDefaultAppSettings, mergeSettings } from '../lib/settings'
 import { fenceFor } from '../lib/writeFence'
 import { useTheme } from './ThemeProvider'
 
@@ -23,7 +23,13 @@ interface SettingsContextValue {
    * older copy.
    */
   updateSettings: (change: (current: AppSettings) => AppSettings) => Promise<AppSettings>
-  updateBranding: (branding: BrandingSettings) => Promise<BrandingSettings>
+  /**
+   * Saves the branding; answers the stored copy. Given the copy `branding`
+   * was edited from, only what was edited is sent over the branding read
+   * afresh, so a footer left alone goes back filled from the firm details
+   * as they are now.
+   */
+  updateBranding: (branding: BrandingSettings, edited?: BrandingSettings | null) => Promise<BrandingSettings>
 }
 
 const SettingsContext = createContext<SettingsContextValue | null>(null)
@@ -63,6 +69,19 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
     if (loadError) console.error('Failed to load settings:', loadError)
   }, [loadError])
 
+  // The branding comes with its footer's placeholders filled from the firm
+  // details, and the page edits that text: a copy filled from the details
+  // before a change, saved back with a colour or logo, would store the old
+  // firm's words in place of the placeholders. So it is read again whenever
+  // the firm details change.
+  const firmText = settingsQuery.data ? JSON.stringify(settingsQuery.data.firm) : null
+  const firmSeen = useRef<string | null>(null)
+  useEffect(() => {
+    if (firmText === null) return
+    if (firmSeen.current !== null && firmSeen.current !== firmText) void queryClient.invalidateQueries({ queryKey: queryKeys.branding })
+    firmSeen.current = firmText
+  }, [firmText, queryClient])
+
   const theme = settingsQuery.data?.appearance?.theme
   useEffect(() => {
     if (theme) setTheme(theme)
@@ -90,11 +109,13 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   )
 
   const updateBranding = useCallback(
-    async (next: BrandingSettings) => {
+    async (next: BrandingSettings, edited?: BrandingSettings | null) => {
       if (!loaded) throw NOT_LOADED_TEXT
-      return selectBranding(await sendBranding(next))
+      if (!edited) return selectBranding(await sendBranding(next))
+      const stored = await queryClient.fetchQuery({ queryKey: queryKeys.branding, queryFn: getBranding, staleTime: 0 })
+      return selectBranding(await sendBranding(layEditsOver(edited, next, selectBranding(stored))))
     },
-    [loaded, sendBranding],
+    [loaded, queryClient, sendBranding],
   )
 
   const value = useMemo(
