@@ -71,7 +71,7 @@ Result<args::ExportResult> record(db::Connection& c, AppState& state, const Docu
                                   const std::string& matter_id, const WrittenExport& w) {
     TB_TRY_VOID(tool.log(c, matter_id, w.kind, w.path.string(), w.manifest));
     file_written_export(c, state, matter_id, tool.tool_id, tool.area, w);
-    return args::ExportResult{w.path.string(), w.files};
+    return args::ExportResult{files::path_text(w.path), w.files};
 }
 
 }  // namespace tb::document_exports

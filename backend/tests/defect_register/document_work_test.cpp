@@ -3,6 +3,7 @@
 // nothing, and a generation stamps the register's meta with its time while
 // the meta's data document keeps every other key it held.
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -186,11 +187,55 @@ TEST_P(RegisterDocuments, AnExportThatCannotBeLoggedLeavesNoFile) {
                   .find("refused by test"),
               std::string::npos);
     EXPECT_NE(fail(command("export_bundle"), {{"matterId", matter_id_}}).find("refused by test"), std::string::npos);
+    // The matter's export folder was made, and holds nothing.
+    ASSERT_TRUE(std::filesystem::is_directory(outside_.path() / "out"));
     std::set<std::string> left;
     std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path() / "out", ec))
+    for (const auto& e : std::filesystem::recursive_directory_iterator(outside_.path() / "out", ec))
         if (e.is_regular_file()) left.insert(e.path().filename().string());
     EXPECT_EQ(left, std::set<std::string>{});
+}
+
+// The bundle promises each of the register's reports: one that cannot be
+// read or made fails the whole bundle with its reason, as any export's
+// failed step does, and leaves nothing of it behind (no file, no row).
+TEST_P(RegisterDocuments, ABundleThatCannotHoldAReportFailsAndLeavesNothing) {
+    // The register's second report, exported once to learn where it goes.
+    const std::filesystem::path report =
+        ok(command("export_document"), {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}})["path"]
+            .get<std::string>();
+    std::filesystem::remove(report);
+    struct Case {
+        const char* what;
+        std::function<void()> plant, unplant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder where the report's file goes",
+         [&] { std::filesystem::create_directory(report); }, [&] { std::filesystem::remove(report); },
+         "Is a directory"},
+        {"a register that cannot be set up to read the reports from",
+         [&] {
+             exec("DELETE FROM " + table("matter_meta"));
+             break_inserts(table("matter_meta"));
+         },
+         [&] { exec("DROP TRIGGER fail_" + table("matter_meta")); }, "refused by test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const auto rows = count("SELECT COUNT(*) FROM " + table("exports"));
+        const auto filed = count("SELECT COUNT(*) FROM matter_files");
+        const auto files = file_names_in(report.parent_path());
+        EXPECT_NE(fail(command("export_bundle"), {{"matterId", matter_id_}}).find(c.reason), std::string::npos);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table("exports")), rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), filed);
+        EXPECT_EQ(file_names_in(report.parent_path()), files);
+        c.unplant();
+    }
+    // Once it can, the bundle holds both reports.
+    const json r = ok(command("export_bundle"), {{"matterId", matter_id_}});
+    EXPECT_EQ(r["files"].size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,

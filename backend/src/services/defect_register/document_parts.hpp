@@ -229,8 +229,8 @@ public:
 
     // The bundle of the matter's generated documents and the tool's bundle
     // reports, in the same three steps: a report that cannot be read or
-    // made is left out (reported on standard error); each report the bundle
-    // carries is logged as its own export, then the bundle.
+    // made fails the bundle, leaving no file of it behind; each report the
+    // bundle carries is logged as its own export, then the bundle.
     struct BundleSource {
         DocSettings settings;
         matter::Matter matter;

@@ -333,13 +333,11 @@ auto DocumentWork<P>::read_bundle(db::Connection& c, const std::string& matter_i
     TB_TRY(auto generated, documents().list(c, matter_id));
     TB_TRY(s.matter, repo::read_matter(c, matter_id));
     for (const auto& g : generated) s.document_paths.push_back(g.output_docx_path);
+    // The package promises every report: one that cannot be read fails it,
+    // as any export's failed step does, rather than leave it out unsaid.
     for (const char* type : P.bundle_reports) {
-        // A report that cannot be read is left out, whatever it set up undone.
-        (void)db::in_contained_savepoint(c, P.log_area, [&](db::Connection& conn) -> Result<void> {
-            TB_TRY(ExportSource report, read_export(conn, matter_id, type));
-            s.reports.push_back(std::move(report));
-            return {};
-        });
+        TB_TRY(ExportSource report, read_export(c, matter_id, type));
+        s.reports.push_back(std::move(report));
     }
     return s;
 }
@@ -358,15 +356,13 @@ auto DocumentWork<P>::make_bundle(const std::filesystem::path& data_dir, const B
         if (!bytes.ok()) continue;
         package.add(entry_name_of(*doc), std::move(bytes).value());
     }
+    // A report that cannot be made fails the package, and the reports made
+    // before it go with `made` (none of them is recorded).
     for (std::size_t i = 0; i < s.reports.size(); ++i) {
-        auto report = make_export(data_dir, s.reports[i]);
-        if (!report.ok()) {
-            db::report_contained_error(P.log_area, report.error());
-            continue;
-        }
-        auto bytes = files::read_file_whole(report.value().result.path);
-        if (bytes.ok()) package.add(report.value().result.files.front(), std::move(bytes).value());
-        made.reports.emplace_back(i, std::move(report).value());
+        TB_TRY(MadeExport report, make_export(data_dir, s.reports[i]));
+        TB_TRY(std::string bytes, files::read_file_whole(report.result.path));
+        package.add(report.result.files.front(), std::move(bytes));
+        made.reports.emplace_back(i, std::move(report));
     }
     std::vector<std::string> names = package.names();
     made.manifest = bundle_manifest(s.matter.id, names);

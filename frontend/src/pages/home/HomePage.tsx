@@ -22,6 +22,7 @@ import { cn } from '../../lib/cn'
 import { errorText, isNotBuilt } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { lastFolder, pathWords } from '../../lib/platformWords'
+import { countIE, plural } from '../../lib/plural'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
 import { greetingFor } from '../../lib/shellRules'
@@ -51,7 +52,7 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
   const columns = answer?.columns ?? pipelineStages.map((s) => ({ ...s, matters: [] }))
   const total = answer?.total_count ?? 0
   const empty = !loading && !failed && total === 0
-  const description = loading ? 'Loading active matters by stage…' : failed ? 'Could not load pipeline' : empty ? 'No active conveyancing matters yet' : `${total} active matter${total === 1 ? '' : 's'} by stage`
+  const description = loading ? 'Loading active matters by stage…' : failed ? 'Could not load pipeline' : empty ? 'No active conveyancing matters yet' : `${plural(total, 'active matter')} by stage`
   return (
     <Card data-testid="pipeline-card">
       <CardHeader>
@@ -72,7 +73,7 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
           <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
             {columns.map((c) => (
               <div key={c.key} className="rounded-md border p-3" data-testid={`pipeline-column-${c.key}`}>
-                <p className="mb-2 flex items-center justify-between text-xs font-semibold tracking-wide uppercase">{c.label}<Badge variant="secondary">{c.matters.length}</Badge></p>
+                <p className="mb-2 flex items-center justify-between text-xs font-semibold tracking-wide uppercase">{c.label}<Badge variant="secondary">{countIE(c.matters.length)}</Badge></p>
                 {c.matters.length === 0 ? <p className="text-sm text-muted-foreground">—</p> : (
                   <ul className="space-y-1">
                     {c.matters.slice(0, 4).map((m) => (

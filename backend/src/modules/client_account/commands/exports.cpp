@@ -219,7 +219,7 @@ Result<docgen::ExportResult> export_written(AppState& state, const std::string& 
         state, [&](db::Connection& c) { return load_source(c, state, matter_id, bank_account_id); }, make,
         [&](db::Connection& c, const Source& s, const WrittenExport& w) -> Result<docgen::ExportResult> {
             TB_TRY_VOID(log_and_file(c, state, s, w.kind, w.path, w.file_name, w.manifest));
-            return docgen::ExportResult{w.path.string(), w.files};
+            return docgen::ExportResult{files::path_text(w.path), w.files};
         });
 }
 

@@ -128,7 +128,7 @@ Result<CsExportResult> export_written(AppState& state, const std::string& matter
         state, [&](db::Connection& c) { return load_source(c, state, matter_id); }, make,
         [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<CsExportResult> {
             TB_TRY_VOID(log_and_file(c, state, matter_id, w.kind, w.path, w.file_name, w.manifest));
-            return CsExportResult{w.path.string(), w.files};
+            return CsExportResult{files::path_text(w.path), w.files};
         });
 }
 

@@ -228,7 +228,7 @@ Result<args::ExportResult> export_outside_writer(AppState& state, const std::str
             TB_TRY_VOID(staged.file.place());
             TB_TRY_VOID(record(c, s, staged.path, staged.made.file_name));
             file_export(c, state, matter_id, staged.made.kind, staged.path, staged.made.file_name, *staged.prepared);
-            return args::ExportResult{staged.path.string(), staged.made.names};
+            return args::ExportResult{files::path_text(staged.path), staged.made.names};
         });
 }
 

@@ -101,7 +101,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
     const std::string file_name = "Tollbrae_Firm_Calendar.ics";
     const auto path = folder / file_name;
     TB_TRY_VOID(files::write_file_replacing(path, text));
-    return args::ExportResult{path.string(), {file_name}};
+    return args::ExportResult{files::path_text(path), {file_name}};
 }
 
 Result<DiaryPreview> dd_get_preview_html(AppState& state, std::string matter_id) {

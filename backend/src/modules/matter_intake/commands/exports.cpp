@@ -140,7 +140,7 @@ Result<IntakeExportResult> export_written(AppState& state, const std::optional<s
         state, [&](db::Connection& c) { return load_source(c, state, matter_id, draft_id); }, make,
         [&](db::Connection& c, const ExportSource& s, const WrittenExport& w) -> Result<IntakeExportResult> {
             TB_TRY_VOID(log_and_file(c, state, s, w.kind, w.path, w.file_name, w.manifest));
-            return IntakeExportResult{w.path.string(), w.files};
+            return IntakeExportResult{files::path_text(w.path), w.files};
         });
 }
 

@@ -3,6 +3,7 @@
 // Each command is one transaction; a change of the record stamps the matter,
 // is announced to the data-safety vault and keeps the deadline diary's
 // lodgement date in step.
+#include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/pra_builder/db/firm_store.hpp"
@@ -72,7 +73,7 @@ Result<std::string> pra_get_export_folder(AppState& state, std::string matter_id
         TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
         TB_TRY(PraFirmSettings firm, get_pra_settings(c, state.data_dir()));
         TB_TRY(auto folder, pra_exports_dir(state.data_dir(), firm.export_folder_path, matter_id, d.matter.title));
-        return folder.string();
+        return files::path_text(folder);
     };
     return read_unless_storing(
         state,

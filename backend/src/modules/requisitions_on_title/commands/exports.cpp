@@ -101,7 +101,7 @@ Result<args::ExportResult> export_written(AppState& state, const std::string& ma
         [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<args::ExportResult> {
             TB_TRY_VOID(insert_rot_export(c, matter_id, w.kind, w.path.string(), w.manifest));
             file_written_export(c, state, matter_id, kToolId, "requisitions", w);
-            return args::ExportResult{w.path.string(), w.files};
+            return args::ExportResult{files::path_text(w.path), w.files};
         });
 }
 

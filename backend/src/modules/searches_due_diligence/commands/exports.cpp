@@ -85,7 +85,7 @@ Result<args::ExportResult> export_written(AppState& state, const std::string& ma
         state, std::forward<Read>(read), make,
         [&](db::Connection& c, const ExportSource&, const WrittenExport& w) -> Result<args::ExportResult> {
             TB_TRY_VOID(log_and_file(c, state, matter_id, w.kind, w.path, w.file_name, w.manifest));
-            return args::ExportResult{w.path.string(), w.files};
+            return args::ExportResult{files::path_text(w.path), w.files};
         });
 }
 

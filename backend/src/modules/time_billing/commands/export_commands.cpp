@@ -127,7 +127,8 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_exported", session::acting_profile(state),
                                   nlohmann::json({{"format", format}, {"path", path}}).dump()));
         TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
-        return ExportResult{path, {path}};
+        const std::string shown = files::path_text(file);
+        return ExportResult{shown, {shown}};
     });
 }
 
@@ -159,7 +160,7 @@ Result<ExportResult> trb_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(fs::path folder, matter_folder(state, c, settings, matter));
     const fs::path file = folder / ("Billing_Bundle_" + docgen::utc_day_stamp() + ".zip");
     TB_TRY_VOID(files::write_file_replacing(file, zip));
-    ExportResult r{file.string(), {}};
+    ExportResult r{files::path_text(file), {}};
     for (const auto& e : entries) r.files.push_back(e.first);
     r.files.push_back("manifest.json");
     return r;

@@ -1,0 +1,47 @@
+import { act } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const firm = vi.hoisted(() => ({ pipelineGetConveyancing: vi.fn() }))
+vi.mock('../../api/firm', () => firm)
+import { ConveyancingPipelineCard } from './HomePage'
+
+const { screen } = screenEachTest()
+
+const matter = (i: number) => ({ id: `m-${i}`, reference: `REF-${i}`, title: `Matter ${i}`, client_name: null, stage: 'instruction', completion_date: null, profile_display_name: null })
+
+// The card's count and each column's badge are read as a reader writes
+// numbers, thousands grouped.
+describe('the pipeline card', () => {
+  it.each([
+    [1, 1, '1 active matter by stage', '1'],
+    [2, 2, '2 active matters by stage', '2'],
+    [1234, 1234, '1,234 active matters by stage', '1,234'],
+    [1234567, 3, '1,234,567 active matters by stage', '3'],
+  ])('of %i active matters, %i instructed, says "%s"', async (total, instructed, said, badge) => {
+    firm.pipelineGetConveyancing.mockResolvedValue({
+      columns: [
+        { key: 'instructed', label: 'Instructed', matters: Array.from({ length: instructed }, (_, i) => matter(i)) },
+        { key: 'exchanged', label: 'Exchanged', matters: [] },
+        { key: 'completion', label: 'Completion', matters: [] },
+        { key: 'closed', label: 'Closed', matters: [] },
+      ],
+      total_count: total,
+    })
+    await act(async () =>
+      screen.root.render(
+        <QueryClientProvider client={new QueryClient()}>
+          <MemoryRouter>
+            <ConveyancingPipelineCard />
+          </MemoryRouter>
+        </QueryClientProvider>,
+      ),
+    )
+    const card = document.querySelector('[data-testid="pipeline-card"]')!
+    await vi.waitFor(() => expect(card.textContent).not.toContain('Loading'))
+    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => t?.endsWith(' by stage'))).toEqual([said])
+    expect(card.querySelector('[data-testid="pipeline-column-instructed"] p')?.textContent).toBe(`Instructed${badge}`)
+  })
+})
