@@ -6,7 +6,8 @@ import { useCallback, useEffect, useState } from 'react'
 import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { AlertTriangle, Archive, RefreshCw, Sparkles, Upload, User } from 'lucide-react'
-import { firmTemplatesApi, type AvailableField, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
+import { firmTemplatesApi, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
+import { StatusReadFailed } from '../../../components/StatusReadFailed'
 import { PlaceholderMapCard } from '../../../components/tool/PlaceholderMapCard'
 import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
@@ -58,13 +59,15 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
 }
 
 export function FirmTemplateMapper({ template, matterId, onUpdated }: { template: FirmTemplate; matterId: string | null; onUpdated: (t: FirmTemplate) => void }) {
-  // A failed read offers no fields rather than an error.
-  const fieldsQuery = useQuery({ queryKey: queryKeys.availableFields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId).catch((): AvailableField[] => []) })
+  // Fields that could not be read are said so: a mapper with no field to
+  // choose would pass for a matter that has none.
+  const fieldsQuery = useQuery({ queryKey: queryKeys.availableFields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId), retry: false })
   const fields = fieldsQuery.data ?? null
   const n = unmappedCount(template)
   return (
     <div data-testid="firm-template-mapper" className="space-y-3">
-      {fields === null ? <p className="text-sm text-muted-foreground">Loading matter fields…</p>
+      {fields === null ? (fieldsQuery.isError ? <StatusReadFailed what="The matter fields" query={fieldsQuery} testId="firm-template-fields-failed" />
+        : <p className="text-sm text-muted-foreground">Loading matter fields…</p>)
         : template.detected_placeholders.length === 0 ? <p className="text-sm text-muted-foreground">No placeholders detected in this template. Re-upload or run detect after editing the DOCX.</p>
         : (
           <>
@@ -143,8 +146,10 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
         <Button variant="ghost" size="icon" aria-label="Refresh preview" disabled={loading} onClick={() => void refresh()}><RefreshCw aria-hidden="true" /></Button>
       </CardHeader>
       <CardContent>
-        <DocumentFillPreview preview={preview} loading={loading} exporting={exporting} onExport={(format) => void exportAs(format)}
-          testIdPrefix="hub" emptyHint="Map placeholders above, then refresh preview." />
+        {/* A preview that could not be made is said so, never left blank or shown as the last one made. */}
+        {previewQuery.isError ? <StatusReadFailed what="The preview" query={previewQuery} testId="hub-preview-failed" />
+          : <DocumentFillPreview preview={preview} loading={loading} exporting={exporting} onExport={(format) => void exportAs(format)}
+            testIdPrefix="hub" emptyHint="Map placeholders above, then refresh preview." />}
       </CardContent>
     </Card>
   )
