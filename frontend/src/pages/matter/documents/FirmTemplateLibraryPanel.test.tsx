@@ -14,7 +14,11 @@ const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), li
 const session = { profileId: 'p1', displayName: 'Aoife Byrne', isMaster: false }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/firmTemplates', () => ({ firmTemplatesApi: api }))
-vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session, solicitorProfiles: [] }) }))
+const profiles = vi.hoisted(() => [
+  { id: 'profile-master', display_name: 'Practice master', is_master: true },
+  { id: 'p1', display_name: 'Aoife Byrne', is_master: false },
+])
+vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session, profiles, solicitorProfiles: profiles.filter((p) => !p.is_master) }) }))
 // The preview's disclaimer reads the firm's settings; its own tests cover it.
 vi.mock('../../../components/common', () => ({ LegalDisclaimer: () => null }))
 import { FirmTemplateGeneratePanel, FirmTemplateLibraryPanel, FirmTemplateMapper } from './FirmTemplateLibraryPanel'
@@ -90,5 +94,28 @@ describe('the firm template hub on a failed read', () => {
     await vi.waitFor(() => expect(c.read).toHaveBeenCalledTimes(3))
     await vi.waitFor(() => expect(client.isFetching()).toBe(0))
     await vi.waitFor(c.refusedLater)
+  })
+})
+
+describe('the owner of each template in the library', () => {
+  it('is named, never given by id', async () => {
+    const owned = (id: string, display_name: string, owner_profile_id: string | null) => ({ ...template, id, display_name, owner_profile_id })
+    api.listTemplates.mockResolvedValue([
+      owned('t1', 'For Aoife', 'p1'),
+      owned('t2', 'For the master', 'profile-master'),
+      owned('t3', 'For one archived', 'a0c1d2e3-0000-4000-8000-000000000001'),
+      owned('t4', 'Firm-wide', null),
+    ])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FirmTemplateLibraryPanel, { matterId: null, profileId: 'p1', matterUpdatedAt: '', onDocumentsRefresh: () => {} }))))
+    const item = (name: string) => [...document.querySelectorAll('[data-testid="firm-template-item"]')].find((b) => b.textContent?.includes(name))
+    await vi.waitFor(() => expect(item('Firm-wide')).toBeTruthy())
+    const badges = (name: string) => [...item(name)!.querySelectorAll('svg.lucide-user')].map((svg) => svg.parentElement?.textContent)
+    expect(badges('For Aoife')).toEqual(['Aoife Byrne'])
+    expect(badges('For the master')).toEqual(['Practice master'])
+    expect(badges('For one archived')).toEqual(['Archived profile'])
+    expect(badges('Firm-wide')).toEqual([])
+    expect(document.body.textContent).not.toContain('profile-master')
   })
 })

@@ -171,7 +171,7 @@ function TemplateGroups({ templates, open, selectedId, onSelect, ownerLabel }: {
 }
 
 export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt, onDocumentsRefresh }: FirmTemplateLibraryPanelProps) {
-  const { solicitorProfiles, session } = useProfile()
+  const { profiles, solicitorProfiles, session } = useProfile()
   const queryClient = useQueryClient()
   const [selectedId, setSelectedId] = useState<string | null>(null)
   const [uploading, setUploading] = useState(false)
@@ -232,7 +232,9 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
     }
   }
 
-  const ownerLabel = (t: FirmTemplate) => (t.owner_profile_id ? (solicitorProfiles.find((p) => p.id === t.owner_profile_id)?.display_name ?? t.owner_profile_id) : null)
+  // The owner by name, the master's own included; a profile since archived
+  // is no longer listed, and its id means nothing to a reader.
+  const ownerLabel = (t: FirmTemplate) => (t.owner_profile_id ? (profiles.find((p) => p.id === t.owner_profile_id)?.display_name ?? 'Archived profile') : null)
   const firm = templates.filter((t) => !t.migrated_from)
   const migrated = templates.filter((t) => t.migrated_from)
   // A stored change (the placeholder map) replaces the template in the library and as the selection.
