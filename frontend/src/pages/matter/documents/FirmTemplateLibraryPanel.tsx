@@ -49,7 +49,7 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
         {template.migrated_from && <Badge variant="outline">Migrated</Badge>}
         {ownerLabel && <Badge variant="outline"><User aria-hidden="true" className="size-3" />{ownerLabel}</Badge>}
         {template.effective_date && <Badge variant="outline">From {dateIE(template.effective_date)}</Badge>}
-        {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-700">Approved</Badge>}
+        {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-800">Approved</Badge>}
         <Badge variant="secondary">v{template.version_number}</Badge>
         <Badge variant="secondary">{template.detected_placeholders.length} fields</Badge>
         {unmapped > 0 && <Badge className="bg-amber-100 text-amber-900">{unmapped} unmapped</Badge>}
