@@ -72,6 +72,14 @@ await h.main(async () => {
     return true
   })
 
+  // The chosen template's badges lie on its tinted row: "Approved" among them.
+  await h.step('the library, its mapper and the preview pass axe', async () => {
+    await panel.getByTestId('hub-preview-text').filter({ hasText: 'Dear Ciara Doyle,' }).waitFor()
+    const found = await axeViolations(page, '[data-testid="firm-template-library"]')
+    if (found.length) throw new Error(`axe on the firm template library: ${found.join(' | ')}`)
+    return true
+  })
+
   await h.step('the export is refused while a placeholder is unresolved and the refusal can be declined', async () => {
     const asked = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.message()); await d.dismiss() }))
     await panel.getByRole('button', { name: 'Export Word' }).click()

@@ -397,6 +397,11 @@ TEST(DocgenDocx, EveryParagraphKeepsItsSizeWeightAndPlaceOnTheHousePage) {
                            {"Kesterby & Partners Solicitors"}})},
         {"a demonstration letterhead document", build_letterhead_docx("Form B", {"Line A", "Line B"}),
          headed("Form B", {{"Line A"}, {"Line B"}, {""}, {"Prepared by Kesterby & Partners Solicitors " + dash + " {date}"}})},
+        // Its close and the signature block, whole in one run for the filler
+        // (the block names the solicitor and the firm).
+        {"a demonstration letter", build_demo_letter_docx("Keys", {"Dear {{client_name}},", "The keys are ready."}),
+         headed("Keys", {{"Dear {{client_name}},"}, {"The keys are ready."}, {"Yours faithfully,"}, {""},
+                         {"{{signature_block}}"}})},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.docx.ok()) << c.what;
@@ -449,11 +454,20 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
 
     std::vector<SuggestionEntry> list;
     std::vector<CatalogTemplate> cat = {{"t1", "key1", "Title 1", "letters"}, {"t2", "key2", "Title 2", "x"}};
+    cat.push_back({"t3", "key2", "Title 3", "y"});
     push_catalog_entry(list, cat, "key1", "first", 1);
     push_catalog_entry(list, cat, "key1", "again", 2);
     push_catalog_entry(list, cat, "nope", "none", 3);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].reason, "first");
+    push_catalog_entry(list, cat, "key2", "second", 4);
+    // The first template with the key, its four fields copied, in the order
+    // of the calls; a repeat and a key no template has add nothing.
+    ASSERT_EQ(list.size(), 2u);
+    const auto shown = [](const SuggestionEntry& e) {
+        return e.template_id + "|" + e.template_key + "|" + e.title + "|" + e.category + "|" + e.reason + "|" +
+               std::to_string(e.priority);
+    };
+    EXPECT_EQ(shown(list[0]), "t1|key1|Title 1|letters|first|1");
+    EXPECT_EQ(shown(list[1]), "t2|key2|Title 2|x|second|4");
 }
 
 TEST(DocgenFooter, ExportLineAndDocxFooter) {

@@ -126,6 +126,14 @@ TEST_F(FirmTemplates, UploadRefusalsWriteNothing) {
          "END");
     EXPECT_EQ(fail("ft_upload_template", upload_args(docx)), "Database error: disk says no");
     EXPECT_TRUE(fs::is_empty(data / "templates" / "general"));
+    exec("DROP TRIGGER refuse_templates");
+
+    // A scope's folder that cannot be made is the system's reason, with no row.
+    std::ofstream(data / "templates" / "will-drafter") << "a file where the folder goes";
+    const std::string refused = fail("ft_upload_template", upload_args(docx, "Will cover", "will-drafter"));
+    EXPECT_EQ(refused.rfind("IO error: ", 0), 0u) << refused;
+    EXPECT_NE(refused.find((data / "templates" / "will-drafter").string()), std::string::npos) << refused;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), 0);
 }
 
 TEST_F(FirmTemplates, UploadGovernanceDefaultsAndScopedFolders) {
@@ -343,7 +351,7 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
 }
 
 // A template whose Word file is gone has no text to show: the preview says
-// why, as the export does, rather than showing an empty letter.
+// why, as the export and detection do, rather than showing an empty letter.
 TEST_F(FirmTemplates, AStoredFileThatCannotBeReadIsToldByPreviewAndExport) {
     const json t = upload(docx_of(kLetter));
     const std::string id = t["id"];
@@ -352,6 +360,9 @@ TEST_F(FirmTemplates, AStoredFileThatCannotBeReadIsToldByPreviewAndExport) {
     const std::string told = "IO error: " + path + ": No such file or directory (os error 2)";
     EXPECT_EQ(fail("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}}), told);
     EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "word", nullptr, true})}}), told);
+    // Detection too, keeping what it found before.
+    EXPECT_EQ(fail("ft_detect_placeholders", {{"id", id}}), told);
+    EXPECT_EQ(ok("ft_get_template", {{"id", id}})["detected_placeholders"], t["detected_placeholders"]);
 }
 
 TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {

@@ -39,6 +39,13 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"delete_matter", {{"id", id}}},
         {"sda_get_detail", {{"matterId", id}}},
         {"sda_list_audit_log", {{"matterId", id}}},
+        // The firm template library's readers, the field catalogue without a
+        // matter included: each holds the database for its whole work.
+        {"ft_list_templates", {{"toolScope", nullptr}}},
+        {"ft_get_template", {{"id", "t1"}}},
+        {"ft_list_available_fields", {{"matterId", nullptr}}},
+        {"ft_generate_preview", {{"input", {{"template_id", "t1"}, {"matter_id", id}}}}},
+        {"ft_set_template_governance", {{"input", {{"template_id", "t1"}}}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 

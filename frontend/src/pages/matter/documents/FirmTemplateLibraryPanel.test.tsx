@@ -1,16 +1,27 @@
 // The firm template library shows each answer as it is: a library that could
-// not be read is told, and is no library without templates.
-import { describe, it, vi } from 'vitest'
+// not be read is told, and is no library without templates; the matter
+// fields a mapper offers and a template's preview, when they cannot be
+// read, say so with the reason and "Try again", never a mapper with no
+// field to choose, an empty panel or the last preview made.
+import { act, createElement } from 'react'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
-import { screenEachTest } from '../../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), listAvailableFields: vi.fn(async () => []) }))
+const api = vi.hoisted(() => ({ listTemplates: vi.fn(), getTemplate: vi.fn(), listAvailableFields: vi.fn(async () => []), generatePreview: vi.fn() }))
 const session = { profileId: 'p1', displayName: 'Aoife Byrne', isMaster: false }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/firmTemplates', () => ({ firmTemplatesApi: api }))
-vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session, solicitorProfiles: [] }) }))
-import { FirmTemplateLibraryPanel } from './FirmTemplateLibraryPanel'
+const profiles = vi.hoisted(() => [
+  { id: 'profile-master', display_name: 'Practice master', is_master: true },
+  { id: 'p1', display_name: 'Aoife Byrne', is_master: false },
+])
+vi.mock('../../../providers/ProfileProvider', () => ({ useProfile: () => ({ session, profiles, solicitorProfiles: profiles.filter((p) => !p.is_master) }) }))
+// The preview's disclaimer reads the firm's settings; its own tests cover it.
+vi.mock('../../../components/common', () => ({ LegalDisclaimer: () => null }))
+import { FirmTemplateGeneratePanel, FirmTemplateLibraryPanel, FirmTemplateMapper } from './FirmTemplateLibraryPanel'
 
 const { screen } = screenEachTest()
 const reason = 'Database error: disk I/O error'
@@ -29,5 +40,82 @@ describe('the firm template library', () => {
       empty: 'No firm templates in the hub yet.', toastError: toast.error,
       said: ['Failed to load firm templates', { description: reason }], reason, reading: 'Upload template',
     })
+  })
+})
+
+const mapped = {
+  ...template,
+  detected_placeholders: [{ raw_token: '{{client_name}}', normalised_key: 'client_name', mapped_field_key: null, confidence: 40 }],
+}
+const fields = [{ key: 'client_name', label: 'Client name', value: 'Ciara Doyle', source: 'Matter', group: 'Client' }]
+const preview = { merged_fields: { '{{client_name}}': 'Ciara Doyle' }, unresolved_placeholders: [], preview_text: 'Dear Ciara Doyle,' }
+const options = () => [...document.querySelectorAll('option')].map((o) => o.textContent)
+const text = () => document.body.textContent ?? ''
+
+describe('the firm template hub on a failed read', () => {
+  const cases = [
+    {
+      name: 'the matter fields of the mapper',
+      draw: () => createElement(FirmTemplateMapper, { template: mapped, matterId: 'm1', onUpdated: () => {} }),
+      read: api.listAvailableFields,
+      answer: fields,
+      said: `The matter fields could not be read: ${reason}`,
+      shown: () => expect(options()).toContain('Client name (Client)'),
+      gone: () => expect(options()).not.toContain('Client name (Client)'),
+      // The fields a matter offers to map to stay those read: their keys are the catalogue's.
+      refusedLater: () => expect(options()).toContain('Client name (Client)'),
+    },
+    {
+      name: 'the preview',
+      draw: () => createElement(FirmTemplateGeneratePanel, { template: mapped, matterId: 'm1', profileId: 'p1', matterUpdatedAt: '', onExported: () => {} }),
+      read: api.generatePreview,
+      answer: preview,
+      said: `The preview could not be read: ${reason}`,
+      shown: () => expect(text()).toContain('Dear Ciara Doyle,'),
+      gone: () => expect(text()).not.toContain('Dear Ciara Doyle,'),
+      // The reason, not the last preview made as if it were the matter's now.
+      refusedLater: () => {
+        expect(text()).toContain(`The preview could not be read: ${reason}`)
+        expect(text()).not.toContain('Dear Ciara Doyle,')
+      },
+    },
+  ]
+  it.each(cases)('$name gives the reason, and "Try again" shows it once it can be read', async (c) => {
+    c.read.mockReset().mockRejectedValueOnce(reason).mockResolvedValueOnce(c.answer).mockRejectedValueOnce(reason)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, c.draw())))
+    await vi.waitFor(() => expect(text()).toContain(c.said))
+    expect(text()).not.toContain('Loading')
+    c.gone()
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(c.shown)
+    expect(text()).not.toContain('could not be read')
+    await act(async () => client.refetchQueries())
+    await vi.waitFor(() => expect(c.read).toHaveBeenCalledTimes(3))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    await vi.waitFor(c.refusedLater)
+  })
+})
+
+describe('the owner of each template in the library', () => {
+  it('is named, never given by id', async () => {
+    const owned = (id: string, display_name: string, owner_profile_id: string | null) => ({ ...template, id, display_name, owner_profile_id })
+    api.listTemplates.mockResolvedValue([
+      owned('t1', 'For Aoife', 'p1'),
+      owned('t2', 'For the master', 'profile-master'),
+      owned('t3', 'For one archived', 'a0c1d2e3-0000-4000-8000-000000000001'),
+      owned('t4', 'Firm-wide', null),
+    ])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(FirmTemplateLibraryPanel, { matterId: null, profileId: 'p1', matterUpdatedAt: '', onDocumentsRefresh: () => {} }))))
+    const item = (name: string) => [...document.querySelectorAll('[data-testid="firm-template-item"]')].find((b) => b.textContent?.includes(name))
+    await vi.waitFor(() => expect(item('Firm-wide')).toBeTruthy())
+    const badges = (name: string) => [...item(name)!.querySelectorAll('svg.lucide-user')].map((svg) => svg.parentElement?.textContent)
+    expect(badges('For Aoife')).toEqual(['Aoife Byrne'])
+    expect(badges('For the master')).toEqual(['Practice master'])
+    expect(badges('For one archived')).toEqual(['Archived profile'])
+    expect(badges('Firm-wide')).toEqual([])
+    expect(document.body.textContent).not.toContain('profile-master')
   })
 })

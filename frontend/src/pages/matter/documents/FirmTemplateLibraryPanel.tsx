@@ -6,7 +6,8 @@ import { useCallback, useEffect, useState } from 'react'
 import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { AlertTriangle, Archive, RefreshCw, Sparkles, Upload, User } from 'lucide-react'
-import { firmTemplatesApi, type AvailableField, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
+import { firmTemplatesApi, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
+import { StatusReadFailed } from '../../../components/StatusReadFailed'
 import { PlaceholderMapCard } from '../../../components/tool/PlaceholderMapCard'
 import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
@@ -48,7 +49,7 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
         {template.migrated_from && <Badge variant="outline">Migrated</Badge>}
         {ownerLabel && <Badge variant="outline"><User aria-hidden="true" className="size-3" />{ownerLabel}</Badge>}
         {template.effective_date && <Badge variant="outline">From {dateIE(template.effective_date)}</Badge>}
-        {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-700">Approved</Badge>}
+        {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-800">Approved</Badge>}
         <Badge variant="secondary">v{template.version_number}</Badge>
         <Badge variant="secondary">{template.detected_placeholders.length} fields</Badge>
         {unmapped > 0 && <Badge className="bg-amber-100 text-amber-900">{unmapped} unmapped</Badge>}
@@ -58,13 +59,15 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
 }
 
 export function FirmTemplateMapper({ template, matterId, onUpdated }: { template: FirmTemplate; matterId: string | null; onUpdated: (t: FirmTemplate) => void }) {
-  // A failed read offers no fields rather than an error.
-  const fieldsQuery = useQuery({ queryKey: queryKeys.availableFields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId).catch((): AvailableField[] => []) })
+  // Fields that could not be read are said so: a mapper with no field to
+  // choose would pass for a matter that has none.
+  const fieldsQuery = useQuery({ queryKey: queryKeys.availableFields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId), retry: false })
   const fields = fieldsQuery.data ?? null
   const n = unmappedCount(template)
   return (
     <div data-testid="firm-template-mapper" className="space-y-3">
-      {fields === null ? <p className="text-sm text-muted-foreground">Loading matter fields…</p>
+      {fields === null ? (fieldsQuery.isError ? <StatusReadFailed what="The matter fields" query={fieldsQuery} testId="firm-template-fields-failed" />
+        : <p className="text-sm text-muted-foreground">Loading matter fields…</p>)
         : template.detected_placeholders.length === 0 ? <p className="text-sm text-muted-foreground">No placeholders detected in this template. Re-upload or run detect after editing the DOCX.</p>
         : (
           <>
@@ -143,8 +146,10 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
         <Button variant="ghost" size="icon" aria-label="Refresh preview" disabled={loading} onClick={() => void refresh()}><RefreshCw aria-hidden="true" /></Button>
       </CardHeader>
       <CardContent>
-        <DocumentFillPreview preview={preview} loading={loading} exporting={exporting} onExport={(format) => void exportAs(format)}
-          testIdPrefix="hub" emptyHint="Map placeholders above, then refresh preview." />
+        {/* A preview that could not be made is said so, never left blank or shown as the last one made. */}
+        {previewQuery.isError ? <StatusReadFailed what="The preview" query={previewQuery} testId="hub-preview-failed" />
+          : <DocumentFillPreview preview={preview} loading={loading} exporting={exporting} onExport={(format) => void exportAs(format)}
+            testIdPrefix="hub" emptyHint="Map placeholders above, then refresh preview." />}
       </CardContent>
     </Card>
   )
@@ -166,7 +171,7 @@ function TemplateGroups({ templates, open, selectedId, onSelect, ownerLabel }: {
 }
 
 export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt, onDocumentsRefresh }: FirmTemplateLibraryPanelProps) {
-  const { solicitorProfiles, session } = useProfile()
+  const { profiles, solicitorProfiles, session } = useProfile()
   const queryClient = useQueryClient()
   const [selectedId, setSelectedId] = useState<string | null>(null)
   const [uploading, setUploading] = useState(false)
@@ -227,7 +232,9 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
     }
   }
 
-  const ownerLabel = (t: FirmTemplate) => (t.owner_profile_id ? (solicitorProfiles.find((p) => p.id === t.owner_profile_id)?.display_name ?? t.owner_profile_id) : null)
+  // The owner by name, the master's own included; a profile since archived
+  // is no longer listed, and its id means nothing to a reader.
+  const ownerLabel = (t: FirmTemplate) => (t.owner_profile_id ? (profiles.find((p) => p.id === t.owner_profile_id)?.display_name ?? 'Archived profile') : null)
   const firm = templates.filter((t) => !t.migrated_from)
   const migrated = templates.filter((t) => t.migrated_from)
   // A stored change (the placeholder map) replaces the template in the library and as the selection.
