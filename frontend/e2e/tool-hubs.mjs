@@ -12,7 +12,8 @@
 // An unknown tool id shows the not-found page where it is, an address that
 // matches nothing ends there with Back skipping it, #/index.html is the home
 // page, and a switched-off tool's guarded settings page says why once and
-// lands on the home page while an unguarded one opens;
+// lands on the home page while an unguarded one opens, and a switched-on
+// one is held by a pulsing placeholder until its chunk is in;
 // a phone at /tools is sent to the deadline diary; a tool card's description
 // is cut at two whole lines; each template library's guide says its own
 // tool's words; a workspace at an address naming no section shows its first
