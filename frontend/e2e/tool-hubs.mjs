@@ -12,7 +12,8 @@
 // An unknown tool id shows the not-found page where it is, an address that
 // matches nothing ends there with Back skipping it, #/index.html is the home
 // page, and a switched-off tool's guarded settings page says why once and
-// lands on the home page while an unguarded one opens;
+// lands on the home page while an unguarded one opens, and a switched-on
+// one is held by a pulsing placeholder until its chunk is in;
 // a phone at /tools is sent to the deadline diary; a tool card's description
 // is cut at two whole lines; each template library's guide says its own
 // tool's words; a workspace at an address naming no section shows its first
@@ -279,6 +280,51 @@ await h.main(async () => {
       if (new URL(page.url()).hash !== '#/time-billing/settings') wrong.push(`the billing settings moved to ${new URL(page.url()).hash}`)
       if (wrong.length) throw new Error(wrong.join(' | '))
     } finally {
+      await call('save_settings', { settings: now })
+      await page.reload()
+      await h.signInIfAsked()
+    }
+    return true
+  })
+
+  // A tool's settings page comes in its own chunk on first use; until it is
+  // in, a pulsing placeholder as wide as the page and 24 rem high holds its
+  // place, so the frame never shows a blank where the page will be.
+  await h.check('a guarded settings page of a switched-on tool is held by a pulsing placeholder until its chunk is in', async () => {
+    const now = await call('get_settings', {})
+    const held = []
+    const chunk = '**/assets/SettingsPage-*.js'
+    try {
+      await call('save_settings', { settings: { ...now, tools: { ...now.tools, enabled: { ...now.tools.enabled, 'time-billing': true } } } })
+      // A fresh document has loaded no settings chunk yet.
+      await page.route(chunk, (route) => held.push(route))
+      await page.reload()
+      await h.signInIfAsked()
+      await page.getByRole('heading', { name: /^Good (morning|afternoon|evening), / }).waitFor()
+      await h.goto('/time-billing/settings')
+      await waitFor(async () => held.length > 0, 'the settings chunk to be asked for')
+      const placeholder = page.locator('main [aria-hidden="true"].animate-pulse')
+      await placeholder.first().waitFor()
+      const size = await placeholder.first().evaluate((el) => ({
+        height: el.getBoundingClientRect().height,
+        width: el.getBoundingClientRect().width,
+        room: el.parentElement.clientWidth - parseFloat(getComputedStyle(el.parentElement).paddingLeft) - parseFloat(getComputedStyle(el.parentElement).paddingRight),
+        rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
+      }))
+      const wrong = []
+      if (Math.abs(size.height - 24 * size.rem) > 0.5) wrong.push(`the placeholder is ${size.height} px high, not 24 rem`)
+      if (Math.abs(size.width - size.room) > 0.5) wrong.push(`the placeholder is ${size.width} px wide in ${size.room} px`)
+      if (await page.getByRole('heading', { name: 'Time & Billing settings' }).count()) wrong.push('the page showed before its chunk was in')
+      for (const route of held.splice(0)) await route.continue()
+      await page.unroute(chunk)
+      await page.getByRole('heading', { name: 'Time & Billing settings' }).waitFor()
+      await placeholder.first().waitFor({ state: 'detached' })
+      if (wrong.length) throw new Error(wrong.join(' | '))
+    } finally {
+      for (const route of held.splice(0)) await route.continue().catch(() => {})
+      await page.unroute(chunk)
+      // Left from a page that would be guarded once the tool is off again.
+      await h.goto('/matters')
       await call('save_settings', { settings: now })
       await page.reload()
       await h.signInIfAsked()

@@ -82,11 +82,10 @@ std::string name_for_file(std::string_view text, std::size_t max_chars) {
 // what fits beside the rest, the longer of the two extensions and the
 // working name the file is first written under, so the Word file and its
 // PDF keep one stem.
-std::string export_file_name(std::string_view display_name, std::string_view ext) {
+std::string export_file_stem(std::string_view display_name) {
     const std::string day = utc_date("%Y%m%d");
     const std::size_t beside = std::string_view("Letter__.docx").size() + day.size() + files::kStagedSuffixMaxBytes;
-    return "Letter_" + docgen::name_part_that_fits(name_for_file(display_name), beside) + "_" + day + "." +
-           std::string(ext);
+    return "Letter_" + docgen::name_part_that_fits(name_for_file(display_name), beside) + "_" + day;
 }
 
 // The day a template applies from, as given: a blank one is none (the upload
@@ -337,8 +336,9 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
         return AppError::validation("Unresolved placeholders remain in the filled document: " + join(unresolved, ", ") +
                                     ". Confirm export with allow_unresolved to proceed anyway.");
 
-    const std::string docx_name = export_file_name(t.display_name, "docx");
-    const std::string pdf_name = export_file_name(t.display_name, "pdf");
+    const std::string stem = export_file_stem(t.display_name);
+    const std::string docx_name = stem + ".docx";
+    const std::string pdf_name = stem + ".pdf";
     const fs::path docx_path = folder / docx_name;
     const fs::path pdf_path = folder / pdf_name;
     TB_TRY_VOID(files::write_file_replacing(docx_path, filled.value()));

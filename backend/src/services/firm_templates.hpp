@@ -132,8 +132,9 @@ std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx)
 
 // Every character that is not a letter or digit (any script) becomes "_".
 std::string name_for_file(std::string_view text, std::size_t max_chars = std::string_view::npos);
-// "Letter_<name>_<yyyymmdd>.<ext>" for today's UTC date, the name cut to what
-// fits a file name.
-std::string export_file_name(std::string_view display_name, std::string_view ext);
+// "Letter_<name>_<yyyymmdd>" for today's UTC date, the name cut to what fits
+// a file name beside either extension. The Word file and its PDF take this
+// one stem, so a pair made across midnight never carries two days.
+std::string export_file_stem(std::string_view display_name);
 
 }  // namespace tb::firm_templates

@@ -7,6 +7,13 @@ interface State {
   error: unknown
 }
 
+// What was thrown, told by its message. An error made in another frame (a
+// preview's) is no `Error` of this one, yet carries its message all the same.
+function messageOf(error: unknown): string {
+  const message = error !== null && typeof error === 'object' ? (error as { message?: unknown }).message : undefined
+  return typeof message === 'string' ? message : ''
+}
+
 export class ErrorBoundary extends Component<{ children: ReactNode; fallback?: ReactNode }, State> {
   state: State = { hasError: false, error: null }
 
@@ -21,7 +28,7 @@ export class ErrorBoundary extends Component<{ children: ReactNode; fallback?: R
   render() {
     if (!this.state.hasError) return this.props.children
     if (this.props.fallback) return this.props.fallback
-    const message = this.state.error instanceof Error && this.state.error.message ? this.state.error.message : 'An unexpected error occurred.'
+    const message = messageOf(this.state.error) || 'An unexpected error occurred.'
     return (
       <div role="alert" className="flex min-h-[300px] flex-col items-center justify-center gap-3 p-6 text-center">
         <AlertTriangle aria-hidden="true" className="size-10 text-destructive" />

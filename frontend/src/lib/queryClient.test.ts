@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { QueryObserver } from '@tanstack/react-query'
-import { FreshAfterWritesClient } from './queryClient'
+import { FreshAfterWritesClient, queryClient } from './queryClient'
 
 // A list read by the back end: each read answers the rows stored when it
 // was sent, and answers only when the test lets it.
@@ -52,5 +52,13 @@ describe('a refresh after a write', () => {
     expect(observer.getCurrentResult().data).toEqual(['Indemnity'])
     unsubscribe()
     client.clear()
+  })
+})
+
+describe('the one cache every screen shares', () => {
+  it('keeps an answer fresh for 30 s, tries a failed read once more, and leaves a window coming back to the front alone', () => {
+    expect(queryClient).toBeInstanceOf(FreshAfterWritesClient)
+    const { staleTime, retry, refetchOnWindowFocus } = queryClient.getDefaultOptions().queries ?? {}
+    expect({ staleTime, retry, refetchOnWindowFocus }).toEqual({ staleTime: 30_000, retry: 1, refetchOnWindowFocus: false })
   })
 })

@@ -133,8 +133,9 @@ Result<MadeOfficialForm> make_official_form(db::Connection& c, const fs::path& d
 
     MadeOfficialForm made_form;
     GeneratedOfficialForm& g = made_form.g;
-    g.docx_file_name = firm_templates::export_file_name(form.display_name, "docx");
-    g.pdf_file_name = firm_templates::export_file_name(form.display_name, "pdf");
+    const std::string stem = firm_templates::export_file_stem(form.display_name);
+    g.docx_file_name = stem + ".docx";
+    g.pdf_file_name = stem + ".pdf";
     g.docx_path = folder / g.docx_file_name;
     g.pdf_path = folder / g.pdf_file_name;
     if (format) {
