@@ -95,6 +95,20 @@ TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404);
     EXPECT_EQ(r->body, R"("Command nope not found")");
+    // Only the whole name, exactly as written, reaches a command.
+    const std::pair<const char*, const char*> near_names[] = {
+        {"CHECK_FOR_UPDATES", "CHECK_FOR_UPDATES"},
+        {"check_for_updates%20", "check_for_updates "},
+        {"pick_fil", "pick_fil"},
+        {"aft_bulk_save_investigation_itemss", "aft_bulk_save_investigation_itemss"},
+        {"cfs_export_sample_contract_templates", "cfs_export_sample_contract_templates"},
+    };
+    for (const auto& [path, name] : near_names) {
+        auto near = post(std::string("/invoke/") + path, "{}", good());
+        ASSERT_TRUE(near) << name;
+        EXPECT_EQ(near->status, 404) << name;
+        EXPECT_EQ(nlohmann::json::parse(near->body), std::string("Command ") + name + " not found") << name;
+    }
 
     auto bytes = httplib::Client("127.0.0.1", port).Post("/invoke/nope", good(), "x", "application/octet-stream");
     ASSERT_TRUE(bytes);
