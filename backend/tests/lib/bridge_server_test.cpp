@@ -100,6 +100,8 @@ TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
         {"CHECK_FOR_UPDATES", "CHECK_FOR_UPDATES"},
         {"check_for_updates%20", "check_for_updates "},
         {"pick_fil", "pick_fil"},
+        {"caf%C3%A9_list", "caf\xC3\xA9_list"},
+        {"get_matter%21", "get_matter!"},
         {"aft_bulk_save_investigation_itemss", "aft_bulk_save_investigation_itemss"},
         {"cfs_export_sample_contract_templates", "cfs_export_sample_contract_templates"},
     };
