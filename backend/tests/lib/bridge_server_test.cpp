@@ -115,6 +115,22 @@ TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
     auto bytes = httplib::Client("127.0.0.1", port).Post("/invoke/nope", good(), "x", "application/octet-stream");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->status, 404);
+    // A byte payload holds no argument: refused at a command's first key,
+    // while a command that takes none answers as ever.
+    auto bytes_for = [&](const char* name) {
+        return httplib::Client("127.0.0.1", port).Post(std::string("/invoke/") + name, good(), "x",
+                                                       "application/octet-stream");
+    };
+    auto keyed = bytes_for("get_matter");
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(keyed->body),
+              "invalid args `id` for command `get_matter`: command get_matter expected a value for key id but the IPC "
+              "call used a bytes payload");
+    auto keyless = bytes_for("tdr_list_available_fields");
+    ASSERT_TRUE(keyless);
+    EXPECT_EQ(keyless->status, 200);
+    EXPECT_TRUE(nlohmann::json::parse(keyless->body).is_array());
 
     auto bad = post("/invoke/check_for_updates", "[1]", good());
     ASSERT_TRUE(bad);
