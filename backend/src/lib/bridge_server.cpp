@@ -465,7 +465,9 @@ void BridgeServer::install_routes() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    s.Post(R"(/invoke/([A-Za-z0-9_:\-./ ]*))", [this](const httplib::Request& req, httplib::Response& res) {
+    // Any name is taken (control characters aside), so a name that is no
+    // command is told as such rather than met with a bare refusal.
+    s.Post(R"(/invoke/([^\x00-\x1f\x7f]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
         std::optional<nlohmann::json> args;
         std::unordered_map<std::string, std::string> repeated;

@@ -71,7 +71,7 @@ void Registry::add(const std::string& name, std::vector<std::string> keys, Handl
 }
 
 std::optional<std::vector<std::string>> Registry::argument_keys(std::string_view name) const {
-    auto it = table_.find(std::string(name));
+    auto it = table_.find(name);
     if (it == table_.end()) return std::nullopt;
     return it->second.keys;
 }
@@ -84,7 +84,7 @@ std::vector<std::string> Registry::names() const {
 }
 
 std::optional<Answer> Registry::invoke(AppState* state, std::string_view name, const CallArgs& args) const {
-    auto it = table_.find(std::string(name));
+    auto it = table_.find(name);
     if (it == table_.end()) return std::nullopt;
     if (it->second.needs_state && !state)
         return Answer::failure("state not managed for field `state` on command `" + std::string(name) + "`");

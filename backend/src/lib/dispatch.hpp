@@ -98,7 +98,7 @@ public:
     std::optional<Answer> invoke(AppState* state, std::string_view name, const nlohmann::json& args) const {
         return invoke(state, name, CallArgs{&args});
     }
-    bool has(std::string_view name) const { return table_.count(std::string(name)) > 0; }
+    bool has(std::string_view name) const { return table_.count(name) > 0; }
     std::vector<std::string> names() const;
     // The argument keys of a command in parameter order (what a caller must
     // send), or nothing for an unknown name. The build writes them out so the
@@ -188,7 +188,13 @@ private:
         }
     }
 
-    std::unordered_map<std::string, Entry> table_;
+    // Looked up by the name as the call holds it: no copy of it is made for
+    // the look-up.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> table_;
 };
 
 // Registers a group of commands at program start from a static object.

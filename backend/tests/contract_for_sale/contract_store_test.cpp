@@ -1,5 +1,7 @@
 // The contract commands through the dispatcher on a real database: the first
 // document of a matter, saving, the checklist rows, the library, the sample.
+#include <regex>
+
 #include "contract_for_sale/contract_fixture.hpp"
 
 namespace tbtest {
@@ -268,9 +270,22 @@ TEST_F(ContractStore, LibraryListsInItsOrderAndTheFirmsConditionsCanBeAddedEdite
     EXPECT_TRUE(list[0]["profileId"].is_null());
 
     json mine = ok("cfs_upsert_special_condition", {{"title", "Access"}, {"bodyText", "Right of way."}});
-    EXPECT_EQ(mine["id"].get<std::string>().size(), 36u);
+    EXPECT_TRUE(std::regex_match(mine["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << mine["id"];
+    EXPECT_EQ(mine["createdAt"], mine["updatedAt"]);
     EXPECT_TRUE(mine["category"].is_null());
     EXPECT_FALSE(mine["isSystem"].get<bool>());
+    // An id no row has is taken as it is; a missing title stores nothing.
+    json named = ok("cfs_upsert_special_condition", {{"id", "firm-own-7"}, {"title", "Septic tank"}, {"bodyText", "S"}});
+    EXPECT_EQ(named["id"], "firm-own-7");
+    EXPECT_EQ(text("SELECT title FROM cfs_special_conditions WHERE id = 'firm-own-7'"), "Septic tank");
+    ok("cfs_delete_special_condition", {{"id", "firm-own-7"}});
+    const auto rows = count("SELECT COUNT(*) FROM cfs_special_conditions");
+    EXPECT_EQ(fail("cfs_upsert_special_condition", {{"bodyText", "No title"}}),
+              "invalid args `title` for command `cfs_upsert_special_condition`: command cfs_upsert_special_condition "
+              "missing required key title");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions"), rows);
     json other = ok("cfs_upsert_special_condition", {{"title", "Zoning"}, {"bodyText", "Z"}, {"category", "planning"}});
     list = ok("cfs_list_special_conditions");
     ASSERT_EQ(list.size(), 12u);

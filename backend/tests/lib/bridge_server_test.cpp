@@ -95,10 +95,42 @@ TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404);
     EXPECT_EQ(r->body, R"("Command nope not found")");
+    // Only the whole name, exactly as written, reaches a command.
+    const std::pair<const char*, const char*> near_names[] = {
+        {"CHECK_FOR_UPDATES", "CHECK_FOR_UPDATES"},
+        {"check_for_updates%20", "check_for_updates "},
+        {"pick_fil", "pick_fil"},
+        {"caf%C3%A9_list", "caf\xC3\xA9_list"},
+        {"get_matter%21", "get_matter!"},
+        {"aft_bulk_save_investigation_itemss", "aft_bulk_save_investigation_itemss"},
+        {"cfs_export_sample_contract_templates", "cfs_export_sample_contract_templates"},
+    };
+    for (const auto& [path, name] : near_names) {
+        auto near = post(std::string("/invoke/") + path, "{}", good());
+        ASSERT_TRUE(near) << name;
+        EXPECT_EQ(near->status, 404) << name;
+        EXPECT_EQ(nlohmann::json::parse(near->body), std::string("Command ") + name + " not found") << name;
+    }
 
     auto bytes = httplib::Client("127.0.0.1", port).Post("/invoke/nope", good(), "x", "application/octet-stream");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->status, 404);
+    // A byte payload holds no argument: refused at a command's first key,
+    // while a command that takes none answers as ever.
+    auto bytes_for = [&](const char* name) {
+        return httplib::Client("127.0.0.1", port).Post(std::string("/invoke/") + name, good(), "x",
+                                                       "application/octet-stream");
+    };
+    auto keyed = bytes_for("get_matter");
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(keyed->body),
+              "invalid args `id` for command `get_matter`: command get_matter expected a value for key id but the IPC "
+              "call used a bytes payload");
+    auto keyless = bytes_for("tdr_list_available_fields");
+    ASSERT_TRUE(keyless);
+    EXPECT_EQ(keyless->status, 200);
+    EXPECT_TRUE(nlohmann::json::parse(keyless->body).is_array());
 
     auto bad = post("/invoke/check_for_updates", "[1]", good());
     ASSERT_TRUE(bad);
