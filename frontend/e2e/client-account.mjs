@@ -438,6 +438,22 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the firm ledger\'s filters stand in a bordered box, at most four to a row', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const filters = hub.getByTestId('ca-firm-ledger').getByTestId('ca-ledger-filters')
+    await filters.getByLabel('Bank account').waitFor()
+    const layout = await filters.evaluate((box) => ({
+      border: getComputedStyle(box).borderTopStyle,
+      tops: [...box.children].map((c) => Math.round(c.getBoundingClientRect().top)),
+    }))
+    if (layout.border !== 'solid') throw new Error(`the filters' box has the border ${JSON.stringify(layout.border)}`)
+    const perRow = new Map()
+    for (const top of layout.tops) perRow.set(top, (perRow.get(top) ?? 0) + 1)
+    const widest = Math.max(...perRow.values())
+    if (widest > 4) throw new Error(`${widest} filters stand in one row at ${(await page.viewportSize()).width} px`)
+    return true
+  })
+
   await h.check('the firm ledger narrows by status, category, dates, bank account and unallocated money', async () => {
     const def = (await accounts()).find((a) => a.is_default_client_account)
     const loose = await h.invoke('ca_create_transaction', { transaction: { ...(await detail()).transactions[0], id: '', matter_id: null, bank_account_id: def.id, description: 'Unidentified lodgement', amount_cents: 300, direction: 'credit', transaction_type: 'receipt', status: 'pending', reference: null, bank_statement_line_id: null }, actorProfileId: null })
@@ -734,7 +750,7 @@ await h.main(async () => {
 
   // On a slow machine the user may begin the next entry before the last one's
   // save has answered: that answer must not close the form now being typed in.
-  await h.check('a matter\'s entries list their status, type, date and reference, and one opens by Enter', async () => {
+  await h.check('a matter\'s entries list their status, type, date and reference, and one opens by Enter and stands out while open', async () => {
     const made = await h.invoke('create_matter', {
       input: { title: 'Purchase of 9 Quay Street', reference: 'CA-4', client_name: 'Eoin Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
     })
@@ -756,12 +772,16 @@ await h.main(async () => {
     for (const part of ['Cleared', 'RECEIPT', '14 Mar 2025 · Ref DEP-9', '+€1,500.00'])
       if (!text.includes(part)) throw new Error(`the row reads ${JSON.stringify(text)}, without ${JSON.stringify(part)}`)
     if (text.includes('Balance')) throw new Error(`the plain list shows a balance: ${JSON.stringify(text)}`)
+    const chosen = async () => (await row.getByRole('button').getAttribute('aria-pressed')) === 'true'
+    if (await chosen()) throw new Error('the entry is marked chosen before it is opened')
     await row.getByRole('button').focus()
     await page.keyboard.press('Enter')
     await editor.getByRole('heading', { name: 'Edit transaction' }).waitFor()
     if ((await editor.getByLabel('Reference').inputValue()) !== 'DEP-9') throw new Error('Enter opened another entry')
+    if (!(await chosen())) throw new Error('the entry open in the editor is not marked chosen in the list')
     await noViolations(page, '[data-testid="ca-workspace"]')
     await editor.getByRole('button', { name: 'Cancel' }).click()
+    await waitFor(async () => !(await chosen()), 'the entry to be no longer marked chosen once its editor is closed')
     return true
   })
 

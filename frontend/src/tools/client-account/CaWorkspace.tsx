@@ -379,7 +379,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
         <div><h2 className="text-lg font-semibold">Transactions</h2><p className="text-sm text-muted-foreground">Record receipts, payments and transfers for this matter.</p></div>
         <Button onClick={() => open(newTransaction(detail.matter_id, defaultAccountId(accounts, detail.meta.default_bank_account_id)))}>New transaction</Button>
       </div>
-      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={open} />
+      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={open} selectedId={editing?.id || null} />
       {editing && (
         <Card data-testid="ca-transaction-editor">
           <CardHeader><CardTitle className="text-base">{editing.id ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>

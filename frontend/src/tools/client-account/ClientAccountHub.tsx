@@ -34,7 +34,7 @@ function LedgerFilters({ filters, onChange, bankAccounts }: { filters: AccountsF
   const set = (patch: Partial<AccountsFilter>) => onChange({ ...filters, ...patch })
   const orNull = (v: string) => (v.trim() ? v : null)
   return (
-    <div className="grid gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="ca-ledger-filters">
+    <div className="grid gap-3 rounded-md border p-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-ledger-filters">
       <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filters.search ?? ''} onChange={(e) => set({ search: orNull(e.target.value) })} /></Field>
       <Field id="ca-led-from" label="Date from"><DateInput id="ca-led-from" value={filters.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
       <Field id="ca-led-to" label="Date to"><DateInput id="ca-led-to" value={filters.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>

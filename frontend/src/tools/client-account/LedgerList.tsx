@@ -2,7 +2,7 @@
 // status, type and description, where it belongs, the date and reference,
 // the amount signed by its direction, and the balance after it. A matter's
 // plain list of entries shows the same rows without the balance, each row a
-// button that opens the entry.
+// button that opens the entry; the entry open in the editor stands out.
 import type { ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
@@ -40,12 +40,13 @@ function RowText({ row: { transaction: t, balance_cents, matter } }: { row: Ledg
   )
 }
 
-export function LedgerList({ rows, empty, onSelect }: { rows: LedgerListRow[]; empty: string; onSelect?: (t: Transaction) => void }) {
+export function LedgerList({ rows, empty, onSelect, selectedId }: { rows: LedgerListRow[]; empty: string; onSelect?: (t: Transaction) => void; selectedId?: string | null }) {
   if (rows.length === 0) return <p className="text-sm text-muted-foreground">{empty}</p>
   const rowClass = 'flex w-full flex-wrap items-center justify-between gap-2 p-2 text-left text-sm'
   const item = (row: LedgerListRow): ReactNode => onSelect
     ? (
-      <button type="button" className={`${rowClass} hover:bg-accent focus-visible:outline focus-visible:outline-2`} onClick={() => onSelect(row.transaction)}>
+      <button type="button" aria-pressed={row.transaction.id === selectedId}
+        className={`${rowClass} ${row.transaction.id === selectedId ? 'bg-accent' : ''} hover:bg-accent focus-visible:outline focus-visible:outline-2`} onClick={() => onSelect(row.transaction)}>
         <RowText row={row} />
       </button>
     )

@@ -1,7 +1,8 @@
 // The hub's Templates counter gives a figure only for templates it read: a
 // failed read is said there, never shown as a firm with no templates. A new
-// case keeps the mode chosen over the template's own, and the sample goes to
-// the first case of a "DEMO-" reference, else the first case.
+// case keeps the mode chosen over the template's own, a template chosen sets
+// the mode to its own, and the sample goes to the first case of a "DEMO-"
+// reference, else the first case.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
@@ -72,6 +73,16 @@ describe('the court bundle hub', () => {
     expect(bridge.applyTemplate).toHaveBeenCalledWith('m9', 't1')
     expect(bridge.saveDetail.mock.calls.map(([d]) => d.meta.mode)).toEqual(saved)
     expect(where).toBe('/matters/m9/overview?tool=court-bundle')
+  })
+
+  it('choosing a template whose own mode is full switches the mode buttons to full', async () => {
+    bridge.listTemplates.mockResolvedValue([template, { ...template, id: 't2', label: 'Plenary', mode_default: 'full' }])
+    await render()
+    const pressed = () => [...document.querySelectorAll('[aria-label="Mode"] button[aria-pressed="true"]')].map((b) => b.textContent)
+    expect(pressed()).toEqual(['Quick mode'])
+    await act(async () => document.querySelectorAll<HTMLButtonElement>('[data-testid="cb-template-tile"]')[1].click())
+    expect(pressed()).toEqual(['Full mode'])
+    expect(document.body.textContent).toContain('Full mode includes all template sections.')
   })
 
   it.each<[string, ReturnType<typeof bundleCase>[], string | null]>([

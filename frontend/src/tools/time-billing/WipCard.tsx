@@ -1,5 +1,6 @@
 // A matter's work in progress: unbilled fees and disbursements against the
 // firm's alert threshold.
+import { Clock } from 'lucide-react'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import type { WipSummary } from './api'
@@ -9,7 +10,7 @@ export default function WipCard({ wip }: { wip: WipSummary }) {
   return (
     <Card data-testid="trb-wip-card" className={wip.over_threshold ? 'border-amber-500' : undefined}>
       <CardHeader className="flex flex-row items-center gap-2">
-        <CardTitle>Work in progress</CardTitle>
+        <CardTitle className="flex items-center gap-2"><Clock aria-hidden="true" className="size-5" data-testid="trb-wip-clock" />Work in progress</CardTitle>
         {wip.over_threshold ? <Badge variant="destructive">Over threshold</Badge> : null}
       </CardHeader>
       <CardContent>
