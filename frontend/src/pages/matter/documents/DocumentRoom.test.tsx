@@ -7,7 +7,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import type { MatterFile } from '../../../api/matters'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
-import { screenEachTest } from '../../../lib/testRoot'
+import { enterValue, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const bridge = vi.hoisted(() => ({ listMatterFiles: vi.fn() }))
@@ -75,10 +75,7 @@ describe('the document room\'s groups', () => {
     await showRoom([roomFile({ file_name: 'Survey.docx' })])
     expect(buttonTexts()).toContain('All files view')
     const select = document.getElementById('doc-category') as HTMLSelectElement
-    await act(async () => {
-      select.value = 'searches'
-      select.dispatchEvent(new Event('change', { bubbles: true }))
-    })
+    await enterValue(select, 'searches')
     expect(roomText()).toContain('No documents in Files yet.')
     expect(buttonTexts()).not.toContain('All files view')
     expect(groupsShown()).toEqual([])
