@@ -284,6 +284,25 @@ await h.main(async () => {
     return axeOnRoom()
   })
 
+  await h.step('the live preview\'s page is half the window high, never less than 400 px on a wide window, and follows a resize', async () => {
+    await h.goto(`/matters/${lm}?tab=documents`)
+    const frame = page.getByTestId('generate-from-client-file').getByTitle('Letter preview')
+    await waitFor(async () => ((await frame.getAttribute('srcdoc')) ?? '').includes('Seán Ó Briain'), 'the preview', 15_000)
+    const heights = {}
+    try {
+      for (const windowHeight of [1200, 700]) {
+        await page.setViewportSize({ width: 1280, height: windowHeight })
+        const want = Math.max(400, windowHeight / 2)
+        await waitFor(async () => Math.abs(((await frame.boundingBox())?.height ?? 0) - want) < 2, `the page ${want} px high in a window ${windowHeight} px high`)
+          .catch(() => {})
+        heights[windowHeight] = Math.round((await frame.boundingBox())?.height ?? 0)
+      }
+    } finally {
+      await page.setViewportSize(h.viewport)
+    }
+    return { pass: heights[1200] === 600 && heights[700] === 400, detail: JSON.stringify(heights) }
+  })
+
   await h.step('an export tile whose file is missing cannot be opened: its "Open" and folder buttons are disabled', async () => {
     await h.goto(`/matters/${lm}?tab=documents`)
     const panel = page.getByTestId('generate-from-client-file')

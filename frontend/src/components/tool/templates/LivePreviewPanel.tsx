@@ -2,7 +2,7 @@
 // tools. The page arrives as HTML from the back end and is shown in a frame
 // with every permission withheld, so nothing in it can run or reach the app.
 import type { ReactNode } from 'react'
-import { CollapsibleSection, useWideWindow } from './CollapsibleSection'
+import { CollapsibleSection } from './CollapsibleSection'
 
 export interface LivePreviewPanelProps {
   /** The merged page as the back end answered it. */
@@ -17,20 +17,24 @@ export interface LivePreviewPanelProps {
   idle?: ReactNode
 }
 
+// The page takes half the window, never less than 240 px (400 px on a wide
+// window), and follows the window as it is resized.
+const pageHeight = 'h-[50vh] min-h-[240px] md:min-h-[400px]'
+
 export default function LivePreviewPanel({ html, loading, title = 'Document preview', note, idle }: LivePreviewPanelProps) {
-  const wide = useWideWindow()
-  const height = wide ? 400 : Math.max(240, Math.round((typeof window !== 'undefined' ? window.innerHeight : 480) / 2))
   return (
     <CollapsibleSection title="Live preview" className="border-slate-200 bg-white">
-      {note}
-      {loading ? (
-        // The same height as the frame, so nothing below it moves while a preview is made.
-        <p className="px-3 pb-3 text-sm text-slate-500" style={{ height }}>Generating preview…</p>
-      ) : idle ? (
-        <div className="px-3 pb-3">{idle}</div>
-      ) : (
-        <iframe title={title} sandbox="" srcDoc={html} className="w-full border-0" style={{ height }} />
-      )}
+      <div className="min-h-[240px] md:min-h-[300px]" data-testid="live-preview-body">
+        {note}
+        {loading ? (
+          // The same height as the frame, so nothing below it moves while a preview is made.
+          <p className={`px-3 pb-3 text-sm text-slate-500 ${pageHeight}`}>Generating preview…</p>
+        ) : idle ? (
+          <div className="px-3 pb-3">{idle}</div>
+        ) : (
+          <iframe title={title} sandbox="" srcDoc={html} className={`w-full border-0 ${pageHeight}`} />
+        )}
+      </div>
     </CollapsibleSection>
   )
 }

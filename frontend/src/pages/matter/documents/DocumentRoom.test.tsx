@@ -1,11 +1,13 @@
 // The document room shows the matter's documents as they were read: its
 // files, its text for none, or, for a read that failed, the failure toast and
 // no claim that the matter has no documents.
-import { createElement } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import type { MatterFile } from '../../../api/matters'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
-import { screenEachTest } from '../../../lib/testRoot'
+import { enterValue, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const bridge = vi.hoisted(() => ({ listMatterFiles: vi.fn() }))
@@ -32,5 +34,50 @@ describe('the document room', () => {
   it('shows each answer of the documents read as it is', async () => {
     await expectListShowsEachAnswer({ root: screen.root, read: bridge.listMatterFiles, screen: createElement(Room), rows: [file], row: 'Letter to vendor.docx', empty: 'No documents in Files yet.',
       toastError: toast.error, said: ['Failed to load documents', { description: reason }], reason })
+  })
+})
+
+// A file of the room, named and made by `over`.
+const roomFile = (over: Partial<MatterFile>): MatterFile => ({ ...file, id: over.file_name ?? 'f', version_group_id: over.file_name ?? 'f', ...over })
+const firmLetter = (name: string) => roomFile({ file_name: name, source_tool: 'letters-notices', notes: 'firm_template:client_progress_update' })
+
+async function showRoom(files: MatterFile[]) {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  const room = createElement(DocumentRoom, { matterId: 'm1', matterReference: 'CONV-7', profileId: null, matterUpdatedAt: '', files, onRefresh: () => {} })
+  await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, room))))
+}
+const roomText = () => document.querySelector('[data-testid="document-room"]')?.textContent ?? ''
+// Each document as its title, its second line and its buttons with words.
+const groupsShown = () => [...document.querySelectorAll('[data-testid="document-group"]')].map((g) => {
+  const [title, line] = [...g.querySelectorAll('p')].map((p) => p.textContent ?? '')
+  return [title, line, [...g.querySelectorAll('button')].map((b) => b.textContent?.trim() ?? '').filter(Boolean)]
+})
+const buttonTexts = () => [...document.querySelectorAll('[data-testid="document-room"] button')].map((b) => b.textContent?.trim() ?? '')
+
+describe('the document room\'s groups', () => {
+  it.each<[string, MatterFile[], string, unknown[]]>([
+    ['a Word file and its PDF of one base name are one document, to amend and to send',
+      [roomFile({ file_name: 'Survey.docx' }), roomFile({ file_name: 'Survey.pdf' })], 'Word to amend · PDF to send to client',
+      [['Survey', 'Survey.docx · PDF ready', ['Word — amend', 'PDF — send']]]],
+    ['a PDF alone (as a removed Word file leaves it) is named on its second line and only sent',
+      [roomFile({ file_name: 'Survey.pdf' })], 'Word to amend · PDF to send to client',
+      [['Survey', 'Survey.pdf', ['PDF — send']]]],
+    ['two firm letters of one template are one document, first, titled from the template and counted as one firm template',
+      [roomFile({ file_name: 'Aardvark.docx' }), firmLetter('Letter_1.docx'), firmLetter('Letter_1.pdf')], 'Word to amend · PDF to send to client · 1 firm template',
+      [['Client Progress Update', 'Letter_1.docx · PDF ready', ['Word — amend', 'PDF — send']], ['Aardvark', 'Aardvark.docx', ['Word — amend']]]],
+  ])('%s', async (_name, files, description, groups) => {
+    await showRoom(files)
+    expect(roomText()).toContain(description)
+    expect(groupsShown()).toEqual(groups)
+  })
+
+  it('a category with no documents says so and offers no change of view', async () => {
+    await showRoom([roomFile({ file_name: 'Survey.docx' })])
+    expect(buttonTexts()).toContain('All files view')
+    const select = document.getElementById('doc-category') as HTMLSelectElement
+    await enterValue(select, 'searches')
+    expect(roomText()).toContain('No documents in Files yet.')
+    expect(buttonTexts()).not.toContain('All files view')
+    expect(groupsShown()).toEqual([])
   })
 })

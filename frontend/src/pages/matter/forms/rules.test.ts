@@ -84,6 +84,8 @@ describe('exports', () => {
   it('says how the export went', () => {
     const base = { path: '/x/Letter.pdf', docx_path: '/x/Letter.docx', pdf_path: '/x/Letter.pdf' }
     expect(exportNotice('pdf', { ...base, pdf_engine: 'simple', fill_report: report(0, 0) })).toMatchObject({ kind: 'warning', title: 'PDF used simple layout (LibreOffice not available)', durationMs: 12000, settingsAction: true })
+    // The simple layout is told first, over a fill that was only partial.
+    expect(exportNotice('pdf', { ...base, pdf_engine: 'simple', fill_report: report(1, 2) })).toMatchObject({ kind: 'warning', title: 'PDF used simple layout (LibreOffice not available)' })
     expect(exportNotice('pdf', { ...base, pdf_engine: 'libreoffice', fill_report: report(1, 2) })).toMatchObject({ title: 'PDF via LibreOffice with partial fill — review before use', description: 'Applied 2; missing 1; not found 2. Letter.pdf' })
     expect(exportNotice('word', { ...base, path: base.docx_path, pdf_engine: 'simple', fill_report: report(0, 1) })).toMatchObject({ kind: 'warning', title: 'Word exported with partial fill — review before use', description: 'Applied 2; missing data 0; needle/widget not found 1. Letter.docx' })
     expect(exportNotice('pdf', { ...base, fill_report: report(0, 0) })).toMatchObject({ kind: 'success', title: 'PDF exported — opening file' })
