@@ -466,15 +466,17 @@ TEST_F(Rot, ALaterSaveMovesOnlyItsTimeAndVersion) {
     EXPECT_EQ(detail()["property"]["address"], "");
 }
 
-// The commands that take no argument answer without an argument object; the
-// lender banks come from the program's own table, so they answer alike
-// whatever the database holds, even with the tool's tables gone.
+// The commands that take no argument answer without an argument object, and
+// with one holding keys they do not ask for; the lender banks come from the
+// program's own table, so they answer alike whatever the database holds,
+// even with the tool's tables gone.
 TEST_F(Rot, TheBareCommandsAnswerWithoutArgumentsAndTheBanksWithoutTheDatabase) {
     for (const char* command : {"rot_list_common_replies", "rot_get_settings", "rot_get_default_exports_path",
-                                "rot_list_lender_banks"}) {
-        const tb::Answer answer = call(command, json());
-        EXPECT_TRUE(answer.ok) << command << ": " << answer.error_text();
-    }
+                                "rot_list_lender_banks"})
+        for (const json& args : {json(), json({{"unasked", true}})}) {
+            const tb::Answer answer = call(command, args);
+            EXPECT_TRUE(answer.ok) << command << " " << args << ": " << answer.error_text();
+        }
     const json banks = ok("rot_list_lender_banks");
     ASSERT_FALSE(banks.empty());
     for (const auto& bank : banks) {
