@@ -420,6 +420,78 @@ TEST_F(Rot, StoredRowsReadByTheStoresOwnRules) {
     }
 }
 
+// Opening stores nothing and answers the same document each time; the first
+// save makes the row, a later one moves only its save time and version and
+// hands it back to this installation, as it does each search result it
+// carries; a document argument that does not read is refused before
+// anything is written.
+TEST_F(Rot, ALaterSaveMovesOnlyItsTimeAndVersion) {
+    json first = detail();
+    json again = detail();
+    for (json* d : {&first, &again}) {
+        d->erase("created_at");
+        d->erase("updated_at");
+    }
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+
+    json d = detail();
+    d["search_results"] = {{{"id", "s1"}, {"search_type", "land_registry"}, {"title", "Folio search"},
+                            {"status", "pending"}, {"linked_item_keys", {"title folio", "title_charges"}},
+                            {"sort_order", 1}}};
+    const json saved = save(d);
+    EXPECT_EQ(saved["created_at"], saved["updated_at"]);
+    const std::string row = "SELECT sync_version || ' ' || sync_status || ' ' || created_at FROM rot_matter_data";
+    const std::string search_row = "SELECT sync_version || ' ' || linked_item_keys || ' ' || created_at FROM rot_search_results";
+    const std::string stored_row = text(row);
+    const std::string stored_search = text(search_row);
+    EXPECT_EQ(stored_row.rfind("1 local ", 0), 0u) << stored_row;
+    EXPECT_EQ(stored_search.rfind(R"(1 ["title folio","title_charges"] )", 0), 0u) << stored_search;
+
+    // A sync has carried both rows away since.
+    exec("UPDATE rot_matter_data SET sync_status = 'synced'");
+    const json resaved = save(saved);
+    EXPECT_EQ(resaved["created_at"], saved["created_at"]);
+    EXPECT_GT(resaved["updated_at"].get<std::string>(), saved["updated_at"].get<std::string>());
+    EXPECT_EQ(text(row), "2 local " + stored_row.substr(8));
+    EXPECT_EQ(text(search_row), "2" + stored_search.substr(1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results WHERE updated_at > created_at"), 1);
+
+    json broken = resaved;
+    broken.erase("search_results");
+    broken["property"]["address"] = "Not to be stored";
+    EXPECT_EQ(fail("rot_save_detail", {{"detail", broken}}),
+              "invalid args `detail` for command `rot_save_detail`: missing field `search_results`");
+    EXPECT_EQ(text(row), "2 local " + stored_row.substr(8));
+    EXPECT_EQ(detail()["property"]["address"], "");
+}
+
+// The commands that take no argument answer without an argument object, and
+// with one holding keys they do not ask for; the lender banks come from the
+// program's own table, so they answer alike whatever the database holds,
+// even with the tool's tables gone.
+TEST_F(Rot, TheBareCommandsAnswerWithoutArgumentsAndTheBanksWithoutTheDatabase) {
+    for (const char* command : {"rot_list_common_replies", "rot_get_settings", "rot_get_default_exports_path",
+                                "rot_list_lender_banks"})
+        for (const json& args : {json(), json({{"unasked", true}})}) {
+            const tb::Answer answer = call(command, args);
+            EXPECT_TRUE(answer.ok) << command << " " << args << ": " << answer.error_text();
+        }
+    const json banks = ok("rot_list_lender_banks");
+    ASSERT_FALSE(banks.empty());
+    for (const auto& bank : banks) {
+        EXPECT_EQ(bank.size(), 3u) << bank;
+        EXPECT_GT(bank["item_count"].get<int>(), 0) << bank;
+    }
+    const json aib = ok("rot_resolve_lender", {{"name", "AIB"}});
+    for (const char* table : {"rot_matter_data", "rot_search_results", "rot_versions", "rot_common_replies",
+                              "rot_chase_log", "rot_settings", "rot_exports"})
+        exec(std::string("DROP TABLE ") + table);
+    EXPECT_EQ(ok("rot_list_lender_banks"), banks);
+    EXPECT_EQ(ok("rot_resolve_lender", {{"name", "AIB"}}), aib);
+    EXPECT_NE(aib, json(nullptr));
+}
+
 TEST_F(Rot, SampleDataFillsAnEmptyDocumentOnly) {
     json d = ok("rot_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(d["property"]["county"], "Dublin");

@@ -251,6 +251,14 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
         {"an export mode as a one-key object", meta_text, meta_value,
          R"({"mode":"quick","status":"draft","export_mode":{"supplemental":null},"deadlines":{},"catalog_version":"x"})",
          R"("export_mode":"supplemental")"},
+        {"a key the envelope does not list, at each of its levels", detail, detail_value,
+         doc("1", R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{"due":"x","replies_due":"2026-04-01"},)"
+                  R"("colour":"red","catalog_version":"2026.1"})")
+             .insert(1, R"("legacy":true,)"),
+         R"({"schema_version":1,"matter_id":"m","meta":{"mode":"quick","status":"draft","export_mode":"first",)"
+         R"("deadlines":{"contract_date":null,"requisitions_due":null,"replies_due":"2026-04-01","completion_date":null,)"
+         R"("vendor_reply_date":null},"notes":null,"catalog_version":"2026.1","simple_view":false,"mortgage_lender":null},)"
+         R"("property":)"},
         {"a time that is no time", detail, detail_value,
          doc("1", meta).replace(doc("1", meta).find("2026-03-05T10:00:00+01:00"), 25, "yesterday"), "error: "},
     };
