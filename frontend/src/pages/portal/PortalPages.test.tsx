@@ -19,7 +19,7 @@ const { screen } = screenEachTest()
 const eightStages = ['Closed', 'Completion', 'Contract', 'Funds in', 'Instructed', 'Lender pack', 'Post-completion', 'Registration']
   .map((label, i) => ({ label, status: ['green', 'amber', 'red', 'pending'][i % 4] }))
 
-function status(over: Partial<PortalStatus> & { matter?: Partial<PortalStatus['matter']> }): PortalStatus {
+function status(over: Omit<Partial<PortalStatus>, 'matter'> & { matter?: Partial<PortalStatus['matter']> }): PortalStatus {
   return {
     valid: true,
     expires_at: '2027-01-16T10:00:00Z',
