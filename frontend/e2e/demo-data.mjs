@@ -6,7 +6,7 @@
 // banner above every page (in the phone layout too) points back to the tab, the prompts can be turned
 // off and on, the tour's main button reads "Loading…" while the files are
 // refreshed, coming back to the tab reads its status afresh, and the reset archives the demonstration matters (real ones
-// stay). Each step checks the back end's own status. Ends with
+// stay) after a question that passes axe. Each step checks the back end's own status. Ends with
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/demo-data.mjs
@@ -221,7 +221,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the reset archives the demonstration matters and keeps the real one', async () => {
+  await h.check('the reset, asked in a question that passes axe, archives the demonstration matters and keeps the real one', async () => {
     await panel.getByRole('button', { name: 'Remove demonstration matters' }).click()
     const dialog = page.getByRole('dialog', { name: 'Remove demonstration matters?' })
     await dialog.waitFor()
@@ -229,6 +229,9 @@ await h.main(async () => {
     const named = await dialog.getByTestId('demo-reset-matters').locator('li').allInnerTexts()
     if (named.length !== 11 || !named.every((t) => /^DEMO-\d\d — /.test(t))) throw new Error(`named ${JSON.stringify(named)}`)
     if (named.some((t) => t.includes('Purchase of 2 Mill Lane') || t.includes('DEMO-99'))) throw new Error('the real DEMO-99 matter is named')
+    // The list of eleven scrolls: a keyboard reaches it, and axe finds nothing in the question.
+    const failures = await accessibilityFailures(page, '[role="dialog"]')
+    if (failures.length) throw new Error(failures.join(' | '))
     await dialog.getByRole('button', { name: 'Remove demonstration matters' }).click()
     await h.toast('Removed 11 demonstration matters').waitFor()
     await panel.getByTestId('demo-data-status').filter({ hasText: '0 demonstration matters loaded' }).waitFor()

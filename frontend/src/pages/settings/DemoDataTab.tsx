@@ -177,7 +177,10 @@ export function DemoDataTab() {
             <DialogTitle>Remove demonstration matters?</DialogTitle>
             <DialogDescription>This archives the demonstration matters listed below, the ones the demonstration pack created. Real client matters are not affected, even one whose reference starts with DEMO-.</DialogDescription>
           </DialogHeader>
-          <ul className="max-h-48 list-disc overflow-y-auto pl-5 text-sm" data-testid="demo-reset-matters">
+          {/* Eleven names overflow the list: it takes the keyboard's focus so
+              every matter about to be archived can be scrolled to and read. */}
+          <ul tabIndex={0} aria-label="Demonstration matters to be archived" data-testid="demo-reset-matters"
+            className="max-h-48 list-disc overflow-y-auto rounded pl-5 text-sm focus-visible:outline focus-visible:outline-2 focus-visible:outline-ring">
             {demoMatters.map((m) => <li key={m.matter_id}><span className="font-medium">{m.reference}</span> — {m.title}</li>)}
           </ul>
           <DialogFooter>

@@ -1,6 +1,8 @@
 // "Keep local copy" on a matter in conflict with the sync folder's copy: the
 // run is asked to keep this matter's copy, and the toast says what came of it
 // (pushed, nothing written, or the conflict still there with the reason).
+// Besides: a drift that cannot be read, one without a conflict, and a
+// matter with no copy in the folder at all.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -110,5 +112,26 @@ describe('a drift without a conflict', () => {
     const content = on.host!.querySelector('[data-testid="mirror-panel"] .space-y-2')!.textContent
     expect(content).toBe(shown)
     expect(keepButton()).toBeUndefined()
+  })
+})
+
+// A matter never synced: nothing is drawn while the first check runs, then a
+// dashed card with the back end's advice, or that there is no mirror yet.
+describe('a matter with no copy in the folder', () => {
+  it.each([
+    ['no advice', '', 'No folder mirror for this matter yet.'],
+    ['the back end\'s advice', 'Cloud sync is disabled.', 'Cloud sync is disabled.'],
+  ] as const)('with %s', async (_name, recommendation, shown) => {
+    let answer: (v: unknown) => void = () => {}
+    sync.getMatterMirrorDrift.mockReturnValue(new Promise((r) => { answer = r }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(sync.getMatterMirrorDrift).toHaveBeenCalledWith('m1')
+    expect(on.host!.innerHTML).toBe('')
+    await act(async () => answer({ ...drift(false, recommendation), has_mirror: false, local_sync_version: null, mirror_sync_version: null }))
+    expect(await until(() => on.host!.querySelector('[data-testid="mirror-panel-none"]') !== null)).toBe(true)
+    const card = on.host!.querySelector('[data-testid="mirror-panel-none"]')!
+    expect(card.className).toContain('border-dashed')
+    expect(card.textContent).toBe(`OneDrive mirror${shown}`)
   })
 })
