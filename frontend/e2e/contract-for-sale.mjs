@@ -8,7 +8,8 @@
 // chooses, orders and writes special conditions (editing only the firm's own,
 // in place), works the searches checklist, previews and compares the
 // contract (a preview or a template look-up that fails said with its
-// reason), exports its documents into
+// reason, and so the case file's facts above the workspace), exports its
+// documents into
 // the firm's export folder (downloaded, as a plain browser reaches no folder
 // on this computer) and, as the window, into a folder picked, and puts the
 // firm's own Word template in and out of use. Each step checks the back end
@@ -107,6 +108,34 @@ await h.main(async () => {
       // The checks after this one work on the first matter.
       await h.goto(`/matters/${matterId}/overview?tool=contract-for-sale`)
       await workspace.getByTestId('contract-overview').waitFor()
+    }
+  })
+
+  // Facts the case file could not give are said in the banner's place, with
+  // the reason: no banner at all would read as a case file with nothing in
+  // it. "Try again" reads them again.
+  await h.check('case file facts that cannot be read are said with the reason in the banner\'s place, and "Try again" shows them', async () => {
+    const reason = 'Database error: disk I/O error'
+    const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) })
+    await page.route('**/invoke/ft_list_available_fields', refuse)
+    try {
+      await h.goto(`/matters/${matterId}/overview?tool=contract-for-sale`)
+      // Read afresh: the facts this page read already would be shown.
+      await page.reload()
+      await h.signInIfAsked()
+      const failed = page.getByTestId('matter-context-banner-failed')
+      await failed.waitFor()
+      const said = (await failed.getByRole('alert').innerText()).trim()
+      const banners = await page.getByTestId('matter-context-banner').count()
+      if (said !== `The case file's facts could not be read: ${reason}` || banners) throw new Error(`says ${JSON.stringify(said)}, banners shown ${banners}`)
+      await page.unroute('**/invoke/ft_list_available_fields', refuse)
+      await failed.getByRole('button', { name: 'Try again' }).click()
+      await page.getByTestId('matter-context-banner').getByText('matter reference:', { exact: true }).waitFor()
+      await failed.waitFor({ state: 'detached' })
+      await workspace.getByTestId('contract-overview').waitFor()
+      return true
+    } finally {
+      await page.unroute('**/invoke/ft_list_available_fields', refuse)
     }
   })
 

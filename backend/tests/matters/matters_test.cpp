@@ -489,6 +489,27 @@ TEST_F(Matters, ListedToolsStayWithTheirMatterWhateverTheOrderOfAttaching) {
     EXPECT_EQ(stamp_duty_on(ids[3]), 1);
 }
 
+// A listed matter's tools are read beside it. When that read fails, the
+// listing fails in the store's words, as it does for a matter row that
+// cannot be read: empty tool lists would pass for matters with no tools.
+// So for the list the screen shows and for the one "Mirror now" copies
+// every matter from. A matter with no tools keeps its empty list.
+TEST_F(Matters, AListingWhoseToolsCannotBeReadFailsInWords) {
+    sign_in_master();
+    const json with = create_simple("With tools");
+    ASSERT_FALSE(with["attached_tool_ids"].empty());
+    add_plain_matter("m-none");
+    const json all = {{"query", {{"include_all_profiles", true}}}};
+    json tools;
+    for (const auto& m : ok("list_matters", all)) tools[m["title"].get<std::string>()] = m["attached_tool_ids"];
+    EXPECT_EQ(tools, json({{"With tools", with["attached_tool_ids"]}, {"Another matter", json::array()}}));
+    ok("data_safety_mirror_now");
+
+    exec("DROP TABLE matter_attached_tools");
+    EXPECT_EQ(fail("list_matters", all), "Database error: no such table: matter_attached_tools");
+    EXPECT_EQ(fail("data_safety_mirror_now"), "Database error: no such table: matter_attached_tools");
+}
+
 TEST_F(Matters, ListingEveryProfileNeedsTheMaster) {
     create({{"title", "Mine"}, {"profile_id", "profile-velmor"}});
     create({{"title", "Theirs"}, {"profile_id", "profile-master"}});

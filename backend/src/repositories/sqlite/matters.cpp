@@ -242,10 +242,10 @@ Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const
 // Fills the attached tools of a listed batch in one pass over the live
 // attachments of the listed matters only (through the matter index), in
 // attachment order (the order of the per-matter read); each lands on its
-// matter through the id map. A failing read leaves the lists empty rather
-// than hiding the matters.
-static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
-    if (list.empty()) return;
+// matter through the id map. A failing read fails the listing: empty lists
+// would pass for matters with no tools.
+static Result<void> attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
+    if (list.empty()) return {};
     std::unordered_map<std::string_view, Matter*> by_id;
     by_id.reserve(list.size());
     std::string ids = "[";
@@ -255,7 +255,7 @@ static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
         json::write_string(ids, m.id);
     }
     ids += ']';
-    auto r = c.query(
+    return c.query(
         "SELECT matter_id, tool_id FROM matter_attached_tools WHERE detached_at IS NULL "
         "AND matter_id IN (SELECT value FROM json_each(?1)) ORDER BY attached_at ASC, rowid ASC",
         [&](const db::Row& row) -> Result<void> {
@@ -268,8 +268,6 @@ static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
             return {};
         },
         ids);
-    if (!r.ok())
-        for (auto& m : list) m.attached_tool_ids.clear();
 }
 
 Result<Matter> read_matter(db::Connection& c, const std::string& id) {
@@ -351,7 +349,7 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
             out.push_back(std::move(m));
         }
     }
-    attach_tool_lists(c, out);
+    TB_TRY_VOID(attach_tool_lists(c, out));
     return out;
 }
 
@@ -364,31 +362,25 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
     // in the same order of matters (each matter's in attachment order), so
     // each matter takes its own from the head of that read: nothing is held
     // or looked up by id. Both reads share the caller's snapshot. An
-    // attachment read that fails leaves the lists from there on empty rather
-    // than hiding the matters.
-    auto tools = prepare_with(c,
-                              "SELECT t.matter_id, t.tool_id FROM matter_attached_tools t JOIN matters m ON m.id = "
-                              "t.matter_id " +
-                                  client_join + f.where + " AND t.detached_at IS NULL" + matter_order +
-                                  ", t.attached_at ASC, t.rowid ASC",
-                              f.params);
-    bool tools_ahead = false;
-    auto next_tool = [&] {
-        auto step = tools.value().step();
-        tools_ahead = step.ok() && step.value();
-    };
-    if (tools.ok()) next_tool();
+    // attachment read that fails fails the listing, as a matter read does:
+    // empty lists would pass for matters with no tools.
+    const std::string tools_sql =
+        "SELECT t.matter_id, t.tool_id FROM matter_attached_tools t JOIN matters m ON m.id = t.matter_id " +
+        client_join + f.where + " AND t.detached_at IS NULL" + matter_order + ", t.attached_at ASC, t.rowid ASC";
+    TB_TRY(db::Statement tools, prepare_with(c, tools_sql, f.params));
+    TB_TRY(bool tools_ahead, tools.step());
     // The attachments at the head of that read that are the matter's.
-    auto take_tools = [&](Matter& m) {
+    auto take_tools = [&](Matter& m) -> Result<void> {
         while (tools_ahead) {
-            const db::Row row = tools.value().row();
+            const db::Row row = tools.row();
             auto id = db::col_text_view(row, 0);
-            if (id.ok() && id.value() != m.id) return;
+            if (id.ok() && id.value() != m.id) return {};
             // An attachment row that does not read is passed over.
             if (id.ok())
                 if (auto tool = db::col_text(row, 1); tool.ok()) m.attached_tool_ids.push_back(std::move(tool).value());
-            next_tool();
+            TB_TRY(tools_ahead, tools.step());
         }
+        return {};
     };
 
     // Then each matter is written as its row is read.
@@ -405,7 +397,7 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
         TB_TRY_VOID(db::col_text_into(row, 13, l.dates_json));
         TB_TRY_VOID(fill_matter_fields(row, l.matter));
         l.matter.attached_tool_ids.clear();
-        take_tools(l.matter);
+        TB_TRY_VOID(take_tools(l.matter));
         return true;
     };
     auto write_one = [&](ListedMatter& l) {

@@ -30,13 +30,15 @@ const field = (key: string, value: string | null) => ({ key, label: key, value, 
 const refused = () => Promise.reject('Database error: locked')
 
 describe('MatterContextBanner', () => {
-  it.each<[string, () => Promise<unknown>, () => Promise<unknown>, string | null]>([
+  // What is shown: the facts joined by " | ", null for no banner, or the
+  // words said in the banner's place.
+  it.each<[string, () => Promise<unknown>, () => Promise<unknown>, string | null | { failed: string }]>([
     ['a matter with no reference, no client name and a blank address', async () => ({}), async () => [field('matter_reference', ''), field('client_name', null), field('property_address', '   ')], null],
     ['a matter with only its client name', async () => ({}), async () => [field('matter_reference', ''), field('client_name', 'Aoife Brennan')], 'client name: Aoife Brennan'],
     ['facts in their own order, trimmed, other fields left out', async () => ({}), async () => [field('property_address', ' 3 Elm Row '), field('firm_name', 'Kesterby'), field('matter_reference', 'CFS-7'), field('client_name', 'Aoife Brennan')], 'matter reference: CFS-7 | client name: Aoife Brennan | property address: 3 Elm Row'],
     ['the first of two fields of one key', async () => ({}), async () => [field('client_name', 'Aoife Brennan'), field('client_name', 'Someone Else')], 'client name: Aoife Brennan'],
     ['an autofill that fails, then fields that read', refused, async () => [field('matter_reference', 'CFS-7')], 'matter reference: CFS-7'],
-    ['fields that cannot be read', async () => ({}), refused, null],
+    ['fields that cannot be read', async () => ({}), refused, { failed: "The case file's facts could not be read: Database error: locked" }],
   ])('%s', async (_case, autofill, fields, shown) => {
     calls.length = 0
     api.autofill.mockImplementation(autofill)
@@ -47,6 +49,14 @@ describe('MatterContextBanner', () => {
     // The hub's facts go to the tools before the fields are read.
     expect(calls).toEqual(['autofill m1', 'autofill answered', 'fields m1'])
     const banner = host.querySelector('[data-testid="matter-context-banner"]')
+    const failed = host.querySelector('[data-testid="matter-context-banner-failed"]')
+    if (shown !== null && typeof shown === 'object') {
+      expect(banner).toBeNull()
+      expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(shown.failed)
+      expect(failed?.querySelector('button')?.textContent).toBe('Try again')
+      return
+    }
+    expect(failed).toBeNull()
     if (shown === null) {
       expect(banner).toBeNull()
       return
@@ -55,5 +65,22 @@ describe('MatterContextBanner', () => {
     expect(facts.join(' | ')).toBe(shown)
     expect(banner!.textContent).toContain('From case file')
     expect(banner!.querySelector('a')?.getAttribute('href')).toBe('/matters/m1?tab=overview')
+  })
+
+  it('reads the facts again on "Try again" after a failed read, and shows them', async () => {
+    calls.length = 0
+    api.autofill.mockImplementation(async () => ({}))
+    api.fields.mockImplementationOnce(refused).mockImplementation(async () => [field('client_name', 'Aoife Brennan')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><MatterContextBanner matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    const retry = await act(() => vi.waitFor(() => {
+      const button = host.querySelector<HTMLButtonElement>('[data-testid="matter-context-banner-failed"] button')
+      expect(button).not.toBeNull()
+      return button!
+    }))
+    await act(async () => retry.click())
+    await act(() => vi.waitFor(() => expect(host.querySelector('[data-testid="matter-context-banner"]')?.textContent).toContain('client name: Aoife Brennan')))
+    expect(host.querySelector('[data-testid="matter-context-banner-failed"]')).toBeNull()
+    expect(calls).toEqual(['autofill m1', 'autofill answered', 'fields m1', 'autofill m1', 'autofill answered', 'fields m1'])
   })
 })

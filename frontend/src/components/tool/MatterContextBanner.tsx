@@ -5,6 +5,7 @@ import { firmTemplatesApi, type AvailableField } from '../../api/firmTemplates'
 import { matterApplyHubAutofill } from '../../api/matters'
 import { cn } from '../../lib/cn'
 import { queryKeys } from '../../lib/queryKeys'
+import { StatusReadFailed } from '../StatusReadFailed'
 import { bannerFieldKeys } from './toolPage'
 
 /** The matter's key facts above a tool; pushes the hub's facts into the tools first. */
@@ -13,8 +14,10 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
   const context = useQuery({
     queryKey: queryKeys.matterContextFields(matterId),
     queryFn: async (): Promise<AvailableField[]> => {
+      // The push only refreshes the tools' copies: the facts read after it
+      // stand whether or not it went through.
       await matterApplyHubAutofill(matterId).catch(() => {})
-      return (await firmTemplatesApi.listAvailableFields(matterId).catch(() => null)) ?? []
+      return firmTemplatesApi.listAvailableFields(matterId)
     },
   })
   const fields = context.data ?? []
@@ -28,6 +31,9 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
   // is often drawn first, and a row arriving above it would move what the
   // user is aiming at (a button, a row being dragged) as the answer lands.
   if (context.isPending) return <div aria-hidden="true" data-testid="matter-context-banner-pending" className={cn(row, 'invisible')}>{label}</div>
+  // A read that failed is said in the banner's place: no banner at all would
+  // read as a case file with nothing in it yet.
+  if (context.isError) return <StatusReadFailed what="The case file's facts" query={context} testId="matter-context-banner-failed" className={cn(row, 'border-dashed text-destructive')} />
   if (!shown.length) return null
   return (
     <div data-testid="matter-context-banner" className={cn(row, 'border-primary/30 bg-primary/5')}>
