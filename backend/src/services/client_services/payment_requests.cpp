@@ -83,11 +83,14 @@ Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matt
     // it would show nothing due and refuse the request as one for nothing.
     TB_TRY(const completion::ReadinessFacts facts,
            completion::read_facts_of_role(c, matter_id, completion::ReadinessRole::searches));
-    auto requested = sum_of(c,
-                            "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
-                            "deleted_at IS NULL AND purpose = 'search_money' AND status <> 'cancelled'",
-                            matter_id);
-    const std::int64_t due = facts.fees_cents.value_or(0) - (requested.ok() ? requested.value() : 0);
+    // What was already asked for that cannot be read is the error too: taken
+    // for nothing asked, the whole fees would be asked for again.
+    TB_TRY(const std::int64_t requested,
+           sum_of(c,
+                  "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
+                  "deleted_at IS NULL AND purpose = 'search_money' AND status <> 'cancelled'",
+                  matter_id));
+    const std::int64_t due = completion::less_cents(facts.fees_cents.value_or(0), requested);
     return due < 1 ? 0 : due;
 }
 
@@ -101,11 +104,11 @@ Result<PaymentBalanceSummary> payment_balance_summary(db::Connection& c, const s
     s.cs_balance_due_cents =
         completion::facts_of_role(c, m.id, completion::ReadinessRole::statement).balance_due_cents;
     TB_TRY(s.search_money_due_cents, search_money_due(c, m.id));
-    auto pending = sum_of(c,
-                          "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
-                          "deleted_at IS NULL AND status = 'pending'",
-                          m.id);
-    s.payment_requests_pending_cents = pending.ok() ? pending.value() : 0;
+    TB_TRY(s.payment_requests_pending_cents,
+           sum_of(c,
+                  "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
+                  "deleted_at IS NULL AND status = 'pending'",
+                  m.id));
     if (s.cs_balance_due_cents) {
         const std::int64_t left = completion::less_cents(*s.cs_balance_due_cents, s.ca_cleared_credits_cents);
         s.outstanding_completion_cents = left < 1 ? 0 : left;
