@@ -42,6 +42,15 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('the deadlines card opens the diary when its figure could not be read', async () => {
+    await page.getByTestId('figure-deadlines-failed').waitFor()
+    await page.getByTestId('figure-deadlines').getByRole('button').click()
+    await page.waitForURL(/#\/tools\/deadline-diary$/)
+    await page.goBack()
+    await page.getByTestId('figure-deadlines-failed').waitFor()
+    return true
+  })
+
   await h.step('a figure of a tool not in this build is left out, and the deadlines are not called up to date', async () => {
     await page.unroute('**/invoke/dd_list_diary')
     await page.unroute('**/invoke/dd_get_dashboard_stats')

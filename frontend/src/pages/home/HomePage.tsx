@@ -223,7 +223,7 @@ export function HomePage() {
     return [{
       slot: card.order,
       node: <FigureCard key={toolId} testId={card.testId} icon={card.icon} label={card.label} value={f ? f.value : dash} failed={state.failed} alert={!!f?.alert}
-        extra={f?.note && <p className="text-sm text-destructive">{f.note}</p>} onClick={f?.href ? () => navigate(f.href!) : undefined} />,
+        extra={f?.note && <p className="text-sm text-destructive">{f.note}</p>} onClick={card.href ? () => navigate(card.href!) : undefined} />,
     }]
   })
   const shellFigures = safetyState.absent ? [] : [
