@@ -120,5 +120,23 @@ await h.main(async () => {
     await page.waitForURL(/#\/matters\/m4\?tab=dates$/)
     return true
   })
+
+  // A phone has no home page: it opens the register in its place, so Back
+  // returns to where the user was, not to an address that only sends them on.
+  await h.step('at phone width home gives way to the register and leaves no entry of its own behind', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await h.goto('/settings')
+      await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
+      await h.goto('/')
+      await page.waitForURL(/#\/matters$/)
+      await page.getByRole('heading', { name: 'Clients', exact: true }).waitFor()
+      await page.goBack()
+      await page.waitForURL(/#\/settings$/)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 900 })
+    }
+  })
   h.recordPageErrors()
 })
