@@ -10,7 +10,7 @@ import { mountEachTest } from './testRoot'
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 vi.mock('sonner', () => ({ toast: toasts }))
 const bridge = vi.hoisted(() => ({
-  createMatter: vi.fn(), listMatters: vi.fn(), updateMatter: vi.fn(), deleteMatter: vi.fn(), exportMatter: vi.fn(),
+  createMatter: vi.fn(), listMatters: vi.fn(), updateMatter: vi.fn(), deleteMatter: vi.fn(), duplicateMatter: vi.fn(), exportMatter: vi.fn(),
 }))
 vi.mock('../api/matters', async (importOriginal) => ({
   ...(await importOriginal<object>()),
@@ -100,6 +100,24 @@ describe('the list actions', () => {
     await vi.waitFor(() => expect(titles(page)).toContain('Purchase of 11 Quay St'))
     expect(titles(page)).toEqual(['Sale of 4 Main St', 'Purchase of 11 Quay St'])
     expect(toasts.success).not.toHaveBeenCalled()
+  })
+
+  // The list runs by last change, but a case just made or copied goes first,
+  // and a deleted one leaves at once, each told; no reload is asked for.
+  it.each([
+    ['a new case goes first', (m: ReturnType<typeof useMatters>) => m.createMatter({ title: 'Lease of Unit 3', profile_id: null }), ['Lease of Unit 3', 'Sale of 4 Main St', 'Purchase of 9 Quay St'], 'Case created'],
+    ['a copy goes first', (m: ReturnType<typeof useMatters>) => m.duplicateMatter('m2'), ['Purchase of 9 Quay St (copy)', 'Sale of 4 Main St', 'Purchase of 9 Quay St'], 'Case duplicated'],
+    ['a deleted case leaves at once', (m: ReturnType<typeof useMatters>) => m.deleteMatter('m1'), ['Purchase of 9 Quay St'], 'Case deleted'],
+  ])('%s, and is told', async (_case, action, shown, told) => {
+    bridge.createMatter.mockImplementation(async (input: { title: string }) => ({ id: 'm3', ...input }))
+    bridge.duplicateMatter.mockResolvedValue({ id: 'm4', title: 'Purchase of 9 Quay St (copy)', reference: null })
+    bridge.deleteMatter.mockResolvedValue(null)
+    const page = await mountListed()
+    const reads = bridge.listMatters.mock.calls.length
+    await act(async () => { await action(page.matters) })
+    await vi.waitFor(() => expect(titles(page)).toEqual(shown))
+    expect(toasts.success).toHaveBeenCalledWith(told)
+    expect(bridge.listMatters).toHaveBeenCalledTimes(reads)
   })
 
   it('a refused archive says so, keeps the case listed and hands the refusal on', async () => {
