@@ -138,5 +138,29 @@ await h.main(async () => {
       await page.setViewportSize({ width: 1280, height: 900 })
     }
   })
+  await h.step('with a firm logo home names the firm beside it and the person signed in, "Your firm" for a name of blanks', async () => {
+    const logo = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII='
+    const over = (change) => async (route) => {
+      const stored = await route.fetch()
+      await route.fulfill({ response: stored, json: change(await stored.json()) })
+    }
+    await page.route('**/invoke/get_branding', over((b) => ({ ...b, logo_data_url: logo })))
+    try {
+      await h.goto('/')
+      for (const [name, shown] of [['Quay Law', 'Quay Law'], ['   ', 'Your firm']]) {
+        await page.unroute('**/invoke/get_settings')
+        await page.route('**/invoke/get_settings', over((s) => ({ ...s, firm: { ...s.firm, firm_name: name } })))
+        await page.reload({ waitUntil: 'domcontentloaded' })
+        const card = page.getByTestId('firm-card')
+        await card.locator(`img[src="${logo}"]`).waitFor()
+        const lines = (await card.innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+        if (JSON.stringify(lines) !== JSON.stringify([shown, 'Niamh Brennan'])) throw new Error(`the firm card reads ${JSON.stringify(lines)} for the name "${name}"`)
+      }
+      return true
+    } finally {
+      await page.unroute('**/invoke/get_branding')
+      await page.unroute('**/invoke/get_settings')
+    }
+  })
   h.recordPageErrors()
 })
