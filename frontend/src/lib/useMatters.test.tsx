@@ -37,10 +37,10 @@ beforeEach(() => {
   bridge.listMatters.mockReset().mockResolvedValue([])
 })
 
-async function mountMatters(page: { matters?: ReturnType<typeof useMatters> } = {}) {
+async function mountMatters(page: { matters?: ReturnType<typeof useMatters> } = {}, query: Parameters<typeof useMatters>[0] = {}) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   function Probe() {
-    page.matters = useMatters()
+    page.matters = useMatters(query)
     return null
   }
   await act(async () => on.root!.render(<QueryClientProvider client={client}><Probe /></QueryClientProvider>))
@@ -75,9 +75,9 @@ describe('the list actions', () => {
   type Page = { matters?: ReturnType<typeof useMatters> }
   const titles = (page: Page) => page.matters!.matters.map((m) => m.title)
   // The actions work on the list as last read: each case starts once it is shown.
-  async function mountListed(): Promise<Required<Page>> {
+  async function mountListed(query: Parameters<typeof useMatters>[0] = {}): Promise<Required<Page>> {
     const page: Page = {}
-    await mountMatters(page)
+    await mountMatters(page, query)
     await vi.waitFor(() => expect(titles(page)).toHaveLength(2))
     return page as Required<Page>
   }
@@ -118,6 +118,29 @@ describe('the list actions', () => {
     await vi.waitFor(() => expect(titles(page)).toEqual(shown))
     expect(toasts.success).toHaveBeenCalledWith(told)
     expect(bridge.listMatters).toHaveBeenCalledTimes(reads)
+  })
+
+  // Archiving keeps the file under its new status: a list of every status
+  // shows it so marked, a list of one other status lets it go; a refusal
+  // keeps it as it was and says why.
+  it.each([
+    ['a list of every status keeps it, marked archived', {}, null, [['Sale of 4 Main St', 'archived'], ['Purchase of 9 Quay St', undefined]], 'Case archived'],
+    ['a list of active cases lets it go', { status: 'active' as const }, null, [['Purchase of 9 Quay St', undefined]], 'Case archived'],
+    ['a refusal keeps it as it was and says why', { status: 'active' as const }, 'Database lock poisoned', [['Sale of 4 Main St', undefined], ['Purchase of 9 Quay St', undefined]], null],
+  ])('archiving a case: %s', async (_case, query, refusal, shown, told) => {
+    bridge.updateMatter.mockReset()
+    if (refusal) bridge.updateMatter.mockRejectedValue(refusal)
+    else bridge.updateMatter.mockImplementation(async (input: { id: string; status: string }) => ({ ...listed.find((m) => m.id === input.id), status: input.status }))
+    const page = await mountListed(query)
+    await act(async () => {
+      const archived = page.matters.archiveMatter('m1')
+      if (refusal) await expect(archived).rejects.toBe(refusal)
+      else await archived
+    })
+    expect(bridge.updateMatter).toHaveBeenCalledWith({ id: 'm1', status: 'archived' })
+    await vi.waitFor(() => expect(page.matters.matters.map((m) => [m.title, (m as { status?: string }).status])).toEqual(shown))
+    if (told) expect(toasts.success).toHaveBeenCalledWith(told)
+    else expect(toasts.error).toHaveBeenCalledWith('Failed to archive case', { description: refusal })
   })
 
   it('a refused archive says so, keeps the case listed and hands the refusal on', async () => {
