@@ -98,6 +98,19 @@ await h.main(async () => {
     return true
   })
 
+  // Real-work mode turned the demonstration prompts off: home offers neither
+  // the guided demo nor the pipeline board that belongs to it, and only the
+  // first-file card's quiet "Optional: load demo pack".
+  await h.step('with the demonstration prompts off, home shows neither the guided demo, the pipeline nor the offer beneath', async () => {
+    await page.getByTestId('start-card').waitFor()
+    const shown = []
+    if (await page.getByTestId('demo-coach').count()) shown.push('the guided demo')
+    if (await page.getByTestId('pipeline-card').count()) shown.push('the pipeline card')
+    if (await page.getByRole('button', { name: 'Load demonstration data', exact: true }).count()) shown.push('the offer to load demonstration data')
+    if (shown.length) throw new Error(`home shows ${shown.join(' and ')}`)
+    return true
+  })
+
   await h.step('axe finds nothing on the home page with the tools\' cards', async () => {
     await page.getByTestId('figure-undertakings').waitFor()
     const found = await axeViolations(page, 'main')

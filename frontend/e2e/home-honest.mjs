@@ -42,6 +42,15 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('the deadlines card opens the diary when its figure could not be read', async () => {
+    await page.getByTestId('figure-deadlines-failed').waitFor()
+    await page.getByTestId('figure-deadlines').getByRole('button').click()
+    await page.waitForURL(/#\/tools\/deadline-diary$/)
+    await page.goBack()
+    await page.getByTestId('figure-deadlines-failed').waitFor()
+    return true
+  })
+
   await h.step('a figure of a tool not in this build is left out, and the deadlines are not called up to date', async () => {
     await page.unroute('**/invoke/dd_list_diary')
     await page.unroute('**/invoke/dd_get_dashboard_stats')
@@ -110,6 +119,48 @@ await h.main(async () => {
     await list.locator('li').filter({ hasText: 'REF-4' }).getByRole('button', { name: 'Open' }).click()
     await page.waitForURL(/#\/matters\/m4\?tab=dates$/)
     return true
+  })
+
+  // A phone has no home page: it opens the register in its place, so Back
+  // returns to where the user was, not to an address that only sends them on.
+  await h.step('at phone width home gives way to the register and leaves no entry of its own behind', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await h.goto('/settings')
+      await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
+      await h.goto('/')
+      await page.waitForURL(/#\/matters$/)
+      await page.getByRole('heading', { name: 'Clients', exact: true }).waitFor()
+      await page.goBack()
+      await page.waitForURL(/#\/settings$/)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 900 })
+    }
+  })
+  await h.step('with a firm logo home names the firm beside it and the person signed in, "Your firm" for a name of blanks', async () => {
+    const logo = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII='
+    const over = (change) => async (route) => {
+      const stored = await route.fetch()
+      await route.fulfill({ response: stored, json: change(await stored.json()) })
+    }
+    await page.route('**/invoke/get_branding', over((b) => ({ ...b, logo_data_url: logo })))
+    try {
+      await h.goto('/')
+      for (const [name, shown] of [['Quay Law', 'Quay Law'], ['   ', 'Your firm']]) {
+        await page.unroute('**/invoke/get_settings')
+        await page.route('**/invoke/get_settings', over((s) => ({ ...s, firm: { ...s.firm, firm_name: name } })))
+        await page.reload({ waitUntil: 'domcontentloaded' })
+        const card = page.getByTestId('firm-card')
+        await card.locator(`img[src="${logo}"]`).waitFor()
+        const lines = (await card.innerText()).split('\n').map((l) => l.trim()).filter(Boolean)
+        if (JSON.stringify(lines) !== JSON.stringify([shown, 'Niamh Brennan'])) throw new Error(`the firm card reads ${JSON.stringify(lines)} for the name "${name}"`)
+      }
+      return true
+    } finally {
+      await page.unroute('**/invoke/get_branding')
+      await page.unroute('**/invoke/get_settings')
+    }
   })
   h.recordPageErrors()
 })

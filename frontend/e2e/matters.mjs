@@ -109,6 +109,27 @@ await h.main(async () => {
       return true
     })
 
+    // A refused archive is no archive: the question stays open for another
+    // try, the case stays listed, and the reason is told.
+    await h.check('a refused archive keeps the question open and the case listed, and says why', async () => {
+      await page.route('**/invoke/update_matter', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: database is locked') }))
+      try {
+        await row.first().getByRole('button', { name: 'Actions' }).click()
+        await page.getByRole('menuitem', { name: 'Archive' }).click()
+        const question = page.getByRole('dialog', { name: 'Archive case?' })
+        await question.getByRole('button', { name: 'Archive' }).click()
+        await h.toast('Failed to archive case').filter({ hasText: 'Database error: database is locked' }).waitFor()
+        // Its buttons come back once the answer is in; the question is still there.
+        await question.getByRole('button', { name: 'Archive' }).and(page.locator(':enabled')).waitFor()
+        await row.first().waitFor()
+        await question.getByRole('button', { name: 'Cancel' }).click()
+        await question.waitFor({ state: 'detached' })
+        return true
+      } finally {
+        await page.unroute('**/invoke/update_matter')
+      }
+    })
+
     await row.first().click()
     await page.waitForURL(/#\/matters\/[^/?]+$/)
     h.record('clicking the row opens the hub', true)

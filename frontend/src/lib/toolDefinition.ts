@@ -37,8 +37,6 @@ export interface HomeFigure {
   alert?: boolean
   /** A line under the figure ("2 overdue"). */
   note?: string
-  /** Where a click on the card leads. */
-  href?: string
 }
 
 /** A row the tool adds to the dashboard's "Needs attention" list. */
@@ -157,7 +155,12 @@ export interface ToolRegistration {
    * id. With `attentionLabel` ("overdue deadlines") the tool also adds rows
    * to "Needs attention", and the dashboard names them so when they cannot be checked.
    */
-  homeCard?: { testId: string; label: string; icon: LucideIcon; order: number; attentionLabel?: string; load: () => Promise<{ default: HomeCardReaders }> }
+  /**
+   * `href`: where a click on the card leads. It leads there while the figure
+   * is on its way and when it could not be read too: the tool's own page is
+   * where the user goes to see what the card could not show.
+   */
+  homeCard?: { testId: string; label: string; icon: LucideIcon; order: number; href?: string; attentionLabel?: string; load: () => Promise<{ default: HomeCardReaders }> }
   /**
    * Called after the matter hub saved a change to a matter, with the names of
    * the fields it changed (the diary re-reads its deadlines when the key dates moved).

@@ -10,7 +10,7 @@ import { mountEachTest } from './testRoot'
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 vi.mock('sonner', () => ({ toast: toasts }))
 const bridge = vi.hoisted(() => ({
-  createMatter: vi.fn(), listMatters: vi.fn(), updateMatter: vi.fn(), deleteMatter: vi.fn(), exportMatter: vi.fn(),
+  createMatter: vi.fn(), listMatters: vi.fn(), updateMatter: vi.fn(), deleteMatter: vi.fn(), duplicateMatter: vi.fn(), exportMatter: vi.fn(),
 }))
 vi.mock('../api/matters', async (importOriginal) => ({
   ...(await importOriginal<object>()),
@@ -37,10 +37,10 @@ beforeEach(() => {
   bridge.listMatters.mockReset().mockResolvedValue([])
 })
 
-async function mountMatters(page: { matters?: ReturnType<typeof useMatters> } = {}) {
+async function mountMatters(page: { matters?: ReturnType<typeof useMatters> } = {}, query: Parameters<typeof useMatters>[0] = {}) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   function Probe() {
-    page.matters = useMatters()
+    page.matters = useMatters(query)
     return null
   }
   await act(async () => on.root!.render(<QueryClientProvider client={client}><Probe /></QueryClientProvider>))
@@ -75,9 +75,9 @@ describe('the list actions', () => {
   type Page = { matters?: ReturnType<typeof useMatters> }
   const titles = (page: Page) => page.matters!.matters.map((m) => m.title)
   // The actions work on the list as last read: each case starts once it is shown.
-  async function mountListed(): Promise<Required<Page>> {
+  async function mountListed(query: Parameters<typeof useMatters>[0] = {}): Promise<Required<Page>> {
     const page: Page = {}
-    await mountMatters(page)
+    await mountMatters(page, query)
     await vi.waitFor(() => expect(titles(page)).toHaveLength(2))
     return page as Required<Page>
   }
@@ -100,6 +100,47 @@ describe('the list actions', () => {
     await vi.waitFor(() => expect(titles(page)).toContain('Purchase of 11 Quay St'))
     expect(titles(page)).toEqual(['Sale of 4 Main St', 'Purchase of 11 Quay St'])
     expect(toasts.success).not.toHaveBeenCalled()
+  })
+
+  // The list runs by last change, but a case just made or copied goes first,
+  // and a deleted one leaves at once, each told; no reload is asked for.
+  it.each([
+    ['a new case goes first', (m: ReturnType<typeof useMatters>) => m.createMatter({ title: 'Lease of Unit 3', profile_id: null }), ['Lease of Unit 3', 'Sale of 4 Main St', 'Purchase of 9 Quay St'], 'Case created'],
+    ['a copy goes first', (m: ReturnType<typeof useMatters>) => m.duplicateMatter('m2'), ['Purchase of 9 Quay St (copy)', 'Sale of 4 Main St', 'Purchase of 9 Quay St'], 'Case duplicated'],
+    ['a deleted case leaves at once', (m: ReturnType<typeof useMatters>) => m.deleteMatter('m1'), ['Purchase of 9 Quay St'], 'Case deleted'],
+  ])('%s, and is told', async (_case, action, shown, told) => {
+    bridge.createMatter.mockImplementation(async (input: { title: string }) => ({ id: 'm3', ...input }))
+    bridge.duplicateMatter.mockResolvedValue({ id: 'm4', title: 'Purchase of 9 Quay St (copy)', reference: null })
+    bridge.deleteMatter.mockResolvedValue(null)
+    const page = await mountListed()
+    const reads = bridge.listMatters.mock.calls.length
+    await act(async () => { await action(page.matters) })
+    await vi.waitFor(() => expect(titles(page)).toEqual(shown))
+    expect(toasts.success).toHaveBeenCalledWith(told)
+    expect(bridge.listMatters).toHaveBeenCalledTimes(reads)
+  })
+
+  // Archiving keeps the file under its new status: a list of every status
+  // shows it so marked, a list of one other status lets it go; a refusal
+  // keeps it as it was and says why.
+  it.each([
+    ['a list of every status keeps it, marked archived', {}, null, [['Sale of 4 Main St', 'archived'], ['Purchase of 9 Quay St', undefined]], 'Case archived'],
+    ['a list of active cases lets it go', { status: 'active' as const }, null, [['Purchase of 9 Quay St', undefined]], 'Case archived'],
+    ['a refusal keeps it as it was and says why', { status: 'active' as const }, 'Database lock poisoned', [['Sale of 4 Main St', undefined], ['Purchase of 9 Quay St', undefined]], null],
+  ])('archiving a case: %s', async (_case, query, refusal, shown, told) => {
+    bridge.updateMatter.mockReset()
+    if (refusal) bridge.updateMatter.mockRejectedValue(refusal)
+    else bridge.updateMatter.mockImplementation(async (input: { id: string; status: string }) => ({ ...listed.find((m) => m.id === input.id), status: input.status }))
+    const page = await mountListed(query)
+    await act(async () => {
+      const archived = page.matters.archiveMatter('m1')
+      if (refusal) await expect(archived).rejects.toBe(refusal)
+      else await archived
+    })
+    expect(bridge.updateMatter).toHaveBeenCalledWith({ id: 'm1', status: 'archived' })
+    await vi.waitFor(() => expect(page.matters.matters.map((m) => [m.title, (m as { status?: string }).status])).toEqual(shown))
+    if (told) expect(toasts.success).toHaveBeenCalledWith(told)
+    else expect(toasts.error).toHaveBeenCalledWith('Failed to archive case', { description: refusal })
   })
 
   it('a refused archive says so, keeps the case listed and hands the refusal on', async () => {

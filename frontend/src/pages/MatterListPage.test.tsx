@@ -3,7 +3,7 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../lib/testListAnswers'
-import { buttonNamed, screenEachTest } from '../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../lib/testRoot'
 import { queryKeys } from '../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -12,7 +12,7 @@ const api = vi.hoisted(() => ({
 }))
 const picker = vi.hoisted(() => ({ chooseFile: vi.fn(), sentBytes: vi.fn(async () => null), chooseSavePath: vi.fn() }))
 const me = { id: 'p1', name: 'niamh', display_name: 'Niamh Brennan', role: 'solicitor' }
-const profile = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
+const profile: { session: { profileId: string; isMaster: boolean }; profiles: object[]; solicitorProfiles: (typeof me)[] } = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../api/matters', () => api)
 vi.mock('../lib/fileChooser', () => picker)
@@ -33,6 +33,48 @@ describe('the register', () => {
       await expectListShowsEachAnswer({ root: screen.root, read: api.mattersApi.listMatters, screen: <MatterListPage />, rows: [matter], row: '2027/0001',
         empty: 'Create your first case', toastError: toast.error, said: ['Failed to load matters', { description: reason }], reason })
     } finally {
+      api.mattersApi.listMatters.mockImplementation(async () => [])
+    }
+  })
+})
+
+// The master picks a fee earner's files out of the firm's; a solicitor sees
+// only their own, and with no solicitor there is no one to pick.
+describe('the fee-earner choice', () => {
+  const aoife = { id: 'p2', name: 'aoife', display_name: 'Aoife Walsh', role: 'solicitor' }
+  const row = (id: string, owner: { id: string; display_name: string }) => ({ id, title: `File ${id}`, reference: `2027/000${id}`, client_name: null, matter_type: 'other', stage: 'instruction', status: 'active', profile_id: owner.id, profile_display_name: owner.display_name, key_dates: {}, attached_tool_ids: [], primary_tool_id: 'deadline-diary' })
+  it.each([
+    ['is not offered to a solicitor', false, [me, aoife], false],
+    ['is not offered to the master while no solicitor profile exists', true, [], false],
+    ['is offered to the master and keeps only the chosen fee earner\'s files', true, [me, aoife], true],
+  ])('%s', async (_case, isMaster, solicitors, offered) => {
+    const was = { ...profile }
+    Object.assign(profile, { session: { profileId: isMaster ? 'profile-master' : 'p1', isMaster }, solicitorProfiles: solicitors })
+    api.mattersApi.listMatters.mockImplementation((async () => [row('1', me), row('2', aoife)]) as never)
+    try {
+      await act(async () =>
+        screen.root.render(
+          <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+            <MemoryRouter initialEntries={['/matters']}><MatterListPage /></MemoryRouter>
+          </QueryClientProvider>,
+        ),
+      )
+      const rows = () => [...document.querySelectorAll('[data-testid="matter-row"]')].map((r) => r.querySelector('a')?.textContent)
+      await act(async () => vi.waitFor(() => expect(rows()).toEqual(['2027/0001', '2027/0002'])))
+      const choice = document.getElementById('f-fee') as HTMLSelectElement | null
+      const headings = [...document.querySelectorAll('th')].map((th) => th.textContent)
+      expect(headings.includes('Fee earner')).toBe(isMaster)
+      if (!offered) {
+        expect(choice).toBeNull()
+        return
+      }
+      expect([...choice!.options].map((o) => o.text)).toEqual(['All fee earners', 'Niamh Brennan', 'Aoife Walsh'])
+      await enterValue(choice!, 'p2')
+      expect(rows()).toEqual(['2027/0002'])
+      await enterValue(choice!, 'all')
+      expect(rows()).toEqual(['2027/0001', '2027/0002'])
+    } finally {
+      Object.assign(profile, was)
       api.mattersApi.listMatters.mockImplementation(async () => [])
     }
   })

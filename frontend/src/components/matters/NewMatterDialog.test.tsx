@@ -2,7 +2,7 @@ import { act, type ReactNode } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 import { queryKeys } from '../../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -10,7 +10,8 @@ const api = vi.hoisted(() => ({ createClient: vi.fn(), searchClients: vi.fn(asyn
 const me = { id: 'p1', name: 'niamh', display_name: 'Niamh Brennan', role: 'solicitor' }
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../api/matters', () => api)
-vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }) }))
+const who: { session: { profileId: string; isMaster: boolean }; profiles: object[]; solicitorProfiles: object[] } = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
 import { NewMatterDialog, NewMatterProvider, useNewMatterWizard } from './NewMatterDialog'
 
@@ -292,5 +293,41 @@ describe('the new-client dialog', () => {
     await act(async () => buttonNamed('Create matter').click())
     expect(api.createClient.mock.calls).toEqual([[{ display_name: 'Aoife Murphy', phone: '087 123 4567' }]])
     expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ client_id: 'c7', client_name: 'Aoife Murphy' }))
+  })
+
+  // The master files a case under a fee earner of their choosing (themself
+  // first, and chosen); a solicitor's case is their own, with no choice
+  // shown. Simple mode has no compliance step.
+  it.each([
+    ['the master files it under the fee earner chosen', true, 'p2', ['Master', 'Niamh Brennan', 'Aoife Walsh'], 'p2'],
+    ['the master files it under themself when no one else is chosen', true, null, ['Master', 'Niamh Brennan', 'Aoife Walsh'], 'profile-master'],
+    ['a solicitor files it under their own profile', false, null, null, 'p1'],
+  ] as const)('in simple mode %s', async (_case, isMaster, chosen, offered, owner) => {
+    const was = { ...who }
+    const master = { id: 'profile-master', name: 'master', display_name: 'Master', role: 'master' }
+    const aoife = { id: 'p2', name: 'aoife', display_name: 'Aoife Walsh', role: 'solicitor' }
+    Object.assign(who, { session: { profileId: isMaster ? 'profile-master' : 'p1', isMaster }, profiles: [master, me, aoife], solicitorProfiles: [me, aoife] })
+    api.createClient.mockReset()
+    api.createClient.mockResolvedValue({ id: 'c1', display_name: 'Aoife Murphy' })
+    api.mattersApi.createMatter.mockReset()
+    api.mattersApi.createMatter.mockResolvedValue({ id: 'm4', case_profile: {} })
+    api.mattersApi.updateMatter.mockResolvedValue({ id: 'm4', case_profile: {} })
+    try {
+      await renderWizard(new QueryClient({ defaultOptions: { queries: { retry: false } } }))
+      await act(async () => buttonNamed('Open the wizard').click())
+      expect([...document.querySelectorAll('[aria-label="Steps"] li')].map((li) => li.textContent)).toEqual(['File type', 'Client', 'Matter', 'Confirm'])
+      await act(async () => buttonNamed('Next').click())
+      await type('nm-client-name', 'Aoife Murphy')
+      await act(async () => buttonNamed('Next').click())
+      await type('nm-title', 'Murphy purchase')
+      const choice = document.getElementById('nm-fee-earner') as HTMLSelectElement | null
+      expect(choice && [...choice.options].map((o) => o.text)).toEqual(offered)
+      if (chosen) await enterValue(choice!, chosen)
+      await act(async () => buttonNamed('Next').click())
+      await act(async () => buttonNamed('Create matter').click())
+      expect(api.mattersApi.createMatter).toHaveBeenCalledWith(expect.objectContaining({ title: 'Murphy purchase', profile_id: owner }))
+    } finally {
+      Object.assign(who, was)
+    }
   })
 })

@@ -224,7 +224,7 @@ export function HomePage() {
     return [{
       slot: card.order,
       node: <FigureCard key={toolId} testId={card.testId} icon={card.icon} label={card.label} value={f ? f.value : dash} failed={state.failed} alert={!!f?.alert}
-        extra={f?.note && <p className="text-sm text-destructive">{f.note}</p>} onClick={f?.href ? () => navigate(f.href!) : undefined} />,
+        extra={f?.note && <p className="text-sm text-destructive">{f.note}</p>} onClick={card.href ? () => navigate(card.href!) : undefined} />,
     }]
   })
   const shellFigures = safetyState.absent ? [] : [
@@ -250,9 +250,10 @@ export function HomePage() {
         </>}
       />
       {branding.logo_data_url && (
-        <Card><CardContent className="flex items-center gap-3 pt-6">
+        <Card data-testid="firm-card"><CardContent className="flex items-center gap-3 pt-6">
           <img src={branding.logo_data_url} alt="" className="size-10 object-contain" />
-          <div><p className="font-medium">{settings.firm?.firm_name || 'Your firm'}</p><p className="text-sm text-muted-foreground">{session.displayName}</p></div>
+          {/* A name of blanks is no name, as the sidebar's brand reads it. */}
+          <div><p className="font-medium">{(settings.firm?.firm_name ?? '').trim() || 'Your firm'}</p><p className="text-sm text-muted-foreground">{session.displayName}</p></div>
         </CardContent></Card>
       )}
       {demoUiShown && <DemoCoach variant="hero" />}

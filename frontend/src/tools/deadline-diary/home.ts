@@ -9,7 +9,7 @@ const readers: HomeCardReaders = {
   async figure(viewer) {
     const stats = await ddDashboardStats(viewer)
     const overdue = stats.diary?.overdue ?? 0
-    return { value: String(stats.diary?.due_this_week ?? 0), alert: overdue > 0, note: overdue > 0 ? `${overdue} overdue` : undefined, href: DIARY_PATH }
+    return { value: String(stats.diary?.due_this_week ?? 0), alert: overdue > 0, note: overdue > 0 ? `${overdue} overdue` : undefined }
   },
   async attention(viewer, today) {
     const entries = await ddListDiary(viewer, { status: 'pending', due_before: today, include_completed: false })

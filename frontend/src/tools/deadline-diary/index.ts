@@ -19,6 +19,6 @@ export default defineTool({
   hub: { load: () => import('./DeadlineDiaryHub') },
   settingsPage: { load: () => import('./SettingsPage') },
   shellElement: { load: () => import('./DeadlineAlertsProvider') },
-  homeCard: { testId: 'figure-deadlines', label: 'Deadlines this week', icon: CalendarClock, order: 1, attentionLabel: 'overdue deadlines', load: () => import('./home') },
+  homeCard: { testId: 'figure-deadlines', label: 'Deadlines this week', icon: CalendarClock, order: 1, href: '/tools/deadline-diary', attentionLabel: 'overdue deadlines', load: () => import('./home') },
   afterMatterSaved: { load: () => import('./follow') },
 })
