@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// Settings: the master changes the firm name, the accent colour and the theme, has a
+// Settings: the master changes the firm name, the accent colour and the theme (the
+// theme kept locally paints only until the stored one arrives), has a
 // file that only calls itself a PNG refused in the back end's words, uploads
 // a logo and sees the letterhead preview, reloads and finds them kept, switches
 // a tool off and sees it leave the tools page; an export folder or a footer
@@ -7,7 +8,7 @@
 // cannot switch tools, yet saves the firm details over a short tool map.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { Harness, waitFor, whilePageClockHeld } from './support/harness.mjs'
+import { Harness, waitFor, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 // A 2x2 PNG, navy and white squares (a whole file: its checksums hold, as a logo's must).
@@ -218,6 +219,36 @@ await h.main(async () => {
     await h.goto('/settings')
     if (problems.length > 0) throw new Error(problems.join(' | '))
     return true
+  })
+
+  // The theme kept locally is only for the first paint: the stored one wins
+  // once the settings arrive, and is then kept locally in its place.
+  await h.step('with "dark" kept locally and "light" stored, the page paints dark until the settings arrive, then light, and keeps "light"', async () => {
+    const rootIs = (theme, kept) => page.waitForFunction(([t, k]) => document.documentElement.classList.contains(t) && localStorage.getItem('qbr-theme') === k, [theme, kept])
+    const storeTheme = async (theme) => {
+      const settings = (await h.invoke('get_settings', {})).value
+      const saved = await h.invoke('save_settings', { settings: { ...settings, appearance: { ...settings.appearance, theme } } })
+      if (!saved.ok) throw new Error(`save_settings: ${saved.error}`)
+    }
+    await storeTheme('light')
+    try {
+      await page.evaluate(() => localStorage.setItem('qbr-theme', 'dark'))
+      await withAnswerHeld(page, 'get_settings', async ({ asked, release }) => {
+        await page.reload({ waitUntil: 'domcontentloaded' })
+        await waitFor(async () => asked() > 0, 'the page to ask for the settings')
+        await rootIs('dark', 'dark')
+        await release()
+        await rootIs('light', 'light')
+      })
+      if (await page.evaluate(() => document.documentElement.classList.contains('dark'))) throw new Error('the page is painted light and dark at once')
+      return true
+    } finally {
+      // The steps after this one start from Firm Details with the theme following the machine.
+      await storeTheme('system')
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await rootIs('light', 'system')
+      await h.goto('/settings')
+    }
   })
 
   const logo = path.join(h.workDir, 'firm-logo.png')

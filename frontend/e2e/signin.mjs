@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// Browser test of signing in, on a fresh data folder: the master sets a PIN
+// Browser test of signing in, on a fresh data folder: a profile list that
+// cannot be read is said, not shown as no profiles; the master sets a PIN
 // and signs in; master-only controls show for the master and not for a
 // solicitor, and the back end refuses master-only work from a solicitor
 // anyway; after a restart a solicitor comes back at once while the master is
@@ -33,6 +34,24 @@ await h.main(async () => {
     await masterCard.getByText('Set up PIN on first use').waitFor()
     const held = await session()
     return { pass: held === null, detail: held === null ? '' : `the back end holds a session already: ${JSON.stringify(held)}` }
+  })
+
+  await h.check('a profile list that cannot be read is said in place of the cards, and "Try again" shows them', async () => {
+    const route = '**/invoke/list_profiles'
+    const failed = page.getByTestId('signin-profiles-read-failed')
+    await page.route(route, (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') }))
+    try {
+      await page.reload({ waitUntil: 'domcontentloaded' })
+      await failed.getByText('The profiles could not be read: Database error: disk I/O error', { exact: true }).waitFor()
+      if ((await masterCard.count()) || (await solicitorCard.count())) throw new Error('a card is offered beside the failure')
+    } finally {
+      await page.unroute(route)
+    }
+    await failed.getByRole('button', { name: 'Try again' }).click()
+    await solicitorCard.waitFor()
+    await masterCard.getByText('Set up PIN on first use').waitFor()
+    if (await failed.count()) throw new Error('the failure is still shown beside the cards')
+    return true
   })
 
   await h.check('the set-PIN fields take at most 12 characters: a 13th keystroke is ignored', async () => {

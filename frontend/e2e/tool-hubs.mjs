@@ -14,7 +14,9 @@
 // page, and a switched-off tool's guarded settings page says why once and
 // lands on the home page while an unguarded one opens, and a switched-on
 // one is held by a pulsing placeholder until its chunk is in;
-// a phone at /tools is sent to the deadline diary; a tool card's description
+// a phone at /tools is sent to the deadline diary, and a tool opened in a
+// window of 767 px is refused as desktop-only for the diary, while at 768 px
+// it opens; a tool card's description
 // is cut at two whole lines; each template library's guide says its own
 // tool's words; a workspace at an address naming no section shows its first
 // section with that tab lit. Axe runs on each hub
@@ -447,6 +449,31 @@ await h.main(async () => {
       await h.goto('/matters')
       await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
       await h.goto('/tools')
+      await page.waitForURL((u) => u.hash === '#/tools/deadline-diary')
+      await page.getByTestId('dd-firm-calendar').waitFor()
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  // The phone width ends at 767 px: there a tool other than the diary is
+  // refused with the reason and the diary opened in its place.
+  await h.check('a tool opened in a window 767 px wide says it is desktop-only and opens the diary; at 768 px it opens', async () => {
+    const hubWords = page.getByText('Open, duplicate, or export cases linked to this tool.')
+    const bottomNav = page.getByRole('navigation', { name: 'Bottom' })
+    try {
+      await page.setViewportSize({ width: 768, height: 800 })
+      await h.goto('/matters')
+      await page.getByRole('navigation', { name: 'Main' }).waitFor()
+      await h.goto('/tools/stamp-duty')
+      await hubWords.waitFor()
+      if (await bottomNav.isVisible()) throw new Error('at 768 px the page is laid out for a phone')
+      await page.setViewportSize({ width: 767, height: 800 })
+      await bottomNav.waitFor()
+      await h.goto('/matters')
+      await h.goto('/tools/stamp-duty')
+      await h.toast('This tool is desktop-only. Opening Deadline Diary.').waitFor()
       await page.waitForURL((u) => u.hash === '#/tools/deadline-diary')
       await page.getByTestId('dd-firm-calendar').waitFor()
       return true

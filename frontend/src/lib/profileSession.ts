@@ -17,6 +17,15 @@ export interface ProfileContextValue {
   /** A stored master sign-in waiting for its PIN (after a restart). */
   masterPinPending: boolean
   refreshProfiles: () => Promise<void>
+  /** The last read of the profile list failed: why, and a way to read it again. */
+  profilesReadFailed: ProfilesReadFailed | null
+}
+
+export interface ProfilesReadFailed {
+  error: unknown
+  /** A read asked for again is under way. */
+  retrying: boolean
+  retry: () => void
 }
 
 export const ProfileContext = createContext<ProfileContextValue | null>(null)

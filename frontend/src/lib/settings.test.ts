@@ -1,7 +1,13 @@
 import { describe, expect, it } from 'vitest'
-import { applyAppearance, buildAccentPalette, layEditsOver, longHex, mergeSettings, mixHex, readableForeground } from './settings'
+import { applyAppearance, buildAccentPalette, layEditsOver, longHex, makeDefaultAppSettings, mergeSettings, mixHex, readableForeground } from './settings'
+import { defaultOnToolIds, optionalToolIds } from './tools'
 
 describe('settings merge', () => {
+  it('holds a switch for every tool by default, the default-on ones first, on, then the optional ones, off', () => {
+    const enabled = makeDefaultAppSettings().tools.enabled
+    expect(Object.keys(enabled)).toEqual([...defaultOnToolIds, ...optionalToolIds])
+    expect(Object.keys(enabled).filter((id) => enabled[id])).toEqual(defaultOnToolIds)
+  })
   it('fills missing sections and keeps tool switches per id', () => {
     const s = mergeSettings({ tools: { enabled: { 'time-billing': true, extra: true } }, firm: { firm_name: 'A' } })
     expect(s.data_safety).toEqual({ enabled: true, folder_path: null, keep_versions: 30, auto_backup_hours: 12 })

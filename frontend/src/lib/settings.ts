@@ -1,15 +1,16 @@
 // The settings document's defaults, how a stored document is laid over them,
 // and the colour arithmetic of the accent presets.
 import type { AccentPreset, AppSettings, BrandingSettings } from '../api/settings'
-import { defaultOnToolIds, toolRegistry } from './tools'
+import { defaultOnToolIds, optionalToolIds } from './tools'
 
 export const defaultDisclaimerText =
   'Tollbrae is a practice support tool only. It does not provide legal advice and is not a substitute for professional judgment. All drafts, calculations, forms, and documents must be reviewed and approved by a qualified Irish solicitor before use, issue, or filing.'
 
 export const shortDisclaimerText = 'Practice tool only — not legal advice. Solicitor review required before issue or filing.'
 
+// In the order Settings → Tools lists the switches: the default-on tools, then the optional ones.
 function defaultToolMap(): Record<string, boolean> {
-  return Object.fromEntries(toolRegistry.map((t) => [t.id, defaultOnToolIds.includes(t.id)]))
+  return Object.fromEntries([...defaultOnToolIds.map((id) => [id, true]), ...optionalToolIds.map((id) => [id, false])])
 }
 
 export function makeDefaultAppSettings(): AppSettings {

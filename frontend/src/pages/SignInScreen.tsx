@@ -3,6 +3,7 @@ import { Lock, Shield, User } from 'lucide-react'
 import { toast } from 'sonner'
 import { setMasterPin, type Profile } from '../api/profiles'
 import { LegalDisclaimer } from '../components/common'
+import { ReadFailedLine } from '../components/StatusReadFailed'
 import { AppLogo } from '../components/layout/brand'
 import { Button } from '../components/ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../components/ui/dialog'
@@ -14,7 +15,7 @@ const cardClass =
   'flex w-full items-start gap-3 rounded-lg border bg-card p-5 text-left text-card-foreground shadow-sm transition-colors hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
 
 export function SignInScreen() {
-  const { masterProfile, solicitorProfiles, signIn, masterPinPending } = useProfile()
+  const { masterProfile, solicitorProfiles, signIn, masterPinPending, profilesReadFailed } = useProfile()
   // A master sign-in remembered from before a restart comes back only with the PIN.
   const [pinOpen, setPinOpen] = useState(() => masterPinPending && !!masterProfile?.has_pin)
   const [setPinOpenState, setSetPinOpen] = useState(false)
@@ -96,31 +97,42 @@ export function SignInScreen() {
           <h1 className="text-2xl font-semibold tracking-tight">Who is working today?</h1>
           <p className="text-sm text-muted-foreground">Select your profile. Master access shows every client file across the firm.</p>
         </header>
-        <div className="grid gap-4 sm:grid-cols-2">
-          {solicitorProfiles.map((p) => (
-            <button key={p.id} type="button" className={cardClass} onClick={() => void signInSolicitor(p)}>
-              <User aria-hidden="true" className="mt-1 size-5 shrink-0" />
-              <span>
-                <span className="block font-semibold">{p.display_name}</span>
-                <span className="block text-sm text-muted-foreground">Solicitor profile</span>
-                <span className="block text-xs text-muted-foreground">Your clients only</span>
-              </span>
-            </button>
-          ))}
-          {masterProfile && (
-            <button type="button" className={`${cardClass} border-primary sm:col-span-2`} onClick={openMaster}>
-              <Shield aria-hidden="true" className="mt-1 size-5 shrink-0 text-primary" />
-              <span>
-                <span className="block font-semibold">Master</span>
-                <span className="block text-sm text-muted-foreground">All profiles · all clients · firm administration</span>
-                <span className="mt-1 flex items-center gap-1 text-xs">
-                  <Lock aria-hidden="true" className="size-3" />
-                  {masterProfile.has_pin ? 'PIN required' : 'Set up PIN on first use'}
+        {profilesReadFailed ? (
+          <ReadFailedLine
+            what="The profiles"
+            error={profilesReadFailed.error}
+            retrying={profilesReadFailed.retrying}
+            onRetry={profilesReadFailed.retry}
+            testId="signin-profiles-read-failed"
+            className="justify-center rounded-lg border bg-card p-5 text-card-foreground"
+          />
+        ) : (
+          <div className="grid gap-4 sm:grid-cols-2">
+            {solicitorProfiles.map((p) => (
+              <button key={p.id} type="button" className={cardClass} onClick={() => void signInSolicitor(p)}>
+                <User aria-hidden="true" className="mt-1 size-5 shrink-0" />
+                <span>
+                  <span className="block font-semibold">{p.display_name}</span>
+                  <span className="block text-sm text-muted-foreground">Solicitor profile</span>
+                  <span className="block text-xs text-muted-foreground">Your clients only</span>
                 </span>
-              </span>
-            </button>
-          )}
-        </div>
+              </button>
+            ))}
+            {masterProfile && (
+              <button type="button" className={`${cardClass} border-primary sm:col-span-2`} onClick={openMaster}>
+                <Shield aria-hidden="true" className="mt-1 size-5 shrink-0 text-primary" />
+                <span>
+                  <span className="block font-semibold">Master</span>
+                  <span className="block text-sm text-muted-foreground">All profiles · all clients · firm administration</span>
+                  <span className="mt-1 flex items-center gap-1 text-xs">
+                    <Lock aria-hidden="true" className="size-3" />
+                    {masterProfile.has_pin ? 'PIN required' : 'Set up PIN on first use'}
+                  </span>
+                </span>
+              </button>
+            )}
+          </div>
+        )}
       </div>
 
       <Dialog open={pinOpen} onOpenChange={setPinOpen}>

@@ -52,6 +52,12 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
   const profilesQuery = useQuery({ queryKey: queryKeys.profiles, queryFn: listProfiles })
   const profiles = useMemo(() => profilesQuery.data ?? [], [profilesQuery.data])
   const listing = profilesQuery.isPending
+  const { isError: listFailed, error: listError, isFetching: relisting, refetch: relist } = profilesQuery
+  // The sign-in screen says why it offers no profile, rather than offering none in silence.
+  const profilesReadFailed = useMemo(
+    () => (listFailed ? { error: listError, retrying: relisting, retry: () => void relist() } : null),
+    [listFailed, listError, relisting, relist],
+  )
 
   useEffect(() => {
     if (profilesQuery.error) console.error('Failed to list profiles:', profilesQuery.error)
@@ -116,7 +122,7 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
   const value = useMemo(() => {
     const solicitorProfiles = profiles.filter((p) => !p.is_master)
     const masterProfile = profiles.find((p) => p.is_master) ?? null
-    return { session, profiles, loading, solicitorProfiles, masterProfile, signIn, signOut, masterPinPending, refreshProfiles }
-  }, [session, profiles, loading, signIn, signOut, masterPinPending, refreshProfiles])
+    return { session, profiles, loading, solicitorProfiles, masterProfile, signIn, signOut, masterPinPending, refreshProfiles, profilesReadFailed }
+  }, [session, profiles, loading, signIn, signOut, masterPinPending, refreshProfiles, profilesReadFailed])
   return <ProfileContext.Provider value={value}>{children}</ProfileContext.Provider>
 }
