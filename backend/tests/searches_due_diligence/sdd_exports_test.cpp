@@ -57,11 +57,12 @@ protected:
         // The first forty characters of the title, each that is no letter or digit made "_".
         return out_ + "/searches-due-diligence_\xC3\x93_Briain___Walsh__purchase_of_4_Elm_Row__" + id_;
     }
-    std::string attach(const std::string& name, const std::string& content) {
+    std::string attach(const std::string& name, const std::string& content, bool archive = false) {
         fs::path p = dir_.path() / "picked" / std::to_string(++picked_) / name;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
-        return ok("sdd_attach_file", {{"matterId", id_}, {"sourcePath", p.string()}, {"archiveToDocumentRoom", false}})["id"];
+        return ok("sdd_attach_file",
+                  {{"matterId", id_}, {"sourcePath", p.string()}, {"archiveToDocumentRoom", archive}})["id"];
     }
     std::string out_, id_;
     int picked_ = 0;
@@ -261,10 +262,13 @@ TEST_F(SddExports, PackageAttachmentsAreListedAsWrittenUnderDistinctNames) {
     const std::string second = attach("Result.pdf", "two");
     const std::string gone = attach("Gone.pdf", "x");
     fs::remove_all(dir_.path() / "picked" / "3");
+    // One filed among the matter's documents goes in from its filed copy.
+    const std::string filed = attach("Map.pdf", "map", true);
+    fs::remove_all(dir_.path() / "picked" / "4");
     json r = ok("sdd_export_zip", {{"matterId", id_}, {"includeAttachments", true}});
     const std::string zip = slurp(r["path"]);
     auto names = entry_names(zip);
-    ASSERT_EQ(names.size(), 10u);
+    ASSERT_EQ(names.size(), 11u);
     EXPECT_EQ(names.back(), "manifest.json");
     json m = json::parse(entry(zip, "manifest.json"));
     std::map<std::string, json> by_id;
@@ -276,6 +280,9 @@ TEST_F(SddExports, PackageAttachmentsAreListedAsWrittenUnderDistinctNames) {
     EXPECT_EQ(entry(zip, by_id[first]["zip_path"]), "one");
     EXPECT_EQ(entry(zip, by_id[second]["zip_path"]), "two");
     EXPECT_EQ(entry(zip, by_id[gone]["zip_path"]), "<missing>");
+    EXPECT_TRUE(by_id[filed]["included_in_zip"].get<bool>());
+    EXPECT_TRUE(by_id[filed]["matter_file_id"].is_string());
+    EXPECT_EQ(entry(zip, "attachments/Map.pdf"), "map");
     EXPECT_TRUE(m["include_attachments"].get<bool>());
 }
 
