@@ -5,7 +5,8 @@
 // read), switches to full mode (the answer brings the extra
 // searches), works a search on the checklist (status fills its date, the
 // autosave stores it; a negative cost or turnaround is pointed out and never
-// stored), attaches a result, sees the reminders, adds findings
+// stored; the costs recorded totalled on the readiness card), attaches a
+// result, sees the reminders, adds findings
 // by hand and from the common-issues library, copies one as a requisition,
 // previews the summary, exports a document and the package, and saves and
 // restores a version, copies a finding the moment it is added, and imports
@@ -196,6 +197,26 @@ await h.main(async () => {
     await simpleView(false)
     await folio.getByRole('button', { name: 'Expand Land Registry / Folio Search' }).click()
     return { pass: simple > plain, detail: `the line at ${plain}px, in simple view ${simple}px` }
+  })
+
+  // The back end writes the total plainly ("€1234.50"); the screen writes
+  // money as every screen does, its thousands separated.
+  await h.check('the readiness card gives the recorded search costs with their thousands separated', async () => {
+    const ldi = card('land_direct_ldi')
+    const ldiCost = async () => (await stored())?.searches.find((x) => x.key === 'land_direct_ldi')?.cost_eur
+    await ldi.getByRole('button', { name: 'Expand Land Direct / LDI Search' }).click()
+    await ldi.getByLabel('Cost (EUR)').fill('1194.50')
+    await waitFor(async () => (await ldiCost()) === 1194.5, 'the cost to be stored')
+    await ws.getByText('All changes saved').waitFor()
+    await tab('Overview').click()
+    await ws.getByTestId('sdd-readiness-card').getByText('Total recorded search costs: €1,234.50', { exact: true }).waitFor()
+    await tab('Checklist').click()
+    await ldi.getByRole('button', { name: 'Expand Land Direct / LDI Search' }).click()
+    await ldi.getByLabel('Cost (EUR)').fill('')
+    await waitFor(async () => (await ldiCost()) == null, 'the cost to be cleared')
+    await ws.getByText('All changes saved').waitFor()
+    await card('land_registry_folio').getByRole('button', { name: 'Expand Land Registry / Folio Search' }).click()
+    return true
   })
 
   await h.check('an old order date shows as an overdue reminder', async () => {

@@ -90,8 +90,19 @@ TEST(SddCatalogue, RebuildKeepsValuesHidesAndKeepsOwnSearchesOnce) {
     SddPropertyInfo p;
     SearchItem folio = item("land_registry_folio", SearchStatus::reviewed);
     folio.title = "Folio";
+    folio.section = "Title matters";
     folio.provider = "Land Registry";
     folio.expected_turnaround_days.reset();
+    // The user's own figures and choices, each unlike the catalogue's.
+    folio.risk_level = RiskLevel::green;
+    folio.ordered_by = OrderedBy::vendor;
+    folio.order_reference = "LR-9";
+    folio.cost_eur = 42.5;
+    folio.ordered_date = "2026-01-05";
+    folio.received_date = "2026-01-07";
+    folio.reviewed_date = "2026-01-08";
+    folio.result_summary = "Clear";
+    folio.notes = "Burdens checked";
     SearchItem radon = item("radon_search", SearchStatus::ordered);  // full mode only
     radon.ordered_date = "2026-01-02";
     SearchItem own = item("septic_tank", SearchStatus::received, false);
@@ -102,10 +113,19 @@ TEST(SddCatalogue, RebuildKeepsValuesHidesAndKeepsOwnSearchesOnce) {
     EXPECT_EQ(quick[0].provider, "Land Registry");
     EXPECT_EQ(quick[0].status, SearchStatus::reviewed);
     EXPECT_EQ(quick[0].expected_turnaround_days, 3);
+    EXPECT_EQ(quick[0].section, "title");
+    SearchItem kept = folio;  // all else as saved
+    kept.title = quick[0].title;
+    kept.section = "title";
+    kept.expected_turnaround_days = 3;
+    EXPECT_EQ(quick[0], kept);
     const auto& hidden = quick[9];  // in its catalogue place, after the flood search
     EXPECT_EQ(hidden.key, "radon_search");
     EXPECT_FALSE(hidden.visible);
     EXPECT_EQ(hidden.ordered_date, "2026-01-02");
+    EXPECT_EQ(hidden.ordered_by, OrderedBy::purchaser);  // the catalogue's, as none was saved
+    EXPECT_EQ(hidden.title, "Radon Risk Assessment");
+    EXPECT_EQ(hidden.section, "environment");
     EXPECT_EQ(quick[16].key, "septic_tank");
     EXPECT_EQ(quick[16].status, SearchStatus::received);  // the first of the two
     EXPECT_FALSE(quick[16].visible);                      // the user's own choice stays
@@ -226,6 +246,121 @@ TEST(SddEvaluation, OrderedSearchIsOverdueTheDayAfterItsTurnaround) {
     EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2025, 2, 10)).empty());
     d.searches[0].ordered_date = "10/01/2025";
     EXPECT_TRUE(sdd_reminders(d, reminder_days(30), day(2030, 1, 1)).empty());
+}
+
+// Each visible search gives at most one action and at most one risk, by its
+// status and how much the search matters; a hidden one gives neither. Then
+// every open finding is a risk at its own level, and an open red one an action.
+TEST(SddEvaluation, EachSearchAndOpenFindingGivesTheActionAndRiskOfItsStatus) {
+    struct Expect {
+        const char* kind;  // none: no action
+        WarningSeverity severity;
+        const char* message;
+    };
+    struct Case {
+        SearchStatus status;
+        RiskLevel level;
+        bool visible;
+        Expect action;
+        std::optional<RiskLevel> risk;
+        const char* reason;
+    } cases[] = {
+        {SearchStatus::ordered, RiskLevel::red, true,
+         {"ordered_no_date", WarningSeverity::info, "Search marked as ordered but no order date recorded"},
+         RiskLevel::amber, "High-priority search still outstanding"},
+        {SearchStatus::ordered, RiskLevel::amber, true,
+         {"ordered_no_date", WarningSeverity::info, "Search marked as ordered but no order date recorded"},
+         std::nullopt, nullptr},
+        {SearchStatus::received, RiskLevel::red, true,
+         {"received_not_reviewed", WarningSeverity::warning, "Search result received but not yet reviewed"},
+         RiskLevel::amber, "Critical search received but not yet reviewed"},
+        {SearchStatus::received, RiskLevel::green, true,
+         {"received_not_reviewed", WarningSeverity::warning, "Search result received but not yet reviewed"},
+         std::nullopt, nullptr},
+        {SearchStatus::issues_found, RiskLevel::green, true, {nullptr, {}, nullptr}, RiskLevel::red,
+         "Search returned adverse result"},
+        {SearchStatus::issues_found, RiskLevel::red, true, {nullptr, {}, nullptr}, RiskLevel::red,
+         "Search returned adverse result"},
+        {SearchStatus::reviewed, RiskLevel::red, true, {nullptr, {}, nullptr}, std::nullopt, nullptr},
+        {SearchStatus::not_required, RiskLevel::red, true, {nullptr, {}, nullptr}, std::nullopt, nullptr},
+        {SearchStatus::ordered, RiskLevel::red, false, {nullptr, {}, nullptr}, std::nullopt, nullptr},
+        {SearchStatus::issues_found, RiskLevel::red, false, {nullptr, {}, nullptr}, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SddDetail d;
+        d.searches = {item("radon_search", c.status, c.visible)};
+        d.searches[0].title = "Radon Risk Assessment";
+        d.searches[0].risk_level = c.level;
+        const std::string name = std::string(json::enum_name(c.status)) + " " + std::string(json::enum_name(c.level)) +
+                                 (c.visible ? "" : " hidden");
+        const auto actions = sdd_reminders(d, reminder_days(14), day(2026, 3, 1));
+        if (!c.action.kind) {
+            EXPECT_TRUE(actions.empty()) << name;
+        } else {
+            ASSERT_EQ(actions.size(), 1u) << name;
+            EXPECT_EQ(actions[0], (SddActionItem{c.action.kind, "radon_search", std::nullopt, "Radon Risk Assessment",
+                                                 c.action.message, c.action.severity}))
+                << name;
+        }
+        const auto risks = sdd_risks(d);
+        if (!c.risk) {
+            EXPECT_TRUE(risks.empty()) << name;
+        } else {
+            ASSERT_EQ(risks.size(), 1u) << name;
+            EXPECT_EQ(risks[0], (SddRiskItem{"radon_search", std::nullopt, "Radon Risk Assessment", *c.risk, c.reason}))
+                << name;
+        }
+    }
+
+    // Findings follow the searches, whatever search they belong to: every open
+    // one is a risk at its own level with its description as the reason; only
+    // an open red one is an action; resolved and waived ones give neither.
+    SddDetail d;
+    d.searches = {item("radon_search", SearchStatus::issues_found, false)};
+    d.findings = {finding("amber", RiskLevel::amber, FindingStatus::open, "Shared drive"),
+                  finding("red", RiskLevel::red, FindingStatus::open, "No planning for the extension"),
+                  finding("waived", RiskLevel::red, FindingStatus::waived),
+                  finding("resolved", RiskLevel::red, FindingStatus::resolved),
+                  finding("green", RiskLevel::green, FindingStatus::open, "Minor")};
+    d.findings[1].search_key = "septic_tank";
+    EXPECT_EQ(sdd_risks(d), (std::vector<SddRiskItem>{
+                                {"land_registry_folio", "amber", "Finding amber", RiskLevel::amber, "Shared drive"},
+                                {"septic_tank", "red", "Finding red", RiskLevel::red, "No planning for the extension"},
+                                {"land_registry_folio", "green", "Finding green", RiskLevel::green, "Minor"}}));
+    EXPECT_EQ(sdd_reminders(d, reminder_days(14), day(2026, 3, 1)),
+              (std::vector<SddActionItem>{{"open_red_finding", "septic_tank", "red", "Finding red",
+                                           "Open red finding: No planning for the extension",
+                                           WarningSeverity::critical}}));
+}
+
+// In quick mode the full search is suggested by a commercial, agricultural or
+// leasehold property, a company selling, or a red finding of any status; an
+// apartment and findings of other levels do not; in full mode, never.
+TEST(SddEvaluation, TheFullModeIsSuggestedByTheMattersFactsButNotByAnApartment) {
+    struct Case {
+        const char* name;
+        void (*set)(SddDetail&);
+        bool suggested;
+    } cases[] = {
+        {"nothing", [](SddDetail&) {}, false},
+        {"commercial", [](SddDetail& d) { d.property.is_commercial = true; }, true},
+        {"agricultural", [](SddDetail& d) { d.property.is_agricultural = true; }, true},
+        {"leasehold", [](SddDetail& d) { d.property.is_leasehold = true; }, true},
+        {"a company selling", [](SddDetail& d) { d.parties.vendor_is_company = true; }, true},
+        {"an apartment", [](SddDetail& d) { d.property.is_apartment = true; }, false},
+        {"an open amber finding",
+         [](SddDetail& d) { d.findings = {finding("f", RiskLevel::amber, FindingStatus::open)}; }, false},
+        {"a waived red finding",
+         [](SddDetail& d) { d.findings = {finding("f", RiskLevel::red, FindingStatus::waived)}; }, true},
+    };
+    for (const auto& c : cases) {
+        SddDetail d;
+        c.set(d);
+        EXPECT_EQ(sdd_suggest_full_mode(d), c.suggested) << c.name;
+        EXPECT_EQ(evaluate_sdd(d, reminder_days(14), day(2026, 3, 1)).suggest_full_mode, c.suggested) << c.name;
+        d.meta.mode = SddMode::full;
+        EXPECT_FALSE(sdd_suggest_full_mode(d)) << c.name << " in full mode";
+    }
 }
 
 TEST(SddContext, ImportedSearchKeysFollowTheFirstWordPattern) {

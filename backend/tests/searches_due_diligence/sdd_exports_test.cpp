@@ -57,11 +57,12 @@ protected:
         // The first forty characters of the title, each that is no letter or digit made "_".
         return out_ + "/searches-due-diligence_\xC3\x93_Briain___Walsh__purchase_of_4_Elm_Row__" + id_;
     }
-    std::string attach(const std::string& name, const std::string& content) {
+    std::string attach(const std::string& name, const std::string& content, bool archive = false) {
         fs::path p = dir_.path() / "picked" / std::to_string(++picked_) / name;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
-        return ok("sdd_attach_file", {{"matterId", id_}, {"sourcePath", p.string()}, {"archiveToDocumentRoom", false}})["id"];
+        return ok("sdd_attach_file",
+                  {{"matterId", id_}, {"sourcePath", p.string()}, {"archiveToDocumentRoom", archive}})["id"];
     }
     std::string out_, id_;
     int picked_ = 0;
@@ -176,6 +177,56 @@ TEST_F(SddExports, ARenamedMattersExportsGoToAFolderOfItsNewTitle) {
     EXPECT_TRUE(fs::is_regular_file(r["path"].get<std::string>()));
 }
 
+// An export is the file first, then its log row, then its filing among the
+// matter's documents: a log row that cannot be written fails the export and
+// leaves the file; filing, off or failing, never fails it.
+TEST_F(SddExports, TheFileStaysWhenItsLogFailsAndFilingNeverFailsTheExport) {
+    struct Case {
+        const char* name;
+        const char* sql;      // what goes wrong, or is switched off
+        const char* undo;
+        const char* refusal;  // none: the export is answered
+        int logged;
+    } cases[] = {
+        {"filing switched off",
+         "UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false'))",
+         "UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('true'))",
+         nullptr, 1},
+        {"filing refused",
+         "CREATE TRIGGER fail_filing BEFORE INSERT ON matter_files BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+         "DROP TRIGGER fail_filing", nullptr, 1},
+        {"log refused",
+         "CREATE TRIGGER fail_log BEFORE INSERT ON sdd_exports BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+         "DROP TRIGGER fail_log", "Database error: refused by test", 0},
+    };
+    for (const auto& c : cases) {
+        exec(c.sql);
+        for (const char* type : {"cover_note_pdf", "zip"}) {
+            const std::string file = std::string(type) == "zip" ? "Searches_Due_Diligence_Export.zip" : "Cover_Note.pdf";
+            const std::string path = folder() + "/" + file;
+            fs::remove(path);
+            const std::string command = std::string(type) == "zip" ? "sdd_export_zip" : "sdd_export_document";
+            const json args = std::string(type) == "zip" ? json{{"matterId", id_}, {"includeAttachments", false}}
+                                                         : json{{"matterId", id_}, {"exportType", type}};
+            if (c.refusal) {
+                EXPECT_EQ(fail(command, args), c.refusal) << c.name << " " << type;
+            } else {
+                EXPECT_EQ(ok(command, args)["path"], path) << c.name << " " << type;
+            }
+            EXPECT_TRUE(fs::is_regular_file(path)) << c.name << " " << type;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports WHERE export_type = '" + std::string(type) + "'"),
+                      c.logged)
+                << c.name << " " << type;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0) << c.name << " " << type;
+            exec("DELETE FROM sdd_exports");
+        }
+        exec(c.undo);
+    }
+    // With nothing in the way the same export is filed.
+    ok("sdd_export_document", {{"matterId", id_}, {"exportType", "cover_note_pdf"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 1);
+}
+
 TEST_F(SddExports, ThePackageIsMadeWithTheWriterFree) {
     const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "sdd_export_zip", {{"matterId", id_}, {"includeAttachments", false}}, id_);
     ASSERT_TRUE(made.ok) << made.error_text();
@@ -211,10 +262,13 @@ TEST_F(SddExports, PackageAttachmentsAreListedAsWrittenUnderDistinctNames) {
     const std::string second = attach("Result.pdf", "two");
     const std::string gone = attach("Gone.pdf", "x");
     fs::remove_all(dir_.path() / "picked" / "3");
+    // One filed among the matter's documents goes in from its filed copy.
+    const std::string filed = attach("Map.pdf", "map", true);
+    fs::remove_all(dir_.path() / "picked" / "4");
     json r = ok("sdd_export_zip", {{"matterId", id_}, {"includeAttachments", true}});
     const std::string zip = slurp(r["path"]);
     auto names = entry_names(zip);
-    ASSERT_EQ(names.size(), 10u);
+    ASSERT_EQ(names.size(), 11u);
     EXPECT_EQ(names.back(), "manifest.json");
     json m = json::parse(entry(zip, "manifest.json"));
     std::map<std::string, json> by_id;
@@ -226,6 +280,9 @@ TEST_F(SddExports, PackageAttachmentsAreListedAsWrittenUnderDistinctNames) {
     EXPECT_EQ(entry(zip, by_id[first]["zip_path"]), "one");
     EXPECT_EQ(entry(zip, by_id[second]["zip_path"]), "two");
     EXPECT_EQ(entry(zip, by_id[gone]["zip_path"]), "<missing>");
+    EXPECT_TRUE(by_id[filed]["included_in_zip"].get<bool>());
+    EXPECT_TRUE(by_id[filed]["matter_file_id"].is_string());
+    EXPECT_EQ(entry(zip, "attachments/Map.pdf"), "map");
     EXPECT_TRUE(m["include_attachments"].get<bool>());
 }
 

@@ -133,8 +133,12 @@ TEST_F(SddStore, ASaveIsOneTransaction) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version);
 
+    // A document for no matter is refused before either copy is written.
+    exec("DROP TRIGGER fail_matter_tool_data");
     d["matter_id"] = "nope";
     EXPECT_EQ(fail("sdd_save_detail", {{"detail", d}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data"), 0);
     d.erase("findings");
     EXPECT_EQ(fail("sdd_save_detail", {{"detail", d}}),
               "invalid args `detail` for command `sdd_save_detail`: missing field `findings`");

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountHint, formatEuro, formatEuroAmount, formatCents, readEuroAmount, readEuroCents } from './money'
+import { amountHint, euroAmountsInText, formatEuro, formatEuroAmount, formatCents, readEuroAmount, readEuroCents } from './money'
 
 describe('euro amounts as typed', () => {
   it.each([
@@ -96,5 +96,18 @@ describe('euro amounts as a screen writes them', () => {
     [2.995, true, '€3'],
   ])('writes %d (up to cents: %s) as %s', (euros, upToCents, text) => {
     expect(formatEuro(euros, { upToCents })).toBe(text)
+  })
+})
+
+describe('euro amounts inside a text', () => {
+  it.each([
+    ['Total recorded search costs: €1234.50', 'Total recorded search costs: €1,234.50'],
+    ['Total recorded search costs: €200.50', 'Total recorded search costs: €200.50'],
+    ['Total recorded search costs: €1234567.00', 'Total recorded search costs: €1,234,567.00'],
+    ['€1000 and €25000.5, then €999', '€1,000 and €25,000.5, then €999'],
+    ['Already grouped: €1,234.50', 'Already grouped: €1,234.50'],
+    ['No money here: 12345', 'No money here: 12345'],
+  ])('writes %j as %j', (text, shown) => {
+    expect(euroAmountsInText(text)).toBe(shown)
   })
 })

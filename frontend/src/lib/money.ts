@@ -56,6 +56,16 @@ export function formatEuro(euros: number, options: { upToCents?: boolean } = {})
   return cents < 0 ? `\u2212${text}` : text
 }
 
+/**
+ * Every euro amount written plainly inside a text (a stored message, say,
+ * "Total recorded search costs: €1234.50") with its thousands separated, as
+ * the screens write money: "€1,234.50". The digits themselves are kept.
+ */
+export function euroAmountsInText(text: string): string {
+  return text.replace(/€(\d+)(\.\d+)?(?!\d|,\d)/g, (_, whole: string, decimals: string | undefined) =>
+    `€${whole.replace(/\B(?=(\d{3})+$)/g, ',')}${decimals ?? ''}`)
+}
+
 export type AmountReading = { ok: true; value: number | null } | { ok: false; error: string }
 
 export const amountHint = 'Enter an amount in euro, for example 485,000 or 1,850.50.'

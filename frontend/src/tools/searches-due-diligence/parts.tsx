@@ -6,6 +6,7 @@ import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
+import { euroAmountsInText } from '../../lib/money'
 import type { RiskLevel, SddDetail, SddEvaluation } from './api'
 import { countKind, label, plural, riskLabels, TOOL_ID } from './rules'
 
@@ -90,7 +91,7 @@ export function ReadinessCard({ evaluation }: { evaluation: SddEvaluation }) {
         <p className="text-2xl font-semibold">{evaluation.readiness_pct}%</p>
         <Bar pct={evaluation.readiness_pct} />
         {evaluation.warnings.length ? (
-          <ul className="list-disc pl-5 text-sm sdd-card-text">{evaluation.warnings.map((w) => <li key={w}>{w}</li>)}</ul>
+          <ul className="list-disc pl-5 text-sm sdd-card-text">{evaluation.warnings.map((w) => <li key={w}>{euroAmountsInText(w)}</li>)}</ul>
         ) : (
           <p className="text-sm text-muted-foreground">{complete ? 'All searches reviewed and no unresolved red findings.' : 'Complete outstanding searches and resolve findings to reach 100%.'}</p>
         )}
