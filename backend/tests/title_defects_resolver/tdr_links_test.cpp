@@ -474,6 +474,101 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
     EXPECT_EQ(after["reg_pending_apps"], "pending");
 }
 
+// Each source offers its entry only when it holds something of its own: the
+// case hub its address (even an empty one) or folios, the searches findings
+// or an address, the requisitions a raised item, the contract a record that
+// reads as JSON, wrapped or not; "core" stands in only when none does.
+TEST_F(TdrLinks, EachSourceOffersItsEntryOnlyWhenItHoldsSomething) {
+    const json none = nullptr;
+    const json empty = json::array();
+    auto entry = [&](const std::string& source) {
+        return json{{"source_tool", source}, {"client_name", none}, {"reference", none}, {"property_address", none},
+                    {"property_type", none}, {"tenure", none}, {"county", none}, {"folios", empty},
+                    {"buyers", empty}, {"sellers", empty}, {"completion_date", none}, {"findings", empty},
+                    {"checklist_items", empty}};
+    };
+    auto hub = [&](const std::string& source, const json& changes) {
+        json e = entry(source);
+        e["client_name"] = "Aoife Byrne";
+        e["reference"] = "KB-0009";
+        e["completion_date"] = "2026-05-01";
+        e.update(changes);
+        return e;
+    };
+    const std::string contract =
+        R"({"property":{"address":"4 Elm Row","propertyType":"house","tenure":5,"county":"Dublin",)"
+        R"("folios":[{"folioNumber":"DN7F"},{"folioNumber":3},{}]},"buyers":[{"fullName":"Aoife Byrne"},)"
+        R"({"name":"x"}],"sellers":{"fullName":"Brian"},"transaction":{"proposedCompletionDate":"2026-06-30"}})";
+    json from_contract = entry("contract-for-sale");
+    from_contract.update({{"property_address", "4 Elm Row"}, {"property_type", "house"}, {"county", "Dublin"},
+                          {"folios", {"DN7F"}}, {"buyers", {"Aoife Byrne"}}, {"completion_date", "2026-06-30"}});
+    struct Case {
+        const char* what;
+        std::string profile, searches, contract;
+        json raised;  // the requisitions stored: null for none
+        json answer;
+    };
+    const std::vector<Case> cases = {
+        {"nothing anywhere", "{}", "", "", nullptr, {hub("core", json::object())}},
+        {"the hub's folios without an address",
+         R"({"folios":["DN1F"],"purchaser_name":"Aoife Byrne","vendor_name":"Brian Ó Briain"})", "", "", nullptr,
+         {hub("case-hub", {{"folios", {"DN1F"}}, {"buyers", {"Aoife Byrne"}}, {"sellers", {"Brian Ó Briain"}}})}},
+        {"the hub's empty address", R"({"property_address":"","folios":[]})", "", "", nullptr,
+         {hub("case-hub", {{"property_address", ""}})}},
+        {"searches with neither findings nor an address", "{}",
+         R"({"property":{"address":"","folios":["DN2F"]},"parties":{"purchaser_names":["Aoife"]},"findings":[]})", "",
+         nullptr, {hub("core", json::object())}},
+        {"searches with a finding and an empty address", "{}",
+         R"({"property":{"address":"","county":"Cork","folios":["DN2F"]},"parties":{"purchaser_names":["Aoife","Cian"],)"
+         R"("vendor_names":["Brian"]},"meta":{"deadlines":{"completion_date":"2026-07-01"}},"findings":[{"id":"f1",)"
+         R"("search_key":"flood_risk","title":"F","description":"Zone A","risk":"red","status":"open"}]})",
+         "", nullptr,
+         {[&] {
+             json e = entry("searches-due-diligence");
+             e.update({{"client_name", "Aoife"}, {"county", "Cork"}, {"folios", {"DN2F"}}, {"buyers", {"Aoife", "Cian"}},
+                       {"sellers", {"Brian"}}, {"completion_date", "2026-07-01"},
+                       {"findings", {{{"finding_id", "f1"}, {"search_key", "flood_risk"}, {"title", "F"},
+                                      {"description", "Zone A"}, {"risk", "red"}, {"status", "open"}}}}});
+             return e;
+         }()}},
+        {"requisitions with nothing raised", "{}", "", "",
+         {{{"text", "Is there a septic tank?"}, {"status", "pending"}, {"raised", false}}}, {hub("core", json::object())}},
+        {"a contract stored as it is", "{}", "", contract, nullptr, {from_contract}},
+        {"a contract wrapped in data", "{}", "", R"({"data":)" + contract + "}", nullptr, {from_contract}},
+        {"a contract that is not JSON", "{}", "", "{not json", nullptr, {hub("core", json::object())}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter("Purchase", "KB-0009");
+        exec("UPDATE matters SET client_name = 'Aoife Byrne', case_profile_json = ?1, "
+             "key_dates_json = '{\"completion\":\"2026-05-01\"}' WHERE id = ?2",
+             c.profile, id);
+        if (!c.searches.empty())
+            exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')",
+                 id, c.searches);
+        if (!c.contract.empty())
+            exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+                 "VALUES (?1, ?1, 'contract-for-sale', ?2, 't', 't')",
+                 id, c.contract);
+        if (!c.raised.is_null()) store_requisitions(id, c.raised);
+        EXPECT_EQ(ok("tdr_get_matter_context", {{"matterId", id}}), c.answer);
+    }
+
+    // A raised requisition is offered with the requisitions' property and
+    // parties, and nothing of the matter's own.
+    const std::string id = new_matter("Purchase", "KB-0010");
+    store_requisitions(id, {{{"text", "Confirm the boundary"}, {"status", "raised"}, {"raised", true}}});
+    json context = ok("tdr_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(context.size(), 1u);
+    EXPECT_EQ(context[0]["source_tool"], "requisitions-on-title");
+    EXPECT_EQ(context[0]["checklist_items"].size(), 1u);
+    EXPECT_EQ(context[0]["checklist_items"][0]["item_key"], "custom_1");
+    EXPECT_EQ(context[0]["checklist_items"][0]["status"], "raised");
+    for (const char* k : {"client_name", "reference", "completion_date"}) EXPECT_EQ(context[0][k], none) << k;
+
+    EXPECT_EQ(fail("tdr_get_matter_context", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+}
+
 // The import a card sends back is read by its record's rules before anything
 // is applied: the first missing key in declaration order, the first wrong
 // value in key order, the array form of thirteen, and an empty text kept.

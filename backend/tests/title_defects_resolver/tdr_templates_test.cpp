@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "db/app_meta.hpp"
 #include "json/siphash.hpp"
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
@@ -288,6 +289,29 @@ TEST_F(TdrTemplates, AMattersListIsItsTwentyNewestDocuments) {
     exec("UPDATE matters SET deleted_at = 't' WHERE id = ?1", matter_id_);
     EXPECT_EQ(ok("tdr_list_generated", {{"matterId", matter_id_}}).size(), 20u);
     EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}), json::array());
+}
+
+// The archive answers its two hundred newest documents; a stored time that
+// does not read is the moment of reading, here the newest of all.
+TEST_F(TdrTemplates, TheArchiveAnswersItsTwoHundredNewest) {
+    tb::session::sign_in_master(*state_, "profile-master");
+    const std::string tid = template_id("investigation_report");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 201) "
+         "INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, created_at, updated_at) "
+         "SELECT 'doc-' || i, ?1, ?2, 'Report', 'text', printf('2026-01-01T09:%02d:%02dZ', i / 60, i % 60), 't' FROM n",
+         matter_id_, tid);
+    exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, created_at, updated_at) "
+         "VALUES ('unread', ?1, ?2, 'Report', 'text', 'some day', 'some day')",
+         matter_id_, tid);
+    const std::string before = tb::db::now_rfc3339().substr(0, 19);
+    json hits = ok("tdr_search_archive", {{"filter", json::object()}});
+    ASSERT_EQ(hits.size(), 200u);
+    EXPECT_EQ(hits[0]["document"]["id"], "unread");
+    EXPECT_GE(hits[0]["document"]["created_at"].get<std::string>().substr(0, 19), before);
+    EXPECT_EQ(hits[1]["document"]["id"], "doc-201");
+    EXPECT_EQ(hits[199]["document"]["id"], "doc-3");
+    EXPECT_EQ(hits[199]["matter_title"], "Purchase of 4 Elm Row");
+    EXPECT_EQ(hits[199]["matter_reference"], "KB-0001");
 }
 
 // A template sent to be stored reads by its record's rules: three members
