@@ -199,6 +199,53 @@ TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
     EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Not found: Undertaking not found");
 }
 
+// A new row is stamped with the store's own time, once for both columns and
+// in UTC with "+00:00", whatever times the record carries; it starts at
+// version 1 and its audit holds the title alone.
+TEST_F(UrCommands, ACreateIsStampedWithTheStoresTimeNotTheRecordsAndStartsAtVersionOne) {
+    json sent = undertaking("Keys");
+    sent["created_at"] = "2019-06-01T09:00:00Z";
+    sent["updated_at"] = "2030-01-01T00:00:00.5Z";
+    const auto from = std::chrono::system_clock::now();
+    const json made = create(sent);
+    const auto to = std::chrono::system_clock::now();
+    const std::string id = made["id"];
+    EXPECT_EQ(made["created_at"], made["updated_at"]);
+    const auto stamped = tb::db::parse_rfc3339(made["created_at"].get<std::string>());
+    ASSERT_TRUE(stamped.has_value()) << made["created_at"];
+    EXPECT_GE(*stamped, from);
+    EXPECT_LE(*stamped, to);
+    const auto column = [&](const char* name) {
+        return text(std::string("SELECT ") + name + " FROM ur_undertakings WHERE id = '" + id + "'");
+    };
+    EXPECT_EQ(column("created_at"), column("updated_at"));
+    EXPECT_TRUE(column("created_at").ends_with("+00:00")) << column("created_at");
+    EXPECT_EQ(column("sync_version"), "1");
+    EXPECT_EQ(text("SELECT action || ' ' || details_json FROM ur_audit_log WHERE undertaking_id = '" + id + "'"),
+              "create {\"title\":\"Keys\"}");
+}
+
+// An update audits the status the record carries even when only its title
+// changed, and raises the row's version; a delete leaves the chases of the
+// undertaking in the matter's log.
+TEST_F(UrCommands, ATitleChangeAuditsTheStatusKeptAndADeleteLeavesTheChasesLogged) {
+    json made = create(undertaking("Keys", "pending_fulfilment"));
+    const std::string id = made["id"];
+    const auto version = [&] { return count("SELECT sync_version FROM ur_undertakings WHERE id = '" + id + "'"); };
+    made["title"] = "Keys and alarm code";
+    ok("ur_update_undertaking", {{"undertaking", made}});
+    EXPECT_EQ(version(), 2);
+    const json trail = ok("ur_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(trail.size(), 2u);
+    EXPECT_EQ(trail[0]["action"], "update");
+    EXPECT_EQ(trail[0]["details_json"], "{\"status\":\"pending_fulfilment\"}");
+
+    const json chased = ok("ur_log_chase", {{"matterId", matter_id_}, {"undertakingId", id}, {"chaseType", "email"}});
+    ok("ur_delete_undertaking", {{"undertakingId", id}});
+    EXPECT_EQ(version(), 3);
+    EXPECT_EQ(ok("ur_list_chase_log", {{"matterId", matter_id_}}), json::array({chased}));
+}
+
 // An audit entry is written as it is given (the undertaking it names is not
 // looked up) and answered as the trail then lists it.
 TEST_F(UrCommands, AnAuditEntryIsAnsweredAsTheTrailListsIt) {
@@ -731,6 +778,15 @@ TEST_F(UrCommands, TheDocumentRowIsMadeByTheFirstSaveAndItsCopyCountsTheUndertak
     EXPECT_EQ(answered["schema_version"], 7);
     EXPECT_EQ(detail()["schema_version"], 7);
     sent["schema_version"] = 1;
+
+    // An empty list reads and saves; the stored undertaking stays and is
+    // answered, and the copy counts none.
+    sent["undertakings"] = json::array();
+    EXPECT_EQ(ok("ur_save_detail", {{"detail", sent}})["undertakings"],
+              json::array({ok("ur_get_undertaking", {{"undertakingId", u["id"]}})}));
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.undertakings_count') FROM matter_tool_data WHERE tool_id = "
+                   "'undertakings-register' AND matter_id = '" + matter_id_ + "'"),
+              "0");
 
     // A stored block that does not read fails the whole document, told with
     // its place in the stored text.

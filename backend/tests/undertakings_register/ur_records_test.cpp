@@ -275,6 +275,13 @@ TEST(UrRecords, AnUndertakingReadsByItsOwnKeysAndWritesItsTimesInUtc) {
         {with({{"chase_required", 1}}), "invalid type: integer `1`"},
         {with({{"sort_order", -5}}), ""},
         {with({{"sort_order", 2.5}}), "invalid type: floating point `2.5`"},
+        {with({{"sort_order", 2.0}}), "invalid type: floating point"},
+        {[&] {
+             std::string t = with({});
+             const auto at = t.find("\"sort_order\":0");
+             return t.replace(at, 14, "\"sort_order\":2e0");
+         }(),
+         "invalid type: floating point"},
         {with({{"sort_order", 2147483648LL}}), "invalid value: integer `2147483648`"},
         {with({{"direction", "Given"}}), "unknown variant `Given`"},
         {with({{"created_at", "2026-03-01T10:00:00"}}), "premature end of input"},
