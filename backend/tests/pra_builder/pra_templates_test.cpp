@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "base/file_names.hpp"
+#include "base/text_replace.hpp"
 #include "modules/pra_builder/db/templates_store.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -40,6 +41,18 @@ TEST_F(PraTemplates, TheStandardLetterIsSeededOnceAndDefaultsStayOnePerType) {
     EXPECT_EQ(seeded[0]["name"], "Standard PRA Cover Letter");
     EXPECT_TRUE(seeded[0]["is_default"].get<bool>());
     EXPECT_EQ(seeded[0]["content"].get<std::string>().size(), 652u);
+    // Line by line, joined by line feeds with none after the last.
+    const std::vector<std::string> lines = {
+        "{{firm_name}}", "{{address_line1}}", "{{city}}, {{county}} {{eircode}}", "", "Date: {{date}}", "",
+        "Tailte \xC3\x89ireann", "Property Registration Authority", "Roscommon Office",
+        "[or Henrietta Street, Dublin \xE2\x80\x93 as applicable]", "", "Re: {{matter_title}}",
+        "Reference: {{matter_reference}}", "Client: {{client_name}}", "", "Dear Sir/Madam,", "",
+        "Please find enclosed the application documents for registration in respect of the above matter.", "",
+        "Property: {{property_address}}", "Folio(s): {{folio_numbers}}", "", "Documents enclosed:",
+        "{{checklist_summary}}", "",
+        "Should you require any further information, please do not hesitate to contact the undersigned.", "",
+        "Yours faithfully,", "", "", "{{firm_name}}", "Tel: {{phone}}", "Email: {{email}}"};
+    EXPECT_EQ(seeded[0]["content"], tb::text::join(lines, "\n"));
 
     create("b fee", "fee_note", true);
     create("Zed letter", "cover_letter");
