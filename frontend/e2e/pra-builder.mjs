@@ -243,6 +243,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('cover letter templates that cannot be read are said so, and "Try again" offers them', async () => {
+    const reason = 'database is locked'
+    await page.route('**/invoke/pra_list_custom_templates', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    const failed = exp.getByTestId('pra-cover-letters-failed')
+    try {
+      await page.reload()
+      await failed.getByText(`The cover letter templates could not be read: ${reason}`, { exact: true }).waitFor()
+      if (await exp.getByLabel('Cover Letter Template').count()) throw new Error('a template choice is offered from a list that was not read')
+      await noViolations(page, '[data-testid="pra-export"]')
+    } finally {
+      await page.unroute('**/invoke/pra_list_custom_templates')
+    }
+    await failed.getByRole('button', { name: 'Try again' }).click()
+    await exp.getByLabel('Cover Letter Template').getByRole('option', { name: 'Standard PRA Cover Letter (Default)' }).waitFor({ state: 'attached' })
+    await failed.waitFor({ state: 'detached' })
+    return true
+  })
+
   await h.check('while one export runs all three export buttons turn, and none can be pressed', async () => {
     // The Word export is held back until the buttons have been seen turning.
     let held

@@ -418,6 +418,25 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
         {"detail as four values", [](json& d) {
              d = json::array({d["matter"], d["properties"], d["applications"], d["checklist_items"]});
          }, "invalid length 4, expected struct MatterDetail with 5 elements"},
+        {"detail as five values", [](json& d) {
+             d = json::array({d["matter"], d["properties"], d["applications"], d["checklist_items"],
+                              d["generated_documents"]});
+         }, ""},
+        {"detail without generated documents", [](json& d) { d.erase("generated_documents"); },
+         "missing field `generated_documents`"},
+        {"category in capitals", [&](json& d) { app(d)["lr17_category"] = "Transfer"; },
+         "unknown variant `Transfer`, expected one of `transfer`, `charge`, `discharge`, `transmission`, `lease`, "
+         "`sub_charge`, `note_of_charge`, `change_of_name`, `easement`, `other_entry`"},
+        {"tenure an object of no key", [&](json& d) { prop(d)["tenure"] = json::object(); },
+         "invalid value: map, expected map with a single key"},
+        {"folio order with a fraction", [](json& d) { d["properties"][0]["folios"][0]["sort_order"] = 2.5; },
+         "invalid type: floating point `2.5`, expected i32"},
+        {"folio order a whole number with a point", [](json& d) { d["properties"][0]["folios"][0]["sort_order"] = 2.0; },
+         "invalid type: floating point `2.0`, expected i32"},
+        {"folio order the last 32-bit number", [](json& d) { d["properties"][0]["folios"][0]["sort_order"] = 2147483647; },
+         ""},
+        {"completed a number", [](json& d) { d["checklist_items"][0]["completed"] = 1; },
+         "invalid type: integer `1`, expected a boolean"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,6 +456,12 @@ TEST_F(PraDetailCommands, EachValueOfTheDetailReadsOrIsRefusedWithItsReason) {
     app(d)["form_data"] = nullptr;
     save(d);
     EXPECT_TRUE(detail()["applications"][0]["application"]["form_data"].is_null());
+    EXPECT_EQ(text("SELECT form_data FROM pra_applications WHERE id = 'a1'"), "null");
+    // A form data sent as a string holding an object's text stays that string.
+    app(d)["form_data"] = R"({"a":1})";
+    save(d);
+    EXPECT_EQ(detail()["applications"][0]["application"]["form_data"], R"({"a":1})");
+    EXPECT_EQ(text("SELECT form_data FROM pra_applications WHERE id = 'a1'"), R"("{\"a\":1}")");
     // A key the record does not have is not kept, and an absent category comes back as null.
     d = base;
     app(d)["extra"] = "x";

@@ -13,6 +13,7 @@
 #include "modules/pra_builder/docgen/pdfs.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
@@ -401,6 +402,8 @@ TEST_F(PraDocuments, TheCoverLetterKeepsItsLinesWhereTheFirmLacksAValueAndTheTra
     d["applications"][0]["application"]["lr17_category"] = "transfer";
     d["applications"][0]["application"]["consideration"] = nullptr;
     save(d);
+    // Dated with the day's two digits and the month's English name.
+    const tb::docgen::ScopedDocumentDay day(std::chrono::year{2026} / std::chrono::March / 5);
     const json r = ok("pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}});
     const std::string letter = pdf_text(read_file(r["also_written"][0].get<std::string>()));
     std::vector<std::string> lines;
@@ -411,7 +414,8 @@ TEST_F(PraDocuments, TheCoverLetterKeepsItsLinesWhereTheFirmLacksAValueAndTheTra
     }
     for (const char* kept : {"Tel:", "Email:"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), kept), lines.end()) << kept << "\n" << letter;
-    for (const char* kept : {"Kilbride & Co", "1 Main Street", "Property: 7 Quay St, Galway", "Yours faithfully,"})
+    for (const char* kept : {"Kilbride & Co", "1 Main Street", "Date: 05 March 2026", "Property: 7 Quay St, Galway",
+                             "Yours faithfully,"})
         EXPECT_NE(letter.find(kept), std::string::npos) << kept << "\n" << letter;
 
     const std::string forms = pdf_text(read_file(r["file_path"].get<std::string>()));

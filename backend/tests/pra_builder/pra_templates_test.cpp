@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "base/file_names.hpp"
+#include "base/text_replace.hpp"
 #include "modules/pra_builder/db/templates_store.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -40,6 +41,18 @@ TEST_F(PraTemplates, TheStandardLetterIsSeededOnceAndDefaultsStayOnePerType) {
     EXPECT_EQ(seeded[0]["name"], "Standard PRA Cover Letter");
     EXPECT_TRUE(seeded[0]["is_default"].get<bool>());
     EXPECT_EQ(seeded[0]["content"].get<std::string>().size(), 652u);
+    // Line by line, joined by line feeds with none after the last.
+    const std::vector<std::string> lines = {
+        "{{firm_name}}", "{{address_line1}}", "{{city}}, {{county}} {{eircode}}", "", "Date: {{date}}", "",
+        "Tailte \xC3\x89ireann", "Property Registration Authority", "Roscommon Office",
+        "[or Henrietta Street, Dublin \xE2\x80\x93 as applicable]", "", "Re: {{matter_title}}",
+        "Reference: {{matter_reference}}", "Client: {{client_name}}", "", "Dear Sir/Madam,", "",
+        "Please find enclosed the application documents for registration in respect of the above matter.", "",
+        "Property: {{property_address}}", "Folio(s): {{folio_numbers}}", "", "Documents enclosed:",
+        "{{checklist_summary}}", "",
+        "Should you require any further information, please do not hesitate to contact the undersigned.", "",
+        "Yours faithfully,", "", "", "{{firm_name}}", "Tel: {{phone}}", "Email: {{email}}"};
+    EXPECT_EQ(seeded[0]["content"], tb::text::join(lines, "\n"));
 
     create("b fee", "fee_note", true);
     create("Zed letter", "cover_letter");
@@ -74,6 +87,10 @@ TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
     EXPECT_TRUE(text.starts_with("{\n  \"format\": \"pra-template-pack\",\n  \"version\": \"1.0\",\n  \"exported_at\": "));
     EXPECT_NE(text.find("\n  \"template\": {\n    \"id\": "), std::string::npos);
     EXPECT_FALSE(text.ends_with("\n"));
+    // The letter's line breaks written as escapes, its accented capital and dash as themselves.
+    EXPECT_NE(text.find(R"("content": "{{firm_name}}\n{{address_line1}}\n)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Tailte \xC3\x89ireann\\nProperty Registration Authority"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dublin \xE2\x80\x93 as applicable"), std::string::npos) << text;
 
     const json imported = ok("pra_import_custom_template", {{"sourcePath", one}});
     EXPECT_EQ(imported["name"], "Standard PRA Cover Letter");
@@ -303,6 +320,15 @@ TEST_F(PraTemplates, APackFileIsReadByItsOwnRules) {
          "Validation error: Invalid template file: duplicate field `format`"},
         {"a time that is none", R"({"format":"pra-template-pack","version":"1.0","exported_at":"yesterday","template":)" + tpl + "}",
          "Validation error: Invalid template file: "},
+        {"keys neither knows", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","from":"office","template":{"id":"x","name":"Imported","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":"","tags":["a"]}})", ""},
+        {"a pack given as text", R"("pra-template-pack")",
+         "Validation error: Invalid template file: invalid type: string \"pra-template-pack\", expected struct CustomTemplatePack"},
+        {"a template given as a number", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":5})",
+         "Validation error: Invalid template file: invalid type: integer `5`, expected struct CustomTemplate"},
+        {"a template of a type none knows", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":{"id":"x","name":"n","template_type":"letter","content":"c","is_default":true,"created_at":"","updated_at":""}})",
+         "Validation error: Invalid template file: unknown variant `letter`, expected `cover_letter` or `fee_note`"},
+        {"a template member twice", R"({"format":"pra-template-pack","version":"1.0","exported_at":"2026-01-01T00:00:00Z","template":{"id":"x","name":"n","name":"m","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":""}})",
+         "Validation error: Invalid template file: duplicate field `name`"},
     };
     const std::size_t before = names().size();
     std::size_t made = 0;

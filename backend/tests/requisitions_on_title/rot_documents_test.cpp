@@ -127,6 +127,21 @@ TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
                                    "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>"),
               std::string::npos);
     EXPECT_TRUE(tb::docgen::write_simple_docx({}).ok());
+
+    // The paragraphs on one line four blanks in, the A4 section with its inch
+    // margins on a line of its own, nothing after the closing tag; a line
+    // feed inside a text stays inside its run.
+    auto one = tb::docgen::write_simple_docx({tb::docgen::docx_xml_escape("Tom\nJerry", false)});
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(tb::docgen::read_zip(one.value()).value()[2].data,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n"
+              "  <w:body>\n"
+              "    <w:p><w:r><w:t xml:space=\"preserve\">Tom\nJerry</w:t></w:r></w:p>\n"
+              "    <w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+              "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\"/></w:sectPr>\n"
+              "  </w:body>\n"
+              "</w:document>");
 }
 
 TEST(RotDocuments, RequisitionsLetterInTheFirstAndRejoinderModes) {

@@ -8,6 +8,7 @@ import { Loader2 } from 'lucide-react'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { isInsideShell } from '../../api/bridge'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
@@ -90,7 +91,10 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
         <Card>
           <CardHeader><CardTitle className="text-base">Export Matter</CardTitle></CardHeader>
           <CardContent className="space-y-3 text-sm">
-            {letters.data?.length ? (
+            {/* A list that could not be read is told, never shown as a firm without cover letters. */}
+            {letters.isError ? (
+              <StatusReadFailed what="The cover letter templates" query={letters} testId="pra-cover-letters-failed" />
+            ) : letters.data?.length ? (
               <Field id="pra-cover-letter" label="Cover Letter Template">
                 <Select id="pra-cover-letter" value={templateId ?? ''} onChange={(e) => setTemplateId(e.target.value || null)}>
                   <option value="" disabled>Select template</option>
