@@ -485,6 +485,8 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
          nullptr},
         {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10T09:30:00+01:00'",
          [](const json& d) { return d["matter"]["lodged_date"]; }, "2026-02-10T08:30:00Z"},
+        {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10 09:30:00+01:00'",
+         [](const json& d) { return d["matter"]["lodged_date"]; }, "2026-02-10T08:30:00Z"},
         {"UPDATE pra_matter_meta SET pra_status = 'archived'", [](const json& d) { return d["matter"]["status"]; },
          "archived"},
         {"UPDATE pra_folios SET sync_status = 'Pending' WHERE id = 'f1'",
