@@ -119,6 +119,7 @@ TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationS
     EXPECT_EQ(a["application"]["id"], "a1");
     EXPECT_EQ(a["application"]["consideration"], "350000.00");
     EXPECT_EQ(a["application"]["form_data"].dump(), R"({"a":2,"b":1})");
+    EXPECT_EQ(text("SELECT form_data FROM pra_applications WHERE id = 'a1'"), R"({"a":2,"b":1})");  // compact, keys in order
     ASSERT_EQ(a["parties"].size(), 2u);
     EXPECT_EQ(a["parties"][1]["name"], "Aoife Murphy");
     ASSERT_EQ(read["checklist_items"].size(), 3u);
