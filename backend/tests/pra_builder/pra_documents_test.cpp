@@ -591,7 +591,16 @@ TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
     EXPECT_EQ(matter["applications"].size(), 2u);
     EXPECT_NE(zip.value()[0].data.find("\n  \"properties\": ["), std::string::npos);
     EXPECT_NE(pdf_text(zip.value()[4].data).find("Deed of 4 Elm Row"), std::string::npos);
-    const json manifest = json::parse(zip.value().back().data);
+    const std::string& manifest_text = zip.value().back().data;
+    const json manifest = json::parse(manifest_text);
+    // Two spaces in, the keys in the manifest's own order.
+    std::size_t at = 0;
+    for (const char* key : {"{\n  \"exported_at\": \"", "\n  \"app_version\": ", "\n  \"matter_id\": ",
+                            "\n  \"matter_title\": \"Purchase of 4 Elm Row\"", "\n  \"files\": [\n    \"matter.json\""}) {
+        const std::size_t found = manifest_text.find(key, at);
+        EXPECT_NE(found, std::string::npos) << key << "\n" << manifest_text;
+        if (found != std::string::npos) at = found;
+    }
     EXPECT_EQ(manifest["app_version"], "1.0.2");
     EXPECT_EQ(manifest["matter_id"], matter_id_);
     EXPECT_EQ(manifest["files"], json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf",
