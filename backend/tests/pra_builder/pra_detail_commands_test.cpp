@@ -698,6 +698,24 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     ASSERT_FALSE(relative.ok());
     EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
     EXPECT_FALSE(std::filesystem::exists("Exports"));
+    // A full path is used without the blanks around it; with none, or only
+    // blanks, the folder is "exports" in the data folder. Each is made.
+    const std::filesystem::path full = outside_.path() / "firm exports";
+    const struct {
+        std::optional<std::string> configured;
+        std::filesystem::path base;
+    } cases[] = {
+        {" \t" + full.string() + "  ", full},
+        {std::nullopt, dir_.path() / "exports"},
+        {std::string(" \xC2\xA0 "), dir_.path() / "exports"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured.value_or("(none)"));
+        auto made = tb::pra::pra_exports_dir(dir_.path(), c.configured, matter_id_, "Lot 4");
+        ASSERT_TRUE(made.ok()) << made.error().message();
+        EXPECT_EQ(made.value(), c.base / (matter_id_ + "_Lot_4"));
+        EXPECT_TRUE(std::filesystem::is_directory(made.value()));
+    }
 }
 
 // The firm record the documents print from: the settings' firm section as
