@@ -74,6 +74,38 @@ TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = '" + other + "'"), 0);
 }
 
+// A matter that is not there, or is in the bin (its builder rows made
+// before), is refused by every command that names it, in the matter read's
+// words, and nothing of the builder's is written or exported.
+TEST_F(PraDetailCommands, AMatterThatIsNotThereOrDeletedIsRefusedByEveryCommandNamingIt) {
+    const std::string gone = new_matter("Sale of 3 Dock Road");
+    json record = detail(gone);
+    ok("delete_matter", {{"id", gone}});
+    const std::string rows = "SELECT (SELECT COUNT(*) FROM pra_matter_meta) + (SELECT COUNT(*) FROM pra_properties) + "
+                             "(SELECT COUNT(*) FROM pra_applications) + (SELECT COUNT(*) FROM pra_checklist_items) + "
+                             "(SELECT COUNT(*) FROM pra_generated_documents)";
+    const std::int64_t before = count(rows);
+    for (const std::string& id : {std::string("nobody"), gone}) {
+        record["matter"]["id"] = id;
+        const struct {
+            const char* command;
+            json args;
+        } calls[] = {
+            {"pra_get_detail", {{"matterId", id}}},
+            {"pra_save_detail", {{"detail", record}}},
+            {"pra_load_sample_data", {{"matterId", id}}},
+            {"pra_get_export_folder", {{"matterId", id}}},
+            {"pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}}},
+            {"pra_export_docx", {{"matterId", id}}},
+            {"pra_export_zip", {{"matterId", id}, {"coverLetterTemplateId", nullptr}}},
+        };
+        for (const auto& c : calls)
+            EXPECT_EQ(fail(c.command, c.args), "Not found: Matter not found: " + id) << c.command << " " << id;
+    }
+    EXPECT_EQ(count(rows), before);
+    EXPECT_FALSE(std::filesystem::exists(export_dir_));
+}
+
 // A matter of another tool that carries the builder among its tools gets the
 // builder's rows; the checklist is copied from the live catalogue alone, and
 // a catalogue with no live row is seeded again.
