@@ -12,7 +12,7 @@
 // cannot be worked out), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
-// A refused "Load sample" says so in the tool's words. Each step checks the back end too. Ends with `N passed, N failed`.
+// "Load sample" shows the sample stored, and a refused one says so in the tool's words. Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/pra-builder.mjs
 import { existsSync, readFileSync } from 'node:fs'
@@ -313,6 +313,42 @@ await h.main(async () => {
     await h.toast('Imported "Quay letter"').waitFor()
     const list = (await h.invoke('pra_list_custom_templates', { templateType: 'cover_letter' })).value
     if (list.filter((t) => t.name === 'Quay letter').length !== 2) throw new Error(JSON.stringify(list.map((t) => t.name)))
+    return true
+  })
+
+  // The sample the back end stores is what the screen then shows, with no
+  // save of its own after it.
+  await h.check('"Load sample" says "Sample PRA data loaded" and shows the stored sample: its parties, property, folio and lodged documents', async () => {
+    const other = await h.invoke('create_matter', {
+      input: { title: 'Sale of 9 Dock Road', reference: 'KB-0043', client_name: 'Niamh Walsh', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'pra-builder', tool_ids: ['pra-builder'] },
+    })
+    if (!other.ok) throw new Error(other.error)
+    const otherId = other.value.id
+    await h.goto(`/matters/${otherId}/overview?tool=pra-builder`)
+    await ws.getByRole('heading', { name: 'Sale of 9 Dock Road' }).waitFor()
+    await ws.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample PRA data loaded').waitFor()
+    const stored = (await h.invoke('pra_get_detail', { matterId: otherId })).value
+    const [property] = stored.properties
+    const names = stored.applications[0]?.parties.map((p) => p.name) ?? []
+    if (!property || property.folios.length !== 1 || names.length !== 2 || names[1] !== 'Niamh Walsh') throw new Error(`stored ${JSON.stringify({ properties: stored.properties.length, names })}`)
+    await section('Applications').click()
+    const parties = ws.getByTestId('pra-application').first().getByTestId('pra-party')
+    await waitFor(async () => (await parties.count()) === 2, 'the two sample parties to be shown')
+    for (const [i, name] of names.entries()) {
+      const shown = await parties.nth(i).getByLabel('Name').inputValue()
+      if (shown !== name) throw new Error(`party ${i + 1} shows "${shown}", not "${name}"`)
+    }
+    await section('Property').click()
+    const prop = ws.getByTestId('pra-property').first()
+    if ((await prop.getByLabel('Property Address').inputValue()) !== property.property.address) throw new Error('the sample address is not shown')
+    if ((await prop.getByTestId('pra-folio').first().getByLabel('Folio Number').inputValue()) !== property.folios[0].folio_number) throw new Error('the sample folio is not shown')
+    await section('Documents Lodged').click()
+    await ws.getByTestId('pra-checklist-count').filter({ hasText: '3 of 8 documents completed (3/8 required)' }).waitFor()
+    await h.atRest('the sample to settle')
+    if ((await saveStatus.innerText()).trim() !== 'All changes saved') throw new Error(`after the sample the status reads "${(await saveStatus.innerText()).trim()}"`)
+    const after = (await h.invoke('pra_get_detail', { matterId: otherId })).value
+    if (after.matter.updated_at !== stored.matter.updated_at) throw new Error('the page saved the sample again')
     return true
   })
 })

@@ -74,6 +74,38 @@ TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = '" + other + "'"), 0);
 }
 
+// A matter that is not there, or is in the bin (its builder rows made
+// before), is refused by every command that names it, in the matter read's
+// words, and nothing of the builder's is written or exported.
+TEST_F(PraDetailCommands, AMatterThatIsNotThereOrDeletedIsRefusedByEveryCommandNamingIt) {
+    const std::string gone = new_matter("Sale of 3 Dock Road");
+    json record = detail(gone);
+    ok("delete_matter", {{"id", gone}});
+    const std::string rows = "SELECT (SELECT COUNT(*) FROM pra_matter_meta) + (SELECT COUNT(*) FROM pra_properties) + "
+                             "(SELECT COUNT(*) FROM pra_applications) + (SELECT COUNT(*) FROM pra_checklist_items) + "
+                             "(SELECT COUNT(*) FROM pra_generated_documents)";
+    const std::int64_t before = count(rows);
+    for (const std::string& id : {std::string("nobody"), gone}) {
+        record["matter"]["id"] = id;
+        const struct {
+            const char* command;
+            json args;
+        } calls[] = {
+            {"pra_get_detail", {{"matterId", id}}},
+            {"pra_save_detail", {{"detail", record}}},
+            {"pra_load_sample_data", {{"matterId", id}}},
+            {"pra_get_export_folder", {{"matterId", id}}},
+            {"pra_export_pdf", {{"matterId", id}, {"coverLetterTemplateId", nullptr}}},
+            {"pra_export_docx", {{"matterId", id}}},
+            {"pra_export_zip", {{"matterId", id}, {"coverLetterTemplateId", nullptr}}},
+        };
+        for (const auto& c : calls)
+            EXPECT_EQ(fail(c.command, c.args), "Not found: Matter not found: " + id) << c.command << " " << id;
+    }
+    EXPECT_EQ(count(rows), before);
+    EXPECT_FALSE(std::filesystem::exists(export_dir_));
+}
+
 // A matter of another tool that carries the builder among its tools gets the
 // builder's rows; the checklist is copied from the live catalogue alone, and
 // a catalogue with no live row is seeded again.
@@ -119,6 +151,7 @@ TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationS
     EXPECT_EQ(a["application"]["id"], "a1");
     EXPECT_EQ(a["application"]["consideration"], "350000.00");
     EXPECT_EQ(a["application"]["form_data"].dump(), R"({"a":2,"b":1})");
+    EXPECT_EQ(text("SELECT form_data FROM pra_applications WHERE id = 'a1'"), R"({"a":2,"b":1})");  // compact, keys in order
     ASSERT_EQ(a["parties"].size(), 2u);
     EXPECT_EQ(a["parties"][1]["name"], "Aoife Murphy");
     ASSERT_EQ(read["checklist_items"].size(), 3u);
@@ -510,6 +543,8 @@ TEST_F(PraDetailCommands, StoredTextsReadByTheirColumnsFallbacks) {
          nullptr},
         {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10T09:30:00+01:00'",
          [](const json& d) { return d["matter"]["lodged_date"]; }, "2026-02-10T08:30:00Z"},
+        {"UPDATE pra_matter_meta SET lodged_date = '2026-02-10 09:30:00+01:00'",
+         [](const json& d) { return d["matter"]["lodged_date"]; }, "2026-02-10T08:30:00Z"},
         {"UPDATE pra_matter_meta SET pra_status = 'archived'", [](const json& d) { return d["matter"]["status"]; },
          "archived"},
         {"UPDATE pra_folios SET sync_status = 'Pending' WHERE id = 'f1'",
@@ -720,6 +755,24 @@ TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatte
     ASSERT_FALSE(relative.ok());
     EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
     EXPECT_FALSE(std::filesystem::exists("Exports"));
+    // A full path is used without the blanks around it; with none, or only
+    // blanks, the folder is "exports" in the data folder. Each is made.
+    const std::filesystem::path full = outside_.path() / "firm exports";
+    const struct {
+        std::optional<std::string> configured;
+        std::filesystem::path base;
+    } cases[] = {
+        {" \t" + full.string() + "  ", full},
+        {std::nullopt, dir_.path() / "exports"},
+        {std::string(" \xC2\xA0 "), dir_.path() / "exports"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured.value_or("(none)"));
+        auto made = tb::pra::pra_exports_dir(dir_.path(), c.configured, matter_id_, "Lot 4");
+        ASSERT_TRUE(made.ok()) << made.error().message();
+        EXPECT_EQ(made.value(), c.base / (matter_id_ + "_Lot_4"));
+        EXPECT_TRUE(std::filesystem::is_directory(made.value()));
+    }
 }
 
 // The firm record the documents print from: the settings' firm section as

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -365,6 +366,56 @@ TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
     EXPECT_EQ(detail()["generated_documents"].size(), 1u);
 }
 
+// Every file is named for the matter's title, its blanks, dots and
+// slashes made "_" and its accented letters kept; exported again, each
+// file is written over under its own name (no numbered copy beside it)
+// with the record as it now stands, and each export is logged again. The
+// cover letter's template may be sent as null or left out.
+TEST_F(PraDocuments, AnExportMadeAgainReplacesItsFilesAndIsLoggedAgain) {
+    const std::string id = new_matter("\xC3\x93 Briain / Sale of 3 St. John's Rd.");
+    const std::string stem = "\xC3\x93_Briain___Sale_of_3_St__John_s_Rd_";
+    json d = detail(id);
+    d["properties"] = {property("p1", id, "Old Mill Cottage", 0)};
+    d["applications"] = {application("a1", id, "lr_form_17", "Transfer", 0)};
+    save(d);
+    auto export_all = [&](bool template_sent_as_null) {
+        std::vector<std::string> paths;
+        for (const char* command : {"pra_export_pdf", "pra_export_docx", "pra_export_zip"}) {
+            json args = {{"matterId", id}};
+            if (template_sent_as_null && std::string(command) != "pra_export_docx")
+                args["coverLetterTemplateId"] = nullptr;
+            paths.push_back(ok(command, args)["file_path"]);
+        }
+        return paths;
+    };
+    const std::vector<std::string> first = export_all(true);
+    d = detail(id);
+    d["properties"][0]["property"]["address"] = "New Quay House";
+    save(d);
+    const std::vector<std::string> second = export_all(false);
+    EXPECT_EQ(second, first);
+
+    const fs::path folder = fs::path(export_dir_) / (id + "_" + stem);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{stem + "_checklist.pdf", stem + "_cover_letter.pdf",
+                                               stem + "_export.zip", stem + "_forms.pdf", stem + "_lr_form_17.docx"}));
+    const std::string forms = pdf_text(read_file(folder / (stem + "_forms.pdf")));
+    auto docx = tb::docgen::read_zip(read_file(folder / (stem + "_lr_form_17.docx")));
+    auto zip = tb::docgen::read_zip(read_file(folder / (stem + "_export.zip")));
+    ASSERT_TRUE(docx.ok());
+    ASSERT_TRUE(zip.ok());
+    for (const std::string& made : {forms, docx.value()[2].data, zip.value()[0].data}) {
+        EXPECT_NE(made.find("New Quay House"), std::string::npos) << made;
+        EXPECT_EQ(made.find("Old Mill Cottage"), std::string::npos) << made;
+    }
+    std::map<std::string, int> logged;
+    const json log = detail(id)["generated_documents"];
+    for (const auto& g : log) ++logged[g["document_type"].get<std::string>()];
+    EXPECT_EQ(logged, (std::map<std::string, int>{{"docx", 2}, {"matter_pdf_bundle", 2}, {"zip", 2}}));
+}
+
 // A matter's title far longer than a file name can be: the matter's folder
 // and the files' shared stem take as much of it as fits, cut between
 // letters, and every export is written.
@@ -544,7 +595,16 @@ TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
     EXPECT_EQ(matter["applications"].size(), 2u);
     EXPECT_NE(zip.value()[0].data.find("\n  \"properties\": ["), std::string::npos);
     EXPECT_NE(pdf_text(zip.value()[4].data).find("Deed of 4 Elm Row"), std::string::npos);
-    const json manifest = json::parse(zip.value().back().data);
+    const std::string& manifest_text = zip.value().back().data;
+    const json manifest = json::parse(manifest_text);
+    // Two spaces in, the keys in the manifest's own order.
+    std::size_t at = 0;
+    for (const char* key : {"{\n  \"exported_at\": \"", "\n  \"app_version\": ", "\n  \"matter_id\": ",
+                            "\n  \"matter_title\": \"Purchase of 4 Elm Row\"", "\n  \"files\": [\n    \"matter.json\""}) {
+        const std::size_t found = manifest_text.find(key, at);
+        EXPECT_NE(found, std::string::npos) << key << "\n" << manifest_text;
+        if (found != std::string::npos) at = found;
+    }
     EXPECT_EQ(manifest["app_version"], "1.0.2");
     EXPECT_EQ(manifest["matter_id"], matter_id_);
     EXPECT_EQ(manifest["files"], json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf",
