@@ -287,6 +287,30 @@ TEST_F(PraDetailCommands, TheSharedMatterChangesOnlyWhereTheUserChangedIt) {
     EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + matter_id_ + "'"), "active");
 }
 
+// A client name cleared in the builder clears the matter's client, linked
+// or typed: kept linked, the directory client's name came back on every read
+// after the save was told as saved.
+TEST_F(PraDetailCommands, AClientNameClearedInTheBuilderClearsTheMattersClient) {
+    const std::string client = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}})["id"];
+    for (const json& cleared : {json(""), json(" "), json(nullptr)}) {
+        const std::string id = new_matter("Cleared " + cleared.dump());
+        ok("update_matter", {{"input", {{"id", id}, {"client_id", client}}}});
+        json d = detail(id);
+        ASSERT_EQ(d["matter"]["client_name"], "Seán Murphy");
+        d["matter"]["client_name"] = cleared;
+        save(d);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "' AND client_id IS NULL AND client_name IS NULL"), 1)
+            << cleared.dump();
+        EXPECT_TRUE(detail(id)["matter"]["client_name"].is_null()) << cleared.dump();
+        EXPECT_TRUE(ok("get_matter", {{"id", id}})["client_name"].is_null()) << cleared.dump();
+    }
+    // A name typed in place of a typed one is stored as typed.
+    json d = detail();
+    d["matter"]["client_name"] = "Dara Walsh";
+    save(d);
+    EXPECT_EQ(text("SELECT client_name FROM matters WHERE id = '" + matter_id_ + "'"), "Dara Walsh");
+}
+
 // A save marks its matter once, in the one place every write does, whatever
 // it changes of the shared matter: peers see one new version for it.
 TEST_F(PraDetailCommands, ASaveMovesTheMattersVersionOnceWhateverItChanges) {

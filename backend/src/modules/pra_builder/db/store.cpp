@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/shown_value.hpp"
+#include "base/text_trim.hpp"
 #include "db/record_ids.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -267,7 +268,14 @@ Result<void> update_shared_matter(db::Connection& c, const Matter& m, const matt
         TB_TRY_VOID(c.execute("UPDATE matters SET reference = ?1 WHERE id = ?2", m.reference, m.id));
     }
     if (m.client_name != stored.client_name) {
-        TB_TRY_VOID(c.execute("UPDATE matters SET client_name = ?1 WHERE id = ?2", m.client_name, m.id));
+        // A cleared name clears the matter's client, as the matter's own
+        // update does: a linked matter shows its directory client's name on
+        // every read, so blanking the stored name alone would not stick.
+        if (!m.client_name || text::is_blank_text(*m.client_name)) {
+            TB_TRY_VOID(c.execute("UPDATE matters SET client_name = NULL, client_id = NULL WHERE id = ?1", m.id));
+        } else {
+            TB_TRY_VOID(c.execute("UPDATE matters SET client_name = ?1 WHERE id = ?2", m.client_name, m.id));
+        }
     }
     if (m.status != stored_status) {
         TB_TRY_VOID(c.execute("UPDATE matters SET status = ?1 WHERE id = ?2", std::string(shared_status_for(m.status)),
