@@ -535,6 +535,17 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
         EXPECT_EQ((*it)["risk_level"], c.read_risk) << c.risk;
     }
 
+    // Any flag but 0 marks a template the firm's own cannot remove; times that
+    // do not read are the time of the read.
+    exec("UPDATE ur_templates SET is_system = 2, created_at = 'garbage', updated_at = '' WHERE id = "
+         "'seed_vacant_possession'");
+    ok("ur_delete_template", {{"templateId", "seed_vacant_possession"}});
+    const json kept = ok("ur_list_templates").at(0);
+    EXPECT_EQ(kept["id"], "seed_vacant_possession");
+    EXPECT_EQ(kept["is_system"], true);
+    EXPECT_TRUE(recent(kept["created_at"])) << kept["created_at"];
+    EXPECT_TRUE(recent(kept["updated_at"])) << kept["updated_at"];
+
     // A due-day count beyond 32 bits is refused, never taken as the days it
     // wraps to (4294967303 is 7 cut to 32 bits).
     exec("UPDATE ur_templates SET default_due_days = 4294967303 WHERE id = 'seed_rates_clearance'");

@@ -67,7 +67,11 @@ TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
         {"active, no due date", S::active, std::nullopt, false, false, std::nullopt, false, {"missing_due_date"}},
         {"active, due soon as text", S::active, "soon", false, false, std::nullopt, true, {}},
         {"draft in 30 days, flagged", S::draft, "2026-03-31", true, false, 30, true, {}},
+        {"active in 3 days", S::active, "2026-03-04", false, false, 3, true, {"due_soon"}},
         {"active in 4 days", S::active, "2026-03-05", false, false, 4, true, {}},
+        {"active, due on a day February never has", S::active, "2026-02-30", false, false, std::nullopt, true, {}},
+        {"breached, due on a day February never has", S::breached, "2026-02-30", false, false, std::nullopt, false,
+         {"breached"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
