@@ -328,6 +328,20 @@ TEST_F(UrCommands, AChosenIdStaysAndOneTakenOrGoneIsRefused) {
     EXPECT_EQ(ok("ur_list_for_matter", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// An undertaking is made only for a matter that is there: one never made
+// and one deleted are refused by name, with nothing written.
+TEST_F(UrCommands, ACreateForAMatterThatIsNotThereWritesNothing) {
+    const std::string closed = new_matter("Closed", "M-3");
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", closed);
+    for (const std::string& matter : {std::string("no-such-matter"), closed}) {
+        EXPECT_EQ(fail("ur_create_undertaking", {{"undertaking", undertaking("Keys", "active", "2026-03-08", matter)}}),
+                  "Not found: Matter not found: " + matter);
+        EXPECT_EQ(fail("ur_apply_template", {{"matterId", matter}, {"templateId", "seed_rates_clearance"}}),
+                  "Not found: Matter not found: " + matter);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings") + count("SELECT COUNT(*) FROM ur_audit_log"), 0);
+}
+
 // Whoever the page names, the audit credits the profile signed in: a
 // request cannot put a change down to a colleague.
 TEST_F(UrCommands, TheAuditNamesTheProfileSignedInNotTheOneARequestClaims) {
