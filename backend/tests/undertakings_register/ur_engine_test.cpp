@@ -95,6 +95,25 @@ TEST_F(EngineTest, MessagesQuoteTheTitleAsStored) {
     EXPECT_EQ(blank[1].message, "'  ' has no due date.");
 }
 
+// The answer as the page receives it: every key, in its place, a day count
+// that cannot be worked out written as null, a register finding about no
+// undertaking as null.
+TEST_F(EngineTest, AnEvaluationIsWrittenWithItsKeysInOrder) {
+    Undertaking keys = u("Keys", S::active, "TBC");
+    keys.id = "u1";
+    EXPECT_EQ(json::to_text(evaluate_undertaking(keys)),
+              R"({"undertaking_id":"u1","status":"active","is_overdue":false,"days_until_due":null,"warnings":[],)"
+              R"("chase_recommended":true})");
+    keys.due_date.reset();
+    EXPECT_EQ(json::to_text(evaluate_undertaking(keys)),
+              R"({"undertaking_id":"u1","status":"active","is_overdue":false,"days_until_due":null,"warnings":[)"
+              R"({"undertaking_id":"u1","code":"missing_due_date","message":"'Keys' has no due date.",)"
+              R"("severity":"warning"}],"chase_recommended":false})");
+    EXPECT_EQ(json::to_text(ur_register_warnings(new_ur_detail("m1"), settings()).at(0)),
+              R"({"undertaking_id":null,"code":"no_undertakings","message":"No undertakings recorded for this matter.",)"
+              R"("severity":"info"})");
+}
+
 TEST_F(EngineTest, DueThisWeekRunsFromTodayToASevenDaysAhead) {
     for (auto [due, expected] : std::vector<std::pair<const char*, bool>>{
              {"2026-02-28", false}, {"2026-03-01", true}, {"2026-03-08", true}, {"2026-03-09", false}, {"TBC", false}})
