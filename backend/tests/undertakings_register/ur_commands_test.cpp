@@ -377,6 +377,41 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE action = 'update'"), 0);
 }
 
+// Every field the page sends is stored as sent, by a create and again by an
+// update that changes each one; only the two times are the program's own.
+TEST_F(UrCommands, EachFieldIsStoredAsSentByACreateAndByAnUpdate) {
+    const json first = {{"reference_code", "UT-1"},      {"title", "Keys"},
+                        {"description", "<p>Keys</p>"},  {"category", "completion"},
+                        {"direction", "received"},       {"counterparty", "Byrne & Co"},
+                        {"status", "pending_fulfilment"}, {"priority", "high"},
+                        {"risk_level", "critical"},      {"due_date", "2026-03-20"},
+                        {"reminder_date", "2026-03-17"}, {"fulfilled_date", "2026-03-21"},
+                        {"breach_date", "2026-03-22"},   {"template_key", "keys"},
+                        {"source_tool", "template"},     {"source_ref", "seed_keys"},
+                        {"notes", "Chased by phone"},    {"chase_required", true},
+                        {"sort_order", 4}};
+    const json second = {{"reference_code", nullptr},   {"title", "Deeds"},
+                         {"description", ""},           {"category", "title"},
+                         {"direction", "given"},        {"counterparty", "Walsh Solicitors"},
+                         {"status", "waived"},          {"priority", "low"},
+                         {"risk_level", "low"},         {"due_date", "TBC"},
+                         {"reminder_date", nullptr},    {"fulfilled_date", "2026-04-01"},
+                         {"breach_date", nullptr},      {"template_key", "deeds"},
+                         {"source_tool", "manual"},     {"source_ref", nullptr},
+                         {"notes", "Sent by post"},     {"chase_required", false},
+                         {"sort_order", -1}};
+    json sent = undertaking("x");
+    sent.update(first);
+    const json made = create(sent);
+    for (const auto& [key, value] : first.items()) EXPECT_EQ(made[key], value) << "create: " << key;
+    json changed = made;
+    changed.update(second);
+    const json stored = ok("ur_update_undertaking", {{"undertaking", changed}});
+    for (const auto& [key, value] : second.items()) EXPECT_EQ(stored[key], value) << "update: " << key;
+    EXPECT_EQ(stored["created_at"], made["created_at"]);
+    EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", made["id"]}}), stored);
+}
+
 // An update is stamped now and leaves the row's creation time; each change
 // marks the matter once and leaves the diary with one automatic deadline
 // for each due or reminder date of the matter's live undertakings.
