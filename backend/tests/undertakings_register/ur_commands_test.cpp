@@ -375,6 +375,20 @@ TEST_F(UrCommands, AChosenIdStaysAndOneTakenOrGoneIsRefused) {
     EXPECT_EQ(ok("ur_list_for_matter", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// An undertaking is made only for a matter that is there: one never made
+// and one deleted are refused by name, with nothing written.
+TEST_F(UrCommands, ACreateForAMatterThatIsNotThereWritesNothing) {
+    const std::string closed = new_matter("Closed", "M-3");
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", closed);
+    for (const std::string& matter : {std::string("no-such-matter"), closed}) {
+        EXPECT_EQ(fail("ur_create_undertaking", {{"undertaking", undertaking("Keys", "active", "2026-03-08", matter)}}),
+                  "Not found: Matter not found: " + matter);
+        EXPECT_EQ(fail("ur_apply_template", {{"matterId", matter}, {"templateId", "seed_rates_clearance"}}),
+                  "Not found: Matter not found: " + matter);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings") + count("SELECT COUNT(*) FROM ur_audit_log"), 0);
+}
+
 // Whoever the page names, the audit credits the profile signed in: a
 // request cannot put a change down to a colleague.
 TEST_F(UrCommands, TheAuditNamesTheProfileSignedInNotTheOneARequestClaims) {
@@ -408,6 +422,41 @@ TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
     EXPECT_EQ(fail("ur_update_undertaking", {{"undertaking", made}}), "Not found: Undertaking not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE title = 'Back from the dead'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE action = 'update'"), 0);
+}
+
+// Every field the page sends is stored as sent, by a create and again by an
+// update that changes each one; only the two times are the program's own.
+TEST_F(UrCommands, EachFieldIsStoredAsSentByACreateAndByAnUpdate) {
+    const json first = {{"reference_code", "UT-1"},      {"title", "Keys"},
+                        {"description", "<p>Keys</p>"},  {"category", "completion"},
+                        {"direction", "received"},       {"counterparty", "Byrne & Co"},
+                        {"status", "pending_fulfilment"}, {"priority", "high"},
+                        {"risk_level", "critical"},      {"due_date", "2026-03-20"},
+                        {"reminder_date", "2026-03-17"}, {"fulfilled_date", "2026-03-21"},
+                        {"breach_date", "2026-03-22"},   {"template_key", "keys"},
+                        {"source_tool", "template"},     {"source_ref", "seed_keys"},
+                        {"notes", "Chased by phone"},    {"chase_required", true},
+                        {"sort_order", 4}};
+    const json second = {{"reference_code", nullptr},   {"title", "Deeds"},
+                         {"description", ""},           {"category", "title"},
+                         {"direction", "given"},        {"counterparty", "Walsh Solicitors"},
+                         {"status", "waived"},          {"priority", "low"},
+                         {"risk_level", "low"},         {"due_date", "TBC"},
+                         {"reminder_date", nullptr},    {"fulfilled_date", "2026-04-01"},
+                         {"breach_date", nullptr},      {"template_key", "deeds"},
+                         {"source_tool", "manual"},     {"source_ref", nullptr},
+                         {"notes", "Sent by post"},     {"chase_required", false},
+                         {"sort_order", -1}};
+    json sent = undertaking("x");
+    sent.update(first);
+    const json made = create(sent);
+    for (const auto& [key, value] : first.items()) EXPECT_EQ(made[key], value) << "create: " << key;
+    json changed = made;
+    changed.update(second);
+    const json stored = ok("ur_update_undertaking", {{"undertaking", changed}});
+    for (const auto& [key, value] : second.items()) EXPECT_EQ(stored[key], value) << "update: " << key;
+    EXPECT_EQ(stored["created_at"], made["created_at"]);
+    EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", made["id"]}}), stored);
 }
 
 // An update is stamped now and leaves the row's creation time; each change
@@ -581,6 +630,17 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
         EXPECT_EQ((*it)["direction"], c.read_direction) << c.direction;
         EXPECT_EQ((*it)["risk_level"], c.read_risk) << c.risk;
     }
+
+    // Any flag but 0 marks a template the firm's own cannot remove; times that
+    // do not read are the time of the read.
+    exec("UPDATE ur_templates SET is_system = 2, created_at = 'garbage', updated_at = '' WHERE id = "
+         "'seed_vacant_possession'");
+    ok("ur_delete_template", {{"templateId", "seed_vacant_possession"}});
+    const json kept = ok("ur_list_templates").at(0);
+    EXPECT_EQ(kept["id"], "seed_vacant_possession");
+    EXPECT_EQ(kept["is_system"], true);
+    EXPECT_TRUE(recent(kept["created_at"])) << kept["created_at"];
+    EXPECT_TRUE(recent(kept["updated_at"])) << kept["updated_at"];
 
     // A due-day count beyond 32 bits is refused, never taken as the days it
     // wraps to (4294967303 is 7 cut to 32 bits).

@@ -67,7 +67,11 @@ TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
         {"active, no due date", S::active, std::nullopt, false, false, std::nullopt, false, {"missing_due_date"}},
         {"active, due soon as text", S::active, "soon", false, false, std::nullopt, true, {}},
         {"draft in 30 days, flagged", S::draft, "2026-03-31", true, false, 30, true, {}},
+        {"active in 3 days", S::active, "2026-03-04", false, false, 3, true, {"due_soon"}},
         {"active in 4 days", S::active, "2026-03-05", false, false, 4, true, {}},
+        {"active, due on a day February never has", S::active, "2026-02-30", false, false, std::nullopt, true, {}},
+        {"breached, due on a day February never has", S::breached, "2026-02-30", false, false, std::nullopt, false,
+         {"breached"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +93,25 @@ TEST_F(EngineTest, MessagesQuoteTheTitleAsStored) {
     auto blank = undertaking_warnings(u("  ", S::active, std::nullopt));
     EXPECT_EQ(codes(blank), (std::vector<std::string>{"missing_title", "missing_due_date"}));
     EXPECT_EQ(blank[1].message, "'  ' has no due date.");
+}
+
+// The answer as the page receives it: every key, in its place, a day count
+// that cannot be worked out written as null, a register finding about no
+// undertaking as null.
+TEST_F(EngineTest, AnEvaluationIsWrittenWithItsKeysInOrder) {
+    Undertaking keys = u("Keys", S::active, "TBC");
+    keys.id = "u1";
+    EXPECT_EQ(json::to_text(evaluate_undertaking(keys)),
+              R"({"undertaking_id":"u1","status":"active","is_overdue":false,"days_until_due":null,"warnings":[],)"
+              R"("chase_recommended":true})");
+    keys.due_date.reset();
+    EXPECT_EQ(json::to_text(evaluate_undertaking(keys)),
+              R"({"undertaking_id":"u1","status":"active","is_overdue":false,"days_until_due":null,"warnings":[)"
+              R"({"undertaking_id":"u1","code":"missing_due_date","message":"'Keys' has no due date.",)"
+              R"("severity":"warning"}],"chase_recommended":false})");
+    EXPECT_EQ(json::to_text(ur_register_warnings(new_ur_detail("m1"), settings()).at(0)),
+              R"({"undertaking_id":null,"code":"no_undertakings","message":"No undertakings recorded for this matter.",)"
+              R"("severity":"info"})");
 }
 
 TEST_F(EngineTest, DueThisWeekRunsFromTodayToASevenDaysAhead) {
