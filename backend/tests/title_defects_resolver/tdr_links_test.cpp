@@ -417,6 +417,9 @@ TEST_F(TdrLinks, ADefectOffersItsRequisitionThenItsResolutionsNewestFirst) {
                    "coalesce(pushed_ref, '-') || ':' || status, ';') FROM "
                    "(SELECT * FROM tdr_resolutions ORDER BY created_at)"),
               "Grant of way:-:-:draft;Title cover:-:-:draft;Confirm the way:requisitions-on-title:easements_burden:draft");
+    // Raising the requisition drafted no undertaking: the newest resolution's
+    // own push is still offered, as is every other.
+    EXPECT_EQ(ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", defect_id}}), offered);
 
     save_defect(defect(matter_id_, "my_own_key"));
     save_defect(defect(matter_id_, "defect_flood_risk", "waived"));
