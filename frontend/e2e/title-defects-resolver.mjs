@@ -302,7 +302,9 @@ await h.main(async () => {
     if (!(await undertaking.getByRole('button', { name: 'Push' }).isEnabled())) throw new Error('the undertaking is offered as pushed before it was')
     await undertaking.getByRole('button', { name: 'Push' }).click()
     await h.toast('Undertaking draft created in Undertakings Register').waitFor()
-    await waitFor(async () => (await undertaking.getByRole('button', { name: 'Push' }).isDisabled()), 'the pushed undertaking to be offered no more', 15_000)
+    // Every button waits while a push runs; once the raise's is back, the list is the one read after the push.
+    await waitFor(async () => (await raise.getByRole('button', { name: 'Push' }).isEnabled()), 'the undertaking push to finish', 15_000)
+    if (!(await undertaking.getByRole('button', { name: 'Push' }).isDisabled())) throw new Error('the pushed undertaking is still offered')
     const drafts = (await h.invoke('ur_list_for_matter', { matterId })).value ?? []
     if (!drafts.some((u) => u.title === 'Regularise the extension' && u.status === 'draft')) throw new Error(`undertakings: ${JSON.stringify(drafts)}`)
     return true
