@@ -6,7 +6,8 @@
 // offers its own five status words in each select (a blocked point stored
 // as pending, "Resolving" as in progress, an accepted defect as resolved),
 // sees each defect's category and what detection found on the defects tab,
-// edits a defect and pushes it to requisitions (the target tool named), runs a scenario (its
+// edits a defect and pushes it to requisitions (the target tool named), then
+// pushes its undertaking, still offered after the raise, runs a scenario (its
 // strategy, client impact and actions with their risk labels shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written), generates
@@ -278,6 +279,34 @@ await h.main(async () => {
     const rot = (await h.invoke('rot_get_detail', { matterId })).value
     const raised = (rot?.checklist_items ?? []).find((i) => i.raised && (String(i.notes ?? '').includes('No planning for rear extension') || String(i.notes ?? '').includes(planning.id)))
     if (!raised) throw new Error(`not raised: ${JSON.stringify(rot?.checklist_items?.filter((i) => i.raised))}`)
+    return true
+  })
+
+  await h.check('raising a defect\'s requisition leaves its undertaking to push, which then is offered no more', async () => {
+    const planning = (await stored()).defects.find((d) => d.defect_key === 'defect_planning_breach')
+    const now = new Date().toISOString()
+    const saved = await h.invoke('tdr_save_resolution', { resolution: { id: '', defect_id: planning.id, matter_id: matterId, resolution_type: 'undertaking', title: 'Regularise the extension', body_text: 'We undertake to furnish retention permission before completion.', status: 'draft', created_at: now, updated_at: now } })
+    if (!saved.ok) throw new Error(saved.error)
+    // Saved past the page, so the page is read afresh.
+    await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}&defect=${planning.id}`)
+    await page.reload()
+    const raise = workspace.getByTestId('tdr-push-action').filter({ hasText: 'Raise linked ROT requisition' })
+    const undertaking = workspace.getByTestId('tdr-push-action').filter({ hasText: 'Push undertaking: Regularise the extension' })
+    await undertaking.waitFor()
+    await raise.getByRole('button', { name: 'Push' }).click()
+    await h.toast('Requisition raised in Requisitions on Title from title defect').waitFor()
+    // The card is done once the raise's own button is back: the list is read again by then.
+    await waitFor(async () => (await raise.getByRole('button', { name: 'Push' }).isEnabled()), 'the raise to finish', 15_000)
+    const marked = (await h.invoke('tdr_get_resolution_pack', { defectId: planning.id })).value.resolutions.find((r) => r.id === saved.value.id)
+    if (marked?.pushed_to_tool !== 'requisitions-on-title') throw new Error(`the newest resolution: ${JSON.stringify(marked)}`)
+    if (!(await undertaking.getByRole('button', { name: 'Push' }).isEnabled())) throw new Error('the undertaking is offered as pushed before it was')
+    await undertaking.getByRole('button', { name: 'Push' }).click()
+    await h.toast('Undertaking draft created in Undertakings Register').waitFor()
+    // Every button waits while a push runs; once the raise's is back, the list is the one read after the push.
+    await waitFor(async () => (await raise.getByRole('button', { name: 'Push' }).isEnabled()), 'the undertaking push to finish', 15_000)
+    if (!(await undertaking.getByRole('button', { name: 'Push' }).isDisabled())) throw new Error('the pushed undertaking is still offered')
+    const drafts = (await h.invoke('ur_list_for_matter', { matterId })).value ?? []
+    if (!drafts.some((u) => u.title === 'Regularise the extension' && u.status === 'draft')) throw new Error(`undertakings: ${JSON.stringify(drafts)}`)
     return true
   })
 

@@ -226,7 +226,26 @@ TEST_F(TdrChecklistRecords, ADefectAndAResolutionReadByTheirOwnRules) {
          "unknown variant `High`, expected one of `low`, `medium`, `high`, `critical`"},
         {"a time as a number", changed(defect, {{"updated_at", 5}}),
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"risk, status and source each as its one-key object",
+         changed(defect, {{"risk_level", {{"critical", nullptr}}},
+                          {"status", {{"escalated", nullptr}}},
+                          {"source", {{"auto_detect", nullptr}}}}),
+         ""},
+        {"a one-key risk that carries a value", changed(defect, {{"risk_level", {{"critical", 1}}}}),
+         "invalid type: integer `1`, expected unit"},
+        {"a status object of two keys", changed(defect, {{"status", {{"open", nullptr}, {"waived", nullptr}}}}),
+         "invalid value: map, expected map with a single key"},
+        {"a one-key source in capitals", changed(defect, {{"source", {{"Manual", nullptr}}}}),
+         "unknown variant `Manual`, expected one of `manual`, `auto_detect`, `sdd_finding`, `rot_checklist`, "
+         "`context_import`"},
     });
+    // The one-key form stores the value it names.
+    const json tagged = ok("tdr_save_defect", {{"defect", changed(defect, {{"risk_level", {{"critical", nullptr}}},
+                                                                            {"status", {{"escalated", nullptr}}},
+                                                                            {"source", {{"auto_detect", nullptr}}}})}});
+    EXPECT_EQ(tagged["risk_level"].get<std::string>() + "|" + tagged["status"].get<std::string>() + "|" +
+                  tagged["source"].get<std::string>(),
+              "critical|escalated|auto_detect");
     const json saved = ok("tdr_save_defect", {{"defect", defect}});
     const json resolution = TdrFixture::resolution(saved, "requisition", "Indemnity", "");
     expect_reads("tdr_save_resolution", "resolution", {}, {

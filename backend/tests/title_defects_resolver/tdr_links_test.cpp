@@ -162,6 +162,48 @@ TEST_F(TdrLinks, AResolutionThatCannotBeReadStopsTheRequisitionPush) {
     }
 }
 
+// Raising a defect on an item the checklist already has marks it raised with
+// the defect's reply and note, and leaves the rest of the item as the
+// requisitions tool holds it: its key, section, wording, documents,
+// visibility and risk. Both a catalogue item and one a defect added before.
+TEST_F(TdrLinks, ARaisedItemKeepsItsOwnWordingAndPlace) {
+    json first = defect(matter_id_, "my_key");
+    first["rot_item_key"] = "custom_point";
+    save_defect(first);
+    json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (auto& i : rot["checklist_items"]) {
+        if (i["key"] != "boundaries" && i["key"] != "custom_point") continue;
+        i["text"] = "Please confirm the boundaries as walked on 3 March.";
+        i["document_refs"] = json::array({"Folio DN1234F map"});
+        i["visible"] = false;
+        i["risk_level"] = "low";
+        i["section"] = "premises";
+        i["raised"] = false;
+        i["status"] = "pending";
+    }
+    ok("rot_save_detail", {{"detail", rot}});
+
+    for (const char* key : {"boundaries", "custom_point"}) {
+        SCOPED_TRACE(key);
+        const json before = rot_item(key);
+        ASSERT_EQ(before["document_refs"], json::array({"Folio DN1234F map"}));
+        json sent = defect(matter_id_, "defect_boundary_discrepancy");
+        sent["rot_item_key"] = key;
+        const json d = save_defect(sent);
+        json expected = before;
+        expected["raised"] = true;
+        expected["status"] = "raised";
+        expected["reply_text"] = "Title defect identified: Defect defect_boundary_discrepancy\n\nAbout defect_boundary_discrepancy";
+        expected["notes"] = "Auto-linked from title-defects-resolver: Defect defect_boundary_discrepancy (defect_boundary_discrepancy)";
+        EXPECT_EQ(rot_item(key), expected);
+
+        ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Walk", "Please walk the boundary.")}});
+        ok("tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+        expected["reply_text"] = "Please walk the boundary.";
+        EXPECT_EQ(rot_item(key), expected);
+    }
+}
+
 TEST_F(TdrLinks, AMatterWithoutARequisitionsDocumentGetsOneThatItsToolReads) {
     json custom = defect(matter_id_, "my_key");
     custom["rot_item_key"] = "custom_point";
@@ -218,6 +260,46 @@ TEST_F(TdrLinks, ASpecialConditionIsAddedToTheContractAsOneOfItsOwn) {
     ok("tdr_push_special_condition", {{"matterId", other}, {"resolutionId", r2["id"]}});
     std::string stored = text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale' AND matter_id = '" + other + "'");
     EXPECT_EQ(json::parse(stored)["data"]["specialConditions"]["selected"][0]["title"], "Consent");
+}
+
+// The contract as stored decides where a pushed condition goes: a document
+// without a "data" member takes it at its top, in the pushed-conditions list
+// it carries and among the chosen conditions; a stored record that does not
+// read as JSON, or holds no contract object, takes nothing, and the
+// resolution is not marked as pushed.
+TEST_F(TdrLinks, AConditionIsAddedOnlyToAContractThatReads) {
+    const json d = save_defect(defect(matter_id_, "defect_restrictive_covenant"));
+    const json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "special_condition", "Release", "The Vendor shall...")}});
+    auto store = [&](const std::string& doc) {
+        ok("upsert_tool_data", {{"input", {{"matter_id", matter_id_}, {"tool_id", "contract-for-sale"}, {"data_json", doc}}}});
+    };
+    const std::string contract = "SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale'";
+    const std::string marked = "SELECT status || '|' || coalesce(pushed_to_tool, '-') FROM tdr_resolutions";
+    const std::pair<const char*, const char*> refused[] = {
+        {"not json", "The Contract for Sale data is not valid JSON"},
+        {"[1,2]", "Validation error: Contract for Sale data has no contract to add a condition to"},
+        {R"({"data":null})", "Validation error: Contract for Sale data has no contract to add a condition to"},
+    };
+    for (const auto& [doc, refusal] : refused) {
+        SCOPED_TRACE(doc);
+        store(doc);
+        EXPECT_EQ(fail("tdr_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", r["id"]}}), refusal);
+        EXPECT_EQ(text(contract), doc);
+        EXPECT_EQ(text(marked), "draft|-");
+    }
+
+    store(R"({"special_conditions":{"selected":[{"id":"a"}]}})");
+    ok("tdr_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
+    json stored = json::parse(text(contract));
+    EXPECT_FALSE(stored.contains("data"));
+    const json& pushed = stored["special_conditions"]["selected"];
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[1]["title"], "Release");
+    EXPECT_EQ(pushed[1]["bodyText"], "The Vendor shall...");
+    EXPECT_EQ(pushed[1]["source"], "title-defects-resolver");
+    EXPECT_EQ(stored["specialConditions"]["selected"],
+              json::parse(R"([{"conditionId":null,"sortOrder":0,"isCustom":true,"title":"Release","text":"The Vendor shall..."}])"));
+    EXPECT_EQ(text(marked), "pushed|contract-for-sale");
 }
 
 // A page that names another matter never carries this matter's remedy into
@@ -335,6 +417,9 @@ TEST_F(TdrLinks, ADefectOffersItsRequisitionThenItsResolutionsNewestFirst) {
                    "coalesce(pushed_ref, '-') || ':' || status, ';') FROM "
                    "(SELECT * FROM tdr_resolutions ORDER BY created_at)"),
               "Grant of way:-:-:draft;Title cover:-:-:draft;Confirm the way:requisitions-on-title:easements_burden:draft");
+    // Raising the requisition drafted no undertaking: the newest resolution's
+    // own push is still offered, as is every other.
+    EXPECT_EQ(ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", defect_id}}), offered);
 
     save_defect(defect(matter_id_, "my_own_key"));
     save_defect(defect(matter_id_, "defect_flood_risk", "waived"));

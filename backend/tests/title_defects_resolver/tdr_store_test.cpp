@@ -228,6 +228,52 @@ TEST_F(Tdr, ADefectOfTheCatalogueGetsItsRequisitionsKeyAndOneCreatedEvent) {
     EXPECT_EQ(ok("tdr_list_defect_events", {{"defectId", saved["id"]}}).size(), 1u);
 }
 
+// Only a defect sent without a requisitions key takes its catalogue's (a key
+// outside the catalogue has none); a key sent, an empty one too, is stored
+// as sent, and a later save keeps whatever it sends.
+TEST_F(Tdr, ARequisitionsKeySentIsStoredAsSent) {
+    struct Case {
+        const char* defect_key;
+        json sent;
+        json stored;
+    };
+    const Case cases[] = {
+        {"defect_flood_risk", nullptr, "flood_risk"},
+        {"defect_flood_risk", "boundaries", "boundaries"},
+        {"defect_flood_risk", "", ""},
+        {"my_own_key", nullptr, nullptr},
+        {"my_own_key", "custom_point", "custom_point"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.defect_key) + " sent " + c.sent.dump());
+        json d = defect(matter_id_, c.defect_key);
+        d["rot_item_key"] = c.sent;
+        json saved = save_defect(d);
+        EXPECT_EQ(saved["rot_item_key"], c.stored);
+        EXPECT_EQ(ok("tdr_get_defect", {{"id", saved["id"]}})["rot_item_key"], c.stored);
+        saved["rot_item_key"] = "judgment_search";
+        EXPECT_EQ(save_defect(saved)["rot_item_key"], "judgment_search");
+    }
+}
+
+// A deleted defect stays deleted: a save naming its id is refused as not
+// found and leaves its row as it was.
+TEST_F(Tdr, ASaveNamingADeletedDefectIsRefusedAndLeavesItsRow) {
+    json saved = save_defect(defect(matter_id_, "defect_flood_risk"));
+    const std::string id = saved["id"];
+    ok("tdr_delete_defect", {{"id", id}});
+    const std::string row = "SELECT title || '|' || status || '|' || updated_at || '|' || (deleted_at IS NOT NULL) FROM "
+                            "tdr_defects WHERE id = '" + id + "'";
+    const std::string before = text(row);
+    saved["title"] = "Brought back";
+    saved["status"] = "resolved";
+    EXPECT_EQ(fail("tdr_save_defect", {{"defect", saved}}), "Not found: Defect not found");
+    EXPECT_EQ(text(row), before);
+    EXPECT_EQ(ok("tdr_list_defects", {{"matterId", matter_id_}}), json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events WHERE defect_id = '" + id + "'"), 1);
+    EXPECT_EQ(ok("tdr_delete_defect", {{"id", "no-such-defect"}}), nullptr);
+}
+
 TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory) {
     json d = defect(matter_id_, "my_own_key");
     d["investigation_item_key"] = "planning_permission";

@@ -88,7 +88,10 @@ Result<std::vector<TdrPushAction>> list_tdr_push_actions(db::Connection& c, cons
                        published::takes_requisitions()});
     TB_TRY(auto resolutions, TdrRegister::list_resolutions(c, *defect_id));
     for (const auto& r : resolutions) {
-        const bool fresh = !r.pushed_to_tool || r.pushed_to_tool->empty();
+        // Raising the defect's requisition marks its newest resolution as
+        // sent to the requisitions checklist; that drafted no undertaking and
+        // added no condition, so the resolution's own push is still offered.
+        const bool fresh = !r.pushed_to_tool || r.pushed_to_tool->empty() || *r.pushed_to_tool == kRotToolId;
         if (r.resolution_type == ResolutionType::special_condition)
             out.push_back({"push_sc_" + r.id, kContractToolId, "push_special_conditions",
                            "Push special condition: " + r.title,
