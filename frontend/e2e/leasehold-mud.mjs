@@ -20,7 +20,8 @@
 // calculation, a recompute, an upload, an export) says its own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
 // matters, edits a built-in text in place and opens the Generate tab of the
-// case chosen there on the template chosen there; the settings page saves. Ends with `N passed, N failed`.
+// case chosen there on the template chosen there; axe walks the Execution tab
+// and the settings page; the settings page saves. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/leasehold-mud.mjs
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
@@ -556,6 +557,18 @@ await h.main(async () => {
     await gen.getByRole('heading', { name: title }).waitFor()
     await gen.frameLocator('iframe').getByText('DEED OF ASSIGNMENT OF LEASEHOLD INTEREST').waitFor()
     return true
+  })
+
+  await h.check('axe finds nothing on the Execution tab and the settings page', async () => {
+    const found = []
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await tab('Execution').click()
+    await workspace.getByTestId('lmud-execution').waitFor()
+    for (const v of await axeViolations(page, '[data-testid="lmud-execution"]')) found.push(`Execution: ${v}`)
+    await h.goto(`/${TOOL}/settings`)
+    await page.getByTestId('lmud-settings').getByLabel('Disclaimer text').waitFor()
+    for (const v of await axeViolations(page, '[data-testid="lmud-settings"]')) found.push(`Settings: ${v}`)
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the settings page saves', async () => {

@@ -1182,6 +1182,11 @@ TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {
         {with("1"), {"expected a boolean"}},
         {with("\"true\""), {"expected a boolean"}},
         {with("null"), {"expected a boolean"}},
+        {"{" + head + R"("default_exports_path":5,)" + tail + R"("updated_at":"2026-03-01T09:30:00Z"})",
+         {"invalid type: integer `5`, expected a string"}},
+        {R"({"default_mode":null,"restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)" + tail +
+             R"("updated_at":"2026-03-01T09:30:00Z"})",
+         {"expected value"}},
         {R"({"default_closing_checklist_json":[]})", {"invalid type: sequence, expected a string"}},
         {std::string("{") + R"("restrict_archive_by_profile":true,"auto_attach_to_new_matters":false,)" + tail.substr(0, tail.size() - 1) + "}",
          {"missing field `default_mode`"}},
@@ -1226,6 +1231,10 @@ TEST(LmudReaders, TheExecutionRecordReadsByItsRecordsRules) {
         {"[" + values + "]", {nullptr, written.c_str()}},
         {"{}", {"missing field `id`"}},
         {record(R"("signed")", "null"), {"invalid type: null, expected a string"}},
+        {record(R"("signed")", "5"), {"invalid type: integer `5`, expected a string"}},
+        {record(R"("signed")", "true"), {"invalid type: boolean `true`, expected a string"}},
+        {record(R"("signed")", "[]"), {"invalid type: sequence, expected a string"}},
+        {record(R"("signed")", "{}"), {"invalid type: map, expected a string"}},
         {record(R"("completed")", R"("")"), {completed.c_str()}},
         {record(R"("Pending")", R"("")"), {"unknown variant `Pending`"}},
         {record(R"({})", R"("")"), {"expected value"}},
@@ -1243,6 +1252,12 @@ TEST(LmudReaders, TheExecutionRecordReadsByItsRecordsRules) {
                   .detail()
                   .find("invalid type: integer `3`, expected string or map"),
               std::string::npos);
+    std::string unstamped = record(R"("complete")", R"("")");
+    unstamped.replace(unstamped.find(R"("2026-12-18T10:00:00.120+01:00")"), 31, "7");
+    EXPECT_NE(tb::json::from_text<ExecutionRecord>(unstamped).error().detail().find(
+                  "invalid type: integer `7`, expected an RFC 3339 formatted date and time string"),
+              std::string::npos)
+        << unstamped;
     std::string dated = record(R"("complete")", R"("")");
     dated.replace(dated.find("2026-12-18T10:00:00.120+01:00"), 29, "2026-12-18");
     EXPECT_FALSE(tb::json::from_text<ExecutionRecord>(dated).ok());

@@ -1150,6 +1150,50 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
               "Not found: Matter not found: no-such-matter");
 }
 
+// Attachments list newest first by their stored times, each time answered in
+// UTC and one that does not read as the time of the list; another matter's
+// attachments are not this one's.
+TEST_F(UrCommands, AttachmentsListNewestFirstByTheirStoredTimes) {
+    const std::filesystem::path deed = outside_.path() / "deed.pdf";
+    std::ofstream(deed) << "%PDF-1.4 deed";
+    const std::string other = new_matter("Sale of 2 Quay St", "UR-0002");
+    ok("ur_attach_file", {{"matterId", other}, {"sourcePath", deed.string()}, {"archiveToDocumentRoom", false}});
+    const std::regex uuid_v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    // Attached in an order other than their times', so the list can follow only the times.
+    const struct {
+        const char *stored, *answered;
+    } rows[] = {{"2026-02-01T10:00:00+01:00", "2026-02-01T09:00:00Z"},
+                {"not a time", nullptr},
+                {"2026-01-02T00:00:00Z", "2026-01-02T00:00:00Z"},
+                {"2026-03-01T09:30:00Z", "2026-03-01T09:30:00Z"}};
+    std::vector<std::string> ids;
+    for (const auto& r : rows) {
+        const json a =
+            ok("ur_attach_file", {{"matterId", matter_id_}, {"sourcePath", deed.string()}, {"archiveToDocumentRoom", false}});
+        EXPECT_TRUE(std::regex_match(a["id"].get<std::string>(), uuid_v4)) << a["id"];
+        exec("UPDATE ur_attachments SET created_at = ?1, updated_at = ?1 WHERE id = ?2", std::string(r.stored),
+             a["id"].get<std::string>());
+        ids.push_back(a["id"]);
+    }
+    const json list = ok("ur_list_attachments", {{"matterId", matter_id_}});
+    ASSERT_EQ(list.size(), 4u);
+    const std::size_t newest_first[] = {1, 3, 0, 2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& r = rows[newest_first[i]];
+        SCOPED_TRACE(r.stored);
+        EXPECT_EQ(list[i]["id"], ids[newest_first[i]]);
+        EXPECT_EQ(list[i]["matter_id"], matter_id_);
+        if (r.answered) {
+            EXPECT_EQ(list[i]["created_at"], r.answered);
+            EXPECT_EQ(list[i]["updated_at"], r.answered);
+            continue;
+        }
+        const auto t = tb::db::parse_rfc3339(list[i]["created_at"].get<std::string>());
+        ASSERT_TRUE(t.has_value()) << list[i]["created_at"];
+        EXPECT_GT(*t, std::chrono::system_clock::now() - std::chrono::minutes(5));
+    }
+}
+
 TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     json d = ok("ur_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");

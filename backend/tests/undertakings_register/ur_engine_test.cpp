@@ -171,6 +171,25 @@ TEST_F(EngineTest, ReadinessFollowsProgressAddressAndOverdueItems) {
     }
 }
 
+// Each status in its own counter: waived, expired and draft only in the
+// total, a draft past its date and a breach past its date overdue too.
+TEST_F(EngineTest, ProgressCountsEachStatusInItsCounters) {
+    UrMatterDetail d = new_ur_detail("m1");
+    d.property.address = "x";
+    d.undertakings = {u("draft late", S::draft, "2026-02-27"),     u("draft", S::draft, std::nullopt),
+                      u("active", S::active, "2026-03-01"),        u("pending", S::pending_fulfilment, std::nullopt),
+                      u("fulfilled", S::fulfilled, "2026-01-01"),  u("discharged", S::discharged, std::nullopt),
+                      u("waived", S::waived, "2026-01-01"),        u("expired", S::expired, "2026-01-01"),
+                      u("breached late", S::breached, "2026-02-28")};
+    const UrProgress p = evaluate_ur_register(d, settings()).progress;
+    EXPECT_EQ(p.total, 9);
+    EXPECT_EQ(p.active, 2);
+    EXPECT_EQ(p.fulfilled, 2);
+    EXPECT_EQ(p.overdue, 2);
+    EXPECT_EQ(p.breached, 1);
+    EXPECT_DOUBLE_EQ(p.pct_complete, 22.2);
+}
+
 TEST_F(EngineTest, ActionItemsTakeOverdueBeforeTheChaseFlag) {
     UrMatterDetail d = new_ur_detail("m1");
     d.property.address = "x";
