@@ -7,7 +7,7 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 import { newUndertaking } from './model'
 
-const ur = vi.hoisted(() => ({ evaluation: null as unknown }))
+const ur = vi.hoisted(() => ({ evaluation: null as unknown, undertakings: null as unknown[] | null }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }))
 vi.mock('./api', () => ({ urApi: {} }))
 vi.mock('./actions', () => ({ useUrActions: () => ({ open: vi.fn(), breach: vi.fn() }) }))
@@ -19,7 +19,7 @@ vi.mock('./UrContext', () => ({
       schema_version: 1, matter_id: 'm1', meta: { mode: 'quick', status: 'draft', catalog_version: '2026.1', deadlines: {}, simple_view: false },
       property: { address: '12 Main St', county: null, eircode: null, folios: [], tenure: null, property_type: null },
       parties: { vendor_names: [], purchaser_names: [], vendor_solicitor: null, purchaser_solicitor: null, acting_for: null },
-      undertakings: [newUndertaking('m1'), newUndertaking('m1')], created_at: '', updated_at: '',
+      undertakings: ur.undertakings ?? [newUndertaking('m1'), newUndertaking('m1')], created_at: '', updated_at: '',
     },
     evaluation: ur.evaluation,
   }),
@@ -39,5 +39,22 @@ describe('the undertakings overview cards', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
     for (const [label, value] of Object.entries(cards)) expect(card(label)).toBe(value)
     expect(document.querySelector('[data-testid="ur-lights"]')?.textContent ?? '').toBe(lights)
+  })
+})
+
+// The overdue card's empty line says what is empty: a register holding
+// undertakings, none overdue, is not a register with none recorded.
+describe('the overdue undertakings card with nothing overdue', () => {
+  it.each<[string, unknown[] | null, string]>([
+    ['undertakings recorded, none overdue', null, 'No undertakings are overdue.'],
+    ['no undertakings recorded', [], 'No undertakings recorded yet.'],
+  ])('%s', async (_case, undertakings, line) => {
+    ur.evaluation = evaluation
+    ur.undertakings = undertakings
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(OverviewTab))))
+    const page = document.body.textContent ?? ''
+    const lines = ['No undertakings are overdue.', 'No undertakings recorded yet.']
+    expect(lines.filter((l) => page.includes(l))).toEqual([line])
+    ur.undertakings = null
   })
 })

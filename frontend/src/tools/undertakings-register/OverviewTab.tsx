@@ -108,7 +108,7 @@ export default function OverviewTab() {
       <Card>
         <CardHeader><CardTitle className="text-base">Overdue undertakings</CardTitle></CardHeader>
         <CardContent>
-          <UndertakingList rows={detail.undertakings.filter((u) => isOverdue(u)).map((u) => ({ u }))} onOpen={open} onBreach={(u) => void breach(u)} empty="No undertakings recorded yet." />
+          <UndertakingList rows={detail.undertakings.filter((u) => isOverdue(u)).map((u) => ({ u }))} onOpen={open} onBreach={(u) => void breach(u)} empty={detail.undertakings.length ? 'No undertakings are overdue.' : 'No undertakings recorded yet.'} />
         </CardContent>
       </Card>
       <Card>
