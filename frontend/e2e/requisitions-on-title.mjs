@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the requisitions on title tool on a fresh data folder: a
-// solicitor opens the tool on a residential purchase, chooses the checklist
+// solicitor opens the tool on a residential purchase (the case file's facts
+// above its tabs), chooses the checklist
 // mode, status, export mode and simple view by their words, fills in the matter's
 // details and the vendor's solicitor, raises a requisition, records the
 // vendor's reply from the library, adds a custom requisition and a rejoinder,
@@ -10,7 +11,7 @@
 // of one key stay two rows, each edited alone; a section and a search status
 // another tool wrote read as words; the risk warnings count the
 // high and critical risks and list them all; an action taken at once after
-// an edit keeps both; a failed action, and a
+// an edit keeps both; a failed action or save, and a
 // document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
@@ -49,6 +50,16 @@ await h.main(async () => {
     await workspace.getByTestId('rot-blockers').getByText('Property address is required').waitFor()
     await workspace.getByTestId('rot-progress').getByText('0.0%').waitFor()
     await h.shot('rot-overview')
+    return true
+  })
+
+  await h.check("the case file's facts stand at the top of the workspace, above its tabs and the save status", async () => {
+    const banner = workspace.getByTestId('matter-context-banner')
+    await banner.getByText('Aoife Brennan').waitFor()
+    const bannerBox = await banner.boundingBox()
+    const tabsBox = await workspace.getByRole('navigation', { name: 'Tool sections' }).boundingBox()
+    if (!bannerBox || !tabsBox || bannerBox.y + bannerBox.height > tabsBox.y)
+      throw new Error(`the banner is at ${JSON.stringify(bannerBox)}, the tabs at ${JSON.stringify(tabsBox)}`)
     return true
   })
 
@@ -249,6 +260,7 @@ await h.main(async () => {
         await workspace.getByLabel('Version label').fill('Not to be kept')
         await workspace.getByRole('button', { name: 'Save version' }).click()
       }, 'Failed to save version'],
+      ['Overview', 'rot_save_detail', () => workspace.getByLabel('Tenure', { exact: true }).fill('Freehold'), 'Save failed'],
     ]
     for (const [name, command, act, text] of actions) {
       await tab(name).click()

@@ -89,6 +89,68 @@ TEST(CsWarnings, LineMortgageAndStampDutyChecks) {
     EXPECT_EQ(std::find(unreadable.begin(), unreadable.end(), "missing_completion_date"), unreadable.end());
 }
 
+// Which date a line's period is held against, and when a mortgage lacks its
+// daily interest: each case changes one thing on a line inside its period and
+// a mortgage with a rate, and says whether the warning is raised.
+TEST(CsWarnings, TheStatementsOwnDateAndAMortgageWithAFigureDecide) {
+    CsDetail base = new_cs_detail("m1");
+    base.meta.completion_date = "2026-03-01";
+    ApportionmentLine l;
+    l.id = "l1";
+    l.description = "Service charge";
+    l.annual_amount = 1000;
+    l.period_start = "2026-01-01";
+    l.period_end = "2026-06-30";
+    MortgageRedemption m;
+    m.id = "mo1";
+    m.lender = "Harbour Bank";
+    m.redemption_figure = 100000;
+    m.daily_interest_rate = 12.5;
+    base.apportionments = {l};
+    base.mortgages = {m};
+    base.stamp_duty.amount = 3500;
+    const struct {
+        const char* what;
+        void (*change)(CsDetail&);
+        const char* code;
+        bool raised;
+    } cases[] = {
+        {"as it stands", [](CsDetail&) {}, "completion_outside_period", false},
+        {"the line's own date inside, the statement's after the period",
+         [](CsDetail& d) {
+             d.apportionments[0].completion_date = "2026-03-01";
+             d.meta.completion_date = "2026-07-01";
+         },
+         "completion_outside_period", true},
+        {"the line's own date after the period, the statement's inside",
+         [](CsDetail& d) { d.apportionments[0].completion_date = "2026-07-01"; }, "completion_outside_period", false},
+        {"the statement's date one that does not read",
+         [](CsDetail& d) { d.meta.completion_date = "2026-13-01"; }, "completion_outside_period", false},
+        {"the statement's date one that does not read", [](CsDetail& d) { d.meta.completion_date = "2026-13-01"; },
+         "missing_completion_date", false},
+        {"no daily rate on a figure of 0",
+         [](CsDetail& d) {
+             d.mortgages[0].daily_interest_rate = std::nullopt;
+             d.mortgages[0].redemption_figure = 0;
+         },
+         "missing_daily_interest", false},
+        {"no daily rate on a figure of 0.01",
+         [](CsDetail& d) {
+             d.mortgages[0].daily_interest_rate = std::nullopt;
+             d.mortgages[0].redemption_figure = 0.01;
+         },
+         "missing_daily_interest", true},
+        {"a daily rate of 0", [](CsDetail& d) { d.mortgages[0].daily_interest_rate = 0; }, "missing_daily_interest",
+         false},
+    };
+    for (const auto& c : cases) {
+        CsDetail d = base;
+        c.change(d);
+        const auto found = codes(d);
+        EXPECT_EQ(std::find(found.begin(), found.end(), c.code) != found.end(), c.raised) << c.what << ": " << c.code;
+    }
+}
+
 TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
     CsDetail d = new_cs_statement("m1", kToday);
     auto e = cs_checklist(d);

@@ -99,6 +99,40 @@ TEST_F(Commands, AMatterThatIsNotThereOrDeletedIsRefusedByEveryCommandNamingIt) 
     EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data") + count("SELECT COUNT(*) FROM cs_versions"), rows);
 }
 
+// The warnings and the checklist judge the statement as the store holds it:
+// a matter without one is judged as a new statement, and nothing is written;
+// a stored one is not worked out again first, so an outgoing kept with its
+// last split but no amount counts as reviewed, and warns for its amount.
+TEST_F(Commands, TheChecksJudgeTheStatementAsStored) {
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    json e = ok("cs_evaluate_checklist", {{"matterId", id}});
+    EXPECT_EQ(e["blockers"], json({"Completion date must be set", "Purchase price must be set",
+                                   "Review apportionments or mark N/A", "Stamp duty figure required",
+                                   "Legal fees must be entered"}));
+    EXPECT_EQ(e["items"][4]["status"], "na");
+    EXPECT_EQ(e["can_export"], false);
+    std::vector<std::string> codes;
+    for (const auto& w : ok("cs_list_warnings", {{"matterId", id}})) codes.push_back(w["code"]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"vendor_liable_notice", "missing_completion_date", "missing_amount",
+                                               "missing_amount", "missing_amount", "missing_amount", "missing_amount",
+                                               "missing_amount", "missing_stamp_duty"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
+
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["meta"]["completion_date"] = "2026-07-01";
+    d["apportionments"][0]["annual_amount"] = 1200;
+    ASSERT_FALSE(ok("cs_save_detail", {{"detail", d}})["apportionments"][0]["calculation"].is_null());
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.apportionments[0].annual_amount', json('null'))");
+    const auto rows = count("SELECT sync_version FROM cs_matter_data");
+    e = ok("cs_evaluate_checklist", {{"matterId", id}});
+    EXPECT_EQ(e["items"][2]["status"].get<std::string>(), "complete");
+    EXPECT_EQ(std::count(e["blockers"].begin(), e["blockers"].end(), "Review apportionments or mark N/A"), 0);
+    const json warnings = ok("cs_list_warnings", {{"matterId", id}});
+    EXPECT_EQ(warnings[1]["code"], "missing_amount");
+    EXPECT_EQ(warnings[1]["line_id"], d["apportionments"][0]["id"]);
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data"), rows);
+}
+
 // Full mode keeps the outgoings the user left; a quick-mode statement stored
 // without some of the defaults has them back when it is loaded.
 TEST_F(Commands, ALoadPutsTheDefaultOutgoingsBackOnlyInQuickMode) {

@@ -7,9 +7,10 @@ import ToolModuleNav from './ToolModuleNav'
 import { toolSection, type ToolTab } from './toolPage'
 
 /**
- * The frame of a tool's matter workspace: the tool's sections as tabs (each a
- * matter sub-page, /matters/:id/<section>?tool=<id>), the save state, the
- * matter's key facts, then the section itself.
+ * The frame of a tool's matter workspace: the matter's key facts at the top,
+ * the tool's sections as tabs under them (each a matter sub-page,
+ * /matters/:id/<section>?tool=<id>) with the save state, then the section
+ * itself.
  */
 export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus, testId, activeTab, children }: {
   matterId: string
@@ -23,8 +24,8 @@ export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus,
 }) {
   return (
     <div data-testid={testId}>
-      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} activeTab={activeTab} />
       <MatterContextBanner matterId={matterId} />
+      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} activeTab={activeTab} />
       {children}
     </div>
   )

@@ -3,7 +3,7 @@
 // shown twice; offers that could not be read are told, never shown as
 // nothing to import.
 import { act } from 'react'
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { QueryClient, QueryClientProvider, useQuery } from '@tanstack/react-query'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
 import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
@@ -29,10 +29,17 @@ const offered = {
   county: null, folios: ['DN1234F', 'DN1234F', 'DN88'], buyers: [], sellers: [], completion_date: null, findings: [], checklist_items: [],
 } as unknown as MatterContextImport
 
+// Drawn in the same pass as the overview once the bank list has been read,
+// so what the overview shows for that list can be looked at.
+function BanksRead() {
+  const banks = useQuery({ queryKey: ['rot-lender-banks'], queryFn: () => [], enabled: false })
+  return banks.isSuccess ? <i data-testid="banks-read" /> : null
+}
+
 async function rendered() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   await act(async () => screen.root.render(
-    <MemoryRouter><QueryClientProvider client={client}><OverviewTab /></QueryClientProvider></MemoryRouter>,
+    <MemoryRouter><QueryClientProvider client={client}><OverviewTab /><BanksRead /></QueryClientProvider></MemoryRouter>,
   ))
 }
 const contextCard = () => vi.waitFor(() => {
@@ -64,5 +71,19 @@ describe('the overview of the requisitions', () => {
     const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
     expect(badges).toEqual(['DN1234F', 'DN1234F', 'DN88'])
     expect(sameKeyWarnings()).toEqual([])
+  })
+
+  // The lender's card offers the banks the firm has; with none there is
+  // nothing to choose, so there is no card.
+  it.each([
+    ['no lender bank', [], null],
+    ['one lender bank', [{ id: 'boi', name: 'Bank of Ireland', item_count: 6 }], 'Bank of Ireland (6 items)'],
+  ])('with %s the lender card lists each bank by name and count, and with none there is no card', async (_, banks, option) => {
+    api.rotApi.getMatterContext.mockReset().mockResolvedValue([])
+    api.rotApi.listLenderBanks.mockReset().mockResolvedValue(banks as never)
+    await rendered()
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="banks-read"]')).not.toBeNull())
+    const card = document.querySelector('[data-testid="rot-lender-card"]')
+    expect(card && [...card.querySelectorAll('option')].slice(1).map((o) => o.textContent).join('|')).toBe(option)
   })
 })
