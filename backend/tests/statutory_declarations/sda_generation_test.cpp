@@ -434,6 +434,8 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
                   {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), template_id("probate_executor")})}}}});
     ASSERT_EQ(two["items"].size(), 2u);
     EXPECT_EQ(two["items"][1]["category"], "probate_executor");
+    // Nor are a batch's declarations filed among the matter's documents.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ + "'"), 0);
     // A batch that names a missing template says so and makes nothing.
     EXPECT_EQ(fail("sda_batch_generate",
                    {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), "nope"})}}}}),
