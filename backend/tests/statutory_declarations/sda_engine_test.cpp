@@ -85,6 +85,22 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
         {"{{date_of_birth}}",
          {{"{{date_of_birth}}", "date_of_birth", std::nullopt, 40}}},
         {"an { unclosed brace", {}},
+        // The key: Unicode white space trimmed, every letter lower-cased,
+        // brackets stripped; a space the stripping uncovers becomes "_" and a
+        // tab or line break inside stays, so such keys name no field.
+        {"{{\u00A0CLIENT\u3000}}", {{"{{\u00A0CLIENT\u3000}}", "client", "declarant_name", 90}}},
+        {"{{ÓGLACH}}", {{"{{ÓGLACH}}", "óglach", std::nullopt, 40}}},
+        {"{<client >}", {{"{<client >}", "client_", std::nullopt, 40}}},
+        {"{{client\tname}}", {{"{{client\tname}}", "client\tname", std::nullopt, 40}}},
+        {"{{ }}", {{"{{ }}", "", std::nullopt, 40}}},
+        // A brace closed much later takes in what lies between, line breaks and all.
+        {"Dear {client\nof Galway} and [Lender]",
+         {{"{client\nof Galway}", "client\nof_galway", std::nullopt, 40},
+          {"[Lender]", "lender", "mortgage_lender", 90}}},
+        // One form written twice is listed once; each other form once more.
+        {"{{Client Name}} {{client name}} {{Client Name}}",
+         {{"{{Client Name}}", "client_name", "declarant_name", 90},
+          {"{{client name}}", "client_name", "declarant_name", 90}}},
     };
     for (const auto& c : cases) {
         auto got = placeholder_patterns(c.text);
@@ -99,7 +115,18 @@ TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
     auto map = build_sda_placeholder_map(placeholder_patterns("Dear {{client name}} born {{date_of_birth}}"));
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.at("{{client name}}"), (PlaceholderMapping{"declarant_name", "", "plain"}));
+    // An entry given without its field takes the alias of its key, and a
+    // later entry for the same token replaces the earlier one.
+    const auto given = build_sda_placeholder_map({{"[[a]]", "firm", std::nullopt, 40},
+                                                  {"[[b]]", "witness", std::nullopt, 40},
+                                                  {"[[b]]", "witness", "deceased_name", 90},
+                                                  {"[[c]]", "nothing", std::nullopt, 40}});
+    ASSERT_EQ(given.size(), 2u);
+    EXPECT_EQ(given.at("[[a]]"), (PlaceholderMapping{"firm_name", "", "plain"}));
+    EXPECT_EQ(given.at("[[b]]"), (PlaceholderMapping{"deceased_name", "", "plain"}));
     EXPECT_EQ(resolve_sda_placeholder_alias("Matter Ref"), "matter_reference");
+    EXPECT_EQ(resolve_sda_placeholder_alias("ADDRESS"), "declarant_address");
+    EXPECT_FALSE(resolve_sda_placeholder_alias("client_name_"));
     EXPECT_FALSE(resolve_sda_placeholder_alias(" client"));
 }
 

@@ -434,6 +434,8 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
                   {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), template_id("probate_executor")})}}}});
     ASSERT_EQ(two["items"].size(), 2u);
     EXPECT_EQ(two["items"][1]["category"], "probate_executor");
+    // Nor are a batch's declarations filed among the matter's documents.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ + "'"), 0);
     // A batch that names a missing template says so and makes nothing.
     EXPECT_EQ(fail("sda_batch_generate",
                    {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), "nope"})}}}}),
@@ -445,6 +447,26 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
     EXPECT_EQ(text("SELECT group_concat(line, ', ') FROM (SELECT template_id || ' ' || matter_id AS line FROM "
                    "sda_audit_log WHERE action = 'generate' ORDER BY rowid)"),
               template_id("bank_mortgage") + " " + sale_ + ", " + template_id("probate_executor") + " " + sale_);
+}
+
+// A preview needs no matter: one that is not there gives the text without
+// its fields. Generation does: a missing matter, like a custom blank slot
+// that is gone, is refused with nothing written.
+TEST_F(SdaGeneration, APreviewNeedsNoMatterAndGenerationItsMatterAndSlot) {
+    const std::string tid = template_id("general_stat_dec");
+    json p = ok("sda_preview_declaration", {{"matterId", "nope"}, {"templateId", tid}, {"draftHtml", "At {place}.<br>{{client_name}}"}});
+    EXPECT_EQ(p["merged_text"], "At Galway, Co. Galway.");
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client_name}}"}));
+    json b = ok("sda_preview_custom_blank", {{"matterId", "nope"}, {"draftHtml", "<p>{{matter_title}}</p><p>{firm}</p>"}});
+    EXPECT_EQ(b["merged_text"], "Kesterby & Partners");
+    EXPECT_EQ(b["unresolved_placeholders"], json::array({"{{matter_title}}"}));
+    const json blank = {{"input", {{"matter_id", "nope"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}};
+    EXPECT_EQ(fail("sda_generate_custom_blank", blank), "Not found: Matter not found: nope");
+    exec("UPDATE sda_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'custom_blank'");
+    EXPECT_EQ(fail("sda_generate_custom_blank", {{"input", {{"matter_id", sale_}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations"), 0);
+    EXPECT_FALSE(fs::exists(sale_folder()) && !fs::is_empty(sale_folder()));
 }
 
 // A custom blank whose rows are refused, as its row goes in, as the matter
