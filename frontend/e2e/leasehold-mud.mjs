@@ -7,7 +7,9 @@
 // modes by their labels, the lease term and the
 // apportionment are calculated (its amounts typed key by key stored as
 // typed), a compliance step's status reaches that step
-// alone when another shares its key, a constitution is uploaded,
+// alone when another shares its key, the closing checklist groups its
+// sections and orders its items (axe walking it and the Compliance tab), a
+// constitution is uploaded,
 // a high and a medium risk flag carry their own signs, colours and grade words, a risk
 // flag is marked mitigated, execution steps and a query reply are
 // recorded, a query added starts open under "General" with nothing else set
@@ -163,6 +165,60 @@ await h.main(async () => {
       await workspace.getByTestId('lmud-property').waitFor()
     }
     return true
+  })
+
+  await h.check('the closing checklist groups each section once, in order of first appearance, its items by order with statuses in words; done counts complete and N/A; a due date cleared is stored as none; axe finds nothing on it or on Compliance', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of Apt 9 Riverside', reference: 'LM-15', client_name: 'Ciarán Ó Dálaigh', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const read = async () => (await h.invoke('lmud_get_detail', { matterId: id })).value
+    const now = await read()
+    const item = (key, section, label, status, sort_order, due_date = null) => ({ key, section, label, status, notes: null, due_date, document_refs: [], sort_order })
+    const checklist = [
+      item('keys', 'Completion', 'Keys released', 'pending', 20),
+      item('lease', 'Pre-contract', 'Lease read', 'complete', 10),
+      item('omc', 'Completion', 'OMC letter', 'na', 10),
+      item('cert', 'Pre-contract', 'Certificate of compliance', 'blocked', 5),
+      item('deed', 'Post-completion', 'Deed of covenant stamped', 'in_progress', 1, '2026-05-01'),
+    ]
+    const saved = await h.invoke('lmud_save_detail', { detail: { ...now, checklist } })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/matters/${id}/checklist?tool=${TOOL}`)
+    try {
+      const body = workspace.getByTestId('lmud-checklist')
+      await body.getByText('Deed of covenant stamped', { exact: true }).waitFor()
+      const cards = body.locator(':scope > div:not(:first-child)')
+      const shown = await cards.evaluateAll((all) => all.map((card) => [
+        card.querySelector('h2')?.textContent,
+        [...card.querySelectorAll('[data-testid^="lmud-check-"]')].map((row) => `${row.querySelector('p')?.textContent}: ${row.querySelector('select')?.selectedOptions[0]?.textContent}`),
+      ]))
+      const want = [
+        ['Completion', ['OMC letter: N/A', 'Keys released: Pending']],
+        ['Pre-contract', ['Certificate of compliance: Blocked', 'Lease read: Complete']],
+        ['Post-completion', ['Deed of covenant stamped: In progress']],
+      ]
+      if (JSON.stringify(shown) !== JSON.stringify(want)) throw new Error(`shown: ${JSON.stringify(shown)}`)
+      await body.getByText('2 / 5 complete', { exact: true }).waitFor()
+      const keys = body.getByTestId('lmud-check-keys')
+      const due = keys.getByLabel('Due date')
+      await due.fill('15/04/2026')
+      await waitFor(async () => (await read()).checklist[0].due_date === '2026-04-15', 'the due date to be saved', 15_000)
+      await due.fill('')
+      await waitFor(async () => (await read()).checklist[0].due_date === null, 'the cleared due date to be saved as none', 15_000)
+      await keys.getByLabel('Status').selectOption('complete')
+      await body.getByText('3 / 5 complete', { exact: true }).waitFor()
+      await waitFor(async () => (await read()).checklist[0].status === 'complete', 'the status to be saved', 15_000)
+      const found = (await axeViolations(page, '[data-testid="lmud-checklist"]')).map((v) => `Checklist: ${v}`)
+      await tab('Compliance').click()
+      await workspace.getByTestId('lmud-compliance').waitFor()
+      for (const v of await axeViolations(page, '[data-testid="lmud-compliance"]')) found.push(`Compliance: ${v}`)
+      return { pass: found.length === 0, detail: found.join(' | ') }
+    } finally {
+      await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)
+      await workspace.getByTestId('lmud-property').waitFor()
+    }
   })
 
   await h.check('"Calculate" writes the unexpired term in calendar years', async () => {
@@ -539,12 +595,12 @@ await h.main(async () => {
     await editor.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.').waitFor()
     const text = await editor.getByLabel(`Text of ${title}`).inputValue()
     if (text !== deed.body_template) throw new Error(`the editor holds ${JSON.stringify(text.slice(0, 80))}`)
-    // The tool is on three cases, each offered by its title and reference;
+    // The tool is on four cases, each offered by its title and reference;
     // the last offered is chosen, so that the first is not opened by default.
     const cases = editor.getByLabel('Generate in case')
     const offered = await cases.locator('option').evaluateAll((os) => os.map((o) => ({ value: o.value, label: o.textContent })))
     const labels = offered.map((o) => o.label).sort()
-    const expected = ['Purchase of Apt 12 Riverside (LM-12)', 'Purchase of Apt 7 Riverside (LM-14)', 'Sale of Apt 3 Riverside (LM-13)', 'Select a case…']
+    const expected = ['Purchase of Apt 12 Riverside (LM-12)', 'Purchase of Apt 7 Riverside (LM-14)', 'Purchase of Apt 9 Riverside (LM-15)', 'Sale of Apt 3 Riverside (LM-13)', 'Select a case…']
     if (JSON.stringify(labels) !== JSON.stringify(expected)) throw new Error(`cases offered: ${labels.join(' | ')}`)
     const chosen = offered[offered.length - 1].value
     await cases.selectOption(chosen)
