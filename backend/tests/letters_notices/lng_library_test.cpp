@@ -650,6 +650,34 @@ TEST_F(LngLibrary, ASavedDetailIsAnsweredAsStoredAndItsSummaryKeepsWhatWasSent) 
     }
 }
 
+// A matter never made or in the bin has no letters detail: both commands
+// answer it not found and make no meta row for it. A meta row's times read
+// as times whatever they hold (one that does not read is now, one with an
+// offset is its UTC time), and a row marked deleted is read as it stands.
+TEST_F(LngLibrary, OnlyALiveMattersDetailIsAnsweredAndItsRowsTimesReadByTheirRules) {
+    exec("INSERT INTO matters (id, title, primary_tool_id, matter_type, stage, created_at, updated_at, deleted_at) "
+         "VALUES ('binned', 'Binned', 'letters-notices', 'residential_sale', 'instruction', '2025-01-01T00:00:00Z', "
+         "'2025-01-01T00:00:00Z', '2025-02-01T00:00:00Z')");
+    for (const std::string command : {"lng_get_detail", "lng_load_sample_data"})
+        for (const std::string id : {"never-made", "binned"}) {
+            SCOPED_TRACE(command + " " + id);
+            EXPECT_EQ(fail(command, {{"matterId", id}}), "Not found: Matter not found: " + id);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = '" + id + "'"), 0);
+        }
+
+    ok("lng_get_detail", {{"matterId", "m1"}});
+    exec("UPDATE lng_matter_meta SET notes = 'Kept', created_at = 'not a time', updated_at = "
+         "'2024-03-01T10:00:00+01:00', deleted_at = '2025-01-01T00:00:00Z' WHERE matter_id = 'm1'");
+    const std::string before = tb::db::now_rfc3339();
+    const json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    const std::string after = tb::db::now_rfc3339();
+    EXPECT_EQ(d["meta"]["notes"], "Kept");
+    EXPECT_EQ(d["updated_at"], "2024-03-01T09:00:00Z");
+    const std::string created = std::string(d["created_at"]).substr(0, 19);
+    EXPECT_TRUE(created >= before.substr(0, 19) && created <= after.substr(0, 19)) << created;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = 'm1'"), 1);
+}
+
 // Each command decodes its keys in its table's order and stops at the first
 // that does not read: an optional text may be absent or null, a required one
 // may not, a boolean is required beside an optional viewer, a placeholder
