@@ -221,8 +221,15 @@ TEST_F(LngLibrary, EachSeededLetterReadsAsWritten) {
 // The catalogue is written while no live system template exists, the
 // once-off slot while no live row holds its key: a restart after the firm
 // removed its built-in letters adds none back, one without a slot adds the
-// slot alone. The catalogue is looked up by its exact key, the slot never.
+// slot alone, and a built-in letter the firm rewrote or emptied keeps what
+// it was given. The catalogue is looked up by its exact key, the slot never.
 TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
+    for (const auto& [key, body] : std::vector<std::pair<std::string, std::string>>{
+             {"section_150_notice", "Dear Sirs,\n\nOur own words.\n\n{{firm_name}}"}, {"general_chase", ""}}) {
+        json t = ok("lng_get_template", {{"templateId", template_id(key)}});
+        t["body_template"] = body;
+        ok("lng_upsert_template", {{"template", t}});
+    }
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'once_off'");
     ASSERT_NO_FATAL_FAILURE(open_installation(data));
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), 27);
@@ -230,6 +237,9 @@ TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
     EXPECT_EQ(text("SELECT sort_order || '/' || is_active || '/' || body_template || detected_placeholders_json "
                    "FROM lng_templates WHERE deleted_at IS NULL AND template_key = 'once_off'"),
               "9999/0/[]");
+    EXPECT_EQ(text("SELECT body_template FROM lng_templates WHERE template_key = 'section_150_notice'"),
+              "Dear Sirs,\n\nOur own words.\n\n{{firm_name}}");
+    EXPECT_EQ(text("SELECT body_template FROM lng_templates WHERE template_key = 'general_chase'"), "");
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key <> 'once_off'");
     ASSERT_NO_FATAL_FAILURE(open_installation(data));
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL"), 1);
