@@ -221,8 +221,15 @@ TEST_F(LngLibrary, EachSeededLetterReadsAsWritten) {
 // The catalogue is written while no live system template exists, the
 // once-off slot while no live row holds its key: a restart after the firm
 // removed its built-in letters adds none back, one without a slot adds the
-// slot alone. The catalogue is looked up by its exact key, the slot never.
+// slot alone, and a built-in letter the firm rewrote or emptied keeps what
+// it was given. The catalogue is looked up by its exact key, the slot never.
 TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
+    for (const auto& [key, body] : std::vector<std::pair<std::string, std::string>>{
+             {"section_150_notice", "Dear Sirs,\n\nOur own words.\n\n{{firm_name}}"}, {"general_chase", ""}}) {
+        json t = ok("lng_get_template", {{"templateId", template_id(key)}});
+        t["body_template"] = body;
+        ok("lng_upsert_template", {{"template", t}});
+    }
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'once_off'");
     ASSERT_NO_FATAL_FAILURE(open_installation(data));
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), 27);
@@ -230,6 +237,9 @@ TEST_F(LngLibrary, ARestartAddsBackOnlyAMissingOnceOffSlot) {
     EXPECT_EQ(text("SELECT sort_order || '/' || is_active || '/' || body_template || detected_placeholders_json "
                    "FROM lng_templates WHERE deleted_at IS NULL AND template_key = 'once_off'"),
               "9999/0/[]");
+    EXPECT_EQ(text("SELECT body_template FROM lng_templates WHERE template_key = 'section_150_notice'"),
+              "Dear Sirs,\n\nOur own words.\n\n{{firm_name}}");
+    EXPECT_EQ(text("SELECT body_template FROM lng_templates WHERE template_key = 'general_chase'"), "");
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key <> 'once_off'");
     ASSERT_NO_FATAL_FAILURE(open_installation(data));
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL"), 1);
@@ -648,6 +658,34 @@ TEST_F(LngLibrary, ASavedDetailIsAnsweredAsStoredAndItsSummaryKeepsWhatWasSent) 
         exec("UPDATE lng_matter_meta SET mode = ?1 WHERE matter_id = 'm1'", stored);
         EXPECT_EQ(ok("lng_get_detail", {{"matterId", "m1"}})["meta"]["mode"], read) << stored;
     }
+}
+
+// A matter never made or in the bin has no letters detail: both commands
+// answer it not found and make no meta row for it. A meta row's times read
+// as times whatever they hold (one that does not read is now, one with an
+// offset is its UTC time), and a row marked deleted is read as it stands.
+TEST_F(LngLibrary, OnlyALiveMattersDetailIsAnsweredAndItsRowsTimesReadByTheirRules) {
+    exec("INSERT INTO matters (id, title, primary_tool_id, matter_type, stage, created_at, updated_at, deleted_at) "
+         "VALUES ('binned', 'Binned', 'letters-notices', 'residential_sale', 'instruction', '2025-01-01T00:00:00Z', "
+         "'2025-01-01T00:00:00Z', '2025-02-01T00:00:00Z')");
+    for (const std::string command : {"lng_get_detail", "lng_load_sample_data"})
+        for (const std::string id : {"never-made", "binned"}) {
+            SCOPED_TRACE(command + " " + id);
+            EXPECT_EQ(fail(command, {{"matterId", id}}), "Not found: Matter not found: " + id);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = '" + id + "'"), 0);
+        }
+
+    ok("lng_get_detail", {{"matterId", "m1"}});
+    exec("UPDATE lng_matter_meta SET notes = 'Kept', created_at = 'not a time', updated_at = "
+         "'2024-03-01T10:00:00+01:00', deleted_at = '2025-01-01T00:00:00Z' WHERE matter_id = 'm1'");
+    const std::string before = tb::db::now_rfc3339();
+    const json d = ok("lng_get_detail", {{"matterId", "m1"}});
+    const std::string after = tb::db::now_rfc3339();
+    EXPECT_EQ(d["meta"]["notes"], "Kept");
+    EXPECT_EQ(d["updated_at"], "2024-03-01T09:00:00Z");
+    const std::string created = std::string(d["created_at"]).substr(0, 19);
+    EXPECT_TRUE(created >= before.substr(0, 19) && created <= after.substr(0, 19)) << created;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = 'm1'"), 1);
 }
 
 // Each command decodes its keys in its table's order and stops at the first
