@@ -20,24 +20,33 @@ struct SheetCell {
     bool number = false;
 };
 
-// Sheet `sheet` (from 1) of the workbook.
-inline std::vector<std::vector<SheetCell>> sheet_cells(const std::string& xlsx, int sheet) {
+// A sheet's XML and the workbook's shared strings, read once for the readers below.
+struct LoadedSheet {
+    pugi::xml_document doc;
+    std::vector<std::string> shared;
+};
+inline void load_sheet(const std::string& xlsx, int sheet, LoadedSheet& out) {
     auto files = zip_entries(xlsx);
-    pugi::xml_document strings, doc;
+    pugi::xml_document strings;
     const std::string& ss = files["xl/sharedStrings.xml"];
     const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
     strings.load_buffer(ss.data(), ss.size());
-    doc.load_buffer(sh.data(), sh.size());
-    std::vector<std::string> shared;
-    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    out.doc.load_buffer(sh.data(), sh.size());
+    for (auto si : strings.child("sst").children("si")) out.shared.push_back(si.child("t").text().as_string());
+}
+
+// Sheet `sheet` (from 1) of the workbook.
+inline std::vector<std::vector<SheetCell>> sheet_cells(const std::string& xlsx, int sheet) {
+    LoadedSheet loaded;
+    load_sheet(xlsx, sheet, loaded);
     std::vector<std::vector<SheetCell>> rows;
-    for (auto r : doc.child("worksheet").child("sheetData").children("row")) {
+    for (auto r : loaded.doc.child("worksheet").child("sheetData").children("row")) {
         const auto at = static_cast<std::size_t>(r.attribute("r").as_int());
         if (rows.size() < at) rows.resize(at);
         for (auto c : r.children("c")) {
             const std::string v = c.child("v").text().as_string();
             const bool s = std::string(c.attribute("t").as_string()) == "s";
-            rows[at - 1].push_back({s ? shared.at(std::stoul(v)) : v, c.attribute("s").as_int() > 0, !s});
+            rows[at - 1].push_back({s ? loaded.shared.at(std::stoul(v)) : v, c.attribute("s").as_int() > 0, !s});
         }
     }
     return rows;
@@ -56,19 +65,13 @@ inline std::vector<std::vector<std::string>> sheet_texts(const std::string& xlsx
 // Sheet `sheet` (from 1) as its cells' texts by reference ("B6"), shared
 // strings resolved; a cell the sheet does not write is absent.
 inline std::map<std::string, std::string> cells_by_reference(const std::string& xlsx, int sheet) {
-    auto files = zip_entries(xlsx);
-    pugi::xml_document strings, doc;
-    const std::string& ss = files["xl/sharedStrings.xml"];
-    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
-    strings.load_buffer(ss.data(), ss.size());
-    doc.load_buffer(sh.data(), sh.size());
-    std::vector<std::string> shared;
-    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    LoadedSheet loaded;
+    load_sheet(xlsx, sheet, loaded);
     std::map<std::string, std::string> out;
-    for (auto r : doc.child("worksheet").child("sheetData").children("row"))
+    for (auto r : loaded.doc.child("worksheet").child("sheetData").children("row"))
         for (auto c : r.children("c")) {
             std::string v = c.child("v").text().as_string();
-            if (std::string(c.attribute("t").as_string()) == "s") v = shared.at(std::stoul(v));
+            if (std::string(c.attribute("t").as_string()) == "s") v = loaded.shared.at(std::stoul(v));
             out[c.attribute("r").as_string()] = v;
         }
     return out;
