@@ -22,8 +22,9 @@
 // calculation, a recompute, an upload, an export) says its own words alone; the tool
 // page lists, stars and maps templates, searches the archive and lists the
 // matters, edits a built-in text in place and opens the Generate tab of the
-// case chosen there on the template chosen there; axe walks the Execution tab
-// and the settings page; the settings page saves. Ends with `N passed, N failed`.
+// case chosen there on the template chosen there; the settings page saves;
+// axe walks the Execution tab, the document tabs, the tool page's tabs and
+// the settings page. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/leasehold-mud.mjs
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
@@ -689,6 +690,38 @@ await h.main(async () => {
     const saved = (await h.invoke('lmud_get_settings')).value
     if (saved.disclaimer_text !== 'Wording stored from the other window.' || saved.default_mode !== 'leasehold') throw new Error(JSON.stringify(saved))
     return true
+  })
+
+  await h.check('axe finds nothing on the Templates, Guide, Archive, Export and History tabs, the tool page\'s tabs or the settings page', async () => {
+    const found = []
+    const judge = async (where, selector) => { for (const v of await axeViolations(page, selector)) found.push(`${where}: ${v}`) }
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('lmud-overview').waitFor()
+    await h.dismissToasts()
+    await tab('Templates').click()
+    const templates = workspace.getByTestId('lmud-templates')
+    await templates.getByRole('button', { name: /^House rules acknowledgement letter/ }).first().click()
+    await templates.getByRole('button', { name: 'Save text' }).waitFor()
+    await judge('Templates', '[data-testid="lmud-templates"]')
+    for (const [name, id, ready] of [['Guide', 'lmud-guide', '{{firm_name}}'], ['Archive', 'lmud-archive', 'Matter document archive'], ['Export', 'lmud-export', 'Export documents'], ['History', 'lmud-history', 'Audit trail']]) {
+      await tab(name).click()
+      await workspace.getByTestId(id).getByText(ready, { exact: true }).first().waitFor()
+      await judge(name, `[data-testid="${id}"]`)
+    }
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('lmud-hub')
+    await hub.getByRole('button', { name: /^House rules acknowledgement letter/ }).first().click()
+    await hub.getByRole('button', { name: 'Open generate workspace' }).waitFor()
+    await judge('tool page, Template library', '[data-testid="lmud-hub"]')
+    for (const [name, ready] of [['Favourites', /House rules acknowledgement letter/], ['Guide', '{{firm_name}}'], ['Archive', 'Search documents'], ['Matters', 'Purchase of Apt 12 Riverside']]) {
+      await hub.getByRole('tab', { name }).click()
+      await (name === 'Archive' ? hub.getByLabel(ready) : hub.getByText(ready).first()).waitFor()
+      await judge(`tool page, ${name}`, '[data-testid="lmud-hub"]')
+    }
+    await h.goto(`/${TOOL}/settings`)
+    await page.getByTestId('lmud-settings').getByLabel('Disclaimer text').waitFor()
+    await judge('settings page', '[data-testid="lmud-settings"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   h.recordPageErrors()

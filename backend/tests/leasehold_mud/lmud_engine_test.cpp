@@ -2,7 +2,9 @@
 // search, and the readers' messages for the file itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -401,6 +403,74 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     }
     EXPECT_TRUE(unit && folio && tenure);
     EXPECT_EQ(lmud_placeholder_catalog().size(), 37u);
+}
+
+// Each built-in text names its merge fields, frame and passages together, in
+// this order of first use, in single or double braces. The deeds have each
+// party sign above its own name, so they name no signature block.
+TEST(LmudCatalogue, EachBuiltInTextNamesItsFieldsInOrderOfFirstUse) {
+    const std::vector<std::string> head = {"property_address", "unit_number", "development_name", "folio_number",
+                                           "matter_reference"};
+    const std::vector<std::string> sign_off = {"signature_block", "firm_name", "address_line1", "city",
+                                               "county", "phone", "email"};
+    const std::vector<std::string> form = {"management_company", "development_name", "unit_number", "folio_number",
+                                           "buyer_names", "seller_names", "completion_date"};
+    const std::vector<std::string> parties = {"date", "assignor_name", "assignor_address", "assignee_name",
+                                              "assignee_address", "management_company",
+                                              "management_company_address"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"contract_special_conditions",
+         join({head, {"lease_date", "service_charge_year", "management_company", "ground_rent", "ground_rent_frequency",
+                      "lessor_name", "special_conditions_body"}, sign_off})},
+        {"requisitions_leasehold",
+         join({head, {"unexpired_term", "insurance_policy_number", "insurance_premium", "completion_date",
+                      "requisitions_body"}, sign_off})},
+        {"closing_mud_apportionment",
+         {"matter_reference", "property_address", "unit_number", "folio_number", "completion_date",
+          "service_charge_year_end", "apportionment_days", "vendor_days", "purchaser_days", "service_charge_annual",
+          "service_charge_vendor", "service_charge_purchaser", "insurance_annual", "insurance_vendor",
+          "insurance_purchaser", "management_fee_annual", "management_fee_vendor", "management_fee_purchaser",
+          "sinking_fund_annual", "sinking_fund_vendor", "sinking_fund_purchaser", "net_apportionment",
+          "apportionment_payable_by", "apportionment_notes", "firm_name", "date"}},
+        {"deed_of_assignment",
+         join({parties, {"unit_number", "property_address", "folio_number", "development_name", "parking_space",
+                         "storage_unit", "authorised_signatory"}})},
+        {"share_transfer",
+         join({form, {"owners_management_company", "share_count", "purchase_price", "client_name", "date"}})},
+        {"sinking_fund_certificate",
+         join({form, {"sinking_fund_contribution", "sinking_fund_balance", "sinking_fund_arrears", "client_name",
+                      "date"}})},
+        {"service_charge_certificate",
+         join({form, {"service_charge_year_end", "service_charge_annual", "service_charge_paid",
+                      "service_charge_arrears", "service_charge_apportionment", "client_name", "date"}})},
+        {"deed_of_covenant", join({parties, {"unit_number", "development_name", "authorised_signatory"}})},
+        {"house_rules",
+         join({head, {"management_company", "owners_management_company", "completion_date", "house_rules_notes"},
+               sign_off})},
+        {"mud_act_compliance", join({head, {"buyer_names", "mud_act_notes"}, sign_off})},
+        {"insurance_compliance",
+         join({head, {"insurer_name", "insurance_policy_number", "insurance_period", "insurance_sum_insured",
+                      "insurance_premium", "insurance_notes"}, sign_off})},
+        // Its passage's quoted lines name the management company too.
+        {"general_leasehold",
+         join({head, {"letter_body", "management_company", "service_charge_annual", "completion_date"}, sign_off})},
+    };
+    ASSERT_EQ(std::size(cases), lmud_builtin_templates().size());
+    const std::regex token(R"(\{\{?([a-z0-9_]+)\}\}?)");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [key, expected] = cases[i];
+        const auto& entry = lmud_builtin_templates()[i];
+        EXPECT_EQ(entry.key, key);
+        std::vector<std::string> named;
+        for (std::sregex_iterator it(entry.body.begin(), entry.body.end(), token), end; it != end; ++it)
+            if (std::find(named.begin(), named.end(), (*it)[1].str()) == named.end()) named.push_back((*it)[1]);
+        EXPECT_EQ(named, expected) << key;
+    }
 }
 
 TEST(LmudReaders, TheMatterFileRefusesWhatDoesNotFit) {

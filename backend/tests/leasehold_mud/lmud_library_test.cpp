@@ -235,6 +235,15 @@ TEST_F(LmudLibrary, AVersionIsTheTemplateAsItStoodAndTheDefaultIsKeptOnce) {
     ASSERT_EQ(all.size(), 3u);
     for (std::size_t i = 1; i < all.size(); ++i)
         EXPECT_GE(all[i - 1]["created_at"].get<std::string>(), all[i]["created_at"].get<std::string>());
+    // An empty label is taken as sent; a snapshot carries the template's
+    // number as it now stands and leaves that number as it was.
+    const json edited = ok("lmud_get_template", {{"templateId", id}});
+    ASSERT_GT(edited["version_number"].get<int>(), 1);
+    const json unlabelled = ok("lmud_save_template_version", {{"templateId", id}, {"label", ""}});
+    EXPECT_EQ(unlabelled["label"], "");
+    EXPECT_EQ(unlabelled["version_number"], edited["version_number"]);
+    EXPECT_EQ(ok("lmud_get_template", {{"templateId", id}})["version_number"], edited["version_number"]);
+    EXPECT_EQ(ok("lmud_list_template_versions", {{"templateId", id}})[0], unlabelled);
 
     const std::string other = template_id("insurance_compliance");
     json asked = ok("lmud_save_template_version", {{"templateId", other}, {"label", "tollbrae_default"}});

@@ -805,6 +805,13 @@ TEST_F(LmudStore, SuggestionsPushesAndMatterTypeDefaults) {
               R"({"success":false,"message":"Push to Requisitions on Title cancelled."})");
     EXPECT_EQ(ok("lmud_push_to_closing_statement", {{"matterId", "x"}, {"confirm", true}})["success"], true);
     fail("lmud_push_to_requisitions", {{"matterId", matter_id_}});
+    // Neither push looks at the matter; neither runs without a `confirm`
+    // that is a boolean.
+    for (const char* push : {"lmud_push_to_requisitions", "lmud_push_to_closing_statement"}) {
+        EXPECT_EQ(ok(push, {{"matterId", "no-such-matter"}, {"confirm", true}})["success"], true) << push;
+        for (const json& confirm : {json("yes"), json(1), json(nullptr)})
+            EXPECT_FALSE(fail(push, {{"matterId", matter_id_}, {"confirm", confirm}}).empty()) << push << confirm;
+    }
     const std::string house_rules = ok("lmud_list_templates", {{"profileId", nullptr}})[0]["id"];
     json def = ok("lmud_set_matter_type_default",
                   {{"matterType", "residential_sale"}, {"category", "HOUSE_RULES"}, {"templateId", house_rules}});

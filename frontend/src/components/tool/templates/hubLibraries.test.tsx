@@ -1,7 +1,8 @@
 // The template hubs show each answer as it is: a library that could not be
 // read is told, in the tool's own wording, and is no library without
 // templates, nor one without favourites; an archive search that could not be
-// answered is told, not shown as no documents found.
+// answered is told, not shown as no documents found; the empty box searches
+// with no text.
 import { act, type ReactElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -47,11 +48,12 @@ describe('a template hub library', () => {
     expect(document.body.textContent).not.toContain('Star templates to add favourites.')
   })
 
-  it.each<[string, Mock, () => ReactElement, string, unknown[]]>([
-    ['letters', reads.lng.searchArchive, () => <LngHubPage />, 'lng-home-tab-archive', ['Failed to search archive', { description: reason }]],
-    ['declarations', reads.sda.searchArchive, () => <SdaHubPage />, 'sda-hub-archive', ['Failed to search archive', { description: reason }]],
-    ['leasehold', reads.lmud.searchArchive, () => <LmudHubPage />, 'lmud-hub-archive', ['Failed to search archive']],
-  ])('of the %s tool tells an archive search that failed', async (_tool, search, page, archiveTab, said) => {
+  // The first search is the empty box's: no search text, as none.
+  it.each<[string, Mock, () => ReactElement, string, unknown[], unknown[]]>([
+    ['letters', reads.lng.searchArchive, () => <LngHubPage />, 'lng-home-tab-archive', ['Failed to search archive', { description: reason }], [{ filter: { search: null }, viewerProfileId: 'p1', viewerIsMaster: false }]],
+    ['declarations', reads.sda.searchArchive, () => <SdaHubPage />, 'sda-hub-archive', ['Failed to search archive', { description: reason }], [expect.objectContaining({ filter: { search: null }, viewerProfileId: 'p1', viewerIsMaster: false })]],
+    ['leasehold', reads.lmud.searchArchive, () => <LmudHubPage />, 'lmud-hub-archive', ['Failed to search archive'], [{ search: null }, session]],
+  ])('of the %s tool tells an archive search that failed', async (_tool, search, page, archiveTab, said, sent) => {
     vi.clearAllMocks()
     for (const tool of Object.values(reads)) tool.listTemplates.mockResolvedValue([])
     search.mockRejectedValue(reason)
@@ -60,5 +62,6 @@ describe('a template hub library', () => {
     await act(async () => document.getElementById(archiveTab)!.click())
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
     expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(search.mock.calls[0]).toEqual(sent)
   })
 })
