@@ -202,6 +202,25 @@ await h.main(async () => {
     return true
   })
 
+  // Each of the other tabs, with letters in it, drawn whole before axe reads it.
+  await h.check('axe finds nothing on the Overview, Templates, Guide, Archive, Export and History tabs', async () => {
+    const drawn = [
+      ['Overview', () => workspace.getByTestId('lng-recent-letter').first()],
+      ['Templates', () => row(workspace, 'General chase letter')],
+      ['Guide', () => workspace.getByRole('cell', { name: 'Nóra Ní Bhriain' }).first()],
+      ['Archive', () => workspace.getByTestId('lng-archive-letter').first()],
+      ['Export', () => workspace.getByTestId('lng-export-letter').first()],
+      ['History', () => workspace.getByTestId('lng-audit-entry').first()],
+    ]
+    const found = []
+    for (const [name, shown] of drawn) {
+      await tab(name).click()
+      await shown().waitFor()
+      for (const line of await axeViolations(page, '[data-testid="lng-workspace"]')) found.push(`${name}: ${line}`)
+    }
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   await h.check('the home page lists the library, stars a favourite, searches the archive and opens a case', async () => {
     await h.goto(`/tools/${TOOL}`)
     const home = page.getByTestId('lng-home')

@@ -137,6 +137,25 @@ TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
     EXPECT_TRUE(none.count("firm_name") && none.count("date") && none.count("signature"));
     EXPECT_FALSE(none.count("matter_title"));
     EXPECT_FALSE(none.count("outstanding_replies"));
+
+    // A matter in the bin: its contract record, read by matter id alone,
+    // still gives the contract's keys, but nothing of the matter itself nor of
+    // the registers kept for it.
+    matter("m3", R"({"property_address":"Main St, CORK"})");
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t3', 'm3', 'contract-for-sale', ?1, ?2, ?2)",
+         std::string(R"({"data":{"sellers":[{"fullName":"Ann Smith"}],"buyers":[],"property":{"address":""},"transaction":{}}})"),
+         t0);
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, status, due_date, sort_order, created_at, updated_at) VALUES "
+         "('u3', 'm3', 'Discharge mortgage', 'given', NULL, 0, ?1, ?1)",
+         t0);
+    exec("UPDATE matters SET deleted_at = ?1 WHERE id = 'm3'", t0);
+    auto binned = context("m3");
+    EXPECT_EQ(binned["seller_names"], "Ann Smith");
+    EXPECT_EQ(binned["buyer_names"], "");
+    for (const char* key : {"matter_title", "property_address", "property_county", "completion_date", "outstanding_undertakings",
+                            "fulfilled_undertakings", "outstanding_replies", "overdue_deadlines", "outstanding_searches"})
+        EXPECT_FALSE(binned.count(key)) << key;
 }
 
 // A tool whose stored document does not read offers nothing: its list keys
