@@ -206,7 +206,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a custom blank titled with spaces alone is generated as "Custom declaration", packed in the ZIP and listed in History', async () => {
+  await h.check('a custom blank titled with spaces alone and emptied is generated as "Custom declaration" from empty text, packed in the ZIP and listed in History', async () => {
     await h.dismissToasts()
     await h.goto(`/matters/${matterId}/generate?tool=${TOOL}`)
     const generate = workspace.getByTestId('sda-generate')
@@ -217,8 +217,19 @@ await h.main(async () => {
     if (!unresolved.includes('{{declaration_body}}')) throw new Error(`unresolved: ${JSON.stringify(unresolved)}`)
     await h.toast(`${unresolved.length} unresolved placeholder(s)`).waitFor()
     await generate.getByLabel('Declaration title').fill('   ')
+    // A custom blank has no template text to fall back on: emptied, it is sent as the empty text it holds.
+    const sent = []
+    page.on('request', (r) => { if (/\/invoke\/sda_(preview|generate)_custom_blank/.test(r.url())) sent.push(JSON.parse(r.postData() ?? '{}')) })
+    await generate.getByRole('textbox', { name: 'Custom declaration draft' }).click()
+    await page.keyboard.press('Control+A')
+    await page.keyboard.press('Backspace')
+    await waitFor(async () => sent.length > 0, 'the preview of the emptied draft', 15_000)
+    const noText = (html) => typeof html === 'string' && html.replace(/<[^>]*>/g, '').trim() === ''
+    if (!noText(sent[0].draftHtml)) throw new Error(`the preview was sent ${JSON.stringify(sent[0].draftHtml)}`)
     await generate.getByRole('button', { name: 'Generate custom declaration' }).click()
     await h.toast('Declaration generated — export Word or PDF below').waitFor()
+    const input = sent.find((b) => b.input)?.input
+    if (!noText(input?.draft_html) || input.title !== 'Custom declaration') throw new Error(`the generation was sent ${JSON.stringify(input)}`)
     const newest = (await h.invoke('sda_list_generated', { matterId })).value?.[0]
     if (newest?.title !== 'Custom declaration') throw new Error(`newest: ${newest?.title}`)
     await tab('Export').click()

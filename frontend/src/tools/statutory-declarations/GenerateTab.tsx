@@ -1,8 +1,8 @@
 // The declarations Generate tab: the shared one, given the declarations
 // commands and words; a generated declaration is offered with its exports
-// and its execution form. An editor emptied (which still holds a line break)
-// sends no draft, so a template's own text is used; an emptied custom blank
-// is sent as empty text.
+// and its execution form. A template's editor emptied (which still holds a
+// line break) sends no draft, so the template's own text is used; a custom
+// blank has none to fall back on and is sent as typed.
 import { GenerateTab as DocumentGenerateTab, sentDraft, type GenerateTabProps } from '../../components/tool/documents'
 import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type GeneratedDeclaration } from './api'
@@ -46,8 +46,8 @@ export default function GenerateTab({ matterId, onGenerated }: { matterId: strin
       custom={{
         startDraft: DEFAULT_CUSTOM_DRAFT,
         defaultTitle: 'Custom declaration',
-        preview: (draftHtml) => sdaApi.previewCustomBlank({ matterId, draftHtml: sentDraft(draftHtml) ?? '' }),
-        generate: (title, draftHtml) => sdaApi.generateCustomBlank({ matterId, title, draftHtml: sentDraft(draftHtml) ?? '', actorProfileId: profileId }),
+        preview: (draftHtml) => sdaApi.previewCustomBlank({ matterId, draftHtml }),
+        generate: (title, draftHtml) => sdaApi.generateCustomBlank({ matterId, title, draftHtml, actorProfileId: profileId }),
       }}
       onGenerated={onGenerated}
       renderGenerated={(declaration: GeneratedDeclaration) => (
