@@ -243,6 +243,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('axe finds nothing on the Overview, Archive, Export, History and Guide tabs', async () => {
+    // Each tab is checked once what it reads has been drawn.
+    const tabs = [
+      ['Overview', 'sda-overview', (t) => t.getByTestId('sda-execution-compact').first()],
+      ['Archive', 'sda-archive', (t) => t.getByRole('button', { name: 'Save execution details' }).first()],
+      ['Export', 'sda-export', (t) => t.getByRole('heading', { name: 'Custom declaration' }).first()],
+      ['History', 'sda-history', (t) => t.locator('li').first()],
+      ['Guide', 'sda-guide', (t) => t.locator('table').first()],
+    ]
+    const found = []
+    for (const [name, id, drawn] of tabs) {
+      await tab(name).click()
+      await drawn(workspace.getByTestId(id)).waitFor()
+      for (const v of await axeViolations(page, `[data-testid="${id}"]`)) found.push(`${name}: ${v}`)
+    }
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   const settings = page.getByTestId('sda-settings')
   const stored = async () => (await h.invoke('sda_get_settings')).value
 
