@@ -14,6 +14,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/statutory-declarations.mjs
 import { existsSync } from 'node:fs'
 import path from 'node:path'
+import { writtenBy } from './support/downloads.mjs'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
 import { Harness, typeWhileSaveAnswers, waitFor } from './support/harness.mjs'
@@ -177,6 +178,87 @@ await h.main(async () => {
     await generate.getByRole('heading', { name: general.title, exact: true }).waitFor()
     await generate.getByRole('textbox', { name: 'Declaration draft' }).waitFor()
     return true
+  })
+
+  // Emptied, the editor still holds a line break: that is no draft, so the
+  // template's own text is used, not an empty declaration.
+  await h.check('a draft emptied completely previews and generates the template\'s own text', async () => {
+    await h.dismissToasts()
+    await h.goto(`/matters/${matterId}/generate?tool=${TOOL}&template=general_stat_dec`)
+    const generate = workspace.getByTestId('sda-generate')
+    const editor = generate.getByRole('textbox', { name: 'Declaration draft' })
+    await editor.getByText('STATUTORY DECLARATION').first().waitFor()
+    const frame = generate.locator('iframe')
+    await waitFor(async () => ((await frame.getAttribute('srcdoc').catch(() => '')) ?? '').includes('Nóra Ní Bhriain'), 'the preview of the template', 15_000)
+    const sent = []
+    page.on('request', (r) => { if (/\/invoke\/sda_(preview|generate)_declaration/.test(r.url())) sent.push(JSON.parse(r.postData() ?? '{}')) })
+    await editor.click()
+    await page.keyboard.press('Control+A')
+    await page.keyboard.press('Backspace')
+    await waitFor(async () => sent.length > 0, 'the preview of the emptied draft', 15_000)
+    if (sent[0].draftHtml !== null) throw new Error(`the preview was sent ${JSON.stringify(sent[0].draftHtml)}`)
+    await generate.getByRole('button', { name: 'Generate declaration' }).click()
+    await h.toast('Declaration generated — export Word or PDF below').waitFor()
+    const generated = sent.find((b) => b.input)
+    if (generated?.input.draft_html !== null) throw new Error(`the generation was sent ${JSON.stringify(generated?.input.draft_html)}`)
+    const newest = (await h.invoke('sda_list_generated', { matterId })).value?.[0]
+    if (!newest?.merged_text.includes('SOLEMNLY AND SINCERELY DECLARE')) throw new Error(`generated: ${JSON.stringify(newest?.merged_text)}`)
+    return true
+  })
+
+  await h.check('a custom blank titled with spaces alone and emptied is generated as "Custom declaration" from empty text, packed in the ZIP and listed in History', async () => {
+    await h.dismissToasts()
+    await h.goto(`/matters/${matterId}/generate?tool=${TOOL}`)
+    const generate = workspace.getByTestId('sda-generate')
+    const previewed = page.waitForResponse((r) => r.url().includes('/invoke/sda_preview_custom_blank'))
+    await generate.getByRole('tab', { name: 'Custom blank' }).click()
+    // The starting draft's declaration body is the user's to write: the preview warns of what is still open.
+    const unresolved = (await (await previewed).json())?.unresolved_placeholders ?? []
+    if (!unresolved.includes('{{declaration_body}}')) throw new Error(`unresolved: ${JSON.stringify(unresolved)}`)
+    await h.toast(`${unresolved.length} unresolved placeholder(s)`).waitFor()
+    await generate.getByLabel('Declaration title').fill('   ')
+    // A custom blank has no template text to fall back on: emptied, it is sent as the empty text it holds.
+    const sent = []
+    page.on('request', (r) => { if (/\/invoke\/sda_(preview|generate)_custom_blank/.test(r.url())) sent.push(JSON.parse(r.postData() ?? '{}')) })
+    await generate.getByRole('textbox', { name: 'Custom declaration draft' }).click()
+    await page.keyboard.press('Control+A')
+    await page.keyboard.press('Backspace')
+    await waitFor(async () => sent.length > 0, 'the preview of the emptied draft', 15_000)
+    const noText = (html) => typeof html === 'string' && html.replace(/<[^>]*>/g, '').trim() === ''
+    if (!noText(sent[0].draftHtml)) throw new Error(`the preview was sent ${JSON.stringify(sent[0].draftHtml)}`)
+    await generate.getByRole('button', { name: 'Generate custom declaration' }).click()
+    await h.toast('Declaration generated — export Word or PDF below').waitFor()
+    const input = sent.find((b) => b.input)?.input
+    if (!noText(input?.draft_html) || input.title !== 'Custom declaration') throw new Error(`the generation was sent ${JSON.stringify(input)}`)
+    const newest = (await h.invoke('sda_list_generated', { matterId })).value?.[0]
+    if (newest?.title !== 'Custom declaration') throw new Error(`newest: ${newest?.title}`)
+    await tab('Export').click()
+    const exports = workspace.getByTestId('sda-export')
+    await exports.getByRole('heading', { name: 'Custom declaration' }).waitFor()
+    const [zip] = await writtenBy(page, 'sda_export_bundle', () => exports.getByRole('button', { name: 'Download ZIP bundle' }).click())
+    await h.toast('ZIP saved to Declarations_Export.zip').waitFor()
+    if (!zip?.endsWith('Declarations_Export.zip') || !existsSync(zip)) throw new Error(`no ZIP at ${zip}`)
+    await tab('History').click()
+    await workspace.getByTestId('sda-history').getByText(/^Generate Custom Blank — \d{2} [A-Z][a-z]{2,3} \d{4} \d{2}:\d{2}$/).waitFor()
+    return true
+  })
+
+  await h.check('axe finds nothing on the Overview, Archive, Export, History and Guide tabs', async () => {
+    // Each tab is checked once what it reads has been drawn.
+    const tabs = [
+      ['Overview', 'sda-overview', (t) => t.getByTestId('sda-execution-compact').first()],
+      ['Archive', 'sda-archive', (t) => t.getByRole('button', { name: 'Save execution details' }).first()],
+      ['Export', 'sda-export', (t) => t.getByRole('heading', { name: 'Custom declaration' }).first()],
+      ['History', 'sda-history', (t) => t.locator('li').first()],
+      ['Guide', 'sda-guide', (t) => t.locator('table').first()],
+    ]
+    const found = []
+    for (const [name, id, drawn] of tabs) {
+      await tab(name).click()
+      await drawn(workspace.getByTestId(id)).waitFor()
+      for (const v of await axeViolations(page, `[data-testid="${id}"]`)) found.push(`${name}: ${v}`)
+    }
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   const settings = page.getByTestId('sda-settings')

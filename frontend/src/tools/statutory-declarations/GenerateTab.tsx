@@ -1,7 +1,9 @@
 // The declarations Generate tab: the shared one, given the declarations
 // commands and words; a generated declaration is offered with its exports
-// and its execution form.
-import { GenerateTab as DocumentGenerateTab, type GenerateTabProps } from '../../components/tool/documents'
+// and its execution form. A template's editor emptied (which still holds a
+// line break) sends no draft, so the template's own text is used; a custom
+// blank has none to fall back on and is sent as typed.
+import { GenerateTab as DocumentGenerateTab, sentDraft, type GenerateTabProps } from '../../components/tool/documents'
 import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type GeneratedDeclaration } from './api'
 import ExecutionForm from './ExecutionForm'
@@ -39,8 +41,8 @@ export default function GenerateTab({ matterId, onGenerated }: { matterId: strin
       {...setup}
       library={{ templates, categories: declarationCategories, onFavourite: (t) => void star(t), savePlaceholderMap: sdaApi.savePlaceholderMap, onTemplateSaved: () => void reload(), unread: read.isError && !read.data }}
       fields={fields.data ?? []}
-      previewTemplate={(templateId, draftHtml) => sdaApi.previewDeclaration({ matterId, templateId, draftHtml: draftHtml || null })}
-      generateFromTemplate={(templateId, draftHtml) => sdaApi.generateDeclaration({ matterId, templateId, draftHtml: draftHtml || null, actorProfileId: profileId })}
+      previewTemplate={(templateId, draftHtml) => sdaApi.previewDeclaration({ matterId, templateId, draftHtml: sentDraft(draftHtml) })}
+      generateFromTemplate={(templateId, draftHtml) => sdaApi.generateDeclaration({ matterId, templateId, draftHtml: sentDraft(draftHtml), actorProfileId: profileId })}
       custom={{
         startDraft: DEFAULT_CUSTOM_DRAFT,
         defaultTitle: 'Custom declaration',
