@@ -236,6 +236,15 @@ await h.main(async () => {
     return true
   })
 
+  // The trail tells a change of status in the words the editor shows it by.
+  await h.check('the audit trail names the postponed deadline and its status as the editor shows it', async () => {
+    await tab('History').click()
+    const entry = workspace.getByTestId('dd-audit').getByRole('listitem')
+      .filter({ hasText: 'Deadline: Lodge stamp duty return (ST21)' }).filter({ hasText: /Status: Postponed/ })
+    await entry.first().waitFor()
+    return true
+  })
+
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')

@@ -3,6 +3,10 @@
 import { AuditTrail, useAuditLog, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
+import { statusLabel } from './model'
+
+// A change of status is told in the words the diary shows it by.
+const detailLabel = (key: string, value: string) => (key === 'status' ? statusLabel(value) : undefined)
 
 const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-version', description: "Version snapshots and audit trail for this matter's diary.", placeholder: 'e.g. Before tidy-up', defaultLabel: 'Snapshot',
   saveButton: 'Save snapshot', savedToast: 'Version saved', restoreFailed: 'Failed to restore version', failWording: 'reason',
@@ -14,7 +18,7 @@ export default function HistoryTab() {
   const audit = useAuditLog(ddKeys.audit(matterId), () => ddApi.listAuditLog(matterId))
   return (
     <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} saveWaitingEdit={saveWaitingEdit} setup={setup}>
-      <AuditTrail entries={audit.data} failed={audit.error} testId="dd-audit" detail={(a) => (
+      <AuditTrail entries={audit.data} failed={audit.error} testId="dd-audit" valueLabel={detailLabel} detail={(a) => (
         a.deadline_id && deadlineTitle(a.deadline_id) && <span className="block text-xs">Deadline: {deadlineTitle(a.deadline_id)}</span>
       )} />
     </VersionHistory>
