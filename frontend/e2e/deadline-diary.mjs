@@ -236,6 +236,15 @@ await h.main(async () => {
     return true
   })
 
+  // The trail tells a change of status in the words the editor shows it by.
+  await h.check('the audit trail names the postponed deadline and its status as the editor shows it', async () => {
+    await tab('History').click()
+    const entry = workspace.getByTestId('dd-audit').getByRole('listitem')
+      .filter({ hasText: 'Deadline: Lodge stamp duty return (ST21)' }).filter({ hasText: /Status: Postponed/ })
+    await entry.first().waitFor()
+    return true
+  })
+
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
@@ -253,6 +262,25 @@ await h.main(async () => {
   await h.check('axe finds nothing on the History tab', async () => {
     const found = await axeViolations(page, '[data-testid="dd-history"]')
     return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
+  // A deleted deadline is gone from the matter, but its trail still says which it was.
+  await h.check('the audit trail names a deleted deadline by the title it was created with', async () => {
+    const made = await h.invoke('dd_create_deadline', {
+      deadline: { id: '', matter_id: matterId, title: 'Chase the bank for the loan cheque', description: '', due_date: userDay(30), category: 'conveyancing', priority: 'normal', status: 'pending', source_type: 'manual', source_tool: 'manual', risk_level: 'low', is_critical_path: false, visibility: 'internal', sort_order: 0, created_at: new Date().toISOString(), updated_at: new Date().toISOString() },
+      actorProfileId: me?.profileId,
+    })
+    if (!made.ok) throw new Error(made.error)
+    const gone = await h.invoke('dd_delete_deadline', { deadlineId: made.value.id, actorProfileId: me?.profileId })
+    if (!gone.ok) throw new Error(gone.error)
+    // Opened afresh, the matter's deadlines no longer hold it.
+    await page.reload()
+    await workspace.waitFor()
+    await tab('History').click()
+    const deleted = workspace.getByTestId('dd-audit').getByRole('listitem')
+      .filter({ hasText: /^Delete — / }).filter({ hasText: 'Deadline: Chase the bank for the loan cheque' })
+    await deleted.first().waitFor()
+    return true
   })
 
   // The calendar and the critical path are read lists of their own: a
