@@ -676,6 +676,14 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     auto notice = pdf_text(read_bytes(pdf_path));
     ASSERT_TRUE(notice.has_value());
     EXPECT_NE(notice->find("Client: " + kIrishName), std::string::npos) << *notice;
+    // Filed by the profile that created the matter.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
+                    "' AND activity_type = 'export_archived' AND profile_id = 'profile-master'"),
+              count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
+                    "' AND activity_type = 'export_archived'"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
+                    "' AND activity_type = 'export_archived'"),
+              0);
 
     // A will matter gets none.
     auto will = ok("create_matter", {{"input",
