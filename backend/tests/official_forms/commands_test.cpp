@@ -691,6 +691,8 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
                                        {"profile_id", "profile-master"},
                                        {"matter_type", "will_estate_planning"}}}});
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", will["id"]}}).empty());
+    for (const auto& e : fs::directory_iterator(exports))
+        EXPECT_EQ(e.path().filename().string().find(will["id"].get<std::string>()), std::string::npos) << e.path();
 
     // Without the ENGAGEMENT form the matter is still created, without a notice.
     exec("UPDATE official_forms SET deleted_at = '2025-01-01T00:00:00+00:00' WHERE short_code = 'ENGAGEMENT'");
