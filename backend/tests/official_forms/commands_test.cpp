@@ -809,8 +809,11 @@ TEST_F(OfficialFormsCommands, AProducedFormAnswersThePathItsFormatChoosesAndFile
         ASSERT_TRUE(tb::official_forms::ensure_form_file(*state_, "of-eng-001").ok());
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
+        const auto changes_before = db.value().conn().scalar_int("SELECT total_changes()");
         auto r = tb::official_forms::produce_official_form(db.value().conn(), state_->data_dir(), "of-eng-001", "m1",
                                                            c.format);
+        // No row is written, whatever the answer.
+        EXPECT_EQ(db.value().conn().scalar_int("SELECT total_changes()").value(), changes_before.value());
         if (c.answered.rfind("Validation", 0) == 0) {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.error().message(), c.answered);
