@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <cstring>
 #include <regex>
@@ -675,6 +676,14 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
     auto notice = pdf_text(read_bytes(pdf_path));
     ASSERT_TRUE(notice.has_value());
     EXPECT_NE(notice->find("Client: " + kIrishName), std::string::npos) << *notice;
+    // Filed by the profile that created the matter.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
+                    "' AND activity_type = 'export_archived' AND profile_id = 'profile-master'"),
+              count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
+                    "' AND activity_type = 'export_archived'"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM matter_activity WHERE matter_id = '" + id +
+                    "' AND activity_type = 'export_archived'"),
+              0);
 
     // A will matter gets none.
     auto will = ok("create_matter", {{"input",
@@ -682,6 +691,8 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
                                        {"profile_id", "profile-master"},
                                        {"matter_type", "will_estate_planning"}}}});
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", will["id"]}}).empty());
+    for (const auto& e : fs::directory_iterator(exports))
+        EXPECT_EQ(e.path().filename().string().find(will["id"].get<std::string>()), std::string::npos) << e.path();
 
     // Without the ENGAGEMENT form the matter is still created, without a notice.
     exec("UPDATE official_forms SET deleted_at = '2025-01-01T00:00:00+00:00' WHERE short_code = 'ENGAGEMENT'");
@@ -690,6 +701,58 @@ TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
                                        {"profile_id", "profile-master"},
                                        {"matter_type", "residential_sale"}}}});
     EXPECT_TRUE(ok("list_matter_files", {{"matterId", bare["id"]}}).empty());
+}
+
+// A notice that cannot be made (its form's file no Word file, the firm's
+// branding or settings unreadable) never stops the create: the matter
+// is stored and reads back, with no documents and no folder of stored
+// copies, and the next matter, once the cause is gone, gets its notice.
+TEST_F(OfficialFormsCommands, ANoticeThatCannotBeMadeLeavesTheNewMatterWithoutOne) {
+    state_->set_session(tb::Session{"profile-master", true});
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* undo;
+    };
+    const std::string word_form = read_bytes([&] {
+        EXPECT_TRUE(tb::official_forms::ensure_form_file(*state_, "of-eng-001").ok());
+        return fs::path(text("SELECT file_path FROM official_forms WHERE id = 'of-eng-001'"));
+    }());
+    const Case cases[] = {
+        {"the form's file is no Word file",
+         [&] {
+             ok("of_upload_form", {{"input", {{"form_id", "of-eng-001"}, {"file_name", "notice.docx"},
+                                              {"content_base64", tb::files::base64_encode("no Word file at all")}}}});
+         },
+         nullptr},
+        {"the branding does not read", [&] { exec("UPDATE branding SET id = 'elsewhere' WHERE id = 'default'"); },
+         "UPDATE branding SET id = 'default' WHERE id = 'elsewhere'"},
+        {"the settings do not read",
+         [&] { exec("UPDATE settings SET data_json = '[' || data_json WHERE id = 'default'"); },
+         "UPDATE settings SET data_json = substr(data_json, 2) WHERE id = 'default'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        const json m = ok("create_matter", {{"input",
+                                             {{"title", "Sale of 9 Strand Rd"},
+                                              {"client_name", kIrishName},
+                                              {"profile_id", "profile-master"},
+                                              {"matter_type", "residential_sale"}}}});
+        const std::string id = m["id"];
+        EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Sale of 9 Strand Rd");
+        EXPECT_TRUE(ok("list_matter_files", {{"matterId", id}}).empty());
+        EXPECT_FALSE(fs::exists(data / "matters" / id));
+        if (c.undo) exec(c.undo);
+        else
+            ok("of_upload_form", {{"input", {{"form_id", "of-eng-001"}, {"file_name", "notice.docx"},
+                                             {"content_base64", tb::files::base64_encode(word_form)}}}});
+        const std::string next = ok("create_matter", {{"input",
+                                                       {{"title", "Sale of 10 Strand Rd"},
+                                                        {"profile_id", "profile-master"},
+                                                        {"matter_type", "residential_sale"}}}})["id"];
+        EXPECT_EQ(ok("list_matter_files", {{"matterId", next}}).size(), 2u);
+    }
 }
 
 // With exports not filed among a matter's documents the notice is still
@@ -746,8 +809,11 @@ TEST_F(OfficialFormsCommands, AProducedFormAnswersThePathItsFormatChoosesAndFile
         ASSERT_TRUE(tb::official_forms::ensure_form_file(*state_, "of-eng-001").ok());
         auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
+        const auto changes_before = db.value().conn().scalar_int("SELECT total_changes()");
         auto r = tb::official_forms::produce_official_form(db.value().conn(), state_->data_dir(), "of-eng-001", "m1",
                                                            c.format);
+        // No row is written, whatever the answer.
+        EXPECT_EQ(db.value().conn().scalar_int("SELECT total_changes()").value(), changes_before.value());
         if (c.answered.rfind("Validation", 0) == 0) {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.error().message(), c.answered);

@@ -356,6 +356,24 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
     const std::string t = docx_text(docx.value());
     EXPECT_EQ(t.rfind("Autofill schedule \xE2\x80\x94 LR Form 17 \xE2\x80\x94 Transfer", 0), 0u);
     EXPECT_NE(t.find("zz extra 149: x"), std::string::npos);  // the schedule lists them all
+    {
+        // The heading alone is bold at 13 points; the guidance and each field are plain.
+        auto entries = tb::docgen::read_zip(docx.value());
+        ASSERT_TRUE(entries.ok());
+        std::string body;
+        for (const auto& e : entries.value())
+            if (e.name == "word/document.xml") body = e.data;
+        std::vector<std::string> paragraphs;
+        for (auto at = body.find("<w:p>"); at != std::string::npos; at = body.find("<w:p>", at + 1))
+            paragraphs.push_back(body.substr(at, body.find("</w:p>", at) - at));
+        ASSERT_GE(paragraphs.size(), 3u);
+        EXPECT_NE(paragraphs[0].find("<w:b/>"), std::string::npos) << paragraphs[0];
+        EXPECT_NE(paragraphs[0].find("<w:sz w:val=\"26\"/>"), std::string::npos) << paragraphs[0];
+        for (std::size_t i = 1; i < paragraphs.size(); ++i) {
+            EXPECT_EQ(paragraphs[i].find("<w:rPr>"), std::string::npos) << paragraphs[i];
+        }
+        EXPECT_NE(paragraphs[2].find("client name: "), std::string::npos) << paragraphs[2];
+    }
     EXPECT_EQ(docx_text(build_schedule_docx("X", {}).value()),
               "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
               "your case file:");
