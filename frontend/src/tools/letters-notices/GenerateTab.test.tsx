@@ -82,6 +82,23 @@ describe('GenerateTab', () => {
     expect(host.textContent).toContain('Export generated letter')
   })
 
+  // An editor emptied completely still holds its lone line break: sent as
+  // the draft, it previewed and generated an empty letter, where no draft
+  // means the template's own text.
+  it('a draft emptied completely is sent as no draft, so the template\'s own text is used', async () => {
+    await show('/matters/m1/generate?template=general_chase')
+    const editor = host.querySelector<HTMLElement>('[data-testid="lng-editor"]')!
+    await act(async () => {
+      editor.innerHTML = '<br>'
+      editor.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(async () => vi.advanceTimersByTime(400))
+    expect(api.lettersApi.previewLetter).toHaveBeenLastCalledWith({ matterId: 'm1', templateId: 't2', draftHtml: null })
+    api.lettersApi.generateLetter.mockResolvedValue(letter)
+    await act(async () => button('Generate letter').click())
+    expect(api.lettersApi.generateLetter).toHaveBeenCalledWith({ matterId: 'm1', templateId: 't2', draftHtml: null, actorProfileId: 'p1' })
+  })
+
   it('choosing a template writes it into the address; a failed generation shows the back end\'s reason', async () => {
     await show('/matters/m1/generate')
     const row = [...host.querySelectorAll('[data-testid="template-row"]')].find((r) => r.textContent?.includes('Client progress update'))!

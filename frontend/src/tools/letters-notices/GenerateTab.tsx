@@ -2,7 +2,7 @@
 // words. The drafts are the workspace's, kept with the matter, so a letter
 // typed here is still there after leaving the tab or the page.
 import { useQuery } from '@tanstack/react-query'
-import { GenerateTab as DocumentGenerateTab, type GenerateTabProps } from '../../components/tool/documents'
+import { GenerateTab as DocumentGenerateTab, sentDraft, type GenerateTabProps } from '../../components/tool/documents'
 import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type GeneratedLetter } from './api'
 import { useLng } from './LngContext'
@@ -52,8 +52,8 @@ export function GenerateTab() {
       {...setup}
       library={{ templates: templates.data ?? [], categories: LETTER_CATEGORIES, onFavourite: (t) => void star(t.id), savePlaceholderMap: lettersApi.savePlaceholderMap, onTemplateSaved: () => void templates.refetch(), unread: templates.isError && !templates.data }}
       fields={fields.data ?? []}
-      previewTemplate={(templateId, draftHtml) => lettersApi.previewLetter({ matterId, templateId, draftHtml: draftHtml || null })}
-      generateFromTemplate={(templateId, draftHtml) => lettersApi.generateLetter({ matterId, templateId, draftHtml: draftHtml || null, actorProfileId: profileId })}
+      previewTemplate={(templateId, draftHtml) => lettersApi.previewLetter({ matterId, templateId, draftHtml: sentDraft(draftHtml) })}
+      generateFromTemplate={(templateId, draftHtml) => lettersApi.generateLetter({ matterId, templateId, draftHtml: sentDraft(draftHtml), actorProfileId: profileId })}
       custom={{
         startDraft: ONCE_OFF_STARTING_DRAFT,
         defaultTitle: onceOffTitle(''),
