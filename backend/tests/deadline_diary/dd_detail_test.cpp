@@ -540,6 +540,34 @@ TEST_F(DiaryDetail, APreviewLaysOutAnyYearAndStoresNothing) {
     EXPECT_EQ(ok("dd_get_settings"), before);
 }
 
+// A preset asked for without a year, or with a null one, is laid out for
+// this year, whether previewed or applied.
+TEST_F(DiaryDetail, APresetWithoutAYearIsThisYears) {
+    tb::diary::fix_diary_today(tb::diary::Day{std::chrono::year{2031} / 12 / 31});
+    struct Case {
+        const char* command;
+        json args;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"dd_preview_vacation_preset", {{"presetKey", "christmas"}}, "2031-12-24", "2032-01-02"},
+        {"dd_preview_vacation_preset", {{"presetKey", "easter"}, {"year", nullptr}}, "2031-04-11", "2031-04-15"},
+        {"dd_apply_vacation_preset", {{"presetKey", "summer"}}, "2031-08-01", "2031-09-30"},
+        {"dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", nullptr}}, "2031-04-11", "2031-04-15"},
+    };
+    for (const auto& c : cases) {
+        json days = ok(c.command, c.args);
+        if (days.is_object()) days = days["court_vacation_days"];
+        std::vector<std::string> dates;
+        for (const json& d : days)
+            if (d["preset_key"] == c.args["presetKey"]) dates.push_back(d["date"]);
+        ASSERT_FALSE(dates.empty()) << c.command << " " << c.args.dump();
+        EXPECT_EQ(dates.front(), c.first) << c.command << " " << c.args.dump();
+        EXPECT_EQ(dates.back(), c.last) << c.command << " " << c.args.dump();
+    }
+}
+
 TEST_F(DiaryDetail, TheFirstRunSeedAndARestart) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE is_system = 1 AND deleted_at IS NULL"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE is_system = 1"), 5);

@@ -139,6 +139,23 @@ TEST_F(DiaryEngine, PresetDays) {
     EXPECT_EQ(dates(twice), expect);
     EXPECT_EQ(twice[1].label, "Office closed");  // the hand-made day keeps its date
     EXPECT_EQ(dates(vacation_presets_except(twice, "christmas")), std::vector<std::string>{"2026-12-25"});
+
+    // A date another preset's day holds is left to it, and days of one date
+    // keep the order they had.
+    const CourtVacationDay others{"2025-12-26", "Easter vacation", "easter"};
+    auto merged = merge_vacation_preset({others}, christmas, "christmas");
+    ASSERT_EQ(merged.size(), 10u);
+    EXPECT_EQ(merged[2], others);
+    auto labels = [](const std::vector<CourtVacationDay>& days) {
+        std::vector<std::string> out;
+        for (const auto& d : days) out.push_back(d.label);
+        return out;
+    };
+    const std::vector<CourtVacationDay> same_day{{"2025-05-01", "First", std::nullopt},
+                                                 {"2025-01-01", "New Year", std::nullopt},
+                                                 {"2025-05-01", "Second", std::nullopt}};
+    EXPECT_EQ(labels(merge_vacation_preset(same_day, {}, "easter")),
+              (std::vector<std::string>{"New Year", "First", "Second"}));
 }
 
 TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
