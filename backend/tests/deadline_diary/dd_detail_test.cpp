@@ -695,6 +695,11 @@ TEST_F(DiaryDetail, AStoredIssueRowReadsByItsColumnsRules) {
         ASSERT_NE(it, listed.end()) << c.set;
         EXPECT_EQ((*it)[c.key], c.want) << c.set;
     }
+    // A sort order that is no whole number is a row that does not read: the
+    // library is not listed without it.
+    exec("UPDATE dd_issue_library SET sort_order = 'first' WHERE id = ?1", id);
+    EXPECT_EQ(fail("dd_list_issues").rfind("Database error: ", 0), 0u);
+    exec("UPDATE dd_issue_library SET sort_order = 0 WHERE id = ?1", id);
     exec("UPDATE dd_issue_library SET created_at = 'garbage' WHERE id = ?1", id);
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
     const auto read = tb::db::parse_rfc3339(ok("dd_list_issues")[0]["created_at"].get<std::string>());
@@ -823,6 +828,22 @@ TEST_F(DiaryDetail, AStoredSuggestionTemplateReadsEveryColumnByItsRules) {
 // The stamp duty return is due 44 days after the deed's execution: the date
 // the stamp duty tool holds, else completion. A stamp duty due date is that
 // deadline already and is proposed as it stands.
+// A matter no one can open any more is neither suggested for nor given the
+// suggestions sent for it.
+TEST_F(DiaryDetail, AMatterGoneOrDeletedIsRefusedSuggestions) {
+    const std::string gone = make_matter("Withdrawn", {{"contract_signed", "2024-03-01"}});
+    const json suggestion = ok("dd_suggest_for_matter", {{"matterId", gone}}).at(0);
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = ?1", gone);
+    for (const std::string& id : {gone, std::string("no-such-matter")}) {
+        EXPECT_EQ(fail("dd_suggest_for_matter", {{"matterId", id}}), "Not found: Matter not found: " + id);
+        EXPECT_EQ(fail("dd_accept_suggestions", {{"matterId", id}, {"suggestions", json::array({suggestion})},
+                                                 {"actorProfileId", nullptr}}),
+                  "Not found: Matter not found: " + id);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
+}
+
 TEST_F(DiaryDetail, TheStampDutyReturnIsSuggestedFortyFourDaysAfterExecution) {
     const std::string m = make_matter("Sale", {{"completion", "2026-12-23"}});
     auto filing = [&] {
