@@ -195,6 +195,46 @@ TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
     EXPECT_TRUE(suggest_from_templates(builtin_template_catalog(), contract, {"suggest:requisitions_due"}).empty());
 }
 
+// A due date is the base day moved by the offset, or none: without an
+// offset, a base that is not a whole "%Y-%m-%d" date, or a day past the dates
+// the diary writes. A trigger names its key date exactly, letter case and all.
+TEST_F(DiaryEngine, ADueDateFromItsBaseAndOffsetAndATriggersKeyDate) {
+    struct Case {
+        const char* base;
+        std::optional<std::int32_t> offset;
+        std::optional<std::string> due;
+    };
+    const Case cases[] = {
+        {"2024-03-01", 21, "2024-03-22"},
+        {"2024-03-01", -7, "2024-02-23"},
+        {"2024-02-28", 1, "2024-02-29"},
+        {"2024-03-01", 0, "2024-03-01"},
+        {"2024-03-01", std::nullopt, std::nullopt},
+        {"2024-02-30", 1, std::nullopt},
+        {"2024-03-01x", 1, std::nullopt},
+        {"01/03/2024", 1, std::nullopt},
+        {"", 1, std::nullopt},
+        {"9999-12-31", 1, std::nullopt},
+        {"2024-03-01", INT32_MAX, std::nullopt},
+        {"2024-03-01", INT32_MIN, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(suggested_due_date_from_offset(c.base, c.offset), c.due)
+            << c.base << " " << (c.offset ? std::to_string(*c.offset) : "none");
+
+    tb::matter::KeyDates k;
+    k.completion = "2024-06-28";
+    k.contract_signed = "2024-03-01";
+    k.instruction_date = "";
+    const std::pair<const char*, std::optional<std::string>> triggers[] = {
+        {"completion", "2024-06-28"},     {"execution_date", "2024-06-28"}, {"contract_signed", "2024-03-01"},
+        {"instruction_date", ""},         {"filing_deadline", std::nullopt}, {"Completion", std::nullopt},
+        {"stamp_duty_due", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [trigger, base] : triggers) EXPECT_EQ(trigger_base_date(k, trigger), base) << trigger;
+    EXPECT_EQ(trigger_base_date(k, "execution_date", std::string("2024-06-20")), "2024-06-20");
+}
+
 // The stamp duty return is due 44 days after the deed's execution (the date
 // the stamp duty tool publishes, else completion); a stamp duty due date is
 // that deadline already and stands as it is.
