@@ -412,6 +412,12 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('axe finds nothing on the settings page, its preset tiles and disabled switches included', async () => {
+    await page.getByTestId('dd-preset-summer').waitFor()
+    const found = await axeViolations(page, '[data-testid="dd-settings"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   // A preset is stored by its own command, beside the rest of the settings
   // the form saves whole.
   await h.check('a disclaimer typed before a preset is applied stays on the form, which waits for the preset, and its save keeps the preset\'s days', async () => {

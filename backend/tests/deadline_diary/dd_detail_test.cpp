@@ -540,6 +540,34 @@ TEST_F(DiaryDetail, APreviewLaysOutAnyYearAndStoresNothing) {
     EXPECT_EQ(ok("dd_get_settings"), before);
 }
 
+// A preset asked for without a year, or with a null one, is laid out for
+// this year, whether previewed or applied.
+TEST_F(DiaryDetail, APresetWithoutAYearIsThisYears) {
+    tb::diary::fix_diary_today(tb::diary::Day{std::chrono::year{2031} / 12 / 31});
+    struct Case {
+        const char* command;
+        json args;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"dd_preview_vacation_preset", {{"presetKey", "christmas"}}, "2031-12-24", "2032-01-02"},
+        {"dd_preview_vacation_preset", {{"presetKey", "easter"}, {"year", nullptr}}, "2031-04-11", "2031-04-15"},
+        {"dd_apply_vacation_preset", {{"presetKey", "summer"}}, "2031-08-01", "2031-09-30"},
+        {"dd_apply_vacation_preset", {{"presetKey", "easter"}, {"year", nullptr}}, "2031-04-11", "2031-04-15"},
+    };
+    for (const auto& c : cases) {
+        json days = ok(c.command, c.args);
+        if (days.is_object()) days = days["court_vacation_days"];
+        std::vector<std::string> dates;
+        for (const json& d : days)
+            if (d["preset_key"] == c.args["presetKey"]) dates.push_back(d["date"]);
+        ASSERT_FALSE(dates.empty()) << c.command << " " << c.args.dump();
+        EXPECT_EQ(dates.front(), c.first) << c.command << " " << c.args.dump();
+        EXPECT_EQ(dates.back(), c.last) << c.command << " " << c.args.dump();
+    }
+}
+
 TEST_F(DiaryDetail, TheFirstRunSeedAndARestart) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE is_system = 1 AND deleted_at IS NULL"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE is_system = 1"), 5);
@@ -667,6 +695,11 @@ TEST_F(DiaryDetail, AStoredIssueRowReadsByItsColumnsRules) {
         ASSERT_NE(it, listed.end()) << c.set;
         EXPECT_EQ((*it)[c.key], c.want) << c.set;
     }
+    // A sort order that is no whole number is a row that does not read: the
+    // library is not listed without it.
+    exec("UPDATE dd_issue_library SET sort_order = 'first' WHERE id = ?1", id);
+    EXPECT_EQ(fail("dd_list_issues").rfind("Database error: ", 0), 0u);
+    exec("UPDATE dd_issue_library SET sort_order = 0 WHERE id = ?1", id);
     exec("UPDATE dd_issue_library SET created_at = 'garbage' WHERE id = ?1", id);
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
     const auto read = tb::db::parse_rfc3339(ok("dd_list_issues")[0]["created_at"].get<std::string>());
@@ -795,6 +828,22 @@ TEST_F(DiaryDetail, AStoredSuggestionTemplateReadsEveryColumnByItsRules) {
 // The stamp duty return is due 44 days after the deed's execution: the date
 // the stamp duty tool holds, else completion. A stamp duty due date is that
 // deadline already and is proposed as it stands.
+// A matter no one can open any more is neither suggested for nor given the
+// suggestions sent for it.
+TEST_F(DiaryDetail, AMatterGoneOrDeletedIsRefusedSuggestions) {
+    const std::string gone = make_matter("Withdrawn", {{"contract_signed", "2024-03-01"}});
+    const json suggestion = ok("dd_suggest_for_matter", {{"matterId", gone}}).at(0);
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = ?1", gone);
+    for (const std::string& id : {gone, std::string("no-such-matter")}) {
+        EXPECT_EQ(fail("dd_suggest_for_matter", {{"matterId", id}}), "Not found: Matter not found: " + id);
+        EXPECT_EQ(fail("dd_accept_suggestions", {{"matterId", id}, {"suggestions", json::array({suggestion})},
+                                                 {"actorProfileId", nullptr}}),
+                  "Not found: Matter not found: " + id);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
+}
+
 TEST_F(DiaryDetail, TheStampDutyReturnIsSuggestedFortyFourDaysAfterExecution) {
     const std::string m = make_matter("Sale", {{"completion", "2026-12-23"}});
     auto filing = [&] {

@@ -139,6 +139,23 @@ TEST_F(DiaryEngine, PresetDays) {
     EXPECT_EQ(dates(twice), expect);
     EXPECT_EQ(twice[1].label, "Office closed");  // the hand-made day keeps its date
     EXPECT_EQ(dates(vacation_presets_except(twice, "christmas")), std::vector<std::string>{"2026-12-25"});
+
+    // A date another preset's day holds is left to it, and days of one date
+    // keep the order they had.
+    const CourtVacationDay others{"2025-12-26", "Easter vacation", "easter"};
+    auto merged = merge_vacation_preset({others}, christmas, "christmas");
+    ASSERT_EQ(merged.size(), 10u);
+    EXPECT_EQ(merged[2], others);
+    auto labels = [](const std::vector<CourtVacationDay>& days) {
+        std::vector<std::string> out;
+        for (const auto& d : days) out.push_back(d.label);
+        return out;
+    };
+    const std::vector<CourtVacationDay> same_day{{"2025-05-01", "First", std::nullopt},
+                                                 {"2025-01-01", "New Year", std::nullopt},
+                                                 {"2025-05-01", "Second", std::nullopt}};
+    EXPECT_EQ(labels(merge_vacation_preset(same_day, {}, "easter")),
+              (std::vector<std::string>{"New Year", "First", "Second"}));
 }
 
 TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
@@ -176,6 +193,46 @@ TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
     EXPECT_EQ(s.priority, DeadlinePriority::high);
     EXPECT_EQ(s.source_tool, "case-hub");
     EXPECT_TRUE(suggest_from_templates(builtin_template_catalog(), contract, {"suggest:requisitions_due"}).empty());
+}
+
+// A due date is the base day moved by the offset, or none: without an
+// offset, a base that is not a whole "%Y-%m-%d" date, or a day past the dates
+// the diary writes. A trigger names its key date exactly, letter case and all.
+TEST_F(DiaryEngine, ADueDateFromItsBaseAndOffsetAndATriggersKeyDate) {
+    struct Case {
+        const char* base;
+        std::optional<std::int32_t> offset;
+        std::optional<std::string> due;
+    };
+    const Case cases[] = {
+        {"2024-03-01", 21, "2024-03-22"},
+        {"2024-03-01", -7, "2024-02-23"},
+        {"2024-02-28", 1, "2024-02-29"},
+        {"2024-03-01", 0, "2024-03-01"},
+        {"2024-03-01", std::nullopt, std::nullopt},
+        {"2024-02-30", 1, std::nullopt},
+        {"2024-03-01x", 1, std::nullopt},
+        {"01/03/2024", 1, std::nullopt},
+        {"", 1, std::nullopt},
+        {"9999-12-31", 1, std::nullopt},
+        {"2024-03-01", INT32_MAX, std::nullopt},
+        {"2024-03-01", INT32_MIN, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(suggested_due_date_from_offset(c.base, c.offset), c.due)
+            << c.base << " " << (c.offset ? std::to_string(*c.offset) : "none");
+
+    tb::matter::KeyDates k;
+    k.completion = "2024-06-28";
+    k.contract_signed = "2024-03-01";
+    k.instruction_date = "";
+    const std::pair<const char*, std::optional<std::string>> triggers[] = {
+        {"completion", "2024-06-28"},     {"execution_date", "2024-06-28"}, {"contract_signed", "2024-03-01"},
+        {"instruction_date", ""},         {"filing_deadline", std::nullopt}, {"Completion", std::nullopt},
+        {"stamp_duty_due", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [trigger, base] : triggers) EXPECT_EQ(trigger_base_date(k, trigger), base) << trigger;
+    EXPECT_EQ(trigger_base_date(k, "execution_date", std::string("2024-06-20")), "2024-06-20");
 }
 
 // The stamp duty return is due 44 days after the deed's execution (the date

@@ -1,13 +1,17 @@
 // The settings page says "Loading" only while the settings are being read: a
 // read that failed is said on the page with its reason and can be tried again.
+// A preset's buttons wait while it is stored, and its "Remove" shows only while
+// some day carries its key; a save sends the offsets as read from their text.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { letPageRun } from '../../lib/testReads'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
-const bridge = vi.hoisted(() => ({ getSettings: vi.fn(), listVacationPresets: vi.fn() }))
+const bridge = vi.hoisted(() => ({
+  getSettings: vi.fn(), listVacationPresets: vi.fn(), saveSettings: vi.fn(), applyVacationPreset: vi.fn(), removeVacationPreset: vi.fn(),
+}))
 const told = vi.hoisted(() => ({ reasonToast: vi.fn() }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('./api', () => ({ ddApi: bridge }))
@@ -26,10 +30,17 @@ const settings = {
 }
 const tryAgain = () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Try again')
 
-async function open(answer: () => Promise<unknown>) {
+const presets = [
+  { key: 'christmas', label: 'Christmas vacation', description: 'Court closed.' },
+  { key: 'easter', label: 'Easter vacation', description: 'Court closed.' },
+]
+const tile = (key: string) => document.querySelector(`[data-testid="dd-preset-${key}"]`) as HTMLElement
+const tileButtons = (key: string) => [...tile(key).querySelectorAll('button')].map((b) => `${b.textContent}${b.disabled ? ' (disabled)' : ''}`)
+
+async function open(answer: () => Promise<unknown>, listed: () => Promise<unknown> = async () => []) {
   vi.clearAllMocks()
   bridge.getSettings.mockImplementation(answer)
-  bridge.listVacationPresets.mockResolvedValue([])
+  bridge.listVacationPresets.mockImplementation(listed)
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
   await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(SettingsPage)))))
   await letPageRun()
@@ -55,5 +66,44 @@ describe('the diary settings page', () => {
     expect(page()).not.toContain('Failed to load settings')
     expect(bridge.getSettings).toHaveBeenCalledTimes(2)
     expect(told.reasonToast).toHaveBeenCalledTimes(1)
+  })
+
+  it('a preset being applied reads "Applying…" with its buttons held; its answer brings "Remove" and the count, and a remove takes them away', async () => {
+    await open(async () => settings, async () => presets)
+    const year = new Date().getFullYear()
+    expect(tileButtons('christmas')).toEqual([`Apply ${year}`])
+    let answer: (s: unknown) => void = () => {}
+    bridge.applyVacationPreset.mockImplementation(() => new Promise((r) => { answer = r }))
+    await act(async () => buttonNamed(`Apply ${year}`).click())
+    expect(bridge.applyVacationPreset).toHaveBeenCalledWith('christmas', year)
+    expect(tileButtons('christmas')).toEqual(['Applying… (disabled)'])
+    expect(buttonNamed('Save settings').disabled).toBe(true)
+    const days = [{ date: `${year}-12-24`, label: 'Christmas vacation', preset_key: 'christmas' }, { date: `${year}-12-27`, label: 'Own day', preset_key: null }]
+    await act(async () => answer({ ...settings, court_vacation_days: days }))
+    expect(tileButtons('christmas')).toEqual([`Apply ${year}`, 'Remove'])
+    expect(tileButtons('easter')).toEqual([`Apply ${year}`])
+    expect(page()).toContain('2 court vacation day(s) configured.')
+    bridge.removeVacationPreset.mockResolvedValue({ ...settings, court_vacation_days: [days[1]] })
+    await act(async () => (tile('christmas').querySelectorAll('button')[1] as HTMLButtonElement).click())
+    expect(bridge.removeVacationPreset).toHaveBeenCalledWith('christmas')
+    expect(tileButtons('christmas')).toEqual([`Apply ${year}`])
+    expect(page()).toContain('1 court vacation day(s) configured.')
+  })
+
+  it('a preset list that cannot be read leaves the card without presets and says nothing of it', async () => {
+    await open(async () => settings, () => Promise.reject(reason))
+    expect(page()).toContain('Irish court vacation days')
+    expect(document.querySelector('[data-testid^="dd-preset-"]')).toBeNull()
+    expect(told.reasonToast).not.toHaveBeenCalled()
+  })
+
+  it('a save sends the offsets read from the text and an emptied exports path as none', async () => {
+    await open(async () => ({ ...settings, default_exports_path: '/srv/exports' }))
+    bridge.saveSettings.mockImplementation(async (sent: typeof settings) => sent)
+    await enterValue(document.getElementById('dd-s-offsets') as HTMLInputElement, ' 14 , 7 ,x, 3d')
+    await enterValue(document.getElementById('dd-s-exports') as HTMLInputElement, '')
+    await act(async () => buttonNamed('Save settings').click())
+    expect(bridge.saveSettings).toHaveBeenCalledWith({ ...settings, default_reminder_offsets: [14, 7, 3], default_exports_path: null })
+    expect((document.getElementById('dd-s-offsets') as HTMLInputElement).value).toBe('14, 7, 3')
   })
 })

@@ -117,8 +117,9 @@ export default function SettingsPage() {
               <li>Import into a dedicated “Tollbrae” calendar for clean merges</li>
             </ol>
           </div>
-          <div className="opacity-60"><SwitchRow id="dd-s-outlook" label="Outlook live sync" hint="Continuous Graph sync — coming later. Use .ics import for now." checked={s.outlook_sync_enabled} onChange={() => {}} disabled /></div>
-          <div className="opacity-60"><SwitchRow id="dd-s-google" label="Google live sync" hint="Continuous Google Calendar API sync — coming later. Use Export for Google." checked={s.google_sync_enabled} onChange={() => {}} disabled /></div>
+          {/* Dimmed in colour, not by transparency, so the notes stay readable. */}
+          <div className="text-muted-foreground"><SwitchRow id="dd-s-outlook" label="Outlook live sync" hint="Continuous Graph sync — coming later. Use .ics import for now." checked={s.outlook_sync_enabled} onChange={() => {}} disabled /></div>
+          <div className="text-muted-foreground"><SwitchRow id="dd-s-google" label="Google live sync" hint="Continuous Google Calendar API sync — coming later. Use Export for Google." checked={s.google_sync_enabled} onChange={() => {}} disabled /></div>
         </CardContent>
       </Card>
       <Card>
