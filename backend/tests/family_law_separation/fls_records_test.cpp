@@ -226,6 +226,37 @@ TEST_F(FlsRecords, AStoredTemplateUpsertedAgainAnswersItsStoredCreationTime) {
     EXPECT_EQ(ok("fls_upsert_template", {{"template", again}})["created_at"], "2025-02-03T04:05:06Z");
 }
 
+// A template row's category, kind and source as stored texts: an exact
+// spelling gives its variant, any other text (a capital, a short form, none)
+// the column's default, and the row still reads.
+TEST_F(FlsRecords, AStoredTemplatesNamesReadExactlyElseAsTheirDefaults) {
+    const std::string id = template_id("letter_of_advice");
+    struct Case {
+        const char* column;
+        const char* stored;
+        const char* key;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"category", "mirror_will_b", "category", "mirror_will_b"},
+        {"category", "Mirror_will_b", "category", "simple_will"},
+        {"category", "", "category", "simple_will"},
+        {"doc_kind", "checklist", "doc_kind", "checklist"},
+        {"doc_kind", "Will", "doc_kind", "will"},
+        {"doc_kind", "Letter", "doc_kind", "will"},
+        {"source_type", "builtin_docx", "source_type", "builtin_docx"},
+        {"source_type", "uploaded", "source_type", "builtin_text"},
+        {"source_type", "", "source_type", "builtin_text"},
+    };
+    for (const auto& c : cases) {
+        exec("UPDATE fls_templates SET category = 'letter_of_advice', doc_kind = 'letter', "
+             "source_type = 'builtin_text' WHERE id = ?1",
+             id);
+        exec(std::string("UPDATE fls_templates SET ") + c.column + " = ?1 WHERE id = ?2", std::string(c.stored), id);
+        EXPECT_EQ(ok("fls_get_template", {{"templateId", id}})[c.key], c.read) << c.column << " '" << c.stored << "'";
+    }
+}
+
 // A template as a caller sends it to the separation tool: where its
 // enumerations, integers, lists and texts refuse what they do not take, and
 // the keys a caller may not send as null although they may be left out.
