@@ -518,8 +518,8 @@ TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
     const std::string p = write_pdf("Gone.pdf", 1);
     import({p}, m);
     fs::remove(p);
-    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}).rfind("Court_Bundle.pdf could not be made: Read PDF failed: ", 0),
-              0u);
+    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}),
+              "Court_Bundle.pdf could not be made: Read PDF failed: File not found: " + p);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + m + "'"), 0);
     EXPECT_FALSE(fs::exists(fs::path(export_dir_) / ("court-bundle_Broken_package_" + m) / "Court_Bundle_Export.zip"));
 }
