@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -232,9 +233,14 @@ TEST_F(CbOutput, ScanOfOnePdf) {
     EXPECT_EQ(fail("bundle_scan_pdf", {{"path", missing}}), "Validation error: File not found: " + missing);
     // A folder is no PDF: the reason follows in the reader's words, with no
     // second error's kind inside ("PDF load failed: Validation error: ...").
-    const std::string folder = fail("bundle_scan_pdf", {{"path", dir_.path().string()}});
-    EXPECT_EQ(folder.rfind("PDF load failed: ", 0), 0u) << folder;
-    EXPECT_EQ(folder.find(" error: "), std::string::npos) << folder;
+    // So is a text file named as one.
+    const fs::path text_file = dir_.path() / "Notes.pdf";
+    std::ofstream(text_file) << "Attendance note, not a PDF";
+    for (const std::string& path : {dir_.path().string(), text_file.string()}) {
+        const std::string said = fail("bundle_scan_pdf", {{"path", path}});
+        EXPECT_EQ(said.rfind("PDF load failed: ", 0), 0u) << said;
+        EXPECT_EQ(said.find(" error: "), std::string::npos) << said;
+    }
 }
 
 // The title a file's name suggests, for the scan and for imported items.
@@ -518,8 +524,8 @@ TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
     const std::string p = write_pdf("Gone.pdf", 1);
     import({p}, m);
     fs::remove(p);
-    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}).rfind("Court_Bundle.pdf could not be made: Read PDF failed: ", 0),
-              0u);
+    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}),
+              "Court_Bundle.pdf could not be made: Read PDF failed: File not found: " + p);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + m + "'"), 0);
     EXPECT_FALSE(fs::exists(fs::path(export_dir_) / ("court-bundle_Broken_package_" + m) / "Court_Bundle_Export.zip"));
 }

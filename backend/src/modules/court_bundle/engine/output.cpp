@@ -116,9 +116,11 @@ Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, cons
                                             "\" has no file, so the documents after it would not be on the pages "
                                             "the index gives them. Add its PDF or remove it from the bundle");
             auto opened = files::CallerFile::open(folders, *item.file_path, true);
-            if (!opened.ok()) return AppError::other("Read PDF failed: " + opened.error().message());
+            // The reason in the reader's own words, without its kind: "Read PDF
+            // failed: File not found: …", not "… failed: Not found: File not found: …".
+            if (!opened.ok()) return AppError::other("Read PDF failed: " + opened.error().detail());
             auto bytes = opened.value().read_all(kBundleDocumentMaxBytes);
-            if (!bytes.ok()) return AppError::other("Read PDF failed: " + bytes.error().message());
+            if (!bytes.ok()) return AppError::other("Read PDF failed: " + bytes.error().detail());
             std::string pdf = std::move(bytes.value());
             if (!item.redactions.empty()) {
                 std::vector<docgen::RedactArea> areas;
