@@ -395,8 +395,9 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     EXPECT_EQ(std::system(check.c_str()), 0);
 
     EXPECT_EQ(text("SELECT usage_count FROM wd_templates WHERE id = '" + id + "'"), "1");
-    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || template_id FROM wd_audit_log"),
-              "generate|" + g["id"].get<std::string>() + "|" + id);
+    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || template_id || '|' || "
+                   "IFNULL(details_json, 'none') FROM wd_audit_log"),
+              "generate|" + g["id"].get<std::string>() + "|" + id + "|none");
     EXPECT_EQ(ok("wd_list_audit_log", {{"matterId", "m1"}})[0]["action"], "generate");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'will-drafter'"), 1);

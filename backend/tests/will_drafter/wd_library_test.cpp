@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/file_names.hpp"
+#include "json/siphash.hpp"
 #include "support/docx_files.hpp"
 #include "support/draft_settings.hpp"
 #include "will_drafter/wd_fixture.hpp"
@@ -102,12 +103,30 @@ TEST_F(WdLibrary, BodyEditKeepsOneDefaultVersionAndRestoreBringsTheTextBack) {
 }
 
 TEST_F(WdLibrary, UploadsAndReplacementsKeepTheirFilesInTheFolder) {
-    json up = upload(docx_of({"Testator: {{testator_name}}", "Executors: {executors}"}), "Firm codicil", "codicil");
+    const std::string bytes = docx_of({"Testator: {{testator_name}}", "Executors: {executors}"});
+    json up = upload(bytes, "Firm codicil", "codicil");
     const json& t = up["template"];
     const std::string id = t["id"];
     EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));
     EXPECT_EQ(t["sort_order"], 999);
     EXPECT_EQ(t["category"], "codicil");
+    // A new firm file starts as a template of its own: the first version, its
+    // text in the file alone, and no mapping until one is saved for it.
+    EXPECT_EQ(t["title"], "Firm codicil");
+    EXPECT_EQ(t["doc_kind"], "will");
+    EXPECT_EQ(t["source_type"], "uploaded_docx");
+    EXPECT_EQ(t["body_template"], "");
+    EXPECT_EQ(t["file_hash"], tb::json::hash_hex(tb::json::template_file_hash(bytes)));
+    EXPECT_EQ(t["placeholder_map"], json::object());
+    EXPECT_EQ(t["detected_placeholders"], up["detected"]);
+    EXPECT_EQ(t["matter_types"], json::array());
+    EXPECT_EQ(t["letterhead_override_json"], "{}");
+    EXPECT_EQ(t["is_system"], false);
+    EXPECT_EQ(t["is_active"], true);
+    EXPECT_EQ(t["version_number"], 1);
+    EXPECT_TRUE(t["parent_template_id"].is_null());
+    EXPECT_EQ(t["usage_count"], 0);
+    EXPECT_EQ(t["created_at"], t["updated_at"]);
     EXPECT_EQ(t["customisation_status"], "firm_docx");
     EXPECT_EQ(t["file_path"], (folder() / (id + ".docx")).string());
     ASSERT_EQ(up["detected"].size(), 2u);  // "{executors}" follows the whole token
