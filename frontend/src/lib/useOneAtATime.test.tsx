@@ -84,4 +84,22 @@ describe('useOneAtATime', () => {
     expect(before).not.toHaveBeenCalled()
     expect(after).toHaveBeenCalledWith('a')
   })
+
+  // On a busy machine the second click of a double click can come after the
+  // first press is answered and drawn: it is still the same press.
+  it.each<[string, { detail?: number } | undefined, number]>([
+    ['a first click', { detail: 1 }, 2],
+    ['the second click of a double click', { detail: 2 }, 1],
+    ['the third click of a triple click', { detail: 3 }, 1],
+    ['a key press or a script\'s click', { detail: 0 }, 2],
+    ['a press with no event', undefined, 2],
+  ])('after the first press is answered and drawn, %s', async (_case, event, calls) => {
+    const { command, answers } = heldCommand()
+    act(() => root.render(<Probe command={command} />))
+    act(() => { hook.press('a')({ detail: 1 }) })
+    await act(async () => { answers[0].resolve() })
+    act(() => root.render(<Probe command={command} />))
+    act(() => { hook.press('a')(event) })
+    expect(command).toHaveBeenCalledTimes(calls)
+  })
 })

@@ -29,5 +29,17 @@ export function useOneAtATime<A extends unknown[]>(command: (...args: A) => unkn
       setSettled((n) => n + 1)
     }
   }, [])
-  return { run, busy }
+  // A button's click: the second click of a double click (its `detail` 2 or
+  // more) is the same press, however late a busy machine delivers it, once
+  // the first is answered and the button is enabled again. A key press or a
+  // script's click carries 0 and always counts.
+  const press = useCallback(
+    (...args: A) =>
+      (event?: { detail?: number }) => {
+        if ((event?.detail ?? 0) > 1) return
+        void run(...args)
+      },
+    [run],
+  )
+  return { run, press, busy }
 }

@@ -53,7 +53,7 @@ export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId
               <span className="font-medium">{c.title}</span>{' '}
               <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
             </Link>
-            <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} disabled={duplicating.busy} onClick={() => void duplicating.run(c.id)}><Copy aria-hidden="true" /></Button>
+            <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} disabled={duplicating.busy} onClick={duplicating.press(c.id)}><Copy aria-hidden="true" /></Button>
             <Button variant="ghost" size="icon" aria-label={`Export ${c.title}`} onClick={() => void exportMatter(c.id)}><Download aria-hidden="true" /></Button>
             <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setPending(c)}><Trash2 aria-hidden="true" /></Button>
           </li>
@@ -126,7 +126,7 @@ export function HubCaseRows({ cases, toolId, emptyText, testId, detail, onOpen, 
               </span>
               <span className="flex gap-1">
                 {onOpen && <Button size="sm" variant="ghost" aria-label={`Open ${m.title}`} onClick={() => onOpen(m.id)}>Open</Button>}
-                <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} disabled={duplicating.busy} onClick={() => void duplicating.run(m.id)}>Duplicate</Button>
+                <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} disabled={duplicating.busy} onClick={duplicating.press(m.id)}>Duplicate</Button>
                 <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
                 <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete(m)}>Delete</Button>
               </span>

@@ -151,7 +151,7 @@ export default function LibraryTab() {
                   {!i.is_system && (
                     <div className="flex gap-1">
                       <Button size="sm" variant="outline" onClick={() => setEditing(i)}>Edit</Button>
-                      <Button size="sm" variant="ghost" aria-label={`Delete ${i.title}`} disabled={deleting.busy} onClick={() => void deleting.run(i.id)}>Delete</Button>
+                      <Button size="sm" variant="ghost" aria-label={`Delete ${i.title}`} disabled={deleting.busy} onClick={deleting.press(i.id)}>Delete</Button>
                     </div>
                   )}
                 </li>

@@ -128,9 +128,9 @@ export default function FirmComplianceRegister() {
                   </div>
                   <Badge variant={item.status === 'done' ? 'default' : item.status === 'waived' ? 'secondary' : 'outline'}>{item.status}</Badge>
                   {item.status === 'done'
-                    ? <Button variant="outline" size="sm" disabled={changing} onClick={() => void statusChange.run(item, 'open')}>Reopen</Button>
-                    : <Button variant="outline" size="sm" disabled={changing} onClick={() => void statusChange.run(item, 'done')}>Mark done</Button>}
-                  <Button variant="ghost" size="icon" aria-label="Delete" disabled={changing} onClick={() => void removing.run(item)}><Trash2 aria-hidden="true" /></Button>
+                    ? <Button variant="outline" size="sm" disabled={changing} onClick={statusChange.press(item, 'open')}>Reopen</Button>
+                    : <Button variant="outline" size="sm" disabled={changing} onClick={statusChange.press(item, 'done')}>Mark done</Button>}
+                  <Button variant="ghost" size="icon" aria-label="Delete" disabled={changing} onClick={removing.press(item)}><Trash2 aria-hidden="true" /></Button>
                 </li>
               ))}
             </ul>

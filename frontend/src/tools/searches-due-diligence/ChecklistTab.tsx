@@ -212,7 +212,7 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
             <li key={a.id} className="flex items-center gap-2">
               <span>{a.file_name}</span>
               {a.matter_file_id && <Badge variant="outline">In document room</Badge>}
-              <Button size="icon" variant="ghost" aria-label={`Remove ${a.file_name}`} disabled={removing.busy} onClick={() => void removing.run(a.id)}><Trash2 className="size-4" /></Button>
+              <Button size="icon" variant="ghost" aria-label={`Remove ${a.file_name}`} disabled={removing.busy} onClick={removing.press(a.id)}><Trash2 className="size-4" /></Button>
             </li>
           ))}
         </ul>

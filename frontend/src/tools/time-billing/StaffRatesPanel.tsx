@@ -278,7 +278,7 @@ function RulesCard({ selected, chosen }: { selected: string | null; chosen: Staf
                   </div>
                   <div className="flex gap-1">
                     <Button size="sm" variant="ghost" aria-label={`Edit rule ${r.label}`} onClick={() => setEditing(r)}>Edit</Button>
-                    <Button size="sm" variant="ghost" aria-label={`Delete rule ${r.label}`} disabled={removing.busy} onClick={() => void removing.run(r)}>Delete</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete rule ${r.label}`} disabled={removing.busy} onClick={removing.press(r)}>Delete</Button>
                   </div>
                 </li>
               ))}

@@ -238,7 +238,7 @@ export function TimeEntriesTab() {
                   <td>{entryStatus(e)}</td>
                   <td className="whitespace-nowrap">
                     <Button size="icon" variant="ghost" aria-label={`Edit entry ${e.description || formatDate(e.entry_date)}`} onClick={() => setEditing(e)}><Pencil aria-hidden="true" className="size-4" /></Button>
-                    <Button size="icon" variant="ghost" disabled={e.billed || removing.busy} aria-label={`Delete entry ${e.description || formatDate(e.entry_date)}`} onClick={() => void removing.run(e.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>
+                    <Button size="icon" variant="ghost" disabled={e.billed || removing.busy} aria-label={`Delete entry ${e.description || formatDate(e.entry_date)}`} onClick={removing.press(e.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>
                   </td>
                 </tr>
               ))}
@@ -337,7 +337,7 @@ export function DisbursementsTab() {
                   <td>{d.billed ? 'Billed' : 'WIP'}</td>
                   <td className="whitespace-nowrap">
                     <Button size="sm" variant="ghost" aria-label={`Edit ${d.description}`} onClick={() => open(d)}>Edit</Button>
-                    {d.billed ? null : <Button size="icon" variant="ghost" aria-label={`Delete ${d.description}`} disabled={removing.busy} onClick={() => void removing.run(d.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>}
+                    {d.billed ? null : <Button size="icon" variant="ghost" aria-label={`Delete ${d.description}`} disabled={removing.busy} onClick={removing.press(d.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>}
                   </td>
                 </tr>
               ))}

@@ -38,5 +38,5 @@ export function DeleteDefect({ d, done, reload, saveWaitingEdit }: { d: TitleDef
       reasonToast('Delete failed', err)
     }
   })
-  return <div><Button variant="outline" disabled={removing.busy} onClick={() => void removing.run()}>Delete defect</Button></div>
+  return <div><Button variant="outline" disabled={removing.busy} onClick={removing.press()}>Delete defect</Button></div>
 }

@@ -101,9 +101,9 @@ export default function LibraryTab() {
                 <CardDescription>{t.category} · {directionLabel(t.direction)}{t.is_system ? ' · System' : ''}</CardDescription>
               </CardHeader>
               <CardContent className="flex gap-2">
-                <Button size="sm" disabled={applying.busy} onClick={() => void applying.run(t)}>Apply</Button>
+                <Button size="sm" disabled={applying.busy} onClick={applying.press(t)}>Apply</Button>
                 {!t.is_system && <Button size="sm" variant="outline" onClick={() => setEditing(t)}>Edit</Button>}
-                {!t.is_system && <Button size="sm" variant="outline" aria-label={`Delete ${t.title}`} disabled={removing.busy} onClick={() => void removing.run(t)}>Delete</Button>}
+                {!t.is_system && <Button size="sm" variant="outline" aria-label={`Delete ${t.title}`} disabled={removing.busy} onClick={removing.press(t)}>Delete</Button>}
               </CardContent>
             </Card>
           ))}

@@ -31,7 +31,7 @@ export default function UndertakingsTab() {
     <div className="space-y-3" data-testid="ur-undertakings">
       <div className="flex items-center justify-between">
         <h2 className="text-xl font-semibold">Undertakings</h2>
-        <Button disabled={adding.busy} onClick={() => void adding.run()}>Add undertaking</Button>
+        <Button disabled={adding.busy} onClick={adding.press()}>Add undertaking</Button>
       </div>
       <TabBar items={[{ id: 'given', label: 'Given' }, { id: 'received', label: 'Received' }]} active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-dir" />
       <UndertakingList rows={rows.map((u) => ({ u }))} onOpen={open} onBreach={(u) => void breach(u)} empty="No undertakings recorded yet." />
