@@ -5,6 +5,7 @@
 #include <span>
 #include <cstdio>
 
+#include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
 #include "services/cat/thresholds.hpp"
 #include "base/euro_text.hpp"
@@ -170,9 +171,8 @@ GiftCalculation small_gift_exemption(const std::vector<LifetimeGift>& gifts) {
             total += *g.amount;
             continue;
         }
-        std::string recipient(text::trim_unicode_space(g.recipient_name));
-        for (char& ch : recipient)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        // "SÍLE Ó BRIAIN" is the Síle Ó Briain of the gift before: one person, one limit.
+        const std::string recipient = text::lower_unicode(text::trim_unicode_space(g.recipient_name));
         const auto remaining = left.try_emplace({recipient, gift_year(g.gift_date)}, limit).first;
         const double applied = std::min(*g.amount, remaining->second);
         remaining->second -= applied;
