@@ -294,23 +294,29 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {with("template_version", 2147483647LL), "ok"},
         {with("template_version", 2147483648LL), "invalid value: integer `2147483648`, expected i32"},
         {with("template_version", 2.0), "invalid type: floating point `2.0`, expected i32"},
+        {ordered::parse(without({"template_version"})).dump().insert(1, R"("template_version":1e2,)"),
+         "invalid type: floating point `100.0`, expected i32"},
         {with("signature_placeholder", 1), "invalid type: integer `1`, expected a boolean"},
         {with("category", nullptr), "expected value"},
         {with("created_at", "2026-03-01 10:00:00"), "premature end of input"},
         {with("sync_version", ordered::parse(R"({"a":[1,2]})")), "ok"},
+        {with("sync_version", 7), "ok"},
+        {with("sync_version", ordered::parse(R"([null,{"b":true}])")), "ok"},
         {whole.dump().insert(1, R"("status":"generated",)"), "duplicate field `status`"},
         {array_of(18), "ok"},
         {array_of(17), "invalid length 17, expected struct GeneratedDocument with 18 elements"},
         {array_of(19), "trailing characters"},
         {"5", "invalid type: integer `5`, expected struct GeneratedDocument"},
     };
+    // The separation tool's copy takes and refuses the same texts in the same words.
+    auto as = [](auto r) { return r.ok() ? std::string("ok") : r.error().message(); };
     for (const auto& [text, want] : cases) {
-        auto r = tb::json::from_text<tb::wills::GeneratedDocument>(text);
-        const std::string got = r.ok() ? std::string("ok") : r.error().message();
+        const std::string got = as(tb::json::from_text<tb::wills::GeneratedDocument>(text));
         if (want == "ok")
             EXPECT_EQ(got, "ok") << text;
         else
             EXPECT_EQ(got.rfind("A saved record could not be read: " + want + " at line ", 0), 0u) << text << ": " << got;
+        EXPECT_EQ(as(tb::json::from_text<tb::family_law::GeneratedDocument>(text)), got) << text;
     }
     auto read = [](const std::string& text) { return tb::json::from_text<tb::wills::GeneratedDocument>(text).value(); };
     const auto bare = read(required_only);
@@ -385,6 +391,19 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
         {'t', "{}", "missing field `discretionary_trust_enabled`"},
         {'t', "{" + trusts + R"(-5,"notes":null})", "{" + trusts + R"(-5,"notes":null})"},
         {'t', "{" + trusts + R"(null})", "{" + trusts + R"(null,"notes":null})"},
+        {'t', "{" + trusts + R"(0,"notes":null})", "{" + trusts + R"(0,"notes":null})"},
+        {'t', "{" + trusts + R"(25,"notes":null})", "{" + trusts + R"(25,"notes":null})"},
+        // The switches and the names are kept as given, each apart from the
+        // other; a key the record does not know is passed over, whatever it holds.
+        {'t', R"({"perpetuity":{"years":[80,{"x":null}]},"discretionary_trust_enabled":true,)"
+              R"("discretionary_trust_beneficiaries":[],"discretionary_trust_trustees":[],"life_interest_enabled":false,)"
+              R"("life_tenant_name":"Máire","remainder_beneficiaries":["Seán"],"notes":""})",
+         R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":[],)"
+         R"("discretionary_trust_trustees":[],"life_interest_enabled":false,"life_tenant_name":"Máire",)"
+         R"("remainder_beneficiaries":["Seán"],"trust_duration_years":null,"notes":""})"},
+        {'f', R"({"hymns":["Be Thou My Vision",3],"burial_or_cremation":"green burial","organ_donation":null})",
+         R"({"burial_or_cremation":"green burial","location_preference":null,"service_wishes":null,)"
+         R"("organ_donation":null,"prepaid_plan_reference":null})"},
         {'t', "{" + trusts + "2147483648}", "invalid value: integer `2147483648`, expected i32"},
         {'t', "{" + trusts + "10.5}", "invalid type: floating point `10.5`, expected i32"},
         {'t', "{" + trusts + "1e1}", "invalid type: floating point `10.0`, expected i32"},
