@@ -307,6 +307,20 @@ TEST_F(DiaryDetail, VersionsListNewestFirstAndARestoreIsAnUpdateWithoutActor) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), audit);
 }
 
+// A restore rewrites an automatic deadline as well: what the version holds
+// comes back though staff may not edit such a deadline by hand.
+TEST_F(DiaryDetail, ARestoreBringsBackAnAutomaticDeadlineToo) {
+    const std::string m = make_matter();
+    const std::string id = create(m, "Stamp duty return", {{"due_date", in_days(30)}})["id"];
+    exec("UPDATE dd_deadlines SET source_type = 'auto', source_key = 'stamp-duty:filing' WHERE id = ?1", id);
+    const json v = ok("dd_save_version", {{"matterId", m}, {"label", "Before"}, {"snapshotJson", nullptr}});
+    exec("UPDATE dd_deadlines SET title = 'Moved by a sync', due_date = ?2 WHERE id = ?1", id, in_days(40));
+    const json x = ok("dd_restore_version", {{"versionId", v["id"]}})["deadlines"][0];
+    EXPECT_EQ(x["title"], "Stamp duty return");
+    EXPECT_EQ(x["due_date"], in_days(30));
+    EXPECT_EQ(x["source_type"], "auto");
+}
+
 TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {
     const std::string m = make_matter();
     json first = create(m, "First", {{"sort_order", 0}});
