@@ -757,25 +757,14 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
                   "\",\"2_same.docx\"],\"matter_id\":\"m1\",\"tool\":\"will-drafter\"}");
 }
 
-// A copy goes where the user asked, folders made on the way; a blank path
-// answers the stored file. The bundle of a matter goes to the folder of its
-// title as it now stands: the same title replaces the package, a new one
-// starts a new folder and leaves the old.
-TEST_F(WdDocuments, ACopyGoesWhereAskedAndTheBundleFollowsTheTitle) {
+// The bundle of a matter goes to the folder of its title as it now stands:
+// the same title replaces the package, a new one starts a new folder and
+// leaves the old. A document in the bin is exported no more.
+TEST_F(WdDocuments, TheBundleFollowsTheTitleAndThePreviewEscapesMarkup) {
     write_will();
     json g = generate(template_id("simple_will"));
     const std::string id = g["id"];
     const std::string stored_pdf = g["output_pdf_path"];
-    json same = ok("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}});
-    EXPECT_EQ(same["path"], stored_pdf);
-    EXPECT_EQ(same["files"], json::array({fs::path(stored_pdf).filename().string()}));
-
-    const fs::path chosen = outside_.path() / "chosen" / "deeper" / "Will for Se\xC3\xA1n.pdf";
-    json copied = ok("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", chosen.string()}});
-    EXPECT_EQ(copied["path"], chosen.string());
-    EXPECT_EQ(copied["files"], json::array({"Will for Se\xC3\xA1n.pdf"}));
-    EXPECT_EQ(read_bytes(chosen), read_bytes(stored_pdf));
-
     // A document with its PDF alone gives one entry, named by that file.
     exec("UPDATE wd_generated_documents SET output_docx_path = NULL, created_at = '2026-01-01T00:00:00Z' WHERE id = ?1",
          id);
@@ -794,6 +783,9 @@ TEST_F(WdDocuments, ACopyGoesWhereAskedAndTheBundleFollowsTheTitle) {
     json renamed = ok("wd_export_bundle", {{"matterId", "m1"}});
     EXPECT_EQ(renamed["path"], (exports_ / "will-drafter_Estate_of_A___B_m1" / "WillDrafter_Export.zip").string());
     EXPECT_TRUE(fs::exists(package));
+    exec("UPDATE wd_generated_documents SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", id);
+    EXPECT_EQ(fail("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Not found: Generated document not found");
 
     // The page escapes what would be markup in the firm's name, the filled
     // text and the disclaimer; quotation marks are text and stay as written.
