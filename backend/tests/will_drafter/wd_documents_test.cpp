@@ -121,6 +121,11 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     EXPECT_EQ(f["estate_value_estimate"], "EUR 1200.50");
     EXPECT_EQ(f["residuary_clause"], "A, B, C");
     EXPECT_EQ(f["marital_status"], "civilpartnership");
+    // Fewer shares than beneficiaries: each beneficiary is still named, the
+    // one without a share plainly (generating such a will is refused).
+    d["residuary"]["shares"] = json::array({"50%", "50%"});
+    save(d);
+    EXPECT_EQ(ok("wd_get_matter_fields", {{"matterId", "m1"}})["residuary_clause"], "A (50%), B (50%), C");
 
     // A matter nobody opened the will of: the firm's and the matter's fields only.
     const std::string other = new_matter("Bare");
@@ -751,6 +756,47 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
     EXPECT_EQ(entries.value().back().data,
               "{\"catalog_version\":\"2026.2\",\"files\":[\"same.docx\",\"" + codicil_pdf +
                   "\",\"2_same.docx\"],\"matter_id\":\"m1\",\"tool\":\"will-drafter\"}");
+}
+
+// The bundle of a matter goes to the folder of its title as it now stands:
+// the same title replaces the package, a new one starts a new folder and
+// leaves the old. A document in the bin is exported no more.
+TEST_F(WdDocuments, TheBundleFollowsTheTitleAndThePreviewEscapesMarkup) {
+    write_will();
+    json g = generate(template_id("simple_will"));
+    const std::string id = g["id"];
+    const std::string stored_pdf = g["output_pdf_path"];
+    // A document with its PDF alone gives one entry, named by that file.
+    exec("UPDATE wd_generated_documents SET output_docx_path = NULL, created_at = '2026-01-01T00:00:00Z' WHERE id = ?1",
+         id);
+    json first = ok("wd_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(first["files"], json::array({fs::path(stored_pdf).filename().string(), "manifest.json"}));
+    const fs::path package = folder() / "WillDrafter_Export.zip";
+    EXPECT_EQ(first["path"], package.string());
+    json codicil = generate(template_id("codicil"));
+    EXPECT_EQ(ok("wd_export_bundle", {{"matterId", "m1"}})["path"], package.string());
+    auto name_of = [](const json& path) { return fs::path(path.get<std::string>()).filename().string(); };
+    EXPECT_EQ(zip_names(read_bytes(package)),
+              (std::vector<std::string>{name_of(codicil["output_docx_path"]), name_of(codicil["output_pdf_path"]),
+                                        name_of(g["output_pdf_path"]), "manifest.json"}));
+
+    exec("UPDATE matters SET title = 'Estate of A & B' WHERE id = 'm1'");
+    json renamed = ok("wd_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(renamed["path"], (exports_ / "will-drafter_Estate_of_A___B_m1" / "WillDrafter_Export.zip").string());
+    EXPECT_TRUE(fs::exists(package));
+    exec("UPDATE wd_generated_documents SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", id);
+    EXPECT_EQ(fail("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Not found: Generated document not found");
+
+    // The page escapes what would be markup in the firm's name, the filled
+    // text and the disclaimer; quotation marks are text and stay as written.
+    const std::string codicil_id = template_id("codicil");
+    ok("wd_update_template_body", {{"templateId", codicil_id}, {"body", "Gift \"A\" & <B> to {{testator_name}}"}});
+    exec("UPDATE wd_settings SET disclaimer_text = 'Read \"this\" & <that>'");
+    const std::string html = ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", codicil_id}})["html"];
+    EXPECT_TRUE(contains(html, "<div class=\"header\">Byrne &amp; Co</div>")) << html;
+    EXPECT_TRUE(contains(html, "Gift \"A\" &amp; &lt;B&gt; to Se\xC3\xA1n Byrne")) << html;
+    EXPECT_TRUE(contains(html, "<div class=\"footer\">Read \"this\" &amp; &lt;that&gt;</div>")) << html;
 }
 
 TEST_F(WdDocuments, ArchiveTakesTheViewerFromTheSession) {
