@@ -533,8 +533,10 @@ TEST_F(FlsDocuments, AOnceOffDocumentKeepsItsDraftUnderTheSlotAndItsAuditLine) {
 }
 
 // One consent order line per asset: its description as typed and its value
-// to the cent, plain, or TBC when it has none. A value that rounds to no cents
-// is no negative amount, and no value is cut short however long it is.
+// to the nearest cent from the value as stored (as the will drafter's lines:
+// a value exactly halfway to the even cent), plain, or TBC when it has none.
+// A value that rounds to no cents is no negative amount, and no value is cut
+// short however long it is.
 TEST(FlsAssetLines, EachAssetIsItsDescriptionAndItsValueToTheCent) {
     struct Case {
         std::string description;
@@ -549,6 +551,9 @@ TEST(FlsAssetLines, EachAssetIsItsDescriptionAndItsValueToTheCent) {
         {"Boat", 1234.5, "- Boat (EUR 1234.50)"},
         {"Farm", 1000000, "- Farm (EUR 1000000.00)"},
         {"Loan", -50, "- Loan (EUR -50.00)"},
+        {"Held under the half", 2.675, "- Held under the half (EUR 2.67)"},
+        {"An exact half", 1000.125, "- An exact half (EUR 1000.12)"},
+        {"An exact half up", 0.375, "- An exact half up (EUR 0.38)"},
         {"Rounding", -0.001, "- Rounding (EUR 0.00)"},
         {"Signed zero", -0.0, "- Signed zero (EUR 0.00)"},
         {"", 10, "-  (EUR 10.00)"},
