@@ -567,6 +567,12 @@ TEST_F(CbCommands, AVersionSnapshotsTheLoadedWorkspaceAndRestoresIntoItsOwnMatte
     EXPECT_EQ(restored["matter_id"], matter_id_);
     EXPECT_EQ(text("SELECT group_concat(matter_id) FROM cb_matter_data"), matter_id_);
     EXPECT_EQ(ok("bundle_list_versions", {{"matterId", other}}), json::array());
+
+    // A version outlives a binned matter but does not bring its workspace back.
+    const std::string kept = text("SELECT data_json || sync_version FROM cb_matter_data");
+    exec("UPDATE matters SET deleted_at = '2026-03-02T09:15:00+00:00' WHERE id = ?1", matter_id_);
+    EXPECT_EQ(fail("bundle_restore_version", {{"versionId", v["id"]}}), "Not found: Matter not found: " + matter_id_);
+    EXPECT_EQ(text("SELECT data_json || sync_version FROM cb_matter_data"), kept);
 }
 
 // Versions list newest first even within one second, a version marked
