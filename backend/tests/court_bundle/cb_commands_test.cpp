@@ -590,10 +590,13 @@ TEST_F(CbCommands, VersionsListNewestFirstPassOverTheDeletedAndRestoreAtTheirOwn
     json snap = json::parse(first["snapshot_json"].get<std::string>());
     snap["created_at"] = "2001-01-01T00:00:00Z";
     snap["updated_at"] = "2001-01-01T00:00:00Z";
+    // A snapshot short of a section of its template comes back with it.
+    snap["bundles"][0]["sections"].erase(0);
     exec("UPDATE cb_versions SET snapshot_json = ?1 WHERE id = ?2", snap.dump(), first["id"].get<std::string>());
     const json restored = ok("bundle_restore_version", {{"versionId", first["id"]}});
     EXPECT_NE(restored["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_NE(restored["created_at"], "2001-01-01T00:00:00Z");
+    EXPECT_EQ(keys_of(restored["bundles"][0]["sections"]), (std::vector<std::string>{"index", "pleadings"}));
 
     exec("UPDATE cb_versions SET deleted_at = created_at WHERE id = ?1", second["id"].get<std::string>());
     listed = ok("bundle_list_versions", {{"matterId", matter_id_}});
