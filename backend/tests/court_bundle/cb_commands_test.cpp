@@ -567,6 +567,12 @@ TEST_F(CbCommands, AVersionSnapshotsTheLoadedWorkspaceAndRestoresIntoItsOwnMatte
     EXPECT_EQ(restored["matter_id"], matter_id_);
     EXPECT_EQ(text("SELECT group_concat(matter_id) FROM cb_matter_data"), matter_id_);
     EXPECT_EQ(ok("bundle_list_versions", {{"matterId", other}}), json::array());
+
+    // A version outlives a binned matter but does not bring its workspace back.
+    const std::string kept = text("SELECT data_json || sync_version FROM cb_matter_data");
+    exec("UPDATE matters SET deleted_at = '2026-03-02T09:15:00+00:00' WHERE id = ?1", matter_id_);
+    EXPECT_EQ(fail("bundle_restore_version", {{"versionId", v["id"]}}), "Not found: Matter not found: " + matter_id_);
+    EXPECT_EQ(text("SELECT data_json || sync_version FROM cb_matter_data"), kept);
 }
 
 // Versions list newest first even within one second, a version marked
@@ -584,10 +590,13 @@ TEST_F(CbCommands, VersionsListNewestFirstPassOverTheDeletedAndRestoreAtTheirOwn
     json snap = json::parse(first["snapshot_json"].get<std::string>());
     snap["created_at"] = "2001-01-01T00:00:00Z";
     snap["updated_at"] = "2001-01-01T00:00:00Z";
+    // A snapshot short of a section of its template comes back with it.
+    snap["bundles"][0]["sections"].erase(0);
     exec("UPDATE cb_versions SET snapshot_json = ?1 WHERE id = ?2", snap.dump(), first["id"].get<std::string>());
     const json restored = ok("bundle_restore_version", {{"versionId", first["id"]}});
     EXPECT_NE(restored["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_NE(restored["created_at"], "2001-01-01T00:00:00Z");
+    EXPECT_EQ(keys_of(restored["bundles"][0]["sections"]), (std::vector<std::string>{"index", "pleadings"}));
 
     exec("UPDATE cb_versions SET deleted_at = created_at WHERE id = ?1", second["id"].get<std::string>());
     listed = ok("bundle_list_versions", {{"matterId", matter_id_}});
