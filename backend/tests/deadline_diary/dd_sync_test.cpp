@@ -3,6 +3,7 @@
 // hook the undertakings register calls (reading that tool alone), the firm
 // calendar's sync that reads only what changed, and the hub autofill pass.
 #include <atomic>
+#include <set>
 #include <string_view>
 
 #include <sqlite3.h>
@@ -370,6 +371,43 @@ TEST_F(DiarySync, EveryHubAutofillPassResyncsAndOpeningTheDiaryFillsTheAddress) 
          "WHERE matter_id = ?1",
          m);
     EXPECT_EQ(ok("dd_get_detail", {{"matterId", m}})["property"]["address"], " 12 main st, dublin 2 ");
+}
+
+// Opening a diary the hub has nothing new for stores no document, yet pulls
+// the other tools' dates in every time, and answers with what the sync left:
+// a date another tool took since the last open is in the answer itself.
+TEST_F(DiarySync, EachOpeningSyncsAndAnswersTheDiaryAsTheSyncLeftIt) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    // The document and its mirror as a save leaves them (the sync stamps
+    // the row's times, which are not the document).
+    const std::string document =
+        "SELECT d.data_json || '|' || t.data_json || '|' || t.sync_version FROM dd_matter_meta d "
+        "JOIN matter_tool_data t ON t.matter_id = d.matter_id AND t.tool_id = 'deadline-diary' WHERE d.matter_id = '" +
+        m + "'";
+    auto keys_in = [](const json& opened) {
+        std::set<std::string> out;
+        for (const auto& d : opened["deadlines"])
+            if (d["source_key"].is_string()) out.insert(d["source_key"].get<std::string>());
+        return out;
+    };
+    ok("dd_get_detail", {{"matterId", m}});
+    const auto stored = text(document);
+    ASSERT_FALSE(stored.empty());
+
+    spy_reads = 0;
+    json first = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(spy_reads, 1);
+    EXPECT_TRUE(keys_in(first).count("hub:completion")) << first["deadlines"].dump();
+    EXPECT_FALSE(keys_in(first).count("cs:completion"));
+
+    // Written straight to the closing statement's store: no hook tells the
+    // diary, only the opening's own sync can find it.
+    put_document("cs_matter_data", m, R"({"meta":{"completion_date":"2025-07-03"}})");
+    json second = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(spy_reads, 2);
+    EXPECT_TRUE(keys_in(second).count("cs:completion")) << second["deadlines"].dump();
+    EXPECT_EQ(by_key(m).at("cs:completion")["due_date"], "2025-07-03");
+    EXPECT_EQ(text(document), stored);
 }
 
 // The store under a run: items are matched by key among the live rows (a
