@@ -410,6 +410,29 @@ TEST_F(DiarySync, EachOpeningSyncsAndAnswersTheDiaryAsTheSyncLeftIt) {
     EXPECT_EQ(text(document), stored);
 }
 
+// Opening the diary over a matter that has not changed reads and writes
+// nothing: a stamp at each opening marked the matter changed every time,
+// moving it up the list and sending it again to the vault and the outbox.
+// A change of the matter is still synced and stamped at the next opening.
+TEST_F(DiarySync, OpeningTheDiaryOfAnUnchangedMatterLeavesTheMatterUnmarked) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    const std::string mark = "SELECT sync_version || '|' || updated_at FROM matters WHERE id = '" + m + "'";
+    ok("dd_get_detail", {{"matterId", m}});
+    const auto after_first = text(mark);
+    for (int i = 0; i < 3; ++i) ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(text(mark), after_first);
+
+    json matter = ok("get_matter", {{"id", m}});
+    matter["key_dates"]["completion"] = "2025-07-09";
+    ok("update_matter", {{"input", {{"id", m}, {"key_dates", matter["key_dates"]}}}});
+    ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(by_key(m).at("hub:completion")["due_date"], "2025-07-09");
+    const auto after_change = text(mark);
+    EXPECT_NE(after_change, after_first);
+    ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(text(mark), after_change);
+}
+
 // The store under a run: items are matched by key among the live rows (a
 // later item of the same key rewrites the row the first made, a manual row
 // carrying the key becomes automatic, a key without a date writes nothing

@@ -203,11 +203,22 @@ Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::stri
     std::optional<std::vector<std::string>> scoped;
     if (!scope.whole()) scoped = read;
     TB_TRY(result.removed, remove_stale_synced_deadlines(c, matter_id, keys, unread, scoped));
-    // Noted at the time the matter's mark for this write carries, so that
-    // the mark is no change of the matter the next run reads again.
-    static_cast<void>(c.execute("UPDATE dd_matter_meta SET last_synced_at = ?1, updated_at = ?1, "
-                                "sync_version = sync_version + 1 WHERE matter_id = ?2",
-                                db::mark_time(c), matter_id));
+    // A run that found everything as it was, over a matter unchanged since
+    // its last run, writes nothing: its stamp would mark the matter changed
+    // at every opening of the diary, moving it up the list and sending it
+    // again to the vault and the sync outbox.
+    TB_TRY(std::int64_t still_current,
+           db::read_count(c,
+                          "SELECT COUNT(*) FROM dd_matter_meta d JOIN matters m ON m.id = d.matter_id "
+                          "WHERE d.matter_id = ?1 AND d.last_synced_at IS NOT NULL AND d.last_synced_at >= m.updated_at",
+                          matter_id));
+    const bool nothing_new = has_row != 0 && upserted.changed == 0 && result.removed == 0 && still_current != 0;
+    // Otherwise noted at the time the matter's mark for this write carries,
+    // so that the mark is no change of the matter the next run reads again.
+    if (!nothing_new)
+        static_cast<void>(c.execute("UPDATE dd_matter_meta SET last_synced_at = ?1, updated_at = ?1, "
+                                    "sync_version = sync_version + 1 WHERE matter_id = ?2",
+                                    db::mark_time(c), matter_id));
     // The log records runs that changed a deadline; a run that found
     // everything as it was leaves no trace.
     if (upserted.changed == 0 && result.removed == 0) return result;
