@@ -257,6 +257,76 @@ TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePa
     EXPECT_EQ(bundle["files"].back(), "manifest.json");
 }
 
+// A generated document's file is answered where it is stored, or copied
+// where the user saved it; a format is matched exactly as sent, and a file
+// not stored or gone from disk is refused in words that say what to do.
+TEST_F(FlsDocuments, AGeneratedFileIsAnsweredWhereStoredOrCopiedWhereAsked) {
+    const json g = generate(template_id("letter_of_advice"));
+    const std::string id = g["id"];
+    const std::string pdf = g["output_pdf_path"], docx = g["output_docx_path"];
+    const fs::path copy = exports_ / "saved" / "Advice.pdf";
+    struct Case {
+        const char* name;
+        std::string letter, format;
+        json output;
+        std::string path;  // the answer's path, or empty for a refusal
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"Word where stored", id, "docx", nullptr, docx, ""},
+        {"an empty path copies nothing", id, "pdf", "", pdf, ""},
+        {"copied where saved", id, "pdf", copy.string(), copy.string(), ""},
+        {"upper case", id, "PDF", nullptr, "", "Validation error: Unknown export format: PDF. Use docx or pdf."},
+        {"an extension", id, ".docx", "", "", "Validation error: Unknown export format: .docx. Use docx or pdf."},
+        // An absent row is said in words, not as the database reports it.
+        {"no such document", "none", "pdf", nullptr, "", "Not found: Generated document not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json args = {{"letterId", c.letter}, {"format", c.format}, {"outputPath", c.output}};
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(fail("fls_export_document_file", args), c.refusal);
+            continue;
+        }
+        const json r = ok("fls_export_document_file", args);
+        EXPECT_EQ(r["path"], c.path);
+        EXPECT_EQ(r["files"], json::array({fs::path(c.path).filename().string()}));
+        EXPECT_EQ(read_bytes(c.path), read_bytes(c.format == "docx" ? docx : pdf));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(exports_ / "saved"), fs::directory_iterator{}), 1);
+
+    fs::remove(pdf);
+    EXPECT_EQ(fail("fls_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Validation error: Export file is missing on disk. Regenerate the letter.");
+    exec("UPDATE fls_generated_documents SET output_pdf_path = NULL WHERE id = ?1", id);
+    EXPECT_EQ(fail("fls_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Validation error: No pdf file saved for this letter. Generate it first.");
+}
+
+// Two documents whose files share a name: the later in the list (newest
+// first) is packed under its place in the list, the manifest naming it so;
+// a file gone from disk is left out and the package still made.
+TEST_F(FlsDocuments, ThePackageNamesASecondFileOfOneNameByItsDocumentsPlace) {
+    const std::string id = template_id("letter_of_advice");
+    const json older = generate(id);
+    const json newer = generate(id);
+    const std::string newer_pdf = fs::path(newer["output_pdf_path"].get<std::string>()).filename().string();
+    const std::string newer_docx = fs::path(newer["output_docx_path"].get<std::string>()).filename().string();
+    fs::create_directories(exports_ / "elsewhere");
+    const fs::path same = exports_ / "elsewhere" / newer_pdf;
+    fs::copy_file(older["output_pdf_path"].get<std::string>(), same);
+    fs::remove(older["output_docx_path"].get<std::string>());
+    exec("UPDATE fls_generated_documents SET output_pdf_path = ?1, created_at = '2026-01-01T00:00:00Z' WHERE id = ?2",
+         same.string(), older["id"].get<std::string>());
+    const json bundle = ok("fls_export_bundle", {{"matterId", "m1"}});
+    const std::vector<std::string> names = {newer_docx, newer_pdf, "2_" + newer_pdf};
+    EXPECT_EQ(bundle["files"], json::array({names[0], names[1], names[2], "manifest.json"}));
+    const std::string zip = read_bytes(bundle["path"].get<std::string>());
+    EXPECT_EQ(zip_names(zip), (std::vector<std::string>{names[0], names[1], names[2], "manifest.json"}));
+    EXPECT_EQ(json::parse(zip_entries(zip)["manifest.json"])["files"], json(names));
+    EXPECT_EQ(zip_entries(zip)["2_" + newer_pdf], read_bytes(same));
+}
+
 // The tool holds the will texts: a will it generates is held to what every
 // will must name, in the will drafter's words, and a blank one is never
 // written, alone or in a batch; filled in, it names the applicant.
