@@ -302,6 +302,25 @@ TEST_F(Aft, TheValidationAnswersItsFiguresAsWritten) {
     EXPECT_TRUE(v["issues"][0]["field"].is_null()) << v.dump();
 }
 
+// The record takes any text and any figure: what only the validation
+// faults (an empty or short id, a two-digit year, areas of nought or less,
+// blank references) is stored and answered exactly as it was sent.
+TEST_F(Aft, EntitlementsTheValidationFaultsAreStoredAndAnsweredAsSent) {
+    const std::string sent =
+        R"({"total_hectares_declared":0.0,"total_hectares_folio":null,"lpis_parcels":[)"
+        R"({"parcel_id":"","hectares":0.0,"land_use":null},{"parcel_id":" p 1 ","hectares":-2.5,"land_use":""}],)"
+        R"("bps_entitlements":[{"payment_id":"X","scheme_year":"26","hectares_claimed":0.0}],)"
+        R"("single_farm_payment_ref":"","nitrates_zone":null,"forestry_present":true,)"
+        R"("forestry_licence_ref":"  ","notes":null})";
+    const tb::Answer saved = call("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", json::parse(sent)}});
+    ASSERT_TRUE(saved.ok) << saved.error_text();
+    EXPECT_EQ(saved.json, sent);
+    EXPECT_EQ(call("aft_get_entitlements", {{"matterId", matter_id_}}).json, sent);
+    EXPECT_EQ(detail()["entitlements"], json::parse(sent));
+    EXPECT_FALSE(ok("aft_validate_entitlements", {{"matterId", matter_id_}})["valid"].get<bool>());
+    EXPECT_EQ(call("aft_get_entitlements", {{"matterId", matter_id_}}).json, sent);
+}
+
 TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     json d = save_defect(defect(matter_id_, "defect_missing_root"));
     const std::string id = d["id"];
