@@ -1,0 +1,110 @@
+// The wizard over the draft in memory: what a hidden field held stays in the
+// draft, "Back" marks the step it leaves, and "Save draft" on the review step
+// stays there.
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../lib/testRoot'
+import type { WillDraftDetail, WizardStep } from './records'
+import { completeDraft } from './model'
+
+const toasts = vi.hoisted(() => ({ success: [] as string[], error: [] as string[] }))
+vi.mock('sonner', () => ({
+  toast: { success: (t: string) => { toasts.success.push(t) }, error: (t: string) => { toasts.error.push(t) } },
+}))
+
+// The disclaimer over the wizard reads the firm's settings; none are held here.
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
+
+let current: WillDraftDetail
+let redraw = () => {}
+vi.mock('./DraftContext', () => ({
+  useWd: () => ({ matterId: 'm1', detail: current, saveStatus: 'idle', updateDetail: (change: (d: WillDraftDetail) => WillDraftDetail) => { current = change(current); redraw() } }),
+  useDraftTool: () => ({ id: 'family-law-separation', disclaimer: 'Practice aid only.' }),
+}))
+import WizardTab from './WizardTab'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+mountEachTest((r, h) => { root = r; host = h })
+
+function open(d: WillDraftDetail) {
+  current = d
+  redraw = () => root.render(<MemoryRouter><WizardTab /></MemoryRouter>)
+  return act(async () => redraw())
+}
+
+const draft = (change: (d: WillDraftDetail) => WillDraftDetail = (d) => d) =>
+  change(completeDraft({ matter_id: 'm1', meta: {} } as unknown as WillDraftDetail))
+
+const atStep = (step: WizardStep) => draft((d) => ({ ...d, wizard_state: { ...d.wizard_state, current_step: step } }))
+
+async function choose(id: string, value: string) {
+  const select = host.querySelector(`#${id}`) as HTMLSelectElement
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, value)
+    select.dispatchEvent(new Event('change', { bubbles: true }))
+  })
+}
+
+async function type(id: string, value: string) {
+  const input = host.querySelector(`#${id}`) as HTMLInputElement
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, value)
+    input.dispatchEvent(new Event('input', { bubbles: true }))
+  })
+}
+
+async function press(name: string) {
+  const el = [...host.querySelectorAll('button')].find((b) => b.getAttribute('aria-label') === name || b.textContent === name)
+  expect(el, name).toBeTruthy()
+  await act(async () => { el!.click() })
+}
+
+describe('WizardTab', () => {
+  it('hides a field whose switch or mode is turned away but keeps what it held in the draft', async () => {
+    const cases: {
+      name: string; field: string; fill: () => Promise<void>; away: () => Promise<void>; kept: (d: WillDraftDetail) => unknown; value: unknown
+    }[] = [
+      {
+        name: 'the mirror testator under another mode', field: 'wd-mirror-name',
+        fill: async () => { await choose('wd-mode', 'mirror'); await type('wd-mirror-name', 'Máire Ní Bhriain') },
+        away: () => choose('wd-mode', 'simple'),
+        kept: (d) => d.mirror_testator, value: { full_name: 'Máire Ní Bhriain', address: '', is_married: true },
+      },
+      {
+        name: 'the spouse once not married', field: 'wd-spouse',
+        fill: async () => { await press('Married / civil partnership'); await type('wd-spouse', 'Pádraig Ó Briain') },
+        away: () => press('Married / civil partnership'),
+        kept: (d) => [d.testator.is_married, d.testator.spouse_name], value: [false, 'Pádraig Ó Briain'],
+      },
+    ]
+    for (const c of cases) {
+      await open(draft())
+      expect(host.querySelector(`#${c.field}`), c.name).toBeNull()
+      await c.fill()
+      expect(host.querySelector(`#${c.field}`), c.name).not.toBeNull()
+      await c.away()
+      expect(host.querySelector(`#${c.field}`), c.name).toBeNull()
+      expect(c.kept(current), c.name).toEqual(c.value)
+    }
+  })
+
+  it('marks the step "Back" leaves as completed though it was never checked, and keeps the review step on "Save draft"', async () => {
+    await open(atStep('residuary'))
+    await press('Back')
+    expect(current.wizard_state.current_step).toBe('specific_gifts')
+    expect(current.wizard_state.completed_steps).toEqual(['residuary'])
+    expect(toasts.error).toEqual([])
+
+    toasts.success.length = 0
+    await open(atStep('review'))
+    await press('Save draft')
+    expect(current.wizard_state).toEqual(atStep('review').wizard_state)
+    expect(toasts.success).toEqual(['Draft saved — proceed to Preview or Generate'])
+    expect(host.textContent).toContain('Step 8 of 8')
+  })
+})
