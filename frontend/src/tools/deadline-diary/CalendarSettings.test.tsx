@@ -1,6 +1,7 @@
 // The calendars show the court vacation days the settings hold: a failed
 // read of the settings is said with its reason over a calendar still drawn,
-// and can be tried again.
+// and can be tried again. The firm calendar's count tiles are read as a
+// solicitor reads figures, with thousands grouped.
 import { act, createElement, type ComponentType } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -57,5 +58,21 @@ describe('a calendar whose settings could not be read', () => {
     await vi.waitFor(() => expect(page()).toContain('Christmas vacation'))
     expect(page()).not.toContain('Failed to load settings')
     expect(page()).toContain('File defence')
+  })
+})
+
+describe("the firm calendar's count tiles", () => {
+  it('group thousands as the rest of the page does', async () => {
+    bridge.getSettings.mockImplementation(async () => settings)
+    bridge.listCalendar.mockResolvedValue([])
+    bridge.syncAll.mockResolvedValue(undefined)
+    bridge.listDiary.mockResolvedValue([])
+    bridge.getDashboardStats.mockResolvedValue({ diary: { total: 12345, pending: 1200, overdue: 1001, due_today: 7, due_this_week: 0, completed: 0 }, high_risk: 2500 })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub)))))
+    await vi.waitFor(() => expect(page()).toContain('Total12,345'))
+    expect(page()).toContain('Pending1,200')
+    expect(page()).toContain('Overdue1,001')
+    expect(page()).toContain('High risk2,500')
   })
 })

@@ -26,6 +26,7 @@ import {
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
 import { errorText } from '../../lib/errorText'
 import { todayIso } from '../../lib/dates'
+import { countIE } from '../../lib/plural'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
@@ -140,7 +141,7 @@ export default function DeadlineDiaryHub() {
         <div className="grid grid-cols-3 gap-2 md:grid-cols-6">
           {([['Total', d.diary.total, false], ['Pending', d.diary.pending, false], ['Overdue', d.diary.overdue, d.diary.overdue > 0],
             ['Today', d.diary.due_today, false], ['This week', d.diary.due_this_week, false], ['High risk', d.high_risk, false]] as Array<[string, number, boolean]>).map(([label, n, alarm]) => (
-            <Card key={label}><CardContent className="p-3"><p className="text-xs text-muted-foreground">{label}</p><p className={cn('text-xl font-semibold', alarm && 'text-red-700')}>{n}</p></CardContent></Card>
+            <Card key={label}><CardContent className="p-3"><p className="text-xs text-muted-foreground">{label}</p><p className={cn('text-xl font-semibold', alarm && 'text-red-700')}>{countIE(n)}</p></CardContent></Card>
           ))}
         </div>
       )}
