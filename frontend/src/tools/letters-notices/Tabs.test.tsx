@@ -2,7 +2,7 @@ import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ lettersApi: { listAuditLog: vi.fn(), listGenerated: vi.fn(), exportBundle: vi.fn() } }))
@@ -76,5 +76,22 @@ describe('ExportTab', () => {
     await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('ZIP saved to Letters_Export.zip'))
     expect(api.lettersApi.exportBundle).toHaveBeenCalledWith('m1')
     expect(handOver).toHaveBeenCalledWith('/exports/letters/Letters_Export.zip')
+  })
+})
+
+describe('a list the Export or History tab could not read', () => {
+  // Said in the list's place with its reason, and read again on "Try again".
+  it.each([
+    ['ExportTab', () => api.lettersApi.listGenerated, () => <ExportTab />, 'The generated letters could not be read: ', [{ id: 'l1', matter_id: 'm1', title: 'Letter to vendor', created_at: '2026-03-05T10:00:00Z' }], 'Letter to vendor'],
+    ['HistoryTab', () => api.lettersApi.listAuditLog, () => <HistoryTab />, 'The audit trail could not be read: ', [{ id: 'a1', action: 'generate', created_at: '2026-03-05T10:00:00Z' }], 'Generate — '],
+  ])('%s says it with the reason and reads again', async (_name, read, tab, line, rows, row) => {
+    const reason = 'Database error: disk I/O error'
+    read().mockImplementation(async () => Promise.reject(reason))
+    await act(async () => screen.root.render(<MemoryRouter>{tab()}</MemoryRouter>))
+    await vi.waitFor(() => expect(card()).toContain(line + reason))
+    read().mockImplementation(async () => rows)
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(() => expect(card()).toContain(row))
+    expect(card()).not.toContain('could not be read')
   })
 })

@@ -22,6 +22,7 @@ import { LetterExportActions, LettersDisclaimer, tabHref } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
 import { useReadFailureToast } from '../../lib/useReadFailure'
+import { ReadFailedLine } from '../../components/StatusReadFailed'
 
 export function OverviewTab() {
   const { matterId, detail } = useLng()
@@ -169,18 +170,25 @@ export function ExportTab() {
   const { matterId } = useLng()
   const [letters, setLetters] = useState<GeneratedLetter[]>([])
   const [loading, setLoading] = useState(true)
-  const [failed, setFailed] = useState(false)
+  // The reason a read failed (`undefined` while none has): said in the
+  // list's place with "Try again", since a toast is gone before it is read.
+  const [failure, setFailure] = useState<{ error: unknown } | undefined>(undefined)
+  const [attempt, setAttempt] = useState(0)
   const [busy, setBusy] = useState(false)
   useEffect(() => {
     let live = true
+    setLoading(true)
     lettersApi
       .listGenerated(matterId)
       .then((list) => {
-        if (live) setLetters(list ?? [])
+        if (!live) return
+        setLetters(list ?? [])
+        setFailure(undefined)
       }, (err: unknown) => {
         // A list that could not be read must not pass for no letters.
         if (!live) return
-        setFailed(true)
+        setLetters([])
+        setFailure({ error: err })
         failToast('Failed to load letters', err)
       })
       .finally(() => {
@@ -189,7 +197,7 @@ export function ExportTab() {
     return () => {
       live = false
     }
-  }, [matterId])
+  }, [matterId, attempt])
 
   async function bundle() {
     if (!letters.length) return
@@ -213,7 +221,9 @@ export function ExportTab() {
       </div>
       {loading ? (
         <p className="text-sm text-muted-foreground">Loading exports…</p>
-      ) : failed ? null : letters.length === 0 ? (
+      ) : failure ? (
+        <ReadFailedLine what="The generated letters" error={failure.error} retrying={loading} onRetry={() => setAttempt((n) => n + 1)} testId="lng-export-read-failed" />
+      ) : letters.length === 0 ? (
         <Card><CardContent className="pt-6 text-sm">No letters generated for this case yet. Use the Generate tab first.</CardContent></Card>
       ) : (
         letters.map((l) => (
@@ -243,26 +253,32 @@ export function HistoryTab() {
   const { matterId } = useLng()
   // `null`: not answered yet, which is no claim of an empty trail either.
   const [entries, setEntries] = useState<LngAuditEntry[] | null>(null)
-  const [failed, setFailed] = useState(false)
+  const [failure, setFailure] = useState<{ error: unknown } | undefined>(undefined)
+  const [attempt, setAttempt] = useState(0)
   useEffect(() => {
     let live = true
     lettersApi.listAuditLog(matterId).then((list) => {
-      if (live) setEntries(list ?? [])
+      if (!live) return
+      setEntries(list ?? [])
+      setFailure(undefined)
     }, (err: unknown) => {
       // A trail that could not be read must not pass for an empty one.
       if (!live) return
-      setFailed(true)
+      setEntries(null)
+      setFailure({ error: err })
       failToast('Failed to load audit trail', err)
     })
     return () => {
       live = false
     }
-  }, [matterId])
+  }, [matterId, attempt])
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {failed || entries === null ? null : entries.length === 0 ? (
+        {failure ? (
+          <ReadFailedLine what="The audit trail" error={failure.error} retrying={false} onRetry={() => { setFailure(undefined); setAttempt((n) => n + 1) }} testId="lng-audit-read-failed" />
+        ) : entries === null ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (
           <ul className="space-y-1 text-sm">
