@@ -407,6 +407,15 @@ TEST_F(UrExports, ThePreviewOfABareRegisterKeepsEveryPartInItsPlace) {
               std::string::npos)
         << html;
     EXPECT_NE(html.find("<td>after probate</td><td>Received</td>"), std::string::npos) << html;
+
+    // An overdue undertaking's row is drawn as every other row; it is named
+    // among the warnings.
+    create(undertaking("Discharge the charge", "active", "2026-02-01", bare));
+    html = ok("ur_get_preview_html", {{"matterId", bare}})["html"];
+    EXPECT_NE(html.find("</tr><tr><td>Discharge the charge</td><td>active</td><td>2026-02-01</td>"), std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("<tr class"), std::string::npos) << html;
+    EXPECT_NE(html.find("<li>'Discharge the charge' is overdue.</li>"), std::string::npos) << html;
 }
 
 }  // namespace

@@ -233,8 +233,8 @@ UrPreview build_ur_preview_html(const UrDocumentSource& s) {
         // together: "pendingfulfilment".
         std::string status(status_name(u.status));
         std::erase(status, '_');
-        h += is_undertaking_overdue(u) ? "<tr class=\"overdue\"><td>" : "<tr><td>";
-        h += esc(u.title) + "</td><td>" + status + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
+        // Every row alike: the overdue ones are named in the warnings below.
+        h += "<tr><td>" + esc(u.title) + "</td><td>" + status + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
              std::string(direction_label(u.direction)) + "</td><td>" + std::string(risk_label(u.risk_level)) +
              "</td></tr>";
     }
