@@ -192,10 +192,13 @@ TEST_F(ArchiveExport, RefusalsCopyNothing) {
          "Validation error: Only a file in the export folder can be archived into a matter: " + symbolic.string()},
         {"a hard link to the database", input("m1", hard, "x.pdf"),
          "Validation error: Not allowed: " + hard.string() + " is one of the program's own files"},
+        {"a matter that does not exist", input("nobody", report, "x.pdf", "exp-1"),
+         "Not found: Matter not found: nobody"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail("archive_matter_export_file", {{"input", c.in}}), c.error) << c.what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
     EXPECT_EQ(files_in(files_dir("m1")), 0u);
+    EXPECT_FALSE(fs::exists(data / "matters" / "nobody")) << "nothing is copied for a matter that is not there";
 }
 
 }  // namespace

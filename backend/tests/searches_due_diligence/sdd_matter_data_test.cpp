@@ -181,6 +181,61 @@ TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     EXPECT_EQ(fail("sdd_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+// An imported address fills a document that names no property yet, blanks
+// alone counting as none, and never replaces one it names.
+TEST_F(SddMatterData, AnImportedAddressFillsOnlyADocumentWithoutOne) {
+    struct Case {
+        const char* stored;
+        json imported;
+        const char* kept;
+    };
+    const std::vector<Case> cases = {
+        {"", "4 Quay Street", "4 Quay Street"},
+        {"   ", "4 Quay Street", "4 Quay Street"},
+        {"\t\r\n", "4 Quay Street", "4 Quay Street"},
+        {"5 Dock Road", "4 Quay Street", "5 Dock Road"},
+        {" 5 Dock Road ", "4 Quay Street", " 5 Dock Road "},
+        {"  ", nullptr, "  "},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+        const std::string id = new_matter();
+        json d = detail(id);
+        d["property"]["address"] = c.stored;
+        ASSERT_EQ(save(d)["property"]["address"], c.stored);
+        const json import = {{"source_tool", "case-hub"}, {"property_address", c.imported}, {"folios", json::array()},
+                             {"buyers", json::array()},   {"sellers", json::array()},         {"vendor_is_company", false},
+                             {"searches", json::array()}};
+        EXPECT_EQ(ok("sdd_apply_context", {{"matterId", id}, {"import", import}})["property"]["address"], c.kept);
+        EXPECT_EQ(detail(id)["property"]["address"], c.kept);
+    }
+}
+
+// A requisitions list whose reading fails part way offers nothing, never the
+// results read before the failure as though they were all of them.
+TEST_F(SddMatterData, ARequisitionsListThatFailsPartWayIsNotOffered) {
+    const std::string id = new_matter();
+    exec("INSERT INTO rot_search_results (id, matter_id, search_type, title, status, sort_order, created_at, "
+         "updated_at) VALUES ('r1', ?1, 'flood', 'Flood', 'received', 0, 'x', 'x'), "
+         "('r2', ?1, 'judgment', 'Judgments', 'received', 1, 'x', 'x')",
+         id);
+    const auto offered_tools = [&] {
+        std::vector<std::string> tools;
+        for (const auto& o : ok("sdd_get_matter_context", {{"matterId", id}})) tools.push_back(o["source_tool"]);
+        return tools;
+    };
+    ASSERT_EQ(offered_tools(), std::vector<std::string>{"requisitions-on-title"});
+    // The rows read in list order from an index, the second failing once it
+    // is reached: the first has been read by then.
+    exec("ALTER TABLE rot_search_results RENAME TO rot_rows");
+    exec("CREATE INDEX rot_rows_in_order ON rot_rows (matter_id, sort_order, created_at)");
+    exec("CREATE VIEW rot_search_results AS SELECT id, matter_id, CASE WHEN sort_order > 0 THEN "
+         "abs(sort_order - 9223372036854775807 - 2) ELSE search_type END AS search_type, title, status, ordered_date, "
+         "received_date, result_summary, notes, sort_order, created_at, deleted_at FROM rot_rows");
+    EXPECT_EQ(offered_tools(), std::vector<std::string>{"core"});
+}
+
 // The requisitions offer brings its searches with the document's own facts,
 // so taking it changes only the searches and the flags its tenure and type
 // decide; a contract whose stored text is not JSON is simply not offered.

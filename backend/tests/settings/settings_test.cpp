@@ -358,6 +358,25 @@ TEST_F(Settings, ASaveQueuedForSyncTellsThePageHowManyWait) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 2);
 }
 
+// A save whose change cannot be recorded for the vault and the outbox is
+// refused whole: the row stays as it was, so the page's next read shows
+// what is stored rather than a change told as failed but kept.
+TEST_F(Settings, ASaveWhoseChangeCannotBeRecordedLeavesTheRowAsItWas) {
+    json doc = ok("get_settings");
+    doc["cloud_sync_enabled"] = true;
+    ok("save_settings", {{"settings", doc}});
+    const std::string stored = text("SELECT data_json || '|' || updated_at || '|' || sync_version FROM settings");
+    const auto queued = count("SELECT COUNT(*) FROM sync_outbox");
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON sync_outbox BEGIN SELECT RAISE(ABORT, 'outbox refused'); END");
+    doc["firm"]["firm_name"] = "Renamed & Co";
+    EXPECT_EQ(fail("save_settings", {{"settings", doc}}), "Database error: outbox refused");
+    EXPECT_EQ(text("SELECT data_json || '|' || updated_at || '|' || sync_version FROM settings"), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), queued);
+    EXPECT_NE(ok("get_settings")["firm"]["firm_name"], "Renamed & Co");
+    exec("DROP TRIGGER refuse");
+    EXPECT_EQ(ok("save_settings", {{"settings", doc}})["firm"]["firm_name"], "Renamed & Co");
+}
+
 TEST_F(Settings, TokensAreSealedAtRestNeverAnsweredAndKeptOnSave) {
     {
         auto g = state_->lock_db();

@@ -590,12 +590,32 @@ TEST_F(Graph, AMatterTheDriveLeavesAsideIsNamedWithItsReason) {
 }
 
 TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
-    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
-    auto s = ok("get_settings");
-    s["sync"]["graph_api_base"] = "https://graph.example.net";
-    ok("save_settings", {{"settings", s}});
-    EXPECT_FALSE(ok("graph_get_status")["connected"]);
-    EXPECT_EQ(text("SELECT data_json FROM settings WHERE id = 'default'").find("tbp1:"), std::string::npos);
+    // A token goes only to the service and application it was issued for;
+    // a save that changes anything else keeps the connection.
+    struct Case {
+        const char* what;
+        const char* member;
+        const char* value;
+        bool connected;
+    };
+    const std::vector<Case> cases = {
+        {"the service's address", "graph_api_base", "https://graph.example.net", false},
+        {"the sign-in address", "graph_login_base", "https://login.example.net", false},
+        {"the application", "graph_client_id", "0a1b2c3d-0000-4000-8000-000000000000", false},
+        {"another member of the section", "remote_backup_bucket", "firm-backups", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure(*state_);
+        connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+        auto s = ok("get_settings");
+        ASSERT_TRUE(s["sync"].contains(c.member));
+        s["sync"][c.member] = c.value;
+        EXPECT_EQ(ok("save_settings", {{"settings", s}})["sync"][c.member], c.value);
+        EXPECT_EQ(ok("graph_get_status")["connected"], c.connected);
+        EXPECT_EQ(text("SELECT data_json FROM settings WHERE id = 'default'").find("tbp1:") != std::string::npos,
+                  c.connected);
+    }
 
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', 'http://192.0.2.1:80') "
          "WHERE id = 'default'");

@@ -139,7 +139,8 @@ describe('field conversions', () => {
 
   it.each([
     ['Simplified CDD', 'Standard CDD recommended', 'Simplified CDD'], [null, 'Standard CDD recommended', 'Standard CDD recommended'],
-    ['  ', 'Standard CDD recommended', 'Standard CDD recommended'], [null, undefined, '—'], [' ', '', '—'],
+    ['  ', 'Standard CDD recommended', '  '], ['', 'Standard CDD recommended', 'Standard CDD recommended'], [null, undefined, '—'],
+    [' ', '', ' '], ['', '', '—'], [null, '  ', '—'],
   ])('the CDD pathway of %j with the recommendation %j reads %j', (recorded, recommended, shown) => {
     expect(cddPathwayText(recorded, recommended)).toBe(shown)
   })

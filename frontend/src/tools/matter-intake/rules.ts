@@ -200,9 +200,13 @@ export function draftTitle(d: { client_name: string | null; matter_description: 
   return firstText([d.client_name, d.matter_description], 'Untitled draft')
 }
 
-/** The workspace's CDD pathway: the one recorded, else the evaluation's recommendation, else "—". */
+/**
+ * The workspace's CDD pathway: the one recorded whenever it holds any text
+ * (a pathway the fee earner stated, even blanks, is theirs and is never
+ * replaced by a recommendation), else the evaluation's recommendation, else "—".
+ */
 export function cddPathwayText(recorded: string | null | undefined, recommended: string | null | undefined): string {
-  return firstText([recorded, recommended], '—')
+  return recorded ? recorded : firstText([recommended], '—')
 }
 
 export function listedDraft(d: { status: string }): boolean {

@@ -100,10 +100,12 @@ Result<std::optional<published::RequisitionChecklist>> publish_requisition_check
 }
 
 // In the order the requisitions list them: by position, then as recorded.
+// A row that does not read is passed over; a query that fails part way is
+// the error, never the rows read before it taken for the whole list.
 Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_searches(db::Connection& c,
                                                                                          const std::string& matter_id) {
     std::vector<published::RecordedSearch> out;
-    auto done = c.query(
+    TB_TRY_VOID(c.query(
         "SELECT search_type, title, status, ordered_date, received_date, result_summary, notes "
         "FROM rot_search_results WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order, created_at",
         [&](const db::Row& r) {
@@ -114,8 +116,7 @@ Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_s
             out.push_back(
                 {r.text(0), r.text(1), r.text(2), r.opt_text(3), r.opt_text(4), r.opt_text(5), r.opt_text(6)});
         },
-        matter_id);
-    (void)done;  // what was read before a failure still stands
+        matter_id));
     return std::optional<std::vector<published::RecordedSearch>>(std::move(out));
 }
 

@@ -8,17 +8,11 @@
 
 namespace tb::sdd {
 
-namespace {
-
-bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
-
-}  // namespace
-
 Result<SampleLoad> load_sdd_sample_data(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(seed_sdd_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
-    if (!blank(d.property.address)) return SampleLoad{std::move(d), false};
+    if (has_address(d.property)) return SampleLoad{std::move(d), false};
     const SddDetail sample = apply_sdd_sample(std::move(d), m, db::new_uuid_v4(), db::now_rfc3339());
     TB_TRY(SddDetail stored, save_sdd_detail(c, sample));
     return SampleLoad{std::move(stored), true};

@@ -94,7 +94,7 @@ std::string imported_search_key(const ImportedSearch& s) {
 
 void apply_context_import(SddDetail& d, const MatterContextImport& in) {
     auto& p = d.property;
-    if (in.property_address && p.address.empty()) p.address = *in.property_address;
+    if (in.property_address && !has_address(p)) p.address = *in.property_address;
     if (in.county) p.county = in.county;
     if (in.property_type) {
         p.property_type = in.property_type;

@@ -23,7 +23,8 @@ MatterContextImport contract_context_import(const std::string& tool_id, const pu
 std::string imported_search_key(const ImportedSearch& s);
 
 // Merges the offer into the document (texts copied as given; an empty text
-// is a value). Searches it names that the document lacks are added from the
+// is a value). The address fills only a document with none (blanks alone
+// are none) and never replaces one. Searches it names that the document lacks are added from the
 // catalogue; those neither in the document nor in the catalogue are dropped.
 void apply_context_import(SddDetail& d, const MatterContextImport& import);
 

@@ -26,6 +26,12 @@ struct SddPropertyInfo {
 };
 TB_JSON_RECORD(SddPropertyInfo)
 
+// Whether the document names its property yet: an address of white space
+// alone names none, so both the sample and an imported address may fill it.
+inline bool has_address(const SddPropertyInfo& p) {
+    return p.address.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+}
+
 struct SddParties {
     std::vector<std::string> vendor_names;
     std::vector<std::string> purchaser_names;
