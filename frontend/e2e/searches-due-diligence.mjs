@@ -10,8 +10,10 @@
 // by hand and from the common-issues library, copies one as a requisition,
 // previews the summary, exports a document and the package, and saves and
 // restores a version, copies a finding the moment it is added, and imports
-// the contract's facts the moment after typing (both kept). Each step checks
-// the back end too.
+// the contract's facts the moment after typing (both kept); on matters of
+// their own, loads the sample once (a second load changes nothing) and
+// switches searches out of the checklist (a catalogue search comes back, the
+// firm's own stays out). Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
@@ -405,6 +407,57 @@ await h.main(async () => {
       return d?.property.eircode === 'C15 X2Y3' && d?.property.tenure === 'leasehold' && d?.property.is_apartment
     }, 'the typed eircode and the imported facts stored together')
     if ((await ws.getByLabel('Eircode', { exact: true }).inputValue()) !== 'C15 X2Y3') throw new Error('the typed eircode is gone from the page')
+    return true
+  })
+
+  // A matter of its own with nothing in its case profile: the built-in sample.
+  const fresh = async (title) => {
+    const made = await h.invoke('create_matter', { input: { title, profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL] } })
+    if (!made.ok) throw new Error(made.error)
+    return made.value.id
+  }
+  const storedOf = async (id) => (await h.invoke('sdd_get_detail', { matterId: id })).value
+
+  await h.check('"Load sample" fills a matter with no address and shows it; a second load leaves the document as it is', async () => {
+    const id = await fresh('Purchase of 9 Quay Street')
+    await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+    await ws.getByRole('heading', { name: 'Purchase of 9 Quay Street' }).waitFor()
+    // The load answers the document as stored, with the time of its last write.
+    const loaded = () => {
+      const answer = page.waitForResponse((r) => r.url().includes('/invoke/sdd_load_sample_data'))
+      return ws.getByRole('button', { name: 'Load sample' }).click().then(async () => (await answer).json())
+    }
+    const first = await loaded()
+    await h.toast('Sample search data loaded').waitFor()
+    const address = ws.getByLabel('Property address', { exact: true })
+    await waitFor(async () => (await address.inputValue()) === '12 Oak Avenue, Ranelagh, Dublin 6', 'the sample address shown')
+    if ((await ws.getByLabel('Vendor name(s)').inputValue()) !== 'Colm & Sarah Vaughan') throw new Error('the sample vendors are not shown')
+    const shown = await storedOf(id)
+    if (shown?.findings.length !== 1 || shown.meta.status !== 'in_progress') throw new Error(JSON.stringify(shown?.findings))
+    const again = await loaded()
+    await ws.getByRole('button', { name: 'Load sample' }).waitFor()
+    if (again?.updated_at !== first.updated_at || again.findings[0]?.id !== first.findings[0].id) throw new Error(`the second load wrote the document again: ${first.updated_at} ${again?.updated_at}`)
+    await tab('Checklist').click()
+    await card('local_authority_search').getByText('Search Bureau', { exact: false }).waitFor()
+    return true
+  })
+
+  await h.check('"Include in checklist" switched off comes back on a catalogue search with the save\'s answer, and stays off on a search of the firm\'s own', async () => {
+    const id = await fresh('Purchase of 3 Mill Lane')
+    const d = await storedOf(id)
+    const own = { ...d.searches[0], key: 'septic_tank_survey', title: 'Septic tank survey', visible: true }
+    const placed = await h.invoke('sdd_save_detail', { detail: { ...d, searches: [...d.searches, own] } })
+    if (!placed.ok) throw new Error(placed.error)
+    await h.goto(`/matters/${id}/checklist?tool=${TOOL}`)
+    const include = (key) => card(key).getByRole('switch', { name: 'Include in checklist' })
+    await include('septic_tank_survey').click()
+    await include('land_registry_folio').click()
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await include('land_registry_folio').getAttribute('aria-checked')) === 'true', 'the catalogue search shown included again')
+    if ((await include('septic_tank_survey').getAttribute('aria-checked')) !== 'false') throw new Error('the firm\'s own search came back included')
+    const saved = await storedOf(id)
+    const visible = (key) => saved.searches.find((s) => s.key === key)?.visible
+    if (visible('land_registry_folio') !== true || visible('septic_tank_survey') !== false) throw new Error(`stored: ${visible('land_registry_folio')}, ${visible('septic_tank_survey')}`)
     return true
   })
 

@@ -486,6 +486,25 @@ TEST(SddSample, ProfileChoiceAndCounty) {
     EXPECT_EQ(choose_sample_profile(m), SampleProfile::residential);
     m.case_profile.property_address = "Hill Farm, Navan, Co. Meath";
     EXPECT_EQ(choose_sample_profile(m), SampleProfile::agricultural);
+
+    // The summary is read for either word in any case; the address only for a farm or acres.
+    struct Case {
+        std::optional<std::string> summary;
+        std::optional<std::string> address;
+        SampleProfile chosen;
+    } cases[] = {
+        {"Sale of an AGRICULTURAL holding", "4 Main Street, Tullamore", SampleProfile::agricultural},
+        {"Sale of a Farmhouse", std::nullopt, SampleProfile::agricultural},
+        {std::nullopt, "Agricultural Road, Navan", SampleProfile::residential},
+        {std::nullopt, "Lands of 120 ACRES at Rahan", SampleProfile::agricultural},
+        {"Purchase of a house", "   ", SampleProfile::residential},
+    };
+    for (const auto& c : cases) {
+        matter::Matter one;
+        one.case_profile.case_summary = c.summary;
+        one.case_profile.property_address = c.address;
+        EXPECT_EQ(choose_sample_profile(one), c.chosen) << c.summary.value_or("-") << " / " << c.address.value_or("-");
+    }
 }
 
 TEST(SddClipboard, RequisitionTextNamesTheSearchTwiceOrTheDueDiligenceSearch) {

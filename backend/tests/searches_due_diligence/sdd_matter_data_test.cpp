@@ -56,6 +56,18 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
 }
 
+// A matter that is not there, or is in the bin, takes no sample: the load
+// answers its matter's refusal and leaves no document behind.
+TEST_F(SddMatterData, NoSampleForAMatterThatIsNotThere) {
+    const std::string binned = new_matter();
+    exec("UPDATE matters SET deleted_at = 'gone' WHERE id = ?1", binned);
+    for (const std::string& id : {std::string("nope"), binned}) {
+        EXPECT_EQ(fail("sdd_load_sample_data", {{"matterId", id}}), "Not found: Matter not found: " + id);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'"), 0);
+}
+
 TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {
     const std::string id = new_matter();
     update_matter(id, {{"client_name", "Niamh Harkin"},
