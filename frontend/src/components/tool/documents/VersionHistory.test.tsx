@@ -74,3 +74,20 @@ describe('VersionHistory with an edit still waiting for its save', () => {
     expect(page.doc!.status).not.toBe('pending')
   })
 })
+
+// A list that could not be read says so, and can be read again from there.
+describe('VersionHistory when the list cannot be read', () => {
+  it('says "Failed to load versions" and lists them on "Try again"', async () => {
+    let answer: () => Promise<Array<{ id: string; label: string; created_at: string }>> = async () => { throw reason }
+    const versions: VersionCommands<null> = { ...refusing, listVersions: () => answer() }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const setup = { description: 'Snapshots', placeholder: '', testId: 'v', defaultLabel: 'Snapshot' }
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(VersionHistory<null>, { matterId: 'm1', versions, queryKey: ['versions-unread', 'm1'], onRestored: () => {}, setup }))))
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Failed to load versions'))
+    answer = async () => [{ id: 'v1', label: 'Before exchange', created_at: '2027-01-01T09:00:00Z' }]
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Before exchange'))
+    expect(document.body.textContent).not.toContain('Failed to load versions')
+  })
+})

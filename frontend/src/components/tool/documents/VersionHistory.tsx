@@ -147,7 +147,10 @@ export default function VersionHistory<T>({ matterId, versions: commands, queryK
           {versions.isLoading ? (
             <p className="text-sm text-muted-foreground">Loading versions…</p>
           ) : versions.isError ? (
-            <p role="alert" className="text-sm text-destructive">Failed to load versions</p>
+            <div className="flex flex-wrap items-center gap-2">
+              <p role="alert" className="text-sm text-destructive">Failed to load versions</p>
+              <Button size="sm" variant="outline" disabled={versions.isFetching} onClick={() => void versions.refetch()}>Try again</Button>
+            </div>
           ) : !versions.data?.length ? (
             <p className="text-sm text-muted-foreground">No saved versions yet.</p>
           ) : (
