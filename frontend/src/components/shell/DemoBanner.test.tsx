@@ -64,6 +64,20 @@ describe('the demonstration banner', () => {
     expect(banner()?.textContent).toContain('Clients. Reset in Settings → Demo Data.')
   })
 
+  it.each([
+    ['Continue guided demo', false],
+    ['DEMO-01 Overview', false],
+    ['Documents', true],
+    ['Clients', true],
+  ])('following "%s" with the coach hidden leaves it hidden: %s', async (label, stillHidden) => {
+    shown.status = { demo_matter_count: 11, demo_primary_matter_id: 'm1', firm_documents_archived: 0 }
+    sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, JSON.stringify({ stepId: 'done', dismissed: true, completed: ['load'] }))
+    await act(async () => screen.root.render(<MemoryRouter><DemoBanner /></MemoryRouter>))
+    const link = [...(banner()?.querySelectorAll('a') ?? [])].find((a) => a.textContent === label)
+    await act(async () => link?.click())
+    expect(readDemoCoachState()).toEqual({ stepId: stillHidden ? 'done' : 'meet', dismissed: stillHidden, completed: ['load'] })
+  })
+
   it('turns the prompts off: hides the coach, stores the choice over the section defaults, and says so or why not', async () => {
     shown.status = { demo_matter_count: 11, demo_primary_matter_id: 'm1', firm_documents_archived: 0 }
     await act(async () => screen.root.render(<MemoryRouter><DemoBanner /></MemoryRouter>))
