@@ -142,6 +142,31 @@ TEST_F(Machinery, LibreOfficeStatusNamesTheProgramAsText) {
     fs::remove_all(dir, ec);
 }
 
+// The suite may be installed, or taken away, while the program runs: each
+// call looks again rather than keeping what an earlier one found.
+TEST_F(Machinery, TheOfficeSuiteIsLookedForAgainAtEveryCall) {
+    const fs::path dir = fs::temp_directory_path() / ("tb-again-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path prog = dir / "soffice";
+    ScopedEnv forced("TOLLBRAE_SOFFICE", prog.string());
+    const std::string absent = R"({"installed":false,"path":null})";
+    const std::string present = json{{"installed", true}, {"path", prog.string()}}.dump();
+    auto status = [&] {
+        auto a = call("get_libreoffice_status", json::object());
+        EXPECT_TRUE(a.ok) << a.json;
+        return a.json;
+    };
+    EXPECT_EQ(status(), absent);
+    std::ofstream(prog) << "#!/bin/sh\nexit 0\n";
+    EXPECT_EQ(status(), absent) << "found before it can be run";
+    fs::permissions(prog, fs::perms::owner_all);
+    EXPECT_EQ(status(), present);
+    fs::remove(prog);
+    EXPECT_EQ(status(), absent);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 // A PATH folder named relative is looked up from wherever the program was
 // started, so it is passed over; the full folders around it are still read.
 TEST_F(Machinery, TheOfficeSuiteIsLookedForOnlyInFullPathFolders) {

@@ -63,6 +63,27 @@ describe('tool navigation', () => {
     expect(toolGroupsForMatterType('probate_estate_sale', onlyMap(all), false)).toHaveLength(5)
     expect(toolGroupsForMatterType('will_estate_planning', onlyMap(all), false).map((g) => g.group.id)).toEqual(['probate_wills', 'litigation', 'accounts'])
   })
+  it.each([
+    ['residential_purchase', ['conveyancing', 'probate_wills', 'family', 'litigation', 'accounts']],
+    ['residential_sale', ['conveyancing', 'probate_wills', 'family', 'litigation', 'accounts']],
+    ['purchase_and_sale', ['conveyancing', 'probate_wills', 'family', 'litigation', 'accounts']],
+    ['remortgage_transfer', ['conveyancing', 'probate_wills', 'family', 'litigation', 'accounts']],
+    ['commercial_property', ['conveyancing', 'probate_wills', 'family', 'litigation', 'accounts']],
+    ['family_law', ['family', 'litigation', 'accounts']],
+    ['probate_administration', ['probate_wills', 'litigation', 'accounts']],
+    ['litigation_general', ['litigation', 'accounts']],
+    ['other', ['probate_wills', 'family', 'litigation', 'accounts']],
+  ])('offers a %s matter the groups %j, in group order', (type, groups) => {
+    const all = Object.fromEntries(toolRegistry.map((t) => [t.id, true]))
+    expect(toolGroupsForMatterType(type, onlyMap(all), false).map((g) => g.group.id)).toEqual(groups)
+  })
+  it('names the groups and offers a phone only the diary, whatever is switched on', () => {
+    expect(toolNavGroups.map((g) => g.label)).toEqual(['Conveyancing', 'Probate & Wills', 'Family', 'Practice & risk', 'Ops & letters'])
+    const all = Object.fromEntries(toolRegistry.map((t) => [t.id, true]))
+    const phone = buildToolNavigation(onlyMap(all), true)
+    expect(phone.map((g) => [g.group.id, g.items.map((i) => [i.id, i.to, i.label])])).toEqual([['accounts', [['deadline-diary', '/tools/deadline-diary', 'Deadline & Diary Tracker']]]])
+    expect(toolGroupsForMatterType('residential_purchase', onlyMap(all), true).map((g) => g.group.id)).toEqual(['accounts'])
+  })
 })
 
 describe('tool registration', () => {
