@@ -308,8 +308,47 @@ TEST(RotDocuments, PreviewFollowsItsTemplate) {
     EXPECT_NE(h.find("\n<h2>Rejoinders (3)</h2><p>Numbering format: 4(a), 4(b)\xE2\x80\xA6</p>\n"), std::string::npos);
     EXPECT_EQ(p.evaluation.progress.total_visible, 5);
 
+    // With nothing to list, the whole page, line by line: the style sheet, the
+    // headings and the progress line as fixed, the two empty lines in place of
+    // the items and the rejoinder part.
     d.checklist_items.clear();
-    EXPECT_NE(rot_preview_html(d).html.find("<h2>Requisitions (0)</h2>\n\n\n</body></html>"), std::string::npos);
+    const std::vector<std::string> page = {
+        "<!DOCTYPE html>",
+        "<html><head><meta charset=\"utf-8\"/>",
+        "<style>",
+        "body { font-family: 'Times New Roman', Times, serif; max-width: 800px; margin: 2rem auto; line-height: 1.5; color: #1a1a1a; }",
+        "h1 { text-align: center; font-size: 1.3rem; }",
+        "h2 { font-size: 1.05rem; border-bottom: 1px solid #ccc; padding-bottom: 0.25rem; margin-top: 1.5rem; }",
+        ".disclaimer { color: #b45309; font-style: italic; font-size: 0.85rem; }",
+        ".progress { background: #f3f4f6; padding: 0.75rem; border-radius: 4px; }",
+        ".item { margin-bottom: 0.75rem; }",
+        ".status { color: #6b7280; font-size: 0.85rem; }",
+        ".reply { margin-left: 1.5rem; color: #374151; }",
+        ".raised { color: #dc2626; font-weight: bold; margin-left: 1.5rem; }",
+        "</style></head><body>",
+        "<h1>REQUISITIONS ON TITLE \xE2\x80\x94 PREVIEW</h1>",
+        "<p class=\"disclaimer\">Preview only \xE2\x80\x94 not for service until exported.</p>",
+        "<p><strong>Mode:</strong> Quick | <strong>Export:</strong> Rejoinders</p>",
+        "<h2>Property</h2>",
+        "<p><strong>Address:</strong> 4 &lt;Elm&gt; &amp; Row's</p>",
+        "<p><strong>Folios:</strong> DN1, DN2</p>",
+        "<h2>Parties</h2>",
+        "<p><strong>Vendor(s):</strong> </p>",
+        "<p><strong>Purchaser(s):</strong> </p>",
+        "<p><strong>Vendor's Solicitors:</strong> Vendor &amp; Co</p>",
+        "<div class=\"progress\">",
+        "  <strong>Progress:</strong> 0.0% complete (0/0 answered, 0 raised)",
+        "</div>",
+        "<h2>Requisitions (0)</h2>",
+        "",
+        "",
+        "</body></html>",
+    };
+    std::vector<std::string> got;
+    std::istringstream in(rot_preview_html(d).html);
+    for (std::string line; std::getline(in, line);) got.push_back(line);
+    EXPECT_EQ(got, page);
+    EXPECT_FALSE(rot_preview_html(d).html.ends_with("\n"));
 }
 
 // What the preview shows as the document's state changes: the rejoinder part
