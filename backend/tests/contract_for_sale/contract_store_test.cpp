@@ -182,7 +182,7 @@ TEST_F(ContractStore, EachSaveRaisesBothVersionsByOneAndABinnedMatterIsNotFound)
     json d = get(id)["data"];
     // The first load stored the document and marked the matter changed.
     const auto loaded = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
-    EXPECT_GT(loaded, before);
+    EXPECT_EQ(loaded, before + 1);
     EXPECT_EQ(versions(), std::to_string(loaded) + "|1");
     d["property"]["address"] = "4 Pier Road";
     save(id, d);
@@ -200,6 +200,37 @@ TEST_F(ContractStore, EachSaveRaisesBothVersionsByOneAndABinnedMatterIsNotFound)
     EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'"), stored);
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "4 Pier Road");
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15);
+}
+
+// One command marks its matter changed once, however many of the matter's
+// rows it writes: a first opening inserts the checklist rows, stores the
+// document and retitles the matter (and saves again what the hub filled
+// in); the sample does the same; an opening that stores nothing marks none.
+TEST_F(ContractStore, OneCommandRaisesTheMattersVersionOnceAndAReadNone) {
+    struct Case {
+        const char* name;
+        json extra;          // of the new matter
+        bool opened_before;  // the contract stored by an earlier opening
+        const char* command;
+        int raised;
+    } cases[] = {
+        {"first opening", json::object(), false, "cfs_get_matter", 1},
+        {"first opening the hub fills", {{"client_name", "Cian Walsh"}}, false, "cfs_get_matter", 1},
+        {"first preview", json::object(), false, "cfs_get_contract_preview", 1},
+        {"second opening", {{"client_name", "Cian Walsh"}}, true, "cfs_get_matter", 0},
+        {"second preview", json::object(), true, "cfs_get_contract_preview", 0},
+        {"sample without a checklist", json::object(), false, "cfs_load_sample_data", 1},
+        {"sample over a stored contract", json::object(), true, "cfs_load_sample_data", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string id = new_matter(c.name, c.extra);
+        if (c.opened_before) get(id);
+        const std::string version = "SELECT sync_version FROM matters WHERE id = '" + id + "'";
+        const auto before = count(version);
+        ok(c.command, {{"matterId", id}});
+        EXPECT_EQ(count(version), before + c.raised) << c.name;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15) << c.name;
+    }
 }
 
 TEST_F(ContractStore, ASoftDeletedDocumentRowIsRevived) {

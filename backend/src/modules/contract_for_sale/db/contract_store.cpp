@@ -93,9 +93,12 @@ Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::strin
     // Only a matter with no title left takes its reference.
     const std::string title = derive_contract_title(data, is_blank(m.title) ? reference : std::optional<std::string>(m.title));
     const std::string now = db::now_rfc3339();
-    TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1, reference = ?2, status = COALESCE(?3, status), "
-                          "updated_at = ?4, sync_version = sync_version + 1 WHERE id = ?5 AND deleted_at IS NULL",
-                          title, reference, row.status, now, matter_id));
+    // The matter is not stamped here: this write, like the checklist rows a
+    // first opening inserts before it, marks the matter changed, once for
+    // the command's transaction (db/matter_marks.hpp).
+    TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1, reference = ?2, status = COALESCE(?3, status) "
+                          "WHERE id = ?4 AND deleted_at IS NULL",
+                          title, reference, row.status, matter_id));
     // A checklist row belongs to one matter: an item carrying another
     // matter's row id changes nothing.
     for (const auto& item : data.searches)

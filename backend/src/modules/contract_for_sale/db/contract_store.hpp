@@ -38,9 +38,10 @@ Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, c
 
 // Stores the payload under the status, retitles the matter (the property
 // address; else the title it has, or its reference when it has none, else
-// "Untitled Matter"), raises its version,
-// and copies each search item's status and notes to the matter's own
-// checklist row. Answers the stored contract.
+// "Untitled Matter"), leaves it marked changed (its version raised once for
+// the transaction, however many of its rows the command writes), and
+// copies each search item's status and notes to the matter's own checklist
+// row. Answers the stored contract.
 Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
                                              const std::string& workflow_status, SyncEventSink& sink,
                                              const MatterRowChange& row = {});
