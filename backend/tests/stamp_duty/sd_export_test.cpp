@@ -389,6 +389,56 @@ TEST(StampDutyPrefill, EachBoxTakesTheFirstExactMatchOrNamesWhatIsMissing) {
     }
 }
 
+// The return's last three boxes read back from the page: each box's label
+// always stands, and what is drawn inside it is the value, nothing where the
+// value is absent, "None" for no relief and the reliefs joined with ", ".
+TEST(StampDutyPrefill, EachBoxHoldsItsValueOrStandsEmpty) {
+    constexpr double kPt = 72 / 25.4;
+    struct Box {
+        double x, y, width;  // mm, the box's top-left corner
+    };
+    const Box instrument{20, 130, 85}, reference{110, 130, 80}, reliefs{20, 150, 170};
+    struct Case {
+        const char* what;
+        std::optional<std::string> instrument_date, matter_reference;
+        std::vector<std::string> reliefs_claimed;
+        std::string in_instrument, in_reference, in_reliefs;  // the words inside each box
+    };
+    const Case cases[] = {
+        {"nothing given", std::nullopt, std::nullopt, {}, "", "", "None"},
+        {"every value", "2026-07-01", "KP-1", {"Partition relief", "Charitable exemption"}, "2026-07-01", "KP-1",
+         "Partition relief, Charitable exemption"},
+        {"one relief", "", "KP-1", {"Partition relief"}, "", "KP-1", "Partition relief"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tb::stamp_duty::ReturnPrefill p;
+        p.transferee = "Aoife Murphy";
+        p.transferor = "Transferor";
+        p.property_address = "Property address";
+        p.instrument_date = c.instrument_date;
+        p.reference = c.matter_reference;
+        p.reliefs_claimed = c.reliefs_claimed;
+        auto pdf = tb::stamp_duty::sd_return_prefill_pdf(p, {});
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const std::string text = pdf_text(pdf.value());
+        for (const char* label : {"6. Instrument date", "7. Reference", "8. Reliefs claimed"})
+            EXPECT_NE(text.find(label), std::string::npos) << label;
+        auto words = placed_words(pdf.value());
+        if (!words) GTEST_SKIP() << "pdftotext is not installed";
+        auto inside = [&](const Box& b) {
+            std::string out;
+            for (const auto& w : *words)
+                if (w.x >= b.x * kPt && w.x_max <= (b.x + b.width) * kPt && w.y >= b.y * kPt && w.y_max <= (b.y + 10) * kPt)
+                    out += (out.empty() ? "" : " ") + w.text;
+            return out;
+        };
+        EXPECT_EQ(inside(instrument), c.in_instrument);
+        EXPECT_EQ(inside(reference), c.in_reference);
+        EXPECT_EQ(inside(reliefs), c.in_reliefs);
+    }
+}
+
 // The package folder: the first forty characters of the title, any script's
 // letters and digits kept and everything else "_", then the matter's id.
 TEST(StampDutyPackageFolder, TheTitleKeepsFortyCharactersOfAnyScript) {
