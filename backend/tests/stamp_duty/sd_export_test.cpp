@@ -96,11 +96,16 @@ protected:
 };
 
 // The papers' money: "€", two decimals, no grouping, an exact half cent to
-// the even cent, and no "-0.00" for an amount that rounds to nothing.
+// the even cent as the amount reads (a band's duty of 1% on €122.50 is
+// 1.225, held a little above the half; on €125.50, 1.255, a little below),
+// and no "-0.00" for an amount that rounds to nothing.
 TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
     const std::vector<std::pair<double, const char*>> cases = {
         {485000, "\xE2\x82\xAC" "485000.00"}, {-3.2, "\xE2\x82\xAC" "-3.20"},  {1234567.89, "\xE2\x82\xAC" "1234567.89"},
-        {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
+        {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"},
+        {122.5 * 1 / 100, "\xE2\x82\xAC" "1.22"}, {125.5 * 1 / 100, "\xE2\x82\xAC" "1.26"},
+        {0.545, "\xE2\x82\xAC" "0.54"},      {-1.015, "\xE2\x82\xAC" "-1.02"}, {4850.005, "\xE2\x82\xAC" "4850.00"},
+        {4850.015, "\xE2\x82\xAC" "4850.02"}};
     for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
     EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
 }
