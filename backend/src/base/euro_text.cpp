@@ -53,9 +53,8 @@ std::string fixed_decimals(double value, int decimals) {
 
 namespace {
 
-// The amount in cents, a half cent rounded away from zero as the amount
-// reads in decimals.
-double whole_cents(double euros) {
+// The amount in cents, unrounded, as the amount reads in decimals.
+double cents_as_read(double euros) {
     double scaled = euros * 100.0;
     // Fifteen significant digits are all a double holds for sure: written to
     // them and read back, the product loses the binary form's error, so a
@@ -67,14 +66,25 @@ double whole_cents(double euros) {
         const auto written = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::general, 15);
         std::from_chars(buf, written.ptr, scaled);
     }
-    return std::round(scaled);
+    return scaled;
 }
+
+// The amount in cents, a half cent rounded away from zero as the amount
+// reads in decimals.
+double whole_cents(double euros) { return std::round(cents_as_read(euros)); }
 
 }  // namespace
 
 double round_to_cents(double euros) {
     if (!std::isfinite(euros)) return euros;
     const double r = whole_cents(euros) / 100.0;
+    return r == 0.0 ? 0.0 : r;
+}
+
+double round_to_even_cents(double euros) {
+    if (!std::isfinite(euros)) return euros;
+    // The default rounding mode takes a half to the even whole number.
+    const double r = std::nearbyint(cents_as_read(euros)) / 100.0;
     return r == 0.0 ? 0.0 : r;
 }
 

@@ -28,7 +28,13 @@ std::string fixed_decimals(double value, int decimals);
 // finite is given back as it is.
 double round_to_cents(double euros);
 
-// The same amount as a whole number of cents, by the same rule: 2.675 is
+// Euros to the cent as the amount reads in decimals, an exact half cent to
+// the even cent: 1.225 (held as 1.22500…09) is 1.22, 1.255 (held as
+// 1.25499…) is 1.26. Zero comes out as +0; a value that is not finite is
+// given back as it is.
+double round_to_even_cents(double euros);
+
+// The amount as a whole number of cents, by `round_to_cents`'s rule: 2.675 is
 // 268. Not a number is 0; an amount past the 64-bit range is held at its
 // end.
 std::int64_t cents_of(double euros);

@@ -96,11 +96,16 @@ protected:
 };
 
 // The papers' money: "€", two decimals, no grouping, an exact half cent to
-// the even cent, and no "-0.00" for an amount that rounds to nothing.
+// the even cent as the amount reads (a band's duty of 1% on €122.50 is
+// 1.225, held a little above the half; on €125.50, 1.255, a little below),
+// and no "-0.00" for an amount that rounds to nothing.
 TEST(StampDutyMoney, ThePapersPrintPlainMoneyToTheEvenCent) {
     const std::vector<std::pair<double, const char*>> cases = {
         {485000, "\xE2\x82\xAC" "485000.00"}, {-3.2, "\xE2\x82\xAC" "-3.20"},  {1234567.89, "\xE2\x82\xAC" "1234567.89"},
-        {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"}};
+        {0.125, "\xE2\x82\xAC" "0.12"},       {0.375, "\xE2\x82\xAC" "0.38"}, {-0.004, "\xE2\x82\xAC" "0.00"},
+        {122.5 * 1 / 100, "\xE2\x82\xAC" "1.22"}, {125.5 * 1 / 100, "\xE2\x82\xAC" "1.26"},
+        {0.545, "\xE2\x82\xAC" "0.54"},      {-1.015, "\xE2\x82\xAC" "-1.02"}, {4850.005, "\xE2\x82\xAC" "4850.00"},
+        {4850.015, "\xE2\x82\xAC" "4850.02"}};
     for (const auto& [amount, text] : cases) EXPECT_EQ(tb::stamp_duty::money_text(amount), text) << amount;
     EXPECT_EQ(tb::stamp_duty::amount_text(-0.004), "0.00");
 }
@@ -386,6 +391,56 @@ TEST(StampDutyPrefill, EachBoxTakesTheFirstExactMatchOrNamesWhatIsMissing) {
         EXPECT_EQ(p.property_address, cases[i].address) << "case " << i;
         // No scenario, so no primary one: no relief is claimed.
         EXPECT_TRUE(p.reliefs_claimed.empty()) << "case " << i;
+    }
+}
+
+// The return's last three boxes read back from the page: each box's label
+// always stands, and what is drawn inside it is the value, nothing where the
+// value is absent, "None" for no relief and the reliefs joined with ", ".
+TEST(StampDutyPrefill, EachBoxHoldsItsValueOrStandsEmpty) {
+    constexpr double kPt = 72 / 25.4;
+    struct Box {
+        double x, y, width;  // mm, the box's top-left corner
+    };
+    const Box instrument{20, 130, 85}, reference{110, 130, 80}, reliefs{20, 150, 170};
+    struct Case {
+        const char* what;
+        std::optional<std::string> instrument_date, matter_reference;
+        std::vector<std::string> reliefs_claimed;
+        std::string in_instrument, in_reference, in_reliefs;  // the words inside each box
+    };
+    const Case cases[] = {
+        {"nothing given", std::nullopt, std::nullopt, {}, "", "", "None"},
+        {"every value", "2026-07-01", "KP-1", {"Partition relief", "Charitable exemption"}, "2026-07-01", "KP-1",
+         "Partition relief, Charitable exemption"},
+        {"one relief", "", "KP-1", {"Partition relief"}, "", "KP-1", "Partition relief"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tb::stamp_duty::ReturnPrefill p;
+        p.transferee = "Aoife Murphy";
+        p.transferor = "Transferor";
+        p.property_address = "Property address";
+        p.instrument_date = c.instrument_date;
+        p.reference = c.matter_reference;
+        p.reliefs_claimed = c.reliefs_claimed;
+        auto pdf = tb::stamp_duty::sd_return_prefill_pdf(p, {});
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const std::string text = pdf_text(pdf.value());
+        for (const char* label : {"6. Instrument date", "7. Reference", "8. Reliefs claimed"})
+            EXPECT_NE(text.find(label), std::string::npos) << label;
+        auto words = placed_words(pdf.value());
+        if (!words) GTEST_SKIP() << "pdftotext is not installed";
+        auto inside = [&](const Box& b) {
+            std::string out;
+            for (const auto& w : *words)
+                if (w.x >= b.x * kPt && w.x_max <= (b.x + b.width) * kPt && w.y >= b.y * kPt && w.y_max <= (b.y + 10) * kPt)
+                    out += (out.empty() ? "" : " ") + w.text;
+            return out;
+        };
+        EXPECT_EQ(inside(instrument), c.in_instrument);
+        EXPECT_EQ(inside(reference), c.in_reference);
+        EXPECT_EQ(inside(reliefs), c.in_reliefs);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "modules/stamp_duty/engine/export_data.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 #include "modules/stamp_duty/engine/calculate.hpp"
@@ -36,10 +35,10 @@ ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationRe
 }
 
 std::string amount_text(double amount) {
-    // To the cent with halves to the even cent, then printed exactly.
-    // Adding zero turns a rounded "-0" into "0", so nothing prints "-0.00".
-    const double cents = std::nearbyint(amount * 100.0) + 0.0;
-    return money::fixed_decimals(cents / 100.0, 2);
+    // To the cent as the amount reads, halves to the even cent: the product
+    // by 100 of a double is no guide (1.225 gives just above the half, 1.255
+    // just below it). Rounded to nothing it is +0, so nothing prints "-0.00".
+    return money::fixed_decimals(money::round_to_even_cents(amount), 2);
 }
 
 std::string money_text(double amount) { return docgen::euro_plain(amount_text(amount)); }
