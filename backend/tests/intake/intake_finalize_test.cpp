@@ -4,6 +4,7 @@
 #include "intake/intake_fixture.hpp"
 #include "modules/matter_intake/commands/finalize.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
 #include "support/held_point.hpp"
 
 namespace tbtest {
@@ -313,13 +314,16 @@ TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     lit["property"] = nullptr;
     lit["matter_scope"]["description"] = "   ";
     lit["clients"] = json::array();
-    // A blank description still gives the matter a title once a client is named.
     lit["clients"].push_back({{"id", "x"}, {"client_type", "individual"}, {"display_name", "Róisín Doyle"},
                               {"is_repeat_client", false}});
-    lit["matter_scope"]["description"] = "Claim";
+    // The description becomes the title as typed, its spaces and line break kept.
+    lit["matter_scope"]["description"] = " Claim\nfor damages ";
     json lr = finalize(lit);
     EXPECT_EQ(lr["propagation_manifest"], json::array());
-    EXPECT_EQ(ok("get_matter", {{"id", lr["matter_id"]}})["matter_type"], "litigation_general");
+    const json lm = ok("get_matter", {{"id", lr["matter_id"]}});
+    EXPECT_EQ(lm["matter_type"], "litigation_general");
+    EXPECT_EQ(lm["title"], " Claim\nfor damages ");
+    EXPECT_EQ(lm["case_profile"]["case_summary"], " Claim\nfor damages ");
 }
 
 // The case profile as the intake stands, before any evaluation rule can stop
@@ -352,6 +356,43 @@ TEST(IntakeCaseProfile, TakesTheIntakesFirstPartiesAndItsPropertyAsTheyStand) {
 
     d.property.reset();
     EXPECT_EQ(case_profile_from_intake(d, e).property_address, std::nullopt);
+}
+
+// The title and client name a new matter takes from its intake. A blank
+// description cannot pass the evaluation, so the template's label is the
+// title's last resort, never reached by a complete intake.
+TEST(IntakeMatterTitle, TheDescriptionAsTypedOrTheTemplatesLabelAndTheClient) {
+    using namespace tb::intake;
+    struct Case {
+        const char* description;
+        std::vector<std::string> clients;
+        const char* template_id;
+        const char* title;
+        const char* client_name;
+    } cases[] = {
+        {"  Purchase of 12 Quay Street ", {"Aoife Brennan"}, "residential_purchase", "  Purchase of 12 Quay Street ",
+         "Aoife Brennan"},
+        {"Sale of 4 Dock Road\nVacant possession", {"Seán Brennan"}, "residential_sale",
+         "Sale of 4 Dock Road\nVacant possession", "Seán Brennan"},
+        {"   ", {}, "residential_sale", "Residential Sale — New Matter", "New Matter"},
+        {"", {"Róisín Doyle", "Seán Brennan"}, "litigation", "Litigation (General) — Róisín Doyle", "Róisín Doyle"},
+        {"\xC2\xA0\xE2\x80\x83\t\n", {"Úna Ní Bhriain"}, "family_law", "Family Law — Úna Ní Bhriain",
+         "Úna Ní Bhriain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.template_id);
+        IntakeDetail d = new_intake_document("d1", "p1", c.template_id);
+        d.matter_scope.description = c.description;
+        for (const auto& name : c.clients) {
+            ClientBlock client;
+            client.display_name = name;
+            d.clients.push_back(client);
+        }
+        const auto tmpl = find_intake_template(c.template_id);
+        ASSERT_TRUE(tmpl);
+        EXPECT_EQ(intake_matter_title(d, *tmpl), c.title);
+        EXPECT_EQ(intake_client_name(d), c.client_name);
+    }
 }
 
 }  // namespace

@@ -174,4 +174,13 @@ matter::CaseProfile case_profile_from_intake(const IntakeDetail& d, const Intake
     return p;
 }
 
+std::string intake_client_name(const IntakeDetail& d) {
+    return d.clients.empty() ? std::string("New Matter") : d.clients.front().display_name;
+}
+
+std::string intake_matter_title(const IntakeDetail& d, const IntakeTemplate& tmpl) {
+    if (!blank(d.matter_scope.description)) return d.matter_scope.description;
+    return tmpl.label + " — " + intake_client_name(d);
+}
+
 }  // namespace tb::intake
