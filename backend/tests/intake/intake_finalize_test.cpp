@@ -228,6 +228,7 @@ TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
         {"matter type instead of template", [](json& d) {
              d["meta"]["template_id"] = "remortgage_transfer";
          }, "Validation error: Unknown template"},
+        {"no profile", [](json& d) { d["profile_id"] = ""; }, "Validation error: Profile id is required"},
     };
     for (const auto& c : cases) {
         json d = complete_intake();
