@@ -253,6 +253,16 @@ TEST_F(Finalize, StrongDuplicateNeedsAcknowledgementAndSameIntakeTwiceOpensOneMa
     EXPECT_EQ(again["matter_id"], r["matter_id"]);
     EXPECT_EQ(again["reference"], r["reference"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), before);
+
+    // The same address for another client (50), or the same client elsewhere
+    // (40), never stops an intake.
+    for (const auto& [client, address] : {std::pair{"Ciarán Walsh", "12 Quay Street, Galway"},
+                                          std::pair{"Aoife Brennan", "3 Mill Lane, Ennis"}}) {
+        ASSERT_EQ(ok("intake_check_duplicates", {{"detail", complete_intake(client, address)}})[0]["similarity_score"],
+                  std::string(client) == "Ciarán Walsh" ? 50 : 40);
+        EXPECT_EQ(ok("get_matter", {{"id", finalize(complete_intake(client, address))["matter_id"]}})["client_name"],
+                  client);
+    }
 }
 
 TEST_F(Finalize, IsOneTransaction) {
