@@ -1,6 +1,7 @@
 // Finalising an intake into a matter, through the dispatcher.
 #include <future>
 
+#include "base/utf8.hpp"
 #include "intake/intake_fixture.hpp"
 #include "modules/matter_intake/commands/finalize.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
@@ -204,6 +205,22 @@ TEST_F(Finalize, TheStatusTheNoteAndTheDraftFollowTheIntakeAsATable) {
                   "case_created case_updated intake_completed")
             << c.name;
     }
+}
+
+// A description longer than a matter title may be (the wizard's box takes
+// any length) still opens the matter, titled by its first 1,000 characters;
+// the whole description stays the case summary and in the intake.
+TEST_F(Finalize, ADescriptionLongerThanATitleOpensTheMatterUnderItsFirstThousandCharacters) {
+    std::string description = "Purchase of Teach \xC3\x93g, ";
+    while (tb::utf8::length(description) < 1200) description += "Baile \xC3\x81tha Cliath \xE2\x80\x94 ";
+    json d = complete_intake();
+    d["matter_scope"]["description"] = description;
+    const std::string id = finalize(d)["matter_id"];
+    const json m = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(m["title"], std::string(tb::utf8::first_chars(description, 1000)));
+    EXPECT_EQ(tb::utf8::length(m["title"].get<std::string>()), 1000u);
+    EXPECT_EQ(m["case_profile"]["case_summary"], description);
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}})["matter_scope"]["description"], description);
 }
 
 TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {

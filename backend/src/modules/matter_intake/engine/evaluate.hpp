@@ -27,8 +27,9 @@ matter::CaseProfile case_profile_from_intake(const IntakeDetail& d, const Intake
 std::string intake_client_name(const IntakeDetail& d);
 
 // The new matter's title: the description exactly as typed (spaces and line
-// breaks kept) when it holds anything but white space, else the template's
-// label and the client name, so a matter is never opened untitled.
+// breaks kept, up to a title's 1,000 characters) when it holds anything but
+// white space, else the template's label and the client name, so a matter is
+// never opened untitled.
 std::string intake_matter_title(const IntakeDetail& d, const IntakeTemplate& tmpl);
 
 }  // namespace tb::intake
