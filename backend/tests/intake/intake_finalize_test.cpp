@@ -1,9 +1,11 @@
 // Finalising an intake into a matter, through the dispatcher.
 #include <future>
 
+#include "base/utf8.hpp"
 #include "intake/intake_fixture.hpp"
 #include "modules/matter_intake/commands/finalize.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
 #include "support/held_point.hpp"
 
 namespace tbtest {
@@ -205,6 +207,22 @@ TEST_F(Finalize, TheStatusTheNoteAndTheDraftFollowTheIntakeAsATable) {
     }
 }
 
+// A description longer than a matter title may be (the wizard's box takes
+// any length) still opens the matter, titled by its first 1,000 characters;
+// the whole description stays the case summary and in the intake.
+TEST_F(Finalize, ADescriptionLongerThanATitleOpensTheMatterUnderItsFirstThousandCharacters) {
+    std::string description = "Purchase of Teach \xC3\x93g, ";
+    while (tb::utf8::length(description) < 1200) description += "Baile \xC3\x81tha Cliath \xE2\x80\x94 ";
+    json d = complete_intake();
+    d["matter_scope"]["description"] = description;
+    const std::string id = finalize(d)["matter_id"];
+    const json m = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(m["title"], std::string(tb::utf8::first_chars(description, 1000)));
+    EXPECT_EQ(tb::utf8::length(m["title"].get<std::string>()), 1000u);
+    EXPECT_EQ(m["case_profile"]["case_summary"], description);
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}})["matter_scope"]["description"], description);
+}
+
 TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
     const auto matters_before = count("SELECT COUNT(*) FROM matters");
     struct Case {
@@ -227,6 +245,7 @@ TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
         {"matter type instead of template", [](json& d) {
              d["meta"]["template_id"] = "remortgage_transfer";
          }, "Validation error: Unknown template"},
+        {"no profile", [](json& d) { d["profile_id"] = ""; }, "Validation error: Profile id is required"},
     };
     for (const auto& c : cases) {
         json d = complete_intake();
@@ -251,6 +270,16 @@ TEST_F(Finalize, StrongDuplicateNeedsAcknowledgementAndSameIntakeTwiceOpensOneMa
     EXPECT_EQ(again["matter_id"], r["matter_id"]);
     EXPECT_EQ(again["reference"], r["reference"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), before);
+
+    // The same address for another client (50), or the same client elsewhere
+    // (40), never stops an intake.
+    for (const auto& [client, address] : {std::pair{"Ciarán Walsh", "12 Quay Street, Galway"},
+                                          std::pair{"Aoife Brennan", "3 Mill Lane, Ennis"}}) {
+        ASSERT_EQ(ok("intake_check_duplicates", {{"detail", complete_intake(client, address)}})[0]["similarity_score"],
+                  std::string(client) == "Ciarán Walsh" ? 50 : 40);
+        EXPECT_EQ(ok("get_matter", {{"id", finalize(complete_intake(client, address))["matter_id"]}})["client_name"],
+                  client);
+    }
 }
 
 TEST_F(Finalize, IsOneTransaction) {
@@ -313,13 +342,16 @@ TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     lit["property"] = nullptr;
     lit["matter_scope"]["description"] = "   ";
     lit["clients"] = json::array();
-    // A blank description still gives the matter a title once a client is named.
     lit["clients"].push_back({{"id", "x"}, {"client_type", "individual"}, {"display_name", "Róisín Doyle"},
                               {"is_repeat_client", false}});
-    lit["matter_scope"]["description"] = "Claim";
+    // The description becomes the title as typed, its spaces and line break kept.
+    lit["matter_scope"]["description"] = " Claim\nfor damages ";
     json lr = finalize(lit);
     EXPECT_EQ(lr["propagation_manifest"], json::array());
-    EXPECT_EQ(ok("get_matter", {{"id", lr["matter_id"]}})["matter_type"], "litigation_general");
+    const json lm = ok("get_matter", {{"id", lr["matter_id"]}});
+    EXPECT_EQ(lm["matter_type"], "litigation_general");
+    EXPECT_EQ(lm["title"], " Claim\nfor damages ");
+    EXPECT_EQ(lm["case_profile"]["case_summary"], " Claim\nfor damages ");
 }
 
 // The case profile as the intake stands, before any evaluation rule can stop
@@ -352,6 +384,43 @@ TEST(IntakeCaseProfile, TakesTheIntakesFirstPartiesAndItsPropertyAsTheyStand) {
 
     d.property.reset();
     EXPECT_EQ(case_profile_from_intake(d, e).property_address, std::nullopt);
+}
+
+// The title and client name a new matter takes from its intake. A blank
+// description cannot pass the evaluation, so the template's label is the
+// title's last resort, never reached by a complete intake.
+TEST(IntakeMatterTitle, TheDescriptionAsTypedOrTheTemplatesLabelAndTheClient) {
+    using namespace tb::intake;
+    struct Case {
+        const char* description;
+        std::vector<std::string> clients;
+        const char* template_id;
+        const char* title;
+        const char* client_name;
+    } cases[] = {
+        {"  Purchase of 12 Quay Street ", {"Aoife Brennan"}, "residential_purchase", "  Purchase of 12 Quay Street ",
+         "Aoife Brennan"},
+        {"Sale of 4 Dock Road\nVacant possession", {"Seán Brennan"}, "residential_sale",
+         "Sale of 4 Dock Road\nVacant possession", "Seán Brennan"},
+        {"   ", {}, "residential_sale", "Residential Sale — New Matter", "New Matter"},
+        {"", {"Róisín Doyle", "Seán Brennan"}, "litigation", "Litigation (General) — Róisín Doyle", "Róisín Doyle"},
+        {"\xC2\xA0\xE2\x80\x83\t\n", {"Úna Ní Bhriain"}, "family_law", "Family Law — Úna Ní Bhriain",
+         "Úna Ní Bhriain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.template_id);
+        IntakeDetail d = new_intake_document("d1", "p1", c.template_id);
+        d.matter_scope.description = c.description;
+        for (const auto& name : c.clients) {
+            ClientBlock client;
+            client.display_name = name;
+            d.clients.push_back(client);
+        }
+        const auto tmpl = find_intake_template(c.template_id);
+        ASSERT_TRUE(tmpl);
+        EXPECT_EQ(intake_matter_title(d, *tmpl), c.title);
+        EXPECT_EQ(intake_client_name(d), c.client_name);
+    }
 }
 
 }  // namespace

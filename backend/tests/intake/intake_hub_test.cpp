@@ -258,6 +258,36 @@ TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
 }
 
+// A matter whose intake was removed or no longer reads: reading it says
+// why, and the hub propagation fills nothing and leaves the matter as it was.
+TEST_F(Hub, AnIntakeRemovedOrUnreadableIsNotFoundOrRefusedAndPropagatesNothing) {
+    struct Case {
+        const char* what;
+        const char* change;  // SQL run on the matter's intake row
+        const char* error;   // the start of intake_get_detail's error
+    } cases[] = {
+        {"removed", "UPDATE intake_matter_data SET deleted_at = '2026-01-09T10:00:00Z'", "Not found: Intake not found"},
+        {"not JSON", "UPDATE intake_matter_data SET data_json = 'not json'", "A saved record could not be read: "},
+        {"clients not a list", "UPDATE intake_matter_data SET data_json = json_set(data_json, '$.clients', 5)",
+         "A saved record could not be read: "},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string client = "Client " + std::to_string(++n);
+        const std::string id = finalize(complete_intake(client, std::to_string(n) + " Main Street, Cork"))["matter_id"];
+        // A hub with nothing in it, so a propagation that ran would fill it.
+        ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"folios", json::array()}}}}}});
+        exec(std::string(c.change) + " WHERE matter_id = '" + id + "'");
+        const std::string err = fail("intake_get_detail", {{"matterId", id}});
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
+        const json before = ok("get_matter", {{"id", id}});
+        EXPECT_EQ(ok("intake_propagate_to_hub", {{"matterId", id}}),
+                  json({{"matter_id", id}, {"synced", false}, {"keys_updated", json::array()}, {"fields_touched", 0}}));
+        EXPECT_EQ(ok("get_matter", {{"id", id}}), before);
+    }
+}
+
 // An intake with every fact the hub takes, and those it never takes, on a
 // matter with an empty hub and no client: the eighteen keys come in their
 // order, each field from its own source, and nothing else moves.

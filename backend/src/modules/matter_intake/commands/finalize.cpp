@@ -10,7 +10,6 @@
 
 #include "base/hold_points.hpp"
 #include "base/long_work.hpp"
-#include "base/text_trim.hpp"
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -98,10 +97,8 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
             const auto tmpl = find_intake_template(detail.meta.template_id);
             if (!tmpl) return AppError::validation("Unknown template");
 
-            const std::string client_name = detail.clients.empty() ? "New Matter" : detail.clients.front().display_name;
-            const std::string title = text::is_blank_text(detail.matter_scope.description)
-                                          ? tmpl->label + " — " + client_name
-                                          : detail.matter_scope.description;
+            const std::string client_name = intake_client_name(detail);
+            const std::string title = intake_matter_title(detail, *tmpl);
             std::vector<std::string> tool_ids = tmpl->default_tool_ids;
             if (std::find(tool_ids.begin(), tool_ids.end(), kToolId) == tool_ids.end())
                 tool_ids.push_back(kToolId);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/text_checks.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
+#include "base/utf8.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
 
 namespace tb::intake {
@@ -172,6 +174,19 @@ matter::CaseProfile case_profile_from_intake(const IntakeDetail& d, const Intake
     p.fee_earner_profile_id = d.meta.fee_earner_profile_id;
     p.vulnerable_client = d.meta.vulnerable_client;
     return p;
+}
+
+std::string intake_client_name(const IntakeDetail& d) {
+    return d.clients.empty() ? std::string("New Matter") : d.clients.front().display_name;
+}
+
+std::string intake_matter_title(const IntakeDetail& d, const IntakeTemplate& tmpl) {
+    // A matter title holds at most 1,000 characters; a longer description
+    // (a textarea on the wizard) gives its first 1,000, the whole of it
+    // staying in the case summary and the intake.
+    if (!blank(d.matter_scope.description))
+        return std::string(utf8::first_chars(d.matter_scope.description, text::kMaxTitleChars));
+    return tmpl.label + " — " + intake_client_name(d);
 }
 
 }  // namespace tb::intake

@@ -22,4 +22,14 @@ IntakeEvaluation intake_evaluate(const IntakeDetail& d);
 // The new matter's case profile from the intake and its evaluation.
 matter::CaseProfile case_profile_from_intake(const IntakeDetail& d, const IntakeEvaluation& e);
 
+// The new matter's client name: the first client's name as typed, or "New
+// Matter" when the intake names no client.
+std::string intake_client_name(const IntakeDetail& d);
+
+// The new matter's title: the description exactly as typed (spaces and line
+// breaks kept, up to a title's 1,000 characters) when it holds anything but
+// white space, else the template's label and the client name, so a matter is
+// never opened untitled.
+std::string intake_matter_title(const IntakeDetail& d, const IntakeTemplate& tmpl);
+
 }  // namespace tb::intake
