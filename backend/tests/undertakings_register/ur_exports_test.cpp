@@ -102,6 +102,17 @@ TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder() / name)) << name;
     }
     EXPECT_NE(slurp(folder() / "Undertakings_Register.pdf"), "");
+    // Made again, a document is numbered on disk but filed as the next
+    // version of its own document, under its own name.
+    export_doc("fulfilment_letter_pdf");
+    EXPECT_EQ(export_doc("fulfilment_letter_pdf")["files"], json::array({"Undertaking_Fulfilment_Letter (2).pdf"}));
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' v' || version, ' | ') FROM (SELECT file_name, version FROM "
+                   "matter_files WHERE matter_id = '" + matter_id_ + "' AND source_export_id = 'fulfilment_letter_pdf' "
+                   "ORDER BY version)"),
+              "Undertaking_Fulfilment_Letter.pdf v1 | Undertaking_Fulfilment_Letter_v2.pdf v2");
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = '" + matter_id_ +
+                   "' AND summary LIKE 'Export re-archived%'"),
+              "Export re-archived (v2): Undertaking_Fulfilment_Letter.pdf");
     export_doc("chase_letter");
     EXPECT_EQ(text("SELECT manifest_json FROM ur_exports WHERE export_type = 'chase_letter'"),
               "{\"catalog_version\":\"2026.1\",\"export_type\":\"chase_letter\",\"filename\":"
