@@ -212,6 +212,36 @@ TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
     EXPECT_NE(text.find("| Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos);
 }
 
+// Each text document is titled by its heading and opens with the firm in
+// 16 pt, the heading in 14 pt and the matter line, inside margins of 10 mm;
+// it closes with the footer in 8 pt.
+TEST_F(UrExports, EachTextPdfIsTitledByItsHeadingAndOpensWithTheFirmTheHeadingAndTheMatter) {
+    const std::pair<std::string, std::string> documents[] = {{"register_pdf", "Undertakings Register"},
+                                                             {"chase_letter_pdf", "Chase Letter"},
+                                                             {"fulfilment_letter_pdf", "Fulfilment Letter"},
+                                                             {"discharge_letter_pdf", "Discharge Letter"},
+                                                             {"cover_letter_pdf", "Cover Letter"}};
+    for (const auto& [type, heading] : documents) {
+        SCOPED_TRACE(type);
+        const std::string pdf = slurp(export_doc(type)["path"].get<std::string>());
+        EXPECT_EQ(pdf_title(pdf), heading);
+        const std::string shown = pdf_text(pdf);
+        EXPECT_EQ(shown.rfind("Kilbride & Co\n" + heading + "\nSmith / Jones: Sale (KB-0001)\n", 0), 0u) << shown;
+        const auto words = placed_words(pdf);
+        if (!words) continue;
+        ASSERT_GT(words->size(), 3u);
+        const PlacedWord& firm = words->front();
+        const PlacedWord& head = (*words)[3];
+        EXPECT_EQ(head.text, heading.substr(0, heading.find(' ')));
+        EXPECT_NEAR(firm.height() / head.height(), 16.0 / 14.0, 0.05);
+        EXPECT_NEAR(words->back().height() / head.height(), 8.0 / 14.0, 0.05) << words->back().text;
+        const double margin = 10 / 25.4 * 72;
+        EXPECT_NEAR(firm.x, margin, 1.5);
+        EXPECT_NEAR(head.x, margin, 1.5);
+        EXPECT_GT(firm.y, margin - 1.5);
+    }
+}
+
 // Every PDF of the register closes with the register's own disclaimer, as
 // last saved, then the catalogue and the firm's letterhead footer.
 TEST_F(UrExports, EveryPdfClosesWithTheRegistersDisclaimerAndTheLetterhead) {
