@@ -280,6 +280,26 @@ TEST_F(UrExports, TheTablePdfHoldsOneRowPerUndertakingUnderItsHeader) {
     }
 }
 
+// A matter with no undertakings: the table holds its header row alone, and
+// the register text fills each of its lists with nothing.
+TEST_F(UrExports, AMatterWithoutUndertakingsGivesTheHeaderAloneAndEmptyLists) {
+    const std::string bare = new_matter("Bare & plain", "KB-0002");
+    json s = ok("ur_get_settings");
+    s["disclaimer_text"] = "For the file only.";
+    s["register_export_template"] = "Outstanding: {{outstanding_undertakings}}\nFulfilled: {{fulfilled_undertakings}}\n"
+                                    "Discharged: {{discharged_undertakings}}\nAll: {{undertakings_summary}}\nEnd";
+    ok("ur_save_settings", {{"settings", s}});
+    const auto made = [&](const char* type) {
+        return pdf_text(slurp(ok("ur_export_document", {{"matterId", bare}, {"exportType", type}})["path"]));
+    };
+    EXPECT_EQ(made("register_table_pdf"),
+              "Kilbride & Co\nBare & plain (KB-0002)\nTitle Status Due Risk\n"
+              "For the file only. | Catalog 2026.1 | Kilbride & Co, Main St");
+    EXPECT_EQ(made("register_pdf"),
+              "Kilbride & Co\nUndertakings Register\nBare & plain (KB-0002)\nOutstanding:\nFulfilled:\nDischarged:\n"
+              "All:\nEnd\nFor the file only. | Catalog 2026.1 | Kilbride & Co, Main St");
+}
+
 // A letter prints every line of its template, a field with no value left
 // empty where it stands, in the PDF and in the Word file alike.
 TEST_F(UrExports, ALetterPrintsEveryLineWithItsEmptyFieldsLeftEmpty) {
