@@ -47,7 +47,9 @@ Result<WrittenExport> write_one(const DocumentExportsTool& tool, const fs::path&
     TB_TRY(std::string made, produced(std::move(bytes)));
     TB_TRY(auto path, written_in_folder(tool, exports_folder, title, matter_id, std::string(file_name), made));
     const std::string name = files::path_text(path.filename());
-    return WrittenExport{path, export_type, name,
+    // Filed under the document's own name whatever number the folder gave
+    // it, so the matter's documents hold it again as its next version.
+    return WrittenExport{path, export_type, std::string(file_name),
                          one_document_manifest(tool.catalog_version, export_type, name, matter_id), {name}};
 }
 

@@ -37,7 +37,7 @@ struct DocumentExportsTool {
 namespace document_exports {
 
 // One document's bytes written as `file_name` (or its numbered name) in the
-// matter's export folder;
+// matter's export folder and filed as `file_name`;
 // a failure of its writer is answered as Other with the writer's text.
 Result<WrittenExport> write_one(const DocumentExportsTool& tool, const std::filesystem::path& exports_folder,
                                 const std::string& title, const std::string& matter_id, const std::string& export_type,

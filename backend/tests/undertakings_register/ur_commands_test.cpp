@@ -1116,6 +1116,10 @@ TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks
         EXPECT_EQ(text("SELECT category || '/' || direction FROM matter_files WHERE id = '" + doc + "'"),
                   "undertakings/inbound");
         EXPECT_EQ(text("SELECT notes FROM matter_files WHERE id = '" + doc + "'"), "From the vendor");
+        // The filed copy is dated the moment it was attached.
+        const auto dated = tb::db::parse_rfc3339(text("SELECT document_date FROM matter_files WHERE id = '" + doc + "'"));
+        ASSERT_TRUE(dated.has_value());
+        EXPECT_EQ(dated, tb::db::parse_rfc3339(a["created_at"].get<std::string>()));
         std::ifstream copy(a["file_path"].get<std::string>(), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "%PDF-1.4 undertaking")
             << "the attachment points at a copy that is there";

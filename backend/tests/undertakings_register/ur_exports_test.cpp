@@ -102,6 +102,17 @@ TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder() / name)) << name;
     }
     EXPECT_NE(slurp(folder() / "Undertakings_Register.pdf"), "");
+    // Made again, a document is numbered on disk but filed as the next
+    // version of its own document, under its own name.
+    export_doc("fulfilment_letter_pdf");
+    EXPECT_EQ(export_doc("fulfilment_letter_pdf")["files"], json::array({"Undertaking_Fulfilment_Letter (2).pdf"}));
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' v' || version, ' | ') FROM (SELECT file_name, version FROM "
+                   "matter_files WHERE matter_id = '" + matter_id_ + "' AND source_export_id = 'fulfilment_letter_pdf' "
+                   "ORDER BY version)"),
+              "Undertaking_Fulfilment_Letter.pdf v1 | Undertaking_Fulfilment_Letter_v2.pdf v2");
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = '" + matter_id_ +
+                   "' AND summary LIKE 'Export re-archived%'"),
+              "Export re-archived (v2): Undertaking_Fulfilment_Letter.pdf");
     export_doc("chase_letter");
     EXPECT_EQ(text("SELECT manifest_json FROM ur_exports WHERE export_type = 'chase_letter'"),
               "{\"catalog_version\":\"2026.1\",\"export_type\":\"chase_letter\",\"filename\":"
@@ -201,6 +212,36 @@ TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
     EXPECT_NE(text.find("| Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos);
 }
 
+// Each text document is titled by its heading and opens with the firm in
+// 16 pt, the heading in 14 pt and the matter line, inside margins of 10 mm;
+// it closes with the footer in 8 pt.
+TEST_F(UrExports, EachTextPdfIsTitledByItsHeadingAndOpensWithTheFirmTheHeadingAndTheMatter) {
+    const std::pair<std::string, std::string> documents[] = {{"register_pdf", "Undertakings Register"},
+                                                             {"chase_letter_pdf", "Chase Letter"},
+                                                             {"fulfilment_letter_pdf", "Fulfilment Letter"},
+                                                             {"discharge_letter_pdf", "Discharge Letter"},
+                                                             {"cover_letter_pdf", "Cover Letter"}};
+    for (const auto& [type, heading] : documents) {
+        SCOPED_TRACE(type);
+        const std::string pdf = slurp(export_doc(type)["path"].get<std::string>());
+        EXPECT_EQ(pdf_title(pdf), heading);
+        const std::string shown = pdf_text(pdf);
+        EXPECT_EQ(shown.rfind("Kilbride & Co\n" + heading + "\nSmith / Jones: Sale (KB-0001)\n", 0), 0u) << shown;
+        const auto words = placed_words(pdf);
+        if (!words) continue;
+        ASSERT_GT(words->size(), 3u);
+        const PlacedWord& firm = words->front();
+        const PlacedWord& head = (*words)[3];
+        EXPECT_EQ(head.text, heading.substr(0, heading.find(' ')));
+        EXPECT_NEAR(firm.height() / head.height(), 16.0 / 14.0, 0.05);
+        EXPECT_NEAR(words->back().height() / head.height(), 8.0 / 14.0, 0.05) << words->back().text;
+        const double margin = 10 / 25.4 * 72;
+        EXPECT_NEAR(firm.x, margin, 1.5);
+        EXPECT_NEAR(head.x, margin, 1.5);
+        EXPECT_GT(firm.y, margin - 1.5);
+    }
+}
+
 // Every PDF of the register closes with the register's own disclaimer, as
 // last saved, then the catalogue and the firm's letterhead footer.
 TEST_F(UrExports, EveryPdfClosesWithTheRegistersDisclaimerAndTheLetterhead) {
@@ -237,6 +278,26 @@ TEST_F(UrExports, TheTablePdfHoldsOneRowPerUndertakingUnderItsHeader) {
         EXPECT_NE(found, std::string::npos) << line << " after " << at << " in\n" << shown;
         if (found != std::string::npos) at = found;
     }
+}
+
+// A matter with no undertakings: the table holds its header row alone, and
+// the register text fills each of its lists with nothing.
+TEST_F(UrExports, AMatterWithoutUndertakingsGivesTheHeaderAloneAndEmptyLists) {
+    const std::string bare = new_matter("Bare & plain", "KB-0002");
+    json s = ok("ur_get_settings");
+    s["disclaimer_text"] = "For the file only.";
+    s["register_export_template"] = "Outstanding: {{outstanding_undertakings}}\nFulfilled: {{fulfilled_undertakings}}\n"
+                                    "Discharged: {{discharged_undertakings}}\nAll: {{undertakings_summary}}\nEnd";
+    ok("ur_save_settings", {{"settings", s}});
+    const auto made = [&](const char* type) {
+        return pdf_text(slurp(ok("ur_export_document", {{"matterId", bare}, {"exportType", type}})["path"]));
+    };
+    EXPECT_EQ(made("register_table_pdf"),
+              "Kilbride & Co\nBare & plain (KB-0002)\nTitle Status Due Risk\n"
+              "For the file only. | Catalog 2026.1 | Kilbride & Co, Main St");
+    EXPECT_EQ(made("register_pdf"),
+              "Kilbride & Co\nUndertakings Register\nBare & plain (KB-0002)\nOutstanding:\nFulfilled:\nDischarged:\n"
+              "All:\nEnd\nFor the file only. | Catalog 2026.1 | Kilbride & Co, Main St");
 }
 
 // A letter prints every line of its template, a field with no value left
