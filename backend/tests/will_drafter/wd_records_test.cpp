@@ -547,20 +547,48 @@ TEST_F(WdRecords, TheExecutionRecordReadsByItsRulesAndThePushSendsNothing) {
     EXPECT_EQ(back.size(), 16u);
     EXPECT_TRUE(back["signed_at"].is_null());
     EXPECT_EQ(back["created_at"], "2026-12-18T09:00:00Z");
-    // An instant with a fraction of zeros is written without one.
-    record["updated_at"] = "2026-12-18T09:00:00.000000Z";
-    EXPECT_EQ(ok("wd_save_execution", {{"record", record}})["updated_at"], "2026-12-18T09:00:00Z");
+    // An instant is written in UTC with the digits its fraction needs, in
+    // threes; a fraction of zeros is written without one.
+    const std::vector<std::pair<std::string, std::string>> instants = {
+        {"2026-12-18T09:00:00.000000Z", "2026-12-18T09:00:00Z"},
+        {"2026-12-18T10:00:00.5+01:00", "2026-12-18T09:00:00.500Z"},
+        {"2026-12-18T09:00:00.1234Z", "2026-12-18T09:00:00.123400Z"},
+        {"2026-12-18T08:30:00.123456789-00:30", "2026-12-18T09:00:00.123456789Z"},
+    };
+    for (const auto& [sent, written] : instants) {
+        record["updated_at"] = sent;
+        EXPECT_EQ(ok("wd_save_execution", {{"record", record}})["updated_at"], written) << sent;
+    }
+    // The array form: the sixteen values in the record's order.
+    const json values = json::parse(R"(["x","d","A","B","C",null,"Dublin","W","WA","Clerk","S",null,"",
+        "signed","2026-12-18T09:00:00Z","2026-12-18T09:00:00Z"])");
+    const json as_object = ok("wd_save_execution", {{"record", values}});
+    EXPECT_EQ(as_object["signed_place"], "Dublin");
+    EXPECT_EQ(as_object["status"], "signed");
+    EXPECT_TRUE(as_object["document_executed_at"].is_null());
+    json fifteen = values;
+    fifteen.erase(fifteen.size() - 1);
+    json seventeen = values;
+    seventeen.push_back(nullptr);
     const std::vector<std::pair<json, std::string>> refused = {
         {without_keys(ordered::parse(record.dump()), {"status"}), "missing field `status`"},
         {without_keys(ordered::parse(record.dump()), {"notes", "status"}), "missing field `notes`"},
         {with_key(ordered::parse(record.dump()), "status", "completed"),
          "unknown variant `completed`, expected one of `pending`, `signed`, `witnessed`, `registered`, `complete`"},
         {with_key(ordered::parse(record.dump()), "notes", nullptr), "invalid type: null, expected a string"},
+        {with_key(ordered::parse(record.dump()), "created_at", "18/12/2026 10:00"), "input contains invalid characters"},
+        {ordered::parse(fifteen.dump()), "invalid length 15, expected struct ExecutionRecord with 16 elements"},
+        {ordered::parse(seventeen.dump()), "invalid length 17, expected fewer elements in array"},
     };
     for (const auto& [sent, why] : refused)
         EXPECT_EQ(fail("wd_save_execution", {{"record", json::parse(sent.dump())}}),
                   "invalid args `record` for command `wd_save_execution`: " + why)
             << sent.dump();
+    EXPECT_EQ(fail("wd_get_execution", json::object()),
+              "invalid args `documentId` for command `wd_get_execution`: command wd_get_execution missing required key "
+              "documentId");
+    EXPECT_EQ(fail("wd_get_execution", {{"documentId", 5}}),
+              "invalid args `documentId` for command `wd_get_execution`: invalid type: integer `5`, expected a string");
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", true}})["message"],
               "Nothing is sent from here: open Inheritance Tax on this matter to enter the estate figures.");
     EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", false}}),
