@@ -399,6 +399,59 @@ TEST_F(CbCommands, ImportsAtTheirEdges) {
     EXPECT_EQ(section_of(stored(), "exhibits")["items"][0]["exhibit_label"], nullptr);
 }
 
+// A document is taken by id only while it is one of the matter's own live
+// documents; one that does not read as a PDF keeps its stored name and
+// counts no pages; and with no active bundle nothing is placed anywhere.
+TEST_F(CbCommands, ImportsByIdTakeTheMattersLiveDocumentsIntoTheActiveBundle) {
+    auto upload = [&](const std::string& matter, const std::string& path) {
+        return ok("upload_matter_file", {{"input", {{"matter_id", matter}, {"source_path", path}, {"category", "general"}}}})["id"]
+            .get<std::string>();
+    };
+    const std::string other = new_matter("Kelly v. Doyle", "KD-0200", "other");
+    const std::string theirs = upload(other, write_pdf("Notice_of_Motion.pdf", 2));
+    const std::string removed = upload(matter_id_, write_pdf("Expert_Report.pdf", 1));
+    exec("UPDATE matter_files SET deleted_at = '2026-03-02T09:15:00+00:00' WHERE id = ?1", removed);
+    const std::string torn = upload(matter_id_, write_file("Torn_Affidavit.pdf", "%PDF-1.4 not a whole file"));
+    const std::string kept = upload(matter_id_, write_pdf("Grounding_Affidavit.pdf", 3));
+
+    ok("bundle_save_detail", {{"detail", detail()}});
+    const std::string before = text("SELECT data_json FROM cb_matter_data");
+    const auto version = matter_version();
+    for (const std::string& id : {std::string("nope"), theirs, removed}) {
+        EXPECT_EQ(fail("bundle_import_matter_files",
+                       {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {kept, id}}}),
+                  "Not found: Document not found")
+            << id;
+        EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before) << id;
+        EXPECT_EQ(matter_version(), version) << id;
+    }
+
+    json d = ok("bundle_import_matter_files",
+                {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {torn, kept}}});
+    const json items = d["bundles"][0]["sections"][1]["items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["title"], "Torn_Affidavit.pdf");
+    EXPECT_EQ(items[0]["page_count"], nullptr);
+    EXPECT_EQ(items[1]["title"], "Grounding Affidavit");
+    EXPECT_EQ(items[1]["page_count"], 3);
+    for (const json& item : items) {
+        EXPECT_EQ(item["source_type"], "matter_file");
+        EXPECT_EQ(item["section_label"], "pleadings");
+    }
+
+    json none = detail();
+    none["active_bundle_id"] = "gone";
+    ok("bundle_save_detail", {{"detail", none}});
+    const std::string unplaced = text("SELECT data_json FROM cb_matter_data");
+    EXPECT_EQ(fail("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {kept}}}),
+              "Validation error: No active bundle");
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"},
+                                           {"paths", {write_pdf("Reply.pdf", 1)}}, {"archiveToDocumentRoom", true}}),
+              "Validation error: No active bundle");
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), unplaced);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'court_bundle'"), 0);
+}
+
 TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
     auto upload = [&](const std::string& name, const std::string& category) {
         const std::string path = write_pdf(name, 1);
