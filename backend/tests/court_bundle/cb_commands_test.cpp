@@ -129,6 +129,14 @@ TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
         text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ + "' AND tool_id = 'court-bundle'");
     EXPECT_EQ(mirror.rfind(R"({"active_bundle_id":)", 0), 0u) << mirror;
     EXPECT_EQ(json::parse(mirror), stored());
+    // Index rows the page sends are made again from the bundle.
+    json sent = saved;
+    sent["index_rows"] = json::array({{{"tab", "Z"}, {"section", "Made up"}, {"title", "Not a document"}, {"exhibit", nullptr},
+                                       {"page_start", 9}, {"page_end", 3}, {"date", "2026-03-01"}, {"notes", nullptr}}});
+    EXPECT_EQ(ok("bundle_save_detail", {{"detail", sent}})["index_rows"], saved["index_rows"]);
+    EXPECT_EQ(stored()["index_rows"], saved["index_rows"]);
+    EXPECT_EQ(saved["index_rows"], json::parse(R"([{"tab":"A","section":"Index","title":"Table of Contents","exhibit":null,
+                                                  "page_start":1,"page_end":1,"date":null,"notes":null}])"));
     EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], 1);
 }
 
