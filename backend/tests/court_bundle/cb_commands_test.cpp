@@ -306,9 +306,11 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
             << nameless;
     EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files_before);
-    // Not archived either: a bundle never holds a document with no file.
-    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {gone}}}),
-              "Not found: File not found: " + gone);
+    // Not archived either: a bundle never holds a document with no file,
+    // and a path with no name of its own names a folder or nothing.
+    for (const std::string& nowhere : {gone, (dir_.path() / "incoming").string() + "/"})
+        EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {nowhere}}}),
+                  "Not found: File not found: " + nowhere);
     EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
     EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "exhibits"}, {"paths", {three}}}),
               "Validation error: Section not found: exhibits");
