@@ -129,6 +129,14 @@ TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
         text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ + "' AND tool_id = 'court-bundle'");
     EXPECT_EQ(mirror.rfind(R"({"active_bundle_id":)", 0), 0u) << mirror;
     EXPECT_EQ(json::parse(mirror), stored());
+    // Index rows the page sends are made again from the bundle.
+    json sent = saved;
+    sent["index_rows"] = json::array({{{"tab", "Z"}, {"section", "Made up"}, {"title", "Not a document"}, {"exhibit", nullptr},
+                                       {"page_start", 9}, {"page_end", 3}, {"date", "2026-03-01"}, {"notes", nullptr}}});
+    EXPECT_EQ(ok("bundle_save_detail", {{"detail", sent}})["index_rows"], saved["index_rows"]);
+    EXPECT_EQ(stored()["index_rows"], saved["index_rows"]);
+    EXPECT_EQ(saved["index_rows"], json::parse(R"([{"tab":"A","section":"Index","title":"Table of Contents","exhibit":null,
+                                                  "page_start":1,"page_end":1,"date":null,"notes":null}])"));
     EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], 1);
 }
 
@@ -298,9 +306,11 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
             << nameless;
     EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files_before);
-    // Not archived either: a bundle never holds a document with no file.
-    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {gone}}}),
-              "Not found: File not found: " + gone);
+    // Not archived either: a bundle never holds a document with no file,
+    // and a path with no name of its own names a folder or nothing.
+    for (const std::string& nowhere : {gone, (dir_.path() / "incoming").string() + "/"})
+        EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {nowhere}}}),
+                  "Not found: File not found: " + nowhere);
     EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
     EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "exhibits"}, {"paths", {three}}}),
               "Validation error: Section not found: exhibits");
@@ -397,6 +407,59 @@ TEST_F(CbCommands, ImportsAtTheirEdges) {
     EXPECT_EQ(section_of(exhibits, "exhibits")["items"][0]["exhibit_label"], "Exhibit A");
     EXPECT_EQ(section_of(exhibits, "exhibits")["items"][0]["title"], "Deed of Transfer");
     EXPECT_EQ(section_of(stored(), "exhibits")["items"][0]["exhibit_label"], nullptr);
+}
+
+// A document is taken by id only while it is one of the matter's own live
+// documents; one that does not read as a PDF keeps its stored name and
+// counts no pages; and with no active bundle nothing is placed anywhere.
+TEST_F(CbCommands, ImportsByIdTakeTheMattersLiveDocumentsIntoTheActiveBundle) {
+    auto upload = [&](const std::string& matter, const std::string& path) {
+        return ok("upload_matter_file", {{"input", {{"matter_id", matter}, {"source_path", path}, {"category", "general"}}}})["id"]
+            .get<std::string>();
+    };
+    const std::string other = new_matter("Kelly v. Doyle", "KD-0200", "other");
+    const std::string theirs = upload(other, write_pdf("Notice_of_Motion.pdf", 2));
+    const std::string removed = upload(matter_id_, write_pdf("Expert_Report.pdf", 1));
+    exec("UPDATE matter_files SET deleted_at = '2026-03-02T09:15:00+00:00' WHERE id = ?1", removed);
+    const std::string torn = upload(matter_id_, write_file("Torn_Affidavit.pdf", "%PDF-1.4 not a whole file"));
+    const std::string kept = upload(matter_id_, write_pdf("Grounding_Affidavit.pdf", 3));
+
+    ok("bundle_save_detail", {{"detail", detail()}});
+    const std::string before = text("SELECT data_json FROM cb_matter_data");
+    const auto version = matter_version();
+    for (const std::string& id : {std::string("nope"), theirs, removed}) {
+        EXPECT_EQ(fail("bundle_import_matter_files",
+                       {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {kept, id}}}),
+                  "Not found: Document not found")
+            << id;
+        EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before) << id;
+        EXPECT_EQ(matter_version(), version) << id;
+    }
+
+    json d = ok("bundle_import_matter_files",
+                {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {torn, kept}}});
+    const json items = d["bundles"][0]["sections"][1]["items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["title"], "Torn_Affidavit.pdf");
+    EXPECT_EQ(items[0]["page_count"], nullptr);
+    EXPECT_EQ(items[1]["title"], "Grounding Affidavit");
+    EXPECT_EQ(items[1]["page_count"], 3);
+    for (const json& item : items) {
+        EXPECT_EQ(item["source_type"], "matter_file");
+        EXPECT_EQ(item["section_label"], "pleadings");
+    }
+
+    json none = detail();
+    none["active_bundle_id"] = "gone";
+    ok("bundle_save_detail", {{"detail", none}});
+    const std::string unplaced = text("SELECT data_json FROM cb_matter_data");
+    EXPECT_EQ(fail("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {kept}}}),
+              "Validation error: No active bundle");
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"},
+                                           {"paths", {write_pdf("Reply.pdf", 1)}}, {"archiveToDocumentRoom", true}}),
+              "Validation error: No active bundle");
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), unplaced);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'court_bundle'"), 0);
 }
 
 TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {

@@ -660,7 +660,13 @@ TEST_F(CbOutput, ThePreviewPage) {
     json d = detail();
     d["active_bundle_id"] = "gone";
     ok("bundle_save_detail", {{"detail", d}});
-    const std::string none = ok("bundle_get_preview_html", {{"matterId", matter_id_}})["html"];
+    const std::string kept = text("SELECT data_json FROM cb_matter_data WHERE matter_id = '" + matter_id_ + "'");
+    const json answered = ok("bundle_get_preview_html", {{"matterId", matter_id_}});
+    EXPECT_EQ(answered["index_rows"], json::array());
+    EXPECT_EQ(answered["compliance"]["issues"][0]["code"], "no_active_bundle");
+    // The preview's report and rows are its own: the stored ones stay as they were.
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data WHERE matter_id = '" + matter_id_ + "'"), kept);
+    const std::string none = answered["html"];
     EXPECT_NE(none.find("\n<p><strong>Bundle:</strong> —</p>\n<p><strong>Total pages:</strong> —</p>\n"), std::string::npos);
     EXPECT_NE(none.find("<tbody><tr class=\"error\"><td>no_active_bundle</td><td>No active bundle selected</td><td>—</td></tr></tbody>"),
               std::string::npos);

@@ -43,6 +43,12 @@ std::string read_value(const std::string& text) {
     auto r = tb::json::from_value<T>(nlohmann::json::parse(text));
     return r.ok() ? tb::json::to_text(r.value()) : "error: " + strip(r.error().message());
 }
+// The form filed with the matter's tool data: every object's keys in byte order.
+template <class T>
+std::string read_sorted(const std::string& text) {
+    auto r = tb::json::from_value<T>(nlohmann::json::parse(text));
+    return r.ok() ? tb::json::to_text_sorted(r.value()) : "error: " + strip(r.error().message());
+}
 template <class T>
 std::string read_text(const std::string& text) {
     auto r = tb::json::from_text<T>(text);
@@ -165,6 +171,27 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
          R"(["B","Pleadings","Summons",null,4,5,null,null,1])", "error: trailing characters at line 1 column 47"},
         {"a rectangle that is a number", read_value<RedactionRect>, "5",
          "error: invalid type: integer `5`, expected struct RedactionRect"},
+        {"a page index past u32", read_value<RedactionRect>, R"({"page_index":4294967296,"x":0,"y":0,"w":1,"h":1})",
+         "error: invalid value: integer `4294967296`, expected u32"},
+        {"a parsed rectangle is read in the byte order of its keys", read_value<RedactionRect>,
+         R"({"x":"a","page_index":-1,"y":0,"w":1,"h":1})", "error: invalid value: integer `-1`, expected u32"},
+        {"stored text is read in the order it is written", read_text<RedactionRect>,
+         R"({"x":"a","page_index":-1,"y":0,"w":1,"h":1})", "error: invalid type: string \"a\", expected f64 at line 1 column 8"},
+        {"control characters escaped, other letters kept, reals in their shortest form", read_value<RedactionRect>,
+         R"({"page_index":0,"x":0.1,"y":0.30000000000000004,"w":0.5,"h":-0.0,"reason":"Ó\u0001\"\\\t\n\b\f\r"})",
+         R"({"page_index":0,"x":0.1,"y":0.30000000000000004,"w":0.5,"h":-0.0,"reason":"Ó\u0001\"\\\t\n\b\f\r"})"},
+        {"a rectangle filed with the tool data", read_sorted<RedactionRect>, R"([2,0.1,0.2,0.5,0.05,null])",
+         R"({"h":0.05,"page_index":2,"reason":null,"w":0.5,"x":0.1,"y":0.2})"},
+        {"an index row filed with the tool data", read_sorted<IndexRow>, R"(["B","Pleadings","Summons",null,4,5,null,"n"])",
+         R"({"date":null,"exhibit":null,"notes":"n","page_end":5,"page_start":4,"section":"Pleadings","tab":"B","title":"Summons"})"},
+        {"a report filed with the tool data", read_sorted<ComplianceReport>,
+         R"({"can_export":false,"issues":[{"code":"zero_pages","severity":"error","message":"m","item_id":null}]})",
+         R"({"can_export":false,"checked_at":null,"issues":[{"code":"zero_pages","item_id":null,"message":"m","section_key":null,"severity":"error"}]})"},
+        {"a report's time is kept as it stands, no time or not", read_value<ComplianceReport>,
+         R"({"can_export":true,"issues":[],"checked_at":"yesterday"})",
+         R"({"can_export":true,"issues":[],"checked_at":"yesterday"})"},
+        {"a severity of another type in stored text", read_text<ComplianceIssue>, R"({"code":"x","severity":5,"message":"m"})",
+         "error: expected value at line 1 column 24"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
 }
