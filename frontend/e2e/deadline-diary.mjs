@@ -3,9 +3,10 @@
 // opens a matter's diary (which syncs its automatic deadlines), adds, edits
 // and postpones a deadline, sees its source tool named, is alerted once to
 // two due reminders and snoozes one, accepts the suggested deadlines,
-// exports the case calendar and the package, and restores a snapshot; the
-// settings page shows the offsets, applies a court vacation preset and shows
-// the restriction switch to the master only; the firm calendar syncs, shows
+// exports the case calendar, the spreadsheet (read back cell by cell) and
+// the package, and restores a snapshot; the settings page shows the
+// offsets, applies a court vacation preset and shows the restriction switch
+// to the master only; the firm calendar syncs, shows
 // the vacation days and writes the firm calendar file. Both calendar files
 // are read back with an iCalendar library. Each step checks the back end
 // too. Ends with `N passed, N failed`.
