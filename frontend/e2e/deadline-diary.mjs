@@ -3,9 +3,10 @@
 // opens a matter's diary (which syncs its automatic deadlines), adds, edits
 // and postpones a deadline, sees its source tool named, is alerted once to
 // two due reminders and snoozes one, accepts the suggested deadlines,
-// exports the case calendar and the package, and restores a snapshot; the
-// settings page shows the offsets, applies a court vacation preset and shows
-// the restriction switch to the master only; the firm calendar syncs, shows
+// exports the case calendar, the spreadsheet (read back cell by cell) and
+// the package, and restores a snapshot; the settings page shows the
+// offsets, applies a court vacation preset and shows the restriction switch
+// to the master only; the firm calendar syncs, shows
 // the vacation days and writes the firm calendar file. Both calendar files
 // are read back with an iCalendar library. Each step checks the back end
 // too. Ends with `N passed, N failed`.
@@ -15,6 +16,7 @@ import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
+import { readWorkbook } from './support/xlsx.mjs'
 import { Harness, userDay, waitFor, watchCalls, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
@@ -234,6 +236,31 @@ await h.main(async () => {
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('dd-export')
     return true
+  })
+
+  // The spreadsheet as a solicitor opens it: the matter line, the headers and
+  // one row a deadline in the diary's order, every cell text (the due date
+  // as stored, a postponed deadline's too), no date cell where there is no date.
+  await h.check('the diary spreadsheet holds the matter, the headers and each deadline in order, all as text', async () => {
+    await tab('Export').click()
+    const exportTab = workspace.getByTestId('dd-export')
+    const [file] = await writtenBy(page, 'dd_export_document', () => exportTab.getByRole('button', { name: 'Export Diary Spreadsheet (Excel)', exact: true }).click())
+    await h.toast('Exported to Deadline_Diary.xlsx').waitFor()
+    if (!file?.endsWith('Deadline_Diary.xlsx') || !existsSync(file)) throw new Error(`no file at ${file}`)
+    const { sheets, cells } = readWorkbook(file)
+    const deadlines = (await stored()).deadlines
+    if (!deadlines.some((d) => d.status === 'postponed' && d.postponed_to && d.postponed_to !== d.due_date)) throw new Error('no postponed deadline to read back')
+    const want = { A1: 'Matter', B1: 'Sale of 4 Quarry Lane' }
+    ;['Title', 'Due Date', 'Status', 'Category', 'Priority', 'Source', 'Critical Path'].forEach((head, i) => { want[`${'ABCDEFG'[i]}3`] = head })
+    deadlines.forEach((d, i) => {
+      const row = [d.title, d.due_date ?? '', d.status, d.category, d.priority, d.source_tool, d.is_critical_path ? 'Yes' : 'No']
+      row.forEach((value, col) => { if (value !== '') want[`${'ABCDEFG'[col]}${i + 4}`] = value })
+    })
+    const wrong = Object.entries(want).filter(([ref, text]) => cells[ref]?.text !== text).map(([ref, text]) => `${ref}: ${cells[ref]?.text} for ${text}`)
+    const extra = Object.keys(cells).filter((ref) => !(ref in want))
+    const notText = Object.entries(cells).filter(([, c]) => c.type !== 's' && c.type !== 'inlineStr' && c.type !== 'str').map(([ref]) => ref)
+    const problems = [...(sheets.join('|') === 'Deadlines' ? [] : [`sheets ${sheets}`]), ...wrong, ...extra.map((r) => `${r} not expected`), ...notText.map((r) => `${r} is not text`)]
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
   // The trail tells a change of status in the words the editor shows it by.

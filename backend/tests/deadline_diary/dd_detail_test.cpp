@@ -2,6 +2,7 @@
 // settings with the presets, the first-run seed and the suggestions.
 #include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "modules/deadline_diary/db/detail_store.hpp"
 #include "modules/deadline_diary/db/library_store.hpp"
 
 namespace tbtest {
@@ -41,6 +42,50 @@ TEST_F(DiaryDetail, SavesRaiseTheVersionAndMirrorASortedSummary) {
     EXPECT_EQ(count(versions), 11);
     ok("dd_save_detail", {{"detail", plain}});
     EXPECT_EQ(count(versions), 22);
+}
+
+// A matter without a diary row reads as the new document, both times one
+// reading of the clock, its deadlines listed all the same, and the reading
+// writes nothing. The first save stamps both times alike; a later one keeps
+// the first and moves the last.
+TEST_F(DiaryDetail, AMatterWithoutARowReadsAsTheNewDocumentAndItsFirstSaveStampsBothTimesAlike) {
+    const std::string m = make_matter();
+    create(m, "Exchange contracts", {{"due_date", "2025-07-01"}});
+    exec("DELETE FROM dd_matter_meta WHERE matter_id = ?1", m);
+    const std::string row = "SELECT created_at || '|' || updated_at || '|' || sync_version FROM dd_matter_meta "
+                            "WHERE matter_id = '" + m + "'";
+    tb::diary::DdMatterDetail d;
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto read = tb::diary::load_diary_detail(db.value().conn(), m);
+        ASSERT_TRUE(read.ok()) << read.error().message();
+        d = read.value();
+    }
+    EXPECT_EQ(d.matter_id, m);
+    EXPECT_EQ(d.schema_version, 1);
+    EXPECT_EQ(d.meta, tb::diary::DdMeta{});
+    EXPECT_EQ(d.property, tb::diary::DdPropertyInfo{});
+    EXPECT_EQ(d.created_at, d.updated_at);
+    ASSERT_EQ(d.deadlines.size(), 1u);
+    EXPECT_EQ(d.deadlines[0].title, "Exchange contracts");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = '" + m + "'"), 0);
+
+    auto save = [&] {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto saved = tb::diary::save_diary_detail(db.value().conn(), d, nullptr);
+        ASSERT_TRUE(saved.ok()) << saved.error().message();
+    };
+    save();
+    const std::string created = text("SELECT created_at FROM dd_matter_meta WHERE matter_id = '" + m + "'");
+    EXPECT_EQ(text(row), created + "|" + created + "|1");
+    exec("UPDATE dd_matter_meta SET updated_at = '2020-01-01T00:00:00Z' WHERE matter_id = ?1", m);
+    save();
+    const std::string after = text(row);
+    EXPECT_EQ(after.rfind(created + "|", 0), 0u) << after;
+    EXPECT_EQ(after.find("2020-01-01"), std::string::npos) << after;
+    EXPECT_EQ(after.substr(after.size() - 2), "|2") << after;
 }
 
 // A diary row marked deleted is not read: the matter answers the new
@@ -380,6 +425,12 @@ TEST_F(DiaryDetail, StoredSettingsColumnsAsTheyRead) {
               "Database error: Invalid column type Blob at index: 7, name: permissions_json"},
              {"default_reminder_offsets_json = '7,3,1'", "default_reminder_offsets", json({7, 3, 1})},
              {"default_reminder_offsets_json = '[7.5]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = '[7.0]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = '[1e2]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = '[2147483648]'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = '[-2147483648]'", "default_reminder_offsets", json({-2147483648LL})},
+             {"default_reminder_offsets_json = '[5] x'", "default_reminder_offsets", json({7, 3, 1})},
+             {"default_reminder_offsets_json = ' [5]\n'", "default_reminder_offsets", json({5})},
              {"court_vacation_days_json = 'null'", "court_vacation_days", json::array()},
              {"court_vacation_days_json = '[{\"date\":\"2026-12-24\"}]'", "court_vacation_days", json::array()},
          }) {

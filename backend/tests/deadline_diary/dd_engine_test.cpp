@@ -1,5 +1,6 @@
 // The diary's rules against worked figures, today fixed at 2025-06-02:
-// derived risk, reminder dates, the case diary's calendar rows, the court vacation presets and Easter, the
+// derived risk, reminder dates, the case diary's calendar rows, the summary
+// lines and preview rows, the court vacation presets and Easter, the
 // suggested dates and the sources' items.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "modules/deadline_diary/engine/suggestions.hpp"
 #include "modules/deadline_diary/engine/sync_sources.hpp"
 #include "modules/deadline_diary/engine/vacation.hpp"
+#include "modules/deadline_diary/docgen/diary_documents.hpp"
 #include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/inheritance_tax/db/publication.hpp"
 #include "modules/leasehold_mud/db/publication.hpp"
@@ -417,6 +419,46 @@ TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
     doc.deadlines.erase(doc.deadlines.begin() + 2);
     doc.deadlines.erase(doc.deadlines.begin());
     EXPECT_TRUE(collect_calendar_events(doc, label, "Main St", "R1").empty());
+}
+
+// A deadline's line in the templates' list and its row in the preview: the
+// line holds the title as written and the due date even of a postponed
+// deadline; the row escapes what it shows, shows the due date too, and is
+// marked overdue by the date the deadline now falls due.
+TEST_F(DiaryEngine, ADeadlinesSummaryLineAndPreviewRow) {
+    struct Case {
+        std::string title;
+        DeadlineStatus status;
+        std::optional<std::string> due, postponed_to;
+        std::string line, row;
+    };
+    const std::string dash = " \xE2\x80\x94 ";
+    for (const auto& c : std::vector<Case>{
+             {"<b>Keys</b> & co", DeadlineStatus::pending, in_days(-1), std::nullopt,
+              "- <b>Keys</b> & co [pending]" + dash + in_days(-1),
+              "<tr class=\"overdue\"><td>&lt;b&gt;Keys&lt;/b&gt; &amp; co</td><td>" + in_days(-1) +
+                  "</td><td>pending</td><td>searches</td><td>manual</td></tr>"},
+             {"Done", DeadlineStatus::completed, in_days(-1), std::nullopt, "- Done [completed]" + dash + in_days(-1),
+              "<tr><td>Done</td><td>" + in_days(-1) + "</td><td>completed</td><td>searches</td><td>manual</td></tr>"},
+             {"Moved", DeadlineStatus::postponed, in_days(-1), in_days(7), "- Moved [postponed]" + dash + in_days(-1),
+              "<tr><td>Moved</td><td>" + in_days(-1) + "</td><td>postponed</td><td>searches</td><td>manual</td></tr>"},
+             {"Moved back", DeadlineStatus::postponed, in_days(3), in_days(-2),
+              "- Moved back [postponed]" + dash + in_days(3),
+              "<tr class=\"overdue\"><td>Moved back</td><td>" + in_days(3) +
+                  "</td><td>postponed</td><td>searches</td><td>manual</td></tr>"},
+             {"Undated", DeadlineStatus::pending, std::nullopt, std::nullopt, "- Undated [pending]" + dash + "no due date",
+              "<tr><td>Undated</td><td>\xE2\x80\x94</td><td>pending</td><td>searches</td><td>manual</td></tr>"},
+         }) {
+        Deadline d = deadline(DeadlinePriority::normal, c.status, c.due);
+        d.title = c.title;
+        d.postponed_to = c.postponed_to;
+        d.category = "searches";
+        d.source_tool = "manual";
+        EXPECT_EQ(render_deadlines_summary_lines({d}), std::vector<std::string>{c.line}) << c.title;
+        EXPECT_EQ(render_preview_deadline_rows({d}), std::vector<std::string>{c.row}) << c.title;
+    }
+    EXPECT_TRUE(render_deadlines_summary_lines({}).empty());
+    EXPECT_TRUE(render_preview_deadline_rows({}).empty());
 }
 
 // A firm calendar event's label, location and description by what its

@@ -128,6 +128,28 @@ TEST_F(LngGeneration, TheMattersFolderNameKeepsOnlyLettersAndDigits) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// A matter's letters folder that cannot be made (a file holds its name)
+// refuses every way of writing into it in the system's words, and nothing
+// of a letter is stored.
+TEST_F(LngGeneration, AMattersFolderThatCannotBeMadeIsRefusedInTheSystemsWords) {
+    fs::create_directories(exports);
+    std::ofstream(matter_folder()) << "not a folder";
+    struct Case {
+        std::string command;
+        json args;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"lng_generate_letter",
+              {{"input", {{"matter_id", "m1"}, {"template_id", template_id("general_chase")}, {"draft_html", nullptr}}}}},
+             {"lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}},
+             {"lng_export_bundle", {{"matterId", "m1"}}}})
+        EXPECT_EQ(fail(c.command, c.args), "IO error: Not a directory (os error 20)") << c.command;
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_generated_letters) + (SELECT COUNT(*) FROM matter_files) + "
+                    "(SELECT COUNT(*) FROM lng_audit_log WHERE action = 'generate')"),
+              0);
+    EXPECT_TRUE(fs::is_regular_file(matter_folder()));
+}
+
 // A text PDF writer that cannot make a PDF, as on a machine without its fonts.
 tb::Result<std::string> no_fonts_pdf(std::string_view, std::string_view, const tb::docgen::DocLetterhead&) {
     return tb::AppError::other("no fonts");
