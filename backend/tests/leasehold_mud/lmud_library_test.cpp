@@ -567,6 +567,8 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
         EXPECT_TRUE(ok("lmud_get_execution", {{"documentId", id}}).is_null()) << "'" << id << "'";
     json saved = ok("lmud_save_execution", {{"record", record}});
     EXPECT_FALSE(saved.contains("extra"));
+    for (const char* absent : {"signed_at", "document_executed_at"})
+        EXPECT_TRUE(saved.contains(absent) && saved[absent].is_null()) << absent;
     EXPECT_EQ(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}), saved);
     record["generated_document_id"] = "no-such-document";
     EXPECT_EQ(fail("lmud_save_execution", {{"record", record}}).rfind("Not found: ", 0), 0u);

@@ -10,6 +10,7 @@
 #include "lib/startup.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/document_day.hpp"
 #include "support/unread_firm_details.hpp"
@@ -525,6 +526,9 @@ TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
         }
     d["compliance"]["sinking_fund_established"] = true;
     json saved = save(d);
+    // The flags are stored as sent, the mark and the one the file no longer
+    // raises among them; only a read derives them afresh.
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM lmud_matter_meta"))["risks"], d["risks"]);
     json again = detail();
     for (const json* doc : {&saved, &again}) {
         bool found = false;
@@ -783,6 +787,29 @@ TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {
     review["term_years"] = 99;
     EXPECT_NE(fail("lmud_calculate_lease_term", {{"leaseReview", review}}).find("expected a string"),
               std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 0);
+}
+
+// The folder offered for exports is the application's: the firm's export
+// folder when one is set, else the default under the user's documents. The
+// tool's own folder never enters it, even where the firm's is blank.
+TEST_F(LmudStore, TheDefaultExportFolderIsTheApplicationsNotTheTools) {
+    const std::string firms = (outside_.path() / "Firm exports").string();
+    const std::string own = (outside_.path() / "Leasehold exports").string();
+    const std::string fallback = tb::exports::documents_folder().value();
+    struct Case {
+        std::string firm;
+        std::optional<std::string> tool;
+        std::string offered;
+    };
+    for (const Case& c : {Case{firms, own, firms}, Case{firms, std::nullopt, firms}, Case{"", own, fallback},
+                          Case{"   ", own, fallback}, Case{"", std::nullopt, fallback}}) {
+        SCOPED_TRACE("firm '" + c.firm + "', tool '" + c.tool.value_or("none") + "'");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.firm);
+        exec("UPDATE lmud_settings SET default_exports_path = ?1 WHERE id = 'default'", c.tool);
+        EXPECT_EQ(ok("lmud_get_default_exports_path"), c.offered);
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 0);
 }
 
