@@ -81,3 +81,26 @@ describe('saving the entitlements', () => {
     expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
   })
 })
+
+describe('entitlements that could not be read', () => {
+  // A failed read is said in the card's place with "Try again": no empty
+  // record is offered that "Save entitlements" or "Validate" would store
+  // over the stored one; the next read shows the stored record.
+  it('are said so with "Try again", with nothing to save, and the next read shows them', async () => {
+    api.aftApi.getEntitlements.mockReset()
+    api.aftApi.getEntitlements.mockRejectedValueOnce(new Error('Database error: disk I/O error')).mockResolvedValue(stored)
+    api.aftApi.saveEntitlements.mockReset()
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    const unread = () => document.querySelector('[data-testid="aft-entitlements-unread"]')
+    await vi.waitFor(() => expect(unread()).not.toBeNull())
+    expect(unread()!.querySelector('[role="alert"]')!.textContent).toBe('The entitlements could not be read')
+    expect(toast.error).toHaveBeenCalledWith('Failed to load entitlements')
+    expect([...document.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Try again'])
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    expect(unread()).toBeNull()
+    expect((document.getElementById('aft-declared') as HTMLInputElement).value).toBe('10')
+    expect(api.aftApi.getEntitlements).toHaveBeenCalledTimes(2)
+    expect(api.aftApi.saveEntitlements).not.toHaveBeenCalled()
+  })
+})
