@@ -104,3 +104,22 @@ describe('entitlements that could not be read', () => {
     expect(api.aftApi.saveEntitlements).not.toHaveBeenCalled()
   })
 })
+
+describe('moving to another case', () => {
+  // The first case's record is not shown, saved or validated as the
+  // second's while the second's is read.
+  it('shows the second case\'s entitlements only, reading', async () => {
+    let answer: (v: unknown) => void = () => {}
+    api.aftApi.getEntitlements.mockReset()
+    api.aftApi.getEntitlements.mockResolvedValueOnce(stored).mockImplementationOnce(() => new Promise((resolve) => { answer = resolve }))
+    const props = { edit: vi.fn(), saveNow: async () => null }
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', ...props })))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm2', ...props })))
+    expect(document.querySelector('[data-testid="aft-entitlements"]')!.textContent).toContain('Loading…')
+    expect(document.querySelectorAll('button')).toHaveLength(0)
+    await act(async () => answer({ ...stored, total_hectares_declared: 42 }))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    expect((document.getElementById('aft-declared') as HTMLInputElement).value).toBe('42')
+  })
+})

@@ -32,11 +32,19 @@ const entitlementColumns: RowColumn<EntitlementsInfo['bps_entitlements'][number]
 
 const ENTITLEMENTS_TITLE = 'LPIS / BISS entitlements'
 
-export function EntitlementsPanel({ matterId, edit, saveNow }: {
+type PanelProps = {
   matterId: string
   edit: (update: (d: AftDetail) => AftDetail) => void
   saveNow: () => Promise<unknown>
-}) {
+}
+
+// One card per matter: moving to another case starts it afresh, so the
+// first case's parcels are never shown, saved or validated as the second's.
+export function EntitlementsPanel(props: PanelProps) {
+  return <EntitlementsCard key={props.matterId} {...props} />
+}
+
+function EntitlementsCard({ matterId, edit, saveNow }: PanelProps) {
   const [e, setE] = useState<EntitlementsInfo | null>(null)
   const [saving, setSaving] = useState(false)
   const [validating, setValidating] = useState(false)
