@@ -13,7 +13,8 @@
 // one taking every risk as resolved locks the waiver boxes yet still sends
 // the risks ticked before; a failed
 // action shows its own text alone; the entitlements card stands titled while
-// it is read, one source's import leaves the other's button usable, linked
+// it is read, and entitlements that cannot be read say so with "Try again"
+// and offer nothing to save over them; one source's import leaves the other's button usable, linked
 // case data that cannot be read says so rather than that there is none, and a
 // record that cannot be read says "Failed to load"; axe
 // checks each screen. Each step checks the back end too.
@@ -314,6 +315,37 @@ await h.main(async () => {
       await card.getByLabel('Declared hectares').waitFor()
       return true
     })
+  })
+
+  await h.check('entitlements that cannot be read are said so with "Try again" and no empty record to save over them; "Try again" shows them', async () => {
+    const before = (await h.invoke('aft_get_entitlements', { matterId })).value
+    let failures = 0
+    await page.route('**/invoke/aft_get_entitlements', (r) => {
+      if (failures++ === 0) return r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+      return r.continue()
+    })
+    try {
+      await tab('Defects').click()
+      await workspace.getByTestId('aft-defects').waitFor()
+      await tab('Overview').click()
+      const card = workspace.getByTestId('aft-entitlements')
+      const unread = card.getByTestId('aft-entitlements-unread')
+      await unread.waitFor()
+      const said = (await unread.getByRole('alert').innerText()).trim()
+      const buttons = await card.getByRole('button').allInnerTexts()
+      await unread.getByRole('button', { name: 'Try again' }).click()
+      await card.getByRole('button', { name: 'Save entitlements' }).waitFor()
+      const declared = await card.getByLabel('Declared hectares').inputValue()
+      const after = (await h.invoke('aft_get_entitlements', { matterId })).value
+      const kept = JSON.stringify(after) === JSON.stringify(before)
+      const want = before.total_hectares_declared ? String(before.total_hectares_declared) : ''
+      return {
+        pass: said === 'The entitlements could not be read' && buttons.join('|') === 'Try again' && declared === want && kept,
+        detail: `says ${JSON.stringify(said)}, buttons ${JSON.stringify(buttons)}, declared after "Try again" ${JSON.stringify(declared)} (stored ${want}), stored record kept ${kept}`,
+      }
+    } finally {
+      await page.unroute('**/invoke/aft_get_entitlements')
+    }
   })
 
   await h.check('while one source is imported from, the other source\u2019s import button stays usable', async () => {

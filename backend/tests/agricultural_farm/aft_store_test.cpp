@@ -163,6 +163,44 @@ TEST_F(Aft, TheSummaryCountsDraftAndHandedOnResolutionsAndSavesRaiseTheSyncVersi
     EXPECT_EQ(sync_version(), 3) << "a read writes nothing";
 }
 
+// A matter that does not exist, or one in the bin (its farm record set up
+// before), is refused by every command that reads or writes its record, its
+// versions, its entitlements or a defect of it, in the matter store's words,
+// and nothing is written for it.
+TEST_F(Aft, AMatterThatIsNotThereIsRefusedByEachCommandAndNothingIsWritten) {
+    const json read = detail();
+    const std::string binned = new_matter("Binned farm", "KB-0002");
+    detail(binned);
+    ok("delete_matter", {{"id", binned}});
+    const std::string state_sql =
+        "SELECT group_concat(matter_id || sync_version || updated_at || data_json, '|') FROM aft_matter_meta";
+    const auto stored = [&] {
+        return text(state_sql) + "/" + std::to_string(count("SELECT COUNT(*) FROM aft_investigation_items")) +
+               "/" + std::to_string(count("SELECT COUNT(*) FROM aft_defects")) + "/" +
+               std::to_string(count("SELECT COUNT(*) FROM aft_defect_events")) + "/" +
+               std::to_string(count("SELECT COUNT(*) FROM aft_versions")) + "/" +
+               std::to_string(count("SELECT COUNT(*) FROM matter_tool_data"));
+    };
+    const std::string before = stored();
+    for (const std::string& missing : {std::string("no-such-matter"), binned}) {
+        json sent = read;
+        sent["matter_id"] = missing;
+        const std::pair<const char*, json> calls[] = {
+            {"aft_get_detail", {{"matterId", missing}}},
+            {"aft_save_detail", {{"detail", sent}}},
+            {"aft_save_version", {{"matterId", missing}, {"label", "Before exchange"}}},
+            {"aft_list_versions", {{"matterId", missing}}},
+            {"aft_get_entitlements", {{"matterId", missing}}},
+            {"aft_save_entitlements", {{"matterId", missing}, {"entitlements", read["entitlements"]}}},
+            {"aft_validate_entitlements", {{"matterId", missing}}},
+            {"aft_save_defect", {{"defect", defect(missing, "defect_missing_root")}}},
+        };
+        for (const auto& [name, args] : calls)
+            EXPECT_EQ(fail(name, args), "Not found: Matter not found: " + missing) << name << " " << missing;
+    }
+    EXPECT_EQ(stored(), before);
+}
+
 // A document sent to be saved that does not read, in itself or in a record
 // it holds, is refused in the reader's words and nothing is written.
 TEST_F(Aft, ADetailThatDoesNotReadIsRefusedInTheReadersWordsAndWritesNothing) {
@@ -322,9 +360,13 @@ TEST_F(Aft, EntitlementsTheValidationFaultsAreStoredAndAnsweredAsSent) {
 }
 
 TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
+    // The matter's first farm write is this defect: its record and default
+    // checklist are set up first.
     json d = save_defect(defect(matter_id_, "defect_missing_root"));
     const std::string id = d["id"];
     EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_matter_meta WHERE investigation_status = 'not_started'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE status = 'pending'"), 41);
     json events = ok("aft_list_defect_events", {{"defectId", id}});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["event_type"], "created");

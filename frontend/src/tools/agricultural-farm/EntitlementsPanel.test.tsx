@@ -81,3 +81,45 @@ describe('saving the entitlements', () => {
     expect(api.aftApi.saveEntitlements).toHaveBeenCalledWith('m1', stored)
   })
 })
+
+describe('entitlements that could not be read', () => {
+  // A failed read is said in the card's place with "Try again": no empty
+  // record is offered that "Save entitlements" or "Validate" would store
+  // over the stored one; the next read shows the stored record.
+  it('are said so with "Try again", with nothing to save, and the next read shows them', async () => {
+    api.aftApi.getEntitlements.mockReset()
+    api.aftApi.getEntitlements.mockRejectedValueOnce(new Error('Database error: disk I/O error')).mockResolvedValue(stored)
+    api.aftApi.saveEntitlements.mockReset()
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', edit: vi.fn(), saveNow: async () => null })))
+    const unread = () => document.querySelector('[data-testid="aft-entitlements-unread"]')
+    await vi.waitFor(() => expect(unread()).not.toBeNull())
+    expect(unread()!.querySelector('[role="alert"]')!.textContent).toBe('The entitlements could not be read')
+    expect(toast.error).toHaveBeenCalledWith('Failed to load entitlements')
+    expect([...document.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Try again'])
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    expect(unread()).toBeNull()
+    expect((document.getElementById('aft-declared') as HTMLInputElement).value).toBe('10')
+    expect(api.aftApi.getEntitlements).toHaveBeenCalledTimes(2)
+    expect(api.aftApi.saveEntitlements).not.toHaveBeenCalled()
+  })
+})
+
+describe('moving to another case', () => {
+  // The first case's record is not shown, saved or validated as the
+  // second's while the second's is read.
+  it('shows the second case\'s entitlements only, reading', async () => {
+    let answer: (v: unknown) => void = () => {}
+    api.aftApi.getEntitlements.mockReset()
+    api.aftApi.getEntitlements.mockResolvedValueOnce(stored).mockImplementationOnce(() => new Promise((resolve) => { answer = resolve }))
+    const props = { edit: vi.fn(), saveNow: async () => null }
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm1', ...props })))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    await act(async () => screen.root.render(createElement(EntitlementsPanel, { matterId: 'm2', ...props })))
+    expect(document.querySelector('[data-testid="aft-entitlements"]')!.textContent).toContain('Loading…')
+    expect(document.querySelectorAll('button')).toHaveLength(0)
+    await act(async () => answer({ ...stored, total_hectares_declared: 42 }))
+    await vi.waitFor(() => buttonNamed('Save entitlements'))
+    expect((document.getElementById('aft-declared') as HTMLInputElement).value).toBe('42')
+  })
+})

@@ -2,11 +2,14 @@
 // saved through its own commands, and checked by the back end. What it
 // saves is taken into the workspace copy too, so a later record save never
 // writes older entitlements back; and a record save still travelling, which
-// holds the entitlements from before, is let land first.
+// holds the entitlements from before, is let land first. Entitlements that
+// could not be read are said so with "Try again", never shown as an empty
+// record that a save or a validation would then store over the real one.
 import { useEffect, useState } from 'react'
 import { AlertTriangle, CheckCircle2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { Switch } from '../../components/ui/switch'
+import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
@@ -14,7 +17,7 @@ import { NumberField } from '../../components/ui/numberField'
 import { farmKit } from './kit'
 import { aftApi, type AftDetail, type AftEntitlementsValidation, type EntitlementsInfo } from './api'
 import { RowsFieldset, type RowColumn } from './RowsFieldset'
-import { blankForZero, emptyEntitlements, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
+import { blankForZero, hectares, NEW_SCHEME_YEAR, numberOr0, textOrNull } from './rules'
 
 const parcelColumns: RowColumn<EntitlementsInfo['lpis_parcels'][number]>[] = [
   { key: 'parcel_id', label: 'Parcel ID', placeholder: 'Parcel ID', kind: 'text' },
@@ -29,32 +32,49 @@ const entitlementColumns: RowColumn<EntitlementsInfo['bps_entitlements'][number]
 
 const ENTITLEMENTS_TITLE = 'LPIS / BISS entitlements'
 
-export function EntitlementsPanel({ matterId, edit, saveNow }: {
+type PanelProps = {
   matterId: string
   edit: (update: (d: AftDetail) => AftDetail) => void
   saveNow: () => Promise<unknown>
-}) {
+}
+
+// One card per matter: moving to another case starts it afresh, so the
+// first case's parcels are never shown, saved or validated as the second's.
+export function EntitlementsPanel(props: PanelProps) {
+  return <EntitlementsCard key={props.matterId} {...props} />
+}
+
+function EntitlementsCard({ matterId, edit, saveNow }: PanelProps) {
   const [e, setE] = useState<EntitlementsInfo | null>(null)
   const [saving, setSaving] = useState(false)
   const [validating, setValidating] = useState(false)
   const [result, setResult] = useState<AftEntitlementsValidation | null>(null)
+  // The failed read's error (none while reading or once read), and the
+  // number of reads asked for, "Try again" asking one more.
+  const [readFailure, setReadFailure] = useState<{ error: unknown } | null>(null)
+  const [reads, setReads] = useState(0)
 
   useEffect(() => {
     let live = true
     aftApi.getEntitlements(matterId).then(
-      (x) => { if (live) setE(x) },
-      (err) => { if (live) { setE(emptyEntitlements()); farmKit.fail('Failed to load entitlements', err) } },
+      (x) => { if (live) { setReadFailure(null); setE(x) } },
+      (err) => { if (live) { setReadFailure({ error: err }); farmKit.fail('Failed to load entitlements', err) } },
     )
     return () => { live = false }
-  }, [matterId])
+  }, [matterId, reads])
 
   // The card stands in its place while the entitlements are read, so the
   // overview below it does not move when they arrive.
   if (!e) {
     return (
-      <Card data-testid="aft-entitlements" aria-busy="true">
+      <Card data-testid="aft-entitlements" aria-busy={readFailure ? undefined : 'true'}>
         <CardHeader><CardTitle className="text-base">{ENTITLEMENTS_TITLE}</CardTitle></CardHeader>
-        <CardContent><p className="text-sm text-muted-foreground">Loading…</p></CardContent>
+        <CardContent>
+          {readFailure ? (
+            <ReadFailedLine what="The entitlements" error={readFailure.error} retrying={false} withReason={false} className="text-destructive"
+              testId="aft-entitlements-unread" onRetry={() => { setReadFailure(null); setReads((n) => n + 1) }} />
+          ) : <p className="text-sm text-muted-foreground">Loading…</p>}
+        </CardContent>
       </Card>
     )
   }

@@ -5,7 +5,7 @@ import { newId } from '../../lib/ids'
 import { itemDone, isOpen, reportExports, riskCounts, riskSummaryExport, type ExportKind } from '../../components/defectRegister/rules'
 import type { Strategy } from '../../components/defectRegister/resolver'
 import { registerStatusWords } from '../../components/defectRegister/statuses'
-import type { AftDetail, EntitlementsInfo, FarmDefect, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
+import type { AftDetail, FarmDefect, LibraryEntry, RegisterScenario, Resolution, RiskLevel, ScenarioResult } from './api'
 import { formatShortDate } from '../../lib/dates'
 
 export { isOpen, plural, riskLabel, riskLevels, riskOf } from '../../components/defectRegister/rules'
@@ -114,11 +114,6 @@ export function newDefect(matterId: string, position: number): FarmDefect {
     sort_order: position, created_at: now, updated_at: now,
   }
 }
-
-export const emptyEntitlements = (): EntitlementsInfo => ({
-  total_hectares_declared: 0, total_hectares_folio: null, lpis_parcels: [], bps_entitlements: [], single_farm_payment_ref: null,
-  nitrates_zone: null, forestry_present: false, forestry_licence_ref: null, notes: null,
-})
 
 /** A typed number, 0 when it does not read as one. */
 export const numberOr0 = (text: string) => {
