@@ -31,6 +31,8 @@ describe('syncSkippedNotice', () => {
       .toEqual({ title: '“Lease of Unit 7” was not synced', description: 'Changed on both sides.' })
     expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 2, skipped: [leftAside('A', 'One.'), leftAside('B', 'Two.')] } }))
       .toEqual({ title: '2 matters were not synced', description: '“A”: One. · “B”: Two.' })
+    const many = Array.from({ length: 1200 }, (_, i) => leftAside(`M${i}`, 'Changed on both sides.'))
+    expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 1200, skipped: many } })?.title).toBe('1,200 matters were not synced')
   })
 })
 
