@@ -525,10 +525,19 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     EXPECT_EQ(d["bucket"], "qbr-backups-stub");
     EXPECT_EQ(tb::db::get_app_meta(c, "data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
 
-    // Each run adds its own archive, log row and copy; none is pruned.
+    // Each run adds its own archive, log row and copy; none is pruned. A
+    // configured address and bucket are recorded as stored.
     clock_->advance(std::chrono::hours(1));
+    s.value().sync.remote_backup_endpoint = "https://objects.example.ie/ ";
+    s.value().sync.remote_backup_bucket = "ó-briain-backups";
     auto again = tb::data_safety::remote_backup_stub(c, data_dir(), s.value(), sync_folder);
     ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_EQ(again.value().message, "Backup created locally; S3 push to https://objects.example.ie/ /ó-briain-backups "
+                                     "is stubbed until credentials are configured");
+    const json again_detail = json::parse(
+        c.scalar_text("SELECT detail_json FROM remote_backup_log WHERE id = ?1", again.value().log_id).value().value());
+    EXPECT_EQ(again_detail["endpoint"], "https://objects.example.ie/ ");
+    EXPECT_EQ(again_detail["bucket"], "ó-briain-backups");
     EXPECT_NE(again.value().log_id, on.value().log_id);
     const std::vector<std::string> both{"tollbrae-backup-20250301-101542.zip", "tollbrae-backup-20250301-111542.zip"};
     EXPECT_EQ(zips_in(sync_folder / "qbr-backups"), both);

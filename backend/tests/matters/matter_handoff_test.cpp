@@ -145,6 +145,32 @@ TEST_F(MatterHandoff, ALongReferenceStillNamesTheExport) {
     }
 }
 
+// The hand-off is named by the reference with its slashes and backslashes
+// as hyphens and the UTC time to the second; an empty reference stays empty
+// in the name (and in the manifest), unlike a matter without one.
+TEST_F(MatterHandoff, TheHandoffIsNamedByItsReferenceWithSlashesAsHyphens) {
+    const std::string id = seeded_matter()["id"];
+    struct Case {
+        std::string reference;
+        std::string name_begins;
+    };
+    const Case cases[] = {
+        {"CONV/2025/001", "handoff-CONV-2025-001-"},
+        {"PROB\\2026\\7", "handoff-PROB-2026-7-"},
+        {"Ó Briain: sale", "handoff-Ó Briain: sale-"},
+        {"", "handoff--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        exec("UPDATE matters SET reference = ?1 WHERE id = ?2", c.reference, id);
+        const std::string path = ok("export_matter_handoff", {{"id", id}});
+        const std::string name = fs::path(path).filename().string();
+        ASSERT_EQ(name.rfind(c.name_begins, 0), 0u) << name;
+        EXPECT_TRUE(std::regex_match(name.substr(c.name_begins.size()), std::regex("[0-9]{14}\\.zip"))) << name;
+        EXPECT_EQ(json::parse(entries_of(path)["handoff-manifest.json"])["matter_reference"], c.reference);
+    }
+}
+
 TEST_F(MatterHandoff, AnExportedMatterIsCreatedInAnotherInstallationThenUpdated) {
     json m = seeded_matter();
     const std::string id = m["id"];

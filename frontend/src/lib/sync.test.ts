@@ -15,6 +15,9 @@ describe('syncSummaryMessage', () => {
     [zero, 'Sync complete — already up to date'],
     [{ ...zero, matters_skipped: 3, skipped: [leftAside('Lease of Unit 7', 'Changed on both sides.')] }, 'Sync complete — 2 matters already up to date'],
     [{ ...zero, matters_skipped: 1, skipped: [leftAside('Lease of Unit 7', 'Changed on both sides.')] }, 'Sync complete — already up to date'],
+    // A first run into a firm's folder moves thousands: grouped as a reader writes them.
+    [{ ...zero, matters_imported: 1250, data_files_written: 12500, export_files_copied: 1001 }, 'Sync complete — 1,250 matters imported, 12,500 data files pushed, 1,001 exports copied'],
+    [{ ...zero, matters_skipped: 4200 }, 'Sync complete — 4,200 matters already up to date'],
   ])('%j reads %s', (summary, text) => {
     expect(syncSummaryMessage({ last_import_summary: summary })).toBe(text)
   })
@@ -28,6 +31,8 @@ describe('syncSkippedNotice', () => {
       .toEqual({ title: '“Lease of Unit 7” was not synced', description: 'Changed on both sides.' })
     expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 2, skipped: [leftAside('A', 'One.'), leftAside('B', 'Two.')] } }))
       .toEqual({ title: '2 matters were not synced', description: '“A”: One. · “B”: Two.' })
+    const many = Array.from({ length: 1200 }, (_, i) => leftAside(`M${i}`, 'Changed on both sides.'))
+    expect(syncSkippedNotice({ last_import_summary: { ...zero, matters_skipped: 1200, skipped: many } })?.title).toBe('1,200 matters were not synced')
   })
 })
 

@@ -4,6 +4,7 @@
 // left aside.
 import { toast } from 'sonner'
 import type { SyncImportSummary, SyncState } from '../api/sync'
+import { countIE, plural } from './plural'
 
 export type SkippedMatter = SyncImportSummary['skipped'][number]
 
@@ -21,7 +22,7 @@ export function hasSyncChanges(summary: SyncImportSummary): boolean {
 }
 
 function part(n: number, noun: string, verb: string): string {
-  return `${n} ${noun}${n === 1 ? '' : 's'} ${verb}`
+  return `${plural(n, noun)} ${verb}`
 }
 
 export function syncSummaryMessage(state: Pick<SyncState, 'last_import_summary'>): string {
@@ -44,7 +45,7 @@ export function syncSummaryMessage(state: Pick<SyncState, 'last_import_summary'>
  */
 export function skippedNotice(skipped: readonly SkippedMatter[] | undefined): { title: string; description: string } | null {
   if (!skipped || skipped.length === 0) return null
-  const title = skipped.length === 1 ? `“${skipped[0].title}” was not synced` : `${skipped.length} matters were not synced`
+  const title = skipped.length === 1 ? `“${skipped[0].title}” was not synced` : `${countIE(skipped.length)} matters were not synced`
   return { title, description: skipped.map((m) => (skipped.length === 1 ? m.reason : `“${m.title}”: ${m.reason}`)).join(' · ') }
 }
 

@@ -80,3 +80,12 @@ describe('the OneDrive "Sync now"', () => {
     expect(text()).not.toContain('3 pending')
   })
 })
+
+describe('the sync status', () => {
+  it('counts the pending changes with their thousands grouped', async () => {
+    api.getSyncState.mockResolvedValue(syncState(1250))
+    api.graphGetStatus.mockResolvedValue(graphStatus(false))
+    await showTab(false)
+    await vi.waitFor(() => expect(text()).toContain('1,250 pending'))
+  })
+})

@@ -30,6 +30,7 @@ import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
 import { chooseFolder } from '../../lib/fileChooser'
 import { queryKeys } from '../../lib/queryKeys'
+import { countIE } from '../../lib/plural'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSkipped, toastSyncSkipped, type SkippedMatter } from '../../lib/sync'
 import { useAutosave } from '../../lib/useAutosave'
@@ -70,7 +71,7 @@ function SyncStatusLine({ query, testId }: { query: UseQueryResult<SyncState>; t
     <div className="flex flex-wrap items-center gap-2 text-sm">
       <span className="font-medium">Status</span>
       <Badge variant={state.enabled ? 'default' : 'secondary'} data-testid={testId}>{syncStatusLabel(state.status)}</Badge>
-      {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
+      {state.pending_changes > 0 && <Badge variant="outline">{countIE(state.pending_changes)} pending</Badge>}
       {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
     </div>
   )
