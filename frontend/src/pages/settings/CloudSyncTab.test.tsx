@@ -79,6 +79,17 @@ describe('the OneDrive "Sync now"', () => {
     await vi.waitFor(() => expect(text()).toContain('1 pending'))
     expect(text()).not.toContain('3 pending')
   })
+
+  it('counts what it moved with their thousands grouped', async () => {
+    api.getSyncState.mockResolvedValue(syncState(0))
+    api.graphGetStatus.mockResolvedValue(graphStatus(true))
+    api.graphSyncNow.mockResolvedValue({ files_uploaded: 12500, files_downloaded: 1001 })
+    await showTab(true)
+    const syncNow = () => buttonsNamed('Sync now')
+    await vi.waitFor(() => expect(syncNow()[1]?.disabled).toBe(false))
+    await act(async () => syncNow()[1].click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('OneDrive sync complete — uploaded 12,500, downloaded 1,001'))
+  })
 })
 
 describe('the sync status', () => {

@@ -248,7 +248,7 @@ export function CloudSyncTab() {
       const r = await graphSyncNow()
       await reload()
       setDriveLeftAside(r.skipped ?? [])
-      toast.success(`OneDrive sync complete — uploaded ${r.files_uploaded}, downloaded ${r.files_downloaded}`)
+      toast.success(`OneDrive sync complete — uploaded ${countIE(r.files_uploaded)}, downloaded ${countIE(r.files_downloaded)}`)
       toastSkipped(r.skipped)
     } catch (err) {
       failToast('OneDrive sync failed', err)
