@@ -530,6 +530,10 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
 
     json g = generate("identity_passport");
     const std::string id = g["id"];
+    // Each declaration's Word file, then its PDF, under their own names.
+    const auto name_of = [](const json& path) { return fs::path(path.get<std::string>()).filename().string(); };
+    EXPECT_EQ(ok("sda_export_bundle", {{"matterId", sale_}})["files"],
+              json::array({name_of(g["output_docx_path"]), name_of(g["output_pdf_path"]), "manifest.json"}));
     struct Case {
         json args;
         const char* error;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
@@ -220,7 +221,16 @@ TEST_F(SdaMatter, AGeneratedDeclarationGetsOnePendingRecordFromItsContext) {
     auto again = tb::declarations::ensure_pending_execution(c, g, {{"declarant_name", "Someone else"}});
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value(), made.value());
-
+    // A record that has moved on is answered as it stands, nothing written.
+    ASSERT_TRUE(c.execute("UPDATE sda_execution_records SET status = 'witnessed'").ok());
+    auto later = tb::declarations::ensure_pending_execution(c, g, {{"declarant_name", "Someone else"}});
+    ASSERT_TRUE(later.ok());
+    EXPECT_EQ(later.value().status, tb::declarations::ExecutionStatus::witnessed);
+    EXPECT_EQ(later.value().declarant_name, "Siobhán Ó Briain");
+    EXPECT_EQ(later.value().updated_at, made.value().updated_at);
+    auto rows = tb::db::read_single(c, "SELECT COUNT(*) FROM sda_execution_records", tb::db::col_int64);
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(rows.value(), 1);
 }
 
 TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
