@@ -332,6 +332,20 @@ TEST_F(SdaGeneration, AnEmptyFirmAndDeclarantAddressLeaveNoStrayPunctuation) {
                 EXPECT_EQ(text.find(stray), std::string::npos) << name << " holds \"" << stray << "\": " << text;
         }
     }
+    // The pending record takes the context as it is, not the cleaned text:
+    // no client gives no declarant, no city or county the place ", ".
+    exec("UPDATE matters SET client_name = '' WHERE id = ?1", sale_);
+    json g = generate("general_stat_dec");
+    json e = ok("sda_get_execution", {{"declarationId", g["id"]}});
+    EXPECT_EQ(e["declarant_name"], "");
+    EXPECT_EQ(e["signed_place"], ", ");
+    EXPECT_EQ(e["status"], "pending");
+    EXPECT_EQ(e["commissioner_type"], "commissioner_for_oaths");
+    EXPECT_EQ(e["witness_name"], "");
+    EXPECT_EQ(e["created_at"], e["updated_at"]);
+    // Complete straight after pending: no order of steps, no field required.
+    e["status"] = "complete";
+    EXPECT_EQ(ok("sda_save_execution", {{"record", e}})["status"], "complete");
 }
 
 TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
@@ -516,6 +530,10 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
 
     json g = generate("identity_passport");
     const std::string id = g["id"];
+    // Each declaration's Word file, then its PDF, under their own names.
+    const auto name_of = [](const json& path) { return fs::path(path.get<std::string>()).filename().string(); };
+    EXPECT_EQ(ok("sda_export_bundle", {{"matterId", sale_}})["files"],
+              json::array({name_of(g["output_docx_path"]), name_of(g["output_pdf_path"]), "manifest.json"}));
     struct Case {
         json args;
         const char* error;
@@ -561,6 +579,12 @@ TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
     EXPECT_EQ(manifest["tool"], "statutory-declarations");
     EXPECT_EQ(manifest["catalog_version"], "2026.1");
     EXPECT_EQ(manifest["matter_id"], sale_);
+    // One compact object, its keys sorted; the package replaces the earlier one.
+    EXPECT_EQ(entries.value()[2].data, "{\"catalog_version\":\"2026.1\",\"files\":[\"Letter.docx\",\"2_Letter.docx\"],"
+                                       "\"matter_id\":\"" + sale_ + "\",\"tool\":\"statutory-declarations\"}");
+    EXPECT_EQ(bundle["path"], alone["path"]);
+    EXPECT_EQ(fs::path(bundle["path"].get<std::string>()).filename(), "Declarations_Export.zip");
+    EXPECT_EQ(fs::path(bundle["path"].get<std::string>()).parent_path(), sale_folder());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/app_meta.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "services/branding_files.hpp"
@@ -140,6 +141,49 @@ TEST_F(SdaLibrary, TheSettingsArgumentReadsByTheRecordRules) {
         EXPECT_NE(err.find("sda_save_settings"), std::string::npos) << err;
     }
     EXPECT_EQ(text("SELECT disclaimer_text FROM sda_settings"), "Our own disclaimer.");
+}
+
+// The stored row is read leniently: any non-zero flag is on, a time with
+// any offset or separator is the same instant in UTC, and a time that does
+// not read is the moment of reading. A save stamps its own time with the
+// "+00:00" offset and leaves the sync counter alone.
+TEST_F(SdaLibrary, TheStoredSettingsRowReadsByItsRules) {
+    struct Case {
+        const char* set;
+        const char* key;
+        json expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"restrict_archive_by_profile = 2", "restrict_archive_by_profile", true},
+             {"restrict_archive_by_profile = -1", "restrict_archive_by_profile", true},
+             {"auto_attach_to_new_matters = 0", "auto_attach_to_new_matters", false},
+             {"default_exports_path = 'D:\\Exports'", "default_exports_path", "D:\\Exports"},
+             {"default_exports_path = NULL", "default_exports_path", nullptr},
+             {"updated_at = '2026-03-05 10:00:00+01:00'", "updated_at", "2026-03-05T09:00:00Z"},
+             {"updated_at = '2026-03-05t10:00:00.5z'", "updated_at", "2026-03-05T10:00:00.500Z"},
+             {"updated_at = '2026-03-05T23:30:00-01:00'", "updated_at", "2026-03-06T00:30:00Z"},
+         }) {
+        exec(std::string("UPDATE sda_settings SET ") + c.set);
+        EXPECT_EQ(ok("sda_get_settings")[c.key], c.expected) << c.set;
+    }
+    exec("UPDATE sda_settings SET updated_at = 'yesterday'");
+    const std::string before = tb::db::now_rfc3339().substr(0, 10);
+    const std::string read = ok("sda_get_settings")["updated_at"];
+    const std::string after = tb::db::now_rfc3339().substr(0, 10);
+    EXPECT_TRUE(read.substr(0, 10) == before || read.substr(0, 10) == after) << read;
+    EXPECT_EQ(read.back(), 'Z') << read;
+
+    exec("UPDATE sda_settings SET sync_version = 7");
+    json s = ok("sda_get_settings");
+    s["default_letterhead_mode"] = "plain";
+    s["permissions_json"] = "not json at all";
+    json saved = ok("sda_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_letterhead_mode"], "plain");
+    EXPECT_EQ(saved["permissions_json"], "not json at all");
+    EXPECT_EQ(count("SELECT sync_version FROM sda_settings"), 7);
+    const std::string stored = text("SELECT updated_at FROM sda_settings");
+    EXPECT_EQ(stored.substr(stored.size() - 6), "+00:00") << stored;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings"), 1);
 }
 
 TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {

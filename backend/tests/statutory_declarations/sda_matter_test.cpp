@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
@@ -156,6 +157,7 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     EXPECT_EQ(first["status"], "signed");
     EXPECT_EQ(first["commissioner_type"], "practising_solicitor");
     EXPECT_TRUE(first["signed_at"].is_null());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_execution_records WHERE signed_at IS NULL AND affidavit_sworn_at IS NULL"), 1);
     EXPECT_NE(first["created_at"], "2026-01-01T10:00:00Z");
     json again = execution(g, "complete", "another-id");
     again["signed_at"] = "5 March 2026, 10.15";
@@ -219,7 +221,16 @@ TEST_F(SdaMatter, AGeneratedDeclarationGetsOnePendingRecordFromItsContext) {
     auto again = tb::declarations::ensure_pending_execution(c, g, {{"declarant_name", "Someone else"}});
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value(), made.value());
-
+    // A record that has moved on is answered as it stands, nothing written.
+    ASSERT_TRUE(c.execute("UPDATE sda_execution_records SET status = 'witnessed'").ok());
+    auto later = tb::declarations::ensure_pending_execution(c, g, {{"declarant_name", "Someone else"}});
+    ASSERT_TRUE(later.ok());
+    EXPECT_EQ(later.value().status, tb::declarations::ExecutionStatus::witnessed);
+    EXPECT_EQ(later.value().declarant_name, "Siobhán Ó Briain");
+    EXPECT_EQ(later.value().updated_at, made.value().updated_at);
+    auto rows = tb::db::read_single(c, "SELECT COUNT(*) FROM sda_execution_records", tb::db::col_int64);
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(rows.value(), 1);
 }
 
 TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
@@ -320,6 +331,10 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndKeepsMattersInT
     exec("UPDATE sda_settings SET restrict_archive_by_profile = 0");
     tb::session::sign_in_profile(*state_, "profile-2");
     EXPECT_EQ(ids(json::object()), "g3,g2,g1");
+    // A matter removed for good takes its declarations out of the archive with it.
+    exec("DELETE FROM matters WHERE id = ?1", binned);
+    EXPECT_EQ(ids(json::object()), "g2,g1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE id = 'g3'"), 0);
     EXPECT_NE(fail("sda_search_archive", {{"filter", {{"date_from", 3}}}, {"viewerIsMaster", false}}).find("expected a string"),
               std::string::npos);
     // The page must still say whether it claims the master's view, as a boolean.
