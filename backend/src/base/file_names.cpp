@@ -50,6 +50,11 @@ std::string matter_file_stem(std::string_view reference, std::string_view title)
 std::optional<std::string> plain_file_name(std::string_view raw) {
     auto cut = raw.find_last_of("/\\");
     std::string_view last = cut == std::string_view::npos ? raw : raw.substr(cut + 1);
+    // A Windows drive-relative name ("C:form.docx") names "form.docx" on that
+    // drive: the drive is not followed, as a folder in front is not.
+    if (last.size() >= 2 && last[1] == ':' &&
+        ((last[0] >= 'A' && last[0] <= 'Z') || (last[0] >= 'a' && last[0] <= 'z')))
+        last.remove_prefix(2);
     std::string name;
     name.reserve(last.size());
     for (char c : last) {

@@ -14,8 +14,9 @@ namespace tb::files {
 
 // The plain file name of a name or path that came from outside (an argument,
 // a ZIP entry, an upload): its last component after either kind of separator
-// ("/" or "\"), with control characters dropped and surrounding spaces
-// trimmed. Nothing when no usable name is left ("", ".", "..", "a/").
+// ("/" or "\") and after a drive prefix ("C:"), with control characters
+// dropped and surrounding spaces trimmed. Nothing when no usable name is left
+// ("", ".", "..", "a/", "C:").
 std::optional<std::string> plain_file_name(std::string_view raw);
 
 // Whether `candidate` lies strictly inside `folder` once both are made

@@ -46,6 +46,14 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"ft_list_available_fields", {{"matterId", nullptr}}},
         {"ft_generate_preview", {{"input", {{"template_id", "t1"}, {"matter_id", id}}}}},
         {"ft_set_template_governance", {{"input", {{"template_id", "t1"}}}}},
+        // The official form catalogue: its readers, a download or rendering,
+        // an upload whose bytes read, a map and a check for a new edition.
+        {"of_list_forms", {{"category", nullptr}}},
+        {"of_get_form", {{"id", "of-sd1-001"}}},
+        {"of_fetch_form", {{"id", "of-sd1-001"}}},
+        {"of_upload_form", {{"input", {{"form_id", "of-sd1-001"}, {"file_name", "sd1.docx"}, {"content_base64", "QUJD"}}}}},
+        {"of_save_placeholder_map", {{"id", "of-sd1-001"}, {"map", json::object()}}},
+        {"of_refresh_form", {{"id", "of-lr17-001"}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 

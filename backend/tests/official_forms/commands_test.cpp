@@ -9,6 +9,7 @@
 #include <future>
 #include <cstring>
 #include <regex>
+#include <set>
 
 #include "modules/official_forms/docgen/generate.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
@@ -1033,4 +1034,47 @@ TEST_F(OfficialFormsCommands, UploadAndMapArgumentsAreReadByTheirRulesAndARefusa
         names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"by-order.docx"});
     EXPECT_FALSE(fs::exists(data / "official_forms" / "nope"));
+}
+
+// An uploaded file lands under the last component of its name in the form's
+// own folder, whatever folders, parent steps or drive stand in front of it; a
+// name with nothing usable left is refused and nothing is written.
+TEST_F(OfficialFormsCommands, AnUploadIsStoredUnderItsLastNameInTheFormsFolder) {
+    const fs::path folder = data / "official_forms" / "LR_FORM_3";
+    const std::string docx = docx_of({"For {{client_name}}"});
+    const std::string bytes = tb::files::base64_encode(docx);
+    struct Case {
+        std::string file_name;
+        std::string stored;  // "" when refused
+    };
+    for (const Case& c : std::vector<Case>{{"..\\..\\C:\\evil/../my LR3.docx", "my LR3.docx"},
+                                           {"/home/someone/../../etc/lr3.docx", "lr3.docx"},
+                                           {"C:lr3 drive.docx", "lr3 drive.docx"},
+                                           {"D:\\forms\\e:lr3 both.docx", "lr3 both.docx"},
+                                           {"note: lr3.docx", "note: lr3.docx"},
+                                           {"C:", ""},
+                                           {"forms/", ""},
+                                           {"C:\\forms\\..", ""}}) {
+        SCOPED_TRACE(c.file_name);
+        const json input = {{"input", {{"form_id", "of-lr3-001"}, {"file_name", c.file_name}, {"content_base64", bytes}}}};
+        if (c.stored.empty()) {
+            const std::string before = text("SELECT sync_version || COALESCE(file_path, '-') FROM official_forms "
+                                            "WHERE id = 'of-lr3-001'");
+            EXPECT_EQ(fail("of_upload_form", input), "Validation error: Invalid file name: " + c.file_name);
+            EXPECT_EQ(text("SELECT sync_version || COALESCE(file_path, '-') FROM official_forms "
+                           "WHERE id = 'of-lr3-001'"),
+                      before);
+            continue;
+        }
+        EXPECT_EQ(ok("of_upload_form", input)["file_path"], (folder / c.stored).string());
+        EXPECT_TRUE(read_bytes(folder / c.stored) == docx) << "the bytes sent";
+    }
+    // Only the stored names are in the folder, and nothing was written beside it.
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"my LR3.docx", "lr3.docx", "lr3 drive.docx", "lr3 both.docx",
+                                            "note: lr3.docx"}));
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(data / "official_forms")) beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, std::set<std::string>{"LR_FORM_3"});
 }
