@@ -23,6 +23,7 @@ import { handOverExport, writtenText } from '../../lib/browserDownload'
 import { failToast } from '../../lib/failToast'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 import { ReadFailedLine } from '../../components/StatusReadFailed'
+import { useListRead } from '../../lib/useListRead'
 
 export function OverviewTab() {
   const { matterId, detail } = useLng()
@@ -168,36 +169,9 @@ export function ArchiveTab() {
 
 export function ExportTab() {
   const { matterId } = useLng()
-  const [letters, setLetters] = useState<GeneratedLetter[]>([])
-  const [loading, setLoading] = useState(true)
-  // The reason a read failed (`undefined` while none has): said in the
-  // list's place with "Try again", since a toast is gone before it is read.
-  const [failure, setFailure] = useState<{ error: unknown } | undefined>(undefined)
-  const [attempt, setAttempt] = useState(0)
+  const read = useListRead<GeneratedLetter>(() => lettersApi.listGenerated(matterId), matterId, 'Failed to load letters')
+  const letters = read.list ?? []
   const [busy, setBusy] = useState(false)
-  useEffect(() => {
-    let live = true
-    setLoading(true)
-    lettersApi
-      .listGenerated(matterId)
-      .then((list) => {
-        if (!live) return
-        setLetters(list ?? [])
-        setFailure(undefined)
-      }, (err: unknown) => {
-        // A list that could not be read must not pass for no letters.
-        if (!live) return
-        setLetters([])
-        setFailure({ error: err })
-        failToast('Failed to load letters', err)
-      })
-      .finally(() => {
-        if (live) setLoading(false)
-      })
-    return () => {
-      live = false
-    }
-  }, [matterId, attempt])
 
   async function bundle() {
     if (!letters.length) return
@@ -219,10 +193,10 @@ export function ExportTab() {
         <h2 className="text-lg font-semibold">Generate &amp; Export</h2>
         <p className="text-sm text-muted-foreground">Export each letter as Word or PDF separately, or download a ZIP of all generated files.</p>
       </div>
-      {loading ? (
+      {read.failure ? (
+        <ReadFailedLine what="The generated letters" error={read.failure.error} retrying={false} onRetry={read.retry} testId="lng-export-read-failed" />
+      ) : read.list === null ? (
         <p className="text-sm text-muted-foreground">Loading exports…</p>
-      ) : failure ? (
-        <ReadFailedLine what="The generated letters" error={failure.error} retrying={loading} onRetry={() => setAttempt((n) => n + 1)} testId="lng-export-read-failed" />
       ) : letters.length === 0 ? (
         <Card><CardContent className="pt-6 text-sm">No letters generated for this case yet. Use the Generate tab first.</CardContent></Card>
       ) : (
@@ -251,33 +225,14 @@ export function ExportTab() {
 
 export function HistoryTab() {
   const { matterId } = useLng()
-  // `null`: not answered yet, which is no claim of an empty trail either.
-  const [entries, setEntries] = useState<LngAuditEntry[] | null>(null)
-  const [failure, setFailure] = useState<{ error: unknown } | undefined>(undefined)
-  const [attempt, setAttempt] = useState(0)
-  useEffect(() => {
-    let live = true
-    lettersApi.listAuditLog(matterId).then((list) => {
-      if (!live) return
-      setEntries(list ?? [])
-      setFailure(undefined)
-    }, (err: unknown) => {
-      // A trail that could not be read must not pass for an empty one.
-      if (!live) return
-      setEntries(null)
-      setFailure({ error: err })
-      failToast('Failed to load audit trail', err)
-    })
-    return () => {
-      live = false
-    }
-  }, [matterId, attempt])
+  const read = useListRead<LngAuditEntry>(() => lettersApi.listAuditLog(matterId), matterId, 'Failed to load audit trail')
+  const entries = read.list
   return (
     <Card>
       <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {failure ? (
-          <ReadFailedLine what="The audit trail" error={failure.error} retrying={false} onRetry={() => { setFailure(undefined); setAttempt((n) => n + 1) }} testId="lng-audit-read-failed" />
+        {read.failure ? (
+          <ReadFailedLine what="The audit trail" error={read.failure.error} retrying={false} onRetry={read.retry} testId="lng-audit-read-failed" />
         ) : entries === null ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (

@@ -1,7 +1,7 @@
-import { createElement, type ComponentType } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement, type ComponentType } from 'react'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ sdaApi: { listGenerated: vi.fn(), listAuditLog: vi.fn() } }))
@@ -24,5 +24,22 @@ describe('the declarations export list and audit trail', () => {
   ])('the %s tab shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed, reading) => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.sdaApi[command], screen: createElement(Tab, { matterId: 'm1' }), rows, row, empty,
       toastError: toast.error, said: [failed, { description: reason }], reason, reading })
+  })
+})
+
+describe('a list the export or history tab could not read', () => {
+  // Said in the list's place with its reason, and read again on "Try again".
+  it.each<[string, ComponentType<{ matterId: string }>, 'listGenerated' | 'listAuditLog', unknown[], string, string]>([
+    ['export', ExportTab, 'listGenerated', [generated], 'The generated declarations could not be read: ', 'Statutory declaration of identity'],
+    ['history', HistoryTab, 'listAuditLog', [entry], 'The audit trail could not be read: ', ' — '],
+  ])('the %s tab says it with the reason and reads again', async (_name, Tab, command, rows, line, row) => {
+    api.sdaApi[command].mockImplementation(async () => Promise.reject(reason))
+    await act(async () => screen.root.render(createElement(Tab, { matterId: 'm1' })))
+    const page = () => document.body.textContent ?? ''
+    await vi.waitFor(() => expect(page()).toContain(line + reason))
+    api.sdaApi[command].mockImplementation(async () => rows)
+    await act(async () => buttonNamed('Try again').click())
+    await vi.waitFor(() => expect(page()).toContain(row))
+    expect(page()).not.toContain('could not be read')
   })
 })

@@ -2,7 +2,7 @@
 // declarations), generate (from a template or a custom blank, with a live
 // preview), templates, guide, archive, export and history. The workspace
 // never changes the matter's detail, so opening it writes nothing.
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -18,6 +18,8 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
+import { useListRead } from '../../lib/useListRead'
+import { ReadFailedLine } from '../../components/StatusReadFailed'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { sdaApi, type AuditEntry, type GeneratedDeclaration, type SdaMatterDetail } from './api'
 import ExecutionForm from './ExecutionForm'
@@ -142,20 +144,9 @@ function ArchiveTab({ detail }: { detail: SdaMatterDetail }) {
 }
 
 export function ExportTab({ matterId }: { matterId: string }) {
-  const [list, setList] = useState<GeneratedDeclaration[] | null>(null)
-  const [failed, setFailed] = useState(false)
+  const read = useListRead<GeneratedDeclaration>(() => sdaApi.listGenerated(matterId), matterId, 'Failed to load declarations')
+  const list = read.failure ? [] : read.list
   const [busy, setBusy] = useState(false)
-  useEffect(() => {
-    let live = true
-    sdaApi.listGenerated(matterId).then((l) => { if (live) setList(l) }).catch((err: unknown) => {
-      // A list that could not be read must not pass for no declarations.
-      if (!live) return
-      setList([])
-      setFailed(true)
-      failToast('Failed to load declarations', err)
-    })
-    return () => { live = false }
-  }, [matterId])
   async function bundle() {
     if (!list?.length) return
     setBusy(true)
@@ -176,9 +167,11 @@ export function ExportTab({ matterId }: { matterId: string }) {
           <h2 className="text-lg font-semibold">Export declarations</h2>
           <p className="text-sm text-muted-foreground">Export each declaration as Word or PDF separately, or download a ZIP of all generated files.</p>
         </div>
-        {list === null ? (
+        {read.failure ? (
+          <ReadFailedLine what="The generated declarations" error={read.failure.error} retrying={false} onRetry={read.retry} testId="sda-export-read-failed" />
+        ) : list === null ? (
           <p className="text-sm text-muted-foreground">Loading exports…</p>
-        ) : failed ? null : list.length === 0 ? (
+        ) : list.length === 0 ? (
           <Card><CardContent className="p-4 text-sm">No declarations generated for this case yet. Use the Generate tab first.</CardContent></Card>
         ) : (
           list.map((g) => (
@@ -198,24 +191,15 @@ export function ExportTab({ matterId }: { matterId: string }) {
 }
 
 export function HistoryTab({ matterId }: { matterId: string }) {
-  // `null`: not answered yet, which is no claim of an empty trail either.
-  const [entries, setEntries] = useState<AuditEntry[] | null>(null)
-  const [failed, setFailed] = useState(false)
-  useEffect(() => {
-    let live = true
-    sdaApi.listAuditLog(matterId).then((l) => { if (live) setEntries(l) }).catch((err: unknown) => {
-      // A trail that could not be read must not pass for an empty one.
-      if (!live) return
-      setFailed(true)
-      failToast('Failed to load audit trail', err)
-    })
-    return () => { live = false }
-  }, [matterId])
+  const read = useListRead<AuditEntry>(() => sdaApi.listAuditLog(matterId), matterId, 'Failed to load audit trail')
+  const entries = read.list
   return (
     <Card data-testid="sda-history">
       <CardHeader><CardTitle>Audit trail</CardTitle></CardHeader>
       <CardContent>
-        {failed || entries === null ? null : entries.length === 0 ? (
+        {read.failure ? (
+          <ReadFailedLine what="The audit trail" error={read.failure.error} retrying={false} onRetry={read.retry} testId="sda-audit-read-failed" />
+        ) : entries === null ? null : entries.length === 0 ? (
           <p className="text-sm text-muted-foreground">No audit entries yet.</p>
         ) : (
           <ul className="space-y-1 text-sm">
