@@ -411,6 +411,22 @@ await h.main(async () => {
     return { pass, detail: JSON.stringify({ draft: newest.draft_html, text: newest.merged_text.slice(0, 60), input }) }
   })
 
+  await h.check('a draft typed with angle brackets and an ampersand prints as typed, its <<client>> filled', async () => {
+    await tab('Generate').click()
+    await workspace.getByLabel('Template').selectOption({ label: 'Client risk advice letter' })
+    const typed = 'Dear <<client>> & family,\nRe: an offer < €500,000'
+    const printed = 'Dear Nóra Ní Bhriain & family,\nRe: an offer < €500,000'
+    await workspace.getByLabel('Draft content').fill(typed)
+    const frame = workspace.frameLocator('iframe[title="Document preview"]')
+    await frame.getByText('Re: an offer < €500,000').waitFor()
+    await frame.getByText('Dear Nóra Ní Bhriain & family,').waitFor()
+    const before = (await h.invoke('tdr_list_generated', { matterId })).value.length
+    await workspace.getByRole('button', { name: 'Generate', exact: true }).click()
+    let docs = []
+    await waitFor(async () => (docs = (await h.invoke('tdr_list_generated', { matterId })).value).length > before, 'a document more')
+    return { pass: docs[0].merged_text === printed, detail: JSON.stringify(docs[0].merged_text) }
+  })
+
   await h.check('the archive searches the text in its box as typed, naming the signed-in viewer', async () => {
     const calls = watchCalls(page)
     await tab('Archive').click()
