@@ -11,7 +11,8 @@
 // strategy, client impact and actions with their risk labels shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written), generates
-// from an emptied draft box (the template's own text) and searches the
+// from an emptied draft box (the template's own text) and from a draft typed
+// with angle brackets and an ampersand (printed as typed), and searches the
 // archive with the box's text as typed, naming the viewer signed in; after a
 // reload nothing typed is lost; the settings page saves, and the firm hub and
 // its guide then show the firm's disclaimer.
