@@ -11,7 +11,8 @@
 // strategy, client impact and actions with their risk labels shown), generates
 // from a template with its live preview, maps a firm Word template, exports a
 // report and the bundle (each a download of the file written), generates
-// from an emptied draft box (the template's own text) and searches the
+// from an emptied draft box (the template's own text) and from a draft typed
+// with angle brackets and an ampersand (printed as typed), and searches the
 // archive with the box's text as typed, naming the viewer signed in; after a
 // reload nothing typed is lost; the settings page saves, and the firm hub and
 // its guide then show the firm's disclaimer.
@@ -409,6 +410,22 @@ await h.main(async () => {
     const newest = docs[0]
     const pass = newest.draft_html === null && newest.merged_text.trim() !== '' && input.draft_html === null && input.defect_id === chosen?.id
     return { pass, detail: JSON.stringify({ draft: newest.draft_html, text: newest.merged_text.slice(0, 60), input }) }
+  })
+
+  await h.check('a draft typed with angle brackets and an ampersand prints as typed, its <<client>> filled', async () => {
+    await tab('Generate').click()
+    await workspace.getByLabel('Template').selectOption({ label: 'Client risk advice letter' })
+    const typed = 'Dear <<client>> & family,\nRe: an offer < €500,000'
+    const printed = 'Dear Nóra Ní Bhriain & family,\nRe: an offer < €500,000'
+    await workspace.getByLabel('Draft content').fill(typed)
+    const frame = workspace.frameLocator('iframe[title="Document preview"]')
+    await frame.getByText('Re: an offer < €500,000').waitFor()
+    await frame.getByText('Dear Nóra Ní Bhriain & family,').waitFor()
+    const before = (await h.invoke('tdr_list_generated', { matterId })).value.length
+    await workspace.getByRole('button', { name: 'Generate', exact: true }).click()
+    let docs = []
+    await waitFor(async () => (docs = (await h.invoke('tdr_list_generated', { matterId })).value).length > before, 'a document more')
+    return { pass: docs[0].merged_text === printed, detail: JSON.stringify(docs[0].merged_text) }
   })
 
   await h.check('the archive searches the text in its box as typed, naming the signed-in viewer', async () => {

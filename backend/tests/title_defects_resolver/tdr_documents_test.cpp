@@ -113,6 +113,12 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
                     {{"templateId", id},
                      {"map", {{"%DEFECT%", {{"field_key", "defect_title"}, {"fallback", "none"}, {"format", "plain"}}}}}});
     EXPECT_EQ(saved["placeholder_map"]["%DEFECT%"]["fallback"], "none");
+    // A mapping is no new version of the text: the number stays, the time moves.
+    const json edited = ok("tdr_get_template", {{"id", id}});
+    exec("UPDATE tdr_templates SET updated_at = '2026-01-01T00:00:00Z' WHERE id = ?1", id);
+    saved = ok("tdr_save_placeholder_map", {{"templateId", id}, {"map", saved["placeholder_map"]}});
+    EXPECT_EQ(saved["version_number"], edited["version_number"]);
+    EXPECT_NE(saved["updated_at"], "2026-01-01T00:00:00Z");
 
     const std::string draft = "{{open_defect_count}}|{{critical_defect_count}}|{{defect_title}}|{{risk_level}}|{{date}}|"
                               "{{firm_name}}|[a note]";
@@ -252,6 +258,67 @@ TEST_F(TdrDocuments, ResolutionsThatCannotBeReadStopTheDocument) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_generated_documents"), documents);
 }
 
+// The property address is the first non-empty one of the matter's own, the
+// searches', the requisitions' and the contract's (stored bare or under
+// `data`); an empty one leaves the field to the next source.
+TEST_F(TdrDocuments, TheAddressIsTheFirstNonEmptyOneOfTheMatterAndItsTools) {
+    struct Case {
+        const char* what;
+        std::string profile, searches, requisitions, contract;
+        std::string printed;
+    };
+    const std::string searches = R"({"property":{"address":"2 Oak Park, Galway"}})";
+    const std::string contract = R"({"property":{"address":"4 Quay St, Cork"}})";
+    const std::vector<Case> cases = {
+        {"the matter's own", R"({"property_address":"1 Elm Row, Dublin 4","folios":[]})", searches, "3 Mill Lane, Sligo",
+         contract, "1 Elm Row, Dublin 4"},
+        {"the searches' when the matter has none", "{}", searches, "3 Mill Lane, Sligo", contract, "2 Oak Park, Galway"},
+        {"the requisitions' over an empty matter and searches address",
+         R"({"property_address":"","folios":[]})", R"({"property":{"address":""}})", "3 Mill Lane, Sligo", contract,
+         "3 Mill Lane, Sligo"},
+        {"the contract's, under data", "{}", "", "", R"({"data":)" + contract + "}", "4 Quay St, Cork"},
+        {"none anywhere", "{}", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = new_matter("Purchase", "KB-0002");
+        exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", c.profile, id);
+        if (!c.searches.empty())
+            exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')",
+                 id, c.searches);
+        if (!c.contract.empty())
+            exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+                 "VALUES (?1, ?1, 'contract-for-sale', ?2, 't', 't')",
+                 id, c.contract);
+        if (!c.requisitions.empty()) {
+            json d = ok("rot_get_detail", {{"matterId", id}});
+            d["property"]["address"] = c.requisitions;
+            ok("rot_save_detail", {{"detail", d}});
+        }
+        const json p = ok("tdr_preview_document", {{"matterId", id},
+                                                   {"templateId", template_id("investigation_report")},
+                                                   {"draftHtml", "At {{property_address}}."}});
+        EXPECT_EQ(p["merged_text"], "At " + c.printed + ".");
+        EXPECT_EQ(p["unresolved_placeholders"],
+                  c.printed.empty() ? json({"{{property_address}}"}) : json::array());
+    }
+}
+
+// The resolutions print oldest first, each "title: body", a blank line
+// between them; a deleted one is left out.
+TEST_F(TdrDocuments, TheResolutionTextRunsOldestFirstOneParagraphEach) {
+    const json d = save_defect(defect(matter_id_, "defect_planning"));
+    exec("INSERT INTO tdr_resolutions (id, defect_id, matter_id, title, body_text, created_at, updated_at, deleted_at) "
+         "VALUES ('r3', ?1, ?2, 'Retention', 'Hold back 5,000', '2026-03-03T00:00:00Z', 't', NULL), "
+         "('r1', ?1, ?2, 'Requisition', 'Confirm the boundary', '2026-03-01T00:00:00Z', 't', NULL), "
+         "('r2', ?1, ?2, 'Withdrawn', 'Not needed', '2026-03-02T00:00:00Z', 't', '2026-03-04T00:00:00Z'), "
+         "('r4', ?1, ?2, 'Indemnity', '', '2026-03-05T00:00:00Z', 't', NULL)",
+         d["id"].get<std::string>(), matter_id_);
+    const std::string expected = "Requisition: Confirm the boundary\n\nRetention: Hold back 5,000\n\nIndemnity: ";
+    EXPECT_EQ(preview("{{resolution_text}}")["merged_text"], expected);
+    EXPECT_EQ(preview("{{requisitions_text}}")["merged_text"], expected);
+}
+
 TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
          "WHERE id = 'default'");
@@ -274,6 +341,11 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
               usage + 1);
     EXPECT_EQ(detail()["meta"]["last_generated_at"],
               text("SELECT created_at FROM tdr_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"));
+    // The meta row is stamped with the generation's time; a generation is no
+    // save of the detail, so its sync version stays.
+    EXPECT_EQ(text("SELECT updated_at FROM tdr_matter_meta"),
+              text("SELECT created_at FROM tdr_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"));
+    const auto meta_version = count("SELECT sync_version FROM tdr_matter_meta");
     EXPECT_EQ(text("SELECT action || '|' || generated_document_id FROM tdr_audit_log WHERE action = 'generate'"),
               "generate|" + g["id"].get<std::string>());
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 2);
@@ -299,6 +371,7 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
     EXPECT_NE(docx_text(read_bytes(again["output_docx_path"].get<std::string>())).find("Second draft"),
               std::string::npos);
     EXPECT_NE(again["id"], g["id"]);
+    EXPECT_EQ(count("SELECT sync_version FROM tdr_matter_meta"), meta_version);
 
     // A batch: none gives an empty answer and bills no time; a missing
     // template stops it after the documents before it.

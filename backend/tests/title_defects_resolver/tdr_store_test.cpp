@@ -188,8 +188,14 @@ TEST_F(Tdr, SavingRaisesTheSyncVersionMirrorsTheSummaryAndAnswersTheRecomputedDe
     d["investigation_items"][0]["status"] = "clear";
     d["defects"] = {defect(matter_id_, "defect_missing_root", "open", "critical"), defect(matter_id_, "defect_flood_risk"),
                     defect(matter_id_, "defect_lease_short")};
+    exec("UPDATE tdr_matter_meta SET updated_at = '2026-01-01T00:00:00Z'");
     json saved = ok("tdr_save_detail", {{"detail", d}});
     EXPECT_EQ(count("SELECT sync_version FROM tdr_matter_meta"), 2);
+    // The row holds what was sent, stamped now, and its data document both
+    // of the meta's keys.
+    EXPECT_EQ(text("SELECT investigation_status || '|' || mode || '|' || notes || '|' || data_json FROM tdr_matter_meta"),
+              R"(in_progress|quick|Started|{"catalog_version":"2026.1","last_generated_at":null})");
+    EXPECT_NE(text("SELECT updated_at FROM tdr_matter_meta"), "2026-01-01T00:00:00Z");
     EXPECT_EQ(saved["meta"]["investigation_status"], "in_progress");
     EXPECT_EQ(saved["wip"]["items_clear"], 1);
     EXPECT_EQ(saved["wip"]["open_defects"], 3);

@@ -1,5 +1,7 @@
 // The register's pure rules that every tool shares: its tabs, the risk
-// levels and their colours, and which defects and checklist points are done.
+// levels and their colours, which defects and checklist points are done, and
+// the draft a Generate tab sends.
+import { draftOfBody } from '../tool/documents/rules'
 import type { InvestigationItem, RegisterDefect, RegisterDetail, RiskLevel } from './types'
 
 export const workspaceTabs = ['overview', 'investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'] as const
@@ -45,3 +47,11 @@ export const reportExports: ExportKind[] = [
 ]
 /** The spreadsheet of the matter's risks, listed last. */
 export const riskSummaryExport: ExportKind = ['risk_summary_xlsx', 'Risk Summary (Excel)', 'xlsx']
+
+/**
+ * The draft a Generate tab sends from its plain text box: none when the box is
+ * empty (the template's own text is generated), else the text as the editor's
+ * HTML that the back end reads a draft as, so that "<<Client>>", "< €500,000"
+ * and "Byrne & Co" print as typed rather than as markup.
+ */
+export const draftToSend = (box: string): string | null => (box ? draftOfBody(box) : null)

@@ -7,6 +7,7 @@ import { Link, useSearchParams } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { DefectChoice } from '../../components/defectRegister/parts'
+import { draftToSend } from '../../components/defectRegister/rules'
 import { templateView as view, useRegisterTemplates, type TemplateView } from '../../components/defectRegister/documents'
 import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
 import { LivePreviewPanel } from '../../components/tool/templates'
@@ -54,14 +55,14 @@ export function GenerateTab({ matterId, detail }: TabProps) {
 
   async function runPreview() {
     if (!template) return
-    await previewRun.run('Preview failed', async () => setPreview(await aftApi.previewDocument(matterId, template.id, draft ? draft : null)))
+    await previewRun.run('Preview failed', async () => setPreview(await aftApi.previewDocument(matterId, template.id, draftToSend(draft))))
   }
 
   async function generate() {
     if (!template) return
     await generateRun.run('Generate failed', async () => {
       await aftApi.generateDocument({
-        matter_id: matterId, template_id: template.id, draft_html: draft ? draft : null,
+        matter_id: matterId, template_id: template.id, draft_html: draftToSend(draft),
         defect_id: defectId === '__none__' ? null : defectId, actor_profile_id: session?.profileId ?? null,
       })
       toast.success('Document generated')

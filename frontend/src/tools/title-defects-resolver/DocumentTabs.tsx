@@ -6,6 +6,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { DefectChoice } from '../../components/defectRegister/parts'
+import { draftToSend } from '../../components/defectRegister/rules'
 import { useRegisterTemplates } from '../../components/defectRegister/documents'
 import { RegisterTemplateEditor, useRegisterFields } from '../../components/defectRegister/TemplateEditor'
 import { useDocumentPreview } from '../../components/tool/documents'
@@ -40,7 +41,7 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
   const [asked, setAsked] = useState(0)
   const preview = useDocumentPreview(
     template && draft !== null ? `${template.id}\u0000${draft}\u0000${asked}` : null,
-    () => tdrApi.previewDocument(matterId, templateId, draft || null),
+    () => tdrApi.previewDocument(matterId, templateId, draftToSend(draft ?? '')),
     { warnUnresolved: false },
   )
 
@@ -49,7 +50,7 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
     await runBusy('Generation failed', async () => {
       // An emptied draft box asks for the template's own text; the chosen
       // defect travels with the request, which the back end does not keep.
-      const input = { matter_id: matterId, template_id: template.id, draft_html: draft || null, defect_id: defectId || null, actor_profile_id: session?.profileId ?? null }
+      const input = { matter_id: matterId, template_id: template.id, draft_html: draftToSend(draft ?? ''), defect_id: defectId || null, actor_profile_id: session?.profileId ?? null }
       await tdrApi.generateDocument(input)
       await reload()
       toast.success('Document generated')
