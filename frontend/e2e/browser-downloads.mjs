@@ -150,10 +150,9 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
     const workspace = page.getByTestId('trb-workspace')
     await workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name: 'Export', exact: true }).click()
-    const got = await download(() => workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as PDF` }).click())
-    const stored = (await h.invoke('trb_get_detail', { matterId })).value.invoices.find((i) => i.id === invoice.id)
-    if (!stored?.output_pdf_path) throw new Error('the invoice keeps no PDF path')
-    same(got, stored.output_pdf_path, 'invoice PDF')
+    const { got, written } = await downloadOf('trb_export_invoice', () => workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as PDF` }).click())
+    if (!written?.endsWith('.pdf')) throw new Error(`the export wrote ${written}`)
+    same(got, written, 'invoice PDF')
     return { pass: true, detail: got.name }
   })
 

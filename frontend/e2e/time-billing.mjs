@@ -26,7 +26,7 @@
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/time-billing.mjs
-import { existsSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
 import { writtenBy } from './support/downloads.mjs'
 import { Harness, activeId, expectDebounced, retypeKeyByKey, userDay, waitFor, watchCalls, whilePageClockHeld } from './support/harness.mjs'
@@ -373,12 +373,17 @@ await h.main(async () => {
     return axeOn('[data-testid="trb-workspace"]')
   })
 
-  await h.check('the invoice and the bundle are exported', async () => {
+  await h.check('the invoice is exported as Word, PDF and Excel, and the bundle', async () => {
     await tab('Export').click()
-    const [pdfPath] = await writtenBy(page, 'trb_export_invoice', () => workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as PDF` }).click())
-    // The toast names the file, not the folder it lies in.
-    await h.toast(`Exported to ${pdfPath.split('/').pop()}`).waitFor()
-    if (!pdfPath.endsWith('.pdf') || !existsSync(pdfPath)) throw new Error(`no PDF at ${pdfPath}`)
+    // Each format's file, told by its name and its first bytes (a Word and an
+    // Excel file are zip packages).
+    for (const [format, ending, start] of [['DOCX', '.docx', 'PK'], ['PDF', '.pdf', '%PDF'], ['XLSX', '.xlsx', 'PK']]) {
+      const [written] = await writtenBy(page, 'trb_export_invoice', () => workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as ${format}` }).click())
+      // The toast names the file, not the folder it lies in.
+      await h.toast(`Exported to ${written.split('/').pop()}`).waitFor()
+      if (!written.endsWith(ending) || !existsSync(written)) throw new Error(`no ${format} at ${written}`)
+      if (readFileSync(written).subarray(0, start.length).toString('latin1') !== start) throw new Error(`${written} is no ${format} file`)
+    }
     const [zipPath] = await writtenBy(page, 'trb_export_bundle', () => workspace.getByRole('button', { name: 'Export ZIP bundle' }).click())
     await h.toast(`ZIP saved to ${zipPath.split('/').pop()}`).waitFor()
     if (!zipPath.endsWith('.zip')) throw new Error(`the bundle is at ${zipPath}`)

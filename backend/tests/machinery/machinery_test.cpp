@@ -325,6 +325,12 @@ TEST(MachineryTime, RuleListsFallBackToTheBuiltInList) {
     for (const char* text : {"{ }", "plain words"}) EXPECT_EQ(effective_auto_log_rules(text).size(), 14u) << text;
     EXPECT_EQ(effective_auto_log_rules("[{\"tool_id\":\"x\"}]").size(), 14u);
     EXPECT_TRUE(effective_auto_log_rules("[]").empty());
+    // A key that names no field is passed over, whatever it holds.
+    auto noted = effective_auto_log_rules(
+        R"([{"note":{"by":["x"]},"tool_id":"x","action":"y","duration_minutes":3,"category":"c",)"
+        R"("description_template":"d","enabled":true}])");
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].duration_minutes, 3);
     auto one = effective_auto_log_rules("[[\"letters-notices\",\"generate\",5,\"c\",\"{tool}/{action}\",false]]");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_FALSE(one[0].enabled);

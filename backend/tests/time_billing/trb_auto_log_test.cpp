@@ -1,8 +1,8 @@
-// Automatic time entries left by real document generation in three tools
-// (a letter, a leasehold document, a title-defects batch), and each switch
-// that stops them: the tool in the application settings, its own switch,
-// auto-logging, the rule, an empty rule list; and the rule and staff member
-// a report finds.
+// Automatic time entries left by real document generation (a letter, a
+// leasehold document, a title-defects batch, declarations, a separation
+// document) and the generations that leave none, each switch that stops
+// them: the tool in the application settings, its own switch, auto-logging,
+// the rule, an empty rule list; and the rule and staff member a report finds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -130,6 +130,15 @@ TEST_F(TrbAutoLog, EachSwitchOffWritesNothing) {
          [&] {
              exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', "
                   "json('false')) WHERE id = 'default'");
+         },
+         [&] {
+             exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', "
+                  "json('true')) WHERE id = 'default'");
+         }},
+        {"time billing not named in the application settings",
+         [&] {
+             exec("UPDATE settings SET data_json = json_remove(data_json, '$.tools.enabled.\"time-billing\"') "
+                  "WHERE id = 'default'");
          },
          [&] {
              exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', "
@@ -399,6 +408,59 @@ TEST_F(TrbAutoLog, AGeneratedDocumentAndItsEntryArePutDownToTheProfileSignedIn) 
             ASSERT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), entries + 1);
             EXPECT_EQ(newest("trb_time_entries"), c.stored);
         }
+}
+
+// Which generations report to time billing: a template declaration, a
+// custom blank declaration and a separation document each leave one entry of
+// their tool's rule; the other tools' custom blanks, the once-off letter and
+// the batches of the tools that bill no batch leave none.
+TEST_F(TrbAutoLog, EachGenerationThatReportsLeavesItsToolsEntryAndNoOtherDoes) {
+    const auto template_of = [&](const std::string& prefix, const std::string& key) {
+        return text("SELECT id FROM " + prefix + "_templates WHERE template_key = '" + key + "' AND deleted_at IS NULL");
+    };
+    const json blank{{"title", "Note of attendance"}, {"draft_html", "<p>Attended {{client_name}}.</p>"}};
+    struct Case {
+        const char* command;
+        json in;                // without the matter and the actor
+        const char* tool;       // the entry's tool, or none
+        std::int32_t minutes;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"sda_generate_declaration",
+         json{{"template_id", template_of("sda", "identity_passport")}, {"draft_html", nullptr}},
+         "statutory-declarations", 15, "Statutory declaration generated"},
+        {"sda_generate_custom_blank", blank, "statutory-declarations", 15, "Statutory declaration generated"},
+        {"fls_generate_document", json{{"template_id", template_of("fls", "letter_of_advice")}, {"draft_html", nullptr}},
+         "family-law-separation", 45, "Family law document generated"},
+        {"lng_generate_once_off", blank, nullptr, 0, ""},
+        {"lmud_generate_custom_blank", blank, nullptr, 0, ""},
+        {"wd_generate_custom_blank", blank, nullptr, 0, ""},
+        {"fls_generate_custom_blank", blank, nullptr, 0, ""},
+        {"sda_batch_generate", json{{"template_ids", json::array({template_of("sda", "identity_passport")})}}, nullptr, 0, ""},
+        {"lng_batch_generate", json{{"template_ids", json::array({template_of("lng", "general_chase")})}}, nullptr, 0, ""},
+        {"lmud_batch_generate", json{{"template_ids", json::array({template_of("lmud", "requisitions_leasehold")})}}, nullptr, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        json in = c.in;
+        in["matter_id"] = purchase_;
+        in["actor_profile_id"] = "profile-master";
+        const std::int64_t before = count("SELECT COUNT(*) FROM trb_time_entries");
+        ok(c.command, {{"input", in}});
+        if (!c.tool) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), before);
+            continue;
+        }
+        ASSERT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), before + 1);
+        const json e = json::parse(text("SELECT json_object('tool', source_tool_id, 'minutes', duration_minutes, "
+                                        "'description', description, 'staff', staff_id) FROM trb_time_entries "
+                                        "ORDER BY rowid DESC LIMIT 1"));
+        EXPECT_EQ(e["tool"], c.tool);
+        EXPECT_EQ(e["minutes"], c.minutes);
+        EXPECT_EQ(e["description"], c.description);
+        EXPECT_EQ(e["staff"], master_staff_);
+    }
 }
 
 // Only generation leaves an automatic entry: the exports of the tools whose

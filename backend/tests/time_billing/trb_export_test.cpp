@@ -59,6 +59,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     // 37345 net, VAT 8589 (85.8935 rounded), disbursement 1235: gross 47169.
     EXPECT_EQ(invoice_["gross_cents"], 47169);
     const std::string id = invoice_["id"];
+    clock_.advance(std::chrono::seconds{1});  // a save now would stamp a later time
     auto pdf = export_as(id, "pdf");
     ASSERT_TRUE(pdf.ok) << pdf.error_text();
     const json r = json::parse(pdf.json);
@@ -70,7 +71,6 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
                                    "Drafting contract", "Land Registry search", "\u20AC373.45", "\u20AC85.89",
                                    "\u20AC12.35", "\u20AC471.69", "VAT @ 23%", "05/03/2026", "Exported from Tollbrae \u00B7 tool: time-billing"})
         EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
-    EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
     // With no folder chosen anywhere, the file goes to the export folder every
     // tool uses, never into the data folder's own files.
     EXPECT_EQ(fs::path(path).parent_path().parent_path(), fs::path(tb::exports::documents_folder().value()));
@@ -91,7 +91,12 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     EXPECT_NE(strings.find("Total due"), std::string::npos);
     EXPECT_NE(sheet.find("<v>471.69</v>"), std::string::npos);
     EXPECT_NE(sheet.find("<v>85.89</v>"), std::string::npos);
-    EXPECT_EQ(text("SELECT output_xlsx_path FROM trb_invoices WHERE id = ?1", id), xlsx["path"].get<std::string>());
+    // The invoice is as it was: an export fills none of its output paths
+    // (they are the caller's to save) and is no edit of it.
+    const json after = ok("trb_get_invoice", {{"invoiceId", id}});
+    EXPECT_EQ(after, invoice_);
+    for (const char* key : {"output_docx_path", "output_pdf_path", "output_xlsx_path"})
+        EXPECT_TRUE(after[key].is_null()) << key;
 
     // Each export's audit line names who exported it: the profile signed
     // in, and no one while nobody is.
@@ -107,7 +112,7 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
 }
 
 // A folder the caller chose may hold the user's own files: none is replaced,
-// the export goes beside it and the invoice keeps the path written. The
+// the export goes beside it and the invoice is left as it was. The
 // program's own files and a path with a NUL are refused.
 // An invoice goes out headed with the firm's name and address; with the
 // settings record unreadable it is refused in the reader's words, and no
@@ -136,7 +141,7 @@ TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
     const std::string path = json::parse(pdf.json)["path"];
     EXPECT_EQ(path, (chosen / "Invoice_INV_2026_0001 (2).pdf").string());
     EXPECT_EQ(slurp((chosen / "Invoice_INV_2026_0001.pdf").string()), "the user's own");
-    EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices WHERE output_pdf_path IS NULL"), 1);
     for (const auto& [out, error] : std::vector<std::pair<std::string, std::string>>{
              {(state_->data_dir() / "tollbrae.db").string(),
               "Validation error: Not allowed: " + (state_->data_dir() / "tollbrae.db").string() +

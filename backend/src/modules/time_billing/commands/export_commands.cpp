@@ -118,12 +118,9 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         } else {
             TB_TRY_VOID(files::write_file_replacing(file, bytes));
         }
-        Invoice updated = inv;
+        // The invoice itself is left as it is: its output paths are the
+        // caller's to save, and an export is no edit of the invoice.
         const std::string path = file.string();
-        if (format == "pdf") updated.output_pdf_path = path;
-        if (format == "docx") updated.output_docx_path = path;
-        if (format == "xlsx") updated.output_xlsx_path = path;
-        TB_TRY_VOID(save_invoice(c, updated));
         TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_exported", session::acting_profile(state),
                                   nlohmann::json({{"format", format}, {"path", path}}).dump()));
         TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
