@@ -639,6 +639,15 @@ TEST_F(WdDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
         {"BEFORE INSERT ON wd_generated_documents", "BEFORE UPDATE ON wd_matter_meta"}, folder(),
         [&](const std::string& sql) { exec(sql); }, [&] { return fail("wd_generate_custom_blank", input); },
         [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1); });
+
+    // With its library slot in the bin a custom blank has no template to be
+    // made under: the database's own words, and nothing written.
+    exec("UPDATE wd_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'custom_blank'");
+    const json other = {{"input", {{"matter_id", "m1"}, {"title", "Other"}, {"draft_html", "<p>x</p>"},
+                                   {"actor_profile_id", nullptr}}}};
+    EXPECT_EQ(fail("wd_generate_custom_blank", other), "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1);
+    EXPECT_FALSE(fs::exists(folder() / (stem("Other") + ".docx")));
 }
 
 // Both drafting tools make their documents by one machinery: asked for a
