@@ -639,6 +639,66 @@ TEST_F(WdDocuments, ACustomBlankWhoseRowsAreRefusedLeavesNoFile) {
         {"BEFORE INSERT ON wd_generated_documents", "BEFORE UPDATE ON wd_matter_meta"}, folder(),
         [&](const std::string& sql) { exec(sql); }, [&] { return fail("wd_generate_custom_blank", input); },
         [&] { EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1); });
+
+    // With its library slot in the bin a custom blank has no template to be
+    // made under: the database's own words, and nothing written.
+    exec("UPDATE wd_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE template_key = 'custom_blank'");
+    const json other = {{"input", {{"matter_id", "m1"}, {"title", "Other"}, {"draft_html", "<p>x</p>"},
+                                   {"actor_profile_id", nullptr}}}};
+    EXPECT_EQ(fail("wd_generate_custom_blank", other), "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE category = 'custom_blank'"), 1);
+    EXPECT_FALSE(fs::exists(folder() / (stem("Other") + ".docx")));
+}
+
+// Both drafting tools make their documents by one machinery: asked for a
+// matter that is not there, each says so, as every tool's generation does,
+// rather than listing the will's fields that such a matter lacks; for one
+// document a template that is not there is named first. Nothing is written.
+TEST_F(WdDocuments, AMatterThatIsNotThereIsNamedBeforeAnyFileOrCheck) {
+    struct Case {
+        const char* tool;
+        const char* command;
+        const char* template_key;  // "" for a custom blank
+        bool batch;
+    };
+    const Case cases[] = {
+        {"wd", "wd_generate_document", "simple_will", false},
+        {"wd", "wd_generate_document", "codicil", false},
+        {"wd", "wd_batch_generate", "mirror_will_a", true},
+        {"wd", "wd_generate_custom_blank", "", false},
+        {"fls", "fls_generate_document", "simple_will", false},
+        {"fls", "fls_generate_document", "codicil", false},
+        {"fls", "fls_batch_generate", "mirror_will_b", true},
+        {"fls", "fls_generate_custom_blank", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.template_key);
+        const std::string key = c.template_key;
+        const std::string id =
+            key.empty() ? "" : text(std::string("SELECT id FROM ") + c.tool + "_templates WHERE template_key = '" +
+                                    key + "' AND deleted_at IS NULL");
+        ASSERT_TRUE(key.empty() || !id.empty());
+        auto input = [&](const std::string& template_id) {
+            json in = {{"matter_id", "gone"}, {"actor_profile_id", nullptr}};
+            if (key.empty()) {
+                in["title"] = "Note";
+                in["draft_html"] = "<p>For {{testator_name}}</p>";
+            } else if (c.batch) {
+                in["template_ids"] = json::array({template_id});
+            } else {
+                in["template_id"] = template_id;
+                in["draft_html"] = nullptr;
+            }
+            return json{{"input", in}};
+        };
+        EXPECT_EQ(fail(c.command, input(id)), "Not found: Matter not found: gone");
+        if (!key.empty() && !c.batch) {
+            EXPECT_EQ(fail(c.command, input("nope")).rfind("Not found: Template", 0), 0u);
+        }
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + c.tool + "_generated_documents"), 0);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_FALSE(fs::exists(exports_));
 }
 
 // Where a document goes and what it is called: the matter's folder keeps the

@@ -210,6 +210,9 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
     TB_TRY(Template t, cfg_.library.get(c, input.template_id));
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
+    // A matter that is not there is said so before the will's own checks,
+    // which would otherwise list every field of a matter that has none.
+    TB_TRY_VOID(repo::read_matter(c, input.matter_id));
     TB_TRY_VOID(check_generation(c, t, input.matter_id, m.fields, input.draft_html));
     auto merged =
         render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
