@@ -180,6 +180,10 @@ TEST_F(Tdr, AChecklistThatCannotBeWrittenWholeLeavesNoMetaRow) {
 
 TEST_F(Tdr, SavingRaisesTheSyncVersionMirrorsTheSummaryAndAnswersTheRecomputedDetail) {
     json d = detail();
+    const std::string created = d["created_at"];
+    // The row keeps its own times whatever the document sent says.
+    d["created_at"] = "2001-01-01T00:00:00Z";
+    d["updated_at"] = "2001-01-01T00:00:00Z";
     d.erase("wip");
     d.erase("recent_documents");
     d.erase("suggestions");
@@ -196,6 +200,8 @@ TEST_F(Tdr, SavingRaisesTheSyncVersionMirrorsTheSummaryAndAnswersTheRecomputedDe
     EXPECT_EQ(text("SELECT investigation_status || '|' || mode || '|' || notes || '|' || data_json FROM tdr_matter_meta"),
               R"(in_progress|quick|Started|{"catalog_version":"2026.1","last_generated_at":null})");
     EXPECT_NE(text("SELECT updated_at FROM tdr_matter_meta"), "2026-01-01T00:00:00Z");
+    EXPECT_EQ(saved["created_at"], created);
+    EXPECT_GE(saved["updated_at"].get<std::string>().substr(0, 19), created.substr(0, 19));
     EXPECT_EQ(saved["meta"]["investigation_status"], "in_progress");
     EXPECT_EQ(saved["wip"]["items_clear"], 1);
     EXPECT_EQ(saved["wip"]["open_defects"], 3);
@@ -429,6 +435,10 @@ TEST_F(Tdr, TheSentDocumentReadsByItsOwnRules) {
         {"as sent", d, ""},
         {"a key it does not have", with([](json& v) { v["property"] = "4 Elm Row"; }), ""},
         {"a schema version below zero", with([](json& v) { v["schema_version"] = -1; }), ""},
+        {"null notes and no generation time", with([](json& v) {
+             v["meta"]["notes"] = nullptr;
+             v["meta"].erase("last_generated_at");
+         }), ""},
         {"an item's status as a one-key object",
          with([](json& v) { v["investigation_items"][0]["status"] = {{"clear", nullptr}}; }), ""},
         {"the document as its values", ten, ""},
@@ -454,6 +464,29 @@ TEST_F(Tdr, TheSentDocumentReadsByItsOwnRules) {
          "invalid type: integer `2`, expected string or map"},
         {"a time that is a number", with([](json& v) { v["created_at"] = 5; }),
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"a time without its offset", with([](json& v) { v["updated_at"] = "2026-01-01T00:00:00"; }),
+         "premature end of input"},
+        // Of two wrong values the first by key text is told ("defects" before
+        // "meta"), of two absent keys the first the record declares.
+        {"a wrong defects list and a wrong meta", with([](json& v) {
+             v["defects"] = "x";
+             v["meta"] = 5;
+         }),
+         "invalid type: string \"x\", expected a sequence"},
+        {"without its schema version and its meta", with([](json& v) {
+             v.erase("schema_version");
+             v.erase("meta");
+         }),
+         "missing field `schema_version`"},
+        {"a meta without its catalogue version", with([](json& v) { v["meta"].erase("catalog_version"); }),
+         "missing field `catalog_version`"},
+        {"a null matter", with([](json& v) { v["matter_id"] = nullptr; }), "invalid type: null, expected a string"},
+        {"a count past 32 bits", with([](json& v) { v["wip"] = {0, 0, 0, 0, 0, 0, 0, 2147483648LL}; }),
+         "invalid value: integer `2147483648`, expected i32"},
+        {"the checklist as an object", with([](json& v) { v["investigation_items"] = json::object(); }),
+         "invalid type: map, expected a sequence"},
+        {"a second item that does not read", with([](json& v) { v["investigation_items"][1] = 5; }),
+         "invalid type: integer `5`, expected struct InvestigationItem"},
     });
     // The last document read, its meta given as values, is the one saved.
     EXPECT_EQ(detail()["meta"]["mode"], "full");
