@@ -184,8 +184,13 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
 }
 
 TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne Solicitors', "
+         "'$.firm.address_line1', '4 Quay Street')");
+    exec("UPDATE ca_bank_accounts SET bank_name = 'AIB', sort_code = '93-10-20', account_number = '11111111', iban = "
+         "'IE00AIBK93102011111111' WHERE deleted_at IS NULL");
     const std::string id = matter({{"reference", "2025/7"}});
-    json r = ok("payment_request_create", create(id, "search_money", {{"amount_cents", 123456}}));
+    json r = ok("payment_request_create",
+                create(id, "search_money", {{"amount_cents", 123456}, {"profile_id", "profile-master"}}));
     const std::string pdf = read_file(r["pdf_path"].get<std::string>());
     EXPECT_EQ(pdf_title(pdf), "Payment Instructions");
     const std::string words = pdf_text(pdf);
@@ -195,9 +200,28 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
                              "Please transfer funds to our client account:",
                              "Payment reference: 2025/7 \xE2\x80\x94 Search fees"})
         EXPECT_NE(words.find(line), std::string::npos) << line << "\n" << words;
+    // Every line in its place, the firm first and the caution last.
+    EXPECT_EQ(words,
+              "Byrne Solicitors\n4 Quay Street\nPAYMENT INSTRUCTIONS\nDate: 01 March 2026\nDear Aoife Brennan,\n"
+              "Re: 2025/7 \xE2\x80\x94 your property transaction\n"
+              "We request payment of \xE2\x82\xAC" "1234.56 for search fees.\nSearch fees \xE2\x80\x94 2025/7\n"
+              "Please transfer funds to our client account:\nBank: AIB\nSort code: 93-10-20\n"
+              "Account number: 11111111\nIBAN: IE00AIBK93102011111111\n"
+              "Payment reference: 2025/7 \xE2\x80\x94 Search fees\n"
+              "Funds must be received in our client account before we can proceed. This letter is not tax or "
+              "financial advice\n\xE2\x80\x94 verify bank details before payment.");
     EXPECT_EQ(text("SELECT category || '|' || direction || '|' || notes FROM matter_files WHERE source_export_id = ?1",
                    "payment_request:" + r["request"]["id"].get<std::string>()),
               "correspondence|outbound|Payment instruction letter");
+    // Filed under the letter's own name, as a PDF of the request, by the acting profile.
+    const std::string name = std::filesystem::path(r["pdf_path"].get<std::string>()).filename().string();
+    EXPECT_EQ(name, "payment_request_search_money_2025_7.pdf");
+    EXPECT_EQ(text("SELECT file_name || '|' || mime_type || '|' || source_tool || '|' || COALESCE(profile_id, '') || "
+                   "'|' || is_current FROM matter_files WHERE source_export_id = ?1",
+                   "payment_request:" + r["request"]["id"].get<std::string>()),
+              name + "|application/pdf|payment-request|profile-master|1");
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = ?1 AND summary LIKE 'Export archived:%'", id),
+              "Export archived: " + name);
 }
 
 // The letter's faces and sizes: the firm's name bold at 13 pt, the heading
