@@ -77,7 +77,10 @@ TEST_F(Portal, PresentedLinksAreRefusedWithTheirOwnWords) {
     cs::fix_now(at(15, 9, 45));
     EXPECT_EQ(fail("portal_get_status", {{"plainToken", live["plain_token"]}}), "Validation error: Portal link has expired");
 
+    const auto events = count("SELECT COUNT(*) FROM client_portal_events");
     EXPECT_EQ(fail("portal_revoke_token", {{"tokenId", "nope"}}), "Not found: Portal link not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events"), events) << "an unknown link's revocation logs nothing";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_tokens WHERE revoked_at IS NOT NULL"), 1);
     EXPECT_EQ(fail("portal_create_token", {{"input", {{"matter_id", "nope"}}}}), "Not found: Matter not found: nope");
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_tokens"), 2);
 }
