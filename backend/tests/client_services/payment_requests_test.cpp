@@ -347,6 +347,7 @@ TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {
         {"2025/7", "payment_request_custom_2025_7.pdf", "client_pack_2025_7.zip"},
         {"CONV\\25:B 1", "payment_request_custom_CONV_25_B 1.pdf", "client_pack_CONV_25_B 1.zip"},
         {"", "payment_request_custom_12_Main_St_purchase.pdf", "client_pack_12_Main_St_purchase.zip"},
+        {"  ", "payment_request_custom_12_Main_St_purchase.pdf", "client_pack_12_Main_St_purchase.zip"},
     };
     for (const auto& c : cases) {
         const std::string id = matter();
@@ -379,8 +380,9 @@ TEST_F(Payments, ALongReferenceStillNamesTheLetterAndThePack) {
     }
 }
 
-// The matter's name in the texts is its reference, an empty one included,
-// else its title; a description given, even empty, is stored as given.
+// The matter's name in the texts is its reference, else its title (a
+// reference cleared to nothing or to blanks is none); a description given,
+// even empty, is stored as given.
 TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStays) {
     struct Case {
         const char* reference;  // nullptr: none
@@ -391,7 +393,8 @@ TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStay
     const Case cases[] = {
         {"2025/7", nullptr, "2025/7 \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 2025/7"},
         {nullptr, nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
-        {"", nullptr, " \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 "},
+        {"", nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
+        {" \xC2\xA0", nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
         {"2025/7", "", "2025/7 \xE2\x80\x94 Payment", ""},
         {"2025/7", "  Balance for the survey ", "2025/7 \xE2\x80\x94 Payment", "  Balance for the survey "},
     };
@@ -401,8 +404,14 @@ TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStay
         else exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
         json more = {{"amount_cents", 5000}};
         if (!k.description.is_null()) more["description"] = k.description;
-        const json r = ok("payment_request_create", create(id, "custom", more))["request"];
+        const json made = ok("payment_request_create", create(id, "custom", more));
+        const json r = made["request"];
         EXPECT_EQ(r["payment_reference"], k.payment_reference) << k.payment_reference;
+        const std::string reference = k.payment_reference;
+        const std::string name = reference.substr(0, reference.rfind(" \xE2\x80\x94 "));
+        EXPECT_NE(pdf_text(read_file(made["pdf_path"].get<std::string>())).find("\nRe: " + name + " \xE2\x80\x94 "),
+                  std::string::npos)
+            << k.payment_reference;
         EXPECT_EQ(r["description"], k.stored_description) << k.payment_reference;
         EXPECT_EQ(ok("payment_request_list", {{"matterId", id}})[0], r);
     }
