@@ -128,6 +128,11 @@ TEST_F(ClientPack, TheOutstandingItemsListTakesOnlyWhatIsExactlyOutstanding) {
         expected += "\nGenerated 2026-03-01 09:00 UTC \xE2\x80\x94 Tollbrae";
         EXPECT_EQ(tb::client_services::outstanding_items_text(m, d), expected);
     }
+    // A reference cleared to nothing is none: the matter goes by its title.
+    m.reference = "";
+    EXPECT_EQ(tb::client_services::outstanding_items_text(m, {}).rfind(
+                  "OUTSTANDING ITEMS \xE2\x80\x94 CLIENT PACK\nMatter: Sale of 4 Elm Road \xC2\xB7 Client: Aoife Brennan\n", 0),
+              0u);
 }
 
 // With no documents chosen the pack takes the five filed last, a superseded

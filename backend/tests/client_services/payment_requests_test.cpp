@@ -184,8 +184,13 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
 }
 
 TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne Solicitors', "
+         "'$.firm.address_line1', '4 Quay Street')");
+    exec("UPDATE ca_bank_accounts SET bank_name = 'AIB', sort_code = '93-10-20', account_number = '11111111', iban = "
+         "'IE00AIBK93102011111111' WHERE deleted_at IS NULL");
     const std::string id = matter({{"reference", "2025/7"}});
-    json r = ok("payment_request_create", create(id, "search_money", {{"amount_cents", 123456}}));
+    json r = ok("payment_request_create",
+                create(id, "search_money", {{"amount_cents", 123456}, {"profile_id", "profile-master"}}));
     const std::string pdf = read_file(r["pdf_path"].get<std::string>());
     EXPECT_EQ(pdf_title(pdf), "Payment Instructions");
     const std::string words = pdf_text(pdf);
@@ -195,9 +200,28 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
                              "Please transfer funds to our client account:",
                              "Payment reference: 2025/7 \xE2\x80\x94 Search fees"})
         EXPECT_NE(words.find(line), std::string::npos) << line << "\n" << words;
+    // Every line in its place, the firm first and the caution last.
+    EXPECT_EQ(words,
+              "Byrne Solicitors\n4 Quay Street\nPAYMENT INSTRUCTIONS\nDate: 01 March 2026\nDear Aoife Brennan,\n"
+              "Re: 2025/7 \xE2\x80\x94 your property transaction\n"
+              "We request payment of \xE2\x82\xAC" "1234.56 for search fees.\nSearch fees \xE2\x80\x94 2025/7\n"
+              "Please transfer funds to our client account:\nBank: AIB\nSort code: 93-10-20\n"
+              "Account number: 11111111\nIBAN: IE00AIBK93102011111111\n"
+              "Payment reference: 2025/7 \xE2\x80\x94 Search fees\n"
+              "Funds must be received in our client account before we can proceed. This letter is not tax or "
+              "financial advice\n\xE2\x80\x94 verify bank details before payment.");
     EXPECT_EQ(text("SELECT category || '|' || direction || '|' || notes FROM matter_files WHERE source_export_id = ?1",
                    "payment_request:" + r["request"]["id"].get<std::string>()),
               "correspondence|outbound|Payment instruction letter");
+    // Filed under the letter's own name, as a PDF of the request, by the acting profile.
+    const std::string name = std::filesystem::path(r["pdf_path"].get<std::string>()).filename().string();
+    EXPECT_EQ(name, "payment_request_search_money_2025_7.pdf");
+    EXPECT_EQ(text("SELECT file_name || '|' || mime_type || '|' || source_tool || '|' || COALESCE(profile_id, '') || "
+                   "'|' || is_current FROM matter_files WHERE source_export_id = ?1",
+                   "payment_request:" + r["request"]["id"].get<std::string>()),
+              name + "|application/pdf|payment-request|profile-master|1");
+    EXPECT_EQ(text("SELECT summary FROM matter_activity WHERE matter_id = ?1 AND summary LIKE 'Export archived:%'", id),
+              "Export archived: " + name);
 }
 
 // The letter's faces and sizes: the firm's name bold at 13 pt, the heading
@@ -323,6 +347,7 @@ TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {
         {"2025/7", "payment_request_custom_2025_7.pdf", "client_pack_2025_7.zip"},
         {"CONV\\25:B 1", "payment_request_custom_CONV_25_B 1.pdf", "client_pack_CONV_25_B 1.zip"},
         {"", "payment_request_custom_12_Main_St_purchase.pdf", "client_pack_12_Main_St_purchase.zip"},
+        {"  ", "payment_request_custom_12_Main_St_purchase.pdf", "client_pack_12_Main_St_purchase.zip"},
     };
     for (const auto& c : cases) {
         const std::string id = matter();
@@ -355,8 +380,9 @@ TEST_F(Payments, ALongReferenceStillNamesTheLetterAndThePack) {
     }
 }
 
-// The matter's name in the texts is its reference, an empty one included,
-// else its title; a description given, even empty, is stored as given.
+// The matter's name in the texts is its reference, else its title (a
+// reference cleared to nothing or to blanks is none); a description given,
+// even empty, is stored as given.
 TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStays) {
     struct Case {
         const char* reference;  // nullptr: none
@@ -367,7 +393,8 @@ TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStay
     const Case cases[] = {
         {"2025/7", nullptr, "2025/7 \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 2025/7"},
         {nullptr, nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
-        {"", nullptr, " \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 "},
+        {"", nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
+        {" \xC2\xA0", nullptr, "12 Main St purchase \xE2\x80\x94 Payment", "Payment \xE2\x80\x94 12 Main St purchase"},
         {"2025/7", "", "2025/7 \xE2\x80\x94 Payment", ""},
         {"2025/7", "  Balance for the survey ", "2025/7 \xE2\x80\x94 Payment", "  Balance for the survey "},
     };
@@ -377,8 +404,14 @@ TEST_F(Payments, TheReferenceAndDescriptionNameTheMatterAndAGivenDescriptionStay
         else exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
         json more = {{"amount_cents", 5000}};
         if (!k.description.is_null()) more["description"] = k.description;
-        const json r = ok("payment_request_create", create(id, "custom", more))["request"];
+        const json made = ok("payment_request_create", create(id, "custom", more));
+        const json r = made["request"];
         EXPECT_EQ(r["payment_reference"], k.payment_reference) << k.payment_reference;
+        const std::string reference = k.payment_reference;
+        const std::string name = reference.substr(0, reference.rfind(" \xE2\x80\x94 "));
+        EXPECT_NE(pdf_text(read_file(made["pdf_path"].get<std::string>())).find("\nRe: " + name + " \xE2\x80\x94 "),
+                  std::string::npos)
+            << k.payment_reference;
         EXPECT_EQ(r["description"], k.stored_description) << k.payment_reference;
         EXPECT_EQ(ok("payment_request_list", {{"matterId", id}})[0], r);
     }

@@ -77,7 +77,10 @@ TEST_F(Portal, PresentedLinksAreRefusedWithTheirOwnWords) {
     cs::fix_now(at(15, 9, 45));
     EXPECT_EQ(fail("portal_get_status", {{"plainToken", live["plain_token"]}}), "Validation error: Portal link has expired");
 
+    const auto events = count("SELECT COUNT(*) FROM client_portal_events");
     EXPECT_EQ(fail("portal_revoke_token", {{"tokenId", "nope"}}), "Not found: Portal link not found");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events"), events) << "an unknown link's revocation logs nothing";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_tokens WHERE revoked_at IS NOT NULL"), 1);
     EXPECT_EQ(fail("portal_create_token", {{"input", {{"matter_id", "nope"}}}}), "Not found: Matter not found: nope");
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_tokens"), 2);
 }
@@ -296,6 +299,45 @@ TEST_F(Portal, AnUploadIsWrittenWithTheWriterFreeAndStoredOnlyWhileItsLinkHolds)
             EXPECT_TRUE(std::filesystem::exists(json::parse(answer.json).get<std::string>()));
             EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), before + 1);
         }
+    }
+}
+
+// A link that no longer opens the portal takes no upload: the client is
+// told why in the link's own words, and no file, row, document or event is
+// written.
+TEST_F(Portal, AnUploadThroughALinkNoLongerLiveWritesNothing) {
+    const std::string id = matter();
+    struct Case {
+        const char* what;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"revoked", "Validation error: Portal link has been revoked"},
+        {"expired", "Validation error: Portal link has expired"},
+        {"in capitals", "Validation error: Invalid or expired portal link"},
+    };
+    const std::filesystem::path folder = dir_.path() / "portal_uploads" / id;
+    for (const auto& k : cases) {
+        cs::fix_now(at(1));
+        const json t = link(id);
+        std::string token = t["plain_token"];
+        const std::string what = k.what;
+        if (what == "revoked") ok("portal_revoke_token", {{"tokenId", t["token_id"]}});
+        if (what == "expired") cs::fix_now(at(15, 9, 0, 1));
+        if (what == "in capitals")
+            for (auto& ch : token) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const auto events = count("SELECT COUNT(*) FROM client_portal_events");
+        EXPECT_EQ(fail("portal_upload", {{"input",
+                                          {{"plain_token", token},
+                                           {"upload_type", "id"},
+                                           {"filename", "passport.pdf"},
+                                           {"content_base64", tb::files::base64_encode(kPdf)}}}}),
+                  k.error)
+            << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 0) << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'client_upload'"), 0) << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events"), events) << what;
+        EXPECT_EQ(files_in(folder), 0u) << what;
     }
 }
 

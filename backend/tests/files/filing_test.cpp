@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <future>
 #include <map>
 
@@ -346,7 +347,9 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
 
     // Named as the user knows the matter, by its reference and title, never by its id.
     exec("UPDATE matters SET reference = 'QS/4' WHERE id = 'm1'");
+    const std::time_t before = std::time(nullptr);
     auto path = ok("export_matter_documents_zip", {{"matterId", "m1"}}).get<std::string>();
+    const std::time_t after = std::time(nullptr);
     EXPECT_EQ(fs::path(path), files_dir("m1") / "QS_4_Purchase_of_4_Quay_St_documents.zip");
 
     int err = 0;
@@ -364,6 +367,11 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
         zip_fclose(f);
         names.push_back(st.name);
         content[st.name] = data;
+        // Each entry deflated and stamped with the export's time (the zip
+        // format keeps it to two seconds, in local time).
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << st.name;
+        EXPECT_GE(st.mtime, before - 2) << st.name;
+        EXPECT_LE(st.mtime, after + 2) << st.name;
     }
     zip_close(za);
     ASSERT_EQ(names.size(), 3u);
@@ -437,6 +445,40 @@ TEST_F(Filing, TheArchiveHoldsTheCurrentDocumentsNewestFirst) {
             << id;
         EXPECT_FALSE(fs::exists(files_dir(id))) << id;
     }
+}
+
+// Documents that share a name all go in, each after the first under the
+// next numbered name in the listing's order, and a document named as the
+// manifest never takes its place.
+TEST_F(Filing, DocumentsOfOneNameAreEachArchivedUnderTheirOwnEntry) {
+    struct Doc {
+        const char* file_name;
+        const char* content;
+        const char* document_date;
+    };
+    const Doc docs[] = {
+        {"Letter.pdf", "newest letter", "2025-03-03T00:00:00+00:00"},
+        {"Letter.pdf", "older letter", "2025-03-02T00:00:00+00:00"},
+        {"manifest.json", "a client's own list", "2025-03-01T00:00:00+00:00"},
+        {"Letter.pdf", "oldest letter", "2025-02-01T00:00:00+00:00"},
+    };
+    int n = 0;
+    for (const auto& d : docs) {
+        const json f = upload("m1", write_src("source-" + std::to_string(++n) + ".pdf", d.content));
+        exec("UPDATE matter_files SET file_name = ?1, document_date = ?2 WHERE id = ?3", std::string(d.file_name),
+             std::string(d.document_date), f["id"].get<std::string>());
+    }
+    const std::string path = ok("export_matter_documents_zip", {{"matterId", "m1"}});
+    auto entries = tb::docgen::read_zip(read(path));
+    ASSERT_TRUE(entries.ok()) << entries.error().detail();
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& e : entries.value()) got.emplace_back(e.name, e.name == "manifest.json" ? "" : e.data);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"Letter.pdf", "newest letter"},
+                                                                      {"Letter (2).pdf", "older letter"},
+                                                                      {"manifest (2).json", "a client's own list"},
+                                                                      {"Letter (3).pdf", "oldest letter"},
+                                                                      {"manifest.json", ""}}));
+    EXPECT_EQ(json::parse(entries.value().back().data)["file_count"], 4);
 }
 
 // The archive is written with the writer free: a document is filed while

@@ -8,6 +8,7 @@
 #include "base/euro_text.hpp"
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "records/settings/exports_folder.hpp"
@@ -68,10 +69,12 @@ std::optional<std::string> purpose_label(std::string_view purpose) {
     return std::nullopt;
 }
 
-std::string matter_name(const matter::Matter& m) { return m.reference ? *m.reference : m.title; }
+std::string matter_name(const matter::Matter& m) {
+    return m.reference && !text::is_blank_text(*m.reference) ? *m.reference : m.title;
+}
 
 std::string matter_file_part(const matter::Matter& m) {
-    if (!m.reference || m.reference->empty()) return files::matter_file_stem("", m.title);
+    if (!m.reference || text::is_blank_text(*m.reference)) return files::matter_file_stem("", m.title);
     std::string part = *m.reference;
     for (char& ch : part)
         if (ch == '/' || ch == '\\' || ch == ':') ch = '_';

@@ -22,7 +22,10 @@ namespace tb::client_services {
 
 // "Search fees", "Completion funds", "Payment"; none for another purpose.
 std::optional<std::string> purpose_label(std::string_view purpose);
-// The matter's reference (an empty one counts), else its title.
+// The matter's reference, else its title: a reference cleared on the
+// matter's details (stored empty) or of blanks is none, so the letter's
+// "Re:" line and the payment reference the client quotes to the bank still
+// name the matter.
 std::string matter_name(const matter::Matter& m);
 // The matter's part of a file's name: its reference with "/", "\\" and ":"
 // made "_" ("2025/7" gives "2025_7"), which the client sees on the letter

@@ -10,9 +10,11 @@ import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
 import { enterValue, screenEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const bridge = vi.hoisted(() => ({ listMatterFiles: vi.fn() }))
+const bridge = vi.hoisted(() => ({ listMatterFiles: vi.fn(), exportMatterDocumentsZip: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
-vi.mock('../../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), listMatterFiles: bridge.listMatterFiles }))
+vi.mock('../../../api/matters', async (importOriginal) => ({ ...(await importOriginal<object>()), listMatterFiles: bridge.listMatterFiles, exportMatterDocumentsZip: bridge.exportMatterDocumentsZip }))
+vi.mock('../../../api/opener', () => ({ openerApi: { revealItemInDir: vi.fn(async () => undefined) } }))
+vi.mock('../../../lib/browserDownload', async (importOriginal) => ({ ...(await importOriginal<object>()), downloadsThroughBrowser: () => false }))
 import { useMatterFiles } from '../../../lib/matterQueries'
 import { DocumentRoom } from './DocumentRoom'
 
@@ -79,5 +81,34 @@ describe('the document room\'s groups', () => {
     expect(roomText()).toContain('No documents in Files yet.')
     expect(buttonTexts()).not.toContain('All files view')
     expect(groupsShown()).toEqual([])
+  })
+})
+
+// "Download all" is offered beside "Upload" only while the matter holds a
+// document; in the window it shows the archive written, and a failure says
+// the back end's reason, or "Download failed" when there is none.
+describe('the document room\'s "Download all"', () => {
+  it('is not offered for a matter without documents', async () => {
+    await showRoom([])
+    expect(buttonTexts()).toContain('Upload')
+    expect(buttonTexts()).not.toContain('Download all')
+  })
+
+  const zip = '/data/matters/m1/files/CONV-7_documents.zip'
+  it.each<[string, () => Promise<string>, unknown[]]>([
+    ['written', async () => zip, ['success', 'Documents ZIP created', { description: zip }]],
+    ['refused with a reason', async () => { throw 'Validation error: No documents to download' }, ['error', 'No documents to download']],
+    ['refused with no words', async () => { throw '' }, ['error', 'Download failed']],
+  ])('%s', async (_name, answer, said) => {
+    toast.success.mockClear()
+    toast.error.mockClear()
+    bridge.exportMatterDocumentsZip.mockImplementation(answer)
+    await showRoom([roomFile({ file_name: 'Survey.pdf' })])
+    const button = [...document.querySelectorAll('[data-testid="document-room"] button')].find((b) => b.textContent?.trim() === 'Download all') as HTMLButtonElement
+    await act(async () => button.click())
+    const [kind, ...words] = said
+    expect(bridge.exportMatterDocumentsZip).toHaveBeenLastCalledWith('m1')
+    expect((kind === 'success' ? toast.success : toast.error).mock.calls).toEqual([words])
+    expect(button.disabled).toBe(false)
   })
 })
