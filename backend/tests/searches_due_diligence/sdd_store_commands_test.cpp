@@ -392,10 +392,16 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_NE(renamed["updated_at"], "2020-05-01T08:00:00Z");
     for (const char* field : {"title", "category", "description", "suggested_action", "risk_level", "sort_order"})
         EXPECT_EQ(renamed[field], mine[field]) << field;
+    // A delete stamps the deletion alone, and a second one moves that stamp.
     ok("sdd_delete_common_issue", {{"id", "mine"}});
+    exec("UPDATE sdd_common_issues SET deleted_at = '2020-06-01T08:00:00+00:00' WHERE id = 'mine'");
+    const std::string saved_at = text("SELECT updated_at FROM sdd_common_issues WHERE id = 'mine'");
     ok("sdd_delete_common_issue", {{"id", "mine"}});
     ok("sdd_delete_common_issue", {{"id", "never"}});
     EXPECT_EQ(count("SELECT sync_version FROM sdd_common_issues WHERE id = 'mine'"), 4);
+    EXPECT_GT(text("SELECT deleted_at FROM sdd_common_issues WHERE id = 'mine'"), "2020-06-01T08:00:00+00:00");
+    EXPECT_EQ(text("SELECT updated_at FROM sdd_common_issues WHERE id = 'mine'"), saved_at);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_common_issues WHERE id = 'never'"), 0);
     EXPECT_EQ(fail("sdd_upsert_common_issue", {{"issue", mine}}), "Not found: Common issue not found after save");
     exec("UPDATE sdd_common_issues SET risk_level = 'RED' WHERE id = 'capital'");
     EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
