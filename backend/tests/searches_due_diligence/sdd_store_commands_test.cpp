@@ -407,6 +407,29 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
 }
 
+// A stored place is read as a 32-bit number: one past either end fails the
+// whole list rather than listing the entry somewhere else.
+TEST_F(SddStore, AStoredPlaceOutsideThirtyTwoBitsFailsTheWholeList) {
+    const struct {
+        const char* stored;
+        bool listed;
+    } cases[] = {{"2147483647", true},   {"-2147483648", true}, {"2147483648", false},
+                 {"-2147483649", false}, {"4294967296", false}};
+    for (const auto& k : cases) {
+        exec(std::string("UPDATE sdd_common_issues SET sort_order = ") + k.stored + " WHERE id = 'seed_lis_pendens'");
+        const auto got = call("sdd_list_common_issues");
+        EXPECT_EQ(got.ok, k.listed) << k.stored;
+        if (k.listed) {
+            const json list = json::parse(got.json);
+            const auto at = std::find_if(list.begin(), list.end(), [](const json& i) { return i["id"] == "seed_lis_pendens"; });
+            ASSERT_NE(at, list.end()) << k.stored;
+            EXPECT_EQ((*at)["sort_order"].dump(), k.stored);
+        } else {
+            EXPECT_EQ(got.error_text().rfind("Database error: ", 0), 0u) << got.error_text();
+        }
+    }
+}
+
 // An entry whose stored text holds a stray byte (a Latin-1 "é" from an old
 // import) is still listed in valid JSON, the byte read as U+FFFD.
 TEST_F(SddStore, AStrayByteInAStoredIssueIsListedAsAReplacementCharacter) {
