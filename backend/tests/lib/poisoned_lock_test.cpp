@@ -16,6 +16,11 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                                                          {"profile_id", "profile-master"}}}});
     const std::string id = created.at("id").get<std::string>();
     const std::int64_t matters = count("SELECT COUNT(*) FROM matters");
+    const json requisitions = ok("rot_get_detail", {{"matterId", id}});
+    const json issue = ok("sdd_list_common_issues").at(0);
+    const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
+                             "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports)";
+    const std::string before = text(kept);
 
     // What a command's work does when a fault escapes it with the writer held.
     EXPECT_THROW(
@@ -54,6 +59,19 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"of_upload_form", {{"input", {{"form_id", "of-sd1-001"}, {"file_name", "sd1.docx"}, {"content_base64", "QUJD"}}}}},
         {"of_save_placeholder_map", {{"id", "of-sd1-001"}, {"map", json::object()}}},
         {"of_refresh_form", {{"id", "of-lr17-001"}}},
+        // The requisitions document, its versions and exports, and the
+        // searches' common-issues library.
+        {"rot_get_detail", {{"matterId", id}}},
+        {"rot_save_detail", {{"detail", requisitions}}},
+        {"rot_save_version", {{"matterId", id}, {"label", "Before"}}},
+        {"rot_list_versions", {{"matterId", id}}},
+        {"rot_restore_version", {{"versionId", "v1"}}},
+        {"rot_get_preview_html", {{"matterId", id}}},
+        {"rot_export_document", {{"matterId", id}, {"exportType", "cover_pdf"}}},
+        {"rot_export_zip", {{"matterId", id}}},
+        {"sdd_list_common_issues", json::object()},
+        {"sdd_upsert_common_issue", {{"issue", issue}}},
+        {"sdd_delete_common_issue", {{"id", issue.at("id")}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 
@@ -65,6 +83,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters) << "nothing was written once poisoned";
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"), matters);
+    EXPECT_EQ(text(kept), before);
 }
 
 }  // namespace

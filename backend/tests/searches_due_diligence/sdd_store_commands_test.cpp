@@ -392,13 +392,42 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_NE(renamed["updated_at"], "2020-05-01T08:00:00Z");
     for (const char* field : {"title", "category", "description", "suggested_action", "risk_level", "sort_order"})
         EXPECT_EQ(renamed[field], mine[field]) << field;
+    // A delete stamps the deletion alone, and a second one moves that stamp.
     ok("sdd_delete_common_issue", {{"id", "mine"}});
+    exec("UPDATE sdd_common_issues SET deleted_at = '2020-06-01T08:00:00+00:00' WHERE id = 'mine'");
+    const std::string saved_at = text("SELECT updated_at FROM sdd_common_issues WHERE id = 'mine'");
     ok("sdd_delete_common_issue", {{"id", "mine"}});
     ok("sdd_delete_common_issue", {{"id", "never"}});
     EXPECT_EQ(count("SELECT sync_version FROM sdd_common_issues WHERE id = 'mine'"), 4);
+    EXPECT_GT(text("SELECT deleted_at FROM sdd_common_issues WHERE id = 'mine'"), "2020-06-01T08:00:00+00:00");
+    EXPECT_EQ(text("SELECT updated_at FROM sdd_common_issues WHERE id = 'mine'"), saved_at);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_common_issues WHERE id = 'never'"), 0);
     EXPECT_EQ(fail("sdd_upsert_common_issue", {{"issue", mine}}), "Not found: Common issue not found after save");
     exec("UPDATE sdd_common_issues SET risk_level = 'RED' WHERE id = 'capital'");
     EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
+}
+
+// A stored place is read as a 32-bit number: one past either end fails the
+// whole list rather than listing the entry somewhere else.
+TEST_F(SddStore, AStoredPlaceOutsideThirtyTwoBitsFailsTheWholeList) {
+    const struct {
+        const char* stored;
+        bool listed;
+    } cases[] = {{"2147483647", true},   {"-2147483648", true}, {"2147483648", false},
+                 {"-2147483649", false}, {"4294967296", false}};
+    for (const auto& k : cases) {
+        exec(std::string("UPDATE sdd_common_issues SET sort_order = ") + k.stored + " WHERE id = 'seed_lis_pendens'");
+        const auto got = call("sdd_list_common_issues");
+        EXPECT_EQ(got.ok, k.listed) << k.stored;
+        if (k.listed) {
+            const json list = json::parse(got.json);
+            const auto at = std::find_if(list.begin(), list.end(), [](const json& i) { return i["id"] == "seed_lis_pendens"; });
+            ASSERT_NE(at, list.end()) << k.stored;
+            EXPECT_EQ((*at)["sort_order"].dump(), k.stored);
+        } else {
+            EXPECT_EQ(got.error_text().rfind("Database error: ", 0), 0u) << got.error_text();
+        }
+    }
 }
 
 // An entry whose stored text holds a stray byte (a Latin-1 "é" from an old
