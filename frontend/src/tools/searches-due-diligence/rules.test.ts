@@ -38,6 +38,9 @@ describe('searches workspace rules', () => {
     const i = (id: string, category: string, title: string) => ({ id, category, title, description: '' }) as SddCommonIssue
     const groups = groupIssues([i('1', 'planning', 'Notice'), i('2', 'title', 'Lis'), i('3', 'planning', 'Works')], 'PLAN')
     expect(groups.map(([c, list]) => [c, list.map((x) => x.id)])).toEqual([['planning', ['1', '3']]])
+    // The heading's words find the category as its code does.
+    const shown = groupIssues([i('4', 'local_authority', 'Road bond'), i('5', 'title', 'Lis')], 'local auth')
+    expect(shown.map(([c, list]) => [c, list.map((x) => x.id)])).toEqual([['local_authority', ['4']]])
   })
 
   it('orders reminders overdue first, then by due date, with a 14-day default turnaround', () => {

@@ -5,6 +5,7 @@ import type {
   Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SearchItem, SearchStatus, FindingStatus,
 } from './api'
 import { todayIso } from '../../lib/dates'
+import { codeLabel } from '../../lib/codeLabel'
 
 export const TOOL_ID = 'searches-due-diligence'
 
@@ -73,7 +74,8 @@ export function groupIssues(issues: SddCommonIssue[], filter: string): [string, 
   const needle = filter.trim().toLowerCase()
   const groups = new Map<string, SddCommonIssue[]>()
   for (const i of issues) {
-    if (needle && ![i.title, i.description, i.category].some((t) => t.toLowerCase().includes(needle))) continue
+    // The category is found by the words its heading shows as well as by its code.
+    if (needle && ![i.title, i.description, i.category, codeLabel(i.category)].some((t) => t.toLowerCase().includes(needle))) continue
     const list = groups.get(i.category) ?? []
     list.push(i)
     groups.set(i.category, list)
