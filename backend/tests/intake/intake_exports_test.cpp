@@ -204,6 +204,49 @@ TEST_F(Exports, DraftPreviewAndExportUseTheDraftFolderAndNoReference) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
 }
 
+// A matter id, once given, names the intake even when it is empty text: a
+// draft id beside it is only written to the log, never read in its place.
+TEST_F(Exports, AGivenMatterIdChoosesTheIntakeAndADraftIdBesideItIsOnlyLogged) {
+    const std::string matter = finalize(complete_intake())["matter_id"];
+    const std::string ref = text("SELECT reference FROM matters WHERE id = '" + matter + "'");
+    json other = complete_intake("Síle Ó Briain", "3 Mill Lane, Ennis");
+    other["matter_scope"]["description"] = "Purchase of 3 Mill Lane";
+    const std::string draft = ok("intake_save_draft", {{"detail", other}})["draft_id"];
+
+    struct Case {
+        const char* what;
+        json ids;
+        const char* refused;  // the refusal, or none for an export of the matter's intake
+    } cases[] = {
+        {"an empty matter id with a draft", {{"matterId", ""}, {"draftId", draft}}, "Not found: Intake not found"},
+        {"an empty draft id alone", {{"draftId", ""}}, "Not found: Draft not found"},
+        {"a matter and a draft", {{"matterId", matter}, {"draftId", draft}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = c.ids, zip = c.ids;
+        doc["exportType"] = "engagement_letter_docx";
+        if (c.refused) {
+            EXPECT_EQ(fail("intake_get_preview_html", c.ids), c.refused);
+            EXPECT_EQ(fail("intake_export_document", doc), c.refused);
+            EXPECT_EQ(fail("intake_export_zip", zip), c.refused);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports"), 0);
+            continue;
+        }
+        const std::string html = ok("intake_get_preview_html", c.ids)["html"];
+        EXPECT_NE(html.find("Dear Aoife Brennan,"), std::string::npos) << html;
+        EXPECT_NE(html.find("(Ref: " + ref + ")"), std::string::npos) << html;
+        const std::string folder = export_dir_ + "/matter-intake_Purchase_of_12_Quay_Street_" + matter;
+        EXPECT_EQ(ok("intake_export_document", doc)["path"], folder + "/Engagement_Letter.docx");
+        const std::string letter = zip_entry(slurp(folder + "/Engagement_Letter.docx"), "word/document.xml");
+        EXPECT_NE(letter.find("Dear Aoife Brennan,"), std::string::npos);
+        EXPECT_EQ(ok("intake_export_zip", zip)["path"], folder + "/Matter_Intake_Bundle.zip");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '" + matter + "' AND draft_id = '" +
+                        draft + "'"),
+                  2);
+    }
+}
+
 // The firm's export folder comes first; the intake settings' own folder only
 // when the firm names none (or only spaces), for a draft as for a matter.
 TEST_F(Exports, TheFirmsFolderComesFirstThenTheIntakesOwn) {
