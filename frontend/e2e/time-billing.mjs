@@ -17,7 +17,8 @@
 // matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
 // and the workspace's tab strip keeps one row that scrolls sideways, the open
 // tab in view, every tab reached by Tab. A timer running on one matter holds
-// back Start on another, and a blank billing disclaimer gives the tool's own notice.
+// back Start on another, a running timer that cannot be read is said so with
+// "Try again" and no Start, and a blank billing disclaimer gives the tool's own notice.
 // An address naming no section shows the overview with its tab lit. Two
 // billing choices made within the autosave's pause are saved once; choices
 // put back as saved are not saved again. Every switch shows its name beside
@@ -1081,6 +1082,35 @@ await h.main(async () => {
       await h.invoke('trb_stop_timer', { input: { profile_id: me?.profileId, description: 'Reading the title', category: 'research', actor_profile_id: me?.profileId } })
     }
     return true
+  })
+
+  await h.check('a running timer that cannot be read is said so with "Try again" and no Start that would put it away; "Try again" shows it with Stop', async () => {
+    const fee = ((await h.invoke('trb_list_staff', {})).value ?? []).find((s) => s.is_active)
+    const started = await h.invoke('trb_start_timer', { input: { profile_id: me?.profileId, matter_id: matterId, staff_id: fee?.id, description_draft: 'Reading the lease', category_draft: 'research' } })
+    if (!started.ok) throw new Error(`trb_start_timer: ${started.error}`)
+    let failing = true
+    await page.route('**/invoke/trb_get_active_timer', (r) => (failing
+      ? r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('Database error: disk I/O error') })
+      : r.continue()))
+    try {
+      await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
+      const unread = workspace.getByTestId('trb-timer-unread')
+      await unread.waitFor()
+      const said = (await unread.getByRole('alert').innerText()).trim()
+      const offered = (await workspace.getByRole('button', { name: 'Start' }).count()) + (await workspace.getByRole('button', { name: 'Stop' }).count())
+      failing = false
+      await unread.getByRole('button', { name: 'Try again' }).click()
+      await workspace.getByRole('button', { name: 'Stop' }).waitFor()
+      const after = (await h.invoke('trb_get_active_timer', { profileId: me?.profileId })).value
+      const kept = after?.id === started.value.id && after?.started_at === started.value.started_at
+      return {
+        pass: said === 'The running timer could not be read: Database error: disk I/O error' && offered === 0 && kept,
+        detail: `says ${JSON.stringify(said)}, Start or Stop offered ${offered} times, running timer kept ${kept}`,
+      }
+    } finally {
+      await page.unroute('**/invoke/trb_get_active_timer')
+      await h.invoke('trb_stop_timer', { input: { profile_id: me?.profileId, description: 'Reading the lease', category: 'research', actor_profile_id: me?.profileId } })
+    }
   })
 
   await h.check('with the billing settings\' disclaimer blank, the overview shows the tool\'s own notice, not the firm\'s general one', async () => {

@@ -338,3 +338,41 @@ describe("a tool's evaluation that could not be read", () => {
     expect(evaluate).toHaveBeenCalledTimes(told ? 2 : 1)
   })
 })
+
+describe('a tool document that could not be read', () => {
+  // Whether a copy was read before: on the first opening, or opened again
+  // after a read (the cache still holding that copy), a failed read leaves
+  // nothing to edit, and neither an edit nor "save now" stores anything.
+  it.each([
+    { how: 'on the first opening', readBefore: false },
+    { how: 'on opening again after a read', readBefore: true },
+  ])('$how has no copy, and an edit or "save now" stores nothing', async ({ readBefore }) => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const failing = vi.fn(async () => Promise.reject('Database error: disk I/O error'))
+    const page: { doc?: StoredDocument<Note>; open?: (open: boolean) => void } = {}
+    function Workspace({ reader }: { reader: () => Promise<Note> }) {
+      page.doc = useStoredDocument<Note>({ queryKey: KEY, read: reader, save })
+      return null
+    }
+    function Pages() {
+      const [open, setOpen] = useState(true)
+      const [opened, setOpened] = useState(0)
+      page.open = (o) => { setOpen(o); if (o) setOpened((n) => n + 1) }
+      const reader = readBefore && opened === 0 ? read : failing
+      return open ? createElement(Workspace, { reader }) : null
+    }
+    await act(async () => on.root!.render(createElement(QueryClientProvider, { client }, createElement(Pages))))
+    if (readBefore) {
+      await answerReads()
+      expect(page.doc!.value).toMatchObject({ version: 1 })
+      await act(async () => page.open!(false))
+      await act(async () => page.open!(true))
+    }
+    await vi.waitFor(() => expect(page.doc!.loadError).toBe('Database error: disk I/O error'))
+    expect(page.doc!.value).toBeNull()
+    await act(async () => page.doc!.edit((n) => ({ ...n, notes: 'typed on nothing' })))
+    expect(await page.doc!.saveNow()).toBeNull()
+    await settle()
+    expect(save).not.toHaveBeenCalled()
+  })
+})

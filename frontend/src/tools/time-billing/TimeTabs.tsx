@@ -9,6 +9,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { NumberField } from '../../components/ui/numberField'
 import { SwitchField } from '../../components/ui/switch'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
@@ -42,7 +43,13 @@ export function useNow(active: boolean): number {
 export function TimerTab() {
   const { matterId, detail, actor, staff, refreshAll } = useTb()
   const queryClient = useQueryClient()
-  const timer = useActiveTimer(actor).data ?? null
+  // The back end keeps one timer for each profile and a start puts away the
+  // one running, unrecorded: until the timer is read (and while its last
+  // read has failed) one may be running, so neither Start nor Stop is offered.
+  const timerRead = useActiveTimer(actor)
+  const timerUnread = timerRead.isError
+  const timerKnown = timerRead.data !== undefined && !timerUnread
+  const timer = timerKnown ? timerRead.data ?? null : null
   const active = staff.filter((s) => s.is_active)
   const here = timer?.matter_id === matterId
   const elsewhere = !!timer && !here
@@ -63,7 +70,7 @@ export function TimerTab() {
   }, [active, staffId])
 
   const press = async () => {
-    if (!actor) return
+    if (!actor || !timerKnown) return
     setBusy(true)
     try {
       if (here) {
@@ -95,12 +102,14 @@ export function TimerTab() {
       </CardHeader>
       <CardContent className="space-y-4">
         {elsewhere ? <p role="status" className="text-sm text-amber-800">A timer is running on another matter. Stop it before starting here.</p> : null}
-        <div className="flex items-center gap-4">
-          <span className="font-mono text-3xl tabular-nums" data-testid="trb-timer-clock" aria-live="off">{here && timer ? formatElapsed(timer.started_at, now) : '0:00'}</span>
-          <Button className="rounded-full" disabled={busy || elsewhere} onClick={() => void press()}>
-            {here ? <><Pause aria-hidden="true" className="mr-1 size-4" />Stop</> : <><Play aria-hidden="true" className="mr-1 size-4" />Start</>}
-          </Button>
-        </div>
+        {timerUnread ? <StatusReadFailed what="The running timer" query={timerRead} testId="trb-timer-unread" className="text-destructive" /> : (
+          <div className="flex items-center gap-4">
+            <span className="font-mono text-3xl tabular-nums" data-testid="trb-timer-clock" aria-live="off">{here && timer ? formatElapsed(timer.started_at, now) : '0:00'}</span>
+            <Button className="rounded-full" disabled={busy || elsewhere || !timerKnown} onClick={() => void press()}>
+              {here ? <><Pause aria-hidden="true" className="mr-1 size-4" />Stop</> : <><Play aria-hidden="true" className="mr-1 size-4" />Start</>}
+            </Button>
+          </div>
+        )}
         <div className="grid gap-3 sm:grid-cols-2">
           <Field id="trb-timer-staff" label="Staff member">
             <Select id="trb-timer-staff" value={staffId} disabled={here} onChange={(e) => setStaffId(e.target.value)}>

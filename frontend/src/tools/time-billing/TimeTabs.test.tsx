@@ -1,0 +1,69 @@
+// The matter's timer: the back end keeps one timer for each profile and a
+// start puts away the one running, unrecorded. So a timer that could not be
+// read (first or on a re-read) is said so with its reason and "Try again",
+// with no Start that would put a running timer away; and nothing is offered
+// until the timer has been read.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act, createElement } from 'react'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const api = vi.hoisted(() => ({ getActiveTimer: vi.fn(), startTimer: vi.fn(), stopTimer: vi.fn() }))
+vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+vi.mock('./TbContext', async (importOriginal) => ({
+  ...(await importOriginal<object>()),
+  useTb: () => ({ matterId: 'm1', detail: { wip: { matter_title: 'Purchase of 12 Harbour View' } }, actor: 'p1', staff: [{ id: 's1', display_name: 'Niamh Byrne', is_active: true }], refreshAll: vi.fn() }),
+}))
+import { TimerTab } from './TimeTabs'
+
+const { screen } = screenEachTest()
+const reason = 'Database error: disk I/O error'
+const running = { id: 't1', profile_id: 'p1', matter_id: 'm1', staff_id: 's1', started_at: new Date(Date.now() - 65_000).toISOString(), description_draft: 'Reading the title', category_draft: 'general', created_at: '', updated_at: '' }
+const buttons = () => [...document.querySelectorAll('button')].map((b) => b.textContent)
+const unread = () => document.querySelector('[data-testid="trb-timer-unread"]')
+
+async function render() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TimerTab))))
+  return client
+}
+
+describe('a running timer that could not be read', () => {
+  // Each case: the answers to the reads before "Try again" (the last fails);
+  // "Try again" then reads the timer running on this matter.
+  it.each([
+    ['on the first read', [reason]],
+    ['on a re-read after none was running', [null, reason]],
+  ] as const)('%s is said so with "Try again", with no Start, and the next read shows it with Stop', async (_, answers) => {
+    api.getActiveTimer.mockReset()
+    for (const a of answers) {
+      if (a === reason) api.getActiveTimer.mockRejectedValueOnce(a)
+      else api.getActiveTimer.mockResolvedValueOnce(a)
+    }
+    api.getActiveTimer.mockResolvedValue(running)
+    const client = await render()
+    for (let i = 1; i < answers.length; i++) {
+      await vi.waitFor(() => expect(api.getActiveTimer).toHaveBeenCalledTimes(i))
+      await act(async () => { await client.refetchQueries() })
+    }
+    await vi.waitFor(() => expect(unread()).not.toBeNull())
+    expect(unread()!.querySelector('[role="alert"]')!.textContent).toBe(`The running timer could not be read: ${reason}`)
+    expect(buttons()).toEqual(['Try again'])
+    await act(async () => (unread()!.querySelector('button') as HTMLButtonElement).click())
+    await vi.waitFor(() => expect(buttons()).toContain('Stop'))
+    expect(unread()).toBeNull()
+    expect(document.querySelector('[data-testid="trb-timer-clock"]')!.textContent).not.toBe('0:00')
+    expect(api.startTimer).not.toHaveBeenCalled()
+    expect(api.stopTimer).not.toHaveBeenCalled()
+  })
+
+  it('is not offered a Start while it is still being read', async () => {
+    api.getActiveTimer.mockReset().mockReturnValue(new Promise(() => {}))
+    await render()
+    const start = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Start') as HTMLButtonElement
+    expect(start.disabled).toBe(true)
+    await act(async () => start.click())
+    expect(api.startTimer).not.toHaveBeenCalled()
+  })
+})
