@@ -404,6 +404,61 @@ TEST_F(Commands, ContextCandidatesAndTheirImport) {
               "invalid args `import` for command `cs_apply_context`: missing field `source_tool`");
 }
 
+// The case profile offers its facts when it holds a price, an address, a
+// purchaser or a vendor (an empty name is one), and comes first; a contract
+// or stamp duty document that is no JSON offers nothing and fails nothing.
+TEST_F(Commands, TheCaseProfileComesFirstAndAnUnreadableDocumentOffersNothing) {
+    const struct {
+        const char* name;
+        json fields;
+        bool offered;
+    } profiles[] = {
+        {"a price alone", {{"purchase_price", 300000}}, true},
+        {"an address alone", {{"property_address", "3 Mill Lane, Naas"}}, true},
+        {"a purchaser alone", {{"purchaser_name", "Hub Buyer"}}, true},
+        {"a vendor alone", {{"vendor_name", "Vera Vendor"}}, true},
+        {"an empty vendor name", {{"vendor_name", ""}}, true},
+        {"a solicitor and a lender", {{"vendor_solicitor", "Vendor & Co"}, {"lender", "Harbour Bank"}}, false},
+    };
+    for (const auto& p : profiles) {
+        const std::string id = new_matter("Purchase", "residential_purchase", profile(p.fields));
+        const json c = ok("cs_get_matter_context", {{"matterId", id}});
+        ASSERT_EQ(c.size(), 1u) << p.name;
+        EXPECT_EQ(c[0]["source_tool"], p.offered ? "case-hub" : "core") << p.name;
+    }
+
+    const std::string id = new_matter(
+        "Purchase of 3 Mill Lane", "residential_purchase",
+        profile({{"purchase_price", 300000.5}, {"property_address", "3 Mill Lane, Naas"}, {"purchaser_name", "Hub Buyer"},
+                 {"vendor_name", "Vera Vendor"}, {"vendor_solicitor", "Vendor & Co"}, {"lender", "Harbour Bank"}}),
+        {{"completion", "2026-07-01"}});
+    ok("upsert_tool_data", {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
+    exec("UPDATE matter_tool_data SET data_json = 'not json' WHERE matter_id = ?1", id);
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{\"scenarios\":', "
+         "'2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')",
+         id);
+    const json alone = ok("cs_get_matter_context", {{"matterId", id}});
+    EXPECT_EQ(alone, json::parse(R"([{"source_tool":"case-hub","client_name":"Aoife Brennan","reference":"KB-2026-014",
+        "property_address":"3 Mill Lane, Naas","purchase_price":300000.5,"deposit_paid":null,"purchaser":"Hub Buyer",
+        "vendor":"Vera Vendor","vendor_solicitor":"Vendor & Co","lender":"Harbour Bank","completion_date":"2026-07-01",
+        "stamp_duty_amount":null,"stamp_duty_execution_date":null}])"));
+
+    exec("UPDATE matter_tool_data SET data_json = '[1]' WHERE matter_id = ?1", id);
+    exec("UPDATE sd_matter_data SET data_json = "
+         "'{\"scenarios\":[{\"is_primary\":true,\"result\":{\"total_duty\":\"3000\"}}]}' WHERE matter_id = ?1",
+         id);
+    json sources = json::array();
+    for (const auto& c : ok("cs_get_matter_context", {{"matterId", id}})) sources.push_back(c["source_tool"]);
+    EXPECT_EQ(sources, json({"case-hub", "contract-for-sale"}));  // a duty held as text is none
+
+    exec("UPDATE sd_matter_data SET data_json = "
+         "'{\"scenarios\":[{\"is_primary\":true,\"result\":{\"total_duty\":3000}}]}' WHERE matter_id = ?1",
+         id);
+    sources = json::array();
+    for (const auto& c : ok("cs_get_matter_context", {{"matterId", id}})) sources.push_back(c["source_tool"]);
+    EXPECT_EQ(sources, json({"case-hub", "contract-for-sale", "stamp-duty"}));
+}
+
 // What the sources offer at their edges: a contract stored as {} is a
 // candidate of nothing; only the first main scenario of the stamp duty file
 // counts, so one without a figure offers none even when a later scenario

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json/date_time.hpp"
+#include "json/pretty.hpp"
 #include "modules/pra_builder/records/detail.hpp"
 
 namespace {
@@ -226,6 +227,17 @@ TEST(PraDetail, EdgeCases) {
          "invalid type: floating point `1.0`, expected i32"},
         {"sort_order text", with_property([](json& p) { p["sort_order"] = "1"; }),
          "invalid type: string \"1\", expected i32"},
+        {"sort_order with an exponent", with_property([](json& p) { p["sort_order"] = json::parse("1e2"); }),
+         "invalid type: floating point `100.0`, expected i32"},
+        {"sort_order below 32 bits", with_property([](json& p) { p["sort_order"] = -2147483649LL; }),
+         "invalid value: integer `-2147483649`, expected i32"},
+        {"sort_order the lowest 32-bit number", with_property([](json& p) { p["sort_order"] = -2147483648LL; }), ""},
+        {"address null", with_property([](json& p) { p["address"] = nullptr; }),
+         "invalid type: null, expected a string"},
+        {"folio as an array of its values", with_lists([](json& d) {
+             json folio = json::array({"f1", "p1", "DN1F", "Dublin", nullptr, 0, kStamp, kStamp, "local", nullptr, nullptr});
+             d["properties"] = json::array({{{"property", property_obj()}, {"folios", json::array({folio})}}});
+         }), "invalid type: sequence, expected struct Folio"},
         {"tenure wrong", with_property([](json& p) { p["tenure"] = "Freehold"; }),
          "unknown variant `Freehold`, expected `freehold` or `leasehold`"},
         {"property with short array", two_props, "invalid length 1, expected struct PropertyWithFolios with 2 elements"},
@@ -377,6 +389,76 @@ TEST(PraDetail, WritesInDeclaredOrderAndReadsBack) {
     auto c = pra::parse_pra_matter_detail_value(json::parse(tb::json::to_text_sorted(d)));
     ASSERT_TRUE(c.ok()) << c.error().detail();
     EXPECT_EQ(*c, d);
+    // Read back unchanged, it writes the same bytes again.
+    EXPECT_EQ(pra::write_pra_matter_detail(*b), text);
+    EXPECT_EQ(pra::write_pra_matter_detail(*c), text);
+}
+
+// The package's "matter.json": the compact record laid out one member or
+// element to a line, two more spaces for each level, empty lists and objects
+// kept whole, and the free form data's keys in byte order.
+TEST(PraDetail, TheIndentedFormPutsEachMemberOnALineOfItsOwn) {
+    json v = detail_obj();
+    json a = application_obj();
+    a["form_data"] = json::parse(R"({"b":{},"a":[1,{"d":null,"c":"x"}]})");
+    v["applications"] = json::array({{{"application", a}, {"parties", json::array()}}});
+    auto d = pra::parse_pra_matter_detail_value(v);
+    ASSERT_TRUE(d.ok()) << d.error().detail();
+    const std::string indented = tb::json::pretty_text(pra::write_pra_matter_detail(*d));
+    const std::string expected = R"({
+  "matter": {
+    "id": "m1",
+    "title": "Folio transfer",
+    "reference": null,
+    "status": "draft",
+    "client_name": null,
+    "client_reference": null,
+    "description": null,
+    "notes": null,
+    "lodged_date": null,
+    "created_at": "2024-03-01T08:30:00Z",
+    "updated_at": "2024-03-01T08:30:00Z",
+    "sync_status": "local",
+    "remote_id": null,
+    "deleted_at": null
+  },
+  "properties": [],
+  "applications": [
+    {
+      "application": {
+        "id": "a1",
+        "matter_id": "m1",
+        "form_type": "lr_form_17",
+        "lr17_category": null,
+        "title": "Transfer",
+        "description": null,
+        "consideration": null,
+        "registration_fee": null,
+        "notes": null,
+        "form_data": {
+          "a": [
+            1,
+            {
+              "c": "x",
+              "d": null
+            }
+          ],
+          "b": {}
+        },
+        "sort_order": 0,
+        "created_at": "2024-03-01T08:30:00Z",
+        "updated_at": "2024-03-01T08:30:00Z",
+        "sync_status": "local",
+        "remote_id": null,
+        "deleted_at": null
+      },
+      "parties": []
+    }
+  ],
+  "checklist_items": [],
+  "generated_documents": []
+})";
+    EXPECT_EQ(indented, expected);
 }
 
 TEST(PraDetail, TextReaderPlacesErrors) {
