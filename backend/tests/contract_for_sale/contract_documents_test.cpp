@@ -356,6 +356,28 @@ TEST_F(ContractDocuments, ALongContractIsA4AndEveryPageCarriesTheHeading) {
     }
 }
 
+// A matter with no reference is named in the page heading by its id, and a
+// firm with no name there as "Solicitor Firm".
+TEST_F(ContractDocuments, TheHeadingNamesAMatterWithNoReferenceByItsId) {
+    struct Case {
+        const char* reference;
+        const char* firm;
+        std::string heading;
+    } cases[] = {
+        {"NULL", "'Kilbride & Co'", "Kilbride & Co | Ref: " + matter_ + " | Page 1"},
+        {"'TB-9'", "' '", "Solicitor Firm | Ref: TB-9 | Page 1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE matters SET reference = ") + c.reference + " WHERE id = '" + matter_ + "'");
+        exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ") + c.firm +
+             ") WHERE id = 'default'");
+        const std::string path = export_to("contract_pdf", out_.string(), "heading" + std::to_string(++n) + ".pdf");
+        const std::string laid_out = pdf_text(slurp(path), dir_.path(), true);
+        EXPECT_NE(laid_out.find(c.heading), std::string::npos) << c.reference << "\n" << laid_out.substr(0, 400);
+    }
+}
+
 TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstandingItems) {
     const std::string summary = pdf_text(slurp(export_to("searches_pdf", out_.string())), dir_.path());
     for (const char* expected : {"SEARCHES & REQUISITIONS SUMMARY", "Outstanding: 14", "Complete: 1",
