@@ -302,6 +302,82 @@ TEST_F(ContractDocuments, TheContractPdfFillsOrLeavesOutWhatItsDataLacks) {
     }
 }
 
+// The contract PDF is A4 portrait with no colour profile and no XMP packet;
+// a special condition too long for one page flows on, and with the
+// letterhead every page opens with the firm, the reference and its number.
+TEST_F(ContractDocuments, ALongContractIsA4AndEveryPageCarriesTheHeading) {
+    tb::cfs::MatterPayload d;
+    d.sellers = {tb::cfs::Party{}};
+    d.sellers[0].full_name = "Aoife Brennan";
+    d.property.address = "12 Main St";
+    d.transaction.currency = "EUR";
+    tb::cfs::SelectedCondition c;
+    c.title = "Access";
+    for (int i = 0; i < 400; ++i) c.text += "The purchaser may enter the property to measure it. ";
+    d.special_conditions.selected = {c};
+    tb::cfs::CfsLetterhead lh;
+    lh.enabled = true;
+    lh.firm_name = "Kilbride & Co";
+    lh.reference = "TB-2026-0042";
+    auto pdf = tb::cfs::contract_pdf(d, lh);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+
+    QPDF q;
+    q.processMemoryFile("contract.pdf", pdf.value().data(), pdf.value().size());
+    auto pages = QPDFPageDocumentHelper(q).getAllPages();
+    ASSERT_GE(pages.size(), 3u);
+    for (auto& page : pages) {
+        auto box = page.getAttribute("/MediaBox", false).getArrayAsVector();
+        ASSERT_EQ(box.size(), 4u);
+        EXPECT_NEAR(box[2].getNumericValue() - box[0].getNumericValue(), 210 / 25.4 * 72, 0.5);
+        EXPECT_NEAR(box[3].getNumericValue() - box[1].getNumericValue(), 297 / 25.4 * 72, 0.5);
+    }
+    EXPECT_FALSE(q.getRoot().hasKey("/Metadata"));
+    EXPECT_FALSE(q.getRoot().hasKey("/OutputIntents"));
+    for (auto& object : q.getAllObjects()) {
+        if (object.isArray() && object.getArrayNItems() > 0) {
+            EXPECT_FALSE(object.getArrayItem(0).isNameAndEquals("/ICCBased"));
+        }
+    }
+
+    // Page by page, the first line written is the heading with that page's number.
+    const std::string laid_out = pdf_text(pdf.value(), dir_.path(), true);
+    std::size_t start = 0;
+    for (std::size_t n = 1; n <= pages.size(); ++n) {
+        const std::size_t end = laid_out.find('\f', start);
+        std::istringstream page(laid_out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        std::string line;
+        while (std::getline(page, line) && line.find_first_not_of(' ') == std::string::npos) {
+        }
+        EXPECT_EQ(line.substr(line.find_first_not_of(' ')), "Kilbride & Co | Ref: TB-2026-0042 | Page " + std::to_string(n))
+            << "page " << n;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
+// A matter with no reference is named in the page heading by its id, and a
+// firm with no name there as "Solicitor Firm".
+TEST_F(ContractDocuments, TheHeadingNamesAMatterWithNoReferenceByItsId) {
+    struct Case {
+        const char* reference;
+        const char* firm;
+        std::string heading;
+    } cases[] = {
+        {"NULL", "'Kilbride & Co'", "Kilbride & Co | Ref: " + matter_ + " | Page 1"},
+        {"'TB-9'", "' '", "Solicitor Firm | Ref: TB-9 | Page 1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE matters SET reference = ") + c.reference + " WHERE id = '" + matter_ + "'");
+        exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ") + c.firm +
+             ") WHERE id = 'default'");
+        const std::string path = export_to("contract_pdf", out_.string(), "heading" + std::to_string(++n) + ".pdf");
+        const std::string laid_out = pdf_text(slurp(path), dir_.path(), true);
+        EXPECT_NE(laid_out.find(c.heading), std::string::npos) << c.reference << "\n" << laid_out.substr(0, 400);
+    }
+}
+
 TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstandingItems) {
     const std::string summary = pdf_text(slurp(export_to("searches_pdf", out_.string())), dir_.path());
     for (const char* expected : {"SEARCHES & REQUISITIONS SUMMARY", "Outstanding: 14", "Complete: 1",
@@ -381,6 +457,14 @@ TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverT
     export_to("searches_pdf", out_.string(), "unfiled.pdf");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), before + 1);
+    // A typed name with none of the three endings makes the path a folder:
+    // the name goes inside it, so the write fails until that folder exists.
+    const std::string named = fail("cfs_export_document", request("searches_pdf", (out_ / "report").string(), "report"));
+    EXPECT_EQ(named.rfind("IO error: ", 0), 0u) << named;
+    EXPECT_FALSE(fs::exists(out_ / "report"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), before + 1);
+    fs::create_directories(out_ / "report");
+    EXPECT_EQ(export_to("searches_pdf", (out_ / "report").string(), "report"), (out_ / "report" / "report").string());
 }
 
 TEST_F(ContractDocuments, TheLogoHeadsBothKindsOfDocument) {

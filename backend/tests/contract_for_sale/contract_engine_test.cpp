@@ -277,6 +277,12 @@ TEST(ContractExportPath, NamesAndPlaces) {
     EXPECT_EQ(default_export_file_name("contract_docx", ""), "Contract_.docx");
     EXPECT_EQ(default_export_file_name("contract_rtf", "Ó Briain"), "Document_Ó_Briain.pdf");
     EXPECT_EQ(default_export_file_name("contract_pdf", std::string(60, 'a')), "Contract_" + std::string(40, 'a') + ".pdf");
+    // Letters and digits of other scripts stay; any other character, an emoji
+    // too, is one "_"; the cut counts characters, not bytes.
+    EXPECT_EQ(default_export_file_name("searches_docx", "٣ 北京路 🏠"),
+              "Searches_Summary_٣_北京路__.docx");
+    EXPECT_EQ(default_export_file_name("contract_pdf", "Éire " + std::string(50, 'x')),
+              "Contract_Éire_" + std::string(35, 'x') + ".pdf");
 
     const fs::path folder = "/srv/exports";
     auto path = [&](const std::string& out, std::optional<std::string> name) {

@@ -373,6 +373,35 @@ TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {
     EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", "nope"}}), json::array());
 }
 
+// Each archived attachment is a document of its own among the matter's
+// papers (a file attached again is no new version of the first), inbound
+// under "searches", carrying the note and the matter's profile, dated at the
+// attach; removing the attachment leaves the document.
+TEST_F(SddMatterData, EachArchivedAttachmentIsADocumentOfItsOwn) {
+    const std::string id = new_matter();
+    const std::string picked = file("Certificate.pdf");
+    json first = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", picked}, {"notes", "From the council"}});
+    json second = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", picked}, {"archiveToDocumentRoom", nullptr}});
+    ASSERT_TRUE(first["matter_file_id"].is_string());
+    ASSERT_TRUE(second["matter_file_id"].is_string());
+    EXPECT_NE(first["file_path"], second["file_path"]);
+    EXPECT_EQ(first["notes"], "From the council");
+    const auto row = [&](const json& a) {
+        return *text("SELECT category || '|' || direction || '|' || COALESCE(NULLIF(notes, ''), '-') || '|' || "
+                     "COALESCE(profile_id, '-') || '|' || version || '|' || is_current || '|' || (file_path = ?2) || "
+                     "'|' || (julianday(document_date) BETWEEN julianday('now') - 0.01 AND julianday('now') + 0.01) "
+                     "FROM matter_files WHERE id = ?1",
+                     a["matter_file_id"].get<std::string>(), a["file_path"].get<std::string>());
+    };
+    EXPECT_EQ(row(first), "searches|inbound|From the council|profile-master|1|1|1|1");
+    EXPECT_EQ(row(second), "searches|inbound|-|profile-master|1|1|1|1");
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT COALESCE(NULLIF(version_group_id, ''), id)) FROM matter_files "
+                    "WHERE matter_id = '" + id + "'"),
+              2);
+    ok("sdd_delete_attachment", {{"id", first["id"]}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
+}
+
 // The name an attachment is listed under: the picked path's last part, or
 // "attachment" where that part is no name or is not text the list can show.
 TEST(SddAttachmentNames, TheLastPartOfThePathOrAttachment) {
