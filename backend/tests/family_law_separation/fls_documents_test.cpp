@@ -435,6 +435,75 @@ TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedS
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");
 }
 
+// Each of the record's fields is taken only where the record holds text for
+// it: an empty name, address or note sets nothing; the funeral wishes are the
+// three written wishes in order (organ donation and a prepaid plan are not
+// wishes to print); the trustees, beneficiaries and life tenant are taken
+// whether or not their trust is switched on.
+TEST_F(FlsDocuments, EachFieldOfTheRecordIsTakenOnlyWhereTheRecordHoldsText) {
+    const json fresh = detail();
+    struct Case {
+        const char* what;
+        json set;  // JSON pointer -> value
+        const char* key;
+        std::optional<std::string> value;  // none: the key is not set
+    };
+    const std::vector<Case> cases = {
+        {"a spouse named", {{"/testator/spouse_name", "Tom Tierney"}}, "spouse_name", "Tom Tierney"},
+        {"a spouse's name left empty", {{"/testator/spouse_name", ""}}, "spouse_name", std::nullopt},
+        {"no address", {{"/testator/address", ""}}, "testator_address", std::nullopt},
+        {"the written wishes in order",
+         {{"/funeral_wishes/service_wishes", "Mass at St Mary's"},
+          {"/funeral_wishes/location_preference", ""},
+          {"/funeral_wishes/burial_or_cremation", "Burial"},
+          {"/funeral_wishes/organ_donation", true},
+          {"/funeral_wishes/prepaid_plan_reference", "P-1"}},
+         "funeral_wishes",
+         "Burial; Mass at St Mary's"},
+        {"only a donation and a plan",
+         {{"/funeral_wishes/organ_donation", true}, {"/funeral_wishes/prepaid_plan_reference", "P-1"}},
+         "funeral_wishes",
+         std::nullopt},
+        {"planning notes left empty", {{"/planning_notes", ""}}, "planning_notes", std::nullopt},
+        {"planning notes", {{"/planning_notes", "Farm to Ciar\xC3\xA1n"}}, "planning_notes", "Farm to Ciar\xC3\xA1n"},
+        {"trustees of a trust switched off",
+         {{"/trusts/discretionary_trust_enabled", false}, {"/trusts/discretionary_trust_trustees", {"T1", "T2"}}},
+         "trustee_names",
+         "T1, T2"},
+        {"beneficiaries of a trust switched off",
+         {{"/trusts/discretionary_trust_enabled", false}, {"/trusts/discretionary_trust_beneficiaries", {"B1"}}},
+         "trust_beneficiaries",
+         "B1"},
+        {"a life tenant without the life interest",
+         {{"/trusts/life_interest_enabled", false}, {"/trusts/life_tenant_name", "Mary"}},
+         "life_tenant_name",
+         "Mary"},
+        {"a life tenant left empty", {{"/trusts/life_tenant_name", ""}}, "life_tenant_name", std::nullopt},
+        {"remainder beneficiaries", {{"/trusts/remainder_beneficiaries", {"R1", "R2"}}}, "remainder_beneficiaries",
+         "R1, R2"},
+        {"a trust's years", {{"/trusts/trust_duration_years", 21}}, "trust_duration", "21 years"},
+        {"no trust years", {}, "trust_duration", std::nullopt},
+        {"guardians",
+         {{"/guardians",
+           {{{"id", "g1"}, {"full_name", "Ann"}, {"address", ""}, {"relationship", nullptr},
+             {"for_minor_names", json::array()}},
+            {{"id", "g2"}, {"full_name", "Bo"}, {"address", ""}, {"relationship", nullptr},
+             {"for_minor_names", json::array()}}}}},
+         "guardian_names",
+         "Ann, Bo"},
+        {"no guardians", {}, "guardian_names", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = fresh;
+        for (const auto& [pointer, value] : c.set.items()) d[json::json_pointer(pointer)] = value;
+        save(d);
+        const json f = ok("fls_get_matter_fields", {{"matterId", "m1"}});
+        if (c.value) EXPECT_EQ(f.value(c.key, json()), *c.value) << f.dump();
+        else EXPECT_FALSE(f.contains(c.key)) << f.dump();
+    }
+}
+
 // The estimate sums the assets that carry a value and is left out when none
 // does. A matter whose record was never opened offers the catalogue with its
 // record's values empty and only the firm's and the matter's further fields,
@@ -521,6 +590,8 @@ TEST_F(FlsDocuments, APreviewFillsEachTokenByItsMapEntryOrTheFieldItsNameStandsF
          "Ref: N/A", json::array()},
         {"a field with no value", false, "Dear {{testator_name}},", json::object(), "Dear ,",
          json::array({"{{testator_name}}"})},
+        {"unfilled tokens of every form: each once, double braces first", true, "{x} <<w>> [z] {{y}} / {{y}}",
+         json::object(), "    / ", json::array({"{{y}}", "{x}", "[z]", "<<w>>"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

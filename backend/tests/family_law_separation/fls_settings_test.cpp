@@ -114,7 +114,10 @@ TEST_F(FlsSettings, AMissingRowReadsAsTheDefaultsUntilASaveWritesItAgain) {
 
     d["updated_at"] = "2001-01-01T00:00:00Z";
     d["default_letterhead_mode"] = "plain";
-    EXPECT_EQ(ok("fls_save_settings", {{"settings", d}})["default_letterhead_mode"], "plain");
+    const json saved = ok("fls_save_settings", {{"settings", d}});
+    EXPECT_EQ(saved["default_letterhead_mode"], "plain");
+    // The save is stamped with its own time, not the one the record carried.
+    EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
     EXPECT_EQ(ok("fls_get_settings")["default_letterhead_mode"], "plain");
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings WHERE id = 'default'"), 1);
 }
