@@ -189,6 +189,12 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     gone["id"] = "no-such-row";
     json unallocated = kept;
     unallocated["matter_id"] = nullptr;
+    auto dated = [&](const json& base, const std::string& date) {
+        json t = base;
+        t["transaction_date"] = date;
+        return t;
+    };
+    const std::string not_a_date = "Validation error: Transaction date must be a date (YYYY-MM-DD)";
     struct Case {
         std::string name, command;
         json args;
@@ -214,6 +220,10 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",
                                                                           "pending", std::string("nope"))}},
          "Not found: Matter not found: nope"},
+        {"a day first", "ca_create_transaction", {{"transaction", dated(tx(5), "05/04/2025")}}, not_a_date},
+        {"a short month", "ca_create_transaction", {{"transaction", dated(tx(5), "2025-4-05")}}, not_a_date},
+        {"a time of day", "ca_create_transaction", {{"transaction", dated(tx(5), "2025-04-05T10:30")}}, not_a_date},
+        {"no such day", "ca_update_transaction", {{"transaction", dated(kept, "2025-02-29")}}, not_a_date},
     };
     for (const auto& k : cases) EXPECT_EQ(fail(k.command, k.args), k.error) << k.name;
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log"), audits + 1);  // the one create that stood

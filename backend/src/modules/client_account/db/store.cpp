@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/record_ids.hpp"
+#include "base/iso_date.hpp"
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -124,6 +125,11 @@ Result<void> check_entry(const Transaction& tx) {
     if (tx.payee_payer) TB_TRY_VOID(text::check_name_text("Payee or payer", *tx.payee_payer));
     if (tx.bank_account_id.empty()) return AppError::validation("A bank account is required");
     if (tx.transaction_date.empty()) return AppError::validation("A transaction date is required");
+    // The ledger is ordered, and money judged aged, by comparing these texts,
+    // so only the one written form of a real day may be stored.
+    const auto day = dates::parse_iso_date(tx.transaction_date);
+    if (!day || dates::format_iso_date(*day) != tx.transaction_date)
+        return AppError::validation("Transaction date must be a date (YYYY-MM-DD)");
     return {};
 }
 
