@@ -1081,6 +1081,25 @@ TEST_F(CaDocumentForms, AMatterWithoutEntriesHasItsLedgerHeaderAlone) {
     EXPECT_EQ(below.find_first_not_of(" \n\r\t|"), std::string::npos) << below;
 }
 
+// A cell holds at most 32,767 characters: an entry whose reference is longer
+// refuses each workbook that lists it, in the workbook writer's words,
+// leaving no file, while the year-end sheet, which lists no entry, is made.
+TEST_F(CaExports, AWorkbookCellPastItsLimitRefusesThatWorkbookAlone) {
+    json t = tx(1000, "credit", "receipt", "client_money", "pending", sale_);
+    t["reference"] = std::string(32768, 'r');
+    create(t);
+    const std::filesystem::path dir =
+        std::filesystem::path(export_doc("year_end_xlsx")["path"].get<std::string>()).parent_path();
+    for (const std::string type : {"ledger_xlsx", "law_society_report_xlsx"}) {
+        const std::string got = fail("ca_export_document", {{"matterId", sale_}, {"exportType", type},
+                                                            {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+        EXPECT_NE(got.find("String exceeds Excel's limit of 32,767 characters."), std::string::npos) << type << ": " << got;
+    }
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Year_End_Summary.xlsx"});
+}
+
 TEST_F(CaExports, PreviewThroughTheDispatcher) {
     json p = ok("ca_get_preview_html", {{"matterId", sale_}});
     EXPECT_TRUE(has(p["html"], "Balance: \xE2\x82\xAC" "0.00"));
