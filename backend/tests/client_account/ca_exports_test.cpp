@@ -1016,6 +1016,41 @@ TEST_F(CaDocumentForms, ThePracticeWorkbooksLayTheirRowsOutAsTheReportGivesThem)
     EXPECT_EQ(named[3], std::vector<std::string>{"Client: "});
 }
 
+// A void entry is listed in each report's ledger, in its place by date and
+// marked so, while the balance printed above it leaves it out.
+TEST_F(CaDocumentForms, AVoidEntryIsListedButLeftOutOfTheBalance) {
+    json bounced = tx(5000, "credit", "receipt", "client_money", "void", sale_);
+    bounced["transaction_date"] = "2025-04-06";
+    bounced["description"] = "Bounced cheque";
+    create(bounced);
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string type, balance;
+        std::vector<std::string> in_order;
+    };
+    const Case cases[] = {
+        {"law_society_report_pdf", "Matter balance: " + euro + "-12.50",
+         {"Deposit Kelly", "2025-04-06", "receipt", "credit", euro + "50.00", "Bounced cheque (void)", "2025-04-07"}},
+        {"law_society_report_xlsx", "This matter balance | " + euro + "-12.50",
+         {"Deposit Kelly", "2025-04-06 | receipt | credit | " + euro + "50.00 | Bounced cheque (void) | \n",
+          "2025-04-07"}},
+        {"ledger_xlsx", "Balance | " + euro + "-12.50",
+         {"Deposit Kelly", "2025-04-06 | receipt | client_money | credit | " + euro + "50.00 | Bounced cheque (void) | \n",
+          "2025-04-07"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string text = read_back(c.type);
+        EXPECT_TRUE(has(text, c.balance)) << text;
+        std::size_t at = 0;
+        for (const auto& want : c.in_order) {
+            const auto found = text.find(want, at);
+            ASSERT_NE(found, std::string::npos) << want << " after position " << at << " in\n" << text;
+            at = found + want.size();
+        }
+    }
+}
+
 // A matter with no entries: each ledger table is its header row alone, and a
 // reference left empty puts no brackets after the title.
 TEST_F(CaDocumentForms, AMatterWithoutEntriesHasItsLedgerHeaderAlone) {
@@ -1044,6 +1079,25 @@ TEST_F(CaDocumentForms, AMatterWithoutEntriesHasItsLedgerHeaderAlone) {
     ASSERT_NE(next, std::string::npos) << pdf;
     const std::string below = pdf.substr(table + header.size(), next - table - header.size());
     EXPECT_EQ(below.find_first_not_of(" \n\r\t|"), std::string::npos) << below;
+}
+
+// A cell holds at most 32,767 characters: an entry whose reference is longer
+// refuses each workbook that lists it, in the workbook writer's words,
+// leaving no file, while the year-end sheet, which lists no entry, is made.
+TEST_F(CaExports, AWorkbookCellPastItsLimitRefusesThatWorkbookAlone) {
+    json t = tx(1000, "credit", "receipt", "client_money", "pending", sale_);
+    t["reference"] = std::string(32768, 'r');
+    create(t);
+    const std::filesystem::path dir =
+        std::filesystem::path(export_doc("year_end_xlsx")["path"].get<std::string>()).parent_path();
+    for (const std::string type : {"ledger_xlsx", "law_society_report_xlsx"}) {
+        const std::string got = fail("ca_export_document", {{"matterId", sale_}, {"exportType", type},
+                                                            {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+        EXPECT_NE(got.find("String exceeds Excel's limit of 32,767 characters."), std::string::npos) << type << ": " << got;
+    }
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Year_End_Summary.xlsx"});
 }
 
 TEST_F(CaExports, PreviewThroughTheDispatcher) {

@@ -18,6 +18,7 @@ TEST_F(CaLedger, VatSplitReplacesWhateverWasSent) {
         std::int64_t amount;
         double rate;
         std::int64_t net, vat;
+        std::string direction = "credit";
     } cases[] = {
         {"receipt", "professional_fee", 12300, 23.0, 10000, 2300},
         {"receipt", "professional_fee", 61, 23.0, 50, 11},
@@ -27,10 +28,13 @@ TEST_F(CaLedger, VatSplitReplacesWhateverWasSent) {
         {"payment", "vat", 2300, 23.0, 2300, 0},
         {"fee_draw", "professional_fee", 12300, 0.0, 12300, 0},
         {"fee_draw", "client_money", 0, 23.0, 0, 0},
+        // Grosses no double holds exactly, at a rate too small to take a cent.
+        {"receipt", "professional_fee", 9007199254740995, 1e-300, 9007199254740995, 0},
+        {"fee_draw", "client_money", INT64_MAX, 1e-300, INT64_MAX, 0, "debit"},
     };
     for (const auto& k : cases) {
         save_settings({{"default_vat_rate", k.rate}});
-        json t = create(tx(k.amount, "credit", k.type, k.category));
+        json t = create(tx(k.amount, k.direction, k.type, k.category));
         EXPECT_EQ(t["net_amount_cents"], k.net) << k.type << " " << k.category << " " << k.amount;
         EXPECT_EQ(t["vat_amount_cents"], k.vat) << k.type << " " << k.category << " " << k.amount;
         EXPECT_NE(t["created_at"], "2001-01-01T00:00:00Z");
@@ -185,6 +189,12 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     gone["id"] = "no-such-row";
     json unallocated = kept;
     unallocated["matter_id"] = nullptr;
+    auto dated = [&](const json& base, const std::string& date) {
+        json t = base;
+        t["transaction_date"] = date;
+        return t;
+    };
+    const std::string not_a_date = "Validation error: Transaction date must be a date (YYYY-MM-DD)";
     struct Case {
         std::string name, command;
         json args;
@@ -210,6 +220,10 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",
                                                                           "pending", std::string("nope"))}},
          "Not found: Matter not found: nope"},
+        {"a day first", "ca_create_transaction", {{"transaction", dated(tx(5), "05/04/2025")}}, not_a_date},
+        {"a short month", "ca_create_transaction", {{"transaction", dated(tx(5), "2025-4-05")}}, not_a_date},
+        {"a time of day", "ca_create_transaction", {{"transaction", dated(tx(5), "2025-04-05T10:30")}}, not_a_date},
+        {"no such day", "ca_update_transaction", {{"transaction", dated(kept, "2025-02-29")}}, not_a_date},
     };
     for (const auto& k : cases) EXPECT_EQ(fail(k.command, k.args), k.error) << k.name;
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log"), audits + 1);  // the one create that stood

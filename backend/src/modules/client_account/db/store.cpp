@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/record_ids.hpp"
+#include "base/iso_date.hpp"
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -124,6 +125,17 @@ Result<void> check_entry(const Transaction& tx) {
     if (tx.payee_payer) TB_TRY_VOID(text::check_name_text("Payee or payer", *tx.payee_payer));
     if (tx.bank_account_id.empty()) return AppError::validation("A bank account is required");
     if (tx.transaction_date.empty()) return AppError::validation("A transaction date is required");
+    return {};
+}
+
+// What an entry typed or edited here must also be. The ledger is ordered, and
+// money judged aged, by comparing these texts, so only the one written form
+// of a real day is stored. A row arriving with a matter from another copy is
+// not refused for a date another tool gave its suggestion.
+Result<void> check_entry_date(const Transaction& tx) {
+    const auto day = dates::parse_iso_date(tx.transaction_date);
+    if (!day || dates::format_iso_date(*day) != tx.transaction_date)
+        return AppError::validation("Transaction date must be a date (YYYY-MM-DD)");
     return {};
 }
 
@@ -328,6 +340,7 @@ Result<Transaction> create_ca_transaction_record(db::Connection& c, Transaction 
     if (tx.source_type == SourceType::suggested)
         return AppError::validation("Suggested transactions come only from the matter's other tools");
     TB_TRY_VOID(check_entry(tx));
+    TB_TRY_VOID(check_entry_date(tx));
     TB_TRY_VOID(require_named_rows(c, tx));
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);
@@ -350,6 +363,7 @@ Result<Transaction> update_ca_transaction_record(db::Connection& c, Transaction 
                                     "editing it");
     TB_TRY_VOID(require_named_rows(c, tx));
     TB_TRY_VOID(check_entry(tx));
+    TB_TRY_VOID(check_entry_date(tx));
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);
     TB_TRY_VOID(c.execute(

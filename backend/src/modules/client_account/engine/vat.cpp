@@ -8,7 +8,11 @@ VatSplit split_vat(TransactionType type, TransactionCategory category, std::int6
     const bool carries_vat = category == TransactionCategory::professional_fee || type == TransactionType::fee_draw;
     if (!carries_vat || amount_cents < 1 || !(rate_pct > 0) || !std::isfinite(rate_pct)) return {0, amount_cents};
     const double net = std::round(static_cast<double>(amount_cents) / (1.0 + rate_pct / 100.0));
-    const auto net_cents = static_cast<std::int64_t>(net);
+    // A gross past 2^53 cents is not exact as a double, so at the least rates
+    // the net can round above the gross (a VAT of -1) or, at the top of the
+    // range, past what 64 bits hold; the net of a gross is never more than it.
+    const auto net_cents =
+        net >= static_cast<double>(amount_cents) ? amount_cents : static_cast<std::int64_t>(net);
     return {amount_cents - net_cents, net_cents};
 }
 
