@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/app_meta.hpp"
 #include "services/session.hpp"
 #include "modules/time_billing/db/seeds.hpp"
 #include "time_billing/trb_fixture.hpp"
@@ -26,6 +27,11 @@ protected:
     }
     json search(json filter) {
         return ok("trb_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    }
+    // A stored time that is no time is answered as the moment it was read.
+    static bool read_between(const json& answered, tb::db::Timestamp before, tb::db::Timestamp after) {
+        const auto t = tb::db::parse_rfc3339(answered.get<std::string>());
+        return t && *t >= std::chrono::floor<std::chrono::seconds>(before) && *t <= after;
     }
     std::vector<std::string> numbers(const json& hits) {
         std::vector<std::string> out;
@@ -165,6 +171,28 @@ TEST_F(TrbLibrary, TheSeededTemplatesAreListedAndFound) {
     EXPECT_EQ(categories(), want);
 }
 
+// The list holds the seven built-in templates by their position, then by
+// title where two share one; an inactive template stays listed.
+TEST_F(TrbLibrary, TheTemplatesAreListedBySortOrderThenTitle) {
+    const auto listed = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : ok("trb_list_templates", {{"profileId", nullptr}}))
+            out.push_back(t["template_key"].get<std::string>() + " " + t["title"].get<std::string>() +
+                          (t["is_active"] == true ? "" : " (inactive)"));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(listed(), (V{"invoice_standard Standard invoice", "fee_note_detailed Detailed fee note",
+                           "fee_note_summarised Summarised fee note", "interim_bill Interim bill",
+                           "final_bill Final bill", "credit_note Credit note", "custom_blank Custom blank"}));
+    exec("UPDATE trb_templates SET sort_order = 2 WHERE template_key IN ('invoice_standard', 'credit_note')");
+    exec("UPDATE trb_templates SET is_active = 0 WHERE template_key = 'final_bill'");
+    EXPECT_EQ(listed(), (V{"fee_note_detailed Detailed fee note", "credit_note Credit note",
+                           "invoice_standard Standard invoice", "fee_note_summarised Summarised fee note",
+                           "interim_bill Interim bill", "final_bill Final bill (inactive)",
+                           "custom_blank Custom blank"}));
+}
+
 // A stored category or source the tool does not know reads as the first of
 // its set; a removed template is neither listed nor found; a favourite is
 // never kept.
@@ -174,6 +202,8 @@ TEST_F(TrbLibrary, StoredTemplateTextsReadLenientlyAndARemovedTemplateIsGone) {
     const std::string kept = list[0]["id"], removed = list[1]["id"];
     exec("UPDATE trb_templates SET category = 'narrative', source_type = 'Uploaded_docx' WHERE id = ?1", kept);
     exec("UPDATE trb_templates SET deleted_at = '2026-03-01T10:00:00Z' WHERE id = ?1", removed);
+    // A stored time that is no time reads as the time of reading.
+    exec("UPDATE trb_templates SET updated_at = 'soon' WHERE id = ?1", kept);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(ok("trb_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", kept}}), false);
     const json now = ok("trb_list_templates", {{"profileId", "profile-master"}});
@@ -182,7 +212,9 @@ TEST_F(TrbLibrary, StoredTemplateTextsReadLenientlyAndARemovedTemplateIsGone) {
         EXPECT_NE(t["id"], removed);
         EXPECT_EQ(t["is_favourite"], false);
     }
+    const auto before = std::chrono::system_clock::now();
     const json one = ok("trb_get_template", {{"templateId", kept}});
+    EXPECT_TRUE(read_between(one["updated_at"], before, std::chrono::system_clock::now())) << one["updated_at"];
     EXPECT_EQ(one["category"], "invoice");
     EXPECT_EQ(one["source_type"], "builtin_text");
     EXPECT_EQ(fail("trb_get_template", {{"templateId", removed}}), "Not found: Template");
@@ -241,6 +273,25 @@ TEST_F(TrbLibrary, TheAuditLogFollowsTheInvoice) {
     EXPECT_EQ(log[2]["actor_profile_id"], "profile-master");
     EXPECT_EQ(json::parse(log[2]["details_json"].get<std::string>())["invoice_number"], "INV-2026-0001");
     EXPECT_EQ(ok("trb_list_audit_log", {{"matterId", sale_}}).size(), 0u);
+
+    // Rows put there from outside: the newest hundred, newest first, a
+    // stored time that is no time read as the time of reading.
+    for (int i = 0; i < 101; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2025-01-01T00:%02d:%02dZ", i / 60, i % 60);
+        exec("INSERT INTO trb_audit_log (id, matter_id, action, created_at) VALUES (?1, ?2, 'note', ?3)",
+             "row-" + std::to_string(i), sale_, std::string(at));
+    }
+    exec("UPDATE trb_audit_log SET created_at = '2025-01-01T00:01:40' WHERE id = 'row-100'");
+    const auto before = std::chrono::system_clock::now();
+    const json outside = ok("trb_list_audit_log", {{"matterId", sale_}});
+    ASSERT_EQ(outside.size(), 100u);
+    EXPECT_EQ(outside[0]["id"], "row-100");
+    EXPECT_TRUE(read_between(outside[0]["created_at"], before, std::chrono::system_clock::now()));
+    EXPECT_EQ(outside[1]["id"], "row-99");
+    EXPECT_EQ(outside[99]["id"], "row-1");
+    EXPECT_TRUE(outside[99]["invoice_id"].is_null());
+    EXPECT_TRUE(outside[99]["details_json"].is_null());
 }
 
 // A removal is put down to the profile signed in: one naming a colleague is

@@ -326,6 +326,8 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
     };
     json longer = whole;
     longer.push_back(nullptr);
+    json map_as_array = whole;
+    map_as_array[8] = json::array();
     const std::string read = "Template save not implemented in v1";
     const std::string err = "invalid args `template` for command `trb_save_template`: ";
     const struct {
@@ -343,6 +345,18 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
         {"an unknown category", with(t, "category", "narrative"),
          err + "unknown variant `narrative`, expected one of `invoice`, `fee_note`, `credit_note`, `report`"},
         {"a category as a one-key object", with(t, "category", {{"credit_note", nullptr}}), read},
+        {"a category holding a value", with(t, "category", {{"fee_note", 5}}),
+         err + "invalid type: integer `5`, expected unit"},
+        {"a category of two members", with(t, "category", {{"fee_note", nullptr}, {"report", nullptr}}),
+         err + "invalid value: map, expected map with a single key"},
+        {"an unknown category holding a value", with(t, "category", {{"narrative", 5}}),
+         err + "unknown variant `narrative`, expected one of `invoice`, `fee_note`, `credit_note`, `report`"},
+        // A wrong value before any missing key, and of two wrong values the
+        // one whose key sorts first.
+        {"a wrong value and a missing key", without(with(t, "usage_count", -1.5), "id"),
+         err + "invalid type: floating point `-1.5`, expected i32"},
+        {"two wrong values", with(with(t, "title", 5), "category", "narrative"),
+         err + "unknown variant `narrative`, expected one of `invoice`, `fee_note`, `credit_note`, `report`"},
         {"an unknown source", with(t, "source_type", "docx"),
          err + "unknown variant `docx`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`"},
         {"a source in another case", with(t, "source_type", "Builtin_Text"),
@@ -359,6 +373,52 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
         {"a mapping without its fallback",
          with(t, "placeholder_map", {{"{{client_name}}", {{"field_key", "client_name"}, {"format", "plain"}}}}),
          err + "missing field `fallback`"},
+        {"a mapping of two texts", with(t, "placeholder_map", {{"{{client_name}}", {"client_name", ""}}}),
+         err + "invalid length 2, expected struct PlaceholderMapping with 3 elements"},
+        {"a mapping of four texts", with(t, "placeholder_map", {{"{{client_name}}", {"client_name", "", "plain", "x"}}}),
+         err + "invalid length 4, expected fewer elements in array"},
+        {"a mapping with no keys", with(t, "placeholder_map", {{"{{client_name}}", json::object()}}),
+         err + "missing field `field_key`"},
+        {"a mapping without its format",
+         with(t, "placeholder_map", {{"{{client_name}}", {{"field_key", "client_name"}, {"fallback", ""}}}}),
+         err + "missing field `format`"},
+        {"a mapping as text", with(t, "placeholder_map", {{"{{client_name}}", "client_name"}}),
+         err + "invalid type: string \"client_name\", expected struct PlaceholderMapping"},
+        // Members are taken by the bytes of their names: "{{Z}}" before
+        // "{{a}}", and "{{z}}" before "{{é}}".
+        {"the first failing mapping by its name's bytes",
+         with(t, "placeholder_map", {{"{{a}}", nullptr}, {"{{Z}}", {{"field_key", "z"}, {"format", "plain"}}}}),
+         err + "missing field `fallback`"},
+        {"a lower-case name before an accented one",
+         with(t, "placeholder_map", {{"{{é}}", nullptr}, {"{{z}}", json::array()}}),
+         err + "invalid length 0, expected struct PlaceholderMapping with 3 elements"},
+        {"a map as text", with(t, "placeholder_map", "{}"), err + "invalid type: string \"{}\", expected a map"},
+        {"detected placeholders as an object", with(t, "detected_placeholders", json::object()),
+         err + "invalid type: map, expected a sequence"},
+        {"a detected placeholder as five values",
+         with(t, "detected_placeholders", json::array({json::array({"{{date}}", "date", nullptr, 90, 1})})),
+         err + "invalid length 5, expected fewer elements in array"},
+        {"a detected placeholder with its match only",
+         with(t, "detected_placeholders", json::array({{{"mapped_field_key", "date"}, {"confidence", 90}}})),
+         err + "missing field `raw_token`"},
+        {"a detected placeholder without its name",
+         with(t, "detected_placeholders", json::array({{{"raw_token", "{{date}}"}, {"confidence", 90}}})),
+         err + "missing field `normalised_key`"},
+        {"a detected placeholder without its confidence",
+         with(t, "detected_placeholders",
+              json::array({{{"raw_token", "{{date}}"}, {"normalised_key", "date"}, {"mapped_field_key", "date"}}})),
+         err + "missing field `confidence`"},
+        {"a detected placeholder without its match",
+         with(t, "detected_placeholders",
+              json::array({{{"raw_token", "{{date}}"}, {"normalised_key", "date"}, {"confidence", 0}}})),
+         read},
+        {"a detected placeholder with a fractional confidence",
+         with(t, "detected_placeholders", json::array({json::array({"{{date}}", "date", "date", 90.5})})),
+         err + "invalid type: floating point `90.5`, expected i32"},
+        {"the first failing detected placeholder",
+         with(t, "detected_placeholders",
+              json::array({json::array({"{{date}}", "date", nullptr, 90}), json::array({"{{x}}"}), 5})),
+         err + "invalid length 1, expected struct DetectedPlaceholder with 4 elements"},
         {"a detected placeholder as four values",
          with(t, "detected_placeholders", json::array({json::array({"{{date}}", "date", nullptr, 90})})), read},
         {"a detected placeholder as three values",
@@ -371,6 +431,8 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
         {"the letterhead as text that is no JSON", with(t, "letterhead_override_json", "not json {"), read},
         {"the table's own columns", with(with(t, "sync_version", 3), "deleted_at", "2026-01-02T00:00:00Z"), read},
         {"the array form", whole, read},
+        {"the array form with its map as an array", map_as_array,
+         err + "invalid type: sequence, expected a map"},
         {"an array of 22", cut(22), err + "invalid length 22, expected struct TrbTemplate with 23 elements"},
         {"an array of 20", cut(20), err + "invalid length 21, expected struct TrbTemplate with 23 elements"},
         {"an array of 19", cut(19), err + "invalid length 21, expected struct TrbTemplate with 23 elements"},
@@ -393,6 +455,8 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
     sparse["letterhead_override_json"] = "not json {";
     sparse["sync_version"] = 3;
     sparse["placeholder_map"] = {{"{{b}}", {"b", "", "plain"}}, {"{{a}}", {{"field_key", "a"}, {"fallback", "—"}, {"format", "plain"}}}};
+    sparse["detected_placeholders"] = json::array(
+        {json::array({"{{date}}", "date", nullptr, 90}), {{"confidence", 40}, {"normalised_key", "x"}, {"raw_token", "[x]"}}});
     auto back = tb::json::from_value<tb::billing::TrbTemplate>(sparse);
     ASSERT_TRUE(back.ok()) << back.error().detail();
     const std::string text = tb::json::to_text(back.value());
@@ -408,6 +472,19 @@ TEST_F(TrbRecords, ABillingTemplateReadsByItsOwnRules) {
     EXPECT_EQ(written["placeholder_map"],
               (json{{"{{a}}", {{"field_key", "a"}, {"fallback", "—"}, {"format", "plain"}}},
                     {"{{b}}", {{"field_key", "b"}, {"fallback", ""}, {"format", "plain"}}}}));
+    // The nested records keep their own key order, an absent match as null.
+    const auto keys_of = [](const nlohmann::ordered_json& o) {
+        std::vector<std::string> out;
+        for (const auto& [k, v] : o.items()) out.push_back(k);
+        return out;
+    };
+    EXPECT_EQ(keys_of(ordered["placeholder_map"]["{{b}}"]), (std::vector<std::string>{"field_key", "fallback", "format"}));
+    const std::vector<std::string> detected_keys{"raw_token", "normalised_key", "mapped_field_key", "confidence"};
+    ASSERT_EQ(ordered["detected_placeholders"].size(), 2u);
+    for (const auto& d : ordered["detected_placeholders"]) EXPECT_EQ(keys_of(d), detected_keys);
+    EXPECT_EQ(written["detected_placeholders"],
+              json::parse(R"([{"raw_token":"{{date}}","normalised_key":"date","mapped_field_key":null,"confidence":90},)"
+                          R"({"raw_token":"[x]","normalised_key":"x","mapped_field_key":null,"confidence":40}])"));
     auto again = tb::json::from_value<tb::billing::TrbTemplate>(written);
     ASSERT_TRUE(again.ok()) << again.error().detail();
     EXPECT_EQ(again.value(), back.value());

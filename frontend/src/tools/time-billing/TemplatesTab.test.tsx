@@ -49,4 +49,32 @@ describe('the billing Templates tab', () => {
     await act(async () => (filter() as HTMLElement).click())
     expect(document.body.textContent).toContain('No templates match this filter.')
   })
+
+  // A built-in template is marked "Default", one out of use "Inactive", and
+  // a favourite's star is filled and pressed, each row in the order listed.
+  it('marks each template as its record says', async () => {
+    const row = (id: string, title: string, is_system: boolean, is_active: boolean, is_favourite: boolean) =>
+      ({ id, category: 'invoice', title, body_template: '', is_system, is_active, is_favourite })
+    api.trbApi.listTemplates.mockResolvedValue([
+      row('a', 'Standard invoice', true, true, false),
+      row('b', 'Firm invoice', false, true, true),
+      row('c', 'Old bill', true, false, false),
+    ])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TemplatesTab))))
+    await vi.waitFor(() => expect(document.querySelectorAll('[data-testid="trb-templates"] li')).toHaveLength(3))
+    const rows = [...document.querySelectorAll('[data-testid="trb-templates"] li')].map((li) => {
+      const star = li.querySelector('button[aria-label^="Favourite"]')!
+      return {
+        marks: [...li.querySelector('div')!.children].filter((el) => el.tagName !== 'BUTTON').map((el) => el.textContent),
+        pressed: star.getAttribute('aria-pressed'),
+        filled: star.querySelector('svg')!.getAttribute('fill'),
+      }
+    })
+    expect(rows).toEqual([
+      { marks: ['Standard invoice', 'Invoice', 'Default'], pressed: 'false', filled: 'none' },
+      { marks: ['Firm invoice', 'Invoice'], pressed: 'true', filled: 'currentColor' },
+      { marks: ['Old bill', 'Invoice', 'Default', 'Inactive'], pressed: 'false', filled: 'none' },
+    ])
+  })
 })
