@@ -1082,6 +1082,7 @@ TEST_F(Aft, ARowSavedAgainKeepsItsMatterAndCreationAndTheRegisterListsByOrderThe
 
 // A version is the document as a read answers it, under its label as given.
 TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
+    EXPECT_EQ(ok("aft_list_versions", {{"matterId", matter_id_}}), json::array());
     save_defect(defect(matter_id_, "defect_right_of_way"));
     const json first = ok("aft_save_version", {{"matterId", matter_id_}, {"label", ""}});
     EXPECT_EQ(first["label"], "");
@@ -1096,7 +1097,8 @@ TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0]["id"], second["id"]);
     EXPECT_EQ(listed[1]["id"], first["id"]);
-    EXPECT_EQ(json::parse(listed[0]["snapshot_json"].get<std::string>())["defects"], snapshot["defects"]);
+    // Saving a version changes nothing the next one takes in.
+    EXPECT_EQ(listed[0]["snapshot_json"], listed[1]["snapshot_json"]);
 }
 
 TEST_F(Aft, TheSampleFarm) {
