@@ -868,10 +868,14 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0);
 
     ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    // A kind stored in words the register does not know stays as stored.
+    exec("UPDATE aft_resolutions SET resolution_type = 'Undertaking by deed' WHERE id = ?1", r["id"].get<std::string>());
     json pushed = ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
     EXPECT_EQ(pushed["reference"], "aft_defect_right_of_way");
     EXPECT_EQ(pushed["success"], true);
     EXPECT_EQ(pushed["target_tool"], "requisitions-on-title");
+    EXPECT_EQ(pushed["message"], "Checklist item added/updated in Requisitions on Title");
+    EXPECT_EQ(text("SELECT resolution_type FROM aft_resolutions"), "Undertaking by deed");
     auto rot_item = [&]() {
         const json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
         for (const auto& i : rot["checklist_items"])
@@ -938,7 +942,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
 
     pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
     EXPECT_EQ(pushed["target_tool"], "undertakings-register");
-    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
+    EXPECT_EQ(pushed["message"], "Undertaking draft created in Undertakings Register");
+    EXPECT_EQ(pushed["reference"], text("SELECT id FROM ur_undertakings"));
     EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
                    "source_tool || '|' || source_ref FROM ur_undertakings"),
               "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
@@ -956,7 +961,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     ok("cfs_load_sample_data", {{"matterId", matter_id_}});
     pushed = ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
     EXPECT_EQ(pushed["target_tool"], "contract-for-sale");
-    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
+    EXPECT_EQ(pushed["message"], "Special condition added to Contract for Sale data");
+    EXPECT_EQ(pushed["reference"], sc["id"]);
     const json contract = ok("cfs_get_matter", {{"matterId", matter_id_}});
     const json& selected = contract["data"]["specialConditions"]["selected"];
     EXPECT_EQ(selected.back()["title"], "Access");
