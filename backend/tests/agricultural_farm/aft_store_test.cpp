@@ -888,6 +888,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(item["notes"], "Pushed from agricultural-farm defect " + d["id"].get<std::string>());
     EXPECT_EQ(item["risk_level"], "high");
     EXPECT_EQ(item["status"], "raised");
+    EXPECT_EQ(item["raised"], true);
+    EXPECT_EQ(item["visible"], true);
     // The newest resolution's text is the requisition's, and the resolution
     // records where it went without changing its status.
     EXPECT_EQ(item["text"], "Defect defect_right_of_way: We undertake to procure a deed of grant.");
