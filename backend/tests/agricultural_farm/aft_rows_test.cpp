@@ -103,8 +103,13 @@ TEST_F(AftRows, StoredColumnsReadByTheirOwnRules) {
     for (const auto& r : refused) {
         exec("UPDATE " + r.table + " SET " + r.set + " WHERE id = ?1", r.id);
         EXPECT_EQ(fail(r.command, r.args), r.error) << r.set;
+        // A version is the document as read, so one that does not read saves none.
+        if (r.table == "aft_defects") {
+            EXPECT_EQ(fail("aft_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}}), r.error) << r.set;
+        }
         exec("UPDATE " + r.table + " SET " + r.restore + " WHERE id = ?1", r.id);
     }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_versions"), 0);
     // A time that does not read is the time of reading, never an error.
     exec("UPDATE aft_defects SET created_at = 'soon', updated_at = '' WHERE id = ?1", id);
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
