@@ -78,6 +78,38 @@ TEST_F(AftRows, StoredColumnsReadByTheirOwnRules) {
         }
     exec("UPDATE aft_common_library SET sort_order = 3000000000 WHERE id = ?1", lib_id);
     EXPECT_NE(fail("aft_list_common_library", json::object()).find("Database error: "), std::string::npos);
+    exec("UPDATE aft_common_library SET sort_order = 0, is_system = 0 WHERE id = ?1", lib_id);
+    for (const auto& e : ok("aft_list_common_library", json::object()))
+        if (e["id"] == lib_id) {
+            EXPECT_EQ(e["is_system"], false);
+        }
+    // A value of another kind than its column's fails the whole list in the
+    // database's words, naming the column; a flag is an integer, never text.
+    struct Refused {
+        std::string table, id, set, restore, command;
+        json args;
+        std::string error;
+    };
+    const Refused refused[] = {
+        {"aft_common_library", lib_id, "is_system = 'yes'", "is_system = 1", "aft_list_common_library", json::object(),
+         "Database error: Invalid column type Text at index: 9, name: is_system"},
+        {"aft_defects", id, "title = X'41'", "title = 'Flood risk'", "aft_list_defects", {{"matterId", matter_id_}},
+         "Database error: Invalid column type Blob at index: 3, name: title"},
+        {"aft_defects", id, "notes = X'41'", "notes = NULL", "aft_list_defects", {{"matterId", matter_id_}},
+         "Database error: Invalid column type Blob at index: 12, name: notes"},
+        {"aft_defects", id, "sort_order = 'first'", "sort_order = 0", "aft_list_defects", {{"matterId", matter_id_}},
+         "Database error: Invalid column type Text at index: 13, name: sort_order"},
+    };
+    for (const auto& r : refused) {
+        exec("UPDATE " + r.table + " SET " + r.set + " WHERE id = ?1", r.id);
+        EXPECT_EQ(fail(r.command, r.args), r.error) << r.set;
+        // A version is the document as read, so one that does not read saves none.
+        if (r.table == "aft_defects") {
+            EXPECT_EQ(fail("aft_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}}), r.error) << r.set;
+        }
+        exec("UPDATE " + r.table + " SET " + r.restore + " WHERE id = ?1", r.id);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_versions"), 0);
     // A time that does not read is the time of reading, never an error.
     exec("UPDATE aft_defects SET created_at = 'soon', updated_at = '' WHERE id = ?1", id);
     const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
@@ -119,6 +151,10 @@ TEST_F(AftRows, TheDetailListsTheTwentyNewestDocumentsAndFavouritesNeedAProfile)
     EXPECT_EQ(listed, newest);
 
     ok("aft_toggle_favourite", {{"profileId", "p1"}, {"templateId", template_id}});
+    // A favourite naming a template deleted since matches nothing listed.
+    const std::string gone = text("SELECT id FROM aft_templates WHERE id <> ?1 LIMIT 1", template_id).value();
+    ok("aft_toggle_favourite", {{"profileId", "p2"}, {"templateId", gone}});
+    exec("UPDATE aft_templates SET deleted_at = '2026-03-02T00:00:00Z' WHERE id = ?1", gone);
     for (const json& profile : {json(nullptr), json("p2"), json("p1")}) {
         int favourites = 0;
         for (const auto& t : ok("aft_list_templates", {{"profileId", profile}}))

@@ -868,10 +868,14 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0);
 
     ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    // A kind stored in words the register does not know stays as stored.
+    exec("UPDATE aft_resolutions SET resolution_type = 'Undertaking by deed' WHERE id = ?1", r["id"].get<std::string>());
     json pushed = ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
     EXPECT_EQ(pushed["reference"], "aft_defect_right_of_way");
     EXPECT_EQ(pushed["success"], true);
     EXPECT_EQ(pushed["target_tool"], "requisitions-on-title");
+    EXPECT_EQ(pushed["message"], "Checklist item added/updated in Requisitions on Title");
+    EXPECT_EQ(text("SELECT resolution_type FROM aft_resolutions"), "Undertaking by deed");
     auto rot_item = [&]() {
         const json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
         for (const auto& i : rot["checklist_items"])
@@ -884,6 +888,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(item["notes"], "Pushed from agricultural-farm defect " + d["id"].get<std::string>());
     EXPECT_EQ(item["risk_level"], "high");
     EXPECT_EQ(item["status"], "raised");
+    EXPECT_EQ(item["raised"], true);
+    EXPECT_EQ(item["visible"], true);
     // The newest resolution's text is the requisition's, and the resolution
     // records where it went without changing its status.
     EXPECT_EQ(item["text"], "Defect defect_right_of_way: We undertake to procure a deed of grant.");
@@ -938,7 +944,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
 
     pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
     EXPECT_EQ(pushed["target_tool"], "undertakings-register");
-    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
+    EXPECT_EQ(pushed["message"], "Undertaking draft created in Undertakings Register");
+    EXPECT_EQ(pushed["reference"], text("SELECT id FROM ur_undertakings"));
     EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
                    "source_tool || '|' || source_ref FROM ur_undertakings"),
               "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
@@ -956,7 +963,8 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     ok("cfs_load_sample_data", {{"matterId", matter_id_}});
     pushed = ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
     EXPECT_EQ(pushed["target_tool"], "contract-for-sale");
-    EXPECT_TRUE(pushed["reference"].is_string()) << pushed;
+    EXPECT_EQ(pushed["message"], "Special condition added to Contract for Sale data");
+    EXPECT_EQ(pushed["reference"], sc["id"]);
     const json contract = ok("cfs_get_matter", {{"matterId", matter_id_}});
     const json& selected = contract["data"]["specialConditions"]["selected"];
     EXPECT_EQ(selected.back()["title"], "Access");
@@ -1082,6 +1090,7 @@ TEST_F(Aft, ARowSavedAgainKeepsItsMatterAndCreationAndTheRegisterListsByOrderThe
 
 // A version is the document as a read answers it, under its label as given.
 TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
+    EXPECT_EQ(ok("aft_list_versions", {{"matterId", matter_id_}}), json::array());
     save_defect(defect(matter_id_, "defect_right_of_way"));
     const json first = ok("aft_save_version", {{"matterId", matter_id_}, {"label", ""}});
     EXPECT_EQ(first["label"], "");
@@ -1096,7 +1105,8 @@ TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0]["id"], second["id"]);
     EXPECT_EQ(listed[1]["id"], first["id"]);
-    EXPECT_EQ(json::parse(listed[0]["snapshot_json"].get<std::string>())["defects"], snapshot["defects"]);
+    // Saving a version changes nothing the next one takes in.
+    EXPECT_EQ(listed[0]["snapshot_json"], listed[1]["snapshot_json"]);
 }
 
 TEST_F(Aft, TheSampleFarm) {

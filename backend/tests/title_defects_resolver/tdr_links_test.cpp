@@ -42,7 +42,10 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
     EXPECT_EQ(item["reply_text"], "Title defect identified: Defect defect_flood_risk\n\nAbout defect_flood_risk");
 
     json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Flood cover", "Please confirm cover.")}});
+    // The push records where the resolution went and leaves the rest as stored.
+    exec("UPDATE tdr_resolutions SET resolution_type = 'Requisition (urgent)'");
     json pushed = ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "push_rot_" + d["id"].get<std::string>()}});
+    EXPECT_EQ(text("SELECT resolution_type FROM tdr_resolutions"), "Requisition (urgent)");
     EXPECT_EQ(pushed["reference"], "flood_risk");
     EXPECT_EQ(pushed["message"], "Requisition raised in Requisitions on Title from title defect");
     EXPECT_EQ(rot_item("flood_risk")["reply_text"], "Please confirm cover.");

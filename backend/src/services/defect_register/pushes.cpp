@@ -38,6 +38,14 @@ Result<void> mark_resolution_pushed(db::Connection& c, const Tables& t, const st
     return {};
 }
 
+Result<void> record_resolution_sent(db::Connection& c, const Tables& t, const std::string& id,
+                                    const std::string& target_tool, const std::string& reference) {
+    TB_TRY_VOID(c.execute("UPDATE " + t.table("resolutions") +
+                              " SET pushed_to_tool = ?1, pushed_ref = ?2, updated_at = ?3 WHERE id = ?4",
+                          target_tool, reference, db::now_rfc3339(), id));
+    return {};
+}
+
 Result<std::string> push_undertaking(db::Connection& c, const Tables& t, const ResolutionRef& r,
                                      const std::string& matter_id, const std::string& source_tool,
                                      const std::string& target_tool, SyncEventSink& sink) {

@@ -31,6 +31,12 @@ Result<ResolutionRef> read_resolution_ref(db::Connection& c, const Tables& t, co
 Result<void> mark_resolution_pushed(db::Connection& c, const Tables& t, const std::string& id,
                                     const std::string& target_tool, const std::optional<std::string>& reference);
 
+// Records that the resolution went to `target_tool` as `reference`, and
+// nothing else: its status and stored texts stay as they are (a push to the
+// requisitions checklist does not make a draft sent).
+Result<void> record_resolution_sent(db::Connection& c, const Tables& t, const std::string& id,
+                                    const std::string& target_tool, const std::string& reference);
+
 // Files the resolution as a title undertaking given, a draft of the matter's
 // undertakings (`target_tool` takes it), and marks the resolution sent there;
 // the undertaking's id. `source_tool` is the register's own tool id.

@@ -97,12 +97,8 @@ Result<AftPushResult> push_aft_defect_to_rot(db::Connection& c, const std::strin
     r.new_item_notes = "Pushed from agricultural-farm defect " + d.id;
     r.risk_level = "high";
     TB_TRY_VOID(published::raise_requisitions(c, matter_id, {r}, sink));
-    if (!resolutions.empty()) {
-        Resolution newest = resolutions.front();
-        newest.pushed_to_tool = kRotToolId;
-        newest.pushed_ref = key;
-        TB_TRY_VOID(AftRegister::upsert_resolution(c, newest));
-    }
+    if (!resolutions.empty())
+        TB_TRY_VOID(defect_register::record_resolution_sent(c, kTables, resolutions.front().id, kRotToolId, key));
     return AftPushResult{true, kRotToolId, key, "Checklist item added/updated in Requisitions on Title"};
 }
 

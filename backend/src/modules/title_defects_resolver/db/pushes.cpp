@@ -118,12 +118,8 @@ Result<TdrPushResult> tdr_push_defect_to_rot(db::Connection& c, const std::strin
     TB_TRY(auto key, link_tdr_defect_to_rot(c, d));
     if (!key) return AppError::validation("No ROT checklist mapping for defect '" + d.defect_key + "'");
     TB_TRY(auto resolutions, TdrRegister::list_resolutions(c, defect_id));
-    if (!resolutions.empty()) {
-        Resolution newest = resolutions.front();
-        newest.pushed_to_tool = kRotToolId;
-        newest.pushed_ref = *key;
-        TB_TRY_VOID(TdrRegister::upsert_resolution(c, newest));
-    }
+    if (!resolutions.empty())
+        TB_TRY_VOID(defect_register::record_resolution_sent(c, kTables, resolutions.front().id, kRotToolId, *key));
     return pushed(kRotToolId, *key, "Requisition raised in Requisitions on Title from title defect");
 }
 
