@@ -265,6 +265,35 @@ TEST_F(UrCommands, AnAuditEntryIsAnsweredAsTheTrailListsIt) {
     EXPECT_EQ(ok("ur_list_audit_log", {{"matterId", matter_id_}}), json::array({entry}));
 }
 
+// The trail lists a matter's rows by their stored times, newest first,
+// never another matter's; a stored time that does not read is answered as
+// the time of the read.
+TEST_F(UrCommands, TheAuditTrailListsItsMattersRowsByTheirStoredTimesNewestFirst) {
+    const std::string other = new_matter("Other matter", "KB-2");
+    const std::string first = create(undertaking("First"))["id"];
+    const std::string second = create(undertaking("Second"))["id"];
+    create(undertaking("Theirs", "active", std::nullopt, other));
+    exec("UPDATE ur_audit_log SET created_at = '2026-02-01T00:00:00+00:00' WHERE undertaking_id = ?1", first);
+    exec("UPDATE ur_audit_log SET created_at = '2026-01-01T00:00:00+00:00' WHERE undertaking_id = ?1", second);
+    const auto listed = [&] {
+        std::vector<std::string> ids;
+        for (const json& e : ok("ur_list_audit_log", {{"matterId", matter_id_}}))
+            ids.push_back(e["undertaking_id"].get<std::string>());
+        return ids;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{first, second}));
+
+    exec("UPDATE ur_audit_log SET created_at = 'not a time' WHERE undertaking_id = ?1", second);
+    const auto read_from = std::chrono::system_clock::now();
+    const json trail = ok("ur_list_audit_log", {{"matterId", matter_id_}});
+    EXPECT_EQ(listed(), (std::vector<std::string>{second, first})) << "\"not a time\" sorts after any year";
+    ASSERT_EQ(trail.size(), 2u);
+    const auto read_as = tb::db::parse_rfc3339(trail[0]["created_at"].get<std::string>());
+    ASSERT_TRUE(read_as.has_value()) << trail[0]["created_at"];
+    EXPECT_GE(*read_as, read_from);
+    EXPECT_EQ(trail[1]["created_at"], "2026-02-01T00:00:00Z");
+}
+
 // A chase is kept as sent and marks its matter once; the undertaking chased
 // stays as it was, with nothing in its audit trail. The log lists its live
 // rows newest first, a time that does not read as now.
