@@ -1357,6 +1357,11 @@ TEST_F(UrCommands, VersionsListNewestFirstForTheirMatterAndOneOffTheListIsNotRes
     const json second = ok("ur_save_version", {{"matterId", matter_id_}, {"label", ""}});
     EXPECT_EQ(second["label"], "");
     EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({second, first}));
+    // A label already used makes a version of its own.
+    const json third = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    EXPECT_NE(third["id"], first["id"]);
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({third, second, first}));
+    exec("UPDATE ur_versions SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", third["id"].get<std::string>());
     EXPECT_EQ(ok("ur_list_versions", {{"matterId", "no-such-matter"}}), json::array());
 
     exec("UPDATE ur_versions SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
@@ -1408,6 +1413,20 @@ TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoAc
     EXPECT_EQ(count(audit), audited + 2);
     const json snapshot = json::parse(v["snapshot_json"].get<std::string>());
     for (const char* block : {"meta", "property", "parties"}) EXPECT_EQ(again[block], snapshot[block]) << block;
+    // The undertaking comes back with every value it was saved with, changed
+    // again now; the version itself stays as it was saved.
+    const json& saved_keys = snapshot["undertakings"].at(0);
+    const auto back = std::find_if(again["undertakings"].begin(), again["undertakings"].end(),
+                                   [&](const json& u) { return u["id"] == keys["id"]; });
+    ASSERT_NE(back, again["undertakings"].end());
+    json restored_keys = *back;
+    const auto saved_at = tb::db::parse_rfc3339(saved_keys["updated_at"].get<std::string>());
+    const auto restored_at = tb::db::parse_rfc3339(restored_keys["updated_at"].get<std::string>());
+    ASSERT_TRUE(saved_at && restored_at);
+    EXPECT_GT(*restored_at, *saved_at);
+    restored_keys["updated_at"] = saved_keys["updated_at"];
+    EXPECT_EQ(restored_keys, saved_keys);
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({v}));
 
     // A snapshot without undertakings restores the document alone.
     json bare = detail();
