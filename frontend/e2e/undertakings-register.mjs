@@ -269,6 +269,21 @@ await h.main(async () => {
     return { pass: true, detail: `${log.length} rows` }
   })
 
+  await h.check('the History tab names the undertaking of each update, and a deleted one by the title it was created with', async () => {
+    const gone = await h.invoke('ur_create_undertaking', { undertaking: { ...(await stored()).undertakings[0], id: '', title: 'Keys to the side gate', template_key: null, source_tool: 'manual', source_ref: null } })
+    if (!gone.ok) throw new Error(gone.error)
+    await h.invoke('ur_delete_undertaking', { undertakingId: gone.value.id })
+    const breached = (await stored()).undertakings.find((x) => x.status === 'breached')
+    if (!breached) throw new Error('no breached undertaking')
+    await tab('Chase').click()
+    await tab('History').click()
+    const rows = workspace.getByTestId('ur-audit').getByRole('listitem')
+    const named = (action, title) => rows.filter({ hasText: action }).filter({ hasText: `Undertaking: ${title}` })
+    await named('Delete', 'Keys to the side gate').first().waitFor()
+    await rows.filter({ hasText: 'Status: Breached' }).filter({ hasText: `Undertaking: ${breached.title}` }).first().waitFor()
+    return true
+  })
+
   await h.check('axe finds nothing on the History tab', async () => {
     const found = await axeViolations(page, '[data-testid="ur-history"]')
     return { pass: found.length === 0, detail: found.join(' | ') }

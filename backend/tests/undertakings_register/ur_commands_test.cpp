@@ -265,6 +265,35 @@ TEST_F(UrCommands, AnAuditEntryIsAnsweredAsTheTrailListsIt) {
     EXPECT_EQ(ok("ur_list_audit_log", {{"matterId", matter_id_}}), json::array({entry}));
 }
 
+// The trail lists a matter's rows by their stored times, newest first,
+// never another matter's; a stored time that does not read is answered as
+// the time of the read.
+TEST_F(UrCommands, TheAuditTrailListsItsMattersRowsByTheirStoredTimesNewestFirst) {
+    const std::string other = new_matter("Other matter", "KB-2");
+    const std::string first = create(undertaking("First"))["id"];
+    const std::string second = create(undertaking("Second"))["id"];
+    create(undertaking("Theirs", "active", std::nullopt, other));
+    exec("UPDATE ur_audit_log SET created_at = '2026-02-01T00:00:00+00:00' WHERE undertaking_id = ?1", first);
+    exec("UPDATE ur_audit_log SET created_at = '2026-01-01T00:00:00+00:00' WHERE undertaking_id = ?1", second);
+    const auto listed = [&] {
+        std::vector<std::string> ids;
+        for (const json& e : ok("ur_list_audit_log", {{"matterId", matter_id_}}))
+            ids.push_back(e["undertaking_id"].get<std::string>());
+        return ids;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{first, second}));
+
+    exec("UPDATE ur_audit_log SET created_at = 'not a time' WHERE undertaking_id = ?1", second);
+    const auto read_from = std::chrono::system_clock::now();
+    const json trail = ok("ur_list_audit_log", {{"matterId", matter_id_}});
+    EXPECT_EQ(listed(), (std::vector<std::string>{second, first})) << "\"not a time\" sorts after any year";
+    ASSERT_EQ(trail.size(), 2u);
+    const auto read_as = tb::db::parse_rfc3339(trail[0]["created_at"].get<std::string>());
+    ASSERT_TRUE(read_as.has_value()) << trail[0]["created_at"];
+    EXPECT_GE(*read_as, read_from);
+    EXPECT_EQ(trail[1]["created_at"], "2026-02-01T00:00:00Z");
+}
+
 // A chase is kept as sent and marks its matter once; the undertaking chased
 // stays as it was, with nothing in its audit trail. The log lists its live
 // rows newest first, a time that does not read as now.
@@ -1328,6 +1357,11 @@ TEST_F(UrCommands, VersionsListNewestFirstForTheirMatterAndOneOffTheListIsNotRes
     const json second = ok("ur_save_version", {{"matterId", matter_id_}, {"label", ""}});
     EXPECT_EQ(second["label"], "");
     EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({second, first}));
+    // A label already used makes a version of its own.
+    const json third = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    EXPECT_NE(third["id"], first["id"]);
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({third, second, first}));
+    exec("UPDATE ur_versions SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", third["id"].get<std::string>());
     EXPECT_EQ(ok("ur_list_versions", {{"matterId", "no-such-matter"}}), json::array());
 
     exec("UPDATE ur_versions SET deleted_at = '2026-03-01T12:00:00Z' WHERE id = ?1", first["id"].get<std::string>());
@@ -1379,6 +1413,20 @@ TEST_F(UrCommands, ARestoreOverwritesAndAddsButNeverRemovesAndAuditsEachWithNoAc
     EXPECT_EQ(count(audit), audited + 2);
     const json snapshot = json::parse(v["snapshot_json"].get<std::string>());
     for (const char* block : {"meta", "property", "parties"}) EXPECT_EQ(again[block], snapshot[block]) << block;
+    // The undertaking comes back with every value it was saved with, changed
+    // again now; the version itself stays as it was saved.
+    const json& saved_keys = snapshot["undertakings"].at(0);
+    const auto back = std::find_if(again["undertakings"].begin(), again["undertakings"].end(),
+                                   [&](const json& u) { return u["id"] == keys["id"]; });
+    ASSERT_NE(back, again["undertakings"].end());
+    json restored_keys = *back;
+    const auto saved_at = tb::db::parse_rfc3339(saved_keys["updated_at"].get<std::string>());
+    const auto restored_at = tb::db::parse_rfc3339(restored_keys["updated_at"].get<std::string>());
+    ASSERT_TRUE(saved_at && restored_at);
+    EXPECT_GT(*restored_at, *saved_at);
+    restored_keys["updated_at"] = saved_keys["updated_at"];
+    EXPECT_EQ(restored_keys, saved_keys);
+    EXPECT_EQ(ok("ur_list_versions", {{"matterId", matter_id_}}), json::array({v}));
 
     // A snapshot without undertakings restores the document alone.
     json bare = detail();

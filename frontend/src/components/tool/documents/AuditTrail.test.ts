@@ -2,7 +2,7 @@ import { createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
 import { screenEachTest } from '../../../lib/testRoot'
-import AuditTrail, { auditDetailsText, useAuditLog, type AuditEntry } from './AuditTrail'
+import AuditTrail, { auditDetailsText, entryItemTitle, useAuditLog, type AuditEntry } from './AuditTrail'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
@@ -23,6 +23,42 @@ describe('auditDetailsText', () => {
     const label = (key: string, value: string) => (key === 'status' && value === 'pending_fulfilment' ? 'Pending fulfilment' : undefined)
     expect(auditDetailsText('{"status":"pending_fulfilment","title":"Discharge"}', label)).toBe('Discharge · Status: Pending fulfilment')
     expect(auditDetailsText('{"status":"fulfilled"}', label)).toBe('Status: fulfilled')
+  })
+})
+
+// An entry is named by its item's title while the item is live, else by the
+// title its "create" entry holds; a "create" entry names it in its details.
+describe('entryItemTitle', () => {
+  type Entry = AuditEntry & { item_id: string | null }
+  const entry = (id: string, action: string, item_id: string | null, details_json: string | null = null): Entry =>
+    ({ id, action, item_id, details_json, created_at: '2027-01-02T09:00:00Z' })
+  const trail: Entry[] = [
+    entry('a5', 'update', 'gone-blank', '{"status":"active"}'),
+    entry('a4', 'create', 'gone-blank', '{"title":"  "}'),
+    entry('a3', 'delete', 'gone'),
+    entry('a2', 'update', 'gone', '{"status":"fulfilled"}'),
+    entry('a1', 'create', 'gone', '{"title":" Keys to the side gate "}'),
+    entry('b2', 'update', 'live', '{"status":"breached"}'),
+    entry('b1', 'create', 'live', '{"title":"Discharge of mortgage"}'),
+    entry('c1', 'update', 'unknown', '{"status":"draft"}'),
+    entry('d1', 'update', null, '{"status":"draft"}'),
+    entry('e1', 'delete', 'broken'),
+    entry('e0', 'create', 'broken', 'not json'),
+  ]
+  const live: Record<string, string> = { live: 'Discharge of mortgage (renamed)' }
+  it.each([
+    ['a deleted item\'s delete, by the title it was created with', 'a3', 'Keys to the side gate'],
+    ['a deleted item\'s update, likewise', 'a2', 'Keys to the side gate'],
+    ['a deleted item\'s create, which shows its title itself', 'a1', undefined],
+    ['a live item\'s update, by its title now', 'b2', 'Discharge of mortgage (renamed)'],
+    ['a live item\'s create, by its title now', 'b1', 'Discharge of mortgage (renamed)'],
+    ['an item created with a blank title', 'a5', undefined],
+    ['an item whose creation is not in the trail', 'c1', undefined],
+    ['an entry of no item', 'd1', undefined],
+    ['an item whose creation details do not read', 'e1', undefined],
+  ])('names %s', (_name, id, title) => {
+    const e = trail.find((x) => x.id === id)!
+    expect(entryItemTitle(trail, e, (x) => x.item_id, (item) => live[item])).toBe(title)
   })
 })
 

@@ -99,3 +99,31 @@ export function auditDetailsText(details: string | null | undefined, valueLabel?
   }
   return parts.join(' · ')
 }
+
+/**
+ * The title that names the item an entry is about (a deadline, an
+ * undertaking), for the line a History tab adds beneath it: the item's title
+ * while it is live (`liveTitle`), else the title its trail's "create" entry
+ * holds, which is all that names it once it is deleted (its later entries
+ * carry no title); a "create" entry already shows that title itself. None
+ * for an entry naming no item (`itemOf`).
+ */
+export function entryItemTitle<E extends AuditEntry>(
+  entries: readonly E[] | undefined,
+  entry: E,
+  itemOf: (e: E) => string | null | undefined,
+  liveTitle: (id: string) => string | undefined,
+): string | undefined {
+  const id = itemOf(entry)
+  if (!id) return undefined
+  const live = liveTitle(id)
+  if (live !== undefined || entry.action === 'create') return live
+  const made = entries?.find((a) => itemOf(a) === id && a.action === 'create')
+  if (!made?.details_json) return undefined
+  try {
+    const title: unknown = JSON.parse(made.details_json)?.title
+    return typeof title === 'string' && title.trim() ? title.trim() : undefined
+  } catch {
+    return undefined
+  }
+}

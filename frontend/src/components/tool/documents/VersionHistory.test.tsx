@@ -4,7 +4,7 @@
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { buttonNamed, screenEachTest } from '../../../lib/testRoot'
+import { buttonNamed, enterValue, screenEachTest } from '../../../lib/testRoot'
 import type { FailWording } from '../../../lib/failToast'
 import { useStoredDocument, type StoredDocument } from '../useToolDocument'
 
@@ -89,5 +89,26 @@ describe('VersionHistory when the list cannot be read', () => {
     await act(async () => buttonNamed('Try again').click())
     await vi.waitFor(() => expect(document.body.textContent).toContain('Before exchange'))
     expect(document.body.textContent).not.toContain('Failed to load versions')
+  })
+})
+
+// The label is sent as typed less its surrounding spaces; one left empty, or
+// only spaces, is sent as the tool's own default name.
+describe('VersionHistory naming a snapshot', () => {
+  it.each([
+    ['a label typed with spaces around it', '  Before exchange  ', 'Before exchange'],
+    ['a label left empty', '', 'Snapshot'],
+    ['a label of spaces only', '   ', 'Snapshot'],
+  ])('sends %s as its name', async (_name, typed, sent) => {
+    const saveVersion = vi.fn(async () => {})
+    const versions: VersionCommands<null> = { ...refusing, saveVersion }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const setup = { description: '', placeholder: '', testId: 'v', defaultLabel: 'Snapshot' }
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client },
+      createElement(VersionHistory<null>, { matterId: 'm1', versions, queryKey: ['versions-named', 'm1'], onRestored: () => {}, setup }))))
+    await enterValue(document.getElementById('v-label') as HTMLInputElement, typed)
+    await act(async () => buttonNamed('Save version').click())
+    await vi.waitFor(() => expect(saveVersion).toHaveBeenCalledTimes(1))
+    expect(saveVersion).toHaveBeenCalledWith('m1', sent)
   })
 })

@@ -15,7 +15,7 @@
 // (`components/tool/useToolDocument.ts`) on `lib/useAutosave`.
 export { default as GenerateTab, type CustomDocument, type GenerateLibrary, type GenerateTabProps, type GenerateWords } from './GenerateTab'
 export { default as ArchiveExcerpt, archiveExcerptText } from './ArchiveExcerpt'
-export { default as AuditTrail, auditDetailsText, useAuditLog, type AuditEntry, type AuditTrailProps } from './AuditTrail'
+export { default as AuditTrail, auditDetailsText, entryItemTitle, useAuditLog, type AuditEntry, type AuditTrailProps } from './AuditTrail'
 export { default as RichTextEditor, type RichTextEditorProps } from './RichTextEditor'
 export { default as VersionHistory, type Version, type VersionCommands, type VersionHistoryProps, type VersionHistorySetup } from './VersionHistory'
 export { PREVIEW_DELAY_MS, useDocumentPreview, type DocumentPreview, type DocumentPreviewOptions } from './useDocumentPreview'
