@@ -594,6 +594,48 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
               4);
 }
 
+// A type is one of the eight as written, whatever the matter holds: any
+// other text is refused with the text as sent, before anything is written.
+// A matter without defects still has its two reports, each logged, with
+// nothing to break down and no defect rows; the PDF gives its heading and
+// the matter's lines once above the figures and again in the report text.
+TEST_F(TdrDocuments, AnyOtherTypeIsRefusedAndAMatterWithoutDefectsStillHasItsReports) {
+    for (const char* type : {"severity_report_docx", "", "RISK_SUMMARY_XLSX", "client_update", " severity_report_pdf"}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(fail("tdr_export_document", {{"matterId", matter_id_}, {"exportType", type}}),
+                  std::string("Validation error: Unknown export type: ") + type);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), 0);
+    EXPECT_FALSE(fs::exists(folder()));
+
+    json sev = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "severity_report_pdf"}});
+    const std::string shown = pdf_text(read_bytes(sev["path"].get<std::string>()));
+    auto times = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = shown.find(what); at != std::string::npos; at = shown.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(times("TITLE DEFECT SEVERITY SCORING REPORT"), 2u) << shown;
+    EXPECT_EQ(times("Matter: KB-0001"), 2u);
+    EXPECT_EQ(times("Property: —"), 2u) << shown;
+    EXPECT_EQ(times("Overall score: 0 / 0 (Low risk)"), 1u);
+    EXPECT_EQ(times("Weighted severity score: 0 / 0 (Low risk)"), 1u);
+    EXPECT_EQ(times("Category breakdown"), 0u);
+    EXPECT_EQ(times("No defects recorded."), 1u);
+    EXPECT_EQ(times("None."), 1u);
+
+    json xl = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    const std::string book = read_bytes(xl["path"].get<std::string>());
+    EXPECT_EQ(sheet_texts(book, 2),
+              (std::vector<std::vector<std::string>>{{"Title", "Risk", "Status", "Score", "ROT item", "Defect key"}}));
+    const auto summary = sheet_texts(book, 1);
+    ASSERT_EQ(summary.size(), 8u);
+    for (std::size_t i = 3; i < 7; ++i) EXPECT_EQ(summary[i][1], "0") << summary[i][0];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports WHERE manifest_json IS NULL AND export_type IN "
+                    "('severity_report_pdf', 'risk_summary_xlsx')"),
+              2);
+}
+
 // An export only writes its file and its log row: no template's use
 // count, audit entry or time entry moves, whatever the type, and a template
 // taken off the list is exported all the same. Defects of
