@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -463,6 +464,8 @@ struct SeverityCase {
     int score, max;
     tb::title::DefectRiskLevel band;
     std::string summary;
+    // open, of them critical, high, medium and low; resolved; waived
+    std::array<int, 7> counts;
 };
 
 TEST(TdrSeverity, ScoresBandsAndSummaries) {
@@ -476,15 +479,30 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
     const std::string none =
         "No open title defects — title risk profile is acceptable subject to final investigation sign-off.";
     const SeverityCase cases[] = {
-        {{{"a", "A", R::critical, S::open}, {"b", "B", R::high, S::resolved}}, 40, 65, R::critical, critical_msg},
-        {{{"a", "A", R::low, S::open}}, 5, 5, R::critical, manageable},
-        {{{"a", "A", R::medium, S::investigating}}, 9, 10, R::critical, manageable},
-        {{{"a", "A", R::medium, S::resolved}}, 0, 10, R::low, none},
+        {{{"a", "A", R::critical, S::open}, {"b", "B", R::high, S::resolved}}, 40, 65, R::critical, critical_msg,
+         {1, 1, 0, 0, 0, 1, 0}},
+        {{{"a", "A", R::low, S::open}}, 5, 5, R::critical, manageable, {1, 0, 0, 0, 1, 0, 0}},
+        {{{"a", "A", R::medium, S::investigating}}, 9, 10, R::critical, manageable, {1, 0, 0, 1, 0, 0, 0}},
+        {{{"a", "A", R::medium, S::resolved}}, 0, 10, R::low, none, {0, 0, 0, 0, 0, 1, 0}},
         {{{"a", "A", R::high, S::escalated}, {"b", "B", R::low, S::waived}}, 25, 30, R::critical,
-         "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange."},
+         "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange.",
+         {1, 0, 1, 0, 0, 0, 1}},
         {{{"a", "A", R::critical, S::proposed_resolution}, {"b", "B", R::high, S::resolved}, {"c", "C", R::low, S::waived}},
-         34, 70, R::high, critical_msg},
-        {{}, 0, 0, R::low, none},
+         34, 70, R::high, critical_msg, {1, 1, 0, 0, 0, 1, 1}},
+        {{}, 0, 0, R::low, none, {0, 0, 0, 0, 0, 0, 0}},
+        // Each band starts at its own share exactly: 20 %, 40 % and 60 %.
+        {{{"a", "A", R::low, S::open}, {"b", "B", R::low, S::resolved}, {"c", "C", R::low, S::resolved},
+          {"d", "D", R::low, S::waived}},
+         5, 20, R::medium, manageable, {1, 0, 0, 0, 1, 2, 1}},
+        {{{"a", "A", R::medium, S::open}, {"b", "B", R::low, S::resolved}, {"c", "C", R::low, S::resolved},
+          {"d", "D", R::low, S::resolved}},
+         10, 25, R::high, manageable, {1, 0, 0, 1, 0, 3, 0}},
+        {{{"a", "A", R::low, S::open}, {"b", "B", R::low, S::escalated}, {"c", "C", R::low, S::open},
+          {"d", "D", R::medium, S::waived}},
+         15, 25, R::critical, manageable, {3, 0, 0, 0, 3, 0, 1}},
+        {{{"a", "A", R::high, S::investigating}, {"b", "B", R::low, S::proposed_resolution}, {"c", "C", R::critical, S::resolved}},
+         25, 70, R::medium, "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange.",
+         {2, 0, 1, 0, 1, 1, 0}},
     };
     for (const auto& c : cases) {
         std::vector<tb::title::TitleDefect> ds;
@@ -501,6 +519,10 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
         EXPECT_EQ(s.max_score, c.max);
         EXPECT_EQ(s.band, c.band) << s.score << "/" << s.max_score;
         EXPECT_EQ(s.summary, c.summary);
+        EXPECT_EQ((std::array<int, 7>{s.open, s.critical_open, s.high_open, s.medium_open, s.low_open, s.resolved,
+                                      s.waived}),
+                  c.counts)
+            << s.score << "/" << s.max_score;
     }
 
     // Categories and rows in the report text.
