@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -463,6 +464,8 @@ struct SeverityCase {
     int score, max;
     tb::title::DefectRiskLevel band;
     std::string summary;
+    // open, of them critical, high, medium and low; resolved; waived
+    std::array<int, 7> counts;
 };
 
 TEST(TdrSeverity, ScoresBandsAndSummaries) {
@@ -476,15 +479,30 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
     const std::string none =
         "No open title defects — title risk profile is acceptable subject to final investigation sign-off.";
     const SeverityCase cases[] = {
-        {{{"a", "A", R::critical, S::open}, {"b", "B", R::high, S::resolved}}, 40, 65, R::critical, critical_msg},
-        {{{"a", "A", R::low, S::open}}, 5, 5, R::critical, manageable},
-        {{{"a", "A", R::medium, S::investigating}}, 9, 10, R::critical, manageable},
-        {{{"a", "A", R::medium, S::resolved}}, 0, 10, R::low, none},
+        {{{"a", "A", R::critical, S::open}, {"b", "B", R::high, S::resolved}}, 40, 65, R::critical, critical_msg,
+         {1, 1, 0, 0, 0, 1, 0}},
+        {{{"a", "A", R::low, S::open}}, 5, 5, R::critical, manageable, {1, 0, 0, 0, 1, 0, 0}},
+        {{{"a", "A", R::medium, S::investigating}}, 9, 10, R::critical, manageable, {1, 0, 0, 1, 0, 0, 0}},
+        {{{"a", "A", R::medium, S::resolved}}, 0, 10, R::low, none, {0, 0, 0, 0, 0, 1, 0}},
         {{{"a", "A", R::high, S::escalated}, {"b", "B", R::low, S::waived}}, 25, 30, R::critical,
-         "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange."},
+         "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange.",
+         {1, 0, 1, 0, 0, 0, 1}},
         {{{"a", "A", R::critical, S::proposed_resolution}, {"b", "B", R::high, S::resolved}, {"c", "C", R::low, S::waived}},
-         34, 70, R::high, critical_msg},
-        {{}, 0, 0, R::low, none},
+         34, 70, R::high, critical_msg, {1, 1, 0, 0, 0, 1, 1}},
+        {{}, 0, 0, R::low, none, {0, 0, 0, 0, 0, 0, 0}},
+        // Each band starts at its own share exactly: 20 %, 40 % and 60 %.
+        {{{"a", "A", R::low, S::open}, {"b", "B", R::low, S::resolved}, {"c", "C", R::low, S::resolved},
+          {"d", "D", R::low, S::waived}},
+         5, 20, R::medium, manageable, {1, 0, 0, 0, 1, 2, 1}},
+        {{{"a", "A", R::medium, S::open}, {"b", "B", R::low, S::resolved}, {"c", "C", R::low, S::resolved},
+          {"d", "D", R::low, S::resolved}},
+         10, 25, R::high, manageable, {1, 0, 0, 1, 0, 3, 0}},
+        {{{"a", "A", R::low, S::open}, {"b", "B", R::low, S::escalated}, {"c", "C", R::low, S::open},
+          {"d", "D", R::medium, S::waived}},
+         15, 25, R::critical, manageable, {3, 0, 0, 0, 3, 0, 1}},
+        {{{"a", "A", R::high, S::investigating}, {"b", "B", R::low, S::proposed_resolution}, {"c", "C", R::critical, S::resolved}},
+         25, 70, R::medium, "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange.",
+         {2, 0, 1, 0, 1, 1, 0}},
     };
     for (const auto& c : cases) {
         std::vector<tb::title::TitleDefect> ds;
@@ -501,6 +519,10 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
         EXPECT_EQ(s.max_score, c.max);
         EXPECT_EQ(s.band, c.band) << s.score << "/" << s.max_score;
         EXPECT_EQ(s.summary, c.summary);
+        EXPECT_EQ((std::array<int, 7>{s.open, s.critical_open, s.high_open, s.medium_open, s.low_open, s.resolved,
+                                      s.waived}),
+                  c.counts)
+            << s.score << "/" << s.max_score;
     }
 
     // Categories and rows in the report text.
@@ -592,6 +614,48 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
     EXPECT_EQ(count("SELECT COUNT(DISTINCT source_export_id) FROM matter_files WHERE matter_id = '" + matter_id_ +
                     "' AND source_tool = 'title-defects-resolver'"),
               4);
+}
+
+// A type is one of the eight as written, whatever the matter holds: any
+// other text is refused with the text as sent, before anything is written.
+// A matter without defects still has its two reports, each logged, with
+// nothing to break down and no defect rows; the PDF gives its heading and
+// the matter's lines once above the figures and again in the report text.
+TEST_F(TdrDocuments, AnyOtherTypeIsRefusedAndAMatterWithoutDefectsStillHasItsReports) {
+    for (const char* type : {"severity_report_docx", "", "RISK_SUMMARY_XLSX", "client_update", " severity_report_pdf"}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(fail("tdr_export_document", {{"matterId", matter_id_}, {"exportType", type}}),
+                  std::string("Validation error: Unknown export type: ") + type);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), 0);
+    EXPECT_FALSE(fs::exists(folder()));
+
+    json sev = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "severity_report_pdf"}});
+    const std::string shown = pdf_text(read_bytes(sev["path"].get<std::string>()));
+    auto times = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = shown.find(what); at != std::string::npos; at = shown.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(times("TITLE DEFECT SEVERITY SCORING REPORT"), 2u) << shown;
+    EXPECT_EQ(times("Matter: KB-0001"), 2u);
+    EXPECT_EQ(times("Property: —"), 2u) << shown;
+    EXPECT_EQ(times("Overall score: 0 / 0 (Low risk)"), 1u);
+    EXPECT_EQ(times("Weighted severity score: 0 / 0 (Low risk)"), 1u);
+    EXPECT_EQ(times("Category breakdown"), 0u);
+    EXPECT_EQ(times("No defects recorded."), 1u);
+    EXPECT_EQ(times("None."), 1u);
+
+    json xl = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    const std::string book = read_bytes(xl["path"].get<std::string>());
+    EXPECT_EQ(sheet_texts(book, 2),
+              (std::vector<std::vector<std::string>>{{"Title", "Risk", "Status", "Score", "ROT item", "Defect key"}}));
+    const auto summary = sheet_texts(book, 1);
+    ASSERT_EQ(summary.size(), 8u);
+    for (std::size_t i = 3; i < 7; ++i) EXPECT_EQ(summary[i][1], "0") << summary[i][0];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports WHERE manifest_json IS NULL AND export_type IN "
+                    "('severity_report_pdf', 'risk_summary_xlsx')"),
+              2);
 }
 
 // An export only writes its file and its log row: no template's use
