@@ -4,6 +4,7 @@
 // the sample.
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/sample.hpp"
@@ -107,8 +108,12 @@ TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
         EXPECT_EQ(ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", quick}})["meta"]["mode"], "quick")
             << quick;
 
+    const std::string unchosen = text("SELECT data_json || sync_version FROM cb_matter_data");
+    const auto unmarked = matter_version();
     EXPECT_EQ(fail("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", "missing"}}),
               "Validation error: Bundle not found");
+    EXPECT_EQ(text("SELECT data_json || sync_version FROM cb_matter_data"), unchosen);
+    EXPECT_EQ(matter_version(), unmarked);
     json two = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Supplementary"}, {"templateId", "supplementary_bundle"}});
     ASSERT_EQ(two["bundles"].size(), 2u);
     EXPECT_EQ(two["bundles"][1]["version_label"], "v2");
@@ -215,6 +220,74 @@ TEST_F(CbCommands, ABadArgumentStopsTheCommandBeforeItRuns) {
     EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}}), json::parse(R"({"index_rows":[],"total_pages":null})"));
 }
 
+// Once a fault has escaped a command holding the database, every bundle
+// command that needs the database is refused in plain words and writes
+// nothing; the scan, which reads only the file it is given, still answers.
+TEST_F(CbCommands, APoisonedLockRefusesEveryCommandButTheScan) {
+    const std::string pdf = write_pdf("Defence.pdf", 2);
+    json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {pdf}}});
+    const std::string bundle = d["bundles"][0]["id"];
+    const std::string item = d["bundles"][0]["sections"][1]["items"][0]["id"];
+    const json settings = ok("bundle_get_settings");
+    const std::string version = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "Before"}})["id"];
+    const std::string comment = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle},
+                                                          {"itemId", item}, {"body", "Check page 2"}})["id"];
+    const std::string kept =
+        "SELECT (SELECT data_json || sync_version FROM cb_matter_data) || '/' || (SELECT COUNT(*) FROM cb_versions) || "
+        "'/' || (SELECT group_concat(resolved || body) FROM cb_comments) || '/' || (SELECT COUNT(*) FROM cb_exports) || "
+        "'/' || (SELECT disclaimer_text || sync_version FROM cb_settings) || '/' || "
+        "(SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "')";
+    const std::string before = text(kept);
+
+    EXPECT_THROW(
+        {
+            auto writer = state_->lock_db();
+            ASSERT_TRUE(writer.ok());
+            throw std::runtime_error("fault inside a command");
+        },
+        std::runtime_error);
+
+    const json m = {{"matterId", matter_id_}};
+    json changed = settings;
+    changed["disclaimer_text"] = "Ours";
+    const std::pair<const char*, json> refused[] = {
+        {"bundle_get_settings", json::object()},
+        {"bundle_save_settings", {{"settings", changed}}},
+        {"bundle_get_default_exports_path", json::object()},
+        {"bundle_list_templates", json::object()},
+        {"bundle_get_detail", m},
+        {"bundle_save_detail", {{"detail", d}}},
+        {"bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Core"}, {"templateId", "core_bundle"}}},
+        {"bundle_set_active", {{"matterId", matter_id_}, {"bundleId", bundle}}},
+        {"bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "core_bundle"}}},
+        {"bundle_compute_index", m},
+        {"bundle_compute_index", {{"matterId", matter_id_}, {"save", false}}},
+        {"bundle_evaluate_compliance", m},
+        {"bundle_get_preview_html", m},
+        {"bundle_export_document", {{"matterId", matter_id_}, {"exportType", "index_pdf"}}},
+        {"bundle_export_zip", m},
+        {"bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {pdf}}}},
+        {"bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {"f1"}}}},
+        {"bundle_suggest_documents", m},
+        {"bundle_list_versions", m},
+        {"bundle_save_version", {{"matterId", matter_id_}, {"label", "After"}}},
+        {"bundle_restore_version", {{"versionId", version}}},
+        {"bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}},
+        {"bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", item}, {"body", "Again"}}},
+        {"bundle_resolve_comment", {{"commentId", comment}, {"resolved", true}}},
+        {"bundle_load_sample_data", m},
+    };
+    for (const auto& [name, args] : refused) EXPECT_EQ(fail(name, args), "Database lock poisoned") << name << " " << args;
+
+    EXPECT_EQ(ok("bundle_scan_pdf", {{"path", pdf}}).dump(), R"({"page_count":2,"title_hint":"Defence","warnings":[]})");
+    const std::string missing = (dir_.path() / "nowhere.pdf").string();
+    EXPECT_EQ(fail("bundle_scan_pdf", {{"path", missing}}), "Validation error: File not found: " + missing);
+
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(text(kept), before);
+}
+
 TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
     const std::string lit = new_matter("Doyle v. Nash", "KB-2", "litigation_general");
     const std::string fam = new_matter("In re Walsh", "KB-3", "family_law");
@@ -274,6 +347,7 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     EXPECT_EQ(items[2]["title"], "Torn_Page.pdf");
     EXPECT_EQ(items[2]["page_count"], nullptr);
     EXPECT_EQ(d["bundles"][0]["total_pages"], 6);  // index, 3, one for the empty file, one for the damaged one
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);  // no flag: nothing archived
 
     // Archived: filed as matter documents and counted from the copy.
     json a = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three}},

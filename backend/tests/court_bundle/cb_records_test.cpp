@@ -201,8 +201,22 @@ TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
     const std::string meta = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false})";
     const std::string meta_out = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false})";
     const std::string settings = R"({"default_mode":"full","index_template":"I","cover_template":"C","disclaimer_text":"D","updated_at":"2026-03-02T10:15:00+01:00"})";
+    const auto settings_at = [](const std::string& time) {
+        return R"({"default_mode":"full","index_template":"I","cover_template":"C","disclaimer_text":"D","export_folder_path":null,"updated_at":")" +
+               time + "\"}";
+    };
     const std::vector<Case> cases{
         {"absent texts read empty and are written null", read_value<BundleMeta>, meta, meta_out},
+        {"a meta filed with the tool data, keys in byte order", read_sorted<BundleMeta>, with(meta, "court_name", "\"High Court\""),
+         R"({"catalog_version":"2026.1","court_name":"High Court","court_view":false,"filing_deadline":null,"finalize_acknowledged":false,"hearing_date":null,"list_type":null,"mode":"quick","simple_view":false})"},
+        {"a settings time with no fraction written without one", read_value<BundleSettings>,
+         with(settings, "updated_at", "\"2026-03-02T09:15:00.000Z\""), settings_at("2026-03-02T09:15:00Z")},
+        {"a settings time to the millisecond", read_value<BundleSettings>,
+         with(settings, "updated_at", "\"2026-03-02T10:15:00.5+01:00\""), settings_at("2026-03-02T09:15:00.500Z")},
+        {"a settings time to the microsecond", read_value<BundleSettings>,
+         with(settings, "updated_at", "\"2026-03-02T09:15:00.1234Z\""), settings_at("2026-03-02T09:15:00.123400Z")},
+        {"a settings time to the nanosecond", read_value<BundleSettings>,
+         with(settings, "updated_at", "\"2026-03-02T09:15:00.000000001Z\""), settings_at("2026-03-02T09:15:00.000000001Z")},
         {"null texts read the same", read_text<BundleMeta>, with(meta, "court_name", "null"), meta_out},
         {"an empty date stays an empty text, any text is kept", read_value<BundleMeta>,
          with(with(meta, "hearing_date", "\"\""), "filing_deadline", "\"soon\""),
