@@ -34,6 +34,8 @@ export const queryKeys = {
     ['backup-default-dir', folder ?? null, enabled ?? null, exportFolder ?? null] as const,
   cloudSyncFolder: ['cloud-sync-folder'] as const,
   syncState: (enabled: boolean) => ['sync-state', enabled] as const,
+  /** The companion's sync status, read again when the stored sync folder changes. */
+  syncStateOfFolder: (enabled: boolean, folder: string | null) => ['sync-state', enabled, folder] as const,
   graphStatus: (enabled: boolean) => ['graph-status', enabled] as const,
   defaultExportsPath: (folder: string | null | undefined) => ['default-exports-path', folder ?? null] as const,
   libreOffice: ['libreoffice-status'] as const,

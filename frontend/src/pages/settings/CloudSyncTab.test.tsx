@@ -22,7 +22,7 @@ const settings = vi.hoisted(() => ({ current: {} as Record<string, unknown> }))
 vi.mock('../../providers/SettingsProvider', () => ({
   useAppSettings: () => ({ settings: settings.current, updateSettings: vi.fn(async () => {}) }),
 }))
-import { CloudSyncTab } from './CloudSyncTab'
+import { CloudSyncTab, MobileSyncCard } from './CloudSyncTab'
 
 const { screen } = screenEachTest()
 
@@ -98,5 +98,25 @@ describe('the sync status', () => {
     api.graphGetStatus.mockResolvedValue(graphStatus(false))
     await showTab(false)
     await vi.waitFor(() => expect(text()).toContain('1,250 pending'))
+  })
+})
+
+// A sync folder saved while sync is on is a change waiting in the outbox:
+// the companion's card reads the status again, as it does when sync is switched.
+describe("the companion's sync card", () => {
+  it('reads the sync status again when the stored sync folder changes', async () => {
+    const base = makeDefaultAppSettings()
+    const withFolder = (folder: string | null) => ({ ...base, cloud_sync_enabled: true, sync: { ...base.sync, folder_path: folder } })
+    const on = (pending: number) => ({ ...syncState(pending), enabled: true, status: pending > 0 ? 'syncing' : 'idle' })
+    api.getSyncState.mockResolvedValueOnce(on(0)).mockResolvedValue(on(1))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    const show = () => act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><MobileSyncCard /></QueryClientProvider></MemoryRouter>))
+    settings.current = withFolder(null)
+    await show()
+    await vi.waitFor(() => expect(text()).toContain('Up to date'))
+    settings.current = withFolder('/home/ann/OneDrive/Tollbrae')
+    await show()
+    await vi.waitFor(() => expect(text()).toContain('1 pending'))
+    expect(text()).toContain('Syncing')
   })
 })

@@ -464,7 +464,9 @@ export function MobileSyncCard() {
   const { saveSync } = useSaveSync()
   const { typed, fields, setField } = useSyncTextFields(saveSync)
   const cloudOn = settings.cloud_sync_enabled === true
-  const stateKey = queryKeys.syncState(cloudOn)
+  // Read again when the stored folder changes too: its save is itself a
+  // change that waits in the outbox while sync is on.
+  const stateKey = queryKeys.syncStateOfFolder(cloudOn, settings.sync?.folder_path ?? null)
   const stateQuery = useQuery({ queryKey: stateKey, queryFn: getSyncState, retry: false })
   const [pulling, setPulling] = useState(false)
   const [leftAside, setLeftAside] = useState<readonly SkippedMatter[]>([])
