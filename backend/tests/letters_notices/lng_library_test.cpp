@@ -860,6 +860,46 @@ TEST_F(LngLibrary, TheTablesKeepTheirKeysAndWhatGoesWithARowRemovedForReal) {
     EXPECT_GE(count("SELECT COUNT(*) FROM lng_audit_log WHERE matter_id IS NULL"), 1) << "the trail outlives its matter";
 }
 
+// The tool's script run again over its own tables, with a row in each,
+// leaves every table, index and row as it found them: a later start never
+// replays it, but an installation whose record of it was lost must not break.
+TEST_F(LngLibrary, TheScriptRunAgainOverItsTablesChangesNothing) {
+    const std::string system = template_id("general_chase");
+    generate("general_chase");
+    ok("lng_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({system})},
+                                         {"actor_profile_id", nullptr}}}});
+    ok("lng_get_detail", {{"matterId", "m1"}});
+    ok("lng_save_template_version", {{"templateId", system}, {"label", "first"}});
+    ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", system}});
+    ok("lng_toggle_favourite", {{"profileId", "p1"}, {"templateId", system}});
+    json copy = ok("lng_get_template", {{"templateId", system}});
+    copy["id"] = "";
+    copy["is_system"] = false;
+    ok("lng_delete_template", {{"templateId", ok("lng_upsert_template", {{"template", copy}})["id"]}});
+    exec("UPDATE lng_settings SET disclaimer_text = 'Ours', sync_version = 4");
+
+    const std::vector<std::string> tables{"lng_settings", "lng_templates", "lng_template_versions",
+                                          "lng_matter_type_defaults", "lng_template_favourites", "lng_matter_meta",
+                                          "lng_generated_letters", "lng_batch_jobs", "lng_audit_log"};
+    auto everything = [&] {
+        std::string all = text("SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), char(10)) FROM "
+                               "(SELECT * FROM sqlite_master WHERE tbl_name LIKE 'lng\\_%' ESCAPE '\\' ORDER BY name)");
+        for (const auto& table : tables) {
+            const std::string columns =
+                text("SELECT group_concat('quote(' || name || ')', ' || '','' || ') FROM pragma_table_info('" + table + "')");
+            EXPECT_GT(count("SELECT COUNT(*) FROM " + table), 0) << table << " should hold a row";
+            all += "\n" + table + ":\n" +
+                   text("SELECT group_concat(r, char(10)) FROM (SELECT " + columns + " AS r FROM " + table + " ORDER BY r)");
+        }
+        return all;
+    };
+    const std::string before = everything();
+    exec("DELETE FROM schema_migrations WHERE version = '017_letters_notices'");
+    ASSERT_NO_FATAL_FAILURE(rerun_migrations());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM schema_migrations WHERE version = '017_letters_notices'"), 1);
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(LngLibrary, AStoredCategoryOutsideTheNineReadsAsGeneralPractice) {
     const std::string id = template_id("general_chase");
     const json letter = generate("general_chase");

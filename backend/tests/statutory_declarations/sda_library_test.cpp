@@ -400,6 +400,24 @@ TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {
     EXPECT_EQ(ok("sda_suggest_declarations", {{"matterId", "no-such-matter"}}), json::array());
 }
 
+// The category a default is set for arrives as plain text: only one of the
+// nine names exactly is itself, anything else the general declaration.
+TEST_F(SdaLibrary, AMatterTypeDefaultsCategoryIsReadAsStoredText) {
+    const std::string id = template_id("bank_mortgage");
+    for (const auto& [sent, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"bank_mortgage", "bank_mortgage"},
+             {"custom_blank", "custom_blank"},
+             {"Bank_Mortgage", "general_stat_dec"},
+             {" bank_mortgage", "general_stat_dec"},
+             {"", "general_stat_dec"}}) {
+        exec("DELETE FROM sda_matter_type_defaults");
+        EXPECT_EQ(ok("sda_set_matter_type_default", {{"matterType", "remortgage"}, {"category", sent}, {"templateId", id}})["category"],
+                  stored)
+            << sent;
+        EXPECT_EQ(text("SELECT category FROM sda_matter_type_defaults"), stored) << sent;
+    }
+}
+
 // The tool's exports folder is the firm's, as typed but for surrounding
 // blanks, and is made when missing; with none set (or only blanks) it is the
 // one under the user's home folder.

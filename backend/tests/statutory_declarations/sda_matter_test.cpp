@@ -507,6 +507,51 @@ TEST_F(SdaMatter, TheTemplateReadsByItsRulesAndItsRowLeniently) {
     }
 }
 
+// A template written and read back is the template it was: as the command
+// answers it, and as a saved version holds it (compact text, its 24 keys in
+// order); its JSON columns read whole up to 127 levels of nesting (a key no
+// field names may hold any value) and as empty from 128.
+TEST_F(SdaMatter, ATemplateAndItsSnapshotReadBackAsWrittenAndItsColumnsToTheNestingLimit) {
+    const std::string id = template_id("bank_mortgage");
+    ok("sda_save_placeholder_map",
+       {{"templateId", id}, {"map", {{"{lender}", {{"field_key", "lender_name"}, {"fallback", "the lender"}, {"format", "plain"}}}}}});
+    exec("UPDATE sda_templates SET matter_types_json = '[\"residential_purchase\",\"remortgage\"]', "
+         "letterhead_override_json = '{\"logo\": false}', parent_template_id = 'p-1', file_hash = 'abc', "
+         "created_at = '2026-02-03T04:05:06.5+01:00' WHERE id = ?1",
+         id);
+    const std::string answered = call("sda_get_template", {{"templateId", id}}).json;
+    const json t = json::parse(answered);
+    EXPECT_EQ(t["created_at"], "2026-02-03T03:05:06.500Z");
+
+    const tb::Answer saved = call("sda_save_template_version", {{"templateId", id}, {"label", "before the audit"}});
+    ASSERT_TRUE(saved.ok) << saved.error_text();
+    const json version = json::parse(saved.json);
+    const std::string snapshot = version["snapshot_json"];
+    EXPECT_EQ(nlohmann::ordered_json::parse(snapshot).dump(), snapshot) << "compact, keys in the record's order";
+    EXPECT_EQ(snapshot, answered);
+    const auto in_order = nlohmann::ordered_json::parse(saved.json);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : in_order.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "template_id", "version_number", "label", "snapshot_json", "created_at"}));
+
+    // Read back as an argument, it is the same template (the store stamps
+    // only the time of the change).
+    for (const json& sent : {t, json::parse(snapshot)}) {
+        json back = ok("sda_upsert_template", {{"template", sent}});
+        EXPECT_NE(back["updated_at"], t["updated_at"]);
+        back["updated_at"] = t["updated_at"];
+        EXPECT_EQ(back, t);
+    }
+
+    // Nesting inside a key no field names: the whole list reads, or none of it.
+    for (const auto& [depth, entries] : std::vector<std::pair<int, std::size_t>>{{127, 1}, {128, 0}}) {
+        const std::string nested = std::string(depth - 2, '[') + std::string(depth - 2, ']');
+        exec("UPDATE sda_templates SET detected_placeholders_json = ?1 WHERE id = ?2",
+             "[{\"raw_token\":\"{lender}\",\"normalised_key\":\"lender\",\"confidence\":90,\"note\":" + nested + "}]", id);
+        EXPECT_EQ(ok("sda_get_template", {{"templateId", id}})["detected_placeholders"].size(), entries) << depth;
+    }
+}
+
 // A declaration sent back in the matter detail, the two generation inputs and
 // the archive filter are read by their own rules: object keys in byte order,
 // required fields in their listed order, the array form by position, an
