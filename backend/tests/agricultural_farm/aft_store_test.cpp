@@ -1043,9 +1043,20 @@ TEST_F(Aft, ARowSavedAgainKeepsItsMatterAndCreationAndTheRegisterListsByOrderThe
     fresh["id"] = "";
     fresh["item_key"] = "local_septic_tank";
     fresh["title"] = "Septic tank registration";
+    fresh["sort_order"] = -1;
     json added = ok("aft_save_investigation_item", {{"item", fresh}});
     EXPECT_EQ(added["id"].get<std::string>().size(), 36u);
     EXPECT_EQ(added["created_at"], added["updated_at"]);
+    // The list is the stored rows in their order, such a key first; the
+    // matter's checklist is the catalogue's points alone.
+    const json listed = ok("aft_list_investigation_items", {{"matterId", matter_id_}});
+    ASSERT_EQ(listed.size(), 42u);
+    EXPECT_EQ(listed[0], added);
+    for (std::size_t n = 1; n < listed.size(); ++n)
+        EXPECT_LE(listed[n - 1]["sort_order"].get<int>(), listed[n]["sort_order"].get<int>()) << n;
+    const json checklist = detail()["investigation_items"];
+    EXPECT_EQ(checklist.size(), 41u);
+    for (const auto& i : checklist) EXPECT_NE(i["item_key"], "local_septic_tank");
     EXPECT_EQ(ok("aft_bulk_save_investigation_items", {{"items", json::array()}}), json::array());
 
     // The defects: the first save's entry, then none; equal orders by age.
