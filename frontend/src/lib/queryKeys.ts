@@ -16,6 +16,7 @@ export const queryKeys = {
   matterFileVersions: (id: string, fileId: string) => ['matter', id, 'file-versions', fileId] as const,
   matterContextFields: (id: string) => ['matter', id, 'context-fields'] as const,
   portalSummary: (id: string) => ['matter', id, 'portal-summary'] as const,
+  clientPackMeta: (id: string) => ['matter', id, 'client-pack'] as const,
   availableFields: (matterId: string | null) => ['available-fields', matterId] as const,
   clientSearch: (text: string) => ['client-search', text] as const,
   firmTemplates: ['firm-templates'] as const,

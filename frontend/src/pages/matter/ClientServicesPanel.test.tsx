@@ -1,5 +1,6 @@
 // The client pack button: the toast after a build counts what went into the
-// pack in the same words whatever the count. The portal card: a link the
+// pack in the same words whatever the count, and a last build it could not
+// read is said, never shown as none. The portal card: a link the
 // clipboard refused is never said to be copied, a link it could not read is
 // never shown as none, and one whose time has passed is not called active. The payment request card: a
 // failed read of what is due is said, never shown as nothing due; completion
@@ -36,6 +37,20 @@ describe('the client pack button', () => {
     await act(async () => screen.root.render(<QueryClientProvider client={new QueryClient()}><ClientPackButton matterId="m1" profileId="p1" /></QueryClientProvider>))
     await act(async () => buttonNamed('Prepare client pack').click())
     expect(toast.success).toHaveBeenCalledWith(said)
+    expect(document.body.textContent).toContain('Last built 02/03/2026')
+  })
+  it('says when the last build could not be read, never that there was none, and reads it on "Try again"', async () => {
+    api.clientPackGetMeta.mockRejectedValueOnce('Serialization error: A saved record could not be read: missing field `built_at`')
+    api.clientPackGetMeta.mockResolvedValueOnce({ last_zip_path: '/data/client_pack_CS-9.zip', built_at: '2026-03-02T10:15:00Z', items_included: [] } as never)
+    await act(async () => screen.root.render(<QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}><ClientPackButton matterId="m1" profileId="p1" /></QueryClientProvider>))
+    await act(async () => {
+      await vi.waitFor(() => expect(document.querySelector('[data-testid="pack-meta-failed"] [role="alert"]')?.textContent).toBe('When the pack was last built could not be read: Serialization error: A saved record could not be read: missing field `built_at`'))
+    })
+    await act(async () => buttonNamed('Try again').click())
+    await act(async () => {
+      await vi.waitFor(() => expect(document.body.textContent).toContain('Last built 02/03/2026'))
+    })
+    expect(document.querySelector('[data-testid="pack-meta-failed"]')).toBeNull()
   })
 })
 

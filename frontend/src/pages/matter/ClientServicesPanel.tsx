@@ -3,7 +3,7 @@
 // Each card loads its own data, reports through toasts, and shows the back
 // end's own words when an action is refused.
 import { useCallback, useEffect, useId, useState } from 'react'
-import { useQuery } from '@tanstack/react-query'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Banknote, ChevronRight, Link2, Package } from 'lucide-react'
 import { toast } from 'sonner'
 import {
@@ -92,21 +92,18 @@ function CoverLetterNote({ id }: { id: string }) {
 }
 
 export function ClientPackButton({ matterId, profileId }: { matterId: string; profileId: string | null }) {
-  const [builtAt, setBuiltAt] = useState<string | null>(null)
   const coverNote = useId()
+  const queryClient = useQueryClient()
   const { anyBusy: building, run } = useExportRunner(packFailed)
-  useEffect(() => {
-    let live = true
-    clientPackGetMeta(matterId).then((m) => live && setBuiltAt(m?.built_at ?? null), () => undefined)
-    return () => {
-      live = false
-    }
-  }, [matterId])
+  // A last build that could not be read is said so, never taken for a pack
+  // never built.
+  const meta = useQuery({ queryKey: queryKeys.clientPackMeta(matterId), queryFn: () => clientPackGetMeta(matterId) })
+  const builtAt = meta.data?.built_at ?? null
   // The pack is written into the export folder and, in a plain browser,
   // comes down as a download.
   const build = () => run('pack', async () => {
     const r = await clientPackBuild(matterId, profileId)
-    setBuiltAt(r.built_at)
+    queryClient.setQueryData(queryKeys.clientPackMeta(matterId), { last_zip_path: r.zip_path, built_at: r.built_at, items_included: r.items_included })
     return { path: r.zip_path, done: `Client pack ready (${r.items_included.length} items): ` }
   }, 'Client pack ready: ')
   return (
@@ -116,6 +113,7 @@ export function ClientPackButton({ matterId, profileId }: { matterId: string; pr
         {building ? 'Building pack…' : 'Prepare client pack'}
       </Button>
       <CoverLetterNote id={coverNote} />
+      {meta.isError && <StatusReadFailed what="When the pack was last built" query={meta} testId="pack-meta-failed" className="text-xs" />}
       {builtAt && <p className="text-xs text-muted-foreground">Last built {dateTimeIE(builtAt)}</p>}
     </div>
   )
