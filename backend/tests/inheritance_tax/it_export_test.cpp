@@ -108,6 +108,17 @@ TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
               "Not found: Matter not found: nope");
 }
 
+// The mapping and its workbook are of a live matter only: one never made or
+// deleted is not found, and nothing is written or logged.
+TEST_F(ItExport, TheMappingOfAMatterNeverMadeOrDeletedIsNotFound) {
+    const std::string gone = estate_matter("Gone");
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", gone);
+    for (const std::string& id : {std::string("nope"), gone})
+        for (const char* command : {"it_get_cat_return_mapping", "it_export_cat_return_mapping"})
+            EXPECT_EQ(fail(command, {{"matterId", id}}), "Not found: Matter not found: " + id) << command;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), 0);
+}
+
 // A death before the thresholds held has no tax worked out: no file would
 // print true figures, so every export, and the IT38 mapping they print, is
 // refused as the calculation is, and nothing is written or logged.

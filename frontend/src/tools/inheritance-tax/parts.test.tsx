@@ -73,6 +73,21 @@ describe('the estate form', () => {
   })
 
   it.each([
+    ['the full name', 'it-deceased-name', (d: InheritanceTaxDetail) => d.deceased.full_name],
+    ['the surviving spouse', 'it-spouse', (d: InheritanceTaxDetail) => d.surviving_spouse],
+    ['a beneficiary\'s name', 'it-b-name-0', (d: InheritanceTaxDetail) => d.beneficiaries[0].full_name],
+    ['an asset\'s description', 'it-a-desc-0', (d: InheritanceTaxDetail) => d.assets[0].description],
+    ['a gift\'s beneficiary', 'it-g-name-0', (d: InheritanceTaxDetail) => d.lifetime_gifts[0].beneficiary_name],
+  ])('keeps %s exactly as typed, its spaces too', (_name, id, read) => {
+    const doc = mount(estate())
+    act(() => buttonNamed('Add beneficiary').click())
+    act(() => buttonNamed('Add asset').click())
+    act(() => buttonNamed('Add gift').click())
+    typeInto(id, '  Síle  Ó Briain ')
+    expect(read(doc.current())).toBe('  Síle  Ó Briain ')
+  })
+
+  it.each([
     ['250000.5', 250000.5, '250000.5'],
     ['0', 0, ''],
   ])('stores a typed value of %s as %s and shows "%s" once the field is left', (typed, stored, shown) => {
