@@ -890,9 +890,6 @@ TEST_F(DiaryDetail, AStoredSuggestionTemplateReadsEveryColumnByItsRules) {
     EXPECT_EQ(fail("dd_suggest_for_matter", {{"matterId", m}}).rfind("Database error: ", 0), 0u);
 }
 
-// The stamp duty return is due 44 days after the deed's execution: the date
-// the stamp duty tool holds, else completion. A stamp duty due date is that
-// deadline already and is proposed as it stands.
 // A matter no one can open any more is neither suggested for nor given the
 // suggestions sent for it.
 TEST_F(DiaryDetail, AMatterGoneOrDeletedIsRefusedSuggestions) {
@@ -909,6 +906,9 @@ TEST_F(DiaryDetail, AMatterGoneOrDeletedIsRefusedSuggestions) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
 }
 
+// The stamp duty return is due 44 days after the deed's execution: the date
+// the stamp duty tool holds, else completion. A stamp duty due date is that
+// deadline already and is proposed as it stands.
 TEST_F(DiaryDetail, TheStampDutyReturnIsSuggestedFortyFourDaysAfterExecution) {
     const std::string m = make_matter("Sale", {{"completion", "2026-12-23"}});
     auto filing = [&] {

@@ -239,6 +239,10 @@ TEST(OfficialFormsRules, ParticularsOrderAndListing) {
     EXPECT_EQ(particulars_lines(m), (std::vector<std::string>{"client name: Ann", "date: 1 March 2026", "a b: 1", "ab: 2"}));
     EXPECT_EQ(form_listing_text("LR Form 2", "Tailte LR Form 2 (2025)", {{"matter_reference", "R1"}, {"lender", ""}}),
               "Official form: LR Form 2 (Tailte LR Form 2 (2025))\nmatter reference: R1");
+    // The listing goes by the fields' keys, not by their labels: "a1" comes
+    // before "a_b" though its label "a1" sorts after "a b".
+    EXPECT_EQ(form_listing_text("LR Form 2", "v1", {{"a_b", "y"}, {"a1", "x"}, {"b", ""}}),
+              "Official form: LR Form 2 (v1)\na1: x\na b: y");
     EXPECT_TRUE(matter_type_gets_engagement_notice("commercial_property"));
     EXPECT_FALSE(matter_type_gets_engagement_notice("will_estate_planning"));
 }

@@ -444,3 +444,30 @@ TEST_F(OfficialFormsFetch, ALegacyWordFormStaysItselfAndValidatorsThatAreNotPlai
                 label == "LR_FORM_2 \xE2\x80\x94 fetched " + day_after)
         << label;
 }
+
+// A PDF or legacy Word form, whatever the case of its stored format, is
+// previewed from the matter's fields alone, in the order of their keys: the
+// publisher is not asked and no file is made.
+TEST_F(OfficialFormsFetch, APdfOrLegacyWordFormPreviewsAsItsListingWithoutAsking) {
+    for (const std::string format : {"PDF", "Pdf", "DOC"}) {
+        SCOPED_TRACE(format);
+        exec("UPDATE official_forms SET file_format = ?1, file_path = NULL WHERE id = 'of-lr17-001'", format);
+        const json p = ok("of_generate_preview", {{"input", {{"form_id", "of-lr17-001"}, {"matter_id", "m1"}}}});
+        const std::string text = p["preview_text"];
+        const std::string head = "Official form: LR Form 17 \xE2\x80\x94 Transfer (" + row("version_label") + ")";
+        ASSERT_EQ(text.rfind(head + "\n", 0), 0u) << text;
+        // The fields in the order of their keys (a value may run over lines).
+        std::size_t at = 0;
+        for (const std::string& line : {"client name: " + kIrishName, std::string("folio number: DN12345F"),
+                                       std::string("matter reference: KP-2025-0007"),
+                                       std::string("vendor name: Pat Quill")}) {
+            const auto found = text.find("\n" + line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+            at = found + 1 + line.size();
+            EXPECT_TRUE(at == text.size() || text[at] == '\n') << line;
+        }
+        EXPECT_NE(text.back(), '\n');
+        EXPECT_TRUE(publisher.asked().empty());
+        EXPECT_FALSE(fs::exists(cached().parent_path()));
+    }
+}
