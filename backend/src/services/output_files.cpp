@@ -299,6 +299,9 @@ Result<fs::path> write_new_file_with(const OutputGuard& guard, const fs::path& w
                                      std::string_view working_suffix,
                                      const std::function<Result<void>(const std::string&)>& announce) {
     if (!wanted.has_filename()) return AppError::validation("Choose a file name to write: " + path_text(wanted));
+    // The system reads a name only up to a NUL byte: written, the file would
+    // land under a shorter name than the one answered to the caller.
+    if (wanted.native().find('\0') != std::string::npos) return io_error_from_errno(EINVAL, path_text(wanted));
     const fs::path parent = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
     // The folder is opened once; from here on nothing is looked up by its
     // name again, so a link swapped meanwhile changes nothing.

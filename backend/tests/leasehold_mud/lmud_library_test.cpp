@@ -469,6 +469,18 @@ TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
                                                 {"contentBase64", b64("not a zip")}}),
               unreadable.error().detail());
     EXPECT_FALSE(unreadable.error().detail().empty());
+    // The system reads a name only up to a NUL byte, so a name or matter id
+    // holding one would put the copy elsewhere than the record says: refused,
+    // with no copy made under the shorter name.
+    EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", std::string("ev\0il.txt", 9)},
+                                                {"contentBase64", b64(service)}})
+                  .rfind("IO error: ", 0),
+              0u);
+    EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_ + std::string("\0x", 2)},
+                                                {"fileName", "rules.txt"}, {"contentBase64", b64(service)}}),
+              "Validation error: Invalid matter id for a file folder");
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("_ev"), std::string::npos) << entry.path();
     // The file keeps the newest upload alone; every earlier copy stays where it was put.
     EXPECT_EQ(detail()["mud_constitution"], spaced["constitution"]);
     EXPECT_TRUE(std::filesystem::exists(first_copy));

@@ -40,7 +40,7 @@ Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c,
     // The matter id names a folder: only a plain single name may do so.
     const std::filesystem::path id_path(matter_id);
     if (matter_id.empty() || id_path.filename().string() != matter_id || matter_id == "." || matter_id == ".." ||
-        matter_id.find('\\') != std::string::npos)
+        matter_id.find('\\') != std::string::npos || matter_id.find('\0') != std::string::npos)
         return AppError::validation("Invalid matter id for a file folder");
     TB_TRY(const std::filesystem::path folder,
            exports::made_folder(data_dir / "documents" / kToolId / matter_id, exports::FolderRefusal::reason));
