@@ -265,6 +265,29 @@ TEST_F(PraDocuments, EachLayoutListsPropertiesAndPartiesInItsOwnWords) {
     }
 }
 
+// The transfer form's first box names the entry's category in words, a
+// transfer where none is chosen.
+TEST_F(PraDocuments, TheTransferFormNamesItsCategory) {
+    const std::pair<json, std::string> cases[] = {
+        {nullptr, "Transfer"},          {"transfer", "Transfer"},
+        {"charge", "Charge"},           {"discharge", "Discharge"},
+        {"transmission", "Transmission"}, {"lease", "Lease"},
+        {"sub_charge", "Sub-Charge"},   {"note_of_charge", "Note of Charge"},
+        {"change_of_name", "Change of Name"}, {"easement", "Easement"},
+        {"other_entry", "Other Entry"},
+    };
+    for (const auto& [category, label] : cases) {
+        json d = detail();
+        d["applications"][0]["application"]["lr17_category"] = category;
+        const pra::MatterDetail r = record(save(d));
+        ASSERT_EQ(r.applications[0].application.form_type, pra::FormType::lr_form_17);
+        const auto lines = text_lines(pdf_text(pra::pra_forms_pdf(r, r.applications[0], firm()).value()));
+        const auto box = std::find(lines.begin(), lines.end(), "1. Application Type / Category");
+        ASSERT_LT(box + 1, lines.end());
+        EXPECT_EQ(*(box + 1), label) << category.dump();
+    }
+}
+
 TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
     json d = detail();
     json items = json::array();
