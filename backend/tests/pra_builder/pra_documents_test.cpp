@@ -320,6 +320,33 @@ TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
     }
 }
 
+// The checklist's first page holds its rows down to 270 mm: thirteen from
+// 90 mm under a reference line, fourteen from 82 mm without one.
+TEST_F(PraDocuments, TheChecklistsFirstPageHoldsItsRowsTo270Millimetres) {
+    json d = detail();
+    json items = json::array();
+    for (int i = 0; i < 20; ++i) {
+        json item = d["checklist_items"][0];
+        item["id"] = "c" + std::to_string(i);
+        item["label"] = "Row" + std::to_string(i + 1);
+        item["sort_order"] = i;
+        items.push_back(item);
+    }
+    d["checklist_items"] = items;
+    const pra::MatterDetail saved = record(save(d));
+    for (const auto& [reference, on_first] : {std::pair{std::optional<std::string>("KB-0001"), 13},
+                                              std::pair{std::optional<std::string>(), 14}}) {
+        pra::MatterDetail r = saved;
+        r.matter.reference = reference;
+        const auto pages = pdf_page_texts(pra::pra_checklist_pdf(r, firm()).value());
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NE(pages[0].find("Row" + std::to_string(on_first) + " "), std::string::npos) << on_first;
+        EXPECT_EQ(pages[0].find("Row" + std::to_string(on_first + 1) + " "), std::string::npos) << on_first;
+        EXPECT_NE(pages[1].find("Row" + std::to_string(on_first + 1) + " "), std::string::npos) << on_first;
+        EXPECT_NE(pages[1].find("Progress: 0 of 20 items completed"), std::string::npos);
+    }
+}
+
 TEST_F(PraDocuments, ALongCoverLetterContinuesOnANewPage) {
     pra::CustomTemplate tpl;
     for (int i = 1; i <= 60; ++i) tpl.content += "Line " + std::to_string(i) + " of the letter\n";
