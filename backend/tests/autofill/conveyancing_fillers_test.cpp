@@ -1,6 +1,7 @@
 // The hub's facts reaching each conveyancing tool's document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "modules/closing_statement/engine/hub_autofill.hpp"
@@ -9,6 +10,7 @@
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "modules/searches_due_diligence/engine/hub_autofill.hpp"
 #include "modules/stamp_duty/engine/hub_autofill.hpp"
+#include "modules/undertakings_register/engine/hub_autofill.hpp"
 
 namespace tbtest {
 namespace {
@@ -207,6 +209,67 @@ TEST(Fillers, ClosingStatementPartiesFollowTheSide) {
     apply_hub_to_closing_statement(sold, sale);
     EXPECT_EQ(sold.parties.vendor, std::optional<std::string>("Ann Client"));
     EXPECT_EQ(sold.parties.purchaser, std::optional<std::string>("Ann Client"));
+}
+
+// A panel lender named by the hub brings its requisitions once: the second
+// opening finds them there and touches nothing.
+TEST(Fillers, RequisitionsTakeThePanelLendersItemsOnce) {
+    auto m = hub();
+    m.case_profile.lender = "Bank of Ireland";
+    rot::RotMatterDetail doc = rot::new_rot_detail("m1");
+    const std::size_t before = doc.checklist_items.size();
+    // address, lender, completion date, vendor, purchaser, two folios, six lender items
+    EXPECT_EQ(apply_hub_to_requisitions_on_title(doc, m), 13);
+    EXPECT_EQ(doc.checklist_items.size(), before + 6);
+    EXPECT_EQ(std::count_if(doc.checklist_items.begin(), doc.checklist_items.end(),
+                            [](const rot::RotChecklistItem& i) { return i.key.starts_with("lender_boi_"); }),
+              6);
+    EXPECT_EQ(apply_hub_to_requisitions_on_title(doc, m), 0);
+    EXPECT_EQ(doc.checklist_items.size(), before + 6);
+}
+
+// The register follows the hub's names on the side the firm acts for and
+// leaves the other side's alone; letter case and spaces around a name are
+// no difference.
+TEST(Fillers, UndertakingsFollowTheHubOnTheFirmsSide) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::optional<std::string> role;
+        std::optional<std::string> purchaser;
+        Names vendors, purchasers;  // held before
+        int touched;
+        Names vendors_after, purchasers_after;
+    };
+    const Case cases[] = {
+        {"purchase, empty lists", std::nullopt, std::nullopt, {}, {}, 2, {"Vera Vendor"}, {"Ann Client"}},
+        {"purchase, names in other case", std::nullopt, "John Smith", {"VERA VENDOR"}, {"JOHN SMITH", "Second"}, 0,
+         {"VERA VENDOR"}, {"JOHN SMITH", "Second"}},
+        {"purchase, a name that differs", std::nullopt, "John Smyth", {" Vera Vendor "}, {"JOHN SMITH", "Second"}, 1,
+         {" Vera Vendor "}, {"John Smyth", "Second"}},
+        {"purchase, a blank purchaser name is no name", std::nullopt, " ", {"Vera Vendor"}, {"Typed"}, 0,
+         {"Vera Vendor"}, {"Typed"}},
+        {"sale, the client sells", "Vendor", "John Smith", {"Vera Vendor"}, {"Typed buyer"}, 1, {"Ann Client"},
+         {"Typed buyer"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = hub();
+        m.case_profile.transaction_role = c.role;
+        m.case_profile.purchaser_name = c.purchaser;
+        m.case_profile.property_address = "12 Main St";
+        undertakings::UrMatterDetail doc = undertakings::new_ur_detail("m1");
+        doc.property.address = "12 MAIN ST ";
+        doc.property.folios = {"Kept"};
+        doc.meta.deadlines.completion_date = "2026-05-01";
+        doc.parties.vendor_names = c.vendors;
+        doc.parties.purchaser_names = c.purchasers;
+        EXPECT_EQ(undertakings::apply_hub_to_undertakings_register(doc, m), c.touched);
+        EXPECT_EQ(doc.parties.vendor_names, c.vendors_after);
+        EXPECT_EQ(doc.parties.purchaser_names, c.purchasers_after);
+        EXPECT_EQ(doc.property.address, "12 MAIN ST ");
+        EXPECT_EQ(undertakings::apply_hub_to_undertakings_register(doc, m), 0);
+    }
 }
 
 }  // namespace

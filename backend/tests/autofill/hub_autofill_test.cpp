@@ -162,5 +162,29 @@ TEST_F(HubAutofill, OpeningAToolForAMatterThereIsNoneOfIsRefused) {
     }
 }
 
+// A property given only to hold the hub's folio is shown but not stored: with
+// nothing else filled an opening writes nothing, and the next opening offers
+// it afresh under a new id.
+TEST_F(HubAutofill, AStampDutyPropertyHeldOnlyForTheFolioIsNotStored) {
+    json m = ok("create_matter", {{"input", {{"title", "Folio only"},
+                                             {"profile_id", "profile-master"},
+                                             {"matter_type", "other"},
+                                             {"primary_tool_id", "stamp-duty"},
+                                             {"tool_ids", {"stamp-duty"}}}}});
+    const std::string id = m["id"];
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", {{"folios", {"DN7F", "DN8F"}}}}}}});
+    const auto version = [&] { return count("SELECT sync_version FROM matters WHERE id = '" + id + "'"); };
+    const auto before = version();
+    const json first = ok("sd_get_detail", {{"matterId", id}});
+    ASSERT_EQ(first["properties"].size(), 1u);
+    EXPECT_EQ(first["properties"][0]["folio_number"], "DN7F");
+    EXPECT_EQ(first["properties"][0]["address"], "");
+    EXPECT_EQ(first["properties"][0]["id"].get<std::string>().size(), 36u);
+    const json second = ok("sd_get_detail", {{"matterId", id}});
+    ASSERT_EQ(second["properties"].size(), 1u);
+    EXPECT_NE(second["properties"][0]["id"], first["properties"][0]["id"]);
+    EXPECT_EQ(version(), before);
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -341,6 +341,26 @@ TEST(ContractHubAutofill, HubFactsFillTheContract) {
     EXPECT_EQ(v.sellers[0].full_name, "Client Name");
     EXPECT_EQ(v.buyers[0].full_name, "");
     EXPECT_EQ(v.property.registered_owners, std::vector<std::string>{"Client Name"});
+
+    // No party is ever made for the hub's names, yet the owners still follow
+    // the client on the selling side; a folio row given for the hub's folio
+    // is no field of its own.
+    MatterPayload bare = default_matter_payload();
+    bare.sellers.clear();
+    bare.buyers.clear();
+    bare.property.registered_owners.clear();
+    bare.property.folios.clear();
+    bare.property.address = "5 Hub Road";
+    bare.transaction.purchase_price = 400000;
+    bare.transaction.proposed_completion_date = "2026-05-01";
+    m.case_profile.folios = {" ", "GY2F"};
+    EXPECT_EQ(apply_hub_to_contract_for_sale(bare, m), 1);  // the owners only: the rest already holds the hub's
+    EXPECT_TRUE(bare.sellers.empty());
+    EXPECT_TRUE(bare.buyers.empty());
+    EXPECT_EQ(bare.property.registered_owners, std::vector<std::string>{"Client Name"});
+    ASSERT_EQ(bare.property.folios.size(), 1u);
+    EXPECT_EQ(bare.property.folios[0].folio_number, "");
+    EXPECT_EQ(bare.property.folios[0].id.size(), 36u);
 }
 
 // Only the role word "vendor" (in any case, nothing more) puts the client on

@@ -190,7 +190,14 @@ TEST_F(PraDocuments, EveryFormWithManyPropertiesAndPartiesPrintsThemAll) {
         EXPECT_NE(text.find("Kilbride & Co"), std::string::npos) << form;  // the fields after the lists
     }
     const json d = many(12, 2);
-    const std::string lr17 = pdf_text(pra::pra_forms_pdf(record(d), record(d).applications[0], firm()).value());
+    const std::string lr17_pdf = pra::pra_forms_pdf(record(d), record(d).applications[0], firm()).value();
+    const std::string lr17 = pdf_text(lr17_pdf);
+    // The transfer form's page holds eleven properties: the twelfth would start at 264 mm.
+    const auto lr17_pages = pdf_page_texts(lr17_pdf);
+    ASSERT_EQ(lr17_pages.size(), 2u);
+    EXPECT_NE(lr17_pages[0].find("11. Plot 11 Harbour View"), std::string::npos);
+    EXPECT_EQ(lr17_pages[0].find("12. Plot 12 Harbour View"), std::string::npos);
+    EXPECT_NE(lr17_pages[1].find("12. Plot 12 Harbour View"), std::string::npos);
     EXPECT_NE(lr17.find("12. Plot 12 Harbour View \xE2\x80\x94 freehold \xE2\x80\x94 DN111 (Dublin)"), std::string::npos);
     EXPECT_NE(lr17.find("Transfer"), std::string::npos);  // no category prints "Transfer"
     EXPECT_NE(lr17.find("Signed: _________________________    Date: _______________"), std::string::npos);
@@ -220,11 +227,24 @@ TEST_F(PraDocuments, EachLayoutListsPropertiesAndPartiesInItsOwnWords) {
     const std::string no_folios = "Plot A" + dash + "freehold" + dash + "\xE2\x80\x94";
     const std::string one_folio = "Plot B" + dash + "freehold" + dash + "DN100 (Dublin)";
     const std::string one = "transferee" + dash + "Buyer One", two = "transferee" + dash + "Buyer Two";
+    const auto general = [&](const std::string& title, const std::string& subtitle) {
+        return std::vector<std::string>{title, subtitle, "4. Property / Folio Details", no_folios, one_folio, "5. Parties",
+                                        one, two, "6. Consideration (\xE2\x82\xAC)"};
+    };
     const Case cases[] = {
         {"lr_form_17", "LR Form 17",
-         {"LR FORM 17", "1. " + no_folios, "2. " + one_folio, one + dash + "1 Quay St, Galway", two + " \xE2\x80\x94"}},
-        {"rod_form_1", "ROD Form 1", {"ROD FORM 1", "Plot A", "Plot B", one, two}},
-        {"lr_form_1", "LR Form 1", {"LR Form 1", no_folios, one_folio, one, two}},
+         {"LR FORM 17", "Application for Registration / Entry in the Land Registry", "1. " + no_folios,
+          "2. " + one_folio, one + dash + "1 Quay St, Galway", two + " \xE2\x80\x94", "5. Consideration (\xE2\x82\xAC)"}},
+        {"rod_form_1", "ROD Form 1",
+         {"ROD FORM 1", "Application for Registration in the Registry of Deeds", "4. Property Address(es)", "Plot A",
+          "Plot B", "5. Parties to Deed", one, two, "6. Consideration"}},
+        {"lr_form_1", "LR Form 1", general("LR Form 1", "Application for First Registration")},
+        {"lr_form_3", "LR Form 3", general("LR Form 3", "Solicitor's Certificate (First Registration)")},
+        {"lr_form_19", "LR Form 19",
+         general("LR Form 19", "Application for Registration of Ownership (Compulsory First Registration)")},
+        {"rod_form_2", "ROD Form 2", general("ROD Form 2", "Application for Registration of a Lease")},
+        {"rod_form_3", "ROD Form 3", general("ROD Form 3", "Application for Registration of a Mortgage / Charge")},
+        {"rod_form_6", "ROD Form 6", general("ROD Form 6", "Application for Registration of a Discharge")},
     };
     for (const auto& c : cases) {
         json d = detail();
@@ -242,6 +262,29 @@ TEST_F(PraDocuments, EachLayoutListsPropertiesAndPartiesInItsOwnWords) {
         for (const auto& want : c.lines)
             EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.form << ": " << want;
         EXPECT_EQ(pdf_title(pdf.value()), c.doc_title);
+    }
+}
+
+// The transfer form's first box names the entry's category in words, a
+// transfer where none is chosen.
+TEST_F(PraDocuments, TheTransferFormNamesItsCategory) {
+    const std::pair<json, std::string> cases[] = {
+        {nullptr, "Transfer"},          {"transfer", "Transfer"},
+        {"charge", "Charge"},           {"discharge", "Discharge"},
+        {"transmission", "Transmission"}, {"lease", "Lease"},
+        {"sub_charge", "Sub-Charge"},   {"note_of_charge", "Note of Charge"},
+        {"change_of_name", "Change of Name"}, {"easement", "Easement"},
+        {"other_entry", "Other Entry"},
+    };
+    for (const auto& [category, label] : cases) {
+        json d = detail();
+        d["applications"][0]["application"]["lr17_category"] = category;
+        const pra::MatterDetail r = record(save(d));
+        ASSERT_EQ(r.applications[0].application.form_type, pra::FormType::lr_form_17);
+        const auto lines = text_lines(pdf_text(pra::pra_forms_pdf(r, r.applications[0], firm()).value()));
+        const auto box = std::find(lines.begin(), lines.end(), "1. Application Type / Category");
+        ASSERT_LT(box + 1, lines.end());
+        EXPECT_EQ(*(box + 1), label) << category.dump();
     }
 }
 
@@ -274,6 +317,33 @@ TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
         const auto lines = text_lines(pdf_text(pra::pra_checklist_pdf(r, firm()).value()));
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "Reference:") != lines.end(), line) << line;
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Prepared by: Kilbride & Co"), lines.end());
+    }
+}
+
+// The checklist's first page holds its rows down to 270 mm: thirteen from
+// 90 mm under a reference line, fourteen from 82 mm without one.
+TEST_F(PraDocuments, TheChecklistsFirstPageHoldsItsRowsTo270Millimetres) {
+    json d = detail();
+    json items = json::array();
+    for (int i = 0; i < 20; ++i) {
+        json item = d["checklist_items"][0];
+        item["id"] = "c" + std::to_string(i);
+        item["label"] = "Row" + std::to_string(i + 1);
+        item["sort_order"] = i;
+        items.push_back(item);
+    }
+    d["checklist_items"] = items;
+    const pra::MatterDetail saved = record(save(d));
+    for (const auto& [reference, on_first] : {std::pair{std::optional<std::string>("KB-0001"), 13},
+                                              std::pair{std::optional<std::string>(), 14}}) {
+        pra::MatterDetail r = saved;
+        r.matter.reference = reference;
+        const auto pages = pdf_page_texts(pra::pra_checklist_pdf(r, firm()).value());
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NE(pages[0].find("Row" + std::to_string(on_first) + " "), std::string::npos) << on_first;
+        EXPECT_EQ(pages[0].find("Row" + std::to_string(on_first + 1) + " "), std::string::npos) << on_first;
+        EXPECT_NE(pages[1].find("Row" + std::to_string(on_first + 1) + " "), std::string::npos) << on_first;
+        EXPECT_NE(pages[1].find("Progress: 0 of 20 items completed"), std::string::npos);
     }
 }
 

@@ -68,9 +68,10 @@ public:
         pdf_stroke_rect(page(), x, y, w, h, 0.5);
         if (value && !value->empty()) text(x + 2, y + h - 5, 9, *value);
     }
-    // One entry of a list at the cursor; the cursor moves on by 14 mm.
-    void entry(std::string value) {
-        room(10);
+    // One entry of a list at the cursor; the cursor moves on by 14 mm. An
+    // entry that would start below `last` mm starts the next page.
+    void entry(std::string value, double last = kFoot - 10) {
+        if (cursor > last) new_page(true);
         pdf_stroke_rect(page(), 20, cursor, 175, 10, 0.5);
         if (!value.empty()) text(22, cursor + 5, 9, std::move(value));
         cursor += 14;
@@ -143,14 +144,17 @@ void lr17_form(FormPages& f, const MatterDetail& d, const ApplicationWithParties
     f.cursor = 102;
     f.heading("6. Property / Folio Details");
     f.cursor += 8;
+    // A page of the transfer form holds eleven properties, and its parties
+    // down to 265 mm; the rest continue on the next page.
     int n = 0;
     for (const auto& p : d.properties)
         f.entry(std::to_string(++n) + ". " + p.property.address + sep() + std::string(tenure_text(p.property.tenure)) +
-                sep() + folio_list(p));
+                    sep() + folio_list(p),
+                250);
     f.cursor += 4;
     f.heading("7. Parties");
     f.cursor += 8;
-    for (const auto& p : aw.parties) f.entry(p.party_type + sep() + p.name + sep() + party_address(p));
+    for (const auto& p : aw.parties) f.entry(p.party_type + sep() + p.name + sep() + party_address(p), 265);
     f.cursor += 4;
     f.room(18);
     f.field("8. Registration Fee", a.registration_fee, 20, f.cursor, 85);
