@@ -37,6 +37,9 @@ TEST_F(TdrChecklistRecords, AnItemReadsByItsOwnRules) {
         {"a negative order", with({{"sort_order", -5}}), ""},
         {"twelve values", values(12), ""},
         {"a status tagged by its name", with({{"status", {{"clear", nullptr}}}}), ""},
+        {"a risk tagged by its name", with({{"risk_level", {{"critical", nullptr}}}}), ""},
+        {"a risk in capitals", with({{"risk_level", "Medium"}}),
+         "unknown variant `Medium`, expected one of `low`, `medium`, `high`, `critical`"},
         {"without its links", with({{"linked_defect_ids", "<absent>"}}), "missing field `linked_defect_ids`"},
         {"neither title nor status", with({{"title", "<absent>"}, {"status", "<absent>"}}), "missing field `title`"},
         {"an order of 2.0", with({{"sort_order", 2.0}}), "invalid type: floating point `2.0`, expected i32"},
@@ -144,6 +147,31 @@ TEST_F(TdrChecklistRecords, AnItemsRowIsStampedByTheSaveAndReadLeniently) {
             EXPECT_TRUE(std::regex_match(read, utc)) << read;
             EXPECT_GE(read.substr(0, 19), before) << read;
         }
+}
+
+// A soft-deleted item stays as it was: a save naming its id, alone or in a
+// batch, answers that the item is not found and writes nothing, and the
+// checklist still leaves the row out.
+TEST_F(TdrChecklistRecords, ASaveNamingADeletedItemIsRefusedAndLeavesItsRow) {
+    json item = detail()["investigation_items"][0];
+    const std::string id = item["id"];
+    exec("UPDATE tdr_investigation_items SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", id);
+    const std::string row = "SELECT status || '|' || coalesce(notes, '-') || '|' || updated_at || '|' || deleted_at "
+                            "FROM tdr_investigation_items WHERE id = '" + id + "'";
+    const std::string before = text(row);
+    item["status"] = "clear";
+    item["notes"] = "Brought back";
+    struct Case {
+        const char* command;
+        const char* argument;
+        json value;
+    };
+    for (const Case& k : {Case{"tdr_save_investigation_item", "item", item},
+                          Case{"tdr_bulk_save_investigation_items", "items", json::array({item})}}) {
+        EXPECT_EQ(fail(k.command, {{k.argument, k.value}}), "Investigation item not found after save") << k.command;
+        EXPECT_EQ(text(row), before) << k.command;
+    }
+    for (const auto& i : ok("tdr_list_investigation_items", {{"matterId", matter_id_}})) EXPECT_NE(i["id"], id);
 }
 
 TEST_F(TdrChecklistRecords, FindingsAndChecklistEntriesReadByTheirOwnRules) {
