@@ -161,6 +161,20 @@ TEST_F(AftDocuments, APreviewNamesEachUnresolvedPlaceholderOnceAndTheDocumentLea
     EXPECT_EQ(p["unresolved_placeholders"], json({"{{later}}", "{{first}}"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
     EXPECT_EQ(generate("risk_advice_client", body)["merged_text"], p["merged_text"]);
+    // Without a draft the template's own body is merged; the page is headed
+    // by the firm and closed by the farm tool's own disclaimer.
+    exec("UPDATE aft_settings SET disclaimer_text = 'Farm words checked by a solicitor.'");
+    const json own = ok("aft_preview_document", {{"matterId", matter_id_}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(own["merged_text"].get<std::string>().rfind("Dear ,\n\nRe: KB-0001 — \n\nWe write to advise you", 0), 0u);
+    EXPECT_EQ(own["unresolved_placeholders"],
+              json({"{{client_name}}", "{{property_address}}", "{{defects_list}}", "{{recommended_actions}}"}));
+    const std::string page = own["html"];
+    const auto header = page.find("<div class=\"header\">Ó Briain &amp; Co</div>");
+    const auto merged = page.find("<div>Dear ,");
+    const auto footer = page.find("<div class=\"footer\">Farm words checked by a solicitor.</div>");
+    EXPECT_TRUE(header < merged && merged < footer && footer != std::string::npos) << page;
+    EXPECT_EQ(fail("aft_preview_document", {{"matterId", matter_id_}, {"templateId", "gone"}, {"draftHtml", nullptr}}),
+              "Not found: Template not found");
 }
 
 // The property address: the matter's own unless it is empty, else the first
