@@ -322,7 +322,10 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_NE(pdf_text(read_bytes(pdf)).find("PARTNER REVIEW NOTE"), std::string::npos);
     EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || actor_profile_id FROM aft_audit_log"),
               "generate|" + g["id"].get<std::string>() + "|profile-master");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 2);
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' from ' || source_tool, ', ') FROM (SELECT file_name, "
+                   "source_tool FROM matter_files WHERE matter_id = '" + matter_id_ + "' ORDER BY file_name)"),
+              "aft_Partner_review_note_20260305.docx from agricultural-farm, "
+              "aft_Partner_review_note_20260305.pdf from agricultural-farm");
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 1);
     EXPECT_EQ(std::stoi(text("SELECT usage_count FROM aft_templates WHERE template_key = 'partner_review_note'")), 1);
     json d = detail();
