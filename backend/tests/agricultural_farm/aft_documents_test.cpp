@@ -386,6 +386,19 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
                           {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client")}}}}});
     EXPECT_TRUE(std::regex_match(three["job_id"].get<std::string>(), uuid4)) << three["job_id"];
     EXPECT_NE(three["job_id"], two["job_id"]);
+    // Settings that cannot be read refuse a batch before anything is made,
+    // an empty batch included.
+    exec("UPDATE aft_settings SET restrict_archive_by_profile = 'x'");
+    const std::string unreadable = fail("aft_get_settings");
+    const std::string before = text("SELECT (SELECT COUNT(*) FROM aft_generated_documents) || '/' || "
+                                    "(SELECT COUNT(*) FROM trb_time_entries)");
+    for (const json& ids : {json::array(), json::array({template_id("risk_advice_client")})}) {
+        EXPECT_EQ(fail("aft_batch_generate", {{"input", {{"matter_id", matter_id_}, {"template_ids", ids}}}}), unreadable)
+            << ids;
+    }
+    EXPECT_EQ(text("SELECT (SELECT COUNT(*) FROM aft_generated_documents) || '/' || "
+                   "(SELECT COUNT(*) FROM trb_time_entries)"),
+              before);
 }
 
 // The PDF prints the title at 12 pt and the disclaimer that closes it at 8.
