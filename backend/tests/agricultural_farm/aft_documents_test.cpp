@@ -372,10 +372,21 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 4);
     const auto rows = count("SELECT COUNT(*) FROM aft_generated_documents");
-    EXPECT_EQ(fail("aft_batch_generate",
-                   {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}}}),
-              "Not found: Template not found");
+    // A template that is not there, or was deleted, stops the batch.
+    const std::string deleted = template_id("title_indemnity_memo");
+    exec("UPDATE aft_templates SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", deleted);
+    for (const std::string& missing : {std::string("gone"), deleted}) {
+        EXPECT_EQ(fail("aft_batch_generate",
+                       {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), missing}}}}}),
+                  "Not found: Template not found")
+            << missing;
+        EXPECT_EQ(fail("aft_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", missing}}}}),
+                  "Not found: Template not found")
+            << missing;
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), rows) << "one transaction: nothing kept";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3)
+        << "a stopped batch bills no time";
     EXPECT_NE(fail("aft_batch_generate", {{"matterId", matter_id_}, {"templateIds", json::array()}}).find("input"),
               std::string::npos);
     EXPECT_EQ(fail("aft_generate_document",
