@@ -161,6 +161,20 @@ TEST_F(AftDocuments, APreviewNamesEachUnresolvedPlaceholderOnceAndTheDocumentLea
     EXPECT_EQ(p["unresolved_placeholders"], json({"{{later}}", "{{first}}"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
     EXPECT_EQ(generate("risk_advice_client", body)["merged_text"], p["merged_text"]);
+    // Without a draft the template's own body is merged; the page is headed
+    // by the firm and closed by the farm tool's own disclaimer.
+    exec("UPDATE aft_settings SET disclaimer_text = 'Farm words checked by a solicitor.'");
+    const json own = ok("aft_preview_document", {{"matterId", matter_id_}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(own["merged_text"].get<std::string>().rfind("Dear ,\n\nRe: KB-0001 — \n\nWe write to advise you", 0), 0u);
+    EXPECT_EQ(own["unresolved_placeholders"],
+              json({"{{client_name}}", "{{property_address}}", "{{defects_list}}", "{{recommended_actions}}"}));
+    const std::string page = own["html"];
+    const auto header = page.find("<div class=\"header\">Ó Briain &amp; Co</div>");
+    const auto merged = page.find("<div>Dear ,");
+    const auto footer = page.find("<div class=\"footer\">Farm words checked by a solicitor.</div>");
+    EXPECT_TRUE(header < merged && merged < footer && footer != std::string::npos) << page;
+    EXPECT_EQ(fail("aft_preview_document", {{"matterId", matter_id_}, {"templateId", "gone"}, {"draftHtml", nullptr}}),
+              "Not found: Template not found");
 }
 
 // The property address: the matter's own unless it is empty, else the first
@@ -308,7 +322,10 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_NE(pdf_text(read_bytes(pdf)).find("PARTNER REVIEW NOTE"), std::string::npos);
     EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || actor_profile_id FROM aft_audit_log"),
               "generate|" + g["id"].get<std::string>() + "|profile-master");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 2);
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' from ' || source_tool, ', ') FROM (SELECT file_name, "
+                   "source_tool FROM matter_files WHERE matter_id = '" + matter_id_ + "' ORDER BY file_name)"),
+              "aft_Partner_review_note_20260305.docx from agricultural-farm, "
+              "aft_Partner_review_note_20260305.pdf from agricultural-farm");
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 1);
     EXPECT_EQ(std::stoi(text("SELECT usage_count FROM aft_templates WHERE template_key = 'partner_review_note'")), 1);
     json d = detail();
@@ -355,10 +372,21 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 4);
     const auto rows = count("SELECT COUNT(*) FROM aft_generated_documents");
-    EXPECT_EQ(fail("aft_batch_generate",
-                   {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}}}),
-              "Not found: Template not found");
+    // A template that is not there, or was deleted, stops the batch.
+    const std::string deleted = template_id("title_indemnity_memo");
+    exec("UPDATE aft_templates SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = ?1", deleted);
+    for (const std::string& missing : {std::string("gone"), deleted}) {
+        EXPECT_EQ(fail("aft_batch_generate",
+                       {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), missing}}}}}),
+                  "Not found: Template not found")
+            << missing;
+        EXPECT_EQ(fail("aft_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", missing}}}}),
+                  "Not found: Template not found")
+            << missing;
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), rows) << "one transaction: nothing kept";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3)
+        << "a stopped batch bills no time";
     EXPECT_NE(fail("aft_batch_generate", {{"matterId", matter_id_}, {"templateIds", json::array()}}).find("input"),
               std::string::npos);
     EXPECT_EQ(fail("aft_generate_document",
@@ -369,6 +397,19 @@ TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
                           {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client")}}}}});
     EXPECT_TRUE(std::regex_match(three["job_id"].get<std::string>(), uuid4)) << three["job_id"];
     EXPECT_NE(three["job_id"], two["job_id"]);
+    // Settings that cannot be read refuse a batch before anything is made,
+    // an empty batch included.
+    exec("UPDATE aft_settings SET restrict_archive_by_profile = 'x'");
+    const std::string unreadable = fail("aft_get_settings");
+    const std::string before = text("SELECT (SELECT COUNT(*) FROM aft_generated_documents) || '/' || "
+                                    "(SELECT COUNT(*) FROM trb_time_entries)");
+    for (const json& ids : {json::array(), json::array({template_id("risk_advice_client")})}) {
+        EXPECT_EQ(fail("aft_batch_generate", {{"input", {{"matter_id", matter_id_}, {"template_ids", ids}}}}), unreadable)
+            << ids;
+    }
+    EXPECT_EQ(text("SELECT (SELECT COUNT(*) FROM aft_generated_documents) || '/' || "
+                   "(SELECT COUNT(*) FROM trb_time_entries)"),
+              before);
 }
 
 // The PDF prints the title at 12 pt and the disclaimer that closes it at 8.

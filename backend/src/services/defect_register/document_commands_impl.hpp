@@ -95,6 +95,13 @@ struct DocumentCommands {
     // batch_outside_writer.hpp), so a failure part-way keeps none of them.
     static Result<BatchResult> batch_generate(AppState& state, templates::BatchGenerateInput input) {
         TB_TRY(input.actor_profile_id, session::recorded_actor(state, input.actor_profile_id));
+        {
+            // Settings every document needs are read before any is made:
+            // settings that cannot be read refuse the batch, an empty one
+            // included.
+            TB_TRY(auto db, read_db(state));
+            TB_TRY_VOID(Work::doc_settings(db.conn()));
+        }
         BatchResult out;
         out.job_id = db::new_uuid_v4();
         TB_TRY_VOID(Work::set_up_record(state, input.matter_id));
