@@ -99,6 +99,28 @@ await h.main(async () => {
     return true
   })
 
+  // A refused command is told in the tool's own words alone, never the back
+  // end's; a refused save also says "error" in the header and keeps the edit
+  // on screen, and the next edit is saved.
+  await h.check('a refused sample or save shows its own words alone, and a refused save keeps its edit', async () => {
+    const field = workspace.getByLabel('Consideration (€)')
+    const actions = [
+      ['sd_load_sample_data', () => workspace.getByRole('button', { name: 'Load sample' }).click(), 'Failed to load sample data'],
+      ['sd_save_detail', () => field.fill('2100000'), 'Save failed'],
+    ]
+    try {
+      for (const [command, act, text] of actions) await h.expectOwnWordsOnFailure(command, act, text)
+      await workspace.getByTestId('sd-status').filter({ hasText: 'Integrated mode · error' }).waitFor()
+      if ((await field.inputValue()) !== '2100000') throw new Error(`the field reads ${await field.inputValue()}`)
+    } finally {
+      // The imported price again, which the later checks work from.
+      await field.fill('2000000')
+    }
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
+    await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the next edit to be stored')
+    return true
+  })
+
   await h.check('the execution date gives the filing deadline', async () => {
     await tab('Payment').click()
     await workspace.getByLabel('Execution date').fill('2026-03-01')
