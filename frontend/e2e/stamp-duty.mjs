@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the stamp duty tool on a fresh data folder: a solicitor
 // opens a matter's stamp duty workspace, types a consideration and sees the
-// duty at once, finds the edit saved, imports the case file's facts, sets
-// the execution date and reads the deadline, adds a comparison scenario,
+// duty at once, finds the edit saved, imports the case file's facts, is told
+// a refused sample or save in the tool's own words alone (the refused edit
+// kept on screen), sets the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, walks the first-time buyer check and applies it,
 // exports the package, switches to the simple view, finds a file with no
 // primary scenario shown empty and calculated nowhere,
