@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Browser test of the stamp duty tool on a fresh data folder: a solicitor
 // opens a matter's stamp duty workspace, types a consideration and sees the
-// duty at once, finds the edit saved, imports the case file's facts, sets
-// the execution date and reads the deadline, adds a comparison scenario,
+// duty at once, finds the edit saved, imports the case file's facts, is told
+// a refused sample or save in the tool's own words alone (the refused edit
+// kept on screen), sets the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, walks the first-time buyer check and applies it,
 // exports the package, switches to the simple view, finds a file with no
 // primary scenario shown empty and calculated nowhere,
@@ -96,6 +97,28 @@ await h.main(async () => {
     await total.filter({ hasText: '€50,000.00' }).waitFor()
     await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the imported price to be stored')
     if ((await detail())?.properties[0]?.address !== '4 Pier Road, Howth') throw new Error('no property address')
+    return true
+  })
+
+  // A refused command is told in the tool's own words alone, never the back
+  // end's; a refused save also says "error" in the header and keeps the edit
+  // on screen, and the next edit is saved.
+  await h.check('a refused sample or save shows its own words alone, and a refused save keeps its edit', async () => {
+    const field = workspace.getByLabel('Consideration (€)')
+    const actions = [
+      ['sd_load_sample_data', () => workspace.getByRole('button', { name: 'Load sample' }).click(), 'Failed to load sample data'],
+      ['sd_save_detail', () => field.fill('2100000'), 'Save failed'],
+    ]
+    try {
+      for (const [command, act, text] of actions) await h.expectOwnWordsOnFailure(command, act, text)
+      await workspace.getByTestId('sd-status').filter({ hasText: 'Integrated mode · error' }).waitFor()
+      if ((await field.inputValue()) !== '2100000') throw new Error(`the field reads ${await field.inputValue()}`)
+    } finally {
+      // The imported price again, which the later checks work from.
+      await field.fill('2000000')
+    }
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
+    await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the next edit to be stored')
     return true
   })
 

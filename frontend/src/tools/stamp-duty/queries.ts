@@ -2,6 +2,7 @@
 import { useCallback } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
+import { fixedToast } from '../../lib/failToast'
 import * as sd from './api'
 import type { StampDutyDetail } from './api'
 import { SAVE_DELAY_MS } from './rules'
@@ -25,10 +26,14 @@ export function useRateTable() {
  * document), saved 600 ms after the last edit. Each save's answer (every
  * scenario recalculated by the back end) is written into the cache, which is
  * also the copy the autosave follows; it is taken over only when no newer
- * edit waits, so the last edit is never dropped.
+ * edit waits, so the last edit is never dropped. A failed save is told in
+ * the tool's own words alone, as its other failures are: the header's status
+ * says "error" and the edits stay on screen.
  */
+const saveFailed = (err: unknown) => fixedToast('Save failed', err)
+
 export function useStampDutyDocument(matterId: string) {
   const read = useCallback(() => sd.getDetail(matterId), [matterId])
-  const doc = useStoredDocument<StampDutyDetail>({ queryKey: stampDutyKeys.detail(matterId), read, save: sd.saveDetail, delayMs: SAVE_DELAY_MS, enabled: !!matterId })
+  const doc = useStoredDocument<StampDutyDetail>({ queryKey: stampDutyKeys.detail(matterId), read, save: sd.saveDetail, delayMs: SAVE_DELAY_MS, onError: saveFailed, enabled: !!matterId })
   return { value: doc.value, status: doc.status, edit: doc.edit, saveNow: doc.saveNow, load: doc.replace, savedAt: doc.savedAt, loadError: doc.loadError }
 }
