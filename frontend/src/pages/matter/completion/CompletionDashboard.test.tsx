@@ -17,6 +17,11 @@ import { CompletionDashboard } from './CompletionDashboard'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
+// Waits for what the page shows, letting React draw each answer as it comes.
+const until = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})
 
 const dashboard = {
   matter_id: 'm1', completion_date: null, days_to_completion: null, stages: [], funds_checks: [], cot_items: [], chain_matters: [],
@@ -32,14 +37,14 @@ describe('the completion dashboard', () => {
     completionGetDashboard.mockRejectedValueOnce(failure).mockResolvedValue(dashboard)
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><CompletionDashboard matterId="m1" profileId="p1" /></MemoryRouter></QueryClientProvider>))
-    await act(() => vi.waitFor(() => expect(host.querySelector('[data-testid="completion-loading"]')).toBeNull()))
+    await until(() => expect(host.querySelector('[data-testid="completion-loading"]')).toBeNull())
     const failed = host.querySelector('[data-testid="completion-unavailable"]')
     expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(words)
     expect(host.querySelector('[data-testid="completion-dashboard"]')).toBeNull()
     const again = failed!.querySelector('button')!
     expect(again.textContent).toBe('Try again')
     await act(async () => again.click())
-    await act(() => vi.waitFor(() => expect(host.querySelector('[data-testid="completion-dashboard"]')).not.toBeNull()))
+    await until(() => expect(host.querySelector('[data-testid="completion-dashboard"]')).not.toBeNull())
     expect(host.querySelector('[data-testid="completion-unavailable"]')).toBeNull()
     expect(completionGetDashboard.mock.calls).toEqual([['m1'], ['m1']])
   })

@@ -20,6 +20,11 @@ import { OfficialFormsPanel } from './OfficialFormsPanel'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
+// Waits for what the page shows, letting React draw each answer as it comes.
+const until = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})
 
 const form = (id: string, display_name: string, category: string): OfficialForm => ({
   id, short_code: id.toUpperCase(), display_name, category, fetch_tier: 'prep', source_url: null, file_format: 'docx', file_path: null,
@@ -37,22 +42,22 @@ describe('the official forms list', () => {
   it('says a list that cannot be read with its reason, reads it again on "Try again", and never shows the last category\'s list for a failed one', async () => {
     listForms.mockRejectedValueOnce('Database error: locked')
     await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
-    await act(() => vi.waitFor(() => expect(shown()).not.toBeNull()))
+    await until(() => expect(shown()).not.toBeNull())
     expect(shown()).toEqual({ failed: 'The official forms could not be read: Database error: locked', button: 'Try again' })
     expect(host.querySelector('[data-testid="tier-summary"]')).toBeNull()
 
     listForms.mockResolvedValueOnce([form('lr17', 'Form 17 transfer', 'conveyancing')])
     await act(async () => (host.querySelector('[data-testid="official-forms-unread"] button') as HTMLButtonElement).click())
-    await act(() => vi.waitFor(() => expect(shown()).toEqual(['Form 17 transfer'])))
+    await until(() => expect(shown()).toEqual(['Form 17 transfer']))
 
     listForms.mockRejectedValueOnce(new Error('disk I/O error'))
     await enterValue(host.querySelector('#of-category')!, 'probate')
-    await act(() => vi.waitFor(() => expect(shown()).toEqual({ failed: 'The official forms could not be read: disk I/O error', button: 'Try again' })))
+    await until(() => expect(shown()).toEqual({ failed: 'The official forms could not be read: disk I/O error', button: 'Try again' }))
     expect(listForms.mock.calls).toEqual([[null], [null], ['probate']])
 
     listForms.mockResolvedValueOnce([])
     await act(async () => (host.querySelector('[data-testid="official-forms-unread"] button') as HTMLButtonElement).click())
-    await act(() => vi.waitFor(() => expect(shown()).toBe('none')))
+    await until(() => expect(shown()).toBe('none'))
     expect(listForms.mock.calls.at(-1)).toEqual(['probate'])
   })
 })

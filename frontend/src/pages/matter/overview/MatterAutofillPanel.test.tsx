@@ -20,6 +20,11 @@ import { MatterAutofillPanel } from './SharedFactsPanels'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
+// Waits for what the page shows, letting React draw each answer as it comes.
+const until = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})
 
 const field = (key: string, value: string | null) => ({ key, label: key, value, source: 'matter', group: 'Matter' })
 const panel = () => host.querySelector('[data-testid="hub-autofill-panel"]')!
@@ -34,7 +39,7 @@ describe('the matter autofill panel', () => {
     listAvailableFields.mockImplementationOnce(read)
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><MatterAutofillPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
-    await act(() => vi.waitFor(() => expect(panel().textContent).toMatch(/could not be read|fields in catalog/)))
+    await until(() => expect(panel().textContent).toMatch(/could not be read|fields in catalog/))
     const failed = panel().querySelector('[data-testid="hub-autofill-unread"]')
     if ('failed' in shown) {
       expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(shown.failed)
@@ -43,7 +48,7 @@ describe('the matter autofill panel', () => {
       // "Try again" reads the fields again and shows them.
       listAvailableFields.mockResolvedValueOnce([field('client_name', 'Aoife Brennan')])
       await act(async () => (failed!.querySelector('button') as HTMLButtonElement).click())
-      await act(() => vi.waitFor(() => expect(panel().textContent).toContain('(1/9 core keys set)')))
+      await until(() => expect(panel().textContent).toContain('(1/9 core keys set)'))
       expect(panel().querySelector('[data-testid="hub-autofill-unread"]')).toBeNull()
       expect(panel().textContent).toContain('Aoife Brennan')
       return
