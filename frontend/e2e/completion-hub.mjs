@@ -1,15 +1,16 @@
 #!/usr/bin/env node
 // The matter hub of a residential purchase on a fresh data folder: the
 // completion tab (a stage set by hand and read again when the tab reopens, a
-// funds check unticked and ticked again with the statement's suggestion
-// note, the certificate-of-title checklist, the checklist PDF and the lender
-// pack, the target line on the day and after it), and the overview's
-// shared-facts panels (the nine core autofill values and "Apply hub to
-// tools", the drift badge with one and two mismatches, a failed drift check
-// and a refused "Apply hub values", the dashed mirror card of a matter never
-// synced). Each step checks what the page shows against what the back end
-// holds; axe runs on each screen, and screenshots at 1280x800 and phone width
-// go to a temporary folder. Ends with `N passed, N failed`.
+// dashboard that cannot be read, a funds check unticked and ticked again with
+// the statement's suggestion note, the certificate-of-title checklist, the
+// checklist PDF and the lender pack, the target line on the day and after
+// it), and the overview's shared-facts panels (the nine core autofill values
+// and "Apply hub to tools", values that cannot be read, the drift badge with
+// one and two mismatches, a failed drift check and a refused "Apply hub
+// values", the dashed mirror card of a matter never synced). Each step checks
+// what the page shows against what the back end holds; axe runs on each
+// screen, and screenshots at 1280x800 and phone width go to a temporary
+// folder. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
 import { axeViolations } from './support/axe.mjs'
@@ -89,6 +90,26 @@ await h.main(async () => {
     }
     await reopen('amber', 'Amber')
     await reopen('red', 'Red')
+    return true
+  })
+
+  await h.check('a completion tab that cannot be read says why with "Try again", and "Try again" shows it', async () => {
+    const reason = 'Database error: disk I/O error'
+    const unread = page.getByTestId('completion-unavailable')
+    await page.route('**/invoke/completion_get_dashboard', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await h.goto(`/matters/${id}?tab=overview`)
+      await page.getByTestId('hub-drift-panel').waitFor()
+      await h.goto(`/matters/${id}?tab=completion`)
+      await unread.getByRole('alert').filter({ hasText: `The completion dashboard could not be read: ${reason}` }).waitFor()
+      if (await tab.count()) throw new Error('the dashboard read before still shows under the failure')
+      await axe('[data-testid="completion-unavailable"]')
+    } finally {
+      await page.unroute('**/invoke/completion_get_dashboard')
+    }
+    await unread.getByRole('button', { name: 'Try again' }).click()
+    await tab.getByTestId('completion-stage').filter({ hasText: 'Contract' }).first().getByText('Red', { exact: true }).first().waitFor()
+    if (await unread.count()) throw new Error('the failure still shows once the dashboard is read')
     return true
   })
 
@@ -250,6 +271,26 @@ await h.main(async () => {
     await drift.getByRole('button', { name: 'Check drift again' }).click()
     await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
     if (await drift.getByRole('alert').count()) throw new Error('the failure still shows after a good check')
+    return true
+  })
+
+  await h.check('autofill values that cannot be read say why, never "0/9 core keys set", and "Try again" shows them', async () => {
+    const reason = 'Database error: disk I/O error'
+    const unread = autofill.getByTestId('hub-autofill-unread')
+    await page.route('**/invoke/ft_list_available_fields', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await autofill.getByRole('button', { name: 'Refresh autofill values' }).click()
+      await unread.getByRole('alert').filter({ hasText: `The autofill values could not be read: ${reason}` }).waitFor()
+      const said = await autofill.innerText()
+      if (/core keys set|fields in catalog/.test(said)) throw new Error(`counts shown for a failed read: ${said}`)
+      if (await autofill.locator('dl').count()) throw new Error('the values shown under the failure')
+      await axe('[data-testid="hub-autofill-panel"]')
+    } finally {
+      await page.unroute('**/invoke/ft_list_available_fields')
+    }
+    await unread.getByRole('button', { name: 'Try again' }).click()
+    await autofill.getByText(/fields in catalog$/).waitFor()
+    if (await unread.count()) throw new Error('the failure still shows once the values are read')
     return true
   })
 

@@ -213,6 +213,32 @@ await h.main(async () => {
     })
   }
 
+  await h.check('a duplicate check that cannot be made is said on the review step and stops finalising', async () => {
+    const reason = 'Database error: disk I/O error'
+    const dups = page.getByTestId('intake-duplicates')
+    const unread = page.getByTestId('intake-duplicates-unread')
+    await page.route('**/invoke/intake_check_duplicates', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await dups.getByRole('button', { name: 'Re-check duplicates' }).click()
+      await unread.getByText(`Possible duplicate matters could not be read: ${reason}`, { exact: true }).waitFor()
+      if (await dups.count()) throw new Error('the earlier list still shown beside the failure')
+      // Reviewed, the draft changes and is checked again, and fails again.
+      const reviewed = field('I confirm this intake has been reviewed before finalizing')
+      await reviewed.check()
+      await page.getByRole('button', { name: 'Finalize matter' }).click()
+      await h.toast(`Possible duplicate matters could not be checked: ${reason}. Try again before finalizing`).waitFor()
+      if (!page.url().includes('/wizard/') || (await draftNow(quickDraft)).meta.status === 'finalized') throw new Error('finalised over a failed duplicate check')
+      await reviewed.uncheck()
+      await unread.waitFor()
+    } finally {
+      await page.unroute('**/invoke/intake_check_duplicates')
+    }
+    await unread.getByRole('button', { name: 'Try again' }).click()
+    await dups.getByText('Earlier Murphy purchase (Similar client name; Similar property address) — score 90').waitFor()
+    if (await unread.count()) throw new Error('the failure still shown once the check answered')
+    return true
+  })
+
   let quickMatter = null
   await h.check('finalising is stopped until the review and the duplicates are acknowledged', async () => {
     const fin = page.getByRole('button', { name: 'Finalize matter' })

@@ -4,12 +4,12 @@
 // here) with an entity tag and a modification date, and answers 304 when
 // asked with them; the program is pointed at it through
 // TOLLBRAE_OFFICIAL_FORMS_BASE_URL, so the real sites are never asked. A
-// solicitor opens a new matter's forms tab, fetches LR Form 17 (one
-// download), checks it for an update (a conditional request answered 304, no
-// second download), previews the fill and exports the PDF; then loads a prep
-// pack form (SD1), prepared on the firm's own letterhead, and exports it as
-// Word. The exports are filed with the
-// matter. Ends with `N passed, N failed`.
+// solicitor opens a new matter's forms tab (a category whose list cannot be
+// read says so), fetches LR Form 17 (one download), checks it for an update
+// (a conditional request answered 304, no second download), previews the
+// fill and exports the PDF; then loads a prep pack form (SD1), prepared on
+// the firm's own letterhead, and exports it as Word. The exports are filed
+// with the matter. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/official-forms.mjs
 import { createServer } from 'node:http'
@@ -145,6 +145,27 @@ await h.main(async () => {
       } finally {
         await held.stop()
       }
+      return true
+    })
+
+    await h.step('a category whose list cannot be read says why in the list\'s place, not that it holds no forms, and "Try again" lists them', async () => {
+      const reason = 'Database error: disk I/O error'
+      const category = panel.getByLabel('Category')
+      const unread = panel.getByTestId('official-forms-unread')
+      await page.route('**/invoke/of_list_forms', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+      try {
+        await category.selectOption('tenancy')
+        await unread.getByRole('alert').filter({ hasText: `The official forms could not be read: ${reason}` }).waitFor()
+        const shown = { none: await panel.getByText('No forms in this category.').count(), items: await panel.getByTestId('official-form-item').count(), summary: await panel.getByTestId('tier-summary').count() }
+        if (shown.none || shown.items || shown.summary) throw new Error(`beside the failure: ${JSON.stringify(shown)}`)
+      } finally {
+        await page.unroute('**/invoke/of_list_forms')
+      }
+      await unread.getByRole('button', { name: 'Try again' }).click()
+      await panel.getByTestId('official-form-item').first().waitFor()
+      if (await unread.count()) throw new Error('the failure still shown once the list is read')
+      await category.selectOption('all')
+      await panel.getByTestId('tier-summary').filter({ hasText: '3 forms download live' }).waitFor()
       return true
     })
 

@@ -12,7 +12,8 @@
 // another tool wrote read as words; the risk warnings count the
 // high and critical risks and list them all; an action taken at once after
 // an edit keeps both; a failed action or save, and a
-// document that cannot be read, show the screen's own text alone. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
+// document that cannot be read, show the screen's own text alone; a lender
+// status that cannot be read is said with its reason on the hub. Each step checks the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
@@ -473,6 +474,26 @@ await h.main(async () => {
       return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3), getComputedStyle(e).color]
     })
     if (!(r > g && g > b && r - b > 60)) throw new Error(`"No lender pack applied" is drawn in ${colour}, not amber`)
+    return true
+  })
+
+  await h.check('a lender status that cannot be read says why in place of "No lender pack applied", and "Try again" reads it', async () => {
+    const reason = 'Database error: disk I/O error'
+    const panel = page.getByTestId('rot-lender-panel')
+    const unread = panel.getByTestId('rot-lender-unread')
+    await page.route('**/invoke/rot_lender_status', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await panel.getByRole('button', { name: 'Refresh lender templates' }).click()
+      await unread.getByRole('alert').filter({ hasText: `The lender banks and this matter's lender pack could not be read: ${reason}` }).waitFor()
+      if (await panel.getByText('No lender pack applied', { exact: true }).count()) throw new Error('"No lender pack applied" shown for a failed read')
+      if (await panel.getByLabel('Lender bank').isEnabled()) throw new Error('the bank choice is open over a failed read')
+    } finally {
+      await page.unroute('**/invoke/rot_lender_status')
+    }
+    await unread.getByRole('button', { name: 'Try again' }).click()
+    await panel.getByText('No lender pack applied', { exact: true }).waitFor()
+    await waitFor(async () => panel.getByLabel('Lender bank').isEnabled(), 'the bank choice to open once read')
+    if (await unread.count()) throw new Error('the failure still shown once read')
     return true
   })
 

@@ -9,7 +9,7 @@
 // from the two entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
 // hub's report beside the matter's work in progress, and changes a rate on
-// the settings page. It also edits a rate rule, puts an inactive one back
+// the settings page (settings that cannot be read say why). It also edits a rate rule, puts an inactive one back
 // into use, deletes a fee earner after confirming, picks the invoice's
 // template, runs the profitability and
 // report tabs, reads the guide, and sees the WIP badge follow the threshold
@@ -960,6 +960,25 @@ await h.main(async () => {
       await page.setViewportSize({ width: 1280, height: 800 })
     }
     return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
+  await h.check('settings that cannot be read say why in place of the form, never "Loading…" for good, and "Try again" shows them', async () => {
+    const reason = 'Database error: disk I/O error'
+    const s = page.getByTestId('trb-settings')
+    const unread = s.getByTestId('trb-settings-unread')
+    await page.route('**/invoke/trb_get_settings', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    try {
+      await h.goto(`/${TOOL}/settings`)
+      await unread.getByRole('alert').filter({ hasText: `The billing settings could not be read: ${reason}` }).waitFor()
+      if (await s.getByText('Loading…').count()) throw new Error('"Loading…" shown beside the failure')
+    } finally {
+      await page.unroute('**/invoke/trb_get_settings')
+    }
+    await unread.getByRole('button', { name: 'Try again' }).click()
+    const stored = (await h.invoke('trb_get_settings', {})).value
+    await waitFor(async () => (await s.getByLabel('Invoice prefix').inputValue()) === stored.invoice_prefix, 'the form to show the stored invoice prefix')
+    if (await unread.count()) throw new Error('the failure still shown once read')
+    return true
   })
 
   await h.check('a rate typed 80.5 is stored as 8050 and the change is saved', async () => {

@@ -12,6 +12,7 @@ import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { MoneyField } from '../../components/ui/moneyField'
 import { PageSkeleton } from '../../components/common'
+import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { useAutosave } from '../../lib/useAutosave'
@@ -85,9 +86,9 @@ export default function WizardPage() {
   useEffect(() => {
     if (evaluationQuery.error) toast.error(errorText(evaluationQuery.error, 'Evaluation failed'))
   }, [evaluationQuery.error, evaluationQuery.errorUpdatedAt])
-  useEffect(() => {
-    if (duplicatesQuery.error) toast.error(errorText(duplicatesQuery.error, 'Duplicate check failed'))
-  }, [duplicatesQuery.error, duplicatesQuery.errorUpdatedAt])
+  // A check that failed is no answer: the review step says so in the list's
+  // place and finalising waits for a check that answers.
+  const duplicatesFailure = duplicatesQuery.isError ? duplicatesQuery.error : null
   // A failed check keeps the duplicates last found, so it never lets finalising skip them.
   const lastDuplicates = useRef<DuplicateCandidate[]>([])
   if (duplicatesQuery.data) lastDuplicates.current = duplicatesQuery.data
@@ -111,7 +112,7 @@ export default function WizardPage() {
 
   async function finalizeMatter() {
     if (!detail || amountsUnread()) return
-    const refusal = finalizeRefusal(detail, evaluation, duplicates, dupAck)
+    const refusal = finalizeRefusal(detail, evaluation, duplicates, dupAck, duplicatesFailure)
     if (refusal) {
       toast.error(refusal)
       return
@@ -169,6 +170,8 @@ export default function WizardPage() {
             saveWaitingEdit={saveWaitingEdit}
             evaluation={evaluation}
             duplicates={duplicates}
+            duplicatesFailure={duplicatesFailure}
+            rechecking={duplicatesQuery.isFetching}
             dupAck={dupAck}
             setDupAck={setDupAck}
             recheck={recheck}
@@ -212,6 +215,9 @@ interface StepProps {
   saveWaitingEdit: () => Promise<boolean>
   evaluation: IntakeEvaluation | null
   duplicates: DuplicateCandidate[]
+  /** Why the duplicate check of the draft as it stands failed; null when it answered or is asking. */
+  duplicatesFailure: unknown
+  rechecking: boolean
   dupAck: boolean
   setDupAck: (v: boolean) => void
   recheck: () => void
@@ -456,7 +462,7 @@ function ClientsStep({ detail: d, edit, profileId, replace, saveWaitingEdit }: S
   )
 }
 
-function ReviewStep({ detail: d, edit, evaluation, duplicates, dupAck, setDupAck, recheck }: StepProps) {
+export function ReviewStep({ detail: d, edit, evaluation, duplicates, duplicatesFailure, rechecking, dupAck, setDupAck, recheck }: Pick<StepProps, 'detail' | 'edit' | 'evaluation' | 'duplicates' | 'duplicatesFailure' | 'rechecking' | 'dupAck' | 'setDupAck' | 'recheck'>) {
   return (
     <div className="space-y-4">
       {evaluation && <RiskCard evaluation={evaluation} />}
@@ -467,7 +473,10 @@ function ReviewStep({ detail: d, edit, evaluation, duplicates, dupAck, setDupAck
         <p><span className="text-muted-foreground">Template:</span> {d.matter_scope.category_label}</p>
         {d.property && <p><span className="text-muted-foreground">Property:</span> {shownOrDash(d.property.address)}</p>}
       </section>
-      {duplicates.length > 0 && (
+      {duplicatesFailure != null ? (
+        <ReadFailedLine what="Possible duplicate matters" error={duplicatesFailure} retrying={rechecking} onRetry={recheck} testId="intake-duplicates-unread"
+          className="rounded-md border border-dashed p-3 text-destructive" />
+      ) : duplicates.length > 0 && (
         <section data-testid="intake-duplicates" className="space-y-2 rounded-md border border-amber-300 p-3 text-sm" aria-labelledby="intake-dups">
           <h3 id="intake-dups" className="font-semibold">Possible duplicate matters</h3>
           <ul className="list-disc pl-5">
@@ -487,7 +496,7 @@ function ReviewStep({ detail: d, edit, evaluation, duplicates, dupAck, setDupAck
       )}
       <Check id="intake-reviewed" label="I confirm this intake has been reviewed before finalizing" checked={d.meta.finalize_acknowledged}
         onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, finalize_acknowledged: v } }))} />
-      {duplicates.length > 0 && (
+      {duplicatesFailure == null && duplicates.length > 0 && (
         <Check id="intake-dup-ack" label="I have reviewed possible duplicate matters and wish to proceed" checked={dupAck} onChange={setDupAck} />
       )}
     </div>

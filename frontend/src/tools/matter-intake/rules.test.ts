@@ -91,9 +91,12 @@ describe('finalise checks', () => {
     ['duplicates not acknowledged', acked, evaluation({}), 2, false, 'Acknowledge possible duplicate matters before finalizing'],
     ['duplicates acknowledged', acked, evaluation({}), 2, true, null],
     ['no evaluation', acked, null, 0, false, null],
-  ] as const)('%s', (_name, d, ev, dups, ack, expected) => {
+    ['a duplicate check that failed before any answer', acked, evaluation({}), 0, false, 'Possible duplicate matters could not be checked: Database error: locked. Try again before finalizing', 'Database error: locked'],
+    ['a duplicate check that failed after duplicates were acknowledged', acked, evaluation({}), 2, true, 'Possible duplicate matters could not be checked: no reason was given. Try again before finalizing', ''],
+    ['not reviewed and a failed check', detail(), evaluation({}), 0, false, 'Please confirm you have reviewed the intake', 'Database error: locked'],
+  ] as const)('%s', (_name, d, ev, dups, ack, expected, failure: unknown = null) => {
     const candidates = Array.from({ length: dups }, (_, i) => ({ matter_id: `m${i}`, title: 't', reference: null, client_name: null, match_reason: 'Similar client name', similarity_score: 40 }))
-    expect(finalizeRefusal(d, ev, candidates, ack)).toBe(expected)
+    expect(finalizeRefusal(d, ev, candidates, ack, failure)).toBe(expected)
   })
 })
 

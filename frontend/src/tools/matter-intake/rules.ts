@@ -6,6 +6,7 @@ import { toolSection } from '../../components/tool/toolPage'
 import type { SaveStatus } from '../../lib/useAutosave'
 import type { AmlItemStatus, DuplicateCandidate, IntakeClientType, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate, RiskScore } from './api'
 import { newId } from '../../lib/ids'
+import { errorText } from '../../lib/errorText'
 import { formatEuro } from '../../lib/money'
 
 export const INTAKE_DISCLAIMER =
@@ -109,12 +110,16 @@ export function moveToStep(detail: IntakeDetail, target: IntakeStep, leaving: In
 }
 
 /** The first check that stops finalising, or null when the back end may be asked. */
-export function finalizeRefusal(detail: IntakeDetail, evaluation: IntakeEvaluation | null, duplicates: DuplicateCandidate[], duplicatesAcknowledged: boolean): string | null {
+export function finalizeRefusal(detail: IntakeDetail, evaluation: IntakeEvaluation | null, duplicates: DuplicateCandidate[], duplicatesAcknowledged: boolean, duplicatesFailure: unknown = null): string | null {
   if (!detail.meta.finalize_acknowledged) return 'Please confirm you have reviewed the intake'
   if (evaluation && !evaluation.can_finalize) {
     if (evaluation.conflict_blockers.length > 0 && !detail.meta.conflict_override_confirmed) return 'Conflict override required before finalizing'
     if (evaluation.missing_required_fields.length > 0) return 'Complete required fields before finalizing'
   }
+  // The back end checks again only when nothing was acknowledged, and stops
+  // only a near-certain match: a failed check taken for none would let a
+  // possible duplicate through unseen.
+  if (duplicatesFailure != null) return `Possible duplicate matters could not be checked: ${errorText(duplicatesFailure, 'no reason was given')}. Try again before finalizing`
   if (duplicates.length > 0 && !duplicatesAcknowledged) return 'Acknowledge possible duplicate matters before finalizing'
   return null
 }

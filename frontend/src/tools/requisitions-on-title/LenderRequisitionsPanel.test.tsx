@@ -1,7 +1,8 @@
 // The hub's lender panel: absent unless the requisitions tool is attached to
 // a conveyancing matter; otherwise the pack applied and its count (or that
 // none is), the banks on offer with the applied one chosen, and a bank
-// chosen applied and read back. A read that fails offers no bank.
+// chosen applied and read back. A read that fails says so with its reason
+// and "Try again" in place of the badges, and offers no bank.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -30,11 +31,13 @@ async function show(matterType: string, attached: boolean) {
   await act(async () => screen.root.render(<MemoryRouter><LenderRequisitionsPanel matterId="m1" matterType={matterType} attached={attached} /></MemoryRouter>))
 }
 
+const refresh = () => panel()!.querySelector<HTMLButtonElement>('button[aria-label="Refresh lender templates"]')!
 async function settled() {
   await act(async () => {
-    await vi.waitFor(() => expect(select().disabled).toBe(false))
+    await vi.waitFor(() => expect(refresh().disabled).toBe(false))
   })
 }
+const failedLine = () => panel()!.querySelector('[data-testid="rot-lender-unread"]')
 
 describe('the lender panel', () => {
   it.each([
@@ -51,17 +54,40 @@ describe('the lender panel', () => {
   it.each([
     ['a pack applied', () => Promise.resolve(applied), () => Promise.resolve(banks), ['AIB', '6 lender requisitions'], 'aib', ['Select lender bank…', 'AIB (6 items)', 'EBS (5 items)']],
     ['no pack applied', () => Promise.resolve(none), () => Promise.resolve(banks), ['No lender pack applied'], '', ['Select lender bank…', 'AIB (6 items)', 'EBS (5 items)']],
-    ['a status that cannot be read', () => Promise.reject('Database error: database is locked'), () => Promise.resolve(banks), ['No lender pack applied'], '', ['Select lender bank…']],
+    ['a status that cannot be read', () => Promise.reject('Database error: database is locked'), () => Promise.resolve(banks), { failed: "The lender banks and this matter's lender pack could not be read: Database error: database is locked" }, '', ['Select lender bank…']],
+    ['banks that cannot be read', () => Promise.resolve(applied), () => Promise.reject(new Error('disk I/O error')), { failed: "The lender banks and this matter's lender pack could not be read: disk I/O error" }, '', ['Select lender bank…']],
   ] as const)('with %s shows its badges and the banks', async (_case, status, bankList, shown, chosen, options) => {
     rot.rotLenderStatus.mockImplementation(status)
     rot.rotApi.listLenderBanks.mockImplementation(bankList)
     await show('residential_purchase', true)
     await settled()
     expect(panel()!.textContent).toContain('Per-bank requisition pack from Case Hub lender (AIB).')
-    expect(badges()).toEqual(shown)
+    if ('failed' in shown) {
+      expect(badges()).toEqual([])
+      expect(failedLine()?.querySelector('[role="alert"]')?.textContent).toBe(shown.failed)
+      expect(failedLine()?.querySelector('button')?.textContent).toBe('Try again')
+      expect(select().disabled).toBe(true)
+    } else {
+      expect(failedLine()).toBeNull()
+      expect(badges()).toEqual(shown)
+    }
     expect(select().value).toBe(chosen)
     expect([...select().options].map((o) => o.textContent)).toEqual(options)
     expect(panel()!.querySelector('a')?.getAttribute('href')).toBe('/matters/m1/overview?tool=requisitions-on-title')
+  })
+
+  it('reads the banks and the status again on "Try again" after a failed read, and shows them', async () => {
+    rot.rotApi.listLenderBanks.mockResolvedValue(banks)
+    rot.rotLenderStatus.mockReset()
+    rot.rotLenderStatus.mockRejectedValueOnce('Database error: database is locked').mockResolvedValue(applied)
+    await show('residential_purchase', true)
+    await settled()
+    await act(async () => failedLine()!.querySelector('button')!.click())
+    await settled()
+    expect(failedLine()).toBeNull()
+    expect(badges()).toEqual(['AIB', '6 lender requisitions'])
+    expect(select().disabled).toBe(false)
+    expect(select().value).toBe('aib')
   })
 
   it('applies the bank chosen and reads the status again', async () => {

@@ -7,6 +7,7 @@ import { matterApplyHubAutofill } from '../../api/matters'
 import { useMatter } from '../../lib/matterQueries'
 import { isCompletionMatterType } from '../../lib/matters'
 import type { HubPanelProps } from '../../lib/toolDefinition'
+import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
@@ -22,15 +23,20 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
   // Until the bank list and the matter's status have been read, a choice
   // would be made against a list the panel has not seen.
   const [loading, setLoading] = useState(true)
+  // A list or status that could not be read is said with its reason: "No
+  // lender pack applied" would tell a matter's pack as missing.
+  const [readFailure, setReadFailure] = useState<{ error: unknown } | null>(null)
   const load = useCallback(async () => {
     setLoading(true)
     try {
       const [b, s] = await Promise.all([rotApi.listLenderBanks(), rotLenderStatus(matterId)])
       setBanks(b)
       setStatus(s)
-    } catch {
+      setReadFailure(null)
+    } catch (err) {
       setBanks([])
       setStatus(null)
+      setReadFailure({ error: err })
     } finally {
       setLoading(false)
     }
@@ -61,16 +67,20 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
         </div>
         <Button size="icon" variant="ghost" aria-label="Refresh lender templates" disabled={locked} onClick={() => void load()}><RefreshCw aria-hidden="true" className="size-4" /></Button>
       </div>
+      {readFailure ? (
+        <ReadFailedLine what="The lender banks and this matter's lender pack" error={readFailure.error} retrying={loading} onRetry={() => void load()} testId="rot-lender-unread" className="text-destructive" />
+      ) : (
       <div className="flex flex-wrap gap-2">
         {status?.lender_name && <Badge variant="secondary">{status.lender_name}</Badge>}
         {count > 0
           ? <Badge variant="outline">{count} lender requisitions</Badge>
           : <Badge variant="outline" className="border-amber-600 bg-amber-50 text-amber-900">No lender pack applied</Badge>}
       </div>
+      )}
       <div className="flex flex-col gap-2 sm:flex-row sm:items-end">
         <div className="flex-1 space-y-1">
           <Label htmlFor="rot-hub-lender">Lender bank</Label>
-          <Select id="rot-hub-lender" disabled={locked} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id)) }}>
+          <Select id="rot-hub-lender" disabled={locked || readFailure !== null} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id)) }}>
             <option value="">Select lender bank…</option>
             {banks.map((b) => <option key={b.id} value={b.id}>{b.name} ({b.item_count} items)</option>)}
           </Select>

@@ -6,6 +6,7 @@ import { Link } from 'react-router-dom'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { LegalDisclaimer } from '../../components/common'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Textarea } from '../../components/ui/input'
@@ -38,7 +39,8 @@ export function SettingsForm() {
   useEffect(() => {
     if (opened) setValue((v) => v ?? opened)
   }, [opened])
-  if (!value) return <p className="text-sm text-muted-foreground">Loading…</p>
+  // A read that failed is said with its reason: "Loading…" would wait for ever.
+  if (!value) return stored.isError ? <StatusReadFailed what="The billing settings" query={stored} testId="trb-settings-unread" className="text-destructive" /> : <p className="text-sm text-muted-foreground">Loading…</p>
   const set = (patch: Partial<TrbSettings>) => setValue((v) => (v ? { ...v, ...patch } : v))
   const save = async () => {
     setSaving(true)

@@ -13,6 +13,7 @@ import {
   lenderPackBuild, cotExport, completionGetDashboard, completionSetStage, completionSetCotItem, completionSetFundsCheck,
   type CompletionDashboard as Dashboard,
 } from '../../../api/completion'
+import { StatusReadFailed } from '../../../components/StatusReadFailed'
 import { Badge, Skeleton } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { outlineLinkClass } from '../../../components/ui/buttonLink'
@@ -43,14 +44,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
   const queryClient = useQueryClient()
   const query = useQuery({
     queryKey: completionKey(matterId),
-    queryFn: async () => {
-      try {
-        return await completionGetDashboard(matterId)
-      } catch (err) {
-        failToast('Failed to load completion dashboard', err)
-        throw err
-      }
-    },
+    queryFn: () => completionGetDashboard(matterId),
     retry: false,
     refetchOnWindowFocus: false,
     staleTime: Infinity,
@@ -101,7 +95,8 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
 
   if (query.isPending || (query.isFetching && !query.isFetchedAfterMount)) return <Skeleton className="h-96 w-full" data-testid="completion-loading" />
   const d = readSinceOpening(query)
-  if (!d) return <p className="text-sm text-muted-foreground" data-testid="completion-unavailable">Completion data unavailable.</p>
+  // Only a read that failed leaves no dashboard: it is said with its reason.
+  if (!d) return <StatusReadFailed what="The completion dashboard" query={query} testId="completion-unavailable" className="text-destructive" />
   const target = targetLine(d.completion_date, d.days_to_completion)
 
   return (

@@ -5,6 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
+import { ReadFailedLine } from '../../../components/StatusReadFailed'
 import { Ban, Clock, Download, FileText, RefreshCw, Search } from 'lucide-react'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { openerApi } from '../../../api/opener'
@@ -94,14 +95,23 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
   // Only the list asked for last is shown: a category left before its list
   // answered must not fill the list under the category chosen since.
   const listSeq = useRef(0)
+  // A list that could not be read is said in the list's place: an empty one
+  // (or the last category's) would read as forms this category does not hold.
+  const [listFailure, setListFailure] = useState<{ error: unknown } | null>(null)
   const loadList = useCallback(async () => {
     const seq = ++listSeq.current
     setListLoading(true)
     try {
       const list = await officialFormsApi.listForms(category === 'all' ? null : category)
-      if (seq === listSeq.current) setForms(list)
+      if (seq === listSeq.current) {
+        setForms(list)
+        setListFailure(null)
+      }
     } catch (err) {
-      failToast('Failed to load forms', err)
+      if (seq === listSeq.current) {
+        setForms([])
+        setListFailure({ error: err })
+      }
     } finally {
       if (seq === listSeq.current) setListLoading(false)
     }
@@ -270,6 +280,7 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
       </div>
 
       {listLoading ? <p className="text-sm text-muted-foreground">Loading official forms…</p>
+        : listFailure ? <ReadFailedLine what="The official forms" error={listFailure.error} retrying={false} onRetry={() => void loadList()} testId="official-forms-unread" className="text-destructive" />
         : forms.length === 0 ? <p className="text-sm text-muted-foreground">No forms in this category.</p>
         : shown.length === 0 ? <p className="text-sm text-muted-foreground">No forms match your search.</p>
         : (

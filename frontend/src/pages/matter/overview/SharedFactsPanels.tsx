@@ -1,9 +1,9 @@
 // The overview panels that act on the matter as a whole rather than on one
 // tool: the hub's canonical values and pushing them into the tools, where the
 // tools' own values have drifted from the hub, and the matter against its copy
-// in the synced folder. Each reads its own data (a failed read leaves the
-// hub's panels empty; the mirror card gives the reason); actions report
-// through toasts with the back end's own reason.
+// in the synced folder. Each reads its own data (a failed read is said with
+// its reason in the panel, never shown as empty); actions report through
+// toasts with the back end's own reason.
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { AlertTriangle, CheckCircle2, Cloud, Database, RefreshCw } from 'lucide-react'
 import { useState } from 'react'
@@ -12,6 +12,7 @@ import { toast } from 'sonner'
 import { firmTemplatesApi } from '../../../api/firmTemplates'
 import { matterApplyHubAutofill, matterGetAutofillDrift } from '../../../api/matters'
 import { getMatterMirrorDrift, pullMatterFromMirror, triggerSync } from '../../../api/sync'
+import { StatusReadFailed } from '../../../components/StatusReadFailed'
 import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
@@ -59,11 +60,13 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
       <CardHeader className="flex-row items-start justify-between gap-2">
         <div className="space-y-1.5">
           <CardTitle className="flex items-center gap-2 text-lg"><Database aria-hidden="true" className="size-5" />Matter autofill source</CardTitle>
-          <CardDescription>Canonical values every tool and template should pull from this file ({coreKeysSet(catalogue)}/9 core keys set).</CardDescription>
+          <CardDescription>Canonical values every tool and template should pull from this file{fields.isSuccess ? ` (${coreKeysSet(catalogue)}/9 core keys set)` : ''}.</CardDescription>
         </div>
         <RefreshButton label="Refresh autofill values" busy={fields.isFetching} onClick={() => void fields.refetch()} />
       </CardHeader>
       <CardContent className="space-y-3">
+        {/* Counts and values of a read that failed would pass for a matter with none set. */}
+        {fields.isError ? <StatusReadFailed what="The autofill values" query={fields} testId="hub-autofill-unread" className="text-destructive" /> : (
         <dl className="grid gap-2 sm:grid-cols-2">
           {coreAutofillKeys.map((k) => (
             <div key={k} className="min-w-0">
@@ -72,8 +75,9 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
             </div>
           ))}
         </dl>
+        )}
         <div className="flex flex-wrap items-center gap-2">
-          <Badge variant="outline">{catalogue.length} fields in catalog</Badge>
+          {fields.isSuccess && <Badge variant="outline">{catalogue.length} fields in catalog</Badge>}
           <Button size="sm" disabled={applying} onClick={() => void apply()}>{applying ? 'Applying…' : 'Apply hub to tools'}</Button>
           <Link to={`/matters/${matterId}?tab=details`} className="text-sm text-primary underline-offset-4 hover:underline">Edit case profile →</Link>
         </div>

@@ -1,0 +1,51 @@
+// The completion tab's read: one that fails says so with its reason and "Try
+// again" in place of the dashboard, and "Try again" reads it and shows it.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../../lib/testRoot'
+
+const completionGetDashboard = vi.hoisted(() => vi.fn())
+vi.mock('../../../api/completion', async (original) => ({ ...(await original<object>()), completionGetDashboard }))
+vi.mock('../ClientServicesPanel', () => ({ ClientPackButton: () => null }))
+import { CompletionDashboard } from './CompletionDashboard'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+mountEachTest((r, h) => { root = r; host = h })
+// Waits for what the page shows, letting React draw each answer as it comes.
+const until = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})
+
+const dashboard = {
+  matter_id: 'm1', completion_date: null, days_to_completion: null, stages: [], funds_checks: [], cot_items: [], chain_matters: [],
+  funds_all_met: false, cot_all_complete: false, ready_for_completion: false, lender_panel: null,
+}
+
+describe('the completion dashboard', () => {
+  it.each([
+    ['a refusal in words', 'Database error: locked', 'The completion dashboard could not be read: Database error: locked'],
+    ['an error with no words', new Error(''), 'The completion dashboard could not be read: no reason was given'],
+  ])('says a read that fails (%s) and shows the dashboard once "Try again" reads it', async (_case, failure, words) => {
+    completionGetDashboard.mockReset()
+    completionGetDashboard.mockRejectedValueOnce(failure).mockResolvedValue(dashboard)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><CompletionDashboard matterId="m1" profileId="p1" /></MemoryRouter></QueryClientProvider>))
+    await until(() => expect(host.querySelector('[data-testid="completion-loading"]')).toBeNull())
+    const failed = host.querySelector('[data-testid="completion-unavailable"]')
+    expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(words)
+    expect(host.querySelector('[data-testid="completion-dashboard"]')).toBeNull()
+    const again = failed!.querySelector('button')!
+    expect(again.textContent).toBe('Try again')
+    await act(async () => again.click())
+    await until(() => expect(host.querySelector('[data-testid="completion-dashboard"]')).not.toBeNull())
+    expect(host.querySelector('[data-testid="completion-unavailable"]')).toBeNull()
+    expect(completionGetDashboard.mock.calls).toEqual([['m1'], ['m1']])
+  })
+})

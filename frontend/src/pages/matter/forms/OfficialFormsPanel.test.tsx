@@ -1,0 +1,63 @@
+// The forms list read: one that fails says so with its reason and "Try again"
+// in the list's place, never "No forms in this category." nor the list of the
+// category chosen before; one that answers lists its forms.
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { enterValue, mountEachTest } from '../../../lib/testRoot'
+import type { OfficialForm } from '../../../api/officialForms'
+
+const listForms = vi.hoisted(() => vi.fn())
+vi.mock('../../../api/officialForms', async (original) => {
+  const real = await original<{ officialFormsApi: object }>()
+  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms } }
+})
+import { OfficialFormsPanel } from './OfficialFormsPanel'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+mountEachTest((r, h) => { root = r; host = h })
+// Waits for what the page shows, letting React draw each answer as it comes.
+const until = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})
+
+const form = (id: string, display_name: string, category: string): OfficialForm => ({
+  id, short_code: id.toUpperCase(), display_name, category, fetch_tier: 'prep', source_url: null, file_format: 'docx', file_path: null,
+  placeholder_map: {}, detected_placeholders: [], version_label: '2026', last_fetched: null, is_stale: false, created_at: '', updated_at: '',
+})
+
+const shown = () => {
+  const failed = host.querySelector('[data-testid="official-forms-unread"]')
+  if (failed) return { failed: failed.querySelector('[role="alert"]')?.textContent, button: failed.querySelector('button')?.textContent }
+  const list = host.querySelector('[data-testid="official-forms-list"]')
+  return list ? [...list.querySelectorAll('button .font-medium')].map((b) => b.textContent) : host.textContent?.includes('No forms in this category.') ? 'none' : null
+}
+
+describe('the official forms list', () => {
+  it('says a list that cannot be read with its reason, reads it again on "Try again", and never shows the last category\'s list for a failed one', async () => {
+    listForms.mockRejectedValueOnce('Database error: locked')
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+    await until(() => expect(shown()).not.toBeNull())
+    expect(shown()).toEqual({ failed: 'The official forms could not be read: Database error: locked', button: 'Try again' })
+    expect(host.querySelector('[data-testid="tier-summary"]')).toBeNull()
+
+    listForms.mockResolvedValueOnce([form('lr17', 'Form 17 transfer', 'conveyancing')])
+    await act(async () => (host.querySelector('[data-testid="official-forms-unread"] button') as HTMLButtonElement).click())
+    await until(() => expect(shown()).toEqual(['Form 17 transfer']))
+
+    listForms.mockRejectedValueOnce(new Error('disk I/O error'))
+    await enterValue(host.querySelector('#of-category')!, 'probate')
+    await until(() => expect(shown()).toEqual({ failed: 'The official forms could not be read: disk I/O error', button: 'Try again' }))
+    expect(listForms.mock.calls).toEqual([[null], [null], ['probate']])
+
+    listForms.mockResolvedValueOnce([])
+    await act(async () => (host.querySelector('[data-testid="official-forms-unread"] button') as HTMLButtonElement).click())
+    await until(() => expect(shown()).toBe('none'))
+    expect(listForms.mock.calls.at(-1)).toEqual(['probate'])
+  })
+})

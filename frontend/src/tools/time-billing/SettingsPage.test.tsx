@@ -1,0 +1,55 @@
+// The billing settings form's read: one that fails says so with its reason and
+// "Try again" in place of the form, never "Loading…" for ever; "Try again"
+// reads the settings and shows the form from them.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../lib/testRoot'
+
+const getSettings = vi.hoisted(() => vi.fn())
+vi.mock('./api', async (original) => {
+  const real = await original<{ trbApi: object }>()
+  return { ...real, trbApi: { ...real.trbApi, getSettings } }
+})
+vi.mock('../../components/common', async (original) => ({ ...(await original<object>()), LegalDisclaimer: () => null }))
+import { SettingsForm } from './SettingsPage'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+mountEachTest((r, h) => { root = r; host = h })
+// Waits for what the page shows, letting React draw each answer as it comes.
+const until = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})
+
+const settings = {
+  tool_enabled: true, auto_log_enabled: false, auto_log_rules_json: '[]', auto_attach_to_new_matters: false, restrict_reports_by_profile: false,
+  default_hourly_rate_cents: 25000, default_vat_rate: 23, vat_registration_number: null, invoice_prefix: 'KB-', invoice_next_sequence: 7,
+  payment_terms_days: 30, wip_alert_threshold_cents: 0, custom_categories_json: '[]', default_exports_path: null, disclaimer_text: '', permissions_json: '{}', updated_at: '',
+}
+
+describe('the billing settings form', () => {
+  it.each([
+    ['a refusal in words', 'Database error: locked', 'The billing settings could not be read: Database error: locked'],
+    ['an error with no words', new Error(' '), 'The billing settings could not be read: no reason was given'],
+  ])('says a read that fails (%s) and shows the form once "Try again" reads it', async (_case, failure, words) => {
+    getSettings.mockReset()
+    getSettings.mockRejectedValueOnce(failure).mockResolvedValue(settings)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><SettingsForm /></MemoryRouter></QueryClientProvider>))
+    await until(() => expect(host.querySelector('[data-testid="trb-settings-unread"]')).not.toBeNull())
+    const failed = host.querySelector('[data-testid="trb-settings-unread"]')!
+    expect(failed.querySelector('[role="alert"]')?.textContent).toBe(words)
+    expect(host.textContent).not.toContain('Loading…')
+    const again = failed.querySelector('button')!
+    expect(again.textContent).toBe('Try again')
+    await act(async () => again.click())
+    await until(() => expect(host.querySelector<HTMLInputElement>('input#trb-set-prefix')?.value).toBe('KB-'))
+    expect(host.querySelector('[data-testid="trb-settings-unread"]')).toBeNull()
+  })
+})
