@@ -15,6 +15,8 @@ import { modeOptions } from './model'
 import type { DraftingTool } from './DraftContext'
 import { answerUnlessEdited } from '../../lib/answerUnlessEdited'
 import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
+import { useReadFailureToast } from '../../lib/useReadFailure'
+import { SettingsReadFailed } from '../tool/SettingsReadFailed'
 
 export const settingsKey = (toolId: string) => [toolId, 'settings']
 
@@ -25,7 +27,10 @@ export default function DraftSettingsPage({ tool }: { tool: DraftingTool }) {
   const [saving, setSaving] = useState(false)
   const opened = readSinceOpening(stored)
   useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
-  if (stored.error && !s) return <p role="alert" className="p-4 text-sm">{String(stored.error)}</p>
+  // A failed read is told with the back end's words and can be tried again;
+  // the page never offers a form of defaults whose save would overwrite the firm's own.
+  useReadFailureToast(stored, 'Failed to load settings', 'reason')
+  if (stored.isError && !s) return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId={`${tool.idPrefix}-settings-unread`} />
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 
   async function save() {

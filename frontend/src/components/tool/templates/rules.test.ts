@@ -35,6 +35,9 @@ describe('template rules', () => {
     ])
     // Empty brackets name no field: no row to map.
     expect(mapperTokens({ detected_placeholders: [], body_template: 'Sign here: [] or {{}} then [Name]' }).map((t) => t.raw_token)).toEqual(['[Name]'])
+    // A token the text uses again is one row, as the back end detects it once: one map entry, one select.
+    expect(mapperTokens({ detected_placeholders: null, body_template: 'I, {{testator_name}}, dated [Date]. Signed {{testator_name}} on [Date]; [date]' }).map((t) => t.raw_token))
+      .toEqual(['{{testator_name}}', '[Date]', '[date]'])
   })
 
   it.each([

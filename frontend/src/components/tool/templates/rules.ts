@@ -57,12 +57,13 @@ export function splitLibrary<T extends LibraryTemplate>(templates: readonly T[],
 }
 
 /**
- * The double-brace and square-bracket texts of a body in order of
- * appearance, each unmapped at confidence 50 (an empty "{{}}" or "[]" names
- * no field).
+ * The double-brace and square-bracket texts of a body in order of first
+ * appearance, each once and unmapped at confidence 50 (an empty "{{}}" or
+ * "[]" names no field).
  */
 export function placeholdersFromBody(body: string | null | undefined): TokenEntry[] {
-  return [...(body ?? '').matchAll(/\{\{([^}]+)\}\}|\[([^\]]+)\]/g)].map((m) => ({
+  const found = [...(body ?? '').matchAll(/\{\{([^}]+)\}\}|\[([^\]]+)\]/g)]
+  return found.filter((m, i) => found.findIndex((n) => n[0] === m[0]) === i).map((m) => ({
     raw_token: m[0],
     // The name inside the brackets, as the back end's detector words it.
     normalised_key: (m[1] ?? m[2]).trim().toLowerCase().replace(/ /g, '_'),
