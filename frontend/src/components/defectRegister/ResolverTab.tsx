@@ -39,7 +39,10 @@ export interface RegisterResolverProps<D extends RegisterDetail> extends Registe
 
 export function RegisterResolverTab<D extends RegisterDetail>({ kit, detail, options, holdOptions, intro, choosePrompt, rich, generateFailure, strategyLabel, cardActions, pushes }: RegisterResolverProps<D>) {
   const [params] = useSearchParams()
-  const initial = params.get('defect') ?? detail.defects.find(isOpen)?.id ?? detail.defects[0]?.id ?? ''
+  // A link naming a defect since deleted, or another matter's, names none of
+  // these: the choice then falls to the first open defect as with no link.
+  const named = params.get('defect')
+  const initial = detail.defects.find((d) => d.id === named)?.id ?? detail.defects.find(isOpen)?.id ?? detail.defects[0]?.id ?? ''
   const [chosen, setChosen] = useState(initial)
   const defect = detail.defects.find((d) => d.id === chosen) ?? null
   const [generating, setGenerating] = useState(false)
