@@ -83,4 +83,19 @@ describe('MatterContextBanner', () => {
     expect(host.querySelector('[data-testid="matter-context-banner-failed"]')).toBeNull()
     expect(calls).toEqual(['autofill m1', 'autofill answered', 'fields m1', 'autofill m1', 'autofill answered', 'fields m1'])
   })
+  // The program's answers stay fresh for a while; the banner shown again on
+  // the same matter (another tool opened) still pushes the hub's facts first.
+  it('pushes the facts and reads them again each time it is shown for the matter', async () => {
+    calls.length = 0
+    api.autofill.mockImplementation(async () => ({}))
+    api.fields.mockImplementationOnce(async () => [field('client_name', 'Aoife Brennan')]).mockImplementation(async () => [field('client_name', 'Aoife Ní Bhraonáin')])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    const show = (on: boolean) => act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter>{on && <MatterContextBanner matterId="m1" />}</MemoryRouter></QueryClientProvider>))
+    await show(true)
+    await act(() => vi.waitFor(() => expect(host.querySelector('[data-testid="matter-context-banner"]')?.textContent).toContain('client name: Aoife Brennan')))
+    await show(false)
+    await show(true)
+    await act(() => vi.waitFor(() => expect(host.querySelector('[data-testid="matter-context-banner"]')?.textContent).toContain('client name: Aoife Ní Bhraonáin')))
+    expect(calls).toEqual(['autofill m1', 'autofill answered', 'fields m1', 'autofill m1', 'autofill answered', 'fields m1'])
+  })
 })

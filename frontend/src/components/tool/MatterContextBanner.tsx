@@ -11,8 +11,11 @@ import { bannerFieldKeys } from './toolPage'
 /** The matter's key facts above a tool; pushes the hub's facts into the tools first. */
 export default function MatterContextBanner({ matterId }: { matterId: string }) {
   // Read under the matter, so a change to the matter reads it (and pushes the facts) again.
+  // Pushed and read again each time a tool shows it, however fresh the last
+  // answer: that push is what keeps the tool opened in line with the hub.
   const context = useQuery({
     queryKey: queryKeys.matterContextFields(matterId),
+    refetchOnMount: 'always',
     queryFn: async (): Promise<AvailableField[]> => {
       // The push only refreshes the tools' copies: the facts read after it
       // stand whether or not it went through.

@@ -56,6 +56,26 @@ describe('TemplateCustomizerShell', () => {
     expect(toast.error).toHaveBeenCalledWith('Upload failed', { description: 'not a Word file' })
   })
 
+  it('restores the default over an edited text, shows its text, and says a failed restore', async () => {
+    const edited = { ...builtIn, body_template: 'Our own letter', is_customised: true, customisation_status: 'firm_text' }
+    const onUpdated = vi.fn()
+    const restoreDefault = vi.fn(async () => builtIn)
+    files.chooseFile.mockResolvedValue(null)
+    const a = actions({ restoreDefault })
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={edited} fields={fields} onUpdated={onUpdated} actions={a} uploadViaHub={false} /></MemoryRouter>))
+    expect(text()).toContain('Custom text')
+    // A picker closed without a file sends nothing.
+    await act(async () => button('Use my DOCX template').click())
+    expect((a as { replaceDocx: ReturnType<typeof vi.fn> }).replaceDocx).not.toHaveBeenCalled()
+    await act(async () => button('Restore default').click())
+    expect(onUpdated).toHaveBeenCalledWith(builtIn)
+    expect(host.querySelector('textarea')!.value).toBe(builtIn.body_template)
+    expect(toast.success).toHaveBeenCalledWith('Restored built-in default')
+    restoreDefault.mockImplementationOnce(async () => { throw 'Database error: locked' })
+    await act(async () => button('Restore default').click())
+    expect(toast.error).toHaveBeenCalledWith('Restore failed', expect.anything())
+  })
+
   it('shows the mapping card for a firm DOCX, with tokens found in the body', () => {
     const docx = { ...builtIn, source_type: 'uploaded_docx', file_path: 'C:\\firm\\letter.docx', is_customised: true }
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={docx} fields={fields} onUpdated={vi.fn()} actions={actions()} /></MemoryRouter>))

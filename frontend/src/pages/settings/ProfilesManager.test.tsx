@@ -76,3 +76,74 @@ describe('a profile change stored while the list cannot be read after it', () =>
     expect([...document.querySelectorAll('[data-testid="profile-row"] p.font-medium')].map((p) => p.textContent)).toEqual(after.slice(1).map((p) => p.display_name))
   })
 })
+
+// What each dialog sends, and what it refuses to send: the add dialog makes a
+// login name of what is typed, the edit dialog sends it as typed, and the PIN
+// dialog asks for the current PIN only when one is stored.
+describe('what the profile and PIN dialogs send', () => {
+  const fill = async (id: string, value: string) => act(async () => type(document.getElementById(id) as HTMLInputElement, value))
+  it.each<[string, boolean, () => Promise<void>, () => void]>([
+    ['an added profile without a display name is refused and nothing is sent', true, async () => {
+      await act(async () => buttonNamed('Add solicitor').click())
+      await fill('profile-name', 'ciara')
+      await fill('profile-display-name', '   ')
+      await act(async () => buttonNamed('Create').click())
+    }, () => {
+      expect(toast.error).toHaveBeenCalledWith('Name and display name are required')
+      expect(api.createProfile).not.toHaveBeenCalled()
+    }],
+    ['an added login name is trimmed, lower-cased and joined by dashes; blank extras are left out', true, async () => {
+      await act(async () => buttonNamed('Add solicitor').click())
+      await fill('profile-name', '  Front  Desk ')
+      await fill('profile-display-name', ' Front Desk ')
+      await fill('profile-email', '  ')
+      await act(async () => buttonNamed('Create').click())
+    }, () => {
+      expect(api.createProfile).toHaveBeenCalledWith({ name: 'front-desk', display_name: 'Front Desk', email: undefined, phone: undefined, signature_block: undefined })
+    }],
+    ['an edited login name goes as typed, and a blank display name is left to the back end', true, async () => {
+      await act(async () => buttonNamed('Edit').click())
+      await fill('profile-name', ' Front Desk ')
+      await fill('profile-display-name', '')
+      await act(async () => buttonNamed('Save').click())
+    }, () => {
+      expect(api.updateProfile).toHaveBeenCalledWith(expect.objectContaining({ id: 'p1', name: 'Front Desk', display_name: '' }))
+    }],
+    ['with no PIN stored, only the new PIN is asked for and no current PIN is sent', false, async () => {
+      await act(async () => buttonNamed('Change PIN').click())
+      expect(document.getElementById('pin-current')).toBeNull()
+      await fill('pin-new', '2468')
+      await fill('pin-confirm', '2468')
+      await act(async () => buttonNamed('Update PIN').click())
+    }, () => {
+      expect(api.setMasterPin).toHaveBeenCalledWith('2468', null)
+    }],
+    ['with a PIN stored, the current PIN goes with the new one', true, async () => {
+      await act(async () => buttonNamed('Change PIN').click())
+      await fill('pin-current', '1357')
+      await fill('pin-new', '2468')
+      await fill('pin-confirm', '2468')
+      await act(async () => buttonNamed('Update PIN').click())
+    }, () => {
+      expect(api.setMasterPin).toHaveBeenCalledWith('2468', '1357')
+    }],
+    ['a new PIN and a confirmation that differ are refused and nothing is sent', true, async () => {
+      await act(async () => buttonNamed('Change PIN').click())
+      await fill('pin-current', '1357')
+      await fill('pin-new', '2468')
+      await fill('pin-confirm', '2469')
+      await act(async () => buttonNamed('Update PIN').click())
+    }, () => {
+      expect(toast.error).toHaveBeenCalledWith('PINs do not match')
+      expect(api.setMasterPin).not.toHaveBeenCalled()
+    }],
+  ])('%s', async (_case, masterHasPin, act_, sent) => {
+    vi.clearAllMocks()
+    api.listProfiles.mockResolvedValue([{ ...master, has_pin: masterHasPin }, aoife])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<QueryClientProvider client={client}><ProfilesManager /></QueryClientProvider>))
+    await vi.waitFor(() => expect(text()).toContain('Aoife Daly'))
+    await act_()
+    await vi.waitFor(sent)
+  })
+})
