@@ -52,7 +52,7 @@ export default function PraEditor({ detail, edit, replace, saveStatus, saveFaile
     } catch (err) {
       // The command's own reason is not shown here; a fault of the page
       // itself names itself.
-      fixedToast(err instanceof Error && err.message.trim() ? err.message : 'Failed to load sample data')
+      fixedToast('Failed to load sample data', err, { ownErrors: true })
     } finally {
       setLoading(false)
     }
