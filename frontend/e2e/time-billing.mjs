@@ -175,6 +175,35 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('an entry of a member removed since shows that member in the form, as the table names it, not another', async () => {
+    const first = (await stored()).time_entries[0]
+    const now = new Date().toISOString()
+    const member = (await h.invoke('trb_save_staff', { staff: { id: crypto.randomUUID(), display_name: 'Orla Quinn', role: 'trainee', default_hourly_rate_cents: 12000, is_active: true, sort_order: 98, created_at: now, updated_at: now } })).value
+    const entry = {
+      id: crypto.randomUUID(), matter_id: matterId, staff_id: member.id, entry_date: first.entry_date, duration_minutes: 12, description: 'Filing note by Orla',
+      category: 'admin', billable: true, billed: false, hourly_rate_cents: 12000, amount_cents: 2400, source: 'manual', created_at: now, updated_at: now,
+    }
+    const saved = await h.invoke('trb_save_time_entry', { entry, actorProfileId: me?.profileId })
+    if (!saved.ok) throw new Error(saved.error)
+    try {
+      const removed = await h.invoke('trb_delete_staff', { id: member.id })
+      if (!removed.ok) throw new Error(removed.error)
+      await page.reload()
+      const row = workspace.getByTestId('trb-time-table').getByRole('row').filter({ hasText: 'Filing note by Orla' })
+      await row.getByRole('cell', { name: member.id.slice(0, 8), exact: true }).waitFor()
+      await workspace.getByRole('button', { name: 'Edit entry Filing note by Orla' }).click()
+      const staffBox = workspace.getByRole('form', { name: 'Time entry' }).getByLabel('Staff', { exact: true })
+      const shown = await staffBox.evaluate((select) => ({ value: select.value, text: select.options[select.selectedIndex]?.text }))
+      if (shown.value !== member.id || shown.text !== member.id.slice(0, 8)) throw new Error(`the form shows ${JSON.stringify(shown)}`)
+      await workspace.getByRole('button', { name: 'Cancel' }).click()
+    } finally {
+      await h.invoke('trb_delete_time_entry', { id: entry.id, actorProfileId: me?.profileId })
+      await page.reload()
+    }
+    await workspace.getByTestId('trb-time-table').getByText('Drafting contract').waitFor()
+    return true
+  })
+
   await h.check('the time table and the overview give an entry\'s day with its month in letters', async () => {
     const d = await stored()
     const e = d.time_entries.find((x) => x.description === 'Drafting contract')

@@ -14,7 +14,7 @@ import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, timeCategories, typedWhole } from './model'
+import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, staffOptions, timeCategories, typedWhole } from './model'
 import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
 import { useOneAtATime } from '../../lib/useOneAtATime'
@@ -197,7 +197,7 @@ export function TimeEntriesTab() {
                 const rate = member?.default_hourly_rate_cents ?? editing.hourly_rate_cents
                 set({ staff_id: e.target.value, hourly_rate_cents: rate, amount_cents: amountFor(rate, editing.duration_minutes) })
               }}>
-                {staff.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
+                {staffOptions(staff, editing.staff_id).map((s) => <option key={s.value} value={s.value}>{s.label}</option>)}
               </Select>
             </Field>
             <Field id="trb-entry-category" label="Category">

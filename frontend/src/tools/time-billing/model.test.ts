@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffRoles, typedWhole } from './model'
+import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffOptions, staffRoles, typedWhole } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
@@ -36,6 +36,16 @@ describe('billing screen rules', () => {
     const options = categoryOptions(stored)
     expect(options.slice(0, 9).map((c) => c.value)).toEqual(['general', 'attendance', 'correspondence', 'drafting', 'research', 'court', 'travel', 'admin', 'other'])
     expect(options.slice(9)).toEqual(extra ? [{ value: stored, label: extra }] : [])
+  })
+  it.each([
+    ['a listed member', 'st-2', []],
+    ['no member yet', '', []],
+    ['a member removed since', '7c0f3e21-aa44-4b7e-9d1e-2f6a8b9c0d11', [{ value: '7c0f3e21-aa44-4b7e-9d1e-2f6a8b9c0d11', label: '7c0f3e21' }]],
+  ])('lists the form\'s staff for %s', (_case, stored, extra) => {
+    const staff = [{ id: 'st-1', display_name: 'Niamh Walsh' }, { id: 'st-2', display_name: 'Ciarán Doyle' }]
+    const options = staffOptions(staff, stored)
+    expect(options.slice(0, 2)).toEqual([{ value: 'st-1', label: 'Niamh Walsh' }, { value: 'st-2', label: 'Ciarán Doyle' }])
+    expect(options.slice(2)).toEqual(extra)
   })
   it('prices minutes', () => {
     expect(amountFor(25000, 6)).toBe(2500)

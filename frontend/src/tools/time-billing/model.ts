@@ -107,6 +107,16 @@ export function categoryOptions(stored: string): readonly { value: string; label
   return timeCategories.some((c) => c.value === stored) ? timeCategories : [...timeCategories, { value: stored, label: categoryLabel(stored) }]
 }
 
+/**
+ * The members the entry form lists: the staff, and the entry's own member
+ * when it is no longer among them (removed since), named as the time table
+ * names it, so the form never shows another member than the entry holds.
+ */
+export function staffOptions(staff: readonly Pick<StaffMember, 'id' | 'display_name'>[], stored: string): { value: string; label: string }[] {
+  const listed = staff.map((s) => ({ value: s.id, label: s.display_name }))
+  return stored === '' || staff.some((s) => s.id === stored) ? listed : [...listed, { value: stored, label: stored.slice(0, 8) }]
+}
+
 export function categoryLabel(value: string): string {
   return timeCategories.find((c) => c.value === value)?.label ?? codeLabel(value)
 }
