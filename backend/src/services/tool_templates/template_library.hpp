@@ -98,7 +98,8 @@ public:
     // Soft delete; a system template is refused.
     Result<void> remove(db::Connection& c, const std::string& id) const;
     // Flips the (profile, template) favourite; answers whether it now is one.
-    // A favourite is made only of a live template.
+    // A favourite names a template row, one in the bin included; an id that
+    // no row has is refused ("Template not found").
     Result<bool> toggle_favourite(db::Connection& c, const std::string& profile_id,
                                   const std::string& template_id) const;
     Result<Template> update_body(db::Connection& c, const std::filesystem::path& data_dir, const std::string& id,
