@@ -19,6 +19,18 @@ import { EvaluationReadFailed } from '../../components/tool/EvaluationReadFailed
 
 const severityClass = { critical: 'border-red-300 bg-red-50 text-red-900', warning: 'border-amber-300 bg-amber-50 text-amber-900', info: 'border-blue-300 bg-blue-50 text-blue-900' }
 
+/**
+ * Names typed as one text, stored as a list: each keystroke goes to the
+ * document (and its autosave) at once, while the text keeps what is typed
+ * ("Ann Byrne, " on the way to a second name) until the stored list differs
+ * from it, as after a restore or a reload.
+ */
+function NamesInput({ id, names, onChange }: { id: string; names: string[]; onChange: (names: string[]) => void }) {
+  const [text, setText] = useState(() => names.join(', '))
+  const shown = splitNames(text).join('\u0000') === names.join('\u0000') ? text : names.join(', ')
+  return <Input id={id} value={shown} onChange={(e) => { setText(e.target.value); onChange(splitNames(e.target.value)) }} />
+}
+
 export default function OverviewTab() {
   const ur = useUr()
   const { matterId, matter, detail, evaluation, actor, updateDetail, refreshDetail, saveWaitingEdit } = ur
@@ -128,10 +140,10 @@ export default function OverviewTab() {
         <CardHeader><CardTitle className="text-base">Parties &amp; property</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
           <Field id="ur-vendors" label="Vendor name(s)">
-            <Input id="ur-vendors" defaultValue={detail.parties.vendor_names.join(', ')} onBlur={(e) => set((d) => ({ ...d, parties: { ...d.parties, vendor_names: splitNames(e.target.value) } }))} />
+            <NamesInput id="ur-vendors" names={detail.parties.vendor_names} onChange={(names) => set((d) => ({ ...d, parties: { ...d.parties, vendor_names: names } }))} />
           </Field>
           <Field id="ur-purchasers" label="Purchaser name(s)">
-            <Input id="ur-purchasers" defaultValue={detail.parties.purchaser_names.join(', ')} onBlur={(e) => set((d) => ({ ...d, parties: { ...d.parties, purchaser_names: splitNames(e.target.value) } }))} />
+            <NamesInput id="ur-purchasers" names={detail.parties.purchaser_names} onChange={(names) => set((d) => ({ ...d, parties: { ...d.parties, purchaser_names: names } }))} />
           </Field>
           {optionalText('vendor_solicitor', 'Vendor solicitor')}
           {optionalText('purchaser_solicitor', 'Purchaser solicitor')}
