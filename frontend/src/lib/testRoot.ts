@@ -89,3 +89,9 @@ export async function enterValue(field: HTMLInputElement | HTMLTextAreaElement |
     field.dispatchEvent(new Event(field instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }))
   })
 }
+
+/** Waits for what the page shows, letting React draw each answer as it comes. */
+export const untilDrawn = (check: () => void) => vi.waitFor(async () => {
+  await act(async () => {})
+  check()
+})

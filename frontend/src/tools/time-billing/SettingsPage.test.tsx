@@ -6,7 +6,7 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
+import { mountEachTest, untilDrawn } from '../../lib/testRoot'
 
 const getSettings = vi.hoisted(() => vi.fn())
 vi.mock('./api', async (original) => {
@@ -21,11 +21,7 @@ import { SettingsForm } from './SettingsPage'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
-// Waits for what the page shows, letting React draw each answer as it comes.
-const until = (check: () => void) => vi.waitFor(async () => {
-  await act(async () => {})
-  check()
-})
+const until = untilDrawn
 
 const settings = {
   tool_enabled: true, auto_log_enabled: false, auto_log_rules_json: '[]', auto_attach_to_new_matters: false, restrict_reports_by_profile: false,

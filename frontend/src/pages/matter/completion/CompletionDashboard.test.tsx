@@ -5,7 +5,7 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../../lib/testRoot'
+import { mountEachTest, untilDrawn } from '../../../lib/testRoot'
 
 const completionGetDashboard = vi.hoisted(() => vi.fn())
 vi.mock('../../../api/completion', async (original) => ({ ...(await original<object>()), completionGetDashboard }))
@@ -17,11 +17,7 @@ import { CompletionDashboard } from './CompletionDashboard'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
-// Waits for what the page shows, letting React draw each answer as it comes.
-const until = (check: () => void) => vi.waitFor(async () => {
-  await act(async () => {})
-  check()
-})
+const until = untilDrawn
 
 const dashboard = {
   matter_id: 'm1', completion_date: null, days_to_completion: null, stages: [], funds_checks: [], cot_items: [], chain_matters: [],

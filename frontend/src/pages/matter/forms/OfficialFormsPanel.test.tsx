@@ -5,7 +5,7 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { enterValue, mountEachTest } from '../../../lib/testRoot'
+import { enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
 import type { OfficialForm } from '../../../api/officialForms'
 
 const listForms = vi.hoisted(() => vi.fn())
@@ -20,11 +20,7 @@ import { OfficialFormsPanel } from './OfficialFormsPanel'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
-// Waits for what the page shows, letting React draw each answer as it comes.
-const until = (check: () => void) => vi.waitFor(async () => {
-  await act(async () => {})
-  check()
-})
+const until = untilDrawn
 
 const form = (id: string, display_name: string, category: string): OfficialForm => ({
   id, short_code: id.toUpperCase(), display_name, category, fetch_tier: 'prep', source_url: null, file_format: 'docx', file_path: null,

@@ -6,7 +6,7 @@ import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../../lib/testRoot'
+import { mountEachTest, untilDrawn } from '../../../lib/testRoot'
 
 const listAvailableFields = vi.hoisted(() => vi.fn())
 vi.mock('../../../api/firmTemplates', async (original) => ({
@@ -20,11 +20,7 @@ import { MatterAutofillPanel } from './SharedFactsPanels'
 let root: Root
 let host: HTMLDivElement
 mountEachTest((r, h) => { root = r; host = h })
-// Waits for what the page shows, letting React draw each answer as it comes.
-const until = (check: () => void) => vi.waitFor(async () => {
-  await act(async () => {})
-  check()
-})
+const until = untilDrawn
 
 const field = (key: string, value: string | null) => ({ key, label: key, value, source: 'matter', group: 'Matter' })
 const panel = () => host.querySelector('[data-testid="hub-autofill-panel"]')!
