@@ -20,7 +20,7 @@ import { OverviewTab } from './CsOverviewTab'
 import { StatementTab, WhatIfTab } from './CsStatementTabs'
 import type { CsTabProps } from './CsParts'
 import { csKeys, useCsCalculation, useCsChecklist, useCsWarnings } from './queries'
-import { AUTOSAVE_DELAY_MS, csSectionLabels, csSections, readProblems, withCalculation } from './rules'
+import { AUTOSAVE_DELAY_MS, csSectionLabels, csSections, latestWarnings, readProblems, withCalculation } from './rules'
 
 const TOOL_ID = 'closing-statement'
 const tabs: ToolTab[] = csSections.map((id) => ({ id, label: csSectionLabels[id] }))
@@ -57,7 +57,7 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
       detail: withCalculation(value, calculated?.detail),
       edit,
       flush,
-      warnings: calculated?.warnings ?? storedWarnings.data ?? null,
+      warnings: latestWarnings({ data: calculated?.warnings, dataUpdatedAt: calculation.dataUpdatedAt }, storedWarnings),
       evaluation: checklist.data ?? null,
       readProblems: readProblems(checklist, storedWarnings, !!calculated?.warnings),
       matter,

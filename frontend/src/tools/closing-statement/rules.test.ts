@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountShown, calculationInputs, deltaText, isIncomeLine, newDocument, newMortgage, optionalAmount, outgoingCatalogue, readProblems, requiredAmount, textOrNull, withCalculation } from './rules'
+import { amountShown, calculationInputs, deltaText, isIncomeLine, latestWarnings, newDocument, newMortgage, optionalAmount, outgoingCatalogue, readProblems, requiredAmount, textOrNull, withCalculation } from './rules'
 
 describe('closing statement rules', () => {
   it('keeps the field rules: required amounts fall to 0, optional ones to null, texts to null', () => {
@@ -86,5 +86,15 @@ describe('what the tabs say of a failed checklist or warnings read', () => {
     [{ isError: true, error: new Error('') }, read, true, 'The checklist could not be checked: no reason was given', null],
   ])('%#', (checklist, warnings, calculated, checklistSaid, warningsSaid) => {
     expect(readProblems(checklist, warnings, calculated)).toEqual({ checklist: checklistSaid, warnings: warningsSaid })
+  })
+
+  it.each([
+    ['the later stored list replaces the calculation\'s', 'calc', 10, 'stored', 20, 'stored'],
+    ['the later calculation replaces the stored list', 'calc', 30, 'stored', 20, 'calc'],
+    ['a calculation not yet answered leaves the stored list', undefined, 0, 'stored', 20, 'stored'],
+    ['a stored list not yet read leaves the calculation\'s', 'calc', 10, undefined, 0, 'calc'],
+    ['neither answered shows none', undefined, 0, undefined, 0, null],
+  ] as const)('shows the newest warnings: %s', (_name, calc, calcAt, stored, storedAt, shown) => {
+    expect(latestWarnings({ data: calc, dataUpdatedAt: calcAt }, { data: stored, dataUpdatedAt: storedAt })).toBe(shown)
   })
 })

@@ -176,6 +176,18 @@ interface ReadOutcome { isError: boolean; error: unknown }
  * calculation carries the warnings too, so a failed read of the stored ones
  * matters only while no calculation has answered them.
  */
+/** One answer that carries warnings, with the time it arrived (0 while it has not). */
+export interface WarningsAnswer<T> { data: T | undefined; dataUpdatedAt: number }
+
+/** The warnings shown are those of whichever answer came last, the calculation's
+ *  or the stored list's: a list read after a save is no less current than a
+ *  calculation made before it. */
+export function latestWarnings<T>(calculated: WarningsAnswer<T>, stored: WarningsAnswer<T>): T | null {
+  if (calculated.data === undefined) return stored.data ?? null
+  if (stored.data === undefined) return calculated.data
+  return stored.dataUpdatedAt > calculated.dataUpdatedAt ? stored.data : calculated.data
+}
+
 export function readProblems(checklist: ReadOutcome, warnings: ReadOutcome, calculatedWarnings: boolean): { checklist: string | null; warnings: string | null } {
   const reason = (r: ReadOutcome) => errorText(r.error, 'no reason was given')
   return {
