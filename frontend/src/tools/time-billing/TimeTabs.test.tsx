@@ -67,3 +67,19 @@ describe('a running timer that could not be read', () => {
     expect(api.startTimer).not.toHaveBeenCalled()
   })
 })
+
+describe('a running timer whose draft category is not among the listed ones', () => {
+  it('keeps and shows the stored category, and stops with it', async () => {
+    api.getActiveTimer.mockReset().mockResolvedValue({ ...running, category_draft: 'site_visit' })
+    api.stopTimer.mockReset().mockResolvedValue({})
+    await render()
+    await vi.waitFor(() => expect(buttons()).toContain('Stop'))
+    const select = document.getElementById('trb-timer-category') as HTMLSelectElement
+    expect(select.value).toBe('site_visit')
+    expect(select.selectedOptions[0].textContent).toBe('Site visit')
+    const stop = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Stop') as HTMLButtonElement
+    await act(async () => stop.click())
+    await vi.waitFor(() => expect(api.stopTimer).toHaveBeenCalled())
+    expect(api.stopTimer.mock.calls[0][0].category).toBe('site_visit')
+  })
+})

@@ -14,7 +14,7 @@ import { reasonToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
 import { readEuroCents } from '../../lib/money'
 import { trbApi, type DisbursementInput, type TimeEntryInput } from './api'
-import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, staffOptions, timeCategories, typedWhole } from './model'
+import { amountFor, categoryLabel, categoryOptions, entryStatus, formatDate, formatMinutes, formatElapsed, money, newTimeEntry, staffOptions, typedWhole } from './model'
 import { todayIso } from '../../lib/dates'
 import { tbKeys, useTb } from './TbContext'
 import { useOneAtATime } from '../../lib/useOneAtATime'
@@ -119,7 +119,7 @@ export function TimerTab() {
           </Field>
           <Field id="trb-timer-category" label="Category">
             <Select id="trb-timer-category" value={category} onChange={(e) => setCategory(e.target.value)}>
-              {timeCategories.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
+              {categoryOptions(category).map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
             </Select>
           </Field>
           <Field id="trb-timer-description" label="Description (saved when you stop)" className="sm:col-span-2">
