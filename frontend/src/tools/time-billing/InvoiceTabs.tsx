@@ -9,10 +9,11 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Select, Textarea } from '../../components/ui/input'
 import { DateInput } from '../../components/ui/dateInput'
 import { TabBar } from '../../components/ui/tabs'
+import { errorText } from '../../lib/errorText'
 import { reasonToast } from '../../lib/failToast'
 import { trbApi, type BillingModel, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
 import { billingModelOptions, builderTotals, formatMinutes, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
-import { useTb } from './TbContext'
+import { useTb, useTbSettings } from './TbContext'
 import WipCard from './WipCard'
 
 export function BillingTab() {
@@ -116,11 +117,14 @@ export function InvoicesTab() {
   const invoiceTemplates = useMemo(() => (templates.data ?? [])
     .filter((t) => t.is_active && t.category !== 'report')
     .sort((a, b) => a.title.localeCompare(b.title, 'en-IE')), [templates.data])
+  // The same read as the context's settings, here for its failure: a rate not
+  // yet read, or not readable, is no rate to figure VAT on.
+  const settingsRead = useTbSettings()
   if (!detail) return null
-  const rate = detail.billing.vat_rate_override ?? settings?.default_vat_rate ?? 23
+  const rate = detail.billing.vat_rate_override ?? settings?.default_vat_rate ?? null
   const chosenEntries = entries.filter((e) => ticked.has(e.id))
   const chosenDisb = disbursements.filter((d) => ticked.has(d.id))
-  const totals = builderTotals(chosenEntries, chosenDisb, rate)
+  const totals = builderTotals(chosenEntries, chosenDisb, rate ?? 0)
   const previewOf = JSON.stringify([mode, chosenEntries.map((e) => e.id)])
   const preview = previewed?.of === previewOf ? previewed : null
   const toggle = (id: string) => setTicked((s) => {
@@ -215,8 +219,11 @@ export function InvoicesTab() {
               <dl className="grid grid-cols-2 gap-2 text-sm" data-testid="trb-builder-totals">
                 <dt>Fees</dt><dd>{money(totals.fees)}</dd>
                 <dt>Disbursements</dt><dd>{money(totals.disbursements)}</dd>
-                <dt>VAT ({rate}%)</dt><dd>{money(totals.vat)}</dd>
-                <dt className="font-semibold">Gross</dt><dd className="font-semibold">{money(totals.gross)}</dd>
+                <dt>{rate === null ? 'VAT' : `VAT (${rate}%)`}</dt><dd>{rate === null ? '—' : money(totals.vat)}</dd>
+                <dt className="font-semibold">Gross</dt><dd className="font-semibold">{rate === null ? '—' : money(totals.gross)}</dd>
+                {rate === null && settingsRead.isError && (
+                  <p role="alert" className="col-span-2 text-destructive">The VAT rate could not be read: {errorText(settingsRead.error, 'no reason was given')}</p>
+                )}
               </dl>
             </CardContent>
           </Card>

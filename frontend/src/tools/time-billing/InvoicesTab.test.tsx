@@ -1,0 +1,59 @@
+// The invoice builder's VAT line figures VAT only on a rate it knows: the
+// matter's own, else the billing settings' once read; while they are unread
+// it names no rate, and a failed read is said so with its reason.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act, createElement } from 'react'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+
+const api = vi.hoisted(() => ({ getSettings: vi.fn(), listTemplates: vi.fn() }))
+const tb = vi.hoisted(() => ({ settings: null as null | { default_vat_rate: number }, override: null as null | number }))
+vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
+vi.mock('./TbContext', async (importOriginal) => ({
+  ...(await importOriginal<object>()),
+  useTb: () => ({
+    matterId: 'm1',
+    detail: {
+      billing: { vat_rate_override: tb.override },
+      time_entries: [{ id: 'e1', billable: true, billed: false, amount_cents: 10_000, minutes: 60, description: 'Reading the title', date: '2026-03-02', staff_id: 's1', category: 'general' }],
+      disbursements: [],
+      invoices: [],
+    },
+    actor: 'p1',
+    settings: tb.settings,
+    refreshAll: vi.fn(),
+    saveWaitingEdit: vi.fn(),
+  }),
+}))
+import { InvoicesTab } from './InvoiceTabs'
+
+const { screen } = screenEachTest()
+const reason = 'Database error: disk I/O error'
+const totals = () => [...document.querySelectorAll('[data-testid="trb-builder-totals"] dt')].map((dt) => `${dt.textContent} ${dt.nextElementSibling?.textContent}`)
+const alertText = () => document.querySelector('[data-testid="trb-builder-totals"] [role="alert"]')?.textContent ?? null
+
+describe('the invoice builder\'s VAT line', () => {
+  // Each case: the settings' read (a rate, 'unread' or 'failed'), the matter's
+  // own rate, then the VAT and gross lines and any alert shown.
+  it.each([
+    ['the settings\' rate once read', 13.5, null, 'VAT (13.5%) €13.50', 'Gross €113.50', null],
+    ['no rate while the settings are unread', 'unread', null, 'VAT —', 'Gross —', null],
+    ['no rate and the reason when the read failed', 'failed', null, 'VAT —', 'Gross —', `The VAT rate could not be read: ${reason}`],
+    ['the matter\'s own rate whatever the settings', 'failed', 9, 'VAT (9%) €9.00', 'Gross €109.00', null],
+  ] as const)('shows %s', async (_, read, override, vat, gross, said) => {
+    tb.override = override
+    tb.settings = typeof read === 'number' ? { default_vat_rate: read } : null
+    api.listTemplates.mockReset().mockResolvedValue([])
+    api.getSettings.mockReset()
+    if (read === 'unread') api.getSettings.mockReturnValue(new Promise(() => {}))
+    else if (read === 'failed') api.getSettings.mockRejectedValue(reason)
+    else api.getSettings.mockResolvedValue({ default_vat_rate: read })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(InvoicesTab))))
+    await vi.waitFor(() => expect(api.getSettings).toHaveBeenCalled())
+    if (said) await vi.waitFor(() => expect(alertText()).toBe(said))
+    expect(totals().slice(2)).toEqual([vat, gross])
+    expect(alertText()).toBe(said)
+  })
+})
