@@ -64,6 +64,11 @@ AppError refused(const fs::path& folder, const std::error_code& ec, FolderRefusa
 }  // namespace
 
 Result<fs::path> made_folder(const fs::path& folder, FolderRefusal refusal) {
+    // The system reads a name only up to a NUL byte: made, the folder would
+    // land under a shorter name than the one answered (as the shared writer
+    // refuses such a file name).
+    if (folder.native().find('\0') != std::string::npos)
+        return refused(folder, std::make_error_code(std::errc::invalid_argument), refusal);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return refused(folder, ec, refusal);

@@ -90,6 +90,23 @@ TEST_P(RegisterRowSave, AnnouncesTheRegisterAsItIsThenRead) {
     EXPECT_EQ(announced(matter_id_), sample);
 }
 
+// A meta row in the bin still holds the matter's key: the read makes it live
+// again with what it held, and a save then sticks.
+TEST_P(RegisterRowSave, AMetaRowInTheBinIsReadLiveAgain) {
+    read(matter_id_);
+    const std::string meta = GetParam().prefix + "_matter_meta";
+    exec("UPDATE " + meta + " SET notes = 'Held over', deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = ?1",
+         matter_id_);
+    json d = read(matter_id_);
+    EXPECT_EQ(d["meta"]["notes"], "Held over");
+    EXPECT_EQ(text("SELECT COUNT(*) || ' ' || COALESCE(MAX(deleted_at), '-') FROM " + meta + " WHERE matter_id = '" +
+                   matter_id_ + "'"),
+              "1 -");
+    d["meta"]["notes"] = "Saved again";
+    ok(command("save_detail"), {{"detail", d}});
+    EXPECT_EQ(read(matter_id_)["meta"]["notes"], "Saved again");
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, RegisterRowSave,
                          ::testing::Values(Register{"aft", "agricultural-farm"}, Register{"tdr", "title-defects-resolver"}),
                          [](const auto& info) { return info.param.prefix; });

@@ -231,6 +231,26 @@ TEST_F(Hub, SavingAMattersIntakeInsertsItsRowOnceAndThenUpdatesIt) {
     EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}}), second);
 }
 
+// A save over an intake row in the bin makes it live again, as the other
+// stores' saves do, rather than failing its own read-back.
+TEST_F(Hub, SavingAMattersIntakeOverADeletedRowMakesItLiveAgain) {
+    const std::string id = ok("create_matter", {{"input", {{"title", "Purchase"}, {"profile_id", "profile-master"},
+                                                          {"matter_type", "residential_purchase"}}}})["id"];
+    json d = complete_intake();
+    d["matter_id"] = id;
+    d["draft_id"] = nullptr;
+    ok("intake_save_detail", {{"detail", d}});
+    exec("UPDATE intake_matter_data SET deleted_at = '2026-01-01T00:00:00Z' WHERE matter_id = '" + id + "'");
+    EXPECT_EQ(fail("intake_get_detail", {{"matterId", id}}), "Not found: Intake not found");
+    d["notes"] = "Saved again";
+    json saved = ok("intake_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["notes"], "Saved again");
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}}), saved);
+    EXPECT_EQ(text("SELECT COUNT(*) || ' ' || COALESCE(MAX(deleted_at), '-') FROM intake_matter_data WHERE matter_id = '" +
+                   id + "'"),
+              "1 -");
+}
+
 TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
     json r = finalize(complete_intake());
     const std::string id = r["matter_id"];

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "base/file_names.hpp"
 #include "db/seed.hpp"
 #include "services/branding_files.hpp"
 #include "services/export_places.hpp"
@@ -619,6 +620,21 @@ TEST_F(BrandingFirm, AFolderThatCannotBeMadeIsRefusedInTheToolsWords) {
     ASSERT_TRUE(made.ok()) << made.error().message();
     EXPECT_EQ(made.value(), dir_.path() / "new" / "deeper");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "new" / "deeper"));
+}
+
+// A name holding a NUL byte is refused as the shared writer refuses a file
+// so named; no folder lands under the text before the NUL.
+TEST_F(BrandingFirm, AFolderNameHoldingANulIsRefusedAndNothingIsMade) {
+    using tb::exports::FolderRefusal;
+    const fs::path folder = dir_.path() / std::string("Smith\0 Sale", 11) / "deeper";
+    auto made = tb::exports::made_folder(folder, FolderRefusal::path_and_os_error);
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().message(),
+              "IO error: " + tb::files::path_text(folder) + ": Invalid argument (os error 22)");
+    EXPECT_FALSE(fs::exists(dir_.path() / "Smith"));
+    made = tb::exports::made_folder(folder, FolderRefusal::reason);
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().message(), "IO error: Invalid argument");
 }
 
 TEST_F(BrandingFirm, OnboardingFlag) {

@@ -35,6 +35,19 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const Tables& t, const std::s
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     TB_TRY(auto stored, read_meta_row(c, t, matter_id));
     if (stored) return std::move(*stored);
+    // A row in the bin holds the matter's key: it is made live again with what
+    // it held, rather than a first-touch row written over the same key.
+    TB_TRY(const std::int64_t binned,
+           c.scalar_int("SELECT COUNT(*) FROM " + t.table("matter_meta") + " WHERE matter_id = ?1", matter_id));
+    if (binned > 0) {
+        TB_TRY_VOID(c.execute("UPDATE " + t.table("matter_meta") +
+                                  " SET deleted_at = NULL, updated_at = ?1, sync_version = sync_version + 1 "
+                                  "WHERE matter_id = ?2",
+                              db::now_rfc3339(), matter_id));
+        TB_TRY(auto revived, read_meta_row(c, t, matter_id));
+        if (revived) return std::move(*revived);
+        return AppError::database("The register's row of matter " + matter_id + " could not be read back");
+    }
     return db::in_transaction(c, [&](db::Connection& conn) -> Result<MetaRow> {
         const std::string now = db::now_rfc3339();
         TB_TRY(MetaDefaults d, defaults(conn, db::stored_utc(now)));

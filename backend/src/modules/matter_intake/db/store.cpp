@@ -147,8 +147,10 @@ Result<SavedMatterIntake> save_intake_matter_data(db::Connection& c, const Intak
     const std::string text = write_intake_detail(d);
     TB_TRY(auto exists, c.scalar_int("SELECT COUNT(*) > 0 FROM intake_matter_data WHERE matter_id = ?1", *d.matter_id));
     if (exists) {
+        // A save over a row in the bin makes it live again, as the other
+        // stores' saves do: the intake saved is the one read back.
         TB_TRY_VOID(c.execute("UPDATE intake_matter_data SET data_json = ?1, draft_id = ?2, updated_at = ?3, "
-                              "sync_version = sync_version + 1 WHERE matter_id = ?4",
+                              "deleted_at = NULL, sync_version = sync_version + 1 WHERE matter_id = ?4",
                               text, d.draft_id, now, *d.matter_id));
     } else {
         TB_TRY_VOID(c.execute("INSERT INTO intake_matter_data (matter_id, draft_id, data_json, created_at, updated_at) "
