@@ -239,13 +239,7 @@ TEST_F(CbCommands, APoisonedLockRefusesEveryCommandButTheScan) {
         "(SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "')";
     const std::string before = text(kept);
 
-    EXPECT_THROW(
-        {
-            auto writer = state_->lock_db();
-            ASSERT_TRUE(writer.ok());
-            throw std::runtime_error("fault inside a command");
-        },
-        std::runtime_error);
+    poison_writer();
 
     const json m = {{"matterId", matter_id_}};
     json changed = settings;

@@ -22,14 +22,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports)";
     const std::string before = text(kept);
 
-    // What a command's work does when a fault escapes it with the writer held.
-    EXPECT_THROW(
-        {
-            auto writer = state_->lock_db();
-            ASSERT_TRUE(writer.ok());
-            throw std::runtime_error("fault inside a command");
-        },
-        std::runtime_error);
+    poison_writer();
 
     struct Call {
         const char* name;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,17 @@ protected:
     std::int64_t count(const std::string& sql);
     // The first column of the first row, "<null>" when it is NULL.
     std::string text(const std::string& sql);
+    // What a command's work does when a fault escapes it with the writer
+    // held: the lock is left poisoned for every later command.
+    void poison_writer() {
+        EXPECT_THROW(
+            {
+                auto writer = state_->lock_db();
+                ASSERT_TRUE(writer.ok());
+                throw std::runtime_error("fault inside a command");
+            },
+            std::runtime_error);
+    }
     // The same with bound values, keeping NULL apart from any text.
     template <class A, class... R>
     std::optional<std::string> text(const std::string& sql, const A& first, const R&... rest) {
