@@ -126,6 +126,18 @@ describe('requisitions workspace rules', () => {
     expect(view.threads).toHaveLength(2)
   })
 
+  it.each([
+    ['a rejoinder on a longer key that begins with it', ['folio_plan'], ['folio']],
+    ['a rejoinder on a shorter key that it begins with', ['folio'], ['folio_plan']],
+    ['a rejoinder whose notes hold the key among other words', ['see folio here'], ['folio', 'folio_plan']],
+    ['a rejoinder on each', ['folio', 'folio_plan'], []],
+    ['no rejoinder', [], ['folio', 'folio_plan']],
+  ])('matches a raised item to a rejoinder by its whole key: %s', (_case, notes, without) => {
+    const raised = [item('folio', { raised: true }), item('folio_plan', { status: 'raised' })]
+    const rejoinders = notes.map((n) => ({ ...rejoinderItem(raised[0]), key: `rejoinder_${n}`, notes: n }))
+    expect(rejoinderView([...raised, ...rejoinders]).withoutRejoinder.map((i) => i.key)).toEqual(without)
+  })
+
   it('writes the chase notes and cuts long texts', () => {
     expect(chaseNotes({ key: 'k', text: 'T' }, '  ')).toBe('Item: k\nRequisition: T')
     expect(chaseNotes({ key: 'k', text: 'T' }, ' rang ')).toBe('Item: k\nRequisition: T\nrang')

@@ -231,10 +231,12 @@ export interface RejoinderView {
 export function rejoinderView(items: RotChecklistItem[]): RejoinderView {
   const visible = items.filter((i) => i.visible)
   const rejoinders = visible.filter((i) => i.section === 'rejoinders')
+  // A rejoinder's notes hold the whole key of the item it follows, so the key
+  // is matched whole: "folio" is not answered by a rejoinder on "folio_plan".
   const answered = new Set(rejoinders.map((r) => r.notes ?? ''))
   return {
     threads: visible.filter((i) => i.section === 'rejoinders' || isRaised(i)),
-    withoutRejoinder: visible.filter((i) => i.section !== 'rejoinders' && isRaised(i) && ![...answered].some((n) => n.includes(i.key))),
+    withoutRejoinder: visible.filter((i) => i.section !== 'rejoinders' && isRaised(i) && !answered.has(i.key)),
   }
 }
 
