@@ -188,6 +188,10 @@ TEST(RotDocuments, RepliesCoverChaseChecklistAndSearchSummary) {
               (std::vector<std::string>{"*Kilbride & Co", "*REPLIES TO REQUISITIONS ON TITLE", "*1. Answered one",
                                         "Reply: Yes <all> \"fine\"", "*2. Answered without reply",
                                         "Reply: (No reply recorded)", kDefaultDisclaimer}));
+    // A reply emptied in the workspace is still a reply given: its label stands alone.
+    auto emptied = d;
+    emptied.checklist_items.back().reply_text = std::string();
+    EXPECT_EQ(docx_lines(rot_replies_docx(emptied, ctx, std::nullopt).value())[5], "Reply: ");
 
     auto cover = docx_lines(rot_cover_letter_docx(d, ctx, std::string("KB-1")).value());
     EXPECT_TRUE(contains_in_order(cover, {"Dear Sirs,", "Enclosed on 05 March 2026.", "See 05 March 2026.",
