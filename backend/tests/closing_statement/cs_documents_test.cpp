@@ -214,5 +214,101 @@ TEST(CsDocuments, WithoutAStatementOnlyTheBreakdownsAreMade) {
     EXPECT_NE(preview.html.find("<table></table>"), std::string::npos);
 }
 
+// The funds flow names only the money that moves: a line whose amount is
+// nothing is left out, save the purchaser's cash arrow and the net balance,
+// which always print (a balance of nothing or below it included), and the
+// mortgage is named by the first lender alone.
+TEST(CsDocuments, TheFundsFlowListsOnlyTheFundsThatMove) {
+    using namespace tb::closing;
+    struct Case {
+        const char* name;
+        std::vector<const char*> lenders;
+        double mortgage_total, stamp_duty, fees, balance;
+        std::vector<std::string> printed, absent;
+    };
+    const std::string arrow = "\xE2\x96\xBA", euro = "\xE2\x82\xAC";
+    const Case cases[] = {
+        {"a cash purchase with nothing else to pay and nothing owing", {}, 0, 0, 0, 0,
+         {"APPLICATION OF FUNDS", "Sale / purchase price " + euro + "250000.00 FLOW DIAGRAM",
+          "[Balance on completion] " + euro + "0.00 Net balance due on completion: " + euro + "0.00"},
+         {"Mortgage", "Purchaser cash " + euro, "Stamp duty", "Legal fees", "Apportionments", "[Purchaser] "}},
+        {"two mortgages, a refund due to the purchaser", {"Bank of Ireland", "PTSB"}, 300000, 2500, 3075, -120.5,
+         {"Mortgage (Bank of Ireland) " + euro + "300000.00", "Stamp duty " + euro + "2500.00",
+          "Legal fees & costs " + euro + "3075.00", "Mortgage discharge " + euro + "300000.00",
+          "[Mortgage advance] ", "[Revenue / stamp duty] " + euro + "2500.00",
+          "[Solicitor fees] " + euro + "3075.00", "[Balance on completion] " + euro + "-120.50",
+          "Net balance due on completion: " + euro + "-120.50"},
+         {"PTSB", "Purchaser cash " + euro}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsDetail d = new_cs_detail("m1");
+        d.meta.property_address = "3 Strand Road";
+        for (const char* lender : c.lenders) {
+            MortgageRedemption m;
+            m.lender = lender;
+            d.mortgages.push_back(m);
+        }
+        StatementSnapshot s;
+        s.purchase_price = 250000;
+        s.mortgage_total = c.mortgage_total;
+        s.stamp_duty = c.stamp_duty;
+        s.legal_fees = c.fees;
+        s.balance_due = c.balance;
+        d.statement = s;
+        CsDocumentContext ctx;
+        ctx.firm_name = "Kilbride & Co";
+        ctx.settings.disclaimer_text = "Indicative only.";
+        auto pdf = funds_flow_diagram_pdf(d, ctx);
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const std::string printed = squeeze(pdf_text(pdf.value()));
+        // No address line under the firm's name when the firm has none.
+        EXPECT_NE(printed.find("Kilbride & Co FUNDS FLOW DIAGRAM Indicative only. Property: 3 Strand Road"), std::string::npos)
+            << printed;
+        EXPECT_NE(printed.find("[Purchaser cash] "), std::string::npos) << printed;
+        for (const auto& want : c.printed) EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
+        for (const auto& not_wanted : c.absent)
+            EXPECT_EQ(printed.find(not_wanted), std::string::npos) << not_wanted << "\n" << printed;
+    }
+}
+
+// A line switched off is in no breakdown; the preview escapes what it is
+// given but leaves an apostrophe as typed.
+TEST(CsDocuments, TheBreakdownsLeaveOutLinesSwitchedOffAndThePreviewEscapes) {
+    using namespace tb::closing;
+    CsDetail d = new_cs_detail("m1");
+    d.meta.vendor_liable_notice = "Vendor's <share> & \"day\"";
+    ApportionmentLine on, off;
+    on.description = "Service charge";
+    on.enabled = true;
+    off.description = "Ground rent";
+    off.enabled = false;
+    d.apportionments = {on, off};
+    StatementSnapshot s;
+    s.lines = {StatementLine{StatementLineKind::purchase_price, "Price <incl. fixtures>", 1250.5, false, std::nullopt}};
+    d.statement = s;
+    CsDocumentContext ctx;
+    ctx.firm_name = "Kilbride & Co";
+    ctx.address_line1 = "1 Main Street";
+    auto pdf = apportionment_breakdown_pdf(d, ctx);
+    ASSERT_TRUE(pdf.ok());
+    const std::string printed = squeeze(pdf_text(pdf.value()));
+    EXPECT_NE(printed.find("Kilbride & Co 1 Main Street APPORTIONMENT BREAKDOWN"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Service charge"), std::string::npos);
+    EXPECT_EQ(printed.find("Ground rent"), std::string::npos);
+    auto docx = apportionment_breakdown_docx(d, ctx);
+    ASSERT_TRUE(docx.ok());
+    const std::string xml = entry(docx.value(), "word/document.xml");
+    EXPECT_NE(xml.find("Service charge"), std::string::npos);
+    EXPECT_EQ(xml.find("Ground rent"), std::string::npos);
+    EXPECT_NE(xml.find("Vendor&apos;s &lt;share&gt; &amp; &quot;day&quot;"), std::string::npos);
+    const std::string html = cs_preview_html(d, std::chrono::sys_days{std::chrono::year{2026} / 5 / 1}).html;
+    EXPECT_NE(html.find("<strong>Apportionment notice:</strong> Vendor's &lt;share&gt; &amp; &quot;day&quot;</p>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Price &lt;incl. fixtures&gt;</td><td class=\"amount\">\xE2\x82\xAC" "1250.50</td></tr>"),
+              std::string::npos)
+        << html;
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -503,5 +503,78 @@ TEST_F(Rot, SampleDataFillsAnEmptyDocumentOnly) {
     EXPECT_EQ(ok("rot_load_sample_data", {{"matterId", matter_id_}})["property"]["address"], "Kept");
 }
 
+// The sample fills an empty document from what the matter already knows:
+// its case profile, its client and its key dates; a lender the panel knows
+// brings that bank's requirements, any other name is kept as typed.
+TEST_F(Rot, TheSampleTakesTheMattersOwnFacts) {
+    struct Case {
+        const char* name;
+        json case_profile;
+        const char* county;
+        const char* folio;
+        const char* vendor;
+        const char* purchaser;
+        const char* firm;
+        json lender;
+        int lender_items;
+    };
+    const Case cases[] = {
+        {"all facts, a panel bank",
+         {{"property_address", "Main Street, Ennis, Co. Clare"},
+          {"folios", {" dub123 ", "CE9F"}},
+          {"vendor_name", "Niamh Walsh"},
+          {"purchaser_name", "Ciara Doyle"},
+          {"vendor_solicitor", "Hegarty Solicitors"},
+          {"lender", "Allied Irish Banks"}},
+         "Clare", "DN123", "Niamh Walsh", "Ciara Doyle", "Hegarty Solicitors", "AIB", 1},
+        {"no purchaser, a lender off the panel, an address naming no county",
+         {{"property_address", "4 The Green"}, {"folios", json::array()}, {"lender", "Harbour Credit Union"}},
+         "Dublin", "DN12345F", nullptr, "Eimear Byrne", nullptr, "Harbour Credit Union", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json m = ok("create_matter", {{"input",
+                                       {{"title", c.name},
+                                        {"client_name", "Eimear Byrne"},
+                                        {"profile_id", "profile-master"},
+                                        {"matter_type", "residential_purchase"}}}});
+        const std::string id = m["id"];
+        ok("update_matter", {{"input",
+                              {{"id", id},
+                               {"case_profile", c.case_profile},
+                               {"key_dates", {{"requisitions_due", "2026-04-10"}, {"completion", "2026-05-29"}}}}}});
+        json d = ok("rot_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d["property"]["address"], c.case_profile["property_address"]);
+        EXPECT_EQ(d["property"]["county"], c.county);
+        EXPECT_EQ(d["property"]["folios"], json::array({{{"folio_number", c.folio}, {"county", c.county}}}));
+        EXPECT_EQ(d["property"]["tenure"], "freehold");
+        EXPECT_EQ(d["property"]["property_type"], "house");
+        ASSERT_EQ(d["parties"]["vendor_names"].size(), 1u);
+        if (c.vendor) {
+            EXPECT_EQ(d["parties"]["vendor_names"][0], c.vendor);
+        }
+        EXPECT_EQ(d["parties"]["purchaser_names"], json::array({c.purchaser}));
+        if (c.firm) {
+            EXPECT_EQ(d["parties"]["vendor_solicitor"]["firm_name"], c.firm);
+        }
+        EXPECT_FALSE(d["parties"]["vendor_solicitor"]["firm_name"].get<std::string>().empty());
+        EXPECT_FALSE(d["parties"]["vendor_solicitor"]["contact_name"].get<std::string>().empty());
+        EXPECT_EQ(d["meta"]["mode"], "quick");
+        EXPECT_EQ(d["meta"]["status"], "draft");
+        EXPECT_EQ(d["meta"]["deadlines"]["requisitions_due"], "2026-04-10");
+        EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-05-29");
+        EXPECT_EQ(d["meta"]["mortgage_lender"], c.lender);
+        EXPECT_EQ(count_prefix(d, "lender_") > 0 ? 1 : 0, c.lender_items);
+        std::vector<std::string> raised;
+        for (const auto& i : d["checklist_items"])
+            if (i["raised"].get<bool>()) raised.push_back(i["key"]);
+        EXPECT_EQ(json(raised), json::array({"vacant_possession", "planning_permission", "ber_certificate",
+                                             "root_of_title", "folio_copy", "charges_encumbrances"}));
+        EXPECT_EQ(count_visible(d), 37 + count_prefix(d, "lender_", true));
+        // What was answered is what was stored.
+        EXPECT_EQ(detail(id)["property"], d["property"]);
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
