@@ -85,6 +85,19 @@ describe('the court bundle hub', () => {
     expect(document.body.textContent).toContain('Full mode includes all template sections.')
   })
 
+  it('reads the templates again when one is chosen, keeping the choice and its mode', async () => {
+    const plenary = { ...template, id: 't2', label: 'Plenary', mode_default: 'full' }
+    bridge.listTemplates.mockResolvedValue([template, plenary])
+    await render()
+    const tiles = () => [...document.querySelectorAll<HTMLButtonElement>('[data-testid="cb-template-tile"]')]
+    bridge.listTemplates.mockResolvedValue([template, plenary, { ...template, id: 't3', label: 'Judicial review' }])
+    await act(async () => tiles()[1].click())
+    await letPageRun()
+    expect(tiles().map((t) => [t.firstElementChild?.textContent, t.getAttribute('aria-pressed')])).toEqual([['High Court motion', 'false'], ['Plenary', 'true'], ['Judicial review', 'false']])
+    expect(counter()).toBe('Templates3')
+    expect(document.body.textContent).toContain('Full mode includes all template sections.')
+  })
+
   it.each<[string, ReturnType<typeof bundleCase>[], string | null]>([
     ['no case: nothing to load into', [], null],
     ['the first of a "DEMO-" reference', [bundleCase('m1', 'HC-2026-14'), bundleCase('m2', 'DEMO-08'), bundleCase('m3', 'DEMO-09')], 'm2'],

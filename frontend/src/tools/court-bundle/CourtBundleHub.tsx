@@ -1,6 +1,6 @@
 // The tool's page at /tools/court-bundle: new bundle cases from a template in
 // quick or full mode, the sample, and the bundle cases there are.
-import { useEffect, useMemo, useState } from 'react'
+import { useEffect, useMemo, useRef, useState } from 'react'
 import { useNavigate } from 'react-router-dom'
 import { AlertTriangle } from 'lucide-react'
 import { toast } from 'sonner'
@@ -32,25 +32,31 @@ export default function CourtBundleHub() {
   const [creating, setCreating] = useState(false)
   const [loadingSample, setLoadingSample] = useState(false)
 
-  useEffect(() => {
-    let live = true
+  // Read on entry and again whenever a template is chosen, so the cards show
+  // the templates as they now stand; only the first read chooses for the user.
+  const live = useRef(true)
+  useEffect(() => () => { live.current = false }, [])
+  function readTemplates(first: boolean) {
     courtBundleApi.listTemplates().then((list) => {
-      if (!live) return
+      if (!live.current) return
       setTemplates(list)
       setTemplatesRead('read')
-      if (list.length) {
+      if (first && list.length) {
         setChosen((c) => c ?? list[0].id)
-        setMode((m) => (chosen ? m : list[0].mode_default))
+        setMode(list[0].mode_default)
       }
     }, (err) => {
-      if (live) setTemplatesRead('failed')
+      if (live.current) setTemplatesRead('failed')
       actionFailed('Failed to load bundle templates', err)
     })
-    return () => { live = false }
+  }
+  useEffect(() => {
+    live.current = true
+    readTemplates(true)
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [])
 
-  const choose = (t: BundleTemplate) => { setChosen(t.id); setMode(t.mode_default) }
+  const choose = (t: BundleTemplate) => { setChosen(t.id); setMode(t.mode_default); readTemplates(false) }
   const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)
 
   async function create() {

@@ -1,6 +1,7 @@
 // The intake hub's two lists, as the page reads them: a failed read says the
 // reason it was given, and a deleted draft reads both lists again; a second
-// click on the question's "Delete" while the first is sent sends nothing more.
+// click on the question's "Delete" while the first is sent sends nothing more;
+// choosing a template reads the templates again and keeps the choice.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -51,6 +52,21 @@ describe('the matter intake hub', () => {
     expect(bridge.deleteDraft).toHaveBeenCalledWith('d1')
     expect(bridge.listTemplates.mock.calls.length).toBeGreaterThan(templateReads)
     expect(bridge.listDrafts.mock.calls.length).toBeGreaterThan(draftReads)
+  })
+
+  it('reads the templates again when one is chosen, keeping the choice and its mode', async () => {
+    const probate = { id: 'probate_administration', label: 'Probate administration', primary_tool_id: 'inheritance-tax', mode_default: 'full' }
+    const added = { id: 'family_law', label: 'Family law', primary_tool_id: 'letters-notices', mode_default: 'quick' }
+    bridge.listTemplates.mockReset().mockResolvedValue([template, probate])
+    bridge.listDrafts.mockResolvedValue([])
+    await showHub()
+    const cards = () => [...document.querySelectorAll<HTMLButtonElement>('[data-testid="intake-template"]')]
+    await vi.waitFor(() => expect(cards()).toHaveLength(2))
+    bridge.listTemplates.mockResolvedValue([template, probate, added])
+    await act(async () => cards()[1].click())
+    await vi.waitFor(() => expect(cards().map((c) => c.textContent)).toContain('Family lawPrimary tool: Letters & Notices Generator'))
+    expect(cards().map((c) => c.getAttribute('aria-checked'))).toEqual(['false', 'true', 'false'])
+    expect(document.querySelector('[aria-label="Intake mode"] [aria-pressed="true"]')?.textContent).toBe('Full mode')
   })
 
   it('deletes a draft once when "Delete" is clicked twice before the answer', async () => {

@@ -62,9 +62,11 @@ export default function MatterIntakeHub() {
   const needle = search.trim().toLowerCase()
   const shown = needle ? cases.filter((m) => [m.title, m.reference, m.client_name].some((v) => v?.toLowerCase().includes(needle))) : cases
 
+  // Choosing reads the templates again, so the cards show them as they now stand.
   function choose(t: IntakeTemplate) {
     setTemplateId(t.id)
     setMode(t.mode_default)
+    void templatesQuery.refetch()
   }
 
   async function start() {
