@@ -238,6 +238,33 @@ TEST_P(RegisterDocuments, ABundleThatCannotHoldAReportFailsAndLeavesNothing) {
     EXPECT_EQ(r["files"].size(), 3u);
 }
 
+// Of several live templates of one key (the firm's own copies may share the
+// built-in one's), a typed export takes the first by sort order, then id, as
+// the demonstration's documents of that key do.
+TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
+    struct Case {
+        const char* what;
+        const char* id;
+        int sort_below;  // under the seeded template's sort order
+    } cases[] = {
+        {"a lower sort order", "zz-second-copy", 1},
+        {"the same sort order and a lower id", "0-second-copy", 0},
+    };
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    const std::string t = table("templates");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("CREATE TEMP TABLE copied AS SELECT * FROM " + t + " WHERE template_key = 'risk_advice_client';"
+             "UPDATE copied SET id = '" + c.id + "', sort_order = sort_order - " + std::to_string(c.sort_below) +
+             ", is_system = 0, body_template = 'Taken from the second copy.';"
+             "INSERT INTO " + t + " SELECT * FROM copied; DROP TABLE copied;");
+        const json e = ok(command("export_document"), {{"matterId", matter_id_}, {"exportType", "client_update_docx"}});
+        EXPECT_NE(docx_text(read_bytes(e["path"].get<std::string>())).find("Taken from the second copy."),
+                  std::string::npos);
+        exec("DELETE FROM " + t + " WHERE id = '" + c.id + "'");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,
                          ::testing::Values(Register{"aft", "agricultural-farm", false},
                                            Register{"tdr", "title-defects-resolver", true}));
