@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "agricultural_farm/aft_fixture.hpp"
@@ -236,6 +237,30 @@ TEST_P(RegisterDocuments, ABundleThatCannotHoldAReportFailsAndLeavesNothing) {
     // Once it can, the bundle holds both reports.
     const json r = ok(command("export_bundle"), {{"matterId", matter_id_}});
     EXPECT_EQ(r["files"].size(), 3u);
+}
+
+// A preview writes nothing, on a matter whose register was never opened
+// too: it is made over the record's defaults, as the first opening would
+// store them, so it reads as the preview made once the record is set up.
+TEST_P(RegisterDocuments, APreviewOfANeverOpenedMatterWritesNothing) {
+    const std::string prefix = GetParam().prefix;
+    const auto stored = [&] {
+        std::string out = text("SELECT sync_version || '|' || updated_at FROM matters WHERE id = '" + matter_id_ + "'") +
+                          " tool data " +
+                          std::to_string(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" +
+                                               matter_id_ + "'"));
+        std::stringstream tables(
+            text("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name LIKE '" + prefix +
+                 "\\_%' ESCAPE '\\'"));
+        for (std::string t; tables >> t;) out += " " + t + " " + std::to_string(count("SELECT COUNT(*) FROM " + t));
+        return out;
+    };
+    const json args = {{"matterId", matter_id_}, {"templateId", template_id("risk_advice_client")}, {"draftHtml", nullptr}};
+    const std::string before = stored();
+    const json first = ok(command("preview_document"), args);
+    EXPECT_EQ(stored(), before);
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    EXPECT_EQ(ok(command("preview_document"), args), first);
 }
 
 // Of several live templates of one key (the firm's own copies may share the
