@@ -137,6 +137,20 @@ TEST_F(ContractDocuments, ADocumentIsMadeWithTheWriterFree) {
               1);
 }
 
+// A matter whose contract was never opened likewise: the contract is built
+// for the document with the writer free, and set up as its first opening
+// would store it only as the export is recorded.
+TEST_F(ContractDocuments, AContractNeverOpenedIsExportedWithTheWriterFreeAndSetUpAsItIsRecorded) {
+    const std::string fresh = new_matter("Never opened", {{"matter_type", "residential_sale"}});
+    json args = request("searches_pdf", out_.string());
+    args["request"]["matterId"] = fresh;
+    const tb::Answer made = call_saving_while_held(tb::kExportMadeHold, "cfs_export_document", args, fresh);
+    ASSERT_TRUE(made.ok) << made.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history WHERE matter_id = '" + fresh + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + fresh + "'"), 15);
+    EXPECT_EQ(ok("cfs_get_matter", {{"matterId", fresh}})["summary"]["status"], "draft");
+}
+
 TEST_F(ContractDocuments, EachExportTypeIsWrittenAtItsPathRecordedAndFiled) {
     struct Case {
         const char* type;

@@ -206,6 +206,8 @@ TEST_F(ContractStore, EachSaveRaisesBothVersionsByOneAndABinnedMatterIsNotFound)
 // rows it writes: a first opening inserts the checklist rows, stores the
 // document and retitles the matter (and saves again what the hub filled
 // in); the sample does the same; an opening that stores nothing marks none.
+// An export writes its history row, and on a contract never opened sets it
+// up as well, in the same one mark.
 TEST_F(ContractStore, OneCommandRaisesTheMattersVersionOnceAndAReadNone) {
     struct Case {
         const char* name;
@@ -221,13 +223,17 @@ TEST_F(ContractStore, OneCommandRaisesTheMattersVersionOnceAndAReadNone) {
         {"second preview", json::object(), true, "cfs_get_contract_preview", 0},
         {"sample without a checklist", json::object(), false, "cfs_load_sample_data", 1},
         {"sample over a stored contract", json::object(), true, "cfs_load_sample_data", 1},
+        {"first export", json::object(), false, "cfs_export_document", 1},
+        {"export of an opened contract", json::object(), true, "cfs_export_document", 1},
     };
     for (const auto& c : cases) {
         const std::string id = new_matter(c.name, c.extra);
         if (c.opened_before) get(id);
         const std::string version = "SELECT sync_version FROM matters WHERE id = '" + id + "'";
         const auto before = count(version);
-        ok(c.command, {{"matterId", id}});
+        const bool exports = std::string(c.command) == "cfs_export_document";
+        ok(c.command, exports ? json{{"request", {{"matterId", id}, {"exportType", "searches_pdf"}, {"outputPath", ""}, {"includeBranding", false}}}}
+                              : json{{"matterId", id}});
         EXPECT_EQ(count(version), before + c.raised) << c.name;
         EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15) << c.name;
     }

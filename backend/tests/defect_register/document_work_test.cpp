@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "agricultural_farm/aft_fixture.hpp"
@@ -236,6 +237,57 @@ TEST_P(RegisterDocuments, ABundleThatCannotHoldAReportFailsAndLeavesNothing) {
     // Once it can, the bundle holds both reports.
     const json r = ok(command("export_bundle"), {{"matterId", matter_id_}});
     EXPECT_EQ(r["files"].size(), 3u);
+}
+
+// A preview writes nothing, on a matter whose register was never opened
+// too: it is made over the record's defaults, as the first opening would
+// store them, so it reads as the preview made once the record is set up.
+TEST_P(RegisterDocuments, APreviewOfANeverOpenedMatterWritesNothing) {
+    const std::string prefix = GetParam().prefix;
+    const auto stored = [&] {
+        std::string out = text("SELECT sync_version || '|' || updated_at FROM matters WHERE id = '" + matter_id_ + "'") +
+                          " tool data " +
+                          std::to_string(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" +
+                                               matter_id_ + "'"));
+        std::stringstream tables(
+            text("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name LIKE '" + prefix +
+                 "\\_%' ESCAPE '\\'"));
+        for (std::string t; tables >> t;) out += " " + t + " " + std::to_string(count("SELECT COUNT(*) FROM " + t));
+        return out;
+    };
+    const json args = {{"matterId", matter_id_}, {"templateId", template_id("risk_advice_client")}, {"draftHtml", nullptr}};
+    const std::string before = stored();
+    const json first = ok(command("preview_document"), args);
+    EXPECT_EQ(stored(), before);
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    EXPECT_EQ(ok(command("preview_document"), args), first);
+}
+
+// Of several live templates of one key (the firm's own copies may share the
+// built-in one's), a typed export takes the first by sort order, then id, as
+// the demonstration's documents of that key do.
+TEST_P(RegisterDocuments, ATypedExportTakesTheFirstLiveTemplateOfItsKey) {
+    struct Case {
+        const char* what;
+        const char* id;
+        int sort_below;  // under the seeded template's sort order
+    } cases[] = {
+        {"a lower sort order", "zz-second-copy", 1},
+        {"the same sort order and a lower id", "0-second-copy", 0},
+    };
+    ok(command("get_detail"), {{"matterId", matter_id_}});
+    const std::string t = table("templates");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("CREATE TEMP TABLE copied AS SELECT * FROM " + t + " WHERE template_key = 'risk_advice_client';"
+             "UPDATE copied SET id = '" + c.id + "', sort_order = sort_order - " + std::to_string(c.sort_below) +
+             ", is_system = 0, body_template = 'Taken from the second copy.';"
+             "INSERT INTO " + t + " SELECT * FROM copied; DROP TABLE copied;");
+        const json e = ok(command("export_document"), {{"matterId", matter_id_}, {"exportType", "client_update_docx"}});
+        EXPECT_NE(docx_text(read_bytes(e["path"].get<std::string>())).find("Taken from the second copy."),
+                  std::string::npos);
+        exec("DELETE FROM " + t + " WHERE id = '" + c.id + "'");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRegisters, RegisterDocuments,

@@ -143,6 +143,7 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     const std::string wd_template = ok("wd_list_templates", {{"profileId", nullptr}})[0]["id"];
     const std::string sda_template = ok("sda_list_templates", {{"profileId", nullptr}})[0]["id"];
     const std::string pra_template = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0]["id"];
+    const std::string tdr_template = ok("tdr_list_templates", {{"profileId", nullptr}})[0]["id"];
     const auto chosen = [&](const char* name) { return (outside_.path() / name).string(); };
 
     // The drafting tools answer the same reads, each under its own prefix.
@@ -241,6 +242,8 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"tdr_list_common_library", json::object()},
         {"tdr_search_archive", {{"filter", json::object()}}},
         {"tdr_list_templates", {{"profileId", nullptr}}},
+        // The register never opened on this matter: its preview stores nothing.
+        {"tdr_preview_document", {{"matterId", id}, {"templateId", tdr_template}, {"draftHtml", nullptr}}},
         {"lng_get_settings", json::object()},
         {"lng_list_templates", {{"profileId", nullptr}}},
         {"lng_list_matter_type_defaults", json::object()},

@@ -10,11 +10,13 @@ namespace tb::defect_register {
 
 namespace {
 
-Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id) {
+// Of the live row, or (`binned_too`) of the matter's row wherever it is.
+Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id,
+                                             bool binned_too = false) {
     return db::read_optional<MetaRow>(
         c,
         "SELECT investigation_status, mode, notes, data_json, created_at, updated_at FROM " + t.table("matter_meta") +
-            " WHERE matter_id = ?1 AND deleted_at IS NULL",
+            " WHERE matter_id = ?1" + (binned_too ? "" : " AND deleted_at IS NULL"),
         [](const db::Row& r) -> Result<MetaRow> {
             MetaRow m;
             TB_TRY(m.status, db::col_text(r, 0));
@@ -59,6 +61,11 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const Tables& t, const std::s
         TB_TRY_VOID(insert_checklist(conn, t, matter_id, d.items, now));
         return row;
     });
+}
+
+Result<std::optional<MetaRow>> look_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    return read_meta_row(c, t, matter_id, true);
 }
 
 Result<MetaRow> write_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id, MetaRow row) {

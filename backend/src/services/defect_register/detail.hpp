@@ -37,6 +37,11 @@ using MetaDefaultsFn = std::function<Result<MetaDefaults>(db::Connection&, const
 Result<MetaRow> ensure_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id,
                                 const MetaDefaultsFn& defaults);
 
+// The meta row a first touch would leave, read without writing: the live
+// row, or the one in the bin (which the touch makes live again with what it
+// held); none when the matter has none. "Matter not found: <id>" as above.
+Result<std::optional<MetaRow>> look_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id);
+
 // Writes the row's status, mode, notes and data document; the row as it now
 // stands (stamped now) is returned.
 Result<MetaRow> write_meta_row(db::Connection& c, const Tables& t, const std::string& matter_id, MetaRow row);

@@ -85,6 +85,20 @@ struct DetailStore {
         return d;
     }
 
+    // The detail a first touch would set up, read without writing: a matter
+    // with no meta row is shown over the row that touch would write (the
+    // settings' default mode; its checklist the mode's fresh items, as the
+    // view fills in any item not stored).
+    static Result<Detail> look(db::Connection& c, const std::string& matter_id) {
+        TB_TRY(std::optional<MetaRow> stored, look_meta_row(c, P::tables(), matter_id));
+        if (stored) return assemble(c, matter_id, *stored);
+        TB_TRY(auto settings, P::settings(c));
+        const std::string now = db::now_rfc3339();
+        return assemble(c, matter_id,
+                        MetaRow{"not_started", std::string(json::enum_name(settings.default_mode)), std::nullopt, "{}",
+                                now, now});
+    }
+
     // The first touch of a matter writes its meta row and checklist.
     static Result<Detail> load(db::Connection& c, const std::string& matter_id) {
         TB_TRY(MetaRow row, ensure(c, matter_id));

@@ -73,10 +73,10 @@ struct DocumentCommands {
     static Result<templates::PreviewResult> preview_document(AppState& state, std::string matter_id,
                                                              std::string template_id,
                                                              std::optional<std::string> draft_html) {
-        // A first look at a matter sets up its record, which is kept.
-        return in_write(state, [&](db::Connection& c) {
-            return Work::preview(c, state.data_dir(), matter_id, template_id, draft_html);
-        });
+        // Writes nothing: a matter whose record was never set up is
+        // previewed over the record's defaults, none of them stored.
+        TB_TRY(auto reader, read_db(state));
+        return Work::preview(reader.conn(), state.data_dir(), matter_id, template_id, draft_html);
     }
 
     // The document, its audit line and its time entry are put down to the

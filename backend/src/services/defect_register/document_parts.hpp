@@ -80,6 +80,8 @@ struct DocumentParts {
 
     // The matter's register record (a first look sets it up).
     Result<DetailT> (*load_detail)(db::Connection&, const std::string& matter_id);
+    // The same read without writing (a first look's defaults in memory).
+    Result<DetailT> (*look_detail)(db::Connection&, const std::string& matter_id);
     Result<SettingsT> (*settings)(db::Connection&);
     // Every merge field's value for the matter: the register's with the
     // tool's own.

@@ -149,7 +149,9 @@ Result<RenderContext> DocumentWork<P>::merge_fields(db::Connection& c, const std
 template <const auto& P>
 Result<Merged> DocumentWork<P>::merge(db::Connection& c, const std::filesystem::path& data_dir, const Template& t,
                                       const std::string& matter_id, const std::optional<std::string>& draft) {
-    TB_TRY(Detail detail, P.load_detail(c, matter_id));
+    // Read only: a preview stores nothing, and a generation has set the
+    // record up before it reads.
+    TB_TRY(Detail detail, P.look_detail(c, matter_id));
     TB_TRY(RenderContext fields, merge_fields(c, matter_id, detail));
     return merge_template(std::move(fields), library().word_file(data_dir, t, draft), t.body_template, draft,
                           t.placeholder_map, placeholder_field);

@@ -29,7 +29,7 @@ const TemplateExport* find_template_export(std::string_view export_type) {
 Result<std::string> template_id_of_key(db::Connection& c, std::string_view templates_table, const std::string& key) {
     return db::read_single(c,
                            "SELECT id FROM " + std::string(templates_table) +
-                               " WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
+                               " WHERE template_key = ?1 AND deleted_at IS NULL ORDER BY sort_order, id LIMIT 1",
                            db::col_text, key);
 }
 

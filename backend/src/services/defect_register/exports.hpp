@@ -56,7 +56,9 @@ inline constexpr TemplateExport kTemplateExports[] = {
 const TemplateExport* find_template_export(std::string_view export_type);
 
 // The id of the live template of `key` in `templates_table`, the tool's own
-// constant table name (never anything a caller typed).
+// constant table name (never anything a caller typed): of several, the first
+// by sort order, then id, the one the library's `find_by_key` gives the
+// demonstration's documents.
 Result<std::string> template_id_of_key(db::Connection& c, std::string_view templates_table, const std::string& key);
 
 // A renderer's failure as a plain error of its detail.

@@ -79,6 +79,9 @@ struct Register {
     // meta row as it stands.
     static Result<MetaRow> ensure_meta(db::Connection& c, const std::string& matter_id);
     static Result<Detail> load_detail(db::Connection& c, const std::string& matter_id);
+    // The detail as `load_detail` would answer it, read without writing (a
+    // matter never touched is shown over its defaults, nothing stored).
+    static Result<Detail> look_detail(db::Connection& c, const std::string& matter_id);
     // The detail over the meta row that ensure_meta answered in this
     // transaction: the matter is not looked up again.
     static Result<Detail> assemble_detail(db::Connection& c, const std::string& matter_id, const MetaRow& row);

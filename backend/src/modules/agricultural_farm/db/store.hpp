@@ -40,5 +40,8 @@ inline Result<AftSettings> get_aft_settings(db::Connection& c) { return AftRegis
 inline Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::string& matter_id) {
     return AftRegister::load_detail(c, matter_id);
 }
+inline Result<AftMatterDetail> look_aft_detail(db::Connection& c, const std::string& matter_id) {
+    return AftRegister::look_detail(c, matter_id);
+}
 
 }  // namespace tb::farm

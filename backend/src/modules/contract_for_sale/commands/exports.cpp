@@ -36,17 +36,22 @@ namespace fs = std::filesystem;
 // What the export reads in its first short write.
 struct ExportInputs {
     CfsMatterResponse contract;
+    bool contract_stored = false;  // false: set up as the export is recorded
     settings::AppSettings settings;
     settings::BrandingSettings branding;
     std::optional<std::string> template_path;
     fs::path export_folder;
 };
 
-// The contract record may be set up on this first look, so this takes the
-// writer rather than a reader.
-Result<ExportInputs> read_inputs(db::Connection& c, AppState& state, const ExportRequest& r) {
+// The firm's libraries may be seeded on this first look, so this takes the
+// writer rather than a reader. A contract never opened is built here as its
+// first opening would store it, and stored only with the export's record:
+// one command, its matter marked changed once.
+Result<ExportInputs> read_inputs(db::Connection& c, const AppState& state, const ExportRequest& r) {
     ExportInputs in;
-    TB_TRY(in.contract, load_contract_data(c, r.matter_id, state.sync_events()));
+    TB_TRY(ContractLook look, look_at_contract_data(c, r.matter_id));
+    in.contract = std::move(look.contract);
+    in.contract_stored = look.stored;
     TB_TRY(in.settings, repo::read_settings(c));
     TB_TRY(in.branding, repo::read_branding(c));
     TB_TRY(in.template_path, contract_template_path(c));
@@ -111,7 +116,10 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
 
 // The export's log row, then its filing among the matter's documents.
 Result<std::string> record_export(db::Connection& c, AppState& state, const ExportRequest& request,
-                                  const std::string& path) {
+                                  const ExportInputs& in, const std::string& path) {
+    // The contract the first look built, set up now (unless an opening set
+    // it up meanwhile; the export shows the matter as it was first read).
+    if (!in.contract_stored) TB_TRY_VOID(load_contract_data(c, request.matter_id, state.sync_events()));
     TB_TRY_VOID(insert_cfs_export(c, request.matter_id, request.export_type, path));
     // Filing into the matter's documents is a convenience: the export
     // stands whether or not it is filed.
@@ -128,8 +136,8 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
     return export_in_steps(
         state, [&](db::Connection& c) { return read_inputs(c, state, request); },
         [&](const ExportInputs& in) { return write_export(state, request, in); },
-        [&](db::Connection& c, const ExportInputs&, const std::string& path) {
-            return record_export(c, state, request, path);
+        [&](db::Connection& c, const ExportInputs& in, const std::string& path) {
+            return record_export(c, state, request, in, path);
         });
 }
 

@@ -28,7 +28,10 @@ Result<CfsMatterResponse> first_contract(db::Connection& c, const matter::Matter
 
 }  // namespace
 
-Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const std::string& matter_id) {
+namespace {
+
+// One pending item per search template, in template order, with no row yet.
+Result<std::vector<SearchItem>> items_of_search_templates(db::Connection& c) {
     TB_TRY(auto items, c.query_all<SearchItem>(
                            "SELECT id, category, title, description, sort_order FROM cfs_search_templates "
                            "ORDER BY sort_order ASC",
@@ -41,10 +44,17 @@ Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const
                                i.sort_order = r.int32(4);
                                return i;
                            }));
+    for (auto& item : items) item.status = std::string(kSearchPending);
+    return items;
+}
+
+}  // namespace
+
+Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto items, items_of_search_templates(c));
     const std::string now = db::now_rfc3339();
     for (auto& item : items) {
         item.id = db::new_uuid_v4();
-        item.status = std::string(kSearchPending);
         TB_TRY_VOID(c.execute("INSERT INTO cfs_matter_search_items (id, matter_id, template_id, status, notes, "
                               "updated_at) VALUES (?1, ?2, ?3, 'pending', '', ?4)",
                               item.id, matter_id, item.template_id, now));
@@ -80,6 +90,20 @@ Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, c
     out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
     out.data = std::move(stored.data);
     return std::optional<CfsMatterResponse>{std::move(out)};
+}
+
+Result<ContractLook> look_at_contract_data(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(seed_contract_defaults(c));
+    TB_TRY(std::optional<CfsMatterResponse> stored, read_contract_data(c, matter_id));
+    if (stored) return ContractLook{std::move(*stored), true};
+    // Never opened: what `first_contract` would store, built the same way.
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+    ContractLook look;
+    look.contract.data = default_contract_payload(settings.firm, autofill::acts_for_vendor(m));
+    TB_TRY(look.contract.data.searches, items_of_search_templates(c));
+    look.contract.summary = build_contract_summary(matter_id, m.reference, std::string(kDraft), look.contract.data);
+    return look;
 }
 
 Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,

@@ -36,6 +36,18 @@ Result<CfsMatterResponse> load_contract_data(db::Connection& c, const std::strin
 // would store something (the built-in libraries or the first document).
 Result<std::optional<CfsMatterResponse>> read_contract_data(db::Connection& c, const std::string& matter_id);
 
+// What an export reads before its document is built with the writer free:
+// the stored contract, or for a matter whose contract was never opened the
+// one its first opening would store (its checklist items not yet given row
+// ids), which stores nothing of the matter, so that the export's record step
+// sets it up and the command marks its matter once. Seeds the firm's
+// libraries like a first load. Errors: those of `load_contract_data`.
+struct ContractLook {
+    CfsMatterResponse contract;
+    bool stored = false;  // false: built in memory, to be set up when the export is recorded
+};
+Result<ContractLook> look_at_contract_data(db::Connection& c, const std::string& matter_id);
+
 // Stores the payload under the status, retitles the matter (the property
 // address; else the title it has, or its reference when it has none, else
 // "Untitled Matter"), leaves it marked changed (its version raised once for

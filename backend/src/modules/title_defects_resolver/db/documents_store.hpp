@@ -49,6 +49,7 @@ inline constexpr defect_register::DocumentParts<TdrTool, TdrMatterDetail, TdrSet
                   {"severity_report_pdf", "risk_summary_xlsx"},
                   false,
                   load_tdr_detail,
+                  look_tdr_detail,
                   get_tdr_settings,
                   tdr_render_context,
                   tdr_available_fields,

@@ -27,6 +27,9 @@ inline Result<TdrSettings> get_tdr_settings(db::Connection& c) { return TdrRegis
 inline Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::string& matter_id) {
     return TdrRegister::load_detail(c, matter_id);
 }
+inline Result<TdrMatterDetail> look_tdr_detail(db::Connection& c, const std::string& matter_id) {
+    return TdrRegister::look_detail(c, matter_id);
+}
 
 // ---- audit log
 // Newest first, 500 at most; without a matter, every matter's the viewer may
