@@ -168,6 +168,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a settings save queued while the tab is open shows as pending at once, the back end having said so, and a run clears it', async () => {
+    const status = page.getByTestId('sync-status')
+    await status.filter({ hasText: 'Up to date' }).waitFor()
+    const pending = mirrorCard.getByText(/^\d+ pending$/)
+    if (await pending.count()) throw new Error(`pending before the save: ${await pending.innerText()}`)
+    // Saved elsewhere (another window of the program): nothing on this page asks again.
+    const saved = await h.invoke('save_settings', { settings: await stored() })
+    if (!saved.ok) throw new Error(`save_settings: ${saved.error}`)
+    await pending.waitFor()
+    await status.filter({ hasText: 'Syncing' }).waitFor()
+    const flushed = await h.invoke('trigger_sync', {})
+    if (!flushed.ok) throw new Error(`trigger_sync: ${flushed.error}`)
+    await status.filter({ hasText: 'Up to date' }).waitFor()
+    await pending.waitFor({ state: 'detached' })
+    return true
+  })
+
   await h.step('a run that stops after sending its changes says why, and on both layouts the status no longer counts them pending', async () => {
     const me = (await h.invoke('get_current_session')).value
     const backup = async (on) => {

@@ -46,6 +46,25 @@ describe('the guided demo', () => {
     expect(card?.textContent).toContain(percent)
   })
 
+  // Where the step after the current one is already reached, a press still
+  // moves the tour one step, not on through the step the address completes.
+  const pressed: { press: string; address: string; stepId: string; completed: string[]; step: string; badge: string }[] = [
+    { press: 'Skip', address: '/matters/m1/overview?tool=contract-for-sale', stepId: 'tools', completed: ['load', 'meet'], step: 'tool_cfs', badge: 'Step 4 of 11' },
+    { press: 'Mark done', address: '/matters/m1/overview?tool=requisitions-on-title', stepId: 'tool_cfs', completed: ['load', 'meet', 'tools'], step: 'tool_rot', badge: 'Step 5 of 11' },
+    { press: 'Skip', address: '/matters/m1?tab=forms&form=SD1', stepId: 'forms_live', completed: ['load', 'meet'], step: 'forms_prep', badge: 'Step 10 of 11' },
+  ]
+  it.each(pressed)('$press at $stepId on $address moves the tour one step', async ({ press, address, stepId, completed, step, badge }) => {
+    demo.count = 11
+    sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, JSON.stringify({ stepId, dismissed: false, completed }))
+    await act(async () => screen.root.render(
+      <MemoryRouter initialEntries={[address]}><DemoCoach variant="panel" matterId="m1" matterReference="DEMO-01" /></MemoryRouter>,
+    ))
+    expect(coach('panel')?.dataset.step).toBe(stepId)
+    await act(async () => [...coach('panel')!.querySelectorAll('button')].find((b) => b.textContent === press)!.click())
+    expect(coach('panel')?.dataset.step).toBe(step)
+    expect(coach('panel')?.textContent).toContain(badge)
+  })
+
   it('a home card and a hub panel on screen together hide and come back together', async () => {
     demo.count = 11
     await act(async () => screen.root.render(

@@ -1,6 +1,6 @@
 // The guided tour of the demonstration pack: a hero card on the home page and
 // a panel at the top of a DEMO matter's hub, sharing one progress state.
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback, useEffect, useRef, useState } from 'react'
 import { useLocation, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ArrowRight, Briefcase, CheckCircle2, ClipboardCheck, Compass, FileText, FormInput, Loader2, MapPin, PartyPopper, Scale, Sparkles, Wrench, X, type LucideIcon } from 'lucide-react'
@@ -126,10 +126,20 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
     change({ ...current, completed, stepId: next ?? (step === 'done' ? 'done' : nextStep(step)) })
   }, [change])
 
+  // A step left by "Skip" or "Mark done" is not completed again by the address
+  // it was left on: the step after it waits for the next move, so one press
+  // moves the tour one step.
+  const address = location.pathname + location.search
+  const leftAt = useRef<string | null>(null)
   useEffect(() => {
-    if (variant !== 'panel' || state.dismissed || !target) return
+    if (leftAt.current !== null && leftAt.current !== address) leftAt.current = null
+    if (variant !== 'panel' || state.dismissed || !target || leftAt.current === address) return
     if (stepReached(state.stepId, location.pathname, new URLSearchParams(location.search), target, documentCount)) complete(state, state.stepId)
-  }, [variant, state, target, location.pathname, location.search, documentCount, complete])
+  }, [variant, state, target, address, location.pathname, location.search, documentCount, complete])
+  const completeByHand = (next?: DemoCoachStepId) => {
+    leftAt.current = address
+    complete(state, state.stepId, next)
+  }
 
   const reference = matterReference?.startsWith('DEMO-') ? matterReference : 'DEMO-01'
   const steps = demoCoachSteps(reference, !matterReference || matterReference === 'DEMO-01')
@@ -202,7 +212,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
       toast('Load the demo pack first, or hide the coach for now.')
       return
     }
-    complete(state, state.stepId, following)
+    completeByHand(following)
   }
 
   function primaryAction() {
@@ -258,7 +268,7 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
             </Button>
             {state.stepId === 'documents' && <Button size="sm" variant="ghost" disabled={busy} onClick={() => void refreshFiles()}>Refresh demo files</Button>}
             <Button size="sm" variant="ghost" onClick={skip}>Skip</Button>
-            {variant === 'panel' && state.stepId !== 'load' && <Button size="sm" variant="ghost" onClick={() => complete(state, state.stepId)}>Mark done</Button>}
+            {variant === 'panel' && state.stepId !== 'load' && <Button size="sm" variant="ghost" onClick={() => completeByHand()}>Mark done</Button>}
             <Button size="sm" variant="ghost" onClick={hideDemoCoach}>Hide for now</Button>
           </>
         )}

@@ -14,6 +14,17 @@ const api = vi.hoisted(() => ({
   graphPollDeviceLogin: vi.fn(),
 }))
 vi.mock('sonner', () => ({ toast }))
+// The back end's events, sent by the test as the back end would.
+const events = vi.hoisted(() => ({ handlers: new Map<string, Set<(e: { event: string; payload: unknown }) => void>>() }))
+vi.mock('../../api/bridge', async (original) => ({
+  ...(await original<object>()),
+  listen: (name: string, handler: (e: { event: string; payload: unknown }) => void) => {
+    const set = events.handlers.get(name) ?? new Set()
+    events.handlers.set(name, set.add(handler))
+    return () => void set.delete(handler)
+  },
+}))
+const emit = (name: string, payload: unknown) => { for (const h of [...(events.handlers.get(name) ?? [])]) h({ event: name, payload }) }
 vi.mock('../../api/sync', async (original) => ({ ...(await original<object>()), ...api }))
 // Each poll follows the last at once: the test waits for what the page shows, not for the interval.
 vi.mock('../../lib/sync', async (original) => ({ ...(await original<object>()), devicePollMs: () => 0 }))
@@ -98,6 +109,21 @@ describe('the sync status', () => {
     api.graphGetStatus.mockResolvedValue(graphStatus(false))
     await showTab(false)
     await vi.waitFor(() => expect(text()).toContain('1,250 pending'))
+  })
+
+  // A settings save with sync on queues a change and the back end says so.
+  it.each([
+    ['sync-outbox-changed', 1],
+    ['sync-state-changed', { enabled: true, status: 'syncing', last_synced_at: null, pending_changes: 1, error_message: null }],
+  ])('reads the sync status again on the back end\'s "%s"', async (name, payload) => {
+    const on = (pending: number) => ({ ...syncState(pending), enabled: true, status: pending > 0 ? 'syncing' : 'idle' })
+    api.getSyncState.mockReset().mockResolvedValueOnce(on(0)).mockResolvedValue(on(1))
+    api.graphGetStatus.mockResolvedValue(graphStatus(false))
+    await showTab(false)
+    await vi.waitFor(() => expect(text()).toContain('Up to date'))
+    await act(async () => emit(name, payload))
+    await vi.waitFor(() => expect(text()).toContain('1 pending'))
+    expect(text()).toContain('Syncing')
   })
 })
 

@@ -34,6 +34,7 @@ import { countIE } from '../../lib/plural'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage, toastSkipped, toastSyncSkipped, type SkippedMatter } from '../../lib/sync'
 import { useAutosave } from '../../lib/useAutosave'
+import { useSyncStateFollowsEvents } from '../../lib/useSyncEvents'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { dateTimeIE } from '../../lib/dates'
 import { StatusReadFailed } from '../../components/StatusReadFailed'
@@ -101,6 +102,7 @@ export function CloudSyncTab() {
   const stateKey = queryKeys.syncState(cloudOn)
   const statusKey = queryKeys.graphStatus(graphOn)
   const stateQuery = useQuery({ queryKey: stateKey, queryFn: getSyncState, retry: false })
+  useSyncStateFollowsEvents()
   const statusQuery = useQuery({ queryKey: statusKey, queryFn: graphGetStatus, retry: false })
   const state: SyncState = stateQuery.data ?? defaultSyncState
   const graph: GraphStatus | null = statusQuery.data ?? null
@@ -468,6 +470,7 @@ export function MobileSyncCard() {
   // change that waits in the outbox while sync is on.
   const stateKey = queryKeys.syncStateOfFolder(cloudOn, settings.sync?.folder_path ?? null)
   const stateQuery = useQuery({ queryKey: stateKey, queryFn: getSyncState, retry: false })
+  useSyncStateFollowsEvents()
   const [pulling, setPulling] = useState(false)
   const [leftAside, setLeftAside] = useState<readonly SkippedMatter[]>([])
   const folder = (fields.folder_path ?? '').trim()
