@@ -144,6 +144,69 @@ TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
               "</w:document>");
 }
 
+// The compression method of each entry, in the order of the archive's
+// central directory (a Word file's parts are read through it).
+std::vector<int> zip_methods(const std::string& zip) {
+    auto u16 = [&](std::size_t at) { return int(static_cast<unsigned char>(zip[at])) | int(static_cast<unsigned char>(zip[at + 1])) << 8; };
+    auto u32 = [&](std::size_t at) { return std::size_t(u16(at)) | std::size_t(u16(at + 2)) << 16; };
+    const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+    std::vector<int> methods;
+    if (end == std::string::npos) return methods;
+    std::size_t at = u32(end + 16);
+    for (int i = 0, n = u16(end + 10); i < n && zip.compare(at, 4, std::string("PK\x01\x02", 4)) == 0; ++i) {
+        methods.push_back(u16(at + 10));
+        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    }
+    return methods;
+}
+
+TEST(RotDocuments, SimpleDocxPartsAndParagraphsAsAWordProcessorReadsThem) {
+    // A paragraph's text as it lands in its run: an entity already written is
+    // escaped once more, blanks, tabs and line feeds stay where they are.
+    struct Case {
+        const char* text;
+        bool bold;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"R&amp;D", false, "<w:p><w:r><w:t xml:space=\"preserve\">R&amp;amp;D</w:t></w:r></w:p>"},
+        {"  two\tcols \n", false, "<w:p><w:r><w:t xml:space=\"preserve\">  two\tcols \n</w:t></w:r></w:p>"},
+        {"O'Brien & Sons <Ltd>", true,
+         "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">O&apos;Brien &amp; Sons &lt;Ltd&gt;</w:t></w:r></w:p>"},
+        {"", true, "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"></w:t></w:r></w:p>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tb::docgen::docx_xml_escape(c.text, c.bold), c.xml) << c.text;
+
+    auto empty = tb::docgen::write_simple_docx({});
+    ASSERT_TRUE(empty.ok());
+    auto entries = tb::docgen::read_zip(empty.value()).value();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].data,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+              "  <Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+              "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+              "  <Override PartName=\"/word/document.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>\n"
+              "</Types>");
+    EXPECT_EQ(entries[1].data,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+              "  <Relationship Id=\"rId1\" "
+              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+              "Target=\"word/document.xml\"/>\n"
+              "</Relationships>");
+    // No paragraphs: the body holds the section alone, and it still parses.
+    EXPECT_NE(entries[2].data.find("  <w:body>\n    \n    <w:sectPr>"), std::string::npos);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(entries[2].data.c_str()));
+    auto body = doc.child("w:document").child("w:body");
+    EXPECT_TRUE(body.child("w:sectPr"));
+    EXPECT_FALSE(body.child("w:p"));
+    // Every part deflated, as the writer's defaults give.
+    EXPECT_EQ(zip_methods(empty.value()), (std::vector<int>{8, 8, 8}));
+}
+
 TEST(RotDocuments, RequisitionsLetterInTheFirstAndRejoinderModes) {
     const auto ctx = context();
     auto d = document();
