@@ -96,12 +96,16 @@ std::optional<StoredInstant> parse_instant(std::string_view s) {
     if (s[pos] == 'Z' || s[pos] == 'z') {
         ++pos;
     } else if (s[pos] == '+' || s[pos] == '-') {
+        // The colon between the offset's hours and minutes may be left out
+        // ("+0100"), as a time in a command's argument may: a row holding one
+        // is the time it names, not the moment it is read.
         int oh, om;
-        if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(s, pos + 4, 2, om))
-            return std::nullopt;
+        if (!digits(s, pos + 1, 2, oh)) return std::nullopt;
+        const std::size_t mm = pos + 3 < s.size() && s[pos + 3] == ':' ? pos + 4 : pos + 3;
+        if (!digits(s, mm, 2, om)) return std::nullopt;
         if (oh > 23 || om > 59) return std::nullopt;
         offset_min = (oh * 60 + om) * (s[pos] == '-' ? -1 : 1);
-        pos += 6;
+        pos = mm + 2;
     } else {
         return std::nullopt;
     }

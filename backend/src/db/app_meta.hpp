@@ -25,7 +25,8 @@ std::string format_rfc3339(Timestamp t);
 // The current UTC year as four digits ("%Y").
 std::string current_utc_year();
 // A stored time parsed as RFC 3339 ("T", "t" or one space between date and
-// time, optional fraction, "Z"/"z" or +hh:mm/-hh:mm, nothing after it) and moved
+// time, optional fraction, "Z"/"z" or +hh:mm/-hh:mm with the colon optional,
+// as the argument reader takes it, nothing after it) and moved
 // to UTC. Anything else (no offset, a date alone, trailing text, an impossible
 // date) gives the current time.
 Timestamp parse_timestamp_or_now(std::string_view text);

@@ -354,5 +354,29 @@ TEST_F(StampDutyDetail, BankDetailsAreKeptWithTheTimeOfTheSave) {
     EXPECT_FALSE(ok("sd_get_default_exports_path").get<std::string>().empty());
 }
 
+// A time reads as the same moment whether it comes in a save's argument or
+// sits in a row written by hand: an offset without its colon is an offset in
+// both, and never the moment the row is read.
+TEST_F(StampDutyDetail, ATimeReadsAsTheSameMomentFromAnArgumentAndFromAStoredRow) {
+    const std::string id = make_matter();
+    const std::pair<const char*, const char*> cases[] = {
+        // as written, as read
+        {"2026-03-01T10:00:00+0100", "2026-03-01T09:00:00Z"},
+        {"2026-03-01T10:00:00+01:00", "2026-03-01T09:00:00Z"},
+        {"2026-03-01T10:00:00-0530", "2026-03-01T15:30:00Z"},
+        {"2026-03-01 10:00:00.25+0000", "2026-03-01T10:00:00.250Z"},
+        {"2026-03-01T10:00:00Z", "2026-03-01T10:00:00Z"},
+    };
+    ok("sd_save_settings", {{"settings", {{"bank_name", ""}, {"account_name", ""}, {"iban", ""}, {"bic", ""},
+                                          {"payment_reference_template", ""}, {"updated_at", "2024-01-01T10:00:00Z"}}}});
+    for (const auto& [written, read] : cases) {
+        json d = get_detail(id);
+        d["created_at"] = written;
+        EXPECT_EQ(save_detail(d)["created_at"], std::string(read)) << written;
+        exec("UPDATE sd_settings SET updated_at = ?1 WHERE id = 'default'", std::string(written));
+        EXPECT_EQ(ok("sd_get_settings")["updated_at"], std::string(read)) << written;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
