@@ -2,7 +2,9 @@
 // a conveyancing matter; otherwise the pack applied and its count (or that
 // none is), the banks on offer with the applied one chosen, and a bank
 // chosen applied and read back. A read that fails says so with its reason
-// and "Try again" in place of the badges, and offers no bank.
+// and "Try again" in place of the badges, and offers no bank. A bank choice
+// or a hub sync the back end refuses is said with its reason, the panel left
+// on the pack as stored.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
@@ -13,7 +15,10 @@ const rot = vi.hoisted(() => ({
   rotLenderStatus: vi.fn(),
 }))
 vi.mock('./api', () => rot)
-vi.mock('../../api/matters', () => ({ matterApplyHubAutofill: vi.fn() }))
+const matterApplyHubAutofill = vi.hoisted(() => vi.fn())
+vi.mock('../../api/matters', () => ({ matterApplyHubAutofill }))
+const toast = vi.hoisted(() => Object.assign(vi.fn(), { error: vi.fn(), success: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
 vi.mock('../../lib/matterQueries', () => ({ useMatter: () => ({ data: { case_profile: { lender: 'AIB' } } }) }))
 import LenderRequisitionsPanel from './LenderRequisitionsPanel'
 
@@ -104,5 +109,34 @@ describe('the lender panel', () => {
     })
     expect(rot.rotApi.applyLenderBank).toHaveBeenCalledWith('m1', 'ebs')
     expect(select().value).toBe('ebs')
+  })
+
+  it.each([
+    ['a bank choice', async () => {
+      rot.rotApi.applyLenderBank.mockRejectedValueOnce('Validation error: Unknown lender bank')
+      select().value = 'ebs'
+      select().dispatchEvent(new Event('change', { bubbles: true }))
+    }, ['Apply lender bank failed', { description: 'Unknown lender bank' }]],
+    ['a sync from the hub', async () => {
+      matterApplyHubAutofill.mockRejectedValueOnce('Database error: database is locked')
+      ;[...panel()!.querySelectorAll('button')].find((b) => b.textContent === 'Sync from hub')!.click()
+    }, ['Sync from hub failed', { description: 'Database error: database is locked' }]],
+  ] as const)('says %s the back end refuses with its reason and stays on the pack as stored', async (_case, refused, said) => {
+    rot.rotApi.listLenderBanks.mockResolvedValue(banks)
+    rot.rotLenderStatus.mockReset()
+    rot.rotLenderStatus.mockResolvedValue(applied)
+    toast.error.mockClear()
+    await show('residential_purchase', true)
+    await settled()
+    await act(refused)
+    await act(async () => {
+      await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
+    })
+    await settled()
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(badges()).toEqual(['AIB', '6 lender requisitions'])
+    expect(select().value).toBe('aib')
+    expect(select().disabled).toBe(false)
+    expect(failedLine()).toBeNull()
   })
 })

@@ -11,6 +11,7 @@ import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
+import { failToast } from '../../lib/failToast'
 import { rotApi, rotLenderStatus, type RotLenderBank, type RotLenderStatus } from './api'
 import { TOOL_ID } from './model'
 
@@ -44,14 +45,16 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
   useEffect(() => { if (shown) void load() }, [shown, load])
   if (!shown) return null
 
-  // A failed change or sync shows nothing: the panel stays as it was until loaded again.
-  const act = async (action: () => Promise<unknown>) => {
+  // A refused change or sync leaves the panel on what is stored (the select
+  // goes back to the applied bank), so the refusal is said with its reason:
+  // a silent one would read as a choice that went through.
+  const act = async (action: () => Promise<unknown>, failText: string) => {
     setBusy(true)
     try {
       await action()
       await load()
-    } catch {
-      // left as it was
+    } catch (err) {
+      failToast(failText, err)
     } finally {
       setBusy(false)
     }
@@ -80,12 +83,12 @@ export default function LenderRequisitionsPanel({ matterId, matterType, attached
       <div className="flex flex-col gap-2 sm:flex-row sm:items-end">
         <div className="flex-1 space-y-1">
           <Label htmlFor="rot-hub-lender">Lender bank</Label>
-          <Select id="rot-hub-lender" disabled={locked || readFailure !== null} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id)) }}>
+          <Select id="rot-hub-lender" disabled={locked || readFailure !== null} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id), 'Apply lender bank failed') }}>
             <option value="">Select lender bank…</option>
             {banks.map((b) => <option key={b.id} value={b.id}>{b.name} ({b.item_count} items)</option>)}
           </Select>
         </div>
-        <Button variant="outline" disabled={locked} onClick={() => void act(() => matterApplyHubAutofill(matterId))}>Sync from hub</Button>
+        <Button variant="outline" disabled={locked} onClick={() => void act(() => matterApplyHubAutofill(matterId), 'Sync from hub failed')}>Sync from hub</Button>
         <Link className="text-sm text-primary hover:underline" to={`/matters/${matterId}/overview?tool=${TOOL_ID}`}>Open ROT →</Link>
       </div>
     </section>
