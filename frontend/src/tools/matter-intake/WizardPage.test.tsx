@@ -1,12 +1,22 @@
 // The review step's possible duplicates: a check that failed says so with its
 // reason and "Try again" where the list would be, never an empty list that
 // reads as no duplicates; a check that answered lists them with its own words.
+// The risk assessment likewise: a failed evaluation clears the last one and
+// says so with its reason and "Try again", which shows the new one.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
+import { MemoryRouter, Route, Routes } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { mountEachTest } from '../../lib/testRoot'
-import type { DuplicateCandidate, IntakeDetail } from './api'
-import { ReviewStep } from './WizardPage'
+import { buttonNamed, mountEachTest, untilDrawn } from '../../lib/testRoot'
+import type { DuplicateCandidate, IntakeDetail, IntakeEvaluation } from './api'
+import WizardPage, { ReviewStep } from './WizardPage'
+
+const intakeApi = vi.hoisted(() => ({ getDraft: vi.fn(), saveDraft: vi.fn(), listTemplates: vi.fn(), evaluate: vi.fn(), checkDuplicates: vi.fn() }))
+vi.mock('./api', () => intakeApi)
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1' } }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
+vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn() }) }))
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -29,7 +39,7 @@ describe('intake review duplicates', () => {
   ])('%s', async (_case, duplicates, failure, shown) => {
     const recheck = vi.fn()
     await act(async () => root.render(
-      <ReviewStep detail={detail} edit={() => {}} evaluation={null} duplicates={duplicates} duplicatesFailure={failure} rechecking={false} dupAck={false} setDupAck={() => {}} recheck={recheck} />,
+      <ReviewStep detail={detail} edit={() => {}} evaluation={null} evaluationFailure={null} reevaluating={false} reevaluate={() => {}} duplicates={duplicates} duplicatesFailure={failure} rechecking={false} dupAck={false} setDupAck={() => {}} recheck={recheck} />,
     ))
     const failed = host.querySelector('[data-testid="intake-duplicates-unread"]')
     const list = [...host.querySelectorAll('[data-testid="intake-duplicates"] li')].map((li) => li.textContent)
@@ -47,5 +57,48 @@ describe('intake review duplicates', () => {
     expect(failed).toBeNull()
     expect(list).toEqual(shown)
     expect(ack !== null).toBe(shown.length > 0)
+  })
+})
+
+const onReview = {
+  ...detail,
+  clients: [{ id: 'c1', client_type: 'individual', display_name: 'Aoife Brennan', is_repeat_client: false }],
+  meta: { ...detail.meta, mode: 'quick', template_id: 'litigation', current_step: 'review', completed_steps: [], finalize_acknowledged: false },
+} as unknown as IntakeDetail
+const assessed = (score: 'low' | 'high', numeric: number): IntakeEvaluation => ({
+  score, numeric_score: numeric, factors: [], aml_blockers: [], conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: `${score} CDD`,
+})
+
+describe('the intake review risk assessment', () => {
+  const riskCard = () => host.querySelector('[data-testid="intake-risk-card"]')
+  const failedLine = () => host.querySelector('[data-testid="intake-risk-unread"]')
+  it.each<[string, () => void]>([
+    ['a re-check of the same draft', () => buttonNamed('Re-check duplicates').click()],
+    ['an edit', () => host.querySelector<HTMLInputElement>('#intake-reviewed')!.click()],
+  ])('after %s whose evaluation fails', async (_case, ask) => {
+    intakeApi.getDraft.mockResolvedValue(onReview)
+    intakeApi.listTemplates.mockResolvedValue([])
+    intakeApi.saveDraft.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.checkDuplicates.mockResolvedValue([match])
+    intakeApi.evaluate.mockReset()
+    intakeApi.evaluate.mockResolvedValueOnce(assessed('high', 72)).mockRejectedValueOnce('Database error: locked').mockResolvedValue(assessed('low', 10))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/matter-intake/wizard/d1']}>
+        <Routes><Route path="/tools/matter-intake/wizard/:draftId" element={<WizardPage />} /></Routes>
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(riskCard()?.textContent).toContain('(72/100)'))
+    await act(async () => ask())
+    await untilDrawn(() => expect(failedLine()).not.toBeNull())
+    expect(failedLine()!.querySelector('[role="alert"]')?.textContent).toBe('The risk assessment could not be read: Database error: locked')
+    // The last assessment is not shown as the draft's now.
+    expect(riskCard()).toBeNull()
+    expect(host.textContent).not.toContain('72/100')
+    const again = failedLine()!.querySelector('button')!
+    expect(again.textContent).toBe('Try again')
+    await act(async () => again.click())
+    await untilDrawn(() => expect(riskCard()?.textContent).toContain('(10/100)'))
+    expect(failedLine()).toBeNull()
   })
 })

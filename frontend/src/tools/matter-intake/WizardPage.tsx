@@ -82,7 +82,10 @@ export default function WizardPage() {
   // The review step evaluates the draft and looks for duplicate matters as it stands.
   const evaluationQuery = useIntakeEvaluation(detail, onReview)
   const duplicatesQuery = useIntakeDuplicates(detail, onReview)
-  const evaluation = evaluationQuery.data ?? null
+  // A failed evaluation clears the last one: kept on screen (a re-check of the
+  // same draft keeps its answer) it would read as the draft's evaluation now.
+  const evaluationFailure = evaluationQuery.isError ? evaluationQuery.error : null
+  const evaluation = evaluationFailure == null ? evaluationQuery.data ?? null : null
   useEffect(() => {
     if (evaluationQuery.error) toast.error(errorText(evaluationQuery.error, 'Evaluation failed'))
   }, [evaluationQuery.error, evaluationQuery.errorUpdatedAt])
@@ -100,6 +103,7 @@ export default function WizardPage() {
     void evaluationQuery.refetch()
     void duplicatesQuery.refetch()
   }, [evaluationQuery, duplicatesQuery])
+  const reevaluate = useCallback(() => void evaluationQuery.refetch(), [evaluationQuery])
 
   if (loading || !detail || !pos) return <PageSkeleton />
 
@@ -169,6 +173,9 @@ export default function WizardPage() {
             replace={(d) => { load(d); queryClient.setQueryData(intakeKeys.draft(draftId), d) }}
             saveWaitingEdit={saveWaitingEdit}
             evaluation={evaluation}
+            evaluationFailure={evaluationFailure}
+            reevaluating={evaluationQuery.isFetching}
+            reevaluate={reevaluate}
             duplicates={duplicates}
             duplicatesFailure={duplicatesFailure}
             rechecking={duplicatesQuery.isFetching}
@@ -214,6 +221,9 @@ interface StepProps {
   replace: (d: IntakeDetail) => void
   saveWaitingEdit: () => Promise<boolean>
   evaluation: IntakeEvaluation | null
+  evaluationFailure: unknown
+  reevaluating: boolean
+  reevaluate: () => void
   duplicates: DuplicateCandidate[]
   /** Why the duplicate check of the draft as it stands failed; null when it answered or is asking. */
   duplicatesFailure: unknown
@@ -462,10 +472,13 @@ function ClientsStep({ detail: d, edit, profileId, replace, saveWaitingEdit }: S
   )
 }
 
-export function ReviewStep({ detail: d, edit, evaluation, duplicates, duplicatesFailure, rechecking, dupAck, setDupAck, recheck }: Pick<StepProps, 'detail' | 'edit' | 'evaluation' | 'duplicates' | 'duplicatesFailure' | 'rechecking' | 'dupAck' | 'setDupAck' | 'recheck'>) {
+export function ReviewStep({ detail: d, edit, evaluation, evaluationFailure, reevaluating, reevaluate, duplicates, duplicatesFailure, rechecking, dupAck, setDupAck, recheck }: Pick<StepProps, 'detail' | 'edit' | 'evaluation' | 'evaluationFailure' | 'reevaluating' | 'reevaluate' | 'duplicates' | 'duplicatesFailure' | 'rechecking' | 'dupAck' | 'setDupAck' | 'recheck'>) {
   return (
     <div className="space-y-4">
-      {evaluation && <RiskCard evaluation={evaluation} />}
+      {evaluationFailure != null ? (
+        <ReadFailedLine what="The risk assessment" error={evaluationFailure} retrying={reevaluating} onRetry={reevaluate} testId="intake-risk-unread"
+          className="rounded-md border border-dashed p-3 text-destructive" />
+      ) : evaluation && <RiskCard evaluation={evaluation} />}
       <section className="space-y-1 text-sm" aria-labelledby="intake-summary">
         <h3 id="intake-summary" className="font-semibold">Summary</h3>
         <p><span className="text-muted-foreground">Client:</span> {shownOrDash(d.clients[0]?.display_name)}</p>
