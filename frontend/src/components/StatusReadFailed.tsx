@@ -18,6 +18,15 @@ export function ReadFailedLine({ what, error, retrying, onRetry, testId, classNa
   )
 }
 
+/**
+ * A read with nothing of its own to show yet: the first one, or one asked
+ * again ("Try again") after a failure. The screen shows its loading state for
+ * both, so a failure being read again is not left on screen as the answer.
+ */
+export function awaitingRead(query: Pick<UseQueryResult<unknown>, 'isPending' | 'isError' | 'isFetching'>): boolean {
+  return query.isPending || (query.isError && query.isFetching)
+}
+
 export function StatusReadFailed({ what, query, testId, className, withReason }: { what: string; query: UseQueryResult<unknown>; testId: string; className?: string; withReason?: boolean }) {
   return <ReadFailedLine what={what} error={query.error} retrying={query.isFetching} onRetry={() => void query.refetch()} testId={testId} className={className} withReason={withReason} />
 }

@@ -1,5 +1,6 @@
 // The completion tab's read: one that fails says so with its reason and "Try
-// again" in place of the dashboard, and "Try again" reads it and shows it.
+// again" in place of the dashboard, and "Try again" reads it and shows it,
+// loading as the first read does until the answer comes.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -10,7 +11,7 @@ import { mountEachTest, untilDrawn } from '../../../lib/testRoot'
 const completionGetDashboard = vi.hoisted(() => vi.fn())
 vi.mock('../../../api/completion', async (original) => ({ ...(await original<object>()), completionGetDashboard }))
 vi.mock('../ClientServicesPanel', () => ({ ClientPackButton: () => null }))
-import { CompletionDashboard } from './CompletionDashboard'
+import { CompletionDashboard, completionKey } from './CompletionDashboard'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -26,20 +27,27 @@ const dashboard = {
 
 describe('the completion dashboard', () => {
   it.each([
-    ['a refusal in words', 'Database error: locked', 'The completion dashboard could not be read: Database error: locked'],
-    ['an error with no words', new Error(''), 'The completion dashboard could not be read: no reason was given'],
-  ])('says a read that fails (%s) and shows the dashboard once "Try again" reads it', async (_case, failure, words) => {
+    ['a refusal in words', 'Database error: locked', 'The completion dashboard could not be read: Database error: locked', false],
+    ['an error with no words', new Error(''), 'The completion dashboard could not be read: no reason was given', false],
+    ['on a tab opened again, the dashboard of the last visit held', 'Database error: locked', 'The completion dashboard could not be read: Database error: locked', true],
+  ])('says a read that fails (%s) and shows the dashboard once "Try again" reads it', async (_case, failure, words, heldFromLastVisit) => {
     completionGetDashboard.mockReset()
-    completionGetDashboard.mockRejectedValueOnce(failure).mockResolvedValue(dashboard)
+    let answer: (d: typeof dashboard) => void = () => {}
+    completionGetDashboard.mockRejectedValueOnce(failure).mockImplementationOnce(() => new Promise((resolve) => { answer = resolve }))
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    if (heldFromLastVisit) client.setQueryData(completionKey('m1'), dashboard)
     await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter><CompletionDashboard matterId="m1" profileId="p1" /></MemoryRouter></QueryClientProvider>))
-    await until(() => expect(host.querySelector('[data-testid="completion-loading"]')).toBeNull())
+    await until(() => expect(host.querySelector('[data-testid="completion-unavailable"]')).not.toBeNull())
+    expect(host.querySelector('[data-testid="completion-loading"]')).toBeNull()
     const failed = host.querySelector('[data-testid="completion-unavailable"]')
     expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(words)
     expect(host.querySelector('[data-testid="completion-dashboard"]')).toBeNull()
     const again = failed!.querySelector('button')!
     expect(again.textContent).toBe('Try again')
     await act(async () => again.click())
+    await until(() => expect(host.querySelector('[data-testid="completion-loading"]')).not.toBeNull())
+    expect(host.querySelector('[data-testid="completion-unavailable"]')).toBeNull()
+    await act(async () => answer(dashboard))
     await until(() => expect(host.querySelector('[data-testid="completion-dashboard"]')).not.toBeNull())
     expect(host.querySelector('[data-testid="completion-unavailable"]')).toBeNull()
     expect(completionGetDashboard.mock.calls).toEqual([['m1'], ['m1']])

@@ -13,7 +13,7 @@ import {
   lenderPackBuild, cotExport, completionGetDashboard, completionSetStage, completionSetCotItem, completionSetFundsCheck,
   type CompletionDashboard as Dashboard,
 } from '../../../api/completion'
-import { StatusReadFailed } from '../../../components/StatusReadFailed'
+import { StatusReadFailed, awaitingRead } from '../../../components/StatusReadFailed'
 import { Badge, Skeleton } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { outlineLinkClass } from '../../../components/ui/buttonLink'
@@ -93,7 +93,7 @@ export function CompletionDashboard({ matterId, profileId }: CompletionDashboard
     }
   }
 
-  if (query.isPending || (query.isFetching && !query.isFetchedAfterMount)) return <Skeleton className="h-96 w-full" data-testid="completion-loading" />
+  if (awaitingRead(query) || (query.isFetching && !query.isFetchedAfterMount)) return <Skeleton className="h-96 w-full" data-testid="completion-loading" />
   const d = readSinceOpening(query)
   // Only a read that failed leaves no dashboard: it is said with its reason.
   if (!d) return <StatusReadFailed what="The completion dashboard" query={query} testId="completion-unavailable" className="text-destructive" />

@@ -12,7 +12,7 @@ import { toast } from 'sonner'
 import { firmTemplatesApi } from '../../../api/firmTemplates'
 import { matterApplyHubAutofill, matterGetAutofillDrift } from '../../../api/matters'
 import { getMatterMirrorDrift, pullMatterFromMirror, triggerSync } from '../../../api/sync'
-import { StatusReadFailed } from '../../../components/StatusReadFailed'
+import { StatusReadFailed, awaitingRead } from '../../../components/StatusReadFailed'
 import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
@@ -40,7 +40,10 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
   const fields = useQuery({ queryKey: keys.fields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId), retry: false })
   const [applying, setApplying] = useState(false)
-  const catalogue = fields.data ?? []
+  // Read again after a failure, the panel looks as on its first read: no
+  // values or counts until the answer comes.
+  const catalogue = fields.isSuccess ? fields.data : []
+  const readFailed = fields.isError && !awaitingRead(fields)
 
   async function apply() {
     setApplying(true)
@@ -66,7 +69,7 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
       </CardHeader>
       <CardContent className="space-y-3">
         {/* Counts and values of a read that failed would pass for a matter with none set. */}
-        {fields.isError ? <StatusReadFailed what="The autofill values" query={fields} testId="hub-autofill-unread" className="text-destructive" /> : (
+        {readFailed ? <StatusReadFailed what="The autofill values" query={fields} testId="hub-autofill-unread" className="text-destructive" /> : (
         <dl className="grid gap-2 sm:grid-cols-2">
           {coreAutofillKeys.map((k) => (
             <div key={k} className="min-w-0">
