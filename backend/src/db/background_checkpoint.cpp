@@ -84,6 +84,15 @@ constexpr auto kJustCommitted = 1ms;
 // has its last pages copied under the writer all the same, so that a long
 // run never fills the disk with its log.
 constexpr int kPiecesLastResortPages = 2 * kKeptLogPages;
+// Saves past the length the log's file is kept to have its last pages copied
+// under the writer only when a flush made with it free has just shown the
+// disk quick: on a disk busy with other work that flush took close to 50 ms,
+// and the flushes then made under the writer as long, every save waiting.
+// Else the try is made again a moment later, the log growing meanwhile, up
+// to this length (some 49 MB of 4 KB pages), where it is copied whatever
+// the disk.
+constexpr auto kQuickFlush = 4ms;
+constexpr int kSavesLastResortPages = kKeptLogPages + kLongLogPages;
 constexpr auto kWaitForReaders = 5ms;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
@@ -362,10 +371,13 @@ struct Checkpointer {
         // before the next save is all its own. Only where giving up would
         // let the log grow for good is what the last copy let in copied with
         // the writer held (after a flush with it free): a log of saves past
-        // the length its file is kept to, and one that work in pieces let
-        // grow to `kPiecesLastResortPages`. Work waiting between its pieces
-        // otherwise goes on with the log as it is: the saves beside it never
-        // wait behind its copy, and the next round comes a long log later.
+        // the length its file is kept to (once that flush was quick, or past
+        // `kSavesLastResortPages` whatever the disk; what came in during the
+        // flush copied with the writer free first), and one that work in
+        // pieces let grow to `kPiecesLastResortPages`. Work waiting between
+        // its pieces otherwise goes on with the log as it is: the saves
+        // beside it never wait behind its copy, and the next round comes a
+        // long log later.
         // For saves alone, a round that lets in more than a few pages and
         // more than half what the one before let in is the last: on a disk
         // so busy that every copy, flushing it, lasts as long as the saves
@@ -401,7 +413,17 @@ struct Checkpointer {
             if (stalled || std::chrono::steady_clock::now() >= give_up_at) {
                 if (now < (how == Restart::for_pieces ? kPiecesLastResortPages : kKeptLogPages))
                     return Restarted::not_tried;
+                const auto flush_began = std::chrono::steady_clock::now();
                 flush_to_disk();
+                hold_points::reach(kFlushedBeforeTheLastPagesHold);
+                const bool quick = std::chrono::steady_clock::now() - flush_began <= kQuickFlush;
+                if (!quick && how != Restart::for_pieces && now < kSavesLastResortPages) return Restarted::not_tried;
+                // What came in during the flush is copied with the writer
+                // free too, so that the copy under it is of the few pages
+                // the saves add meanwhile, its flushes short.
+                if (news) start_after_a_commit();
+                copied = checkpoint();
+                if (copied.log <= 0) return Restarted::not_tried;
                 if (!take_the_writer(held, how)) return Restarted::not_tried;
                 last_pages_held = true;
                 break;
