@@ -3,6 +3,7 @@
 #include "base/hold_points.hpp"
 #include "db/writer_trace.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -94,6 +95,11 @@ constexpr int kPiecesLastResortPages = 2 * kKeptLogPages;
 constexpr auto kQuickFlush = 4ms;
 constexpr int kSavesLastResortPages = kKeptLogPages + kLongLogPages;
 constexpr auto kWaitForReaders = 5ms;
+// The log's file, once the log has started again, is cut back to the length
+// it is kept to this many frames at a time, each with the writer held: cut
+// at once (as SQLite cuts it in the commit that starts the log) a file of
+// some 180 MB took 45 ms, every save waiting.
+constexpr int kCutFramesAtATime = 1000;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
 std::atomic<int> g_many_short_writes{0};
@@ -208,6 +214,7 @@ struct Checkpointer {
             g_checkpoints_run.fetch_add(1, std::memory_order_relaxed);
             const bool nearly_whole = copied.whole() || (how != Restart::if_free && copied.few_left());
             const Restarted restarted = nearly_whole ? restart_log(how, seen, copied) : Restarted::not_tried;
+            if (restarted == Restarted::started) cut_log_file();
             lk.lock();
             if (restarted == Restarted::started) {
                 pages = own_log_pages.load();  // until the next commit says
@@ -268,9 +275,10 @@ struct Checkpointer {
             // its commit as well, while it holds the writer. A checkpoint
             // still flushes the log before it copies and the database after.
             sqlite3_exec(own, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-            // The commit that starts the log again cuts its file back to
-            // this length (the writer's own commits never cut it).
-            keep_log_file_to(kKeptLogPages);
+            // The log's file is cut back by the thread itself, once the
+            // log has started again (`cut_log_file`): SQLite would cut it in
+            // the commit that starts it, under the writer, all at once.
+            read_frame_bytes();
             // Nor may the restart's commit checkpoint: when a commit came in
             // between and the log cannot start again, the write lands at its
             // end, and SQLite's automatic checkpoint would then copy the
@@ -294,18 +302,52 @@ struct Checkpointer {
         return {.log = log, .left = log - copied};
     }
 
-    // `journal_size_limit` of the thread's own connection, in bytes of the
-    // log: its header and `frames` frames of the database's pages.
-    void keep_log_file_to(int frames) {
+    // The bytes of one frame of the log: a header and one database page.
+    long long frame_bytes = 24 + 4096;
+    void read_frame_bytes() {
         sqlite3_stmt* read = nullptr;
-        int page = 4096;
         if (sqlite3_prepare_v2(own, "PRAGMA page_size", -1, &read, nullptr) == SQLITE_OK &&
             sqlite3_step(read) == SQLITE_ROW)
-            page = sqlite3_column_int(read, 0);
+            frame_bytes = 24 + sqlite3_column_int(read, 0);
         sqlite3_finalize(read);
-        const long long bytes = 32 + static_cast<long long>(frames) * (24 + page);
-        sqlite3_exec(own, ("PRAGMA journal_size_limit = " + std::to_string(bytes)).c_str(), nullptr, nullptr,
-                     nullptr);
+    }
+    // The length of a log file of `frames` frames.
+    long long log_file_bytes(long long frames) const { return 32 + frames * frame_bytes; }
+
+    // The commits counted as the thread's own write started the log again.
+    std::uint64_t commits_at_restart = 0;
+
+    // Once the log has started again, its file (which SQLite leaves at its
+    // longest) is cut back to `kKeptLogPages` frames from its end, a few
+    // frames at a time, each cut with the writer free taken (never in turn)
+    // and SQLite's own write lock held: no commit can then be writing past
+    // the cut, and the cut never reaches the frames the log holds. The cut
+    // stops where the log has grown into the file again.
+    void cut_log_file() {
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(own, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+            !log->pMethods)
+            return;
+        const long long kept = log_file_bytes(kKeptLogPages);
+        while (!stopping_now()) {
+            sqlite3_int64 size = 0;
+            if (log->pMethods->xFileSize(log, &size) != SQLITE_OK || size <= kept) return;
+            std::unique_lock held(*writer_lock, std::defer_lock);
+            if (!take_the_writer(held, Restart::long_log)) return;
+            const auto taken = writer_trace::Clock::now();
+            const writer_trace::Label label("background checkpoint, the log's file cut back");
+            if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+            hold_points::reach(kCuttingTheLogFileHold);
+            // The log's length now: the thread's own write's, unless the
+            // writer has committed since.
+            const long long frames = commits_seen() == commits_at_restart ? own_log_pages.load() : log_pages_now();
+            const long long to = std::max({kept, static_cast<long long>(size) - kCutFramesAtATime * frame_bytes,
+                                           log_file_bytes(frames)});
+            const bool cut = frames >= 0 && to < size && log->pMethods->xTruncate(log, to) == SQLITE_OK;
+            sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (writer_trace::enabled()) writer_trace::report(taken, taken, writer_trace::Clock::now());
+            if (!cut) return;
+        }
     }
 
     // The log and the database flushed to disk, with the writer free,
@@ -477,6 +519,7 @@ struct Checkpointer {
         }
         // A reader still in the log (on a snapshot older than the copy's
         // end) keeps it from starting again: the write landed at its end.
+        commits_at_restart = commits_seen();
         const int after = own_log_pages.load();
         return after >= 0 && after < kCheckpointPages ? Restarted::started : failed;
     }

@@ -98,6 +98,10 @@ inline constexpr const char* kLastPagesUnderTheWriterHold = "database: the write
 inline constexpr const char* kFlushedBeforeTheLastPagesHold =
     "database: the log flushed with the writer free before its last pages are copied";
 
+// Where the thread, the log started again, holds the writer to cut a piece
+// off the end of the log's file, before it cuts it.
+inline constexpr const char* kCuttingTheLogFileHold = "database: the writer taken to cut the log's file back";
+
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/hold_points.hpp"
 #include "db/background_checkpoint.hpp"
@@ -495,6 +496,38 @@ TEST_F(CheckpointedWriter, AnOldSnapshotKeepsTheLogLongOnlyWhileItIsRead) {
     });
     EXPECT_GT(log_starts(file), before);
     EXPECT_LE(bytes_of(file.string() + "-wal"), log_file_of(8000)) << "after " << more << " more pages";
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 1 + 12000 + more);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// A log file left long (a reader held the log while it grew) is cut back
+// once the log has started again a thousand frames at a time, each cut with
+// the writer held, rather than all at once under it (some 45 ms for a file
+// of 180 MB, every save waiting); the saves made between the cuts stand.
+TEST_F(CheckpointedWriter, TheLogsFileIsCutBackAPieceAtATime) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
+    std::unique_ptr<Connection> on_snapshot = reader_in_a_read(file);
+    ASSERT_TRUE(on_snapshot);
+    ASSERT_EQ(save_until(writer, lock, 12000, [] { return false; }), 12000);
+    ASSERT_TRUE(on_snapshot->exec_batch("COMMIT").ok());
+    // The file's length as each cut begins, the writer held.
+    std::mutex m;
+    std::vector<std::int64_t> lengths;
+    tb::hold_points::HoldAt cutting(tb::db::kCuttingTheLogFileHold, [&] {
+        std::lock_guard lk(m);
+        lengths.push_back(bytes_of(file.string() + "-wal"));
+    });
+    const int more = save_until(writer, lock, 40000, [&] {
+        std::unique_lock held(lock);  // a cut under way has ended
+        return bytes_of(file.string() + "-wal") <= log_file_of(8000);
+    });
+    EXPECT_LE(bytes_of(file.string() + "-wal"), log_file_of(8000)) << "after " << more << " more pages";
+    std::lock_guard lk(m);
+    lengths.push_back(bytes_of(file.string() + "-wal"));
+    ASSERT_GE(lengths.size(), 5u);
+    for (std::size_t i = 1; i < lengths.size(); ++i)
+        EXPECT_LE(lengths[i - 1] - lengths[i], log_file_of(1000) - 32) << "cut " << i;
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 1 + 12000 + more);
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
