@@ -3,6 +3,7 @@
 #include "base/hold_points.hpp"
 #include "db/writer_trace.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -84,7 +85,21 @@ constexpr auto kJustCommitted = 1ms;
 // has its last pages copied under the writer all the same, so that a long
 // run never fills the disk with its log.
 constexpr int kPiecesLastResortPages = 2 * kKeptLogPages;
+// Saves past the length the log's file is kept to have its last pages copied
+// under the writer only when a flush made with it free has just shown the
+// disk quick: on a disk busy with other work that flush took close to 50 ms,
+// and the flushes then made under the writer as long, every save waiting.
+// Else the try is made again a moment later, the log growing meanwhile, up
+// to this length (some 49 MB of 4 KB pages), where it is copied whatever
+// the disk.
+constexpr auto kQuickFlush = 4ms;
+constexpr int kSavesLastResortPages = kKeptLogPages + kLongLogPages;
 constexpr auto kWaitForReaders = 5ms;
+// The log's file, once the log has started again, is cut back to the length
+// it is kept to this many frames at a time, each with the writer held: cut
+// at once (as SQLite cuts it in the commit that starts the log) a file of
+// some 180 MB took 45 ms, every save waiting.
+constexpr int kCutFramesAtATime = 1000;
 
 std::atomic<std::uint64_t> g_checkpoints_run{0};
 std::atomic<int> g_many_short_writes{0};
@@ -199,6 +214,7 @@ struct Checkpointer {
             g_checkpoints_run.fetch_add(1, std::memory_order_relaxed);
             const bool nearly_whole = copied.whole() || (how != Restart::if_free && copied.few_left());
             const Restarted restarted = nearly_whole ? restart_log(how, seen, copied) : Restarted::not_tried;
+            if (restarted == Restarted::started) cut_log_file();
             lk.lock();
             if (restarted == Restarted::started) {
                 pages = own_log_pages.load();  // until the next commit says
@@ -259,9 +275,10 @@ struct Checkpointer {
             // its commit as well, while it holds the writer. A checkpoint
             // still flushes the log before it copies and the database after.
             sqlite3_exec(own, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-            // The commit that starts the log again cuts its file back to
-            // this length (the writer's own commits never cut it).
-            keep_log_file_to(kKeptLogPages);
+            // The log's file is cut back by the thread itself, once the
+            // log has started again (`cut_log_file`): SQLite would cut it in
+            // the commit that starts it, under the writer, all at once.
+            read_frame_bytes();
             // Nor may the restart's commit checkpoint: when a commit came in
             // between and the log cannot start again, the write lands at its
             // end, and SQLite's automatic checkpoint would then copy the
@@ -285,18 +302,52 @@ struct Checkpointer {
         return {.log = log, .left = log - copied};
     }
 
-    // `journal_size_limit` of the thread's own connection, in bytes of the
-    // log: its header and `frames` frames of the database's pages.
-    void keep_log_file_to(int frames) {
+    // The bytes of one frame of the log: a header and one database page.
+    long long frame_bytes = 24 + 4096;
+    void read_frame_bytes() {
         sqlite3_stmt* read = nullptr;
-        int page = 4096;
         if (sqlite3_prepare_v2(own, "PRAGMA page_size", -1, &read, nullptr) == SQLITE_OK &&
             sqlite3_step(read) == SQLITE_ROW)
-            page = sqlite3_column_int(read, 0);
+            frame_bytes = 24 + sqlite3_column_int(read, 0);
         sqlite3_finalize(read);
-        const long long bytes = 32 + static_cast<long long>(frames) * (24 + page);
-        sqlite3_exec(own, ("PRAGMA journal_size_limit = " + std::to_string(bytes)).c_str(), nullptr, nullptr,
-                     nullptr);
+    }
+    // The length of a log file of `frames` frames.
+    long long log_file_bytes(long long frames) const { return 32 + frames * frame_bytes; }
+
+    // The commits counted as the thread's own write started the log again.
+    std::uint64_t commits_at_restart = 0;
+
+    // Once the log has started again, its file (which SQLite leaves at its
+    // longest) is cut back to `kKeptLogPages` frames from its end, a few
+    // frames at a time, each cut with the writer free taken (never in turn)
+    // and SQLite's own write lock held: no commit can then be writing past
+    // the cut, and the cut never reaches the frames the log holds. The cut
+    // stops where the log has grown into the file again.
+    void cut_log_file() {
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(own, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+            !log->pMethods)
+            return;
+        const long long kept = log_file_bytes(kKeptLogPages);
+        while (!stopping_now()) {
+            sqlite3_int64 size = 0;
+            if (log->pMethods->xFileSize(log, &size) != SQLITE_OK || size <= kept) return;
+            std::unique_lock held(*writer_lock, std::defer_lock);
+            if (!take_the_writer(held, Restart::long_log)) return;
+            const auto taken = writer_trace::Clock::now();
+            const writer_trace::Label label("background checkpoint, the log's file cut back");
+            if (sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+            hold_points::reach(kCuttingTheLogFileHold);
+            // The log's length now: the thread's own write's, unless the
+            // writer has committed since.
+            const long long frames = commits_seen() == commits_at_restart ? own_log_pages.load() : log_pages_now();
+            const long long to = std::max({kept, static_cast<long long>(size) - kCutFramesAtATime * frame_bytes,
+                                           log_file_bytes(frames)});
+            const bool cut = frames >= 0 && to < size && log->pMethods->xTruncate(log, to) == SQLITE_OK;
+            sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (writer_trace::enabled()) writer_trace::report(taken, taken, writer_trace::Clock::now());
+            if (!cut) return;
+        }
     }
 
     // The log and the database flushed to disk, with the writer free,
@@ -362,10 +413,13 @@ struct Checkpointer {
         // before the next save is all its own. Only where giving up would
         // let the log grow for good is what the last copy let in copied with
         // the writer held (after a flush with it free): a log of saves past
-        // the length its file is kept to, and one that work in pieces let
-        // grow to `kPiecesLastResortPages`. Work waiting between its pieces
-        // otherwise goes on with the log as it is: the saves beside it never
-        // wait behind its copy, and the next round comes a long log later.
+        // the length its file is kept to (once that flush was quick, or past
+        // `kSavesLastResortPages` whatever the disk; what came in during the
+        // flush copied with the writer free first), and one that work in
+        // pieces let grow to `kPiecesLastResortPages`. Work waiting between
+        // its pieces otherwise goes on with the log as it is: the saves
+        // beside it never wait behind its copy, and the next round comes a
+        // long log later.
         // For saves alone, a round that lets in more than a few pages and
         // more than half what the one before let in is the last: on a disk
         // so busy that every copy, flushing it, lasts as long as the saves
@@ -401,7 +455,17 @@ struct Checkpointer {
             if (stalled || std::chrono::steady_clock::now() >= give_up_at) {
                 if (now < (how == Restart::for_pieces ? kPiecesLastResortPages : kKeptLogPages))
                     return Restarted::not_tried;
+                const auto flush_began = std::chrono::steady_clock::now();
                 flush_to_disk();
+                hold_points::reach(kFlushedBeforeTheLastPagesHold);
+                const bool quick = std::chrono::steady_clock::now() - flush_began <= kQuickFlush;
+                if (!quick && how != Restart::for_pieces && now < kSavesLastResortPages) return Restarted::not_tried;
+                // What came in during the flush is copied with the writer
+                // free too, so that the copy under it is of the few pages
+                // the saves add meanwhile, its flushes short.
+                if (news) start_after_a_commit();
+                copied = checkpoint();
+                if (copied.log <= 0) return Restarted::not_tried;
                 if (!take_the_writer(held, how)) return Restarted::not_tried;
                 last_pages_held = true;
                 break;
@@ -455,6 +519,7 @@ struct Checkpointer {
         }
         // A reader still in the log (on a snapshot older than the copy's
         // end) keeps it from starting again: the write landed at its end.
+        commits_at_restart = commits_seen();
         const int after = own_log_pages.load();
         return after >= 0 && after < kCheckpointPages ? Restarted::started : failed;
     }

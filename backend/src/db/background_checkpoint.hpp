@@ -28,7 +28,9 @@
 // still in the log, and starts the log again, the flush of its new header
 // the one flush made under the writer (only a log of saves past the length
 // its file is kept to, or one that work in pieces let grow far past it, has
-// the last pages copied under it when the copies never catch up); work in
+// the last pages copied under it when the copies never catch up, saves only
+// once a flush with the writer free has found the disk quick, unless the log
+// is far longer still); work in
 // pieces asks for that between two of them
 // (`ManyShortWrites::between_pieces`), and goes on with the log as it is
 // when the copies do not catch up while it waits. A try that a reader
@@ -89,6 +91,16 @@ inline constexpr const char* kCaughtUpHold = "database: what came in during the 
 // Where the thread has taken the writer to copy the log's last pages itself
 // (the copies made with it free never caught up), before it copies them.
 inline constexpr const char* kLastPagesUnderTheWriterHold = "database: the writer taken to copy the log's last pages";
+
+// Where the thread, before it takes the writer to copy the log's last pages,
+// has flushed the log and the database with the writer free; the flush is
+// timed to here (a test holds it to play a disk busy with other work).
+inline constexpr const char* kFlushedBeforeTheLastPagesHold =
+    "database: the log flushed with the writer free before its last pages are copied";
+
+// Where the thread, the log started again, holds the writer to cut a piece
+// off the end of the log's file, before it cuts it.
+inline constexpr const char* kCuttingTheLogFileHold = "database: the writer taken to cut the log's file back";
 
 // How many checkpoints the background threads of this process have run.
 std::uint64_t background_checkpoints_run();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/hold_points.hpp"
 #include "db/background_checkpoint.hpp"
@@ -381,6 +382,45 @@ TEST_F(CheckpointedWriter, SavesOnABusyDiskStillHaveTheLogStartedAgain) {
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
 
+// On a disk busy with other work, where the flush made with the writer free
+// before its last pages are copied under it is slow (so would the flushes
+// under it be, every save waiting), saves past the length the log's file is
+// kept to do not have the writer taken for them: only once the log is far
+// longer (some 12,000 pages) is it copied and started again all the same.
+TEST_F(CheckpointedWriter, ASlowFlushPutsOffTheLastPagesUnderTheWriter) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB)").ok());
+    std::atomic<int> written{0};
+    std::atomic<bool> saving{true};
+    // The copies made with the writer free never catch up, as above.
+    tb::hold_points::HoldAt busy_disk(tb::db::kCaughtUpHold, [&] {
+        const int from = written.load();
+        while (saving && written.load() < from + 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    // Every flush lasts while five saves are made, a millisecond apart.
+    tb::hold_points::HoldAt slow_flush(tb::db::kFlushedBeforeTheLastPagesHold, [&] {
+        const int from = written.load();
+        while (saving && written.load() < from + 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    // The log's file at the first copy of its last pages under the writer:
+    // it has grown to the log's length then.
+    std::atomic<std::int64_t> file_at_the_copy{-1};
+    tb::hold_points::HoldAt copied(tb::db::kLastPagesUnderTheWriterHold, [&] {
+        std::int64_t none = -1;
+        file_at_the_copy.compare_exchange_strong(none, bytes_of(file.string() + "-wal"));
+    });
+    int asked = 0;
+    const int total = save_until(writer, lock, 60000, [&] {
+        written = 8 * asked++;
+        return file_at_the_copy.load() >= 0;
+    });
+    saving = false;
+    ASSERT_GT(total, 0);
+    EXPECT_GE(file_at_the_copy.load(), log_file_of(12000)) << "after " << total << " pages";
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), total);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
 // Work in pieces waiting between two of them, on a disk so busy that no copy
 // made with the writer free catches up with the saves beside it: the work
 // goes on with the log as it is rather than have the last pages copied with
@@ -456,6 +496,38 @@ TEST_F(CheckpointedWriter, AnOldSnapshotKeepsTheLogLongOnlyWhileItIsRead) {
     });
     EXPECT_GT(log_starts(file), before);
     EXPECT_LE(bytes_of(file.string() + "-wal"), log_file_of(8000)) << "after " << more << " more pages";
+    EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 1 + 12000 + more);
+    EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
+}
+
+// A log file left long (a reader held the log while it grew) is cut back
+// once the log has started again a thousand frames at a time, each cut with
+// the writer held, rather than all at once under it (some 45 ms for a file
+// of 180 MB, every save waiting); the saves made between the cuts stand.
+TEST_F(CheckpointedWriter, TheLogsFileIsCutBackAPieceAtATime) {
+    Connection& writer = this->writer();
+    ASSERT_TRUE(writer.exec_batch("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (x'00')").ok());
+    std::unique_ptr<Connection> on_snapshot = reader_in_a_read(file);
+    ASSERT_TRUE(on_snapshot);
+    ASSERT_EQ(save_until(writer, lock, 12000, [] { return false; }), 12000);
+    ASSERT_TRUE(on_snapshot->exec_batch("COMMIT").ok());
+    // The file's length as each cut begins, the writer held.
+    std::mutex m;
+    std::vector<std::int64_t> lengths;
+    tb::hold_points::HoldAt cutting(tb::db::kCuttingTheLogFileHold, [&] {
+        std::lock_guard lk(m);
+        lengths.push_back(bytes_of(file.string() + "-wal"));
+    });
+    const int more = save_until(writer, lock, 40000, [&] {
+        std::unique_lock held(lock);  // a cut under way has ended
+        return bytes_of(file.string() + "-wal") <= log_file_of(8000);
+    });
+    EXPECT_LE(bytes_of(file.string() + "-wal"), log_file_of(8000)) << "after " << more << " more pages";
+    std::lock_guard lk(m);
+    lengths.push_back(bytes_of(file.string() + "-wal"));
+    ASSERT_GE(lengths.size(), 5u);
+    for (std::size_t i = 1; i < lengths.size(); ++i)
+        EXPECT_LE(lengths[i - 1] - lengths[i], log_file_of(1000) - 32) << "cut " << i;
     EXPECT_EQ(writer.scalar_int("SELECT COUNT(*) FROM t").value(), 1 + 12000 + more);
     EXPECT_EQ(writer.scalar_text("PRAGMA integrity_check").value(), "ok");
 }
