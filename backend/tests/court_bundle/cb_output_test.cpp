@@ -260,6 +260,29 @@ TEST(CbTitleHint, TheStemWithSpacesOrNone) {
     for (const auto& c : cases) EXPECT_EQ(tb::court_bundle::title_hint_of(c.path), c.hint) << c.path;
 }
 
+// One reading of a path's file name for the compliance check (empty when it
+// has none) and for imports (then "document.pdf").
+TEST(CbFileName, TheLastComponentAsTheUserNamedIt) {
+    struct Case {
+        const char* path;
+        const char* last;
+        const char* file_name;
+    };
+    const Case cases[] = {
+        {"/docs/Reply.pdf", "Reply.pdf", "Reply.pdf"},
+        {"/docs/Reply.pdf//", "Reply.pdf", "Reply.pdf"},
+        {"a/b/.", "b", "b"},
+        {"C:\\docs\\Reply.pdf\\.\\", "Reply.pdf", "Reply.pdf"},
+        {"a/b/..", "", "document.pdf"},
+        {".", "", "document.pdf"},
+        {"", "", "document.pdf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tb::court_bundle::last_component(c.path), c.last) << c.path;
+        EXPECT_EQ(tb::court_bundle::file_name_of(c.path), c.file_name) << c.path;
+    }
+}
+
 TEST_F(CbOutput, RedactionRemovesTheCoveredWordsFromTheExportedBundle) {
     struct Case {
         const char* what;

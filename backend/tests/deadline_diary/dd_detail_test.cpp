@@ -907,8 +907,8 @@ TEST_F(DiaryDetail, AMatterGoneOrDeletedIsRefusedSuggestions) {
 }
 
 // The stamp duty return is due 44 days after the deed's execution: the date
-// the stamp duty tool holds, else completion. A stamp duty due date is that
-// deadline already and is proposed as it stands.
+// the stamp duty tool holds, else completion (and the reason names which). A
+// stamp duty due date is that deadline already and is proposed as it stands.
 TEST_F(DiaryDetail, TheStampDutyReturnIsSuggestedFortyFourDaysAfterExecution) {
     const std::string m = make_matter("Sale", {{"completion", "2026-12-23"}});
     auto filing = [&] {
@@ -917,10 +917,12 @@ TEST_F(DiaryDetail, TheStampDutyReturnIsSuggestedFortyFourDaysAfterExecution) {
         return json();
     };
     EXPECT_EQ(filing()["suggested_due_date"], "2027-02-05");
+    EXPECT_EQ(filing()["reason"], "Triggered by completion");
     EXPECT_EQ(filing()["description"], "File stamp duty return within 44 days of execution.");
     exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 'x', 'x')", m,
          std::string(R"({"meta":{"execution_date":"2026-12-10"},"scenarios":[]})"));
     EXPECT_EQ(filing()["suggested_due_date"], "2027-01-23");
+    EXPECT_EQ(filing()["reason"], "Triggered by execution_date");
     ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", "2026-12-23"}, {"stamp_duty_due", "2027-01-20"}}}}}});
     EXPECT_EQ(filing()["suggested_due_date"], "2027-01-20");
     EXPECT_EQ(filing()["reason"], "Triggered by stamp_duty_due");

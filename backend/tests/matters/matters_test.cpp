@@ -598,6 +598,7 @@ TEST_F(Matters, UpdateMergesAndChecks) {
         {{{"id", id}, {"title", " "}}, "Validation error: Title is required"},
         {{{"id", id}, {"client_id", ""}}, "Not found: Client not found: "},
         {{{"id", "missing"}}, "Not found: Matter not found: missing"},
+        {{{"id", ""}}, "Not found: Matter not found: (no id)"},
         {{{"id", id}, {"case_profile", json::object()}},
          "invalid args `input` for command `update_matter`: missing field `folios`"},
         {{{"id", id}, {"status", "Archived"}},

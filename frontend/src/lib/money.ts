@@ -35,22 +35,36 @@ const euroUpToCents = new Intl.NumberFormat('en-IE', { style: 'currency', curren
  * cents up the product is taken as it is.
  */
 export function centsOfEuros(euros: number): number {
-  let scaled = euros * 100
-  if (Math.abs(scaled) < 1e13) scaled = Number(scaled.toPrecision(15))
+  const scaled = centsAsRead(euros)
   const cents = Math.round(Math.abs(scaled))
   return scaled < 0 ? -cents : cents
+}
+
+/** As centsOfEuros, but an exact half cent goes to the even cent. */
+export function evenCentsOfEuros(euros: number): number {
+  const scaled = centsAsRead(euros)
+  const size = Math.abs(scaled)
+  let cents = Math.round(size)
+  if (cents - size === 0.5 && cents % 2 === 1) cents -= 1
+  return scaled < 0 ? -cents : cents
+}
+
+function centsAsRead(euros: number): number {
+  const scaled = euros * 100
+  return Math.abs(scaled) < 1e13 ? Number(scaled.toPrecision(15)) : scaled
 }
 
 /**
  * An amount held in euro (not cents) in the same form as formatCents, to the
  * cent as centsOfEuros rounds it: "€485,000.00", "−€1,250.50". With
  * `upToCents` the decimals run from none to two, as a price is quoted:
- * "€485,000", "€1,250.5".
+ * "€485,000", "€1,250.5". With `halfToEven` an exact half cent goes to the
+ * even cent, for figures whose printed papers round so.
  */
-export function formatEuro(euros: number, options: { upToCents?: boolean } = {}): string {
+export function formatEuro(euros: number, options: { upToCents?: boolean; halfToEven?: boolean } = {}): string {
   const format = options.upToCents ? euroUpToCents : euroFormat
   if (!Number.isFinite(euros)) return format.format(euros)
-  const cents = centsOfEuros(euros)
+  const cents = options.halfToEven ? evenCentsOfEuros(euros) : centsOfEuros(euros)
   const text = format.format(Math.abs(cents) / 100)
   // Amounts that round to nothing carry no sign.
   return cents < 0 ? `\u2212${text}` : text

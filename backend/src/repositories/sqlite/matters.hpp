@@ -27,7 +27,8 @@ using matter::Matter;
 // ---- reading ------------------------------------------------------------------
 
 // One live matter with its client's current name, its owner's display name
-// and its live tools; "Not found: Matter not found: <id>" otherwise.
+// and its live tools; "Not found: Matter not found: <id>" otherwise ("(no id)"
+// for an empty id).
 Result<Matter> read_matter(db::Connection& c, const std::string& id);
 // The tool ids of the matter's live attachments, oldest first.
 Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const std::string& matter_id);

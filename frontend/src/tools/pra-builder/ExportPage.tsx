@@ -19,7 +19,7 @@ import { chooseFile, dataUrlBase64, exportSavePath } from '../../lib/fileChooser
 import BackToCase from './BackToCase'
 import { praApi, praTemplatesApi, type ExportFileResult, type MatterDetail } from './api'
 import { praKeys, useCoverLetters, useDefaultExportsPath } from './queries'
-import { categoryLabel, exportLine, formLabel } from './rules'
+import { exportLine, exportListLine } from './rules'
 
 type Kind = 'pdf' | 'docx' | 'zip'
 
@@ -81,8 +81,8 @@ export default function ExportPage({ matterId, detail }: { matterId: string; det
             <p>Export includes <strong>all applications</strong> in this matter. Individual application selection is not available — each export bundles every LR Form 17 and ROD Form 1 application together with properties, checklist, and firm details.</p>
             {none ? <p>No applications in this matter. Add at least one application before exporting.</p> : (
               <ol className="list-decimal pl-5">
-                {detail.applications.map(({ application: a, parties }) => (
-                  <li key={a.id}>{formLabel(a.form_type)}{a.lr17_category ? ` — ${categoryLabel(a.lr17_category)}` : ''} {a.title} ({parties.length} {parties.length === 1 ? 'party' : 'parties'})</li>
+                {detail.applications.map((entry) => (
+                  <li key={entry.application.id}>{exportListLine(entry)}</li>
                 ))}
               </ol>
             )}

@@ -1,11 +1,19 @@
 import { describe, expect, it } from 'vitest'
 import type { Application } from './api'
-import { checklistCounter, considerationLine, folioMessage, newApplication, partyRoles, requiredSections, roleLabel, withFormType } from './rules'
+import { checklistCounter, considerationLine, exportListLine, folioMessage, newApplication, newParty, partyRoles, requiredSections, roleLabel, withFormType } from './rules'
 
 const now = '2026-02-10T09:30:00.000Z'
 const app = (over: Partial<Application> = {}): Application => ({ ...newApplication('m1', 0, now).application, ...over })
 
 describe('land registry rules', () => {
+  it.each([
+    ['a titled transfer', app({ title: 'Sale to Murphy' }), 2, 'LR Form 17 – Registration of Ownership or Other Entries — Transfer Sale to Murphy (2 parties)'],
+    ['an untitled transfer', app(), 1, 'LR Form 17 – Registration of Ownership or Other Entries — Transfer (1 party)'],
+    ['an untitled deed', app({ form_type: 'rod_form_1', lr17_category: null }), 0, 'ROD Form 1 – Registration of a Deed (0 parties)'],
+  ])('lists %s for the export with single spaces', (_name, a, n, line) => {
+    const parties = Array.from({ length: n }, (_, k) => newParty(a, k, now))
+    expect(exportListLine({ application: a, parties })).toBe(line)
+  })
   it.each([
     ['350000.00', 'Consideration: €350000.00'],
     ['€350000.5', 'Consideration: €350000.5'],

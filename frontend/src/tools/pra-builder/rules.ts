@@ -130,6 +130,13 @@ export function exportLine(detail: MatterDetail): string {
   return `Export ${m.title}${m.reference ? ` (${m.reference})` : ''} with all ${n} application${n === 1 ? '' : 's'}.`
 }
 
+/** An application's line in the export's list: "LR Form 17 — Transfer Sale (2 parties)"; an empty title leaves no gap. */
+export function exportListLine({ application: a, parties }: ApplicationWithParties): string {
+  const category = a.lr17_category ? ` — ${categoryLabel(a.lr17_category)}` : ''
+  const title = a.title ? ` ${a.title}` : ''
+  return `${formLabel(a.form_type)}${category}${title} (${parties.length} ${parties.length === 1 ? 'party' : 'parties'})`
+}
+
 export function applicationHeading(n: number, a: Application): string {
   const category = a.form_type === 'lr_form_17' && a.lr17_category ? ` – ${categoryLabel(a.lr17_category)}` : ''
   return `Application ${n}: ${formLabel(a.form_type)}${category}${a.title ? ` — ${a.title}` : ''}`

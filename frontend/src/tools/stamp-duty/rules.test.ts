@@ -43,7 +43,15 @@ describe('what the form stores', () => {
     ['an amount beyond that is kept', (raw) => answerNumberFrom(raw, false), '3000000000', 3000000000],
   ])('%s', (_name, from, raw, stored) => expect(from(raw)).toBe(stored))
 
-  it('prints euros the Irish way', () => expect(formatEuro(1234.56)).toBe('€1,234.56'))
+  // A half cent goes to the even cent, as the papers print it.
+  it.each([
+    [1234.56, '€1,234.56'],
+    [122.5 * 0.01, '€1.22'],
+    [123.5 * 0.01, '€1.24'],
+    [-122.5 * 0.01, '\u2212€1.22'],
+    [1.2251, '€1.23'],
+    [0.005, '€0.00'],
+  ])('prints %d euros the Irish way as %s', (euros, text) => expect(formatEuro(euros)).toBe(text))
 })
 
 describe('reliefs and the first-time buyer check', () => {

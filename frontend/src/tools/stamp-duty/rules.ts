@@ -164,9 +164,12 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
 // ---------------------------------------------------------------------------
 // Numbers as the form stores them
 
-/** "€250,000.00". */
+/**
+ * "€250,000.00". A half cent goes to the even cent, as the stamp duty papers
+ * print it, so a band's duty reads the same on screen and on paper.
+ */
 export function formatEuro(amount: number): string {
-  return formatEuroShared(amount)
+  return formatEuroShared(amount, { halfToEven: true })
 }
 
 function parsed(raw: string): number | null {

@@ -22,24 +22,6 @@ ComplianceIssue issue(std::string code, ComplianceSeverity severity, std::string
     return {std::move(code), severity, std::move(message), std::move(item_id), std::move(section_key)};
 }
 
-// The path's last component as the user named it: trailing separators and a
-// "." after a name leave that name ("Reply.pdf/." is Reply.pdf); empty for a
-// path ending in "..", for a lone "." and for a path of no name at all.
-std::string last_component(std::string_view path) {
-    const auto separator = [](char c) { return c == '/' || c == '\\'; };
-    for (;;) {
-        while (!path.empty() && separator(path.back())) path.remove_suffix(1);
-        const auto cut = path.find_last_of("/\\");
-        const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
-        if (name == "." && cut != std::string_view::npos) {
-            path = path.substr(0, cut);
-            continue;
-        }
-        if (name == "." || name == "..") return {};
-        return std::string(name);
-    }
-}
-
 bool poor_name(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

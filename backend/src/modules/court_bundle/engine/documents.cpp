@@ -15,13 +15,24 @@ namespace tb::court_bundle {
 
 namespace fs = std::filesystem;
 
+std::string last_component(std::string_view path) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    for (;;) {
+        while (!path.empty() && separator(path.back())) path.remove_suffix(1);
+        const auto cut = path.find_last_of("/\\");
+        const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+        if (name == "." && cut != std::string_view::npos) {
+            path = path.substr(0, cut);
+            continue;
+        }
+        if (name == "." || name == "..") return {};
+        return std::string(name);
+    }
+}
+
 std::string file_name_of(std::string_view path) {
-    std::string p(path);
-    while (!p.empty() && (p.back() == '/' || p.back() == '\\')) p.pop_back();
-    const auto cut = p.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
-    if (name.empty() || name == "." || name == "..") return "document.pdf";
-    return name;
+    std::string name = last_component(path);
+    return name.empty() ? "document.pdf" : name;
 }
 
 std::optional<std::string> title_hint_of(std::string_view path) {

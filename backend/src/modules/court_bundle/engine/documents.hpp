@@ -17,6 +17,10 @@ namespace tb::court_bundle {
 // Errors: Validation "File not found: <path>", Other "PDF load failed: ...".
 Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::ProgramFolders* folders = nullptr);
 
+// The path's last component as the user named it: trailing separators and a
+// "." after a name leave that name ("Reply.pdf/." is Reply.pdf); empty for a
+// path ending in "..", for a lone "." and for a path of no name at all.
+std::string last_component(std::string_view path);
 // The last component of a path, or "document.pdf" when it has none.
 std::string file_name_of(std::string_view path);
 // The title a scanned PDF suggests: its file name's stem, underscores as

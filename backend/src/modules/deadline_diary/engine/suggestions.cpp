@@ -86,8 +86,12 @@ void suggest_into(std::vector<DeadlineSuggestion>& out, const std::vector<Sugges
         }
         auto base = trigger_base_date(dates, *t.trigger_condition, execution_date);
         if (!base) continue;
+        // Without an execution date the return counts from completion, and
+        // the reason names the date it counted from.
+        const std::string trigger =
+            *t.trigger_condition == "execution_date" && !execution_date ? "completion" : *t.trigger_condition;
         out.push_back(DeadlineSuggestion{t.template_key, t.title, t.description, t.category, t.priority,
-                                         t.default_offset_days, t.source_tool, "Triggered by " + *t.trigger_condition,
+                                         t.default_offset_days, t.source_tool, "Triggered by " + trigger,
                                          suggested_due_date_from_offset(*base, t.default_offset_days)});
     }
 }
