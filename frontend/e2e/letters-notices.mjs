@@ -5,7 +5,8 @@
 // its PDF through the save dialog; letter text typed just before leaving the
 // Generate tab and the page is there on coming back (and the page never says
 // "All changes saved" before the back end has it); a once-off letter is
-// written, both are found in History; the tool's home page (library,
+// written, both are found in History; a firm Word letter's mapper shows a
+// field the case lacks as its own; the tool's home page (library,
 // favourites, guide, archive, cases) and its settings page work; axe finds
 // nothing on the Generate tab. No button reaches a command the back end
 // lacks. Ends with `N passed, N failed`.
@@ -14,6 +15,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
+import { writeDocx } from './support/docx.mjs'
 import { Harness, passPageTime, usePageClock, waitFor, watchCalls, typeWhileSaveAnswers, whilePageClockHeld } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -200,6 +202,25 @@ await h.main(async () => {
     await workspace.getByText('Sample value (this case)').first().waitFor()
     await workspace.getByRole('cell', { name: 'Nóra Ní Bhriain' }).first().waitFor()
     return true
+  })
+
+  // The case has no property, so its fields offer no property address: the
+  // token proposed for it must show that field, never the first one offered.
+  await h.check('a firm Word letter\'s token mapped to a field the case lacks shows that field in the mapper', async () => {
+    const library = (await h.invoke('lng_list_templates', { profileId: me?.profileId })).value ?? []
+    const ber = library.find((t) => t.title === 'BER certificate reminder')
+    const docx = path.join(h.workDir, 'ber.docx')
+    writeDocx(docx, ['Dear {{client_name}},', 'Re: [Property]'])
+    const up = await h.invoke('lng_replace_template_docx', { templateId: ber.id, fileName: 'ber.docx', contentBase64: readFileSync(docx).toString('base64') })
+    if (!up.ok) throw new Error(up.error)
+    await h.goto(`/matters/${matterId}/templates?tool=${TOOL}`)
+    // The library was read before the Word file came: read it afresh.
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await row(workspace, 'BER certificate reminder').getByRole('button').first().click()
+    const box = workspace.getByTestId('template-mapper').getByLabel('[Property]')
+    await box.waitFor()
+    const shown = await box.evaluate((select) => select.selectedOptions[0]?.textContent ?? '')
+    return { pass: shown === 'property address (not listed here)', detail: `the box shows "${shown}"` }
   })
 
   // Each of the other tabs, with letters in it, drawn whole before axe reads it.

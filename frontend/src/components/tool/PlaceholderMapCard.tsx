@@ -2,10 +2,10 @@ import { useEffect, useState } from 'react'
 import { toast } from 'sonner'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
-import { Select } from '../ui/input'
 import { failToast } from '../../lib/failToast'
 import { type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
 import { mapperTokens } from './templates/rules'
+import { MappedFieldSelect } from './templates/TemplateMapper'
 
 /** Maps each placeholder of a firm template to a field of the case file. */
 export function PlaceholderMapCard({ template, fields, onSave }: { template: ToolTemplate; fields: TemplateField[]; onSave: (map: PlaceholderMap) => Promise<unknown> }) {
@@ -39,10 +39,7 @@ export function PlaceholderMapCard({ template, fields, onSave }: { template: Too
           return (
             <div key={`${p.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
               <label htmlFor={id} className="rounded border px-2 py-1 font-mono text-sm break-all">{p.raw_token}</label>
-              <Select id={id} value={value} onChange={(e) => setMap({ ...map, [p.raw_token]: { field_key: e.target.value, fallback: '', format: 'plain' } })}>
-                <option value="" disabled>Map to field…</option>
-                {fields.map((f) => <option key={f.key} value={f.key}>{f.label} ({f.group})</option>)}
-              </Select>
+              <MappedFieldSelect id={id} value={value} fields={fields} onChange={(key) => setMap({ ...map, [p.raw_token]: { field_key: key, fallback: '', format: 'plain' } })} />
             </div>
           )
         })}

@@ -10,6 +10,22 @@ import type { FailWording } from '../../../lib/failToast'
 import { toastFailure } from './failure'
 import { mapperTokens, type FieldEntry, type LibraryTemplate, type TokenMapping } from './rules'
 
+/**
+ * The field one placeholder maps to, chosen among the fields offered. A field
+ * the list lacks (the case has no value for it, or there is no case) is still
+ * what the token maps to, so it keeps an entry of its own: without one the box
+ * would show the first field offered, as though the token were mapped to that.
+ */
+export function MappedFieldSelect({ id, value, fields, onChange }: { id: string; value: string; fields: readonly Pick<FieldEntry, 'key' | 'label' | 'group'>[]; onChange: (key: string) => void }) {
+  return (
+    <Select id={id} value={value} onChange={(e) => onChange(e.target.value)}>
+      <option value="" disabled>Map to field…</option>
+      {value && !fields.some((f) => f.key === value) && <option value={value}>{`${value.replace(/_/g, ' ')} (not listed here)`}</option>}
+      {fields.map((f) => <option key={f.key} value={f.key}>{f.label} ({f.group})</option>)}
+    </Select>
+  )
+}
+
 export interface TemplateMapperProps<T extends LibraryTemplate> {
   template: T
   availableFields: readonly Pick<FieldEntry, 'key' | 'label' | 'group'>[]
@@ -49,10 +65,7 @@ export function TemplateMapper<T extends LibraryTemplate>({ template, availableF
           return (
             <div key={`${tok.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
               <label htmlFor={id} className="rounded border bg-muted/40 px-2 py-1 font-mono text-sm break-all">{tok.raw_token}</label>
-              <Select id={id} value={value} onChange={(e) => setMap({ ...map, [tok.raw_token]: { field_key: e.target.value, fallback: '', format: 'plain' } })}>
-                <option value="" disabled>Map to field…</option>
-                {availableFields.map((f) => <option key={f.key} value={f.key}>{f.label} ({f.group})</option>)}
-              </Select>
+              <MappedFieldSelect id={id} value={value} fields={availableFields} onChange={(key) => setMap({ ...map, [tok.raw_token]: { field_key: key, fallback: '', format: 'plain' } })} />
             </div>
           )
         })}

@@ -23,6 +23,7 @@ import { PlaceholderGuide } from './PlaceholderGuide'
 import { TemplateEditorPanel } from './TemplateEditorPanel'
 import { TemplateLibraryList } from './TemplateLibraryList'
 import { TemplateMapper } from './TemplateMapper'
+import { PlaceholderMapCard } from '../PlaceholderMapCard'
 import TemplateCustomizerShell from '../TemplateCustomizerShell'
 import type { LibraryTemplate } from './rules'
 import { lettersWords } from '../../../tools/letters-notices/model'
@@ -168,6 +169,32 @@ describe('TemplateMapper', () => {
     })
     expect(onSaved).toHaveBeenCalledWith(saved)
     expect(toast.success).toHaveBeenCalledWith('Placeholder map saved')
+  })
+
+  // A box whose field is not among those offered would otherwise show the
+  // first field offered, as though the token were mapped to it.
+  it.each([
+    ['a stored mapping to a field this list lacks', { '[Property]': { field_key: 'property_address', fallback: '', format: 'plain' } }, null, 'property address (not listed here)'],
+    ['a proposed field this list lacks', {}, 'property_address', 'property address (not listed here)'],
+    ['a stored mapping to a field offered', { '[Property]': { field_key: 'client_name', fallback: '', format: 'plain' } }, 'property_address', 'Client name (Client)'],
+    ['no field at all', {}, null, 'Map to field…'],
+  ])('shows %s as what the token is mapped to, never another field', (_what, map, proposed, shown) => {
+    const template = tpl('u', {
+      source_type: 'uploaded_docx',
+      detected_placeholders: [{ raw_token: '[Property]', normalised_key: 'property', mapped_field_key: proposed, confidence: proposed ? 90 : 40 }],
+      placeholder_map: map,
+    })
+    const fields = [{ key: 'address_line1', label: 'address line1', group: 'Firm & branding' }, { key: 'client_name', label: 'Client name', group: 'Client' }]
+    // The library's mapper and the case file's map card choose a field alike.
+    for (const mapper of [
+      <TemplateMapper template={template} availableFields={fields} savePlaceholderMap={vi.fn()} onSaved={vi.fn()} />,
+      <PlaceholderMapCard template={template} fields={fields} onSave={vi.fn()} />,
+    ]) {
+      act(() => root.render(mapper))
+      const select = host.querySelector('select')!
+      expect(select.selectedOptions[0]?.textContent).toBe(shown)
+      expect(select.querySelectorAll('option[value="client_name"]')).toHaveLength(1)
+    }
   })
 })
 
