@@ -766,6 +766,62 @@ TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
     EXPECT_EQ(text("SELECT label FROM tdr_scenarios WHERE id = '" + s["id"].get<std::string>() + "'"), "Now");
 }
 
+TEST_F(TdrLinks, AScenarioReadsByItsOwnRulesAndEachRunReplacesItsStoredResult) {
+    const std::string at = "2026-01-01T00:00:00Z";
+    const json whole = {{"id", ""},          {"matter_id", matter_id_}, {"label", "Waive the lot"},
+                        {"input_json", "{"}, {"result_json", "{}"},     {"created_at", at},
+                        {"updated_at", at}};
+    const auto without = [&](std::initializer_list<const char*> keys) {
+        json s = whole;
+        for (const char* k : keys) s.erase(k);
+        return s;
+    };
+    json as_object = whole;
+    as_object["input_json"] = json::object();
+    const std::vector<std::pair<json, std::string>> refused = {
+        {as_object, "invalid type: map, expected a string"},
+        {json::array({"", matter_id_, "L", "{}", "{}", at}), "invalid length 6, expected struct TdrScenario with 7 elements"},
+        {json::array({"", matter_id_, "L", "{}", "{}", at, at, at}), "invalid length 8, expected fewer elements in array"},
+        {5, "invalid type: integer `5`, expected struct TdrScenario"},
+        {without({"label", "created_at"}), "missing field `label`"},
+        {without({"result_json"}), "missing field `result_json`"},
+    };
+    for (const auto& [scenario, words] : refused) {
+        EXPECT_EQ(fail("tdr_save_scenario", {{"scenario", scenario}}),
+                  "invalid args `scenario` for command `tdr_save_scenario`: " + words)
+            << scenario.dump();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_scenarios"), 0);
+
+    // The input need not be JSON to be saved, and runs as an empty input.
+    save_defect(defect(matter_id_, "defect_flood_risk", "open", "critical"));
+    json s = ok("tdr_save_scenario", {{"scenario", whole}});
+    EXPECT_EQ(s["input_json"], "{");
+    const auto stored = [&] {
+        return text("SELECT result_json || '|' || updated_at FROM tdr_scenarios WHERE id = ?1",
+                    s["id"].get<std::string>())
+            .value_or("");
+    };
+    exec("UPDATE tdr_scenarios SET updated_at = ?1 WHERE id = ?2", at, s["id"].get<std::string>());
+    const json first = ok("tdr_run_scenario", {{"scenarioId", s["id"]}});
+    EXPECT_EQ(first["open_defect_count"], 1);
+    EXPECT_EQ(first["input_summary"], "{");
+    // Stored compact, its keys in the answer's order.
+    const std::string result_text =
+        R"({"scenario_id":")" + s["id"].get<std::string>() +
+        R"(","label":"Waive the lot","input_summary":"{","recommended_actions":["Address Defect defect_flood_risk )"
+        R"([critical]: requires resolution"],"risk_summary":"1 open defects, 1 critical after scenario adjustments",)"
+        R"("estimated_completion_risk":"critical","defect_count":1,"open_defect_count":1,"critical_defect_count":1})";
+    for (int run = 0; run < 2; ++run) {
+        exec("UPDATE tdr_scenarios SET result_json = '{}', updated_at = ?1 WHERE id = ?2", at,
+             s["id"].get<std::string>());
+        EXPECT_EQ(ok("tdr_run_scenario", {{"scenarioId", s["id"]}}), first) << run;
+        const std::string now = stored();
+        EXPECT_EQ(now.substr(0, now.find('|')), result_text) << run;
+        EXPECT_GT(now.substr(now.find('|') + 1), at) << run;
+    }
+}
+
 TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {
     json d = ok("tdr_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(d["meta"]["mode"], "full");
