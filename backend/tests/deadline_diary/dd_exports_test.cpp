@@ -273,6 +273,42 @@ TEST_F(DiaryExports, TheTextsPrintEveryLineWithTheirEmptyFieldsLeftEmpty) {
         EXPECT_NE(std::find(chase.begin(), chase.end(), line), chase.end()) << line << testing::PrintToString(chase);
 }
 
+// The matter line names the reference in brackets only when there is one:
+// none, or an empty one, leaves the title alone in the PDF and the Word
+// file, and the preview's reference paragraph gives way to an empty line.
+TEST_F(DiaryExports, TheMatterLineNamesAReferenceOnlyWhenThereIsOne) {
+    const std::string m = make_matter("Sale of 12 Main Street");
+    struct Case {
+        const char* reference;  // SQL for the matter's reference
+        std::string line;
+        std::string preview;  // the preview's line after the matter heading
+    };
+    for (const auto& c : std::vector<Case>{
+             {"NULL", "Sale of 12 Main Street", ""},
+             {"''", "Sale of 12 Main Street", ""},
+             {"'KB-7'", "Sale of 12 Main Street (KB-7)", "<p><strong>Reference:</strong> KB-7</p>"},
+         }) {
+        SCOPED_TRACE(c.reference);
+        exec(std::string("UPDATE matters SET reference = ") + c.reference + " WHERE id = ?1", m);
+        const std::vector<std::string> word = docx_paragraphs(file_of(export_doc(m, "critical_path_report_docx")));
+        ASSERT_GE(word.size(), 3u);
+        EXPECT_EQ(word[2], c.line);
+        const std::vector<std::string> pdf =
+            tb::docgen::split_body_lines(pdf_text(file_of(export_doc(m, "critical_path_report_pdf"))));
+        auto heading = std::find_if(pdf.begin(), pdf.end(), [](const std::string& l) {
+            return tb::text::trim_unicode_space(l) == "Critical Path Report";
+        });
+        ASSERT_NE(heading, pdf.end()) << testing::PrintToString(pdf);
+        ASSERT_LT(heading + 1, pdf.end());
+        EXPECT_EQ(tb::text::trim_unicode_space(*(heading + 1)), c.line);
+        const std::vector<std::string> page =
+            tb::docgen::split_body_lines(ok("dd_get_preview_html", {{"matterId", m}})["html"].get<std::string>());
+        ASSERT_GE(page.size(), 15u);
+        EXPECT_EQ(page[12], "<h2>Deadline Diary \xE2\x80\x94 Sale of 12 Main Street</h2>");
+        EXPECT_EQ(page[13], c.preview);
+    }
+}
+
 TEST_F(DiaryExports, WorkbookSheet) {
     const std::string m = make_matter("Main St");
     create(m, "Close <b> & sign", {{"due_date", "2025-07-01"}, {"is_critical_path", true}, {"priority", "high"}});
