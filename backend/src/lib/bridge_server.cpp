@@ -65,6 +65,33 @@ bool is_public_asset(const httplib::Request& req) {
     const std::string path = served_file_path(req.path);
     return (req.method == "GET" || req.method == "HEAD") && (path.rfind("/assets/", 0) == 0 || path == "/favicon.svg");
 }
+// The portal's answers go to the client's browser, a peer outside the firm:
+// a file the firm keeps is named there by its plain name, never by its place
+// on the firm's disk (the data folder carries the user's name). The desktop's
+// own answers keep the whole path. Answers that name no such path (most, and
+// the documents sent whole) are passed on as they are.
+void plain_names_in(nlohmann::ordered_json& v, const std::string& folder) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.size() > folder.size() && s.compare(0, folder.size(), folder) == 0 &&
+            (s[folder.size()] == '/' || s[folder.size()] == fs::path::preferred_separator))
+            v = fs::path(s).filename().string();
+    } else if (v.is_structured()) {
+        for (auto& item : v) plain_names_in(item, folder);
+    }
+}
+std::string portal_answer(std::string json_text, const fs::path& data_dir) {
+    std::string folder = data_dir.string();
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == fs::path::preferred_separator)) folder.pop_back();
+    if (folder.empty()) return json_text;
+    // The folder as a JSON text spells it, quotes left off.
+    const std::string spelt = nlohmann::json(folder).dump();
+    if (json_text.find(std::string_view(spelt).substr(1, spelt.size() - 2)) == std::string::npos) return json_text;
+    auto answer = nlohmann::ordered_json::parse(json_text, nullptr, false);
+    if (answer.is_discarded()) return json_text;
+    plain_names_in(answer, folder);
+    return answer.dump();
+}
 std::string html_escaped(std::string_view s) {
     std::string out;
     for (char ch : s) {
@@ -551,7 +578,8 @@ void BridgeServer::install_routes() {
             return;
         }
         res.status = answer->ok ? 200 : 400;
-        send_shared(res, std::make_shared<const std::string>(std::move(answer->json)), "application/json");
+        send_shared(res, std::make_shared<const std::string>(portal_answer(std::move(answer->json), state_ ? state_->data_dir() : fs::path())),
+                    "application/json");
     });
 
     s.Post(R"(/plugin/([a-z\-]+)/([a-z_\-]+))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <memory>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
+#include "base/file_names.hpp"
+#include "client_services/client_services_fixture.hpp"
 #include "lib/bridge_server.hpp"
 #include "lib/startup.hpp"
+#include "services/docgen/text_pdf.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -36,7 +41,8 @@ protected:
         port = p.value();
         json m = invoke("create_matter", {{"input", {{"title", "Portal matter"}, {"profile_id", "profile-master"},
                                                      {"matter_type", "residential_purchase"}}}});
-        link = invoke("portal_create_token", {{"input", {{"matter_id", m["id"]}}}});
+        matter_id = m["id"];
+        link = invoke("portal_create_token", {{"input", {{"matter_id", matter_id}}}});
         plain = link["plain_token"];
     }
     void TearDown() override { server->stop(); }
@@ -61,6 +67,7 @@ protected:
     std::unique_ptr<tb::AppState> state;
     std::unique_ptr<tb::BridgeServer> server;
     int port = 0;
+    std::string matter_id;
     json link;
     std::string plain;
 };
@@ -139,6 +146,62 @@ TEST_F(BridgePortal, CallsTakeTheLinkTheyAreMadeWithAndReachOnlyThePortalCommand
                     "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);
+}
+
+// The client's browser is told a file's plain name, never where the firm
+// keeps it (the data folder carries the user's name); the desktop's own
+// answers still name the whole path.
+TEST_F(BridgePortal, AnswersToTheClientNameTheFirmsFilesByTheirPlainNamesOnly) {
+    namespace fs = std::filesystem;
+    const json upload = {{"plain_token", plain},
+                         {"upload_type", "other"},
+                         {"filename", "Contract.pdf"},
+                         {"content_base64",
+                          tb::files::base64_encode(tb::docgen::write_text_pdf("Contract", "Page one", "Firm", "").value())}};
+    const std::string stored = invoke("portal_upload", {{"input", upload}});
+    EXPECT_EQ(fs::path(stored).parent_path(), dir.path() / "portal_uploads" / matter_id);
+    auto queue = [&](const char* label) -> std::string {
+        return invoke("esign_queue_document",
+                      {{"input", {{"matter_id", matter_id}, {"file_path", stored}, {"document_label", label}}}});
+    };
+    auto signing = [&](const std::string& pending) {
+        return json{{"input",
+                     {{"plain_token", plain},
+                      {"pending_id", pending},
+                      {"signer_name", "Aoife Brennan"},
+                      {"signature_png_base64", tbtest::kPngBase64},
+                      {"signature_method", "drawn"}}}};
+    };
+    const json signed_here = invoke("esign_apply_signature", signing(queue("Contract")));
+    EXPECT_EQ(fs::path(signed_here["signed_file_path"].get<std::string>()).parent_path(),
+              dir.path() / "portal_signed" / matter_id);
+
+    const std::string deed = queue("Deed");
+    struct Call {
+        std::string name;
+        json body;
+        std::string pointer;  // the answer's text a name is read from; "" for none
+        std::string name_shape;
+    };
+    const std::vector<Call> calls = {
+        {"portal_upload", {{"input", upload}}, "", "[0-9a-f-]{36}_Contract\\.pdf"},
+        {"esign_get_document", {{"input", {{"plain_token", plain}, {"pending_id", deed}}}}, "/file_name", "Deed\\.pdf"},
+        {"esign_apply_signature", signing(deed), "/signed_file_path", "signed_Deed_[0-9]{8}\\.pdf"},
+        {"portal_get_status", {{"plainToken", plain}}, "", ""},
+    };
+    const std::string folder = json(dir.path().string()).dump();
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.name);
+        auto r = portal_call(call.name, call.body, plain);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200) << r->body;
+        EXPECT_EQ(r->body.find(folder.substr(1, folder.size() - 2)), std::string::npos) << r->body;
+        if (call.name_shape.empty()) continue;
+        const json answer = json::parse(r->body);
+        const std::string named = call.pointer.empty() ? answer.get<std::string>()
+                                                       : answer.at(json::json_pointer(call.pointer)).get<std::string>();
+        EXPECT_TRUE(std::regex_match(named, std::regex(call.name_shape))) << named;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ import { screenEachTest } from '../../lib/testRoot'
 const api = vi.hoisted(() => ({ portalGetStatus: vi.fn() }))
 vi.mock('../../api/portal', () => api)
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }))
-import { PortalStatusPage, PortalStatusProvider } from './PortalPages'
+import { PortalSignPage, PortalStatusPage, PortalStatusProvider } from './PortalPages'
 
 const { screen } = screenEachTest()
 
@@ -60,6 +60,13 @@ const cases: Case[] = [
     signedLine: false,
   },
   {
+    name: 'a document queued with no label',
+    answer: async () => status({ esign_documents: [{ id: 'e3', document_label: '', signed: false }] }),
+    heading: 'Hello Niamh',
+    signLinks: ['Sign document → /portal/tok-1/sign/e3'],
+    signedLine: false,
+  },
+  {
     name: 'every document signed',
     answer: async () => status({ esign_documents: [{ id: 'e1', document_label: 'Contract', signed: true }] }),
     heading: 'Hello Niamh',
@@ -103,5 +110,32 @@ describe('the portal status page', () => {
     expect(links).toContain('Upload ID → /portal/tok-1/upload')
     expect(document.body.textContent?.includes('Some documents signed — your solicitor has been notified.')).toBe(signedLine)
     expect(document.body.textContent).toContain('Link expires 16/01/2027')
+  })
+})
+
+// The signing page names the document it offers: by its label, or, for a
+// request queued with none, as "document" rather than a name left blank.
+describe('the portal signing page', () => {
+  it.each([
+    { label: 'Contract', signed: false, title: 'Document: Contract', lines: ['Download the Contract and read it through.'], button: 'Download Contract' },
+    { label: '', signed: false, title: null, lines: ['Download the document and read it through.'], button: 'Download document' },
+    { label: '  ', signed: false, title: null, lines: ['Download the document and read it through.'], button: 'Download document' },
+    { label: '', signed: true, title: null, lines: ['The document is signed — thank you.'], button: null },
+  ])('a request labelled $label, signed $signed', async ({ label, signed, title, lines, button }) => {
+    api.portalGetStatus.mockResolvedValue(status({ esign_documents: [{ id: 'e3', document_label: label, signed }] }))
+    await act(async () => screen.root.render(
+      <MemoryRouter>
+        <PortalStatusProvider token="tok-1">
+          <PortalSignPage place={{ token: 'tok-1', base: '/portal/tok-1' }} docId="e3" />
+        </PortalStatusProvider>
+      </MemoryRouter>,
+    ))
+    await act(async () => {
+      await vi.waitFor(() => expect(document.body.textContent).toContain(lines[0]))
+    })
+    expect(document.querySelector('[data-testid="sign-document-title"]')?.textContent ?? null).toBe(title)
+    for (const line of lines) expect(document.body.textContent).toContain(line)
+    const buttons = [...document.querySelectorAll('button')].map((b) => b.textContent)
+    expect(buttons.filter((b) => b?.startsWith('Download'))).toEqual(button ? [button] : [])
   })
 })

@@ -32,6 +32,12 @@ const stageStatusLabels: Record<string, string> = { green: 'Done', amber: 'Under
 
 export const SIGN_INCOMPLETE = 'Enter your name and confirm intent to sign'
 
+/** A signing request's name as the client reads it: a request may be queued
+ * with an empty label, and is then "document", as the signing page calls it. */
+function documentName(label: string): { named: boolean; name: string } {
+  return label.trim() ? { named: true, name: label } : { named: false, name: 'document' }
+}
+
 /** Where the portal's pages sit: "" on the page the program serves, "/portal/<token>" inside the app. */
 export interface PortalPlace {
   token: string
@@ -160,7 +166,7 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
           <div className="flex flex-wrap gap-2">
             <Link className={outlineLinkClass} to={here(place, '/upload')}><Upload aria-hidden="true" />Upload ID</Link>
             {unsigned.map((d) => (
-              <Link key={d.id} className={outlineLinkClass} to={here(place, `/sign/${d.id}`)}><PenLine aria-hidden="true" />Sign {d.document_label}</Link>
+              <Link key={d.id} className={outlineLinkClass} to={here(place, `/sign/${d.id}`)}><PenLine aria-hidden="true" />Sign {documentName(d.document_label).name}</Link>
             ))}
           </div>
           {anySigned && (
@@ -226,6 +232,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
   const [signedHere, setSignedHere] = useState(false)
   const [opening, setOpening] = useState(false)
   const doc = status?.esign_documents.find((d) => d.id === docId)
+  const docName = doc ? documentName(doc.document_label) : undefined
   const done = signedHere || doc?.signed === true
   const canvas = useRef<HTMLCanvasElement>(null)
   const stroke = useRef<{ x: number; y: number } | null>(null)
@@ -302,7 +309,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
   const title = (
     <CardHeader>
       <h1 className="text-xl font-semibold leading-none tracking-tight">Sign document</h1>
-      {doc && <CardDescription data-testid="sign-document-title">Document: {doc.document_label}</CardDescription>}
+      {docName?.named && <CardDescription data-testid="sign-document-title">Document: {docName.name}</CardDescription>}
     </CardHeader>
   )
   if (done) {
@@ -312,7 +319,7 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
         <CardContent className="space-y-4">
           <p role="status" className="flex items-center gap-2 text-sm">
             <CheckCircle2 aria-hidden="true" className="size-4 text-green-700" />
-            {doc ? `The ${doc.document_label} is signed — thank you. Your solicitor has been notified.` : 'Document signed — thank you. Your solicitor has been notified.'}
+            {docName ? `The ${docName.name} is signed — thank you. Your solicitor has been notified.` : 'Document signed — thank you. Your solicitor has been notified.'}
           </p>
           <Link className={outlineLinkClass} to={here(place, '')}>Back to status</Link>
         </CardContent>
@@ -323,12 +330,12 @@ export function PortalSignPage({ place, docId }: { place: PortalPlace; docId: st
     <Card>
       {title}
       <CardContent className="space-y-4">
-        {doc && (
+        {docName && (
           <section aria-labelledby="sign-read" className="space-y-2 rounded-md border p-3" data-testid="sign-read">
             <h2 id="sign-read" className="font-semibold">Read the document before you sign</h2>
-            <p className="text-sm text-muted-foreground">Download the {doc.document_label} and read it through. Sign below only once you have.</p>
+            <p className="text-sm text-muted-foreground">Download the {docName.name} and read it through. Sign below only once you have.</p>
             <Button variant="outline" disabled={opening} onClick={() => void openDocument()}>
-              <FileText aria-hidden="true" />{opening ? 'Opening…' : `Download ${doc.document_label}`}
+              <FileText aria-hidden="true" />{opening ? 'Opening…' : `Download ${docName.name}`}
             </Button>
           </section>
         )}
