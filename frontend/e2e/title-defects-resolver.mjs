@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the title defects resolver on a fresh data folder: the firm
-// hub starts a case and loads the sample; in a second matter the user imports
+// hub starts a case and loads the sample, and opened again counts the
+// defects the sample wrote; in a second matter the user imports
 // the case facts, runs detection, imports a card's findings without its
 // checklist entries, ticks the checklist (75 % / 63 % shown),
 // offers its own five status words in each select (a blocked point stored
@@ -40,6 +41,7 @@ await h.main(async () => {
     return
   }
   const hub = page.getByTestId('tdr-hub')
+  let sampleCase = ''
 
   await h.check('the firm hub starts a case and loads the sample into it', async () => {
     await h.goto(`/tools/${TOOL}`)
@@ -57,12 +59,27 @@ await h.main(async () => {
     await page.getByTestId('tdr-overview').waitFor()
     // The sample's case is the one now open.
     const ivy = /\/matters\/([^/?#]+)\/overview/.exec(page.url())?.[1]
+    sampleCase = ivy ?? ''
     const defects = ivy ? (await h.invoke('tdr_list_defects', { matterId: ivy })).value : []
     if (!defects?.length) throw new Error(`the sample wrote no defects (${page.url()})`)
     await h.goto(`/tools/${TOOL}`)
     await hub.getByTestId('tdr-hub-tile').filter({ hasText: 'Open defects' }).waitFor()
     await h.shot('tdr-hub')
     return true
+  })
+
+  // The hub had counted the case before the sample went in: opened again, it
+  // counts what the case holds now, not what it held at the first look.
+  await h.check('the firm hub opened again after the sample counts the open and critical defects the sample wrote', async () => {
+    const stored = (await h.invoke('tdr_list_defects', { matterId: sampleCase })).value ?? []
+    const open = stored.filter((d) => d.status !== 'resolved' && d.status !== 'waived')
+    const critical = open.filter((d) => d.risk_level === 'critical')
+    if (!open.length || !critical.length) throw new Error(`the sample holds ${open.length} open and ${critical.length} critical defects`)
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByTestId('tdr-hub-tile').filter({ hasText: 'Open defects' }).getByText(String(open.length), { exact: true }).waitFor()
+    await hub.getByTestId('tdr-hub-tile').filter({ hasText: 'Critical defects (firm)' }).getByText(String(critical.length), { exact: true }).waitFor()
+    await hub.getByText('Firm title risk alerts').waitFor()
+    return { pass: true, detail: `${open.length} open, ${critical.length} critical` }
   })
 
   // A matter with nothing to import answers only the core entry, the matter

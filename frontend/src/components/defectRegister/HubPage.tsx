@@ -85,6 +85,9 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     },
     enabled: ids.length > 0,
     retry: false,
+    // The registers change in the workspaces (and by the sample load here)
+    // without a word to this page: each time it is shown it counts them again.
+    refetchOnMount: 'always',
   })
   useReadFailure(defects, (err) => kit.fail('Failed to load defect figures', err))
   const { query: templateList } = useRegisterTemplates(kit)
