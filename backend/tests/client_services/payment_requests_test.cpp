@@ -183,6 +183,45 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(s["outstanding_completion_cents"], 0);
 }
 
+// The receipt a request expects is the client's money coming in for the
+// matter, in the account the letter names, under the request's reference:
+// the ledger's entry is how the firm matches the transfer when it comes.
+TEST_F(Payments, TheExpectedReceiptIsTheClientsMoneyUnderTheRequestsReference) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 12345}}));
+    const std::string request = r["request"]["id"];
+    const std::string tx = r["request"]["ca_transaction_id"];
+    const std::string bank = text("SELECT id FROM ca_bank_accounts WHERE deleted_at IS NULL ORDER BY "
+                                   "is_default_client_account DESC, sort_order, name, id LIMIT 1");
+    struct Field {
+        const char* column;
+        std::string value;
+    };
+    for (const Field& f : std::vector<Field>{
+             {"matter_id", id},
+             {"bank_account_id", bank},
+             {"transaction_type", "receipt"},
+             {"category", "client_money"},
+             {"direction", "credit"},
+             {"status", "pending"},
+             {"amount_cents", "12345"},
+             {"net_amount_cents", "12345"},
+             {"vat_amount_cents", "0"},
+             {"description", "Payment requested \xE2\x80\x94 Payment"},
+             {"reference", "2025/7 \xE2\x80\x94 Payment"},
+             {"payee_payer", "Client"},
+             {"source_tool", "payment-request"},
+             {"source_ref", request},
+             {"source_key", "pr:" + request},
+             {"notes", "Payment requested \xE2\x80\x94 awaiting client funds"},
+         })
+        EXPECT_EQ(text(std::string("SELECT CAST(") + f.column + " AS TEXT) FROM ca_transactions WHERE id = ?1", tx),
+                  f.value)
+            << f.column;
+    // Dated the day it was asked for, as every new ledger row is.
+    EXPECT_EQ(text("SELECT transaction_date FROM ca_transactions WHERE id = ?1", tx)->size(), 10u);
+}
+
 TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne Solicitors', "
          "'$.firm.address_line1', '4 Quay Street')");
