@@ -207,6 +207,23 @@ TEST_F(ClientPack, TheFirmsOwnLettersAreUsedWhenItKeepsThem) {
     EXPECT_NE(pdf_text(letter).find("payment_instruction"), std::string::npos);
 }
 
+// The cover letter never ends the build: one that cannot be filed among
+// the matter's documents is still the pack's first entry, and the pack and
+// its record are kept.
+TEST_F(ClientPack, ACoverLetterThatCannotBeFiledStillOpensThePack) {
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
+    const std::string id = matter({{"reference", "2025/7"}});
+    firm_letter("client_progress_update");
+    const std::string documents = "SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'";
+    const auto before = count(documents);
+    break_inserts("matter_files");
+    const json r = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
+    EXPECT_EQ(r["items_included"], json::parse(R"j(["Cover letter (client progress update)","Outstanding items list"])j"));
+    EXPECT_EQ(entries_of(r["zip_path"])["01_cover_letter.pdf"].rfind("%PDF", 0), 0u);
+    EXPECT_EQ(count(documents), before);
+    EXPECT_EQ(ok("client_pack_get_meta", {{"matterId", id}})["last_zip_path"], r["zip_path"]);
+}
+
 // The cover letter and the archive are made with the writer free: a save
 // sent while the build is held there is answered, and the pack is stored
 // once let go.
