@@ -388,7 +388,7 @@ await h.main(async () => {
     await s.getByRole('button', { name: 'Save settings' }).click()
     await h.toast('Settings saved').waitFor()
     const after = (await h.invoke('aft_get_settings')).value
-    const kept = after.default_mode === before.default_mode && after.restrict_archive_by_profile === before.restrict_archive_by_profile && after.permissions_json === before.permissions_json
+    const kept = after.default_mode === before.default_mode && after.auto_attach_to_new_matters === before.auto_attach_to_new_matters && after.restrict_archive_by_profile === before.restrict_archive_by_profile && after.permissions_json === before.permissions_json
     await s.getByLabel('Default exports folder').fill('')
     await s.getByRole('button', { name: 'Save settings' }).click()
     await waitFor(async () => (await h.invoke('aft_get_settings')).value.default_exports_path === null, 'the cleared folder to be saved', 15_000)

@@ -1,5 +1,8 @@
 #!/usr/bin/env node
-// Browser test of the farm tool on a fresh data folder: the workspace opens
+// Browser test of the farm tool on a fresh data folder: with no farm case the
+// hub's "Load sample", a template and a title of blanks each say what is
+// missing and send nothing, and a case started there is stored trimmed and
+// opens; the workspace opens
 // saying nothing of saving and its overview links to Investigation and
 // Export, names the matter's property under its heading and offers the
 // switch for detection on import; the user enters the holding's parcels and sees the validation
@@ -22,7 +25,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
+import { Harness, waitFor, watchCalls, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('agricultural-farm', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
 const TOOL = 'agricultural-farm'
@@ -43,6 +46,54 @@ await h.main(async () => {
   h.record('the farm tool is switched on', on.ok, on.error ?? '')
   await page.reload()
   await h.signInIfAsked()
+
+  // Before the firm has a farm case the hub's actions that need one say so
+  // and send nothing, and a title of blanks starts nothing; a case started
+  // there is stored with its words trimmed, under this tool alone, and opens.
+  await h.check('with no farm case the hub asks for one first, and a case started there is stored trimmed and opens', async () => {
+    const calls = watchCalls(page)
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('aft-hub')
+    await hub.getByTestId('aft-hub-tile').first().waitFor()
+    const wrong = []
+    const asks = [
+      ['"Load sample"', () => hub.getByRole('button', { name: 'Load sample' }).click(), 'Create a case first, then load sample data.', 'aft_load_sample_data'],
+      ['a template', async () => {
+        await hub.getByRole('tab', { name: 'Templates' }).click()
+        await hub.getByTestId('hub-template-card').first().click()
+      }, 'Create a case first to generate from a template.', 'aft_get_detail'],
+      ['a title of blanks', async () => {
+        await hub.getByRole('tab', { name: 'Cases' }).click()
+        await hub.getByLabel('Case title').fill('   ')
+        await hub.getByRole('button', { name: 'Start investigation' }).click()
+      }, 'Case title is required', 'create_matter'],
+    ]
+    for (const [what, act, words, command] of asks) {
+      const from = calls.sent.length
+      await act()
+      await h.toast(words).waitFor()
+      await calls.settled()
+      if (calls.sentSince(command, from).length) wrong.push(`${what} sent ${command}`)
+      if (!page.url().includes(`/tools/${TOOL}`)) wrong.push(`${what} left the hub for ${page.url()}`)
+      await h.dismissToasts()
+    }
+    await hub.getByRole('tab', { name: 'Recent documents' }).click()
+    await hub.getByText('No recent documents.', { exact: true }).waitFor()
+    await hub.getByRole('tab', { name: 'Cases' }).click()
+    await hub.getByLabel('Case title').fill('  Purchase of Moyvalley Farm  ')
+    await hub.getByLabel('Reference').fill(' AF-2 ')
+    await hub.getByLabel('Client').fill('   ')
+    await hub.getByRole('button', { name: 'Start investigation' }).click()
+    await page.getByTestId('aft-workspace').waitFor()
+    const opened = /\/matters\/([^/?#]+)\//.exec(page.url())?.[1]
+    const m = opened ? (await h.invoke('get_matter', { id: opened })).value : null
+    // The hub asks for this tool alone; the firm's other tools may add themselves.
+    const asked = calls.sentOf('create_matter').map((c) => JSON.parse(c.body).input?.tool_ids)
+    const filed = m && { title: m.title, reference: m.reference, client_name: m.client_name, matter_type: m.matter_type, tools: asked, owner: m.profile_id === me?.profileId }
+    const meant = { title: 'Purchase of Moyvalley Farm', reference: 'AF-2', client_name: null, matter_type: 'residential_purchase', tools: [[TOOL]], owner: true }
+    if (JSON.stringify(filed) !== JSON.stringify(meant)) wrong.push(`the case opened is ${JSON.stringify(filed)}`)
+    return { pass: wrong.length === 0, detail: wrong.join('; ') }
+  })
 
   const created = await h.invoke('create_matter', {
     input: { title: 'Sale of lands at Kilbride', reference: 'AF-1', client_name: 'Pádraig Ó Murchú', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },

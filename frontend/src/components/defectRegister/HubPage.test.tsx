@@ -14,6 +14,8 @@ vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: hubMatter
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import TitleDefectsHub from '../../tools/title-defects-resolver/TitleDefectsHub'
 import { tdrKit } from '../../tools/title-defects-resolver/kit'
+import FarmHub from '../../tools/agricultural-farm/FarmHub'
+import { farmKit } from '../../tools/agricultural-farm/kit'
 
 const { screen } = screenEachTest()
 const reason = 'Database error: disk I/O error'
@@ -77,5 +79,23 @@ describe("the title defects firm hub's defect figures", () => {
     } finally {
       hubMatters.list = []
     }
+  })
+})
+
+describe("the farm firm hub's newest documents", () => {
+  // Nine documents come back in no order: the eight made last are listed,
+  // the newest first, each a button naming the document and its matter.
+  it('lists the eight newest, newest first, each a button', async () => {
+    const made = [5, 1, 9, 3, 7, 2, 8, 4, 6]
+    const hits = made.map((day) => ({ document: { id: `d${day}`, title: `Letter ${day}`, matter_id: 'm1', created_at: `2026-12-0${day}T10:00:00Z` }, matter_title: 'Sale of Kilbride' }))
+    vi.spyOn(farmKit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+    vi.spyOn(farmKit.api, 'listTemplates').mockResolvedValue([])
+    vi.spyOn(farmKit, 'searchArchive').mockResolvedValue(hits as never)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(FarmHub)))))
+    const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Recent documents') as HTMLElement
+    await act(async () => tabButton.click())
+    const rows = () => [...document.querySelectorAll('li > button')].map((b) => b.querySelector('span')?.textContent)
+    await vi.waitFor(() => expect(rows()).toEqual([9, 8, 7, 6, 5, 4, 3, 2].map((day) => `Letter ${day} — Sale of Kilbride`)))
   })
 })
