@@ -418,7 +418,7 @@ await h.main(async () => {
   }
   const storedOf = async (id) => (await h.invoke('sdd_get_detail', { matterId: id })).value
 
-  await h.check('"Load sample" fills a matter with no address and shows it; a second load leaves the document as it is', async () => {
+  await h.check('"Load sample" fills a matter with no address and shows it; a second load leaves the document as it is and says no sample was loaded', async () => {
     const id = await fresh('Purchase of 9 Quay Street')
     await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
     await ws.getByRole('heading', { name: 'Purchase of 9 Quay Street' }).waitFor()
@@ -435,6 +435,7 @@ await h.main(async () => {
     const shown = await storedOf(id)
     if (shown?.findings.length !== 1 || shown.meta.status !== 'in_progress') throw new Error(JSON.stringify(shown?.findings))
     const again = await loaded()
+    await h.toast('No sample loaded: the searches of this matter already have a property address').waitFor()
     await ws.getByRole('button', { name: 'Load sample' }).waitFor()
     if (again?.updated_at !== first.updated_at || again.findings[0]?.id !== first.findings[0].id) throw new Error(`the second load wrote the document again: ${first.updated_at} ${again?.updated_at}`)
     await tab('Checklist').click()

@@ -1,6 +1,6 @@
 // The facts another tool of the matter offers for import, as it gives them:
 // a folio it names twice (two parcels on one folio, or a typing slip) is
-// shown twice.
+// shown twice. "Load sample" says whether a sample was loaded.
 import { act } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { MemoryRouter } from 'react-router-dom'
@@ -8,7 +8,8 @@ import { describe, expect, it, vi } from 'vitest'
 import { sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ getMatterContext: vi.fn(), loadSampleData: vi.fn(), applyContext: vi.fn() }))
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 import { OverviewTab } from './OverviewTab'
 import type { MatterContextImport, SddDetail } from './api'
@@ -45,5 +46,30 @@ describe('the overview of the searches', () => {
     const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
     expect(badges).toEqual(['DN1234F', 'DN1234F', 'DN88'])
     expect(sameKeyWarnings()).toEqual([])
+  })
+
+  // The back end writes the sample only into a document that names no property
+  // yet, and answers one that does as it was.
+  it.each<[string, string, 'success' | 'info', string]>([
+    ['no address', '', 'success', 'Sample search data loaded'],
+    ['an address of blanks', ' \t ', 'success', 'Sample search data loaded'],
+    ['an address', '4 Elm Row', 'info', 'No sample loaded: the searches of this matter already have a property address'],
+  ])('"Load sample" on a document with %s says what was loaded', async (_case, address, kind, said) => {
+    api.getMatterContext.mockResolvedValue([])
+    const held = { ...detail, property: { ...detail.property, address } }
+    api.loadSampleData.mockResolvedValue(held)
+    const flush = vi.fn(async () => {})
+    const onReloaded = vi.fn()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={held} evaluation={null} edit={vi.fn()} flush={flush} onReloaded={onReloaded} />
+      </QueryClientProvider></MemoryRouter>,
+    ))
+    await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Load sample')!.click())
+    await vi.waitFor(() => expect(toast[kind]).toHaveBeenCalledWith(said))
+    expect(toast[kind === 'info' ? 'success' : 'info']).not.toHaveBeenCalled()
+    expect(flush).toHaveBeenCalledBefore(api.loadSampleData)
+    expect(api.loadSampleData).toHaveBeenCalledWith('m1')
   })
 })

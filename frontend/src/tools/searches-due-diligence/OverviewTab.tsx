@@ -18,7 +18,7 @@ import { sourceToolName } from '../../lib/sourceToolName'
 import * as sdd from './api'
 import type { MatterContextImport, SddDetail, SddEvaluation, SddMatterStatus, SddPropertyInfo } from './api'
 import { sddKeys, useSddContext } from './queries'
-import { joinList, matterStatusLabels, plural, splitList } from './rules'
+import { hasAddress, joinList, matterStatusLabels, plural, splitList } from './rules'
 import { ActionCard, type Edit, EvaluationUnread, ProgressCard, ReadinessCard, RiskBadge, tabHref } from './parts'
 
 const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.'
@@ -36,9 +36,13 @@ export function OverviewTab({ matterId, detail, evaluation, evaluationRead, titl
     setLoadingSample(true)
     try {
       await flush()
+      const held = hasAddress(detail.property)
       await sdd.loadSampleData(matterId)
       onReloaded()
-      toast.success('Sample search data loaded')
+      // The back end leaves a document that already names its property as it
+      // was: that is no sample loaded.
+      if (held) toast.info('No sample loaded: the searches of this matter already have a property address')
+      else toast.success('Sample search data loaded')
     } catch (err) {
       toast.error(errorText(err, 'Failed to load sample data'))
     } finally {

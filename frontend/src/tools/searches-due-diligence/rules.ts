@@ -2,7 +2,7 @@
 // status change fills, new findings, the reminder list and the export types.
 import { formatEuro } from '../../lib/money'
 import type {
-  Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SearchItem, SearchStatus, FindingStatus,
+  Finding, FindingInput, OrderedBy, RiskLevel, SddActionItem, SddCommonIssue, SddDetail, SddMatterStatus, SddPropertyInfo, SearchItem, SearchStatus, FindingStatus,
 } from './api'
 import { todayIso } from '../../lib/dates'
 import { codeLabel } from '../../lib/codeLabel'
@@ -31,6 +31,13 @@ const actionKindLabels: Record<string, string> = {
 }
 export function actionKindLabel(kind: string): string {
   return actionKindLabels[kind] ?? kind.replaceAll('_', ' ')
+}
+
+// Whether the document names its property yet, by the back end's rule: an
+// address of white space alone names none. The sample is written only into a
+// document that names none; one that does is answered as it was.
+export function hasAddress(property: Pick<SddPropertyInfo, 'address'>): boolean {
+  return /[^ \t\r\n\f\v]/.test(property.address)
 }
 
 /** A comma-separated field: parts trimmed, empty parts dropped. */

@@ -7,6 +7,7 @@ import { ScrollText, Star } from 'lucide-react'
 import { HubTemplateLibrary, TemplateHubHeader, useHubTemplateChoice } from '../../components/tool/templates'
 import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useReadFailureToast } from '../../lib/useReadFailure'
@@ -70,14 +71,18 @@ export default function HubPage() {
       {tab === 'archive' && (
         <div className="space-y-3">
           <Input aria-label="Search declarations" placeholder="Search declarations…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
-          <ul className="space-y-2">
-            {(archive.data ?? []).map((hit) => (
-              <li key={hit.letter.id} className="rounded-md border p-3">
-                <p className="font-medium">{hit.letter.title}</p>
-                <p className="text-sm text-muted-foreground">{hit.matter_title} · {dateTimeText(hit.letter.created_at)}</p>
-              </li>
-            ))}
-          </ul>
+          {/* A search that failed says so where its hits would be; one that found nothing says that. */}
+          {archive.isError ? <StatusReadFailed what="The archive" query={archive} testId="sda-archive-read-failed" />
+            : archive.data?.length === 0 ? <p className="text-sm text-muted-foreground">No declarations found.</p> : (
+              <ul className="space-y-2">
+                {(archive.data ?? []).map((hit) => (
+                  <li key={hit.letter.id} className="rounded-md border p-3">
+                    <p className="font-medium">{hit.letter.title}</p>
+                    <p className="text-sm text-muted-foreground">{hit.matter_title} · {dateTimeText(hit.letter.created_at)}</p>
+                  </li>
+                ))}
+              </ul>
+            )}
         </div>
       )}
       {tab === 'matters' && (

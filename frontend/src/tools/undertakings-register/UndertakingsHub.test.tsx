@@ -1,21 +1,26 @@
-// The practice register's counter cards and firm calendar as they were
+// The practice register's counter cards, firm calendar and cases as they were
 // answered: a read that failed is told, and no card shows a count it never got.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { describe, expect, it, vi } from 'vitest'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
-const api = vi.hoisted(() => ({ urRegisterStats: vi.fn(), urApi: { listRegister: vi.fn(), listCalendar: vi.fn() } }))
+const api = vi.hoisted(() => ({ urRegisterStats: vi.fn(), urApi: { listRegister: vi.fn(), listCalendar: vi.fn(), loadSampleData: vi.fn() } }))
+// The matter list as the page's hook answers it: read, being read, or failed.
+const matterList = vi.hoisted(() => ({ current: { matters: [] as unknown[], loading: false, error: null as string | null } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false }, solicitorProfiles: [] }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [], error: null, createMatter: vi.fn() }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ ...matterList.current, createMatter: vi.fn() }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import UndertakingsHub from './UndertakingsHub'
 
 const { screen } = screenEachTest()
+beforeEach(() => {
+  matterList.current = { matters: [], loading: false, error: null }
+})
 const reason = 'Database error: disk I/O error'
 const stats = { total: 5, active: 2, pending_fulfilment: 1, overdue: 2, due_this_week: 1, fulfilled: 1, breached: 0, chase_required: 3 }
 const card = (id: string) => document.querySelector(`[data-testid="ur-counter-${id}"] p:nth-child(2)`)?.textContent
@@ -48,5 +53,30 @@ describe('the practice register page', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
     await vi.waitFor(() => expect(client.isFetching()).toBe(0))
     await vi.waitFor(() => expect([...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent)).toEqual(tabs))
+  })
+
+  // "Load sample data" needs a case of the register: a matter list still being
+  // read, or one that could not be read, is no list without one.
+  it.each<[string, { loading: boolean; error: string | null }, boolean, string, unknown[] | null]>([
+    ['read, with no case', { loading: false, error: null }, false, '0', ['Create an undertakings case first']],
+    ['being read', { loading: true, error: null }, true, '—', null],
+    ['not read', { loading: false, error: reason }, false, '—', ['The cases could not be read', { description: reason }]],
+  ])('"Load sample data" with the matter list %s', async (_case, list, disabled, count, said) => {
+    matterList.current = { matters: [], ...list }
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockResolvedValue([])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    const counters = [...document.querySelectorAll('[data-testid="ur-case-counters"] p.text-2xl')].map((p) => p.textContent)
+    expect(counters).toEqual([count, count])
+    const load = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Load sample data')!
+    expect(load.disabled).toBe(disabled)
+    await act(async () => load.click())
+    if (said) expect(toast.error).toHaveBeenCalledWith(...said)
+    else expect(toast.error).not.toHaveBeenCalled()
+    expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
+    expect(api.urApi.loadSampleData).not.toHaveBeenCalled()
   })
 })

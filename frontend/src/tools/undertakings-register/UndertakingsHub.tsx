@@ -40,8 +40,10 @@ export default function UndertakingsHub() {
   const [filter, setFilter] = useState<RegisterFilter>(emptyFilter)
   const [direction, setDirection] = useState<Direction>('given')
   const [month, setMonth] = useState(todayIso().slice(0, 7))
-  const { matters, createMatter } = useMatters()
+  const { matters, loading: mattersLoading, error: mattersError, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  // No case is known to be missing until the matter list has been read.
+  const casesUnread = cases.length === 0 && (mattersLoading || mattersError !== null)
   const [caseSearch, setCaseSearch] = useState('')
   const needle = caseSearch.trim().toLowerCase()
   const shownCases = cases.filter((m) => !needle || `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle))
@@ -67,7 +69,12 @@ export default function UndertakingsHub() {
 
   const [loadingSample, setLoadingSample] = useState(false)
   async function loadSample() {
-    if (!cases.length) { toast.error('Create an undertakings case first'); return }
+    if (!cases.length) {
+      if (mattersLoading) return
+      if (mattersError !== null) { failToast('The cases could not be read', mattersError); return }
+      toast.error('Create an undertakings case first')
+      return
+    }
     setLoadingSample(true)
     try {
       await urApi.loadSampleData(cases[0].id)
@@ -135,7 +142,7 @@ export default function UndertakingsHub() {
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
-          <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample data'}</Button>
+          <Button variant="outline" disabled={loadingSample || (casesUnread && mattersLoading)} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample data'}</Button>
         </div>
       </div>
       <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">This register assists with tracking undertakings given and received. It does not replace professional judgment — verify all undertakings against file notes, correspondence and closing documentation before relying on status shown here.</p>
@@ -196,8 +203,8 @@ export default function UndertakingsHub() {
         </CardContent>
       </Card>
       <div className="grid gap-2 sm:grid-cols-2" data-testid="ur-case-counters">
-        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Undertakings cases</p><p className="text-2xl font-semibold">{cases.length}</p></CardContent></Card>
-        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Undertakings cases</p><p className="text-2xl font-semibold">{casesUnread ? '—' : cases.length}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{casesUnread ? '—' : cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
       </div>
       <Card>
         <CardHeader className="flex flex-row flex-wrap items-center justify-between gap-2">

@@ -1,13 +1,15 @@
 // The merge fields a tool's templates may use, with a how-to for firm Word
-// files. The catalogue is read once per showing; a matter's fields, when
-// given, add the value each field has on that case.
+// files. The catalogue is read once per showing (and again on "Try again"
+// after a failure); a matter's fields, when given, add the value each field
+// has on that case.
 import { datesInTextIE } from '../../../lib/dates'
 import { useEffect, useMemo, useState } from 'react'
 import { ChevronDown, ChevronRight } from 'lucide-react'
-import { toast } from 'sonner'
 import { Badge } from '../../ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card'
 import { Input } from '../../ui/input'
+import { ReadFailedLine } from '../../StatusReadFailed'
+import { failToast } from '../../../lib/failToast'
 import { CopyTokenButton } from './CopyTokenButton'
 import { groupCatalog, type FieldEntry } from './rules'
 import { ownTextsName, type TemplateToolWords } from './words'
@@ -26,17 +28,25 @@ export interface PlaceholderGuideProps {
 export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, compact = false }: PlaceholderGuideProps) {
   const [catalog, setCatalog] = useState<FieldEntry[]>([])
   const [loading, setLoading] = useState(true)
+  // A catalogue that could not be read is said so in its place, never shown
+  // as a catalogue with no placeholders in it.
+  const [failure, setFailure] = useState<{ error: unknown } | null>(null)
+  const [attempt, setAttempt] = useState(0)
   const [search, setSearch] = useState('')
   const [open, setOpen] = useState<ReadonlySet<string>>(new Set())
 
   useEffect(() => {
     let live = true
+    setLoading(true)
+    setFailure(null)
     loadCatalog()
       .then((entries) => {
         if (live) setCatalog(entries ?? [])
       })
-      .catch(() => {
-        if (live) toast.error('Could not load placeholder catalog')
+      .catch((err: unknown) => {
+        if (!live) return
+        setFailure({ error: err })
+        failToast('Could not load placeholder catalog', err)
       })
       .finally(() => {
         if (live) setLoading(false)
@@ -45,10 +55,11 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
       live = false
     }
     // Read once per showing, as the catalogue does not change while shown.
-  }, []) // eslint-disable-line react-hooks/exhaustive-deps
+  }, [attempt]) // eslint-disable-line react-hooks/exhaustive-deps
 
   const values = useMemo(() => (matterFields ? new Map(matterFields.map((f) => [f.key, f.value])) : null), [matterFields])
   const groups = groupCatalog(catalog, search)
+  const failedLine = failure && <ReadFailedLine what="The placeholder catalog" error={failure.error} retrying={false} onRetry={() => setAttempt((n) => n + 1)} testId="placeholder-guide-read-failed" />
   const searchBox = <Input aria-label="Search placeholders" placeholder="Search placeholders…" value={search} onChange={(e) => setSearch(e.target.value)} />
 
   if (compact) {
@@ -58,7 +69,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
         {searchBox}
         {loading ? (
           <p className="text-sm text-muted-foreground">Loading placeholders…</p>
-        ) : (
+        ) : failedLine ? failedLine : (
           groups.map(({ group, entries }) => {
             const expanded = open.has(group)
             return (
@@ -137,7 +148,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
           {searchBox}
           {loading ? (
             <p className="text-sm text-muted-foreground">Loading placeholders…</p>
-          ) : (
+          ) : failedLine ? failedLine : (
             groups.map(({ group, entries }) => (
               <section key={group} className="space-y-1">
                 <h4 className="text-sm font-semibold">{group}</h4>

@@ -145,6 +145,27 @@ describe("Each tool's words for the texts it ships", () => {
   })
 })
 
+describe('PlaceholderGuide', () => {
+  it.each([
+    ['full', false],
+    ['compact', true],
+  ])('%s form: a catalogue that cannot be read is said in its place with the reason, and "Try again" shows it', async (_form, compact) => {
+    const loadCatalog = vi.fn<() => Promise<{ key: string; label: string; value: string; source: string; group: string }[]>>()
+      .mockRejectedValueOnce('Database error: no such table: sda_templates')
+      .mockResolvedValueOnce([{ key: 'declarant_name', label: 'Declarant name', value: '', source: 'Declaration', group: 'Declarant' }])
+    act(() => root.render(<PlaceholderGuide loadCatalog={loadCatalog} toolId="t" words={lettersWords.guide} compact={compact} />))
+    await flush()
+    const failed = host.querySelector('[data-testid="placeholder-guide-read-failed"]')
+    expect(failed?.textContent).toContain('The placeholder catalog could not be read: Database error: no such table: sda_templates')
+    expect(toast.error).toHaveBeenCalledWith('Could not load placeholder catalog', { description: 'Database error: no such table: sda_templates' })
+    expect(text()).not.toContain('Insert in Word')
+    await act(async () => button('Try again').click())
+    expect(host.querySelector('[data-testid="placeholder-guide-read-failed"]')).toBeNull()
+    expect(loadCatalog).toHaveBeenCalledTimes(2)
+    expect(text()).toContain('Declarant')
+  })
+})
+
 describe('TemplateMapper', () => {
   it('lists the body tokens and saves the whole map with the new entry', async () => {
     const template = tpl('u', { source_type: 'uploaded_docx', body_template: 'Dear {{client}}, re [Property]', placeholder_map: { '<<Old>>': { field_key: 'firm_name', fallback: '', format: 'plain' } } })

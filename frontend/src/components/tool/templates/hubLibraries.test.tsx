@@ -64,4 +64,25 @@ describe('a template hub library', () => {
     expect(toast.error).toHaveBeenCalledTimes(1)
     expect(search.mock.calls[0]).toEqual(sent)
   })
+
+  // In the box's place: the hits, a line that none matched, or the failure with
+  // its reason and "Try again" (which searches again).
+  it.each<[string, () => void, string, boolean]>([
+    ['no hits', () => reads.sda.searchArchive.mockResolvedValueOnce([]), 'No declarations found.', false],
+    ['a failed search', () => reads.sda.searchArchive.mockRejectedValueOnce(reason).mockResolvedValueOnce([]), `The archive could not be read: ${reason}`, true],
+  ])('of the declarations tool shows %s in the archive\'s place', async (_case, answer, shown, failed) => {
+    vi.clearAllMocks()
+    reads.sda.listTemplates.mockResolvedValue([])
+    answer()
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><SdaHubPage /></QueryClientProvider></MemoryRouter>))
+    await act(async () => document.getElementById('sda-hub-archive')!.click())
+    await vi.waitFor(() => expect(document.body.textContent).toContain(shown))
+    const retry = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Try again')
+    expect(!!retry).toBe(failed)
+    if (!retry) return
+    await act(async () => retry.click())
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No declarations found.'))
+    expect(reads.sda.searchArchive).toHaveBeenCalledTimes(2)
+  })
 })
