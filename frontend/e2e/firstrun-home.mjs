@@ -2,13 +2,22 @@
 // First start on an empty folder shows the first-run setup; finishing it
 // records onboarding and lands on home, which shows the greeting, the figures
 // and the pipeline card. A second start does not show the setup again.
+import { mkdirSync } from 'node:fs'
+import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('firstrun-home', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
 await h.main(async () => {
+  // Only the profile folder's OneDrive is to be found, whatever this machine sets.
+  delete process.env.OneDrive
+  delete process.env.OneDriveCommercial
   const page = await h.open()
+  // A OneDrive folder in the user's profile folder, which the cloud folder
+  // step offers (the page is read again by the first step).
+  const oneDrive = path.join(h.dataDir, 'profile', 'OneDrive')
+  mkdirSync(oneDrive, { recursive: true })
   await h.signInSolicitor('Niamh Brennan')
   const setup = page.getByTestId('first-run-setup')
   await h.step('the first-run setup opens on an empty data folder', async () => {
@@ -59,7 +68,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('the steps run through to Finish setup in real-work mode', async () => {
+  await h.step('the steps run through to Finish setup in real-work mode, the cloud folder step offering the OneDrive folder found', async () => {
     await setup.getByText('Step 2 of 5', { exact: false }).waitFor()
     await setup.getByRole('button', { name: /Real firm work/ }).click()
     await setup.getByRole('button', { name: 'Continue' }).click()
@@ -70,6 +79,16 @@ await h.main(async () => {
     await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
     await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()
     await setup.getByText('Optional: synced cloud folder').waitFor()
+    // Turned on, the sync folder field offers the OneDrive folder found; off
+    // again, as the folder lies inside this test's data folder.
+    const cloud = setup.getByRole('switch', { name: 'Optional: synced cloud folder' })
+    await cloud.click()
+    const offered = path.join(oneDrive, 'Tollbrae')
+    let shown = ''
+    await waitFor(async () => (shown = await setup.getByLabel('Sync folder').inputValue()) === offered,
+      () => `the sync folder field to offer "${offered}" (it reads "${shown}")`)
+    await cloud.click()
+    await setup.getByLabel('Sync folder').waitFor({ state: 'detached' })
     await setup.getByRole('button', { name: 'Finish setup' }).click()
     await h.toast('Setup complete').waitFor()
     await setup.getByText('Setup saved for Lough Solicitors').waitFor()

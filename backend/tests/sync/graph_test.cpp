@@ -639,6 +639,20 @@ TEST_F(Graph, WithAFolderAndTheDriveAChangeIsSettledOnceBothHaveIt) {
     EXPECT_TRUE(stand_in_.drive.count("Tollbrae/qbr-data/matter/" + id + ".json"));
 }
 
+// A sync folder of white space alone is no folder: the run goes to the drive
+// alone, staged in the data folder's "graph-sync", and settles the change.
+TEST_F(Graph, ASyncFolderOfWhiteSpaceIsNoneAndTheDriveAloneCarriesTheChange) {
+    sync_to_folder(*state_, " \t ");
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
+    const std::string id = create_matter_on(*state_, "Lease of Unit 4");
+    const auto run = ok("trigger_sync");
+    EXPECT_EQ(run["pending_changes"], 0) << run.dump();
+    const std::string item = "Tollbrae/qbr-data/matter/" + id + ".json";
+    ASSERT_TRUE(stand_in_.drive.count(item));
+    EXPECT_EQ(stand_in_.drive[item], read(dir_.path() / "graph-sync/qbr-data/matter" / (id + ".json")));
+    EXPECT_FALSE(fs::exists(fs::current_path() / " \t "));
+}
+
 TEST_F(Graph, OtherWorkGoesOnWhileTheDriveAnswers) {
     connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     const std::string id = create_matter_on(*state_, "Sale of Lot 9");

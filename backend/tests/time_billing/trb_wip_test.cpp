@@ -156,6 +156,36 @@ TEST_F(TrbWip, RecentEntriesAreTheFiveNewestByDayThenByWhenMade) {
     EXPECT_EQ(ids, (std::vector<std::string>{"made-last", "made-first", "d5", "d4", "d3"}));
 }
 
+// The running timers counted are every profile's on the matters the viewer
+// sees: a solicitor's own, the master's the firm's, none on a matter in the
+// bin. A firm with no work at all reads zeros and no recent entries.
+TEST_F(TrbWip, TheDashboardCountsTheRunningTimersOfTheMattersItCovers) {
+    EXPECT_EQ(dashboard(), json({{"total_wip_cents", 0},
+                                 {"matters_over_threshold", 0},
+                                 {"active_timers", 0},
+                                 {"draft_invoices", 0},
+                                 {"unbilled_hours", 0.0},
+                                 {"recent_entries", json::array()}}));
+    auto start = [&](const std::string& profile, const std::string& matter, const std::string& staff) {
+        ok("trb_start_timer", {{"input", {{"profile_id", profile}, {"matter_id", matter}, {"staff_id", staff}}}});
+    };
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    start("profile-velmor", sale_, velmor_staff_);
+    EXPECT_EQ(dashboard()["active_timers"], 1);  // the solicitor's own
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(dashboard()["active_timers"], 1);
+    start("profile-master", purchase_, master_staff_);
+    EXPECT_EQ(dashboard()["active_timers"], 2);
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    EXPECT_EQ(dashboard()["active_timers"], 1);  // not the master's, on the master's matter
+    tb::session::sign_in_master(*state_, "profile-master");
+    exec("UPDATE matters SET deleted_at = '2026-03-05T09:00:00Z' WHERE id = ?1", sale_);
+    EXPECT_EQ(dashboard()["active_timers"], 1);
+    ASSERT_TRUE(call("trb_stop_timer", {{"input", {{"profile_id", "profile-master"}}}}).ok);
+    EXPECT_EQ(dashboard()["active_timers"], 0);
+    EXPECT_EQ(dashboard()["recent_entries"].size(), 1u);
+}
+
 TEST_F(TrbWip, AStoredDayThatDoesNotReadLeavesTheOldestDayUnknownAndTheSumsStand) {
     add("a", sale_, 700, 30);
     for (const char* day : {"X'00FF'", "CAST(X'FF' AS TEXT)"}) {
