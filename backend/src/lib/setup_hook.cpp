@@ -5,6 +5,7 @@
 #include "db/background_checkpoint.hpp"
 #include "db/database.hpp"
 #include "db/log_at_rest.hpp"
+#include "db/writer_trace.hpp"
 #include "lib/startup.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/vault.hpp"
@@ -79,8 +80,14 @@ Result<std::unique_ptr<AppState>> setup_hook(const std::filesystem::path& data_d
         data_safety::record_start_up_backup(*conn, *due, made);
     }
     auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
-    enable_readers(*state);
+    // The start's and the stop's own holds of the writer are named in its
+    // trace as a command's are, so that none of them reads as unknown work.
+    {
+        const db::writer_trace::Label label("start-up, readers beside the writer");
+        enable_readers(*state);
+    }
     // A save never waits for the log to be copied into the database file.
+    const db::writer_trace::Label label("start-up, the background checkpoint started");
     if (auto writer = state->lock_db(); writer.ok()) db::checkpoint_in_background(writer.value().conn(), &state->writer_lock());
     return state;
 }
@@ -88,6 +95,8 @@ Result<std::unique_ptr<AppState>> setup_hook(const std::filesystem::path& data_d
 void close_state(std::unique_ptr<AppState> state) {
     if (!state) return;
     close_idle_readers(*state);
+    // Nothing is served any more: no save waits behind this hold.
+    const db::writer_trace::Label label("stop, the background checkpoint ended and the log emptied");
     if (auto writer = state->lock_db(); writer.ok()) {
         db::stop_checkpoint_in_background(writer.value().conn());
         (void)db::empty_log(writer.value().conn());

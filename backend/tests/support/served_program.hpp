@@ -2,6 +2,7 @@
 // The real program in served mode (`tollbrae --serve`) for tests that talk to
 // it as a local caller would, and a small query against its database file
 // from outside the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
@@ -28,12 +29,13 @@ namespace tbtest {
 // `tollbrae --serve --data-dir D`, its address read from the line it prints.
 // It runs under umask 022 (or the one given), with `home` (when given) as
 // its home folder, so the vault and the default backups are the test's own,
-// and with the variables of `env` set.
+// and with the variables of `env` set; with `errors`, what it writes on
+// standard error goes to that file.
 class Served {
 public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
     explicit Served(const std::filesystem::path& data, const std::filesystem::path& home = {}, mode_t mask = 022,
-                    const Environment& env = {}) {
+                    const Environment& env = {}, const std::filesystem::path& errors = {}) {
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
@@ -42,6 +44,10 @@ public:
             if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
             for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             ::dup2(out[1], STDOUT_FILENO);
+            if (!errors.empty()) {
+                const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+                if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+            }
             ::close(out[0]);
             ::close(out[1]);
             const std::string bin = std::string(TB_BINARY_DIR) + "/tollbrae";
