@@ -16,6 +16,8 @@
 // and once moved are merged with every page; a version is saved and restored;
 // every refused command is said in its action's fixed words alone and leaves
 // the workspace as it was, a refused save keeping what was typed.
+// "From document room" brings in only the current PDFs (any case of
+// ".pdf"), and a document with no file says so in its preview.
 // Every screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -688,6 +690,49 @@ await h.main(async () => {
     const archived = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? [])
       .filter((m) => m.title.startsWith('Murphy v Walsh') && m.status === 'archived').length
     await waitFor(async () => (await archived()) === 1, 'one bundle case archived', 10_000)
+    return true
+  })
+
+  // The document room holds other files beside the PDFs, and earlier
+  // versions of them: only the current PDFs come in, whatever the case of
+  // their ending; a document with no file says so in the preview.
+  await h.check('"From document room" brings in the current PDFs alone, and a document with no file says "No file attached"', async () => {
+    const made = await h.invoke('create_matter', { input: { title: 'Keane v Halloran — Motion', matter_type: 'litigation_general', profile_id: 'profile-master', tool_ids: [TOOL] } })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const file = async (name, bytes, version_group_id = undefined) => {
+      const at = path.join(h.workDir, name)
+      writeFileSync(at, bytes)
+      const filed = await h.invoke('upload_matter_file', { input: { matter_id: id, source_path: at, category: 'general', version_group_id } })
+      if (!filed.ok) throw new Error(filed.error)
+      return filed.value
+    }
+    await file('Attendance note.txt', Buffer.from('Attended client.\n'))
+    await h.goto(`/matters/${id}/builder?tool=${TOOL}`)
+    await h.signInIfAsked()
+    const room = () => pleadings().getByRole('button', { name: 'Add from document room to Pleadings' })
+    await room().click()
+    await h.toast('No PDF files in document room').waitFor()
+    await h.dismissToasts()
+    const service = await file('Affidavit of Service.PDF', pdf(1, 'SERVICE'))
+    const first = await file('Exhibit list.pdf', pdf(1, 'FIRST'))
+    const second = await file('Exhibit list.pdf', pdf(2, 'SECOND'), first.version_group_id)
+    await room().click()
+    await h.toast('Imported 2 file(s) from document room').waitFor()
+    const items = async () => (await h.invoke('bundle_get_detail', { matterId: id })).value.bundles[0].sections.find((s) => s.key === 'pleadings').items
+    const brought = (await items()).map((i) => i.matter_file_id).sort()
+    if (brought.join() !== [service.id, second.id].sort().join()) throw new Error(`brought in ${brought.join()}, not the PDF and the exhibit list's second version`)
+
+    const d = (await h.invoke('bundle_get_detail', { matterId: id })).value
+    const kept = d.bundles[0].sections.find((s) => s.key === 'pleadings')
+    kept.items = kept.items.map((i) => ({ ...i, title: i.matter_file_id === service.id ? 'Unfiled note' : i.title, file_path: i.matter_file_id === service.id ? null : i.file_path }))
+    const saved = await h.invoke('bundle_save_detail', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload()
+    await h.signInIfAsked()
+    const row = pleadings().getByTestId('cb-item').filter({ has: page.locator('input[value="Unfiled note"]') })
+    await row.getByTestId('cb-item-details').click()
+    await workspace.getByTestId('cb-preview').getByText('No file attached', { exact: true }).waitFor()
     return true
   })
 

@@ -1,6 +1,7 @@
 // The farm tool's template library (the shared library over its tables), its
 // Word uploads and the firm's file put in place of a template by key.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "agricultural_farm/aft_fixture.hpp"
@@ -228,6 +229,66 @@ TEST_F(AftTemplates, UploadsReplacementsBodiesAndMapsAtTheirEdges) {
 // as its row holds them: a caller's that do not read refuse the call; a
 // stored text that does not read whole is an empty list or map, and the
 // template still loads.
+// A template as a caller sends it: each key read by its kind, an enumeration
+// by its text alone or as a one-key object, whole numbers within 32 bits, the
+// optional keys left out written back as null, and a key the record does not
+// have passed over. A refusal names the argument and the command.
+TEST_F(AftTemplates, ATemplateSentReadsEachKeyByItsKind) {
+    const json stored = ok("aft_get_template", {{"id", template_id("partner_review_note")}});
+    const std::string refused = "invalid args `template` for command `aft_upsert_template`: ";
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        std::string refusal;  // "" when the template reads
+    };
+    const Case cases[] = {
+        {"no file, hash or parent",
+         [](json& t) {
+             for (const char* key : {"file_path", "file_hash", "parent_template_id"}) t.erase(key);
+         },
+         ""},
+        {"no placeholder map", [](json& t) { t.erase("placeholder_map"); }, refused + "missing field `placeholder_map`"},
+        {"an empty placeholder map", [](json& t) { t["placeholder_map"] = json::object(); }, ""},
+        {"a placeholder map that is a list", [](json& t) { t["placeholder_map"] = json::array(); },
+         refused + "invalid type: sequence, expected a map"},
+        {"no favourite flag", [](json& t) { t.erase("is_favourite"); }, refused + "missing field `is_favourite`"},
+        {"a key the record does not have", [](json& t) { t["deleted_at"] = "2024-01-01T00:00:00Z"; }, ""},
+        {"a category of its own", [](json& t) { t["category"] = "general"; },
+         refused + "unknown variant `general`, expected one of `investigation`, `resolution`, `client_advice`, `internal`"},
+        {"a category as a one-key object", [](json& t) { t["category"] = {{"resolution", nullptr}}; }, ""},
+        {"a category object holding true", [](json& t) { t["category"] = {{"resolution", true}}; },
+         refused + "invalid type: boolean `true`, expected unit"},
+        {"a category object of two keys", [](json& t) { t["category"] = {{"resolution", nullptr}, {"internal", nullptr}}; },
+         refused + "invalid value: map, expected map with a single key"},
+        {"a source of its own", [](json& t) { t["source_type"] = "cloud_docx"; },
+         refused + "unknown variant `cloud_docx`, expected one of `builtin_text`, `uploaded_docx`, `builtin_docx`"},
+        {"a built-in Word source", [](json& t) { t["source_type"] = "builtin_docx"; }, ""},
+        {"a version past 32 bits", [](json& t) { t["version_number"] = 2147483648LL; },
+         refused + "invalid value: integer `2147483648`, expected i32"},
+        {"a version with a fraction", [](json& t) { t["version_number"] = 1.5; },
+         refused + "invalid type: floating point `1.5`, expected i32"},
+        {"a version below zero", [](json& t) { t["version_number"] = -1; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json t = stored;
+        c.change(t);
+        auto answer = call("aft_upsert_template", {{"template", t}});
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(answer.error_text(), c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(answer.ok) << answer.error_text();
+        const json back = json::parse(answer.json);
+        EXPECT_EQ(back.size(), 20u);
+        EXPECT_FALSE(back.contains("deleted_at"));
+        EXPECT_TRUE(back["file_path"].is_null() && back["file_hash"].is_null() && back["parent_template_id"].is_null());
+        EXPECT_EQ(back["category"], t["category"].is_object() ? json(t["category"].begin().key()) : t["category"]);
+        EXPECT_EQ(back["source_type"], t["source_type"]);
+        EXPECT_EQ(back["version_number"], t["version_number"]);
+    }
+}
+
 TEST_F(AftTemplates, PlaceholderRecordsReadFromTheCallerAndFromTheRow) {
     const std::string id = template_id("partner_review_note");
     const json stored = ok("aft_get_template", {{"id", id}});
