@@ -1,5 +1,6 @@
-// Pieces shared by the intake hub and wizard: the disclaimer and the risk card.
+// Pieces shared by the intake hub, wizard and workspace: the disclaimer and the risk card.
 import { LegalDisclaimer } from '../../components/common'
+import { ReadFailedLine } from '../../components/StatusReadFailed'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import type { IntakeEvaluation } from './api'
@@ -56,4 +57,16 @@ export function RiskCard({ evaluation }: { evaluation: IntakeEvaluation }) {
       </CardContent>
     </Card>
   )
+}
+
+/**
+ * The risk card, or, when the evaluation could not be made, that said with its
+ * reason and "Try again" in its place: no card at all would read as no risk.
+ */
+export function RiskAssessment({ evaluation, failure, retrying, retry }: { evaluation: IntakeEvaluation | null; failure: unknown; retrying: boolean; retry: () => void }) {
+  if (failure != null) {
+    return <ReadFailedLine what="The risk assessment" error={failure} retrying={retrying} onRetry={retry} testId="intake-risk-unread"
+      className="rounded-md border border-dashed p-3 text-destructive" />
+  }
+  return evaluation && <RiskCard evaluation={evaluation} />
 }

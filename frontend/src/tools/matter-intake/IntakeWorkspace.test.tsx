@@ -3,13 +3,24 @@
 // status chosen on one reaches that item only, as the wizard sets it; the
 // risk card lists each item's blocker, two of one label included. The scope,
 // conflict and fee lines read in words, with a dash for what is not there.
+// An evaluation that fails, asked again for the same intake or after an edit,
+// is said with its reason and "Try again" where the risk card was.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
-import { describe, expect, it } from 'vitest'
-import { enterValue, mountEachTest, sameKeyWarningsEachTest } from '../../lib/testRoot'
+import { describe, expect, it, vi } from 'vitest'
+import { enterValue, mountEachTest, sameKeyWarningsEachTest, untilDrawn } from '../../lib/testRoot'
 import type { IntakeDetail, IntakeEvaluation } from './api'
-import { OverviewTab } from './IntakeWorkspace'
+import IntakeWorkspace, { OverviewTab } from './IntakeWorkspace'
+
+const intakeApi = vi.hoisted(() => ({ getDetail: vi.fn(), saveDetail: vi.fn(), evaluate: vi.fn() }))
+vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), ...intakeApi }))
+vi.mock('../../api/toolData', () => ({ getToolData: async () => ({ stored: true }) }))
+vi.mock('../../lib/matterQueries', () => ({ useMatter: () => ({ data: { title: 'Brennan claim', reference: 'LIT-1' } }) }))
+vi.mock('../../components/tool/ToolModuleNav', () => ({ default: () => null }))
+vi.mock('../../components/tool/MatterContextBanner', () => ({ default: () => null }))
+vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }) }))
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -77,5 +88,40 @@ describe('intake overview scope, conflict and fee lines', () => {
       fee: `Fee estimate: ${want.fee}`, urgency: `Urgency: ${want.urgency}`, description: `Description: ${want.description}`, status: `Conflict status: ${want.status}`,
     })
     expect(host.textContent).toContain('Template: Litigation (General)')
+  })
+})
+
+describe('the intake workspace risk assessment', () => {
+  const assessed = (numeric: number): IntakeEvaluation => ({
+    score: numeric > 50 ? 'high' : 'low', numeric_score: numeric, factors: [], aml_blockers: [], conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: '',
+  })
+  const riskCard = () => host.querySelector('[data-testid="intake-risk-card"]')
+  const failedLine = () => host.querySelector('[data-testid="intake-risk-unread"]')
+  it.each<[string, (client: QueryClient) => Promise<unknown>]>([
+    ['the same intake evaluated again', (client) => client.invalidateQueries({ queryKey: ['intake', 'evaluation'] })],
+    ['an edit', () => enterValue(host.querySelector<HTMLSelectElement>('[data-testid="intake-overview-aml-item"] select')!, 'complete')],
+  ])('after %s, an evaluation that fails is said in the card\'s place and Try again shows the new one', async (_case, ask) => {
+    intakeApi.getDetail.mockResolvedValue(detail())
+    intakeApi.saveDetail.mockImplementation(async (d: IntakeDetail) => d)
+    intakeApi.evaluate.mockReset()
+    intakeApi.evaluate.mockResolvedValueOnce(assessed(72)).mockRejectedValueOnce('Database error: locked').mockResolvedValue(assessed(10))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => root.render(
+      <QueryClientProvider client={client}><MemoryRouter initialEntries={['/matters/m1/overview?tool=matter-intake']}>
+        <IntakeWorkspace matterId="m1" />
+      </MemoryRouter></QueryClientProvider>,
+    ))
+    await untilDrawn(() => expect(riskCard()?.textContent).toContain('(72/100)'))
+    await act(async () => { await ask(client) })
+    await untilDrawn(() => expect(failedLine()).not.toBeNull())
+    expect(failedLine()!.querySelector('[role="alert"]')?.textContent).toBe('The risk assessment could not be read: Database error: locked')
+    // The earlier assessment is not shown as the intake's now.
+    expect(riskCard()).toBeNull()
+    expect(host.textContent).not.toContain('72/100')
+    const again = failedLine()!.querySelector('button')!
+    expect(again.textContent).toBe('Try again')
+    await act(async () => again.click())
+    await untilDrawn(() => expect(riskCard()?.textContent).toContain('(10/100)'))
+    expect(failedLine()).toBeNull()
   })
 })

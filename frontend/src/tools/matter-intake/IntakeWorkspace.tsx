@@ -25,8 +25,8 @@ import { reportSaveFailure } from '../../lib/useAutosave'
 import { getToolData } from '../../api/toolData'
 import * as intake from './api'
 import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
-import { RiskCard } from './IntakeParts'
-import { intakeKeys, useIntakeEvaluation } from './queries'
+import { RiskAssessment, RiskCard } from './IntakeParts'
+import { intakeKeys, useRiskAssessment } from './queries'
 import { amlStatuses, cddPathwayText, clientTypeLabel, conflictStatusLabel, conflictStatusVariant, euroText, intakeExportTypes, intakeWorkspaceTabs, shownOrDash as dash, type IntakeExportType } from './rules'
 
 const TOOL_ID = 'matter-intake'
@@ -52,7 +52,7 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   })
   const saveWaitingEdit = async () => { if (status === 'pending' || status === 'saving') await saveNow() }
   const matter = useMatter(matterId).data
-  const evaluation = useIntakeEvaluation(detail).data ?? null
+  const { query: evaluationQuery, failure: evaluationFailure, evaluation } = useRiskAssessment(detail)
 
   const loadError = readError ? errorText(readError, 'Failed to load intake') : null
   return (
@@ -73,7 +73,8 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
       ) : tab === 'history' ? (
         <HistoryTab matterId={matterId} onRestored={replace} saveWaitingEdit={saveWaitingEdit} />
       ) : (
-        <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} />
+        <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit}
+          evaluationFailure={evaluationFailure} reevaluating={evaluationQuery.isFetching} reevaluate={() => void evaluationQuery.refetch()} />
       )}
     </ToolWorkspaceFrame>
   )
@@ -87,9 +88,10 @@ function Row({ label, value }: { label: string; value: string }) {
   return <p><span className="text-muted-foreground">{label}</span> {value}</p>
 }
 
-export function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
+export function OverviewTab({ matterId, detail, evaluation, title, reference, edit, evaluationFailure = null, reevaluating = false, reevaluate = () => {} }: {
   matterId: string; detail: IntakeDetail; evaluation: IntakeEvaluation | null; title?: string; reference?: string | null
   edit: (update: (d: IntakeDetail) => IntakeDetail) => void
+  evaluationFailure?: unknown; reevaluating?: boolean; reevaluate?: () => void
 }) {
   const client = detail.clients[0]
   // By place, as the wizard sets them: a stored checklist may name one key
@@ -111,7 +113,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
           <Link className={outlineLinkClass} to={tabHref(matterId, 'export')}>Export</Link>
         </div>
       </div>
-      {evaluation && <RiskCard evaluation={evaluation} />}
+      <RiskAssessment evaluation={evaluation} failure={evaluationFailure} retrying={reevaluating} retry={reevaluate} />
       <div className="grid gap-4 md:grid-cols-2">
         <Card data-testid="intake-overview-client">
           <CardHeader><CardTitle className="text-base">Client</CardTitle></CardHeader>

@@ -20,8 +20,8 @@ import { readEachOpening, readSinceOpening } from '../../lib/readOnOpening'
 import { useProfile } from '../../providers/ProfileProvider'
 import * as intake from './api'
 import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from './api'
-import { IntakeDisclaimer, RiskCard } from './IntakeParts'
-import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplates } from './queries'
+import { IntakeDisclaimer, RiskAssessment } from './IntakeParts'
+import { intakeKeys, useIntakeDuplicates, useIntakeTemplates, useRiskAssessment } from './queries'
 import { reasonToast } from '../../lib/failToast'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, conflictStatusVariant, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId,
@@ -80,12 +80,8 @@ export default function WizardPage() {
   const onReview = pos?.current === 'review'
 
   // The review step evaluates the draft and looks for duplicate matters as it stands.
-  const evaluationQuery = useIntakeEvaluation(detail, onReview)
+  const { query: evaluationQuery, failure: evaluationFailure, evaluation } = useRiskAssessment(detail, onReview)
   const duplicatesQuery = useIntakeDuplicates(detail, onReview)
-  // A failed evaluation clears the last one: kept on screen (a re-check of the
-  // same draft keeps its answer) it would read as the draft's evaluation now.
-  const evaluationFailure = evaluationQuery.isError ? evaluationQuery.error : null
-  const evaluation = evaluationFailure == null ? evaluationQuery.data ?? null : null
   useEffect(() => {
     if (evaluationQuery.error) toast.error(errorText(evaluationQuery.error, 'Evaluation failed'))
   }, [evaluationQuery.error, evaluationQuery.errorUpdatedAt])
@@ -475,10 +471,7 @@ function ClientsStep({ detail: d, edit, profileId, replace, saveWaitingEdit }: S
 export function ReviewStep({ detail: d, edit, evaluation, evaluationFailure, reevaluating, reevaluate, duplicates, duplicatesFailure, rechecking, dupAck, setDupAck, recheck }: Pick<StepProps, 'detail' | 'edit' | 'evaluation' | 'evaluationFailure' | 'reevaluating' | 'reevaluate' | 'duplicates' | 'duplicatesFailure' | 'rechecking' | 'dupAck' | 'setDupAck' | 'recheck'>) {
   return (
     <div className="space-y-4">
-      {evaluationFailure != null ? (
-        <ReadFailedLine what="The risk assessment" error={evaluationFailure} retrying={reevaluating} onRetry={reevaluate} testId="intake-risk-unread"
-          className="rounded-md border border-dashed p-3 text-destructive" />
-      ) : evaluation && <RiskCard evaluation={evaluation} />}
+      <RiskAssessment evaluation={evaluation} failure={evaluationFailure} retrying={reevaluating} retry={reevaluate} />
       <section className="space-y-1 text-sm" aria-labelledby="intake-summary">
         <h3 id="intake-summary" className="font-semibold">Summary</h3>
         <p><span className="text-muted-foreground">Client:</span> {shownOrDash(d.clients[0]?.display_name)}</p>

@@ -32,6 +32,17 @@ export function useIntakeEvaluation(detail: IntakeDetail | null, enabled = true)
   })
 }
 
+/**
+ * The evaluation to show and the failure to say: none shown while the last
+ * asking failed, since an earlier answer (for this version or the one before
+ * an edit) kept on screen would read as the intake's evaluation now.
+ */
+export function useRiskAssessment(detail: IntakeDetail | null, enabled = true) {
+  const query = useIntakeEvaluation(detail, enabled)
+  const failure = query.isError ? query.error : null
+  return { query, failure, evaluation: failure == null ? query.data ?? null : null }
+}
+
 export function useIntakeDuplicates(detail: IntakeDetail | null, enabled = true) {
   return useQuery({
     queryKey: intakeKeys.duplicates(detail),
