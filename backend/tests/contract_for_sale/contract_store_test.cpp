@@ -386,6 +386,59 @@ TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     EXPECT_EQ(s["data"]["property"]["registeredOwners"], json::array({"Eimear Daly"}));
 }
 
+// What the matter already knows comes before the sample's own values, and a
+// second load rebuilds the document from those sources while the checklist
+// stays as the user left it (its first four items completed again).
+TEST_F(ContractStore, TheSampleTakesTheMattersFactsAndASecondLoadKeepsTheChecklistAsLeft) {
+    const std::string id = new_matter("Facts", {{"client_name", "Róisín Byrne"}});
+    json m = ok("get_matter", {{"id", id}});
+    m["case_profile"]["property_address"] = "3 Mill Lane, Kilkenny";
+    m["case_profile"]["purchase_price"] = 312350;
+    m["case_profile"]["folios"] = {"KK1F", "KK2F"};
+    m["case_profile"]["vendor_name"] = "Tadhg Ó Ceallaigh";
+    m["key_dates"]["completion"] = "2026-11-20";
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", m["case_profile"]}, {"key_dates", m["key_dates"]}}}});
+
+    json d = ok("cfs_load_sample_data", {{"matterId", id}})["data"];
+    EXPECT_EQ(d["sellers"][0]["fullName"], "Tadhg Ó Ceallaigh");
+    EXPECT_EQ(d["buyers"][0]["fullName"], "Róisín Byrne");  // the client, on the purchaser's side
+    EXPECT_EQ(d["property"]["registeredOwners"], json::array({"Tadhg Ó Ceallaigh"}));
+    EXPECT_EQ(d["property"]["address"], "3 Mill Lane, Kilkenny");
+    ASSERT_EQ(d["property"]["folios"].size(), 1u);  // the first folio only
+    EXPECT_EQ(d["property"]["folios"][0]["folioNumber"], "KK1F");
+    EXPECT_EQ(d["transaction"]["purchasePrice"], 312350.0);
+    EXPECT_EQ(d["transaction"]["deposit"]["amount"], 31235.0);
+    EXPECT_EQ(d["transaction"]["balanceDue"], 281115.0);
+    EXPECT_EQ(d["optional"]["stampDuty"]["estimatedDuty"], 3124.0);  // 3123.5, half away from zero
+    EXPECT_EQ(d["transaction"]["proposedCompletionDate"], "2026-11-20");
+    EXPECT_EQ(d["solicitors"]["purchaser"]["firmName"], "Kilbride & Co");
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "3 Mill Lane, Kilkenny");
+
+    // The user reopens the folio search, notes another item and edits the
+    // description; the sample loaded again keeps the checklist rows and notes.
+    d["searches"][0]["status"] = "pending";
+    d["searches"][6]["notes"] = "Asked the council";
+    d["property"]["description"] = "Cottage";
+    save(id, d);
+    const json again = ok("cfs_load_sample_data", {{"matterId", id}})["data"];
+    ASSERT_EQ(again["searches"].size(), d["searches"].size());
+    for (std::size_t i = 0; i < again["searches"].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again["searches"][i]["id"], d["searches"][i]["id"]);
+        EXPECT_EQ(again["searches"][i]["status"], i < 4 ? "complete" : d["searches"][i]["status"]);
+        EXPECT_EQ(again["searches"][i]["notes"], d["searches"][i]["notes"]);
+    }
+    EXPECT_EQ(text("SELECT notes FROM cfs_matter_search_items WHERE id = '" +
+                   again["searches"][6]["id"].get<std::string>() + "'"),
+              "Asked the council");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id +
+                    "' AND status = 'complete'"),
+              4);
+    EXPECT_EQ(again["property"]["description"],
+              "Two-storey detached residence with front and rear gardens, garage and driveway.");
+}
+
 // The sample's fixed sections, and its library conditions: an archived firm
 // condition of a Law Society title does not stand for it, so the sample adds
 // its own (a built-in one, which cannot be archived); the five chosen are

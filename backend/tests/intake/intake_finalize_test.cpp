@@ -332,8 +332,10 @@ TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
     c["matter_scope"]["description"] = "Switch lender";
     c["property"]["is_commercial"] = true;
     json r = finalize(c);
-    ASSERT_EQ(r["propagation_manifest"].size(), 3u);
-    EXPECT_EQ(r["propagation_manifest"][0], json::parse(R"({"tool_id":"pra-builder","fields_prefilled":[],"status":"skipped"})"));
+    EXPECT_EQ(r["propagation_manifest"], json::parse(R"J([
+        {"tool_id":"pra-builder","fields_prefilled":[],"status":"skipped"},
+        {"tool_id":"stamp-duty","fields_prefilled":["input.consideration","input.property_class"],"status":"ok"},
+        {"tool_id":"closing-statement","fields_prefilled":["meta.property_address","purchase.price"],"status":"ok"}])J"));
     json sd = json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + r["matter_id"].get<std::string>() + "'"));
     EXPECT_EQ(sd["scenarios"][0]["input"]["property_class"], "non_residential");
 
