@@ -53,7 +53,8 @@ Result<MatterFile> archive_matter_export_file(AppState& st, repo::ArchiveMatterF
     // Even in the export folder, one of the program's own files (a folder
     // setting could name the data folder) is never lifted into a matter; the
     // copy is made from the file checked.
-    TB_TRY(CallerFile opened, CallerFile::open(program_folders(db.conn(), st.data_dir()), input.source_path));
+    TB_TRY(const ProgramFolders folders, program_folders(db.conn(), st.data_dir()));
+    TB_TRY(CallerFile opened, CallerFile::open(folders, input.source_path));
     input.source_path = opened.opened_path();
     std::optional<MatterFile> filed;
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {

@@ -84,7 +84,8 @@ constexpr std::uint64_t kSigningDocumentMaxBytes = std::uint64_t{64} << 20;
 Result<cs::EsignDocument> esign_get_document(AppState& state, cs::EsignDocumentInput in) {
     TB_TRY(cs::EsignSource source,
            on_reader(state, [&](db::Connection& c) { return cs::esign_source(c, in); }));
-    TB_TRY(files::CallerFile opened, files::CallerFile::open(files::program_folders(state), source.path));
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
+    TB_TRY(files::CallerFile opened, files::CallerFile::open(folders, source.path));
     if (opened.size() > kSigningDocumentMaxBytes)
         return AppError::validation("The document is too large to open here: ask your solicitor for a copy");
     TB_TRY(std::string bytes, opened.read_all(kSigningDocumentMaxBytes));

@@ -89,7 +89,8 @@ constexpr std::size_t kDataUrlMaxBytes = std::size_t{64} << 20;
 // copies) are never handed to it, under any name or link, nor is anything of
 // the kernel's /proc (a process's environment and memory read as files).
 Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
-    auto open = CallerFile::open(program_folders(state), path);
+    TB_TRY(const ProgramFolders folders, program_folders(state));
+    auto open = CallerFile::open(folders, path);
     // A folder is not a file the page can read: the system's own words say
     // so, as they do for a file that is not there.
     std::error_code folder_ec;
@@ -115,7 +116,8 @@ Result<std::optional<std::string>> save_file_dialog(AppState& state, std::string
     if (!path) return std::optional<std::string>{};
     // A file already at the chosen path is kept: the new one goes beside it
     // under the next free numbered name, and the answer names it.
-    const OutputGuard guard = callers_guard(program_folders(state));
+    TB_TRY(ProgramFolders places, program_folders(state));
+    const OutputGuard guard = callers_guard(std::move(places));
     TB_TRY_VOID(check_output_path(guard.places, *path));
     TB_TRY(fs::path written, write_new_file(guard, fs::path(*path),
                                             std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));

@@ -47,7 +47,8 @@ Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput 
     } else {
         // Filed from a copy of the file checked, never from the caller's
         // path itself, which could name another file by then.
-        TB_TRY(input.source_path, received.copy(program_folders(st), input.source_path));
+        TB_TRY(const ProgramFolders folders, program_folders(st));
+        TB_TRY(input.source_path, received.copy(folders, input.source_path));
     }
     // The copy is made and flushed into the matter's folder before the
     // writer is taken; under it the copy only takes its name.

@@ -45,14 +45,15 @@ Result<std::string> export_matter_handoff(AppState& state, std::string id) {
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), *m, true));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path,
-           exchange::export_handoff_to_sync_folder(state, *m, *settings, *package, files::program_folders(state)));
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
+    TB_TRY(auto path, exchange::export_handoff_to_sync_folder(state, *m, *settings, *package, folders));
     return files::path_text(path);
 }
 
 Result<std::string> export_matter(AppState& state, std::string id, std::string output_path) {
     if (files::is_no_path(output_path)) return AppError::validation("Choose a file to export to");
-    const files::OutputGuard guard = files::callers_guard(files::program_folders(state));
+    TB_TRY(files::ProgramFolders places, files::program_folders(state));
+    const files::OutputGuard guard = files::callers_guard(std::move(places));
     TB_TRY_VOID(files::check_output_path(guard.places, output_path));
     std::optional<exchange::MatterPackage> package;
     {
@@ -61,7 +62,7 @@ Result<std::string> export_matter(AppState& state, std::string id, std::string o
         TB_TRY(auto read_package, exchange::read_matter_package(db.conn(), m, false));
         package.emplace(std::move(read_package));
     }
-    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, guard, files::program_folders(state)));
+    TB_TRY(auto path, exchange::write_matter_package(*package, output_path, guard, guard.places));
     return files::path_text(path);
 }
 

@@ -80,6 +80,32 @@ void plain_names_in(nlohmann::ordered_json& v, const std::string& folder) {
         for (auto& item : v) plain_names_in(item, folder);
     }
 }
+// A failed call's words name a file where it lies ("Not found: File not
+// found: /home/…/Exports/Deed.pdf"), which may be outside the data folder
+// (an export folder, the vault): the client is told its plain name. A path
+// follows ": " and runs to the end of the words, or to the words the file
+// checks put after it.
+std::string plain_names_in_words(const std::string& words) {
+    static constexpr std::string_view kAfterPath[] = {" is one of the program's own files", " is larger than "};
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = words.find(": /", from)) != std::string::npos;) {
+        const std::size_t start = at + 2;
+        out.append(words, from, start - from);
+        std::size_t end = words.size();
+        for (std::string_view after : kAfterPath)
+            if (const std::size_t i = words.rfind(after); i != std::string::npos && i > start && i < end) end = i;
+        out += fs::path(words.substr(start, end - start)).filename().string();
+        from = end;
+    }
+    out.append(words, from, std::string::npos);
+    return out;
+}
+std::string portal_error(const std::string& json_text) {
+    auto answer = nlohmann::json::parse(json_text, nullptr, false);
+    if (!answer.is_string()) return json_text;
+    return nlohmann::json(plain_names_in_words(answer.get<std::string>())).dump();
+}
 std::string portal_answer(std::string json_text, const fs::path& data_dir) {
     std::string folder = data_dir.string();
     while (!folder.empty() && (folder.back() == '/' || folder.back() == fs::path::preferred_separator)) folder.pop_back();
@@ -578,7 +604,8 @@ void BridgeServer::install_routes() {
             return;
         }
         res.status = answer->ok ? 200 : 400;
-        send_shared(res, std::make_shared<const std::string>(portal_answer(std::move(answer->json), state_ ? state_->data_dir() : fs::path())),
+        std::string told = answer->ok ? std::move(answer->json) : portal_error(answer->json);
+        send_shared(res, std::make_shared<const std::string>(portal_answer(std::move(told), state_ ? state_->data_dir() : fs::path())),
                     "application/json");
     });
 

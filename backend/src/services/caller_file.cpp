@@ -62,19 +62,17 @@ bool is_own(const ProgramFolders& folders, const fs::path& given, const struct s
 
 }  // namespace
 
-ProgramFolders program_folders(db::Connection& c, const fs::path& data_dir) {
-    return data_safety::program_folders(repo::read_settings_or_default(c), data_dir);
+Result<ProgramFolders> program_folders(db::Connection& c, const fs::path& data_dir) {
+    // The settings name the vault and the export folder's backups: with
+    // settings that cannot be read the check would know fewer folders than
+    // there are, so it refuses rather than let a file of theirs through.
+    TB_TRY(const settings::AppSettings settings, repo::read_settings(c));
+    return data_safety::program_folders(settings, data_dir);
 }
 
-ProgramFolders program_folders(AppState& state) {
-    auto db = read_db(state);
-    if (!db.ok()) {
-        ProgramFolders f;
-        f.data_dir = state.data_dir();
-        f.private_folders = {state.data_dir() / "backup-work", state.data_dir() / "uploads"};
-        return f;
-    }
-    return program_folders(db.value().conn(), state.data_dir());
+Result<ProgramFolders> program_folders(AppState& state) {
+    TB_TRY(auto db, read_db(state));
+    return program_folders(db.conn(), state.data_dir());
 }
 
 AppError own_file_refusal(std::string_view path) {

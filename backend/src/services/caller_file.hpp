@@ -32,12 +32,13 @@ class Connection;
 namespace tb::files {
 
 // The data folder's and the settings' folders (the vault and the backups
-// folders the settings stored name, or the defaults' when they cannot be
-// read: data_safety::program_folders).
-ProgramFolders program_folders(db::Connection& c, const std::filesystem::path& data_dir);
+// folders the settings stored name: data_safety::program_folders). Settings
+// that cannot be read fail with the error of their read, never with fewer
+// folders to check against.
+Result<ProgramFolders> program_folders(db::Connection& c, const std::filesystem::path& data_dir);
 // The same, the settings read on a reader of their own; a command calls it
-// before it takes the writer.
-ProgramFolders program_folders(AppState& state);
+// before it takes the writer. "Database lock poisoned" on a poisoned lock.
+Result<ProgramFolders> program_folders(AppState& state);
 
 // Validation "Not allowed: <path> is one of the program's own files".
 AppError own_file_refusal(std::string_view path);

@@ -33,7 +33,10 @@ HandedFolders handed_folders(AppState& state) {
     out.roots.push_back(state.data_dir());
     auto db = read_db(state);
     if (!db.ok()) {
-        out.own = program_folders(state);
+        // Only the data folder is handed out of then, and its own working
+        // folders are still kept back.
+        out.own.data_dir = state.data_dir();
+        out.own.private_folders = {state.data_dir() / "backup-work", state.data_dir() / "uploads"};
         return out;
     }
     const auto settings = repo::read_settings_or_default(db.value().conn());

@@ -144,7 +144,8 @@ Result<docgen::ZipReader> open_package(AppState& state, const std::string& path,
         if (!zip.ok()) return invalid(zip.error());
         return std::move(zip).value();
     }
-    TB_TRY(files::CallerFile file, files::open_chosen_file(files::program_folders(state), path, package_errors()));
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
+    TB_TRY(files::CallerFile file, files::open_chosen_file(folders, path, package_errors()));
     // Through the name that opens the very file checked.
     auto zip = docgen::ZipReader::open_file(file.opened_path(), docgen::kHandoffZipLimits);
     if (!zip.ok()) return invalid(zip.error());

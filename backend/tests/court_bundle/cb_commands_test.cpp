@@ -221,9 +221,8 @@ TEST_F(CbCommands, ABadArgumentStopsTheCommandBeforeItRuns) {
 }
 
 // Once a fault has escaped a command holding the database, every bundle
-// command that needs the database is refused in plain words and writes
-// nothing; the scan, which reads only the file it is given, still answers.
-TEST_F(CbCommands, APoisonedLockRefusesEveryCommandButTheScan) {
+// command is refused in plain words and writes nothing.
+TEST_F(CbCommands, APoisonedLockRefusesEveryCommand) {
     const std::string pdf = write_pdf("Defence.pdf", 2);
     json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {pdf}}});
     const std::string bundle = d["bundles"][0]["id"];
@@ -273,9 +272,11 @@ TEST_F(CbCommands, APoisonedLockRefusesEveryCommandButTheScan) {
     };
     for (const auto& [name, args] : refused) EXPECT_EQ(fail(name, args), "Database lock poisoned") << name << " " << args;
 
-    EXPECT_EQ(ok("bundle_scan_pdf", {{"path", pdf}}).dump(), R"({"page_count":2,"title_hint":"Defence","warnings":[]})");
+    // The scan too: which folders hold the firm's copies is read from the
+    // settings, and a file is never checked against fewer of them.
     const std::string missing = (dir_.path() / "nowhere.pdf").string();
-    EXPECT_EQ(fail("bundle_scan_pdf", {{"path", missing}}), "Validation error: File not found: " + missing);
+    for (const std::string& path : {pdf, missing})
+        EXPECT_EQ(fail("bundle_scan_pdf", {{"path", path}}), "Database lock poisoned") << path;
 
     state_.reset();
     ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -210,6 +211,39 @@ TEST_F(Pickers, ReadFileAsDataUrlNeverReadsTheProgramsOwnFilesOrProc) {
     ASSERT_EQ(::link(twice.c_str(), (src / "twice-again.pdf").c_str()), 0);
     EXPECT_EQ(ok("read_file_as_data_url", {{"path", (src / "twice-again.pdf").string()}}),
               "data:application/pdf;base64,YWI=");
+}
+
+// The check of a caller's file knows the vault and the export folder's
+// backups only from the settings: when they cannot be read, or the lock is
+// poisoned, a read is refused in the words of that failure, never checked
+// against the data folder's own folders alone.
+TEST_F(Pickers, ACallersFileIsRefusedWhenTheSettingsThatNameTheFirmsFoldersCannotBeRead) {
+    const fs::path vault = dir_.path() / "vault";
+    const fs::path exports = dir_.path() / "exports";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.data_safety.folder_path', ?1, "
+         "'$.data_safety.enabled', json('true'), '$.export.folder_path', ?2) WHERE id = 'default'",
+         vault.string(), exports.string());
+    const fs::path in_vault = vault / "Backups" / "tollbrae-backup-20260101-000000.pdf";
+    const fs::path in_exports = exports / "Backups" / "tollbrae-backup-20260102-000000.pdf";
+    for (const fs::path& p : {in_vault, in_exports}) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "%PDF-1.4 the firm's data";
+    }
+    auto own = [](const fs::path& p) { return "Validation error: Not allowed: " + p.string() + " is one of the program's own files"; };
+    auto refusals = [&](const std::function<std::string(const fs::path&)>& expected) {
+        for (const char* command : {"bundle_scan_pdf", "read_file_as_data_url"})
+            for (const fs::path& p : {in_vault, in_exports})
+                EXPECT_EQ(fail(command, {{"path", p.string()}}), expected(p)) << command << " " << p;
+    };
+    refusals(own);
+
+    exec("UPDATE settings SET data_json = 'not a settings document' WHERE id = 'default'");
+    const std::string unreadable = fail("get_settings");
+    ASSERT_FALSE(unreadable.empty());
+    refusals([&](const fs::path&) { return unreadable; });
+
+    poison_writer();
+    refusals([](const fs::path&) { return std::string("Database lock poisoned"); });
 }
 
 TEST_F(Pickers, SaveFileDialogWritesOrCancels) {

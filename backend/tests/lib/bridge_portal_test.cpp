@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -201,6 +203,66 @@ TEST_F(BridgePortal, AnswersToTheClientNameTheFirmsFilesByTheirPlainNamesOnly) {
         const std::string named = call.pointer.empty() ? answer.get<std::string>()
                                                        : answer.at(json::json_pointer(call.pointer)).get<std::string>();
         EXPECT_TRUE(std::regex_match(named, std::regex(call.name_shape))) << named;
+    }
+}
+
+// A failed call names no place on the firm's disk either, wherever the file
+// lay (here a folder outside the data folder, as an export folder or the
+// vault is): the client is told the file's plain name, the desktop the path.
+TEST_F(BridgePortal, AFailedCallTellsTheClientAFilesPlainNameOnly) {
+    namespace fs = std::filesystem;
+    tbtest::TempDir outside;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;  // done to the queued file
+        std::string said;                            // the words before the path
+    };
+    const std::vector<Case> cases = {
+        {"a file gone from disk", [](const fs::path& p) { fs::remove(p); }, "Not found: File not found: "},
+        {"a folder in its place",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         "Validation error: Not a regular file: "},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = outside.path() / "Exports" / ("Deed " + std::to_string(++n) + ".pdf");
+        fs::create_directories(source.parent_path());
+        std::ofstream(source, std::ios::binary) << tb::docgen::write_text_pdf("Deed", "Page one", "Firm", "").value();
+        {
+            // Filed among the matter's documents where it lies, as an export
+            // filed from the export folder is.
+            auto db = state->lock_db();
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db.value()
+                            .conn()
+                            .execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, "
+                                     "updated_at) VALUES (?1, ?2, ?3, ?4, '2026-03-01T09:00:00Z', "
+                                     "'2026-03-01T09:00:00Z')",
+                                     "f" + std::to_string(n), matter_id, source.filename().string(), source.string())
+                            .ok());
+        }
+        const std::string pending = invoke(
+            "esign_queue_document",
+            {{"input", {{"matter_id", matter_id}, {"file_path", source.string()}, {"document_label", "Deed"}}}});
+        c.spoil(source);
+        const json get = {{"input", {{"plain_token", plain}, {"pending_id", pending}}}};
+
+        auto r = portal_call("esign_get_document", get, plain);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(json::parse(r->body), c.said + source.filename().string());
+
+        httplib::Client desktop("127.0.0.1", port);
+        patient(desktop);
+        auto d = desktop.Post("/invoke/esign_get_document", {{"X-Tollbrae-Token", "secret-token"}}, get.dump(),
+                              "application/json");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->status, 400);
+        EXPECT_EQ(json::parse(d->body), c.said + source.string());
     }
 }
 

@@ -67,7 +67,8 @@ std::string worked_matter(tb::AppState& s, const std::string& title) {
                                                      "requisitions-on-title", "inheritance-tax"}}}}});
     const std::string id = m["id"];
     for (const char* sample : {"trb_load_sample_data", "bundle_load_sample_data", "ca_load_sample_data",
-                               "wd_load_sample_data", "fls_load_sample_data", "aft_load_sample_data"})
+                               "wd_load_sample_data", "fls_load_sample_data", "aft_load_sample_data",
+                               "it_load_sample_data"})
         call_ok(s, sample, {{"matterId", id}});
     // A bundle item to refuse things of.
     json bundle = call_ok(s, "bundle_get_detail", {{"matterId", id}});
@@ -104,6 +105,7 @@ const std::vector<Case>& cases() {
         const auto bundle = [](tb::AppState& s, const std::string& id) { return detail(s, "bundle_get_detail", id); };
         const auto will = [](tb::AppState& s, const std::string& id) { return detail(s, "wd_get_detail", id); };
         const auto separation = [](tb::AppState& s, const std::string& id) { return detail(s, "fls_get_detail", id); };
+        const auto estate = [](tb::AppState& s, const std::string& id) { return detail(s, "it_get_detail", id); };
         const auto defect = [](tb::AppState& s, const std::string& id) {
             return call_ok(s, "aft_list_defects", {{"matterId", id}})[0];
         };
@@ -180,6 +182,20 @@ const std::vector<Case>& cases() {
              on_row([](json& g) { g["notes"] = std::string(100001, 'g'); }), "it_add_gift", "entry", gift},
             {"a gift's value below nothing", "inheritance-tax", "it_gifts_register", "",
              on_row([](json& g) { g["value"] = -1.0; }), "it_add_gift", "entry", gift},
+            {"two estate assets of one id", "inheritance-tax", "it_matter_data", "data_json",
+             [](json& d) {
+                 if (!d.contains("assets") || d["assets"].size() < 2) return false;
+                 d["assets"][1]["id"] = d["assets"][0]["id"];
+                 return true;
+             },
+             "it_save_detail", "detail", estate},
+            {"two beneficiaries of one id", "inheritance-tax", "it_matter_data", "data_json",
+             [](json& d) {
+                 if (!d.contains("beneficiaries") || d["beneficiaries"].size() < 2) return false;
+                 d["beneficiaries"][1]["id"] = d["beneficiaries"][0]["id"];
+                 return true;
+             },
+             "it_save_detail", "detail", estate},
             {"a defect's risk unheard of", "agricultural-farm", "aft_defects", "",
              [](json& d) {
                  d["risk_level"] = "catastrophic";

@@ -69,7 +69,8 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .dated_facts = {.label = "Inheritance Tax", .read = read_probate_dated_facts, .changed_since = probate_changed_since},
         .matter_work = {.table_prefix = "it_",
                         .linked = {{.table = "it_gifts_register", .column = "source_matter_id"}},
-                        .checked = {{.table = "it_gifts_register", .check = check_gift_row}}},
+                        .checked = {{.table = "it_gifts_register", .check = check_gift_row},
+                                    {.table = "it_matter_data", .check = check_estate_row}}},
     };
 }
 

@@ -13,6 +13,12 @@ import { urKeys, useUr } from './UrContext'
 import { dateIE, dateTimeIE, todayIso } from '../../lib/dates'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 
+// A chase stored with no type (one logged by another caller) names none,
+// rather than leaving its line without a first word.
+function chaseTypeLabel(type: string) {
+  return chaseTypeOptions.find((o) => o.value === type)?.label ?? (type.trim() || '—')
+}
+
 export default function ChaseTab() {
   const { matterId, detail } = useUr()
   const queryClient = useQueryClient()
@@ -69,7 +75,7 @@ export default function ChaseTab() {
             <ul className="divide-y">
               {log.data.map((c) => (
                 <li key={c.id} data-testid="ur-chase-entry" className="space-y-1 py-2 text-sm">
-                  <p><span className="font-medium">{chaseTypeOptions.find((o) => o.value === c.chase_type)?.label ?? c.chase_type}</span>
+                  <p><span className="font-medium" data-testid="ur-chase-type">{chaseTypeLabel(c.chase_type)}</span>
                     {c.sent_to && <> To {c.sent_to}</>}{c.sent_at && <> · {dateIE(c.sent_at)}</>}</p>
                   {c.notes && <p className="whitespace-pre-line text-muted-foreground">{c.notes}</p>}
                   <p className="text-xs text-muted-foreground">{dateTimeIE(c.created_at)}</p>

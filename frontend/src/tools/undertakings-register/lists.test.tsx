@@ -1,7 +1,9 @@
 // The register's lists read from the back end (the chase history, the
 // template library) show their answer as it is.
-import { createElement, type ComponentType } from 'react'
-import { describe, it, vi } from 'vitest'
+import { act, createElement, type ComponentType } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { screenEachTest } from '../../lib/testRoot'
 
@@ -30,5 +32,22 @@ describe('the register lists', () => {
     ['template library', LibraryTab, 'listTemplates', [template], 'Discharge of mortgage', 'No templates yet.', 'Failed to load templates'],
   ])('the %s shows each answer as it is', async (_name, Tab, command, rows, row, empty, failed) => {
     await expectListShowsEachAnswer({ root: screen.root, read: api.urApi[command], screen: createElement(Tab), rows, row, empty, toastError: toast.error, said: [failed, { description: reason }], reason })
+  })
+})
+
+describe('the chase history', () => {
+  // Each entry opens with its type: the screen's label for one of its own,
+  // the stored word for another, and a dash for none.
+  it.each([
+    ['chase', 'Chase letter'],
+    ['phone', 'Phone call'],
+    ['courier', 'courier'],
+    ['', '—'],
+    ['   ', '—'],
+  ])('shows a chase of type "%s" as "%s"', async (type, shown) => {
+    api.urApi.listChaseLog.mockResolvedValue([{ ...entry, chase_type: type }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ChaseTab)))))
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ur-chase-type"]')?.textContent).toBe(shown))
   })
 })

@@ -64,7 +64,7 @@ Result<std::optional<std::string>> cfs_get_contract_template_path(AppState& stat
 }
 
 Result<std::string> cfs_export_sample_contract_template(AppState& state, std::string output_path) {
-    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders places, files::program_folders(state));
     fs::path folder;
     if (export_path_needs_folder(output_path)) {
         TB_TRY(auto db, read_db(state));

@@ -97,7 +97,7 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
         return AppError::validation("Unknown export type: " + request.export_type);
 
     const std::string default_name = default_export_file_name(request.export_type, data.property.address);
-    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders places, files::program_folders(state));
     TB_TRY_VOID(check_export_output_path(places, request.output_path, true));
     TB_TRY(std::string wanted,
            resolve_export_path(request.output_path, request.file_name, default_name, in.export_folder));

@@ -39,7 +39,7 @@ Result<BundleWorkspaceDetail> bundle_import_files(AppState& state, std::string m
     TB_TRY(const std::optional<std::string> profile_id, session::recorded_actor(state, named_profile));
     std::optional<PickedFiles> picked;
     std::vector<matter::MatterFile> filed;
-    const files::ProgramFolders folders = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
     auto r = made_outside_writer(
         state, kKeptChanging, [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
         [&](const WorkspaceReading& reading) -> Result<BundleWorkspaceDetail> {

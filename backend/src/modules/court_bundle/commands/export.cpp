@@ -92,7 +92,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(s.title, repo::get_matter_title(c, matter_id));
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
-    s.folders = files::program_folders(c, state.data_dir());
+    TB_TRY(s.folders, files::program_folders(c, state.data_dir()));
     s.report = evaluate_bundle_compliance(s.detail, &s.folders);
     TB_TRY(s.stamp, inputs_stamp(c, state, matter_id));
     return s;
@@ -133,7 +133,7 @@ constexpr const char* kCheckKeptChanging =
 // the writer free; the report is stored with the index it was made on, and
 // made again when the workspace changed meanwhile.
 Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string matter_id) {
-    const files::ProgramFolders folders = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
     return made_outside_writer(
         state, kCheckKeptChanging,
         [&](db::Connection& reader) { return read_workspace(reader, matter_id); },
@@ -153,7 +153,8 @@ Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string
 // The file is opened and checked as a caller's file, and the file checked is
 // what is scanned.
 Result<PdfScanResult> bundle_scan_pdf(AppState& state, std::string path) {
-    auto opened = files::CallerFile::open(files::program_folders(state), path);
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
+    auto opened = files::CallerFile::open(folders, path);
     if (!opened.ok()) {
         const AppError& e = opened.error();
         if (e.detail().rfind("Not allowed", 0) == 0) return e;

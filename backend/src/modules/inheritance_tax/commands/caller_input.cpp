@@ -68,4 +68,10 @@ Result<void> check_gift_row(const nlohmann::json& row) {
     return prepare_gift_for_save(e);
 }
 
+Result<void> check_estate_row(const nlohmann::json& row) {
+    TB_TRY(auto stored, published::stored_json_as<InheritanceTaxDetail>(row, "data_json"));
+    if (!stored) return {};
+    return prepare_estate_for_save(*stored);
+}
+
 }  // namespace tb::inheritance

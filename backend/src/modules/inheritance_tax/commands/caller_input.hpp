@@ -18,5 +18,9 @@ Result<void> prepare_gift_for_save(GiftRegisterEntry& e);
 // A gift of the register arriving with a matter (published::RowCheck): read
 // as the gift a save reads, then checked as above.
 Result<void> check_gift_row(const nlohmann::json& row);
+// The estate a matter's row stores (its `data_json`), arriving with the
+// matter: held to the save's checks, so that no list comes in with two
+// entries of one id, which the page would draw as one and remove together.
+Result<void> check_estate_row(const nlohmann::json& row);
 
 }  // namespace tb::inheritance

@@ -21,7 +21,8 @@ Result<std::string> read_pack(AppState& state, const std::string& path, const st
     static const files::ChosenFileErrors errors{
         [](const std::string& p) { return AppError::validation("File not found: " + text::shown_value(p)); },
         [](const std::string& reason) { return AppError::validation("Could not read intake pack: " + reason); }};
-    TB_TRY(std::string text, files::read_chosen_file(files::program_folders(state), path, content, errors));
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
+    TB_TRY(std::string text, files::read_chosen_file(folders, path, content, errors));
     if (!utf8::is_valid(text)) return errors.unreadable("stream did not contain valid UTF-8");
     return text;
 }

@@ -61,7 +61,7 @@ Result<CustomTemplate> pra_set_default_custom_template(AppState& state, std::str
 // Both answer the file written: a destination that exists is never
 // replaced, the pack goes beside it under the next free numbered name.
 Result<std::string> pra_export_custom_template(AppState& state, std::string id, std::string destination_path) {
-    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders places, files::program_folders(state));
     TB_TRY(fs::path target, destination(places, destination_path));
     std::string pack;
     {
@@ -74,7 +74,7 @@ Result<std::string> pra_export_custom_template(AppState& state, std::string id, 
 }
 
 Result<std::string> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
-    const files::ProgramFolders places = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders places, files::program_folders(state));
     TB_TRY(fs::path target, destination(places, destination_path));
     TB_TRY(auto db, read_db(state));
     TB_TRY(auto all, list_custom_templates(db.conn(), std::nullopt));
@@ -95,7 +95,8 @@ Result<CustomTemplate> pra_import_custom_template(AppState& state, std::string s
     if (content) {
         TB_TRY(text, branding::base64_decode(content->content_base64));
     } else {
-        auto opened = files::CallerFile::open(files::program_folders(state), source_path);
+        TB_TRY(const files::ProgramFolders places, files::program_folders(state));
+        auto opened = files::CallerFile::open(places, source_path);
         // A pack file that is not there is one that cannot be read.
         if (!opened.ok() && opened.error().kind() == AppError::Kind::NotFound)
             return AppError::io(opened.error().detail());

@@ -26,7 +26,7 @@ Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, st
     } else {
         // The caller's file is checked before anything is done with it; one
         // filed among the matter's documents is copied from the file checked.
-        const files::ProgramFolders folders = files::program_folders(state);
+        TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
         if (archive.value_or(true)) {
             TB_TRY(source_path, received.copy(folders, source_path));
         } else {

@@ -111,7 +111,7 @@ Result<args::ExportResult> sdd_export_document(AppState& state, std::string matt
 }
 
 Result<args::ExportResult> sdd_export_zip(AppState& state, std::string matter_id, bool include_attachments) {
-    const files::ProgramFolders folders = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
     auto read = [&](db::Connection& c) -> Result<ExportSource> {
         TB_TRY(ExportSource s, load_source(c, matter_id));
         TB_TRY(s.attachments, list_sdd_attachment_rows(c, matter_id));

@@ -121,7 +121,8 @@ Result<ExportResult> sda_export_declaration_file(AppState& state, std::string le
                                                  std::optional<std::string> output_path) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
         TB_TRY(GeneratedDeclaration g, get_sda_generated(c, letter_id));
-        return docgen::export_single_file(files::program_folders(c, state.data_dir()), g.output_docx_path,
+        TB_TRY(const files::ProgramFolders folders, files::program_folders(c, state.data_dir()));
+        return docgen::export_single_file(folders, g.output_docx_path,
                                           g.output_pdf_path, format, output_path);
     });
 }

@@ -90,7 +90,8 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
     // The output path names the folder the file goes into: a caller's, held
     // to the guard of every output path as it is checked, made and written.
     const bool chosen = output_path && !files::is_no_path(*output_path);
-    const files::OutputGuard guard = files::callers_guard(files::program_folders(state));
+    TB_TRY(files::ProgramFolders places, files::program_folders(state));
+    const files::OutputGuard guard = files::callers_guard(std::move(places));
     if (chosen) TB_TRY_VOID(files::check_output_folder(guard.places, *output_path));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportResult> {

@@ -42,7 +42,7 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
     TB_TRY(const Opt profile_id, session::recorded_actor(state, named_profile));
     // The caller's file is checked before anything is done with it; one
     // filed among the matter's documents is copied from the file checked.
-    const files::ProgramFolders folders = files::program_folders(state);
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
     files::ReceivedUpload received;
     std::string read_from = source_path;
     if (archive) {

@@ -113,7 +113,8 @@ Result<ExportResult> wd_export_document_file(AppState& state, std::string letter
                                              std::optional<std::string> output_path) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(GeneratedDocument g, wd_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(files::program_folders(db.conn(), state.data_dir()), g.output_docx_path,
+    TB_TRY(const files::ProgramFolders folders, files::program_folders(db.conn(), state.data_dir()));
+    return docgen::export_single_file(folders, g.output_docx_path,
                                       g.output_pdf_path, format, output_path);
 }
 
