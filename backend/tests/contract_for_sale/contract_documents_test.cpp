@@ -440,6 +440,12 @@ TEST_F(ContractDocuments, ContractExportsWaitForAValidContractOtherExportsDoNot)
     d["property"]["folios"] = json::array();
     save(matter_, d);
     EXPECT_TRUE(fs::is_regular_file(export_to("contract_pdf", out_.string(), "warned.pdf")));
+    // Past the gate, a type led by "contract" that no builder makes is refused by name.
+    const auto exported = count("SELECT COUNT(*) FROM cfs_export_history");
+    EXPECT_EQ(fail("cfs_export_document", request("contract_rtf", out_.string(), "valid.rtf")),
+              "Validation error: Unknown export type: contract_rtf");
+    EXPECT_FALSE(fs::exists(out_ / "valid.rtf"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), exported);
 }
 
 TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverTheRoot) {

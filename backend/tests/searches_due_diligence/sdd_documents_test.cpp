@@ -11,6 +11,7 @@
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
 #include "support/pdf_text.hpp"
+#include "support/xlsx_cells.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -315,6 +316,120 @@ TEST(SddDocuments, FindingsRowEscapesTextAndPrintsTheRiskLabel) {
     d.findings.clear();
     EXPECT_NE(sdd_preview_html(d, inputs(), e, std::nullopt).find("<th>Risk</th></tr></thead><tbody></tbody>"),
               std::string::npos);
+}
+
+// Both checklists in Word: the firm's name, then one paragraph per line, the
+// heading and the numbered lines bold and every other line plain (an
+// address led by a digit too, its line led by "Property: "). A search left
+// out of the lists still answers the checks of its key.
+TEST(SddDocuments, TheWordChecklistsBoldTheHeadingAndTheNumberedLinesOnly) {
+    SddDetail d = document();
+    d.property.address = "12 Main St";
+    for (auto& s : d.searches)
+        if (s.key == "ber_certificate") {
+            s.visible = false;
+            s.status = SearchStatus::reviewed;
+            s.result_summary = "B2";
+        }
+    SddDocumentInputs in = inputs();
+    in.firm_name = "Kilbride and Co";
+    struct Case {
+        const SddChecklist& list;
+        std::vector<std::pair<std::size_t, std::string>> paragraphs;  // by place, "**" for bold
+    };
+    const Case cases[] = {
+        {SDD_PLANNING_CHECKLIST,
+         {{0, "**Kilbride and Co"}, {1, "**PLANNING DUE DILIGENCE CHECKLIST"}, {2, ""}, {3, "Matter: \xE2\x80\x94"},
+          {4, "Property: 12 Main St"}, {5, "Date: 05 March 2026"}, {6, ""}, {7, "**1. Planning register search ordered"},
+          {8, "   Guidance: Confirm search covers correct folio / address and planning authority."},
+          {9, "   Status: Ordered"}, {10, ""}, {25, "   Status: Manual check"},
+          {35, "**8. Client advised on planning findings"}, {38, ""}}},
+        {SDD_BER_CHECKLIST,
+         {{1, "**BER CERTIFICATE VERIFICATION CHECKLIST"}, {7, "**1. BER certificate obtained"},
+          {9, "   Status: Reviewed \xE2\x80\x94 B2"}, {21, "   Status: Reviewed \xE2\x80\x94 B2"},
+          {25, "   Status: Manual check"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.heading);
+        const auto docx = sdd_checklist_docx(c.list, d, in, std::nullopt);
+        ASSERT_TRUE(docx.ok()) << docx.error().message();
+        const auto paragraphs = docx_paragraphs(docx.value());
+        ASSERT_EQ(paragraphs.size(), 1u + 6 + 8 * 4);
+        for (const auto& [at, text] : c.paragraphs) EXPECT_EQ(paragraphs[at], text) << at;
+        for (std::size_t i = 1; i < paragraphs.size(); ++i) {
+            const std::string& p = paragraphs[i];
+            const bool bold = p.rfind("**", 0) == 0;
+            const bool numbered = bold && p.size() > 2 && p[2] >= '1' && p[2] <= '9';
+            EXPECT_EQ(bold, i == 1 || numbered) << i << ": " << p;
+        }
+    }
+}
+
+// The workbook read back cell by cell: the title and the headers bold and
+// nothing else; each visible search's ten columns in order, the cost a
+// number only when there is one and the dates as their stored text; the
+// findings by their labels; a hidden search on no row.
+TEST(SddDocuments, TheWorkbookWritesEachSearchAndFindingCellByCell) {
+    SddDetail d = document();
+    for (auto& s : d.searches)
+        if (s.key == "land_registry_folio") {
+            s.cost_eur = 0.0;
+            s.ordered_date = "2026-03-01";
+            s.result_summary = "Clear";
+        } else if (s.key == "land_direct_ldi") {
+            s.cost_eur = 42.5;
+        }
+    Finding f;
+    f.title = "Boundary";
+    f.description = "Plan differs";
+    f.risk = RiskLevel::green;
+    f.status = FindingStatus::resolved;
+    d.findings = {f};
+    const auto xlsx = sdd_search_checklist_xlsx(d);
+    ASSERT_TRUE(xlsx.ok()) << xlsx.error().message();
+    EXPECT_EQ(tbtest::sheet_names(xlsx.value()), (std::vector<std::string>{"Search Checklist", "Findings"}));
+
+    const auto cells = tbtest::cells_by_reference(xlsx.value(), 1);
+    auto row = [&](int r) {
+        std::vector<std::string> out;
+        for (char col = 'A'; col <= 'J'; ++col) {
+            const auto it = cells.find(std::string(1, col) + std::to_string(r));
+            out.push_back(it == cells.end() ? "<none>" : it->second);
+        }
+        return out;
+    };
+    EXPECT_EQ(cells.at("A1"), "Searches & Due Diligence Checklist");
+    EXPECT_EQ(cells.count("A2"), 0u);
+    EXPECT_EQ(row(3), (std::vector<std::string>{"Search", "Section", "Status", "Provider", "Order Ref", "Cost EUR",
+                                                "Ordered", "Received", "Reviewed", "Summary"}));
+    EXPECT_EQ(row(4), (std::vector<std::string>{"Land Registry / Folio Search", "title", "Ordered", "Land Registry",
+                                                "LR-1", "0", "2026-03-01", "", "", "Clear"}));
+    EXPECT_EQ(row(5), (std::vector<std::string>{"Land Direct / LDI Search", "title", "Not required", "", "", "42.5",
+                                                "", "", "", ""}));
+    EXPECT_EQ(row(6)[5], "<none>");  // no cost, no cell
+
+    std::size_t searches = 0;
+    const auto sheet = tbtest::sheet_cells(xlsx.value(), 1);
+    for (std::size_t r = 0; r < sheet.size(); ++r)
+        for (std::size_t k = 0; k < sheet[r].size(); ++k) {
+            const auto& cell = sheet[r][k];
+            EXPECT_EQ(cell.styled, r == 0 || r == 2) << "row " << r + 1 << ": " << cell.text;
+            EXPECT_EQ(cell.text.find("Flood"), std::string::npos);
+            if (r >= 3 && k == 0) ++searches;
+        }
+    std::size_t visible = 0;
+    for (const auto& s : d.searches) visible += s.visible ? 1 : 0;
+    EXPECT_EQ(searches, visible);
+    EXPECT_TRUE(sheet.at(3).at(5).number);   // F4, the cost
+    EXPECT_FALSE(sheet.at(3).at(6).number);  // G4, a date as text
+
+    const auto findings = tbtest::sheet_cells(xlsx.value(), 2);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(tbtest::sheet_texts(xlsx.value(), 2),
+              (std::vector<std::vector<std::string>>{{"Title", "Description", "Risk", "Status"},
+                                                     {"Boundary", "Plan differs", "Green", "Resolved"}}));
+    for (const auto& cell : findings[0]) EXPECT_TRUE(cell.styled) << cell.text;
+    for (const auto& cell : findings[1]) EXPECT_FALSE(cell.styled) << cell.text;
 }
 
 // The summary PDF: the searches' table, a search without a provider shown
