@@ -94,6 +94,8 @@ const commands = {
   uploadDocxTemplate: command('lmud_upload_docx_template', ['fileName', 'contentBase64', 'title', 'category']),
   replaceTemplateDocx: command('lmud_replace_template_docx', ['templateId', 'fileName', 'contentBase64']),
   savePlaceholderMap: command('lmud_save_placeholder_map', ['templateId', 'map']),
+  saveTemplateVersion: command('lmud_save_template_version', ['templateId', 'label']),
+  listTemplateVersions: command('lmud_list_template_versions', ['templateId']),
   previewDocument: command('lmud_preview_document', ['matterId', 'templateId', 'draftHtml']),
   previewCustomBlank: command('lmud_preview_custom_blank', ['matterId', 'draftHtml']),
   getPreviewHtml: command('lmud_get_preview_html', ['matterId', 'templateId']),
@@ -130,6 +132,8 @@ export const lmudApi = {
   replaceTemplateDocx: (templateId: string, fileName: string, contentBase64: string): Promise<TemplateUploadResult> =>
     commands.replaceTemplateDocx({ templateId, fileName, contentBase64 }),
   savePlaceholderMap: (templateId: string, map: PlaceholderMap): Promise<LmudTemplate> => commands.savePlaceholderMap({ templateId, map }),
+  saveTemplateVersion: (templateId: string, label: string): Promise<TemplateVersion> => commands.saveTemplateVersion({ templateId, label }),
+  listTemplateVersions: (templateId: string): Promise<TemplateVersion[]> => commands.listTemplateVersions({ templateId }),
   previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<PreviewResult> =>
     commands.previewDocument({ matterId, templateId, draftHtml }),
   previewCustomBlank: (matterId: string, draftHtml: string): Promise<PreviewResult> => commands.previewCustomBlank({ matterId, draftHtml }),
