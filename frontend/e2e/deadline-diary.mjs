@@ -423,6 +423,32 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the firm search asks nothing for one character and lists what the diary finds from two', async () => {
+    const firm = page.getByTestId('dd-firm-calendar')
+    const toggle = firm.getByRole('button', { name: /^Lists, search & clients/ })
+    await toggle.click()
+    const box = firm.getByLabel('Search deadlines', { exact: true })
+    try {
+      const found = firm.getByTestId('dd-search')
+      const from = calls.sent.length
+      await box.fill('L')
+      await calls.settled()
+      if (calls.sentSince('dd_search_deadlines', from).length) throw new Error('one character was searched for')
+      if ((await found.innerText()).trim() !== '') throw new Error(`one character shows ${JSON.stringify(await found.innerText())}`)
+      await box.fill('Lodge')
+      const answer = ((await h.invoke('dd_search_deadlines', { query: 'Lodge', viewerProfileId: me?.profileId, viewerIsMaster: false })).value ?? [])
+      if (!answer.length) throw new Error('the diary holds no deadline to find')
+      await waitFor(async () => (await found.getByTestId('dd-firm-list').locator(':scope > li').count()) === answer.length, 'the deadlines found to be listed')
+      await found.getByText(answer[0].deadline.title, { exact: true }).first().waitFor()
+    } finally {
+      // Closed again, as the page opens, for the checks after this one.
+      await box.fill('')
+      if ((await toggle.getAttribute('aria-expanded')) === 'true') await toggle.click()
+      await box.waitFor({ state: 'detached' })
+    }
+    return true
+  })
+
   await h.check('the firm calendar lists the diary cases, each to open, duplicate, export or delete', async () => {
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: /^Lists, search & clients/ }).click()

@@ -9,6 +9,7 @@ import { openerApi } from '../../api/opener'
 import { showExportError } from '../../lib/exportErrors'
 import { openOrReveal, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
+import { SearchInput } from '../../components/common'
 import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -203,8 +204,9 @@ export default function DeadlineDiaryHub() {
           <div className="space-y-4 p-3">
             <Card><CardHeader><CardTitle className="text-base">Search deadlines</CardTitle></CardHeader>
               <CardContent className="space-y-2">
-                <Input aria-label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={(e) => setSearch(e.target.value)} />
-                {search.trim().length >= 2 && <DiaryEntryList diaryEntries={found.data ?? []} />}
+                <SearchInput label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={setSearch} />
+                {/* From two characters; one finds nothing and asks nothing. */}
+                <div data-testid="dd-search">{search.trim().length >= 2 && <DiaryEntryList diaryEntries={found.data ?? []} />}</div>
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">Today · Overdue · This week</CardTitle></CardHeader>
               <CardContent className="space-y-2">
