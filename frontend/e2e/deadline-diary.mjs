@@ -394,6 +394,61 @@ await h.main(async () => {
     return true
   })
 
+  // Paging the months is looking ahead, not choosing a day: the day chosen,
+  // and the two weeks counted from it, stay until another day is chosen.
+  await h.check('paging the firm calendar keeps the selected day and its next two weeks; a day chosen in the month shown moves them', async () => {
+    await page.reload()
+    const firm = page.getByTestId('dd-firm-calendar')
+    const period = firm.getByTestId('dd-calendar-period')
+    const from = firm.locator('p', { hasText: /^From / })
+    await from.waitFor()
+    const fromBefore = await from.innerText()
+    const agenda = firm.locator('p', { hasText: / · (Nothing scheduled|\d+ items?)$/ })
+    const agendaDay = async () => (await agenda.innerText()).split(' · ')[0]
+    const dayBefore = await agendaDay()
+    const shownBefore = await period.innerText()
+    await firm.getByRole('button', { name: 'Next', exact: true }).click()
+    await waitFor(async () => (await period.innerText()) !== shownBefore, 'the next month to be drawn')
+    if ((await from.innerText()) !== fromBefore) throw new Error(`paging moved "Next 2 weeks" to ${JSON.stringify(await from.innerText())} from ${JSON.stringify(fromBefore)}`)
+    if ((await agendaDay()) !== dayBefore) throw new Error(`paging moved the day agenda to ${await agendaDay()} from ${dayBefore}`)
+    // The 15th of the month now shown: always inside it.
+    const fifteenth = await firm.locator('[data-day$="-15"]').first().getAttribute('data-day')
+    // Its day number, the control that picks the day.
+    await firm.locator(`[data-day="${fifteenth}"] button`).first().click()
+    const [y, m] = fifteenth.split('-').map(Number)
+    const month = new Date(Date.UTC(y, m - 1, 15)).toLocaleString('en-GB', { month: 'short', timeZone: 'UTC' })
+    let reads = ''
+    await waitFor(async () => (reads = await from.innerText()) === `From 15 ${month}`, () => `"Next 2 weeks" to count from the 15th chosen (it reads ${JSON.stringify(reads)})`)
+    if ((await period.innerText()) === shownBefore) throw new Error('choosing a day of the month shown moved the month back')
+    return true
+  })
+
+  await h.check('the firm search asks nothing for one character and lists what the diary finds from two', async () => {
+    const firm = page.getByTestId('dd-firm-calendar')
+    const toggle = firm.getByRole('button', { name: /^Lists, search & clients/ })
+    await toggle.click()
+    const box = firm.getByLabel('Search deadlines', { exact: true })
+    try {
+      const found = firm.getByTestId('dd-search')
+      const from = calls.sent.length
+      await box.fill('L')
+      await calls.settled()
+      if (calls.sentSince('dd_search_deadlines', from).length) throw new Error('one character was searched for')
+      if ((await found.innerText()).trim() !== '') throw new Error(`one character shows ${JSON.stringify(await found.innerText())}`)
+      await box.fill('Lodge')
+      const answer = ((await h.invoke('dd_search_deadlines', { query: 'Lodge', viewerProfileId: me?.profileId, viewerIsMaster: false })).value ?? [])
+      if (!answer.length) throw new Error('the diary holds no deadline to find')
+      await waitFor(async () => (await found.getByTestId('dd-firm-list').locator(':scope > li').count()) === answer.length, 'the deadlines found to be listed')
+      await found.getByText(answer[0].deadline.title, { exact: true }).first().waitFor()
+    } finally {
+      // Closed again, as the page opens, for the checks after this one.
+      await box.fill('')
+      if ((await toggle.getAttribute('aria-expanded')) === 'true') await toggle.click()
+      await box.waitFor({ state: 'detached' })
+    }
+    return true
+  })
+
   await h.check('the firm calendar lists the diary cases, each to open, duplicate, export or delete', async () => {
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: /^Lists, search & clients/ }).click()

@@ -9,7 +9,7 @@
 // master only. Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
-import { existsSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
@@ -70,6 +70,13 @@ await h.main(async () => {
     const name = download.suggestedFilename()
     if (!/^undertakings-register-given-\d{4}-\d{2}-\d{2}\.csv$/.test(name)) throw new Error(`file name ${name}`)
     await h.toast('Exported 1 row').waitFor()
+    // What a spreadsheet opens: the header as it is, then each value quoted,
+    // the formula made inert, and every line, the last too, ended by CR LF.
+    const text = readFileSync(await download.path(), 'utf8')
+    const lines = text.split('\r\n')
+    if (lines.length !== 3 || lines[2] !== '') throw new Error(`the CSV's lines: ${JSON.stringify(text)}`)
+    if (lines[0] !== 'title,direction,status,due_date,counterparty,chase_required,matter_title,matter_reference,client_name,matter_id,undertaking_id') throw new Error(`the CSV's header: ${lines[0]}`)
+    if (!lines[1].startsWith(`"'=Keys handed over","given","${u.status}",`) || !lines[1].endsWith(`,"${matterId}","${u.id}"`)) throw new Error(`the CSV's row: ${lines[1]}`)
     return true
   })
 

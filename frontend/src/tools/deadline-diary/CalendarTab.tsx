@@ -14,7 +14,7 @@ export default function CalendarTab() {
   const { matterId, matter, detail, viewer } = useDd()
   const navigate = useNavigate()
   const [date, setDate] = useState(todayIso())
-  const month = date.slice(0, 7)
+  const [month, setMonth] = useState(date.slice(0, 7))
   const first = `${month}-01`
   const last = new Date(Date.UTC(Number(month.slice(0, 4)), Number(month.slice(5, 7)), 0)).toISOString().slice(0, 10)
   const entries = useQuery({
@@ -30,14 +30,14 @@ export default function CalendarTab() {
       title: d.title || 'Untitled', category: d.category, priority: d.priority, status: d.status, risk: deadlineRiskLevel(d),
       critical: d.is_critical_path, kind: 'due',
     }))
-  const grid = monthGrid(date)
+  const grid = monthGrid(month)
   const vacations = (settings.data?.court_vacation_days ?? []).filter((v) => v.date >= grid[0] && v.date <= grid[grid.length - 1]).map(vacationEvent)
   return (
     <div className="space-y-4" data-testid="dd-calendar-tab">
       <h2 className="text-xl font-semibold">Calendar</h2>
       {/* The court vacation days come with the settings: a failed read is said, the calendar still drawn. */}
       {settings.isError && <SettingsUnread reason={errorText(settings.error, 'The settings could not be read.')} missing="court vacation days are not shown" onRetry={() => void settings.refetch()} />}
-      <DiaryCalendar selectedDate={date} onSelectedDateChange={setDate} events={[...events, ...vacations]}
+      <DiaryCalendar month={month} onMonthChange={setMonth} selectedDate={date} onSelectedDateChange={setDate} events={[...events, ...vacations]}
         onEventClick={(e) => { if (e.matterId) navigate(`/matters/${e.matterId}/deadlines?tool=${TOOL_ID}&id=${encodeURIComponent(e.deadlineId)}`) }} />
     </div>
   )

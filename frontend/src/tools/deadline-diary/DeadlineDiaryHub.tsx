@@ -9,6 +9,7 @@ import { openerApi } from '../../api/opener'
 import { showExportError } from '../../lib/exportErrors'
 import { openOrReveal, writtenFileName } from '../../lib/browserDownload'
 import type { Viewer } from '../../api/session'
+import { SearchInput } from '../../components/common'
 import { HubCaseRows } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -45,6 +46,7 @@ export default function DeadlineDiaryHub() {
   const navigate = useNavigate()
   const today = todayIso()
   const [selectedDate, setSelectedDate] = useState(today)
+  const [month, setMonth] = useState(today.slice(0, 7))
   const [filter, setFilter] = useState<DiaryFilter>(NO_FILTER)
   const [syncing, setSyncing] = useState(true)
   const [exporting, setExporting] = useState(false)
@@ -88,7 +90,7 @@ export default function DeadlineDiaryHub() {
   const list = useQuery({ queryKey: ['deadline-diary-list', v?.viewerProfileId, v?.viewerIsMaster, filter], queryFn: () => ddApi.listDiary(filter, v), enabled: ready })
   const stats = useQuery({ queryKey: ['deadline-diary-dashboard-stats', v?.viewerProfileId, v?.viewerIsMaster], queryFn: () => ddApi.getDashboardStats(v), enabled: ready })
   const found = useQuery({ queryKey: ['deadline-diary-search', search, v?.viewerProfileId, v?.viewerIsMaster], queryFn: () => ddApi.searchDeadlines(search, v), enabled: ready && search.trim().length >= 2 })
-  const grid = monthGrid(selectedDate)
+  const grid = monthGrid(month)
   const calendar = useQuery({
     queryKey: ['deadline-diary-calendar', v?.viewerProfileId, v?.viewerIsMaster, { start: grid[0], end: grid[grid.length - 1] }],
     queryFn: () => ddApi.listCalendar({ start_date: grid[0], end_date: grid[grid.length - 1], status: null, include_reminders: true, matter_id: null }, v),
@@ -148,7 +150,7 @@ export default function DeadlineDiaryHub() {
       <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">{DISCLAIMER}</p>
       {settingsFailure !== null && <SettingsUnread reason={settingsFailure} missing="court vacation days are not shown" onRetry={() => setSettingsAttempt((n) => n + 1)} />}
       <div className="grid gap-4 xl:grid-cols-[1fr_300px]" data-testid="dd-hub-columns">
-        <DiaryCalendar selectedDate={selectedDate} onSelectedDateChange={setSelectedDate} events={events}
+        <DiaryCalendar month={month} onMonthChange={setMonth} selectedDate={selectedDate} onSelectedDateChange={setSelectedDate} events={events}
           onEventClick={(e) => { if (e.matterId && e.kind !== 'court_vacation') navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }} />
         <div className="space-y-4">
           <Card>
@@ -202,8 +204,9 @@ export default function DeadlineDiaryHub() {
           <div className="space-y-4 p-3">
             <Card><CardHeader><CardTitle className="text-base">Search deadlines</CardTitle></CardHeader>
               <CardContent className="space-y-2">
-                <Input aria-label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={(e) => setSearch(e.target.value)} />
-                {search.trim().length >= 2 && <DiaryEntryList diaryEntries={found.data ?? []} />}
+                <SearchInput label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={setSearch} />
+                {/* From two characters; one finds nothing and asks nothing. */}
+                <div data-testid="dd-search">{search.trim().length >= 2 && <DiaryEntryList diaryEntries={found.data ?? []} />}</div>
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">Today · Overdue · This week</CardTitle></CardHeader>
               <CardContent className="space-y-2">

@@ -132,7 +132,6 @@ function mondayOf(date: string) {
 
 type View = 'month' | 'week' | 'day'
 
-/** The calendar: `date` is the selected day; the month shown is its month. */
 /** The deadlines of one day, each with its risk and a way into its file. */
 export function DiaryEventList({ date, events, onEventClick }: { date: string; events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void }) {
   if (!events.length) return <p className="text-sm text-muted-foreground">No deadlines on {shortDay(date)}.</p>
@@ -156,19 +155,35 @@ export function DiaryEventList({ date, events, onEventClick }: { date: string; e
   )
 }
 
-export function DiaryCalendar({ selectedDate: date, onSelectedDateChange, events, onEventClick }: { selectedDate: string; onSelectedDateChange: (d: string) => void; events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void }) {
+/**
+ * The calendar. The month shown ("yyyy-MM") and the selected day are kept
+ * apart: paging the months leaves the selected day (and what follows it, such
+ * as the hub's next two weeks) where it was, while selecting a day of another
+ * month, or moving the week or the day, brings the month shown with it.
+ */
+export function DiaryCalendar({ month, onMonthChange, selectedDate: date, onSelectedDateChange, events, onEventClick }: {
+  month: string; onMonthChange: (m: string) => void; selectedDate: string; onSelectedDateChange: (d: string) => void
+  events: DiaryCalendarEvent[]; onEventClick: (e: DiaryCalendarEvent) => void
+}) {
   const [viewMode, setViewMode] = useState<View>('month')
   const today = todayIso()
   const byDay = eventsByDay(events)
-  const p = parts(date)
-  const days = viewMode === 'month' ? monthGrid(date) : viewMode === 'week' ? Array.from({ length: 7 }, (_, i) => addDays(mondayOf(date), i)) : [date]
+  const select = (day: string) => {
+    onSelectedDateChange(day)
+    if (day.slice(0, 7) !== month) onMonthChange(day.slice(0, 7))
+  }
+  const showView = (v: View) => {
+    setViewMode(v)
+    // A week or a day is the selected day's: its month is the one read.
+    if (v !== 'month' && date.slice(0, 7) !== month) onMonthChange(date.slice(0, 7))
+  }
+  const [my, mm] = month.split('-').map(Number)
+  const days = viewMode === 'month' ? monthGrid(month) : viewMode === 'week' ? Array.from({ length: 7 }, (_, i) => addDays(mondayOf(date), i)) : [date]
   const inView = days.reduce((n, d) => n + (byDay.get(d)?.length ?? 0), 0)
-  const period = viewMode === 'month' ? `${MONTHS[p.m - 1]} ${p.y}` : viewMode === 'week' ? `Week of ${shortDay(mondayOf(date))}` : longDay(date)
+  const period = viewMode === 'month' ? `${MONTHS[mm - 1]} ${my}` : viewMode === 'week' ? `Week of ${shortDay(mondayOf(date))}` : longDay(date)
   const step = (dir: number) => {
-    if (viewMode === 'month') {
-      const next = new Date(Date.UTC(p.y, p.m - 1 + dir, 1))
-      onSelectedDateChange(next.toISOString().slice(0, 10))
-    } else onSelectedDateChange(addDays(date, dir * (viewMode === 'week' ? 7 : 1)))
+    if (viewMode === 'month') onMonthChange(new Date(Date.UTC(my, mm - 1 + dir, 1)).toISOString().slice(0, 7))
+    else select(addDays(date, dir * (viewMode === 'week' ? 7 : 1)))
   }
   const agenda = byDay.get(date) ?? []
   return (
@@ -180,9 +195,9 @@ export function DiaryCalendar({ selectedDate: date, onSelectedDateChange, events
         </div>
         <div className="flex flex-wrap gap-1">
           {(['month', 'week', 'day'] as const).map((v) => (
-            <Button key={v} size="sm" variant={viewMode === v ? 'default' : 'outline'} onClick={() => setViewMode(v)}>{v[0].toUpperCase() + v.slice(1)}</Button>
+            <Button key={v} size="sm" variant={viewMode === v ? 'default' : 'outline'} onClick={() => showView(v)}>{v[0].toUpperCase() + v.slice(1)}</Button>
           ))}
-          <Button size="sm" variant="outline" onClick={() => onSelectedDateChange(today)}>Today</Button>
+          <Button size="sm" variant="outline" onClick={() => select(today)}>Today</Button>
           <Button size="sm" variant="outline" aria-label="Previous" onClick={() => step(-1)}>‹</Button>
           <Button size="sm" variant="outline" aria-label="Next" onClick={() => step(1)}>›</Button>
         </div>
@@ -196,11 +211,11 @@ export function DiaryCalendar({ selectedDate: date, onSelectedDateChange, events
               // The day's number is the control that picks the day; the
               // whole cell answers a click too, so the items inside it stay
               // controls of their own rather than controls within a control.
-              <div key={day} data-day={day} onClick={() => onSelectedDateChange(day)}
-                className={cn('min-h-[104px] cursor-pointer rounded border p-1 sm:min-h-[118px]', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'bg-muted/40 text-muted-foreground')}>
+              <div key={day} data-day={day} onClick={() => select(day)}
+                className={cn('min-h-[104px] cursor-pointer rounded border p-1 sm:min-h-[118px]', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== month && 'bg-muted/40 text-muted-foreground')}>
                 <div className="flex justify-between">
                   <button type="button" aria-label={longDay(day)} className="rounded px-0.5 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-                    onClick={(ev) => { ev.stopPropagation(); onSelectedDateChange(day) }}>{Number(day.slice(8))}</button>
+                    onClick={(ev) => { ev.stopPropagation(); select(day) }}>{Number(day.slice(8))}</button>
                   {here.length > 0 && <span>{here.length}<span className="sr-only">{here.length === 1 ? ' item' : ' items'}</span></span>}
                 </div>
                 {here.slice(0, 3).map((e, k) => (
@@ -217,7 +232,7 @@ export function DiaryCalendar({ selectedDate: date, onSelectedDateChange, events
       {viewMode === 'week' && (
         <div className="grid gap-2 sm:grid-cols-7">
           {days.map((day) => (
-            <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => onSelectedDateChange(day)}>
+            <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => select(day)}>
               <p className="flex justify-between font-medium"><span data-testid="dd-week-heading">{weekdayAndDay(day)}</span>{(byDay.get(day)?.length ?? 0) > 0 && <span>{byDay.get(day)!.length}<span className="sr-only">{byDay.get(day)!.length === 1 ? ' item' : ' items'}</span></span>}</p>
               {(byDay.get(day) ?? []).map((e, k) => (
                 <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} className={cn('mt-1 block w-full truncate rounded px-1 text-left', riskColours[e.risk])}

@@ -6,13 +6,16 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
-const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
+const toast = vi.hoisted(() => Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
+// Who is signed in: a plain solicitor unless a test makes the master sign in.
+const who = vi.hoisted(() => ({ session: { profileId: 'p1', isMaster: false }, solicitorProfiles: [] as Array<{ id: string; display_name: string }> }))
 const api = vi.hoisted(() => ({ urRegisterStats: vi.fn(), urApi: { listRegister: vi.fn(), listCalendar: vi.fn(), loadSampleData: vi.fn() } }))
 // The matter list as the page's hook answers it: read, being read, or failed.
 const matterList = vi.hoisted(() => ({ current: { matters: [] as unknown[], loading: false, error: null as string | null } }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
-vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false }, solicitorProfiles: [] }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
+vi.mock('../../lib/profileSession', () => ({ useProfile: () => who, useSession: () => who.session }))
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ ...matterList.current, createMatter: vi.fn() }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import UndertakingsHub from './UndertakingsHub'
@@ -78,5 +81,63 @@ describe('the practice register page', () => {
     else expect(toast.error).not.toHaveBeenCalled()
     expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
     expect(api.urApi.loadSampleData).not.toHaveBeenCalled()
+  })
+
+  const render = async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(UndertakingsHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+  }
+
+  it.each<[string, number, boolean]>([
+    ['above 0', 2, true],
+    ['at 0', 0, false],
+  ])('the Overdue card is framed in red only when its count is %s', async (_case, overdue, red) => {
+    api.urRegisterStats.mockResolvedValue({ ...stats, overdue })
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockResolvedValue([])
+    await render()
+    await vi.waitFor(() => expect(card('overdue')).toBe(String(overdue)))
+    const overdueCard = document.querySelector('[data-testid="ur-counter-overdue"]')!
+    expect(overdueCard.classList.contains('border-red-500')).toBe(red)
+    expect(overdueCard.querySelector('p:nth-child(2)')!.classList.contains('text-red-700')).toBe(red)
+    expect(document.querySelector('[data-testid="ur-counter-total"]')!.classList.contains('border-red-500')).toBe(false)
+  })
+
+  it.each<[string, boolean, Array<{ id: string; display_name: string }>, boolean]>([
+    ['a solicitor', false, [{ id: 's1', display_name: 'Aoife Byrne' }], false],
+    ['the master with no solicitors', true, [], false],
+    ['the master with solicitors', true, [{ id: 's1', display_name: 'Aoife Byrne' }], true],
+  ])('"Fee earner" is offered to %s only when there is one to choose', async (_case, isMaster, solicitors, offered) => {
+    who.session = { profileId: 'p1', isMaster }
+    who.solicitorProfiles = solicitors
+    try {
+      api.urRegisterStats.mockResolvedValue(stats)
+      api.urApi.listCalendar.mockResolvedValue([])
+      api.urApi.listRegister.mockResolvedValue([])
+      await render()
+      await vi.waitFor(() => expect(card('total')).toBe('5'))
+      const select = document.getElementById('ur-f-earner') as HTMLSelectElement | null
+      expect(!!select).toBe(offered)
+      if (select) expect([...select.options].map((o) => o.textContent)).toEqual(['All fee earners', 'Aoife Byrne'])
+    } finally {
+      who.session = { profileId: 'p1', isMaster: false }
+      who.solicitorProfiles = []
+    }
+  })
+
+  it('"Export filtered CSV" with no rows says so plainly and writes no file', async () => {
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockResolvedValue([])
+    const made = vi.spyOn(URL, 'createObjectURL')
+    await render()
+    await vi.waitFor(() => expect(document.querySelector('[role="tab"]')?.textContent).toBe('Given (0)'))
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Export filtered CSV')!
+    await act(async () => button.click())
+    expect(toast).toHaveBeenCalledWith('No rows to export for the current filters')
+    expect(toast.error).not.toHaveBeenCalled()
+    expect(made).not.toHaveBeenCalled()
+    made.mockRestore()
   })
 })

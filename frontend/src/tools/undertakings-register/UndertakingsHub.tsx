@@ -89,7 +89,8 @@ export default function UndertakingsHub() {
 
   function exportCsv() {
     const rows = shown.data ?? []
-    if (!rows.length) { toast.error('No rows to export for the current filters'); return }
+    // Nothing to export is no failure: a plain note, and no file.
+    if (!rows.length) { toast('No rows to export for the current filters'); return }
     const blob = new Blob([registerCsv(rows)], { type: 'text/csv;charset=utf-8' })
     const a = document.createElement('a')
     a.href = URL.createObjectURL(blob)
@@ -124,10 +125,11 @@ export default function UndertakingsHub() {
 
   const s = stats.data
   // Until the counts are read (or when they could not be) each card shows a dash, not 0.
-  const counters: { id: Counter; label: string; value: number | null; alert?: boolean }[] = [
+  // `framed`: above 0 the card's border turns red with its figure.
+  const counters: { id: Counter; label: string; value: number | null; alert?: boolean; framed?: boolean }[] = [
     { id: 'total', label: 'Total', value: s ? s.total : null },
     { id: 'open', label: 'Open', value: s ? s.active + s.pending_fulfilment : null },
-    { id: 'overdue', label: 'Overdue', value: s ? s.overdue : null, alert: true },
+    { id: 'overdue', label: 'Overdue', value: s ? s.overdue : null, alert: true, framed: true },
     { id: 'week', label: 'Due this week', value: s ? s.due_this_week : null },
     { id: 'chase', label: 'Chase required', value: s ? s.chase_required : null, alert: true },
   ]
@@ -149,14 +151,15 @@ export default function UndertakingsHub() {
       <div className="grid gap-2 sm:grid-cols-2 lg:grid-cols-5" data-testid="ur-counters">
         {counters.map((c) => (
           <button key={c.id} type="button" data-testid={`ur-counter-${c.id}`} onClick={() => setFilter(counterFilter(c.id, filter))}
-            className="rounded-md border p-3 text-left hover:bg-accent">
+            className={`rounded-md border p-3 text-left hover:bg-accent ${c.framed && (c.value ?? 0) > 0 ? 'border-red-500' : ''}`}>
             <p className="text-xs text-muted-foreground">{c.label}</p>
             <p className={`text-2xl font-semibold ${c.alert && (c.value ?? 0) > 0 ? 'text-red-700' : ''}`}>{c.value ?? '—'}</p>
             <p className="text-xs text-muted-foreground">Click to filter register</p>
           </button>
         ))}
       </div>
-      <UndertakingFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster}
+      {/* A fee earner to choose only when the firm has solicitors to choose from. */}
+      <UndertakingFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster && solicitorProfiles.length > 0}
         profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
       <Card>
         <CardHeader className="flex flex-row items-center justify-between">

@@ -51,7 +51,9 @@ describe('register filters and CSV', () => {
       matter_id: 'm1', matter_title: 'Sale', matter_reference: null, profile_id: null, property_address: null, client_name: 'Ann',
     }
     const csv = registerCsv([row])
-    expect(csv.split('\r\n')).toHaveLength(2)
+    // The last line ends with CR LF as every other does.
+    expect(csv.split('\r\n')).toHaveLength(3)
+    expect(csv.endsWith('"u1"\r\n')).toBe(true)
     expect(csv.split('\r\n')[0]).toBe('title,direction,status,due_date,counterparty,chase_required,matter_title,matter_reference,client_name,matter_id,undertaking_id')
     expect(csv.split('\r\n')[1]).toBe('"\'=cmd","given","draft","","","yes","Sale","","Ann","m1","u1"')
   })

@@ -160,7 +160,8 @@ export function registerCsv(rows: UrRegisterEntry[]): string {
     lines.push([u.title, u.direction, u.status, u.due_date ?? '', u.counterparty ?? '', u.chase_required ? 'yes' : 'no',
       r.matter_title, r.matter_reference ?? '', r.client_name ?? '', r.matter_id, u.id].map(csvCell).join(','))
   }
-  return lines.join('\r\n')
+  // Every line, the last too, ends with CR LF.
+  return lines.map((l) => `${l}\r\n`).join('')
 }
 
 export function csvFileName(direction: Direction, now: Date = new Date()): string {

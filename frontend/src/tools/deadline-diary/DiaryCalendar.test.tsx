@@ -1,0 +1,48 @@
+// The diary calendar keeps the month shown apart from the selected day:
+// paging months leaves the day where it was, and choosing a day of another
+// month, or a week or a day view, brings the month with it.
+import { act, createElement, useState } from 'react'
+import { describe, expect, it } from 'vitest'
+import { screenEachTest } from '../../lib/testRoot'
+import { DiaryCalendar } from './Pieces'
+import type { DiaryCalendarEvent } from './model'
+
+const { screen } = screenEachTest()
+
+const event: DiaryCalendarEvent = {
+  date: '2026-03-12', matterId: 'm1', matterTitle: 'Sale of 4 Quarry Lane', matterReference: null, deadlineId: 'd1',
+  title: 'Lodge stamp duty return', category: 'stamp_duty', priority: 'normal', status: 'pending', risk: 'low', critical: false, kind: 'due',
+}
+
+let shown: { month: string; date: string } = { month: '', date: '' }
+function Held() {
+  const [month, setMonth] = useState('2026-03')
+  const [date, setDate] = useState('2026-03-10')
+  shown = { month, date }
+  return createElement(DiaryCalendar, { month, onMonthChange: setMonth, selectedDate: date, onSelectedDateChange: setDate, events: [event], onEventClick: () => {} })
+}
+
+const button = (name: string) => [...document.querySelectorAll('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent) === name)!
+const period = () => document.querySelector('[data-testid="dd-calendar-period"]')!.textContent
+const press = (name: string) => act(async () => button(name).click())
+const cell = (day: string) => act(async () => (document.querySelector(`[data-day="${day}"]`) as HTMLElement).click())
+
+describe('the diary calendar', () => {
+  it.each<[string, Array<() => Promise<void>>, string, { month: string; date: string }]>([
+    ['paging to the next month keeps the selected day', [() => press('Next')], 'April 2026', { month: '2026-04', date: '2026-03-10' }],
+    ['paging back and forth keeps it too', [() => press('Previous'), () => press('Next'), () => press('Next')], 'April 2026', { month: '2026-04', date: '2026-03-10' }],
+    ['a day of the month shown is selected there', [() => press('Next'), () => cell('2026-04-02')], 'April 2026', { month: '2026-04', date: '2026-04-02' }],
+    ['a dimmed day of the next month moves the month there', [() => press('Next'), () => cell('2026-05-03')], 'May 2026', { month: '2026-05', date: '2026-05-03' }],
+    ['the week view is the selected day\'s week, its month read', [() => press('Next'), () => press('Next'), () => press('Week')], 'Week of 9 Mar 2026', { month: '2026-03', date: '2026-03-10' }],
+    ['a week moved into the next month brings the month', [() => press('Week'), ...Array.from({ length: 4 }, () => () => press('Next')), () => press('Month')], 'April 2026', { month: '2026-04', date: '2026-04-07' }],
+    ['a day moved into the next month brings the month', [() => press('Day'), ...Array.from({ length: 22 }, () => () => press('Next')), () => press('Month')], 'April 2026', { month: '2026-04', date: '2026-04-01' }],
+  ])('%s', async (_case, steps, heading, state) => {
+    await act(async () => screen.root.render(createElement(Held)))
+    expect(period()).toBe('March 2026')
+    for (const step of steps) await step()
+    expect(period()).toBe(heading)
+    expect(shown).toEqual(state)
+    // The agenda follows the selected day, whatever month is shown.
+    expect(document.body.textContent).toContain(state.date === '2026-03-10' ? 'Tuesday 10 March 2026' : '')
+  })
+})
