@@ -17,12 +17,15 @@ namespace tb::json {
 
 // ---- wording -----------------------------------------------------------------
 
-void write_f64(std::string& out, double d) {
+namespace {
+// Shortest round-trip digits, placed the way the writers place them. An
+// exponent is written with its sign ("1e+16", "1e-6") in a written document;
+// the readers' messages name a number the way they always have ("1e16").
+void place_f64(std::string& out, double d, bool signed_exponent) {
     if (d == 0) {
         out += std::signbit(d) ? "-0.0" : "0.0";
         return;
     }
-    // Shortest round-trip digits, then placed the way the writers place them.
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
     std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
@@ -60,9 +63,13 @@ void write_f64(std::string& out, double d) {
             out.append(digits, 1, std::string::npos);
         }
         out += 'e';
+        if (signed_exponent && kk - 1 >= 0) out += '+';
         out += std::to_string(kk - 1);
     }
 }
+}  // namespace
+
+void write_f64(std::string& out, double d) { place_f64(out, d, true); }
 
 namespace {
 // The escapes the text writer and the debug print share; false for any other byte.
@@ -163,7 +170,7 @@ std::string describe_float(double d) {
     std::string s = "floating point `";
     if (std::isnan(d)) s += "NaN";
     else if (std::isinf(d)) s += d > 0 ? "inf" : "-inf";
-    else write_f64(s, d);
+    else place_f64(s, d, false);
     s += '`';
     return s;
 }

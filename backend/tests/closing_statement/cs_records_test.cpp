@@ -3,6 +3,8 @@
 // read by those rules alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "modules/closing_statement/engine/clock.hpp"
@@ -301,6 +303,60 @@ TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
     EXPECT_NE(mirror.find(R"("meta":{"completion_date":null,"currency":"EUR","property_address":null,)"),
               std::string::npos);
     EXPECT_EQ(json::parse(tj::to_text(default_cs_settings()))["disclaimer_text"].get<std::string>().size(), 121u);
+}
+
+// How a document writes its reals at the edges, its times past the second,
+// and its texts: in the stored text and in the matter's shared copy alike.
+TEST(CsRecords, RealsTimesAndTextsAreWrittenByTheWritersRules) {
+    struct Case {
+        const char* what;
+        void (*set)(CsDetail&);
+        std::string written;  // a fragment of the text, the same in the shared copy
+    };
+    const Case cases[] = {
+        {"a whole price", [](CsDetail& d) { d.purchase.price = 350000; }, R"("price":350000.0)"},
+        {"a price just under ten to the sixteenth", [](CsDetail& d) { d.purchase.price = 1e15; },
+         R"("price":1000000000000000.0)"},
+        {"a price of ten to the sixteenth", [](CsDetail& d) { d.purchase.price = 1e16; }, R"("price":1e+16)"},
+        {"a price of many digits past it", [](CsDetail& d) { d.purchase.price = 1.2345e17; },
+         R"("price":1.2345e+17)"},
+        {"a negative deposit past it", [](CsDetail& d) { d.purchase.deposit_paid = -2.5e20; },
+         R"("deposit_paid":-2.5e+20)"},
+        {"a fee of a hundred-thousandth", [](CsDetail& d) { d.fees.legal_fee = 0.00001; }, R"("legal_fee":0.00001)"},
+        {"a fee below it", [](CsDetail& d) { d.fees.legal_fee = 0.000001; }, R"("legal_fee":1e-6)"},
+        {"a fee of two digits below it", [](CsDetail& d) { d.fees.legal_fee = 1.5e-7; }, R"("legal_fee":1.5e-7)"},
+        {"a rate that is not a number", [](CsDetail& d) { d.fees.vat_rate = std::nan(""); }, R"("vat_rate":null)"},
+        {"an infinite price", [](CsDetail& d) { d.purchase.price = INFINITY; }, R"("price":null)"},
+        {"a quote and a line break", [](CsDetail& d) { d.meta.property_address = "12 \"The Elms\"\nCork"; },
+         R"("property_address":"12 \"The Elms\"\nCork")"},
+        {"a euro sign and an em dash", [](CsDetail& d) { d.parties.vendor = "€ — V"; }, "\"vendor\":\"€ — V\""},
+        {"a control character", [](CsDetail& d) { d.parties.vendor = "a\x01" "b"; }, R"("vendor":"a\u0001b")"},
+    };
+    for (const auto& c : cases) {
+        CsDetail d = new_cs_detail("m1");
+        c.set(d);
+        EXPECT_NE(tj::to_text(d).find(c.written), std::string::npos) << c.what;
+        EXPECT_NE(mirror_text(stored_form(d)).find(c.written), std::string::npos) << c.what;
+    }
+    const std::pair<std::uint32_t, const char*> times[] = {
+        {0, R"("created_at":"2026-01-01T00:00:00Z")"},
+        {250000000, R"("created_at":"2026-01-01T00:00:00.250Z")"},
+        {1000, R"("created_at":"2026-01-01T00:00:00.000001Z")"},
+        {7, R"("created_at":"2026-01-01T00:00:00.000000007Z")"},
+    };
+    for (const auto& [nanos, written] : times) {
+        CsDetail d = new_cs_detail("m1");
+        d.created_at = tj::UtcDateTime{1767225600, nanos};
+        EXPECT_NE(tj::to_text(d).find(written), std::string::npos) << written;
+    }
+    // A written exponent reads back as the same figure.
+    CsDetail big = new_cs_detail("m1");
+    big.purchase.price = 1.2345e17;
+    big.fees.legal_fee = 1.5e-7;
+    auto back = tj::from_text<CsDetail>(tj::to_text(big));
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(back->purchase.price, 1.2345e17);
+    EXPECT_EQ(back->fees.legal_fee, 1.5e-7);
 }
 
 // What another part of the matter offers: only its source is required, any
