@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "modules/time_billing/db/seeds.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/db/staff_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "modules/time_billing/records/arrangement.hpp"
@@ -97,6 +99,29 @@ TEST_F(TrbSettingsStaff, AStartRestoresOnlyWhatIsWhollyGone) {
     EXPECT_EQ(text("SELECT group_concat(display_name || '@' || default_hourly_rate_cents, ',') FROM "
                    "(SELECT * FROM trb_staff_members WHERE deleted_at IS NULL ORDER BY display_name)"),
               "Master@25000,Niamh Brennan@25000");
+}
+
+// The default record is the fresh row but for the rules it leaves to the
+// built-in list; staff made from the profiles take the rate the settings hold
+// then, not the firm's first default.
+TEST_F(TrbSettingsStaff, TheDefaultRecordIsTheFreshRowAndProfilesGiveStaffAtTheSettingsRate) {
+    json fresh = ok("trb_get_settings");
+    fresh["auto_log_rules_json"] = "{}";
+    EXPECT_EQ(json::parse(tb::json::to_text(tb::billing::default_trb_settings())), fresh);
+
+    exec("UPDATE trb_settings SET default_hourly_rate_cents = 31000");
+    exec("UPDATE trb_staff_members SET deleted_at = '2026-03-05T10:00:00Z'");
+    exec("UPDATE profiles SET display_name = '' WHERE id = 'profile-velmor'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::billing::seed_staff_from_profiles(db.value().conn());
+        ASSERT_TRUE(r.ok()) << r.error().detail();
+    }
+    // A profile without a name still gets its member, first by name.
+    EXPECT_EQ(text("SELECT group_concat(profile_id || '@' || role || '@' || default_hourly_rate_cents, ',') FROM "
+                   "(SELECT * FROM trb_staff_members WHERE deleted_at IS NULL ORDER BY display_name)"),
+              "profile-velmor@solicitor@31000,profile-master@solicitor@31000");
 }
 
 TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues) {

@@ -4,6 +4,7 @@
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
 #include "db/seed_texts.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "modules/time_billing/engine/clock.hpp"
 
@@ -12,16 +13,26 @@ namespace tb::billing {
 using namespace db;
 using namespace db::seed;
 
+namespace {
+std::int64_t flag(bool on) { return on ? 1 : 0; }
+}  // namespace
+
 Result<void> seed_time_billing(db::Connection& c) {
     const std::string now = trb_now_text();
-    TB_TRY(Cols disclaimer, defaults_with_breaks(c, "trb_settings", {"disclaimer_text"}));
+    // The fresh row is the default record, with the built-in rule list written out.
+    const TrbSettings d = default_trb_settings();
     TB_TRY_VOID(seed_settings_row(
         c, "trb_settings",
-        Cols{{"tool_enabled", 1}, {"auto_log_enabled", 1}, {"auto_log_rules_json", json::to_text(default_auto_log_rules())}, {"auto_attach_to_new_matters", 0},
-             {"restrict_reports_by_profile", 1}, {"default_hourly_rate_cents", 25000}, {"default_vat_rate", 23.0},
-             {"invoice_prefix", "INV"}, {"invoice_next_sequence", 1}, {"payment_terms_days", 30},
-             {"wip_alert_threshold_cents", 500000}, {"custom_categories_json", "[]"}, disclaimer.front(),
-             {"permissions_json", "{}"}, {"vat_registration_number", nullptr}, {"default_exports_path", nullptr}},
+        Cols{{"tool_enabled", flag(d.tool_enabled)}, {"auto_log_enabled", flag(d.auto_log_enabled)},
+             {"auto_log_rules_json", json::to_text(default_auto_log_rules())},
+             {"auto_attach_to_new_matters", flag(d.auto_attach_to_new_matters)},
+             {"restrict_reports_by_profile", flag(d.restrict_reports_by_profile)},
+             {"default_hourly_rate_cents", d.default_hourly_rate_cents}, {"default_vat_rate", d.default_vat_rate},
+             {"invoice_prefix", d.invoice_prefix}, {"invoice_next_sequence", d.invoice_next_sequence},
+             {"payment_terms_days", d.payment_terms_days}, {"wip_alert_threshold_cents", d.wip_alert_threshold_cents},
+             {"custom_categories_json", d.custom_categories_json}, {"disclaimer_text", d.disclaimer_text},
+             {"permissions_json", d.permissions_json}, {"vat_registration_number", nullptr},
+             {"default_exports_path", nullptr}},
         now));
     struct Builtin {
         const char *key, *title, *category;
@@ -56,16 +67,24 @@ Result<void> seed_time_billing(db::Connection& c) {
     TB_TRY_VOID(fill_missing_texts(c, "trb_templates", catalogue::billing));
     TB_TRY(bool no_staff, no_rows(c, "SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"));
     if (!no_staff) return {};
-    TB_TRY(auto rate, read_count(c, "SELECT default_hourly_rate_cents FROM trb_settings WHERE id = 'default'"));
+    return seed_staff_from_profiles(c);
+}
+
+Result<void> seed_staff_from_profiles(db::Connection& c) {
+    const std::string now = trb_now_text();
     struct P {
         std::string id, name;
     };
     TB_TRY(auto profiles, c.query_all<P>("SELECT id, display_name FROM profiles WHERE deleted_at IS NULL ORDER BY display_name",
                                          [](const Row& r) { return P{r.text(0), r.text(1)}; }));
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
+    // Written as rows, not through the staff save: a profile's name is taken
+    // as it stands, so no name the save would refuse can stop the start.
     std::vector<Cols> rows;
     for (const auto& p : profiles)
         rows.push_back(Cols{{"display_name", p.name}, {"role", "solicitor"}, {"profile_id", p.id},
-                            {"default_hourly_rate_cents", rate}, {"is_active", 1}, {"sort_order", 0}});
+                            {"default_hourly_rate_cents", settings.default_hourly_rate_cents}, {"is_active", 1},
+                            {"sort_order", 0}});
     return insert_all(c, "trb_staff_members", rows, now);
 }
 

@@ -16,4 +16,8 @@ namespace tb::billing {
 
 Result<void> seed_time_billing(db::Connection& c);
 
+// One solicitor per live profile, in display-name order, at the settings'
+// default hourly rate; run by the seeding when no live staff member exists.
+Result<void> seed_staff_from_profiles(db::Connection& c);
+
 }  // namespace tb::billing

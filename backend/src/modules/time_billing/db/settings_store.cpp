@@ -11,7 +11,7 @@ namespace tb::billing {
 
 namespace {
 
-Result<TrbSettings> map_settings(const db::Row& r) {
+Result<TrbSettings> map_trb_settings_row(const db::Row& r) {
     TrbSettings s;
     TB_TRY(s.tool_enabled, db::col_flag(r, 0));
     TB_TRY(s.auto_log_enabled, db::col_flag(r, 1));
@@ -44,6 +44,12 @@ Result<void> check_settings(const TrbSettings& s) {
 
 }  // namespace
 
+TrbSettings default_trb_settings() {
+    TrbSettings s;
+    s.updated_at = db::stored_utc(trb_now_text());
+    return s;
+}
+
 Result<TrbSettings> load_billing_settings(db::Connection& c) {
     return db::read_one<TrbSettings>(
         c,
@@ -52,7 +58,7 @@ Result<TrbSettings> load_billing_settings(db::Connection& c) {
         "invoice_prefix, invoice_next_sequence, payment_terms_days, wip_alert_threshold_cents, "
         "custom_categories_json, default_exports_path, disclaimer_text, permissions_json, updated_at "
         "FROM trb_settings WHERE id = 'default'",
-        map_settings);
+        map_trb_settings_row);
 }
 
 Result<TrbSettings> write_trb_settings(db::Connection& c, const TrbSettings& s) {

@@ -6,6 +6,10 @@
 
 namespace tb::billing {
 
+// The record a fresh installation starts from: the column defaults, the
+// rules "{}" (the built-in list), stamped now.
+TrbSettings default_trb_settings();
+
 // Without the row: "Database error: Query returned no rows".
 Result<TrbSettings> load_billing_settings(db::Connection& c);
 
