@@ -188,6 +188,8 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
     const MetaCase cases[] = {
         {"a new document's form", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
         {"both notes given as null", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"foreign_assets_notes":null,"notes":null,"catalog_version":"2026.1"})", ""},
+        {"the mode as a one-member object and the estate type with an escaped letter",
+         R"({"mode":{ "full" : null },"estate_type":"int\u0065state","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
         {"its eight values, both notes null", R"(["full","intestate",false,true,false,null,null,"2019.4"])", "", "2019.4"},
         {"a key it does not know", R"({"status":{"x":[1]},"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false,"catalog_version":"2026.1"})", ""},
         {"no catalogue version", R"({"mode":"quick","estate_type":"testate","executor_view":false,"wizard_completed":false,"professional_review_acknowledged":false})",

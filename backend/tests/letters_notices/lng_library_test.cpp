@@ -491,13 +491,15 @@ TEST_F(LngLibrary, RestoringAnUneditedLetterRaisesItsVersionAndClearsItsOverride
 TEST_F(LngLibrary, MatterTypeDefaultIsReplacedAndKeptWhenTheNewOneIsRefused) {
     const std::string a = template_id("general_chase"), b = template_id("file_closure");
     EXPECT_EQ(ok("lng_list_matter_type_defaults"), json::array());  // none until the firm sets one
-    ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", a}});
+    auto first = ok("lng_set_matter_type_default",
+                    {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", a}});
     auto second = ok("lng_set_matter_type_default",
                      {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", b}});
     auto list = ok("lng_list_matter_type_defaults");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["template_id"], b);
     EXPECT_EQ(list[0]["id"], second["id"]);
+    EXPECT_NE(first["id"], second["id"]);  // each setting is a row of its own
     // A template that does not exist is refused and the earlier default stays.
     EXPECT_NE(fail("lng_set_matter_type_default",
                    {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", "nope"}}),

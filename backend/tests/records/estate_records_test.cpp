@@ -283,5 +283,76 @@ TEST(EstateRecords, TheDraftsIntestacyLineAnOptionalEstimateAndAMixedAssetListRe
     }
 }
 
+// The estate's six closed sets of names: each name written as a bare JSON
+// string and read back from the stored text and from a command's value, the
+// one-member object with null read as its name, and any other text refused
+// with every name of the set listed in its declared order. No trimming, no
+// case folding: only the name's own bytes match (an escaped letter is still
+// that letter).
+template <class E>
+void check_names(const std::vector<std::string>& names, const std::string& expected) {
+    SCOPED_TRACE(expected);
+    const auto& meta = tb::json::enum_meta<E>();
+    ASSERT_EQ(meta.count, names.size());
+    auto text_read = [](const std::string& t) {
+        auto r = tb::json::from_text<E>(t);
+        return r.ok() ? "=" + tb::json::to_text(r.value()) : r.error().detail();
+    };
+    auto value_read = [](const nlohmann::json& v) {
+        auto r = tb::json::from_value<E>(v);
+        return r.ok() ? "=" + tb::json::to_text(r.value()) : r.error().detail();
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string quoted = "\"" + names[i] + "\"";
+        EXPECT_EQ(tb::json::to_text(static_cast<E>(i)), quoted);
+        EXPECT_EQ(text_read(quoted), "=" + quoted);
+        EXPECT_EQ(text_read(" {\"" + names[i] + "\" : null} "), "=" + quoted);
+        EXPECT_EQ(value_read(names[i]), "=" + quoted);
+        EXPECT_EQ(value_read(nlohmann::json::object({{names[i], nullptr}})), "=" + quoted);
+        std::string escaped = names[i];
+        escaped.replace(0, 1, "\\u00" + std::string(1, "0123456789abcdef"[names[i][0] >> 4]) +
+                                  std::string(1, "0123456789abcdef"[names[i][0] & 15]));
+        EXPECT_EQ(text_read("\"" + escaped + "\""), "=" + quoted) << escaped;
+    }
+    const std::string first = names[0];
+    std::string upper = first;
+    upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+    for (const std::string& other : {upper, " " + first, first + " ", std::string()}) {
+        const std::string unknown = "unknown variant `" + other + "`, expected " + expected;
+        EXPECT_EQ(value_read(other), unknown);
+        EXPECT_EQ(text_read("\"" + other + "\"").rfind(unknown + " at line 1 column ", 0), 0u) << other;
+    }
+    EXPECT_EQ(value_read(nullptr), "invalid type: null, expected string or map");
+    EXPECT_EQ(value_read(false), "invalid type: boolean `false`, expected string or map");
+    EXPECT_EQ(value_read(nlohmann::json::object()), "invalid value: map, expected map with a single key");
+    EXPECT_EQ(value_read(nlohmann::json::object({{names[0], nullptr}, {names[1], nullptr}})),
+              "invalid value: map, expected map with a single key");
+    EXPECT_EQ(value_read(nlohmann::json::object({{first, 0}})), "invalid type: integer `0`, expected unit");
+    for (const char* refused : {"null", "1", "true", "[]"})
+        EXPECT_EQ(text_read(refused).rfind("expected value at line 1 column ", 0), 0u) << refused;
+    for (const std::string& refused : {std::string("{}"), "{\"" + first + "\":0}", "{\"" + first + "\":{}}",
+                                       "{\"" + first + "\":null,\"" + names[1] + "\":null}", std::string()})
+        EXPECT_FALSE(tb::json::from_text<E>(refused).ok()) << refused;
+}
+
+TEST(EstateRecords, TheSixSetsOfNamesReadAndWriteByTheirOwnNamesAlone) {
+    namespace ti = tb::inheritance;
+    check_names<ti::EstateMode>({"quick", "full"}, "`quick` or `full`");
+    check_names<ti::EstateType>({"testate", "intestate", "lifetime_gifts_only"},
+                                "one of `testate`, `intestate`, `lifetime_gifts_only`");
+    check_names<ti::ReliefCode>({"agricultural", "business", "dwelling_house", "small_gift", "surviving_spouse", "other"},
+                                "one of `agricultural`, `business`, `dwelling_house`, `small_gift`, `surviving_spouse`, `other`");
+    check_names<ti::WarningSeverity>({"info", "warning", "error"}, "one of `info`, `warning`, `error`");
+    check_names<ti::AssetType>({"property", "cash", "shares", "business", "agricultural", "foreign", "other"},
+                               "one of `property`, `cash`, `shares`, `business`, `agricultural`, `foreign`, `other`");
+    check_names<ti::RelationshipGroup>({"group_a", "group_b", "group_c"}, "one of `group_a`, `group_b`, `group_c`");
+
+    // A claimed relief may repeat; the list keeps its order and is written back as read.
+    auto reliefs = tb::json::from_text<std::vector<ti::ReliefCode>>(R"(["business", {"small_gift":null}, "business"])");
+    ASSERT_TRUE(reliefs.ok()) << reliefs.error().detail();
+    EXPECT_EQ(tb::json::to_text(reliefs.value()), R"(["business","small_gift","business"])");
+    EXPECT_EQ(tb::json::to_text(tb::json::from_text<std::vector<ti::ReliefCode>>("[]").value()), "[]");
+}
+
 }  // namespace
 }  // namespace tbtest
