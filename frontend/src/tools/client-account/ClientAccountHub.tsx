@@ -16,6 +16,7 @@ import { Switch } from '../../components/ui/switch'
 import type { Viewer } from '../../api/session'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useReadFailureToast } from '../../lib/useReadFailure'
 import { useShowcaseStatus } from '../../lib/useShowcase'
@@ -89,7 +90,7 @@ export function FirmLedger({ viewer }: { viewer: Viewer }) {
 }
 
 // A new matter that keeps a client account, and the ones there are.
-function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => void }) {
+function Cases({ cases, unread, onOpen }: { cases: Matter[]; unread: boolean; onOpen: (id: string) => void }) {
   const { session, solicitorProfiles } = useProfile()
   const { createMatter } = useMatters()
   const [title, setTitle] = useState('')
@@ -129,8 +130,8 @@ function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => voi
         </CardContent>
       </Card>
       <div className="grid gap-3 sm:grid-cols-2">
-        <Card><CardHeader><CardDescription>Client account cases</CardDescription><CardTitle data-testid="ca-case-count">{cases.length}</CardTitle></CardHeader></Card>
-        <Card><CardHeader><CardDescription>Active</CardDescription><CardTitle>{cases.filter((m) => m.status === 'active').length}</CardTitle></CardHeader></Card>
+        <Card><CardHeader><CardDescription>Client account cases</CardDescription><CardTitle data-testid="ca-case-count">{unread ? '—' : cases.length}</CardTitle></CardHeader></Card>
+        <Card><CardHeader><CardDescription>Active</CardDescription><CardTitle>{unread ? '—' : cases.filter((m) => m.status === 'active').length}</CardTitle></CardHeader></Card>
       </div>
       <Card data-testid="ca-cases">
         <CardHeader><CardTitle className="text-base">Cases</CardTitle></CardHeader>
@@ -154,8 +155,10 @@ export default function ClientAccountHub() {
   const queryClient = useQueryClient()
   const showcase = useShowcaseStatus()
   const disclaimer = useCaDisclaimer()
-  const { matters } = useMatters()
+  const { matters, loading: mattersLoading, error: mattersError } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  // No case is known to be missing until the matter list has been read.
+  const casesUnread = cases.length === 0 && (!!mattersLoading || !!mattersError)
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.getDashboardStats(viewer), enabled: !!session })
   // Figures that could not be worked out are said to have failed, not left out without a word.
@@ -173,7 +176,11 @@ export default function ClientAccountHub() {
   // Sample entries are real ledger rows: a user's own matter is named and
   // confirmed first; a demonstration matter is only ever sample data.
   function askSample() {
-    if (!target) return void toast.error('Create a client account case first')
+    if (!target) {
+      if (mattersLoading) return
+      if (mattersError) return void failToast('The cases could not be read', mattersError)
+      return void toast.error('Create a client account case first')
+    }
     if (isDemonstrationMatter(showcase.data, target.id)) void loadSample()
     else setAsking(true)
   }
@@ -192,7 +199,7 @@ export default function ClientAccountHub() {
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
-          <Button variant="outline" disabled={loading} onClick={askSample}>{loading ? 'Loading…' : 'Load sample data'}</Button>
+          <Button variant="outline" disabled={loading || (casesUnread && !!mattersLoading)} onClick={askSample}>{loading ? 'Loading…' : 'Load sample data'}</Button>
         </div>
       </div>
       <ConfirmDialog open={asking} onOpenChange={setAsking} title="Load sample data?"
@@ -226,7 +233,7 @@ export default function ClientAccountHub() {
       <BankAccountsPanel />
       <StatementImportPanel onImported={() => void refreshAll()} />
       <ReconciliationPanel />
-      <Cases cases={cases} onOpen={open} />
+      <Cases cases={cases} unread={casesUnread} onOpen={open} />
     </div>
   )
 }

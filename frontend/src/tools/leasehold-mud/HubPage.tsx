@@ -7,6 +7,7 @@ import { Building2, Star } from 'lucide-react'
 import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, TemplateHubHeader, useHubTemplateChoice } from '../../components/tool/templates'
 import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useReadFailureToast } from '../../lib/useReadFailure'
@@ -30,14 +31,19 @@ function Archive() {
   return (
     <div className="space-y-3">
       <Input aria-label="Search documents" placeholder="Search documents…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
-      <ul className="space-y-2">
-        {(hits.data ?? []).map((h) => (
-          <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="lmud-archive-hit">
-            <p className="font-medium">{h.document.title}</p>
-            <p className="text-muted-foreground">{`${h.matter_title} · ${displayDateTime(h.document.created_at)}`}</p>
-          </li>
-        ))}
-      </ul>
+      {/* A search that failed says so where its hits would be (in the tool's own
+          words, never the back end's); one that found nothing says that. */}
+      {hits.isError ? <StatusReadFailed what="The archive" query={hits} testId="lmud-archive-read-failed" withReason={false} />
+        : hits.data?.length === 0 ? <p className="text-sm text-muted-foreground">No documents found.</p> : (
+          <ul className="space-y-2">
+            {(hits.data ?? []).map((h) => (
+              <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="lmud-archive-hit">
+                <p className="font-medium">{h.document.title}</p>
+                <p className="text-muted-foreground">{`${h.matter_title} · ${displayDateTime(h.document.created_at)}`}</p>
+              </li>
+            ))}
+          </ul>
+        )}
     </div>
   )
 }

@@ -11,6 +11,7 @@ import { TemplateHubHeader } from '../../components/tool/templates/TemplateHubHe
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { HubCaseCards } from '../../components/tool/HubCaseList'
 import { Input } from '../../components/ui/input'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { TabBar } from '../../components/ui/tabs'
 import { useMatters } from '../../lib/useMatters'
 import { useReadFailureToast } from '../../lib/useReadFailure'
@@ -84,18 +85,21 @@ export default function HomePage() {
       {tab === 'archive' && (
         <div className="space-y-2">
           <Input aria-label="Search letters" placeholder="Search letters…" value={archiveSearch} onChange={(e) => setArchiveSearch(e.target.value)} />
-          {(archive.data ?? []).map((hit) => (
-            <button
-              key={hit.letter.id}
-              type="button"
-              data-testid="lng-archive-hit"
-              className="block w-full rounded-md border p-3 text-left hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
-              onClick={() => navigate(tabHref(hit.letter.matter_id, 'generate'))}
-            >
-              <span className="block font-medium">{hit.letter.title}</span>
-              <span className="block text-xs text-muted-foreground">{hit.matter_title} · <DateDisplay value={hit.letter.created_at} /> · Open case letter workspace</span>
-            </button>
-          ))}
+          {/* A search that failed says so where its hits would be; one that found nothing says that. */}
+          {archive.isError ? <StatusReadFailed what="The archive" query={archive} testId="lng-archive-read-failed" />
+            : archive.data?.length === 0 ? <p className="text-sm text-muted-foreground">No letters found.</p>
+              : (archive.data ?? []).map((hit) => (
+                <button
+                  key={hit.letter.id}
+                  type="button"
+                  data-testid="lng-archive-hit"
+                  className="block w-full rounded-md border p-3 text-left hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+                  onClick={() => navigate(tabHref(hit.letter.matter_id, 'generate'))}
+                >
+                  <span className="block font-medium">{hit.letter.title}</span>
+                  <span className="block text-xs text-muted-foreground">{hit.matter_title} · <DateDisplay value={hit.letter.created_at} /> · Open case letter workspace</span>
+                </button>
+              ))}
         </div>
       )}
       {tab === 'cases' && (

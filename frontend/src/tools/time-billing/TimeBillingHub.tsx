@@ -13,7 +13,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { reasonToast } from '../../lib/failToast'
+import { failToast, reasonToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import type { Matter } from '../../api/matters'
@@ -44,8 +44,10 @@ export default function TimeBillingHub() {
   const navigate = useNavigate()
   const queryClient = useQueryClient()
   const settings = useTbSettings().data
-  const { matters, createMatter } = useMatters()
+  const { matters, loading: mattersLoading, error: mattersError, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  // No case is known to be missing until the matter list has been read.
+  const casesUnread = cases.length === 0 && (!!mattersLoading || !!mattersError)
   const [title, setTitle] = useState('')
   const [search, setSearch] = useState('')
   const [busy, setBusy] = useState<'create' | 'sample' | null>(null)
@@ -85,7 +87,9 @@ export default function TimeBillingHub() {
   const loadSample = async () => {
     const first = cases[0]
     if (!first) {
-      toast.error('Create a billing case first')
+      if (mattersLoading) return
+      if (mattersError) failToast('The cases could not be read', mattersError)
+      else toast.error('Create a billing case first')
       return
     }
     setBusy('sample')
@@ -116,7 +120,7 @@ export default function TimeBillingHub() {
         </div>
         <div className="flex flex-wrap gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
-          <Button variant="outline" disabled={busy !== null} onClick={() => void loadSample()}>{busy === 'sample' ? 'Loading…' : 'Load sample'}</Button>
+          <Button variant="outline" disabled={busy !== null || (casesUnread && !!mattersLoading)} onClick={() => void loadSample()}>{busy === 'sample' ? 'Loading…' : 'Load sample'}</Button>
           <Button size="lg" disabled={busy !== null} onClick={() => newBillingCase()}>New billing case</Button>
         </div>
       </div>
@@ -159,7 +163,7 @@ export default function TimeBillingHub() {
         )}
         {tab === 'staff' && <StaffRatesPanel />}
         {tab === 'cases' && (
-          <CasesPanel cases={cases} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
+          <CasesPanel cases={cases} unread={casesUnread} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
             creating={busy === 'create'} disabled={busy !== null} onCreate={() => void createCase()} />
         )}
         {tab === 'guide' && (
@@ -181,8 +185,8 @@ export default function TimeBillingHub() {
   )
 }
 
-function CasesPanel({ cases, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
-  cases: Matter[]; overThreshold: number; search: string; onSearch: (v: string) => void
+function CasesPanel({ cases, unread, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
+  cases: Matter[]; unread: boolean; overThreshold: number; search: string; onSearch: (v: string) => void
   title: string; onTitle: (v: string) => void; creating: boolean; disabled: boolean; onCreate: () => void
 }) {
   const navigate = useNavigate()
@@ -191,8 +195,8 @@ function CasesPanel({ cases, overThreshold, search, onSearch, title, onTitle, cr
   return (
     <div className="space-y-4 text-sm" data-testid="trb-hub-cases">
       <div className="grid gap-3 sm:grid-cols-3">
-        <CaseFigure label="Billing cases" value={cases.length} />
-        <CaseFigure label="Active" value={cases.filter((c) => c.status === 'active').length} />
+        <CaseFigure label="Billing cases" value={unread ? '—' : cases.length} />
+        <CaseFigure label="Active" value={unread ? '—' : cases.filter((c) => c.status === 'active').length} />
         <CaseFigure label="Over WIP threshold" value={overThreshold} />
       </div>
       <div className="space-y-4">
@@ -213,7 +217,7 @@ function CasesPanel({ cases, overThreshold, search, onSearch, title, onTitle, cr
   )
 }
 
-function CaseFigure({ label, value }: { label: string; value: number }) {
+function CaseFigure({ label, value }: { label: string; value: number | string }) {
   return (
     <Card data-testid="trb-hub-case-figure">
       <CardHeader><CardTitle className="text-base">{label}</CardTitle></CardHeader>

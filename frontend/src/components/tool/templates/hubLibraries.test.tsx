@@ -65,24 +65,31 @@ describe('a template hub library', () => {
     expect(search.mock.calls[0]).toEqual(sent)
   })
 
-  // In the box's place: the hits, a line that none matched, or the failure with
-  // its reason and "Try again" (which searches again).
-  it.each<[string, () => void, string, boolean]>([
-    ['no hits', () => reads.sda.searchArchive.mockResolvedValueOnce([]), 'No declarations found.', false],
-    ['a failed search', () => reads.sda.searchArchive.mockRejectedValueOnce(reason).mockResolvedValueOnce([]), `The archive could not be read: ${reason}`, true],
-  ])('of the declarations tool shows %s in the archive\'s place', async (_case, answer, shown, failed) => {
+  // In the box's place: the hits, a line that none matched, or the failure
+  // (with its reason where the tool shows the back end's words) and "Try
+  // again", which searches again.
+  it.each<[string, 'no hits' | 'a failed search', Mock, () => ReactElement, string, string, string]>([
+    ['declarations', 'no hits', reads.sda.searchArchive, () => <SdaHubPage />, 'sda-hub-archive', 'No declarations found.', 'No declarations found.'],
+    ['declarations', 'a failed search', reads.sda.searchArchive, () => <SdaHubPage />, 'sda-hub-archive', `The archive could not be read: ${reason}`, 'No declarations found.'],
+    ['leasehold', 'no hits', reads.lmud.searchArchive, () => <LmudHubPage />, 'lmud-hub-archive', 'No documents found.', 'No documents found.'],
+    ['leasehold', 'a failed search', reads.lmud.searchArchive, () => <LmudHubPage />, 'lmud-hub-archive', 'The archive could not be read', 'No documents found.'],
+    ['letters', 'no hits', reads.lng.searchArchive, () => <LngHubPage />, 'lng-home-tab-archive', 'No letters found.', 'No letters found.'],
+    ['letters', 'a failed search', reads.lng.searchArchive, () => <LngHubPage />, 'lng-home-tab-archive', `The archive could not be read: ${reason}`, 'No letters found.'],
+  ])('of the %s tool shows %s in the archive\'s place', async (_tool, answer, search, page, archiveTab, shown, empty) => {
     vi.clearAllMocks()
-    reads.sda.listTemplates.mockResolvedValue([])
-    answer()
+    for (const tool of Object.values(reads)) tool.listTemplates.mockResolvedValue([])
+    if (answer === 'no hits') search.mockResolvedValueOnce([])
+    else search.mockRejectedValueOnce(reason).mockResolvedValueOnce([])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
-    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><SdaHubPage /></QueryClientProvider></MemoryRouter>))
-    await act(async () => document.getElementById('sda-hub-archive')!.click())
-    await vi.waitFor(() => expect(document.body.textContent).toContain(shown))
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
+    await act(async () => document.getElementById(archiveTab)!.click())
+    await vi.waitFor(() => expect(document.querySelector('[role="alert"]')?.textContent ?? document.body.textContent).toContain(shown))
+    if (answer === 'a failed search') expect(document.querySelector('[role="alert"]')!.textContent).toBe(shown)
     const retry = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Try again')
-    expect(!!retry).toBe(failed)
+    expect(!!retry).toBe(answer === 'a failed search')
     if (!retry) return
     await act(async () => retry.click())
-    await vi.waitFor(() => expect(document.body.textContent).toContain('No declarations found.'))
-    expect(reads.sda.searchArchive).toHaveBeenCalledTimes(2)
+    await vi.waitFor(() => expect(document.body.textContent).toContain(empty))
+    expect(search).toHaveBeenCalledTimes(2)
   })
 })

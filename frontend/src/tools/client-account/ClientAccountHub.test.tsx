@@ -1,0 +1,49 @@
+// The client account page's cases as the matter list answered them: no case
+// is said to be missing, nor counted as none, before the list has been read.
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+
+const stats = vi.hoisted(() => ({ accounts: { total_funds_cents: 0, matter_count: 0, negative_balance_count: 0, red_flags: 0, unallocated_cents: 0, open_reconciliations: 0 }, aged_over_90_days_cents: 0, recon_overdue: false, bank_account_flags: [] }))
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(async () => []), listBankAccounts: vi.fn(async () => []), listLedger: vi.fn(async () => []), getDashboardStats: vi.fn(async () => stats), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), loadSampleData: vi.fn() } }))
+// The matter list as the page's hook answers it: read, being read, or failed.
+const matterList = vi.hoisted(() => ({ current: { matters: [] as unknown[], loading: false, error: null as string | null } }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ ...matterList.current, createMatter: vi.fn() }) }))
+vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
+import ClientAccountHub from './ClientAccountHub'
+
+const { screen } = screenEachTest()
+beforeEach(() => {
+  matterList.current = { matters: [], loading: false, error: null }
+})
+const reason = 'Database error: disk I/O error'
+
+describe('the client account page', () => {
+  // "Load sample data" needs a client account case: a matter list still being
+  // read, or one that could not be read, is no list without one.
+  it.each<[string, { loading: boolean; error: string | null }, boolean, string, unknown[] | null]>([
+    ['read, with no case', { loading: false, error: null }, false, '0', ['Create a client account case first']],
+    ['being read', { loading: true, error: null }, true, '—', null],
+    ['not read', { loading: false, error: reason }, false, '—', ['The cases could not be read', { description: reason }]],
+  ])('"Load sample data" with the matter list %s', async (_case, list, disabled, count, said) => {
+    matterList.current = { matters: [], ...list }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    expect(document.querySelector('[data-testid="ca-case-count"]')!.textContent).toBe(count)
+    const load = buttonNamed('Load sample data') as HTMLButtonElement
+    expect(load.disabled).toBe(disabled)
+    await act(async () => load.click())
+    if (said) expect(toast.error).toHaveBeenCalledWith(...said)
+    expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
+    expect(document.body.textContent).not.toContain('Load sample data?')
+    expect(api.caApi.loadSampleData).not.toHaveBeenCalled()
+  })
+})
