@@ -22,7 +22,9 @@
 // An address naming no section shows the overview with its tab lit. Two
 // billing choices made within the autosave's pause are saved once; choices
 // put back as saved are not saved again. Every switch shows its name beside
-// it, and an automatic entry's own category shows in the entry form.
+// it, and an automatic entry's own category shows in the entry form. With no
+// billing case the hub's "Load sample" sends nothing, and an invoice sequence
+// cleared to empty or 0 is sent as 1.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -51,6 +53,22 @@ await h.main(async () => {
   h.record('time billing is switched on', on.ok, on.error ?? '')
   await page.reload()
   await h.signInIfAsked()
+
+  // Before any matter has the tool: the sample has nowhere to go, so the hub
+  // says so and asks nothing of the back end.
+  await h.check('with no billing case yet, "Load sample" says to create one and sends nothing', async () => {
+    const calls = watchCalls(page)
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('trb-hub')
+    await hub.getByText('No WIP recorded yet.').waitFor()
+    await h.atRest('the hub')
+    await hub.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Create a billing case first').waitFor()
+    await calls.settled()
+    const sent = calls.sentOf('trb_load_sample_data').length
+    await h.dismissToasts()
+    return { pass: sent === 0, detail: `${sent} sample loads sent` }
+  })
 
   const created = await h.invoke('create_matter', {
     input: { title: 'Purchase of 12 Harbour View', reference: 'TB-1', client_name: 'Orla Keane', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
@@ -1043,6 +1061,32 @@ await h.main(async () => {
     // The later checks read the figures the run began with.
     const back = await h.invoke('trb_save_settings', { settings: { ...after, default_vat_rate: before.default_vat_rate, invoice_next_sequence: before.invoice_next_sequence, payment_terms_days: before.payment_terms_days } })
     if (!back.ok) throw new Error(back.error)
+    await h.dismissToasts()
+    return { pass: wrong.length === 0, detail: wrong.join(' | ') }
+  })
+
+  // The page sends 1 for an emptied or 0 box; the store then keeps the larger
+  // of that and the sequence already reached, so numbers are never reused.
+  await h.check('a "Next invoice sequence" cleared to empty, or typed 0, is sent as 1', async () => {
+    const calls = watchCalls(page)
+    const wrong = []
+    for (const typed of ['', '0']) {
+      // A fresh page, so the form holds the stored record and not what an
+      // earlier check typed.
+      await h.goto(`/${TOOL}/settings`)
+      await page.reload()
+      const s = page.getByTestId('trb-settings')
+      await s.getByText('Time Recording & Billing settings', { exact: true }).waitFor()
+      const shown = await retypeKeyByKey(s.getByLabel('Next invoice sequence'), typed)
+      if (shown !== typed) wrong.push(`"${typed}" reads "${shown}"`)
+      await h.dismissToasts()
+      const from = calls.sent.length
+      await s.getByRole('button', { name: 'Save settings' }).click()
+      await h.toast('Settings saved').waitFor()
+      const saves = calls.sentSince('trb_save_settings', from)
+      const sent = saves.length === 1 ? JSON.parse(saves[0].body).settings?.invoice_next_sequence : `${saves.length} saves`
+      if (sent !== 1) wrong.push(`"${typed}" sent ${sent}`)
+    }
     await h.dismissToasts()
     return { pass: wrong.length === 0, detail: wrong.join(' | ') }
   })

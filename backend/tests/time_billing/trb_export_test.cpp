@@ -4,6 +4,7 @@
 // invoice; and the ids and formats refused before any path is built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -219,6 +220,31 @@ TEST_F(TrbExport, TheBundleHoldsTheMattersInvoicesWithTheManifestLast) {
     const json manifest = json::parse(zip_entry(zip, "manifest.json"));
     EXPECT_EQ(manifest["tool"], "time-billing");
     EXPECT_EQ(manifest["matter_id"], purchase_);
+}
+
+// Exported again into the program's own folder, an invoice or the bundle
+// replaces the earlier file and answers the same path, with no numbered
+// copy left beside it.
+TEST_F(TrbExport, ExportedAgainItReplacesTheFileAndAnswersTheSamePath) {
+    const std::vector<std::pair<std::string, json>> cases{
+        {"trb_export_invoice", {{"invoiceId", invoice_["id"]}, {"format", "xlsx"}, {"outputPath", nullptr}}},
+        {"trb_export_bundle", {{"matterId", purchase_}}},
+    };
+    const auto listing = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const auto& [command, args] : cases) {
+        const std::string first = ok(command, args)["path"];
+        fs::resize_file(first, 0);  // so that the rewrite shows
+        const auto before = listing(fs::path(first).parent_path());
+        const std::string second = ok(command, args)["path"];
+        EXPECT_EQ(second, first) << command;
+        EXPECT_GT(fs::file_size(second), 0u) << command;
+        EXPECT_EQ(listing(fs::path(first).parent_path()), before) << command;
+    }
 }
 
 TEST_F(TrbExport, BadIdsAndFormatsAreRefusedBeforeAnyPath) {
