@@ -117,6 +117,24 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a warning marked "Mitigated" stays marked once the save it starts has answered', async () => {
+    const card = workspace.getByTestId('wd-warnings')
+    const warnings = (await stored()).warnings
+    const open = warnings.filter((w) => !w.mitigated).length
+    const first = warnings.find((w) => !w.mitigated)
+    const before = (await stored()).updated_at
+    const toggle = card.getByRole('switch', { name: `Mitigated: ${first.label}` })
+    await toggle.click()
+    // The save answers the warnings worked out afresh; the mark set here is kept over them.
+    await waitFor(async () => (await stored()).updated_at !== before, 'the draft to be saved', 15_000)
+    await workspace.getByRole('status').getByText('All changes saved', { exact: true }).waitFor()
+    if ((await toggle.getAttribute('aria-checked')) !== 'true') throw new Error('the switch went back once the save answered')
+    await card.getByRole('heading', { name: new RegExp(`^Draft warnings${open - 1 ? `\\s*${open - 1}` : ''}$`) }).waitFor()
+    await toggle.click()
+    await card.getByRole('heading', { name: new RegExp(`^Draft warnings\\s*${open}$`) }).waitFor()
+    return true
+  })
+
   await h.check('the workspace has the tool\'s own tabs, not the will drafter\'s', async () => {
     const names = await workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link').allInnerTexts()
     const want = ['Overview', 'Separation wizard', 'Property & assets', 'Calculators', 'Consent order', 'Preview', 'Generate', 'Templates', 'Execution', 'Guide', 'Archive', 'Export', 'History', 'Versions']

@@ -171,6 +171,32 @@ TEST(DocgenFill, ParticularsBlockGoesAfterBodyStart) {
     EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
 }
 
+// With no value to list the block is its four fixed pieces alone, put just
+// after the body's start; no token is filled anywhere; and a main document
+// with no body keeps its text.
+TEST(DocgenFill, ParticularsWithNothingToListAndADocumentWithoutABody) {
+    const std::string body = "<w:p><w:r><w:t>{{client_name}}</w:t></w:r></w:p>";
+    const std::string header = "<w:hdr><w:p><w:r><w:t>{{client_name}}</w:t></w:r></w:p></w:hdr>";
+    auto r = fill_docx_template_with_particulars(make_docx(body, {{"word/header1.xml", header}}), "Form 17 & <B>\nPage",
+                                                 {{"client_name", ""}, {"lender", ""}}, {"client_name"});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string block =
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"
+        "<w:t xml:space=\"preserve\">Matter particulars (autofill)</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">Form 17 &amp; &lt;B&gt;</w:t><w:br/><w:t xml:space=\"preserve\">Page</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">Copy these details onto the official form below.</w:t></w:r></w:p>"
+        "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    EXPECT_EQ(entry(r.value(), "word/document.xml"), document_xml(block + body));
+    EXPECT_EQ(entry(r.value(), "word/header1.xml"), header);
+
+    auto bare = write_zip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}});
+    ASSERT_TRUE(bare.ok());
+    auto kept = fill_docx_template_with_particulars(bare.value(), "Form 17", {{"client_name", "Aoife"}}, {"client_name"});
+    ASSERT_TRUE(kept.ok()) << kept.error().message();
+    EXPECT_EQ(entry(kept.value(), "word/document.xml"), "<w:document/>");
+    EXPECT_EQ(entry_names(kept.value()), entry_names(bare.value()));
+}
+
 TEST(DocgenDetect, TokensAreFoundOncePerFormInOrderWithoutMarkup) {
     std::string body =
         "<w:p><w:r><w:t>{{client_</w:t></w:r><w:r><w:t>name}} [Purchase Price] &lt;&lt;Folio&gt;&gt;</w:t></w:r></w:p>"

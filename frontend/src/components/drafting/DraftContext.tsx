@@ -8,7 +8,7 @@ import type { TemplateToolWords } from '../tool/templates/words'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import type { DraftingApi, WillDraftDetail } from './records'
-import { AUTOSAVE_MS, completeDraft, willWords, type DraftScreen, type DraftTab, type DraftWords, type MatterWord } from './model'
+import { AUTOSAVE_MS, completeDraft, keepWarningMarks, willWords, type DraftScreen, type DraftTab, type DraftWords, type MatterWord } from './model'
 import { reasonToast } from '../../lib/failToast'
 
 // A failed autosave says the back end's reason, as every failure of a draft does.
@@ -91,7 +91,7 @@ export function WdProvider({ matterId, children }: { matterId: string; children:
   const tool = useDraftTool()
   const session = useSession()
   const read = useMemo(() => async (id: string) => completeDraft(await tool.api.getDetail(id)), [tool])
-  const save = useMemo(() => async (d: WillDraftDetail) => completeDraft(await tool.api.saveDetail(d)), [tool])
+  const save = useMemo(() => async (d: WillDraftDetail) => keepWarningMarks(completeDraft(await tool.api.saveDetail(d)), d), [tool])
   const doc = useToolDocument({ keyRoot: tool.id, matterId, read, save, evaluate, delayMs: AUTOSAVE_MS, onError: saveFailed })
   const actor = session?.profileId ?? null
   const value = useMemo<WdState>(() => ({ ...doc, actor }), [doc, actor])

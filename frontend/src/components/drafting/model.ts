@@ -254,6 +254,25 @@ export function completeDraft(d: WillDraftDetail): WillDraftDetail {
 }
 
 /**
+ * A save's answer with the marks the solicitor set on the copy it sent. The
+ * back end works the warnings out afresh on every save, each unmitigated and
+ * without notes, so taking its answer as it stands put a "Mitigated" switch
+ * back the moment the save it started answered. Each warning keeps the
+ * `mitigated` and `notes` of the sent warning of its key (until the next
+ * read, or "Recompute", which start from the fresh list).
+ */
+export function keepWarningMarks(saved: WillDraftDetail, sent: WillDraftDetail): WillDraftDetail {
+  const marks = new Map(sent.warnings.map((w) => [w.key, w]))
+  return {
+    ...saved,
+    warnings: saved.warnings.map((w) => {
+      const mark = marks.get(w.key)
+      return mark ? { ...w, mitigated: mark.mitigated, notes: mark.notes ?? null } : w
+    }),
+  }
+}
+
+/**
  * The share of the eight steps the state lists as completed, as a whole
  * percentage (halves up: one step shows 13). A step listed twice (a stored
  * list may repeat one) is one step, so the share never passes 100.
