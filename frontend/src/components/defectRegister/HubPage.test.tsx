@@ -3,19 +3,22 @@
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import type { ComponentType } from 'react'
 import { describe, expect, it, vi, type Mock } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }), useSession: () => ({ profileId: 'p1', isMaster: false }) }))
-const hubMatters = vi.hoisted(() => ({ list: [] as unknown[] }))
-vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: hubMatters.list, error: null, createMatter: vi.fn() }) }))
+// The matter list as the hub's hook answers it: read, being read, or failed.
+const hubMatters = vi.hoisted(() => ({ list: [] as unknown[], loading: false, error: null as string | null }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: hubMatters.list, loading: hubMatters.loading, error: hubMatters.error, createMatter: vi.fn() }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import TitleDefectsHub from '../../tools/title-defects-resolver/TitleDefectsHub'
 import { tdrKit } from '../../tools/title-defects-resolver/kit'
 import FarmHub from '../../tools/agricultural-farm/FarmHub'
 import { farmKit } from '../../tools/agricultural-farm/kit'
+import type { DefectRegisterKit } from './kit'
 
 const { screen } = screenEachTest()
 const reason = 'Database error: disk I/O error'
@@ -98,4 +101,40 @@ describe("the farm firm hub's newest documents", () => {
     const rows = () => [...document.querySelectorAll('li > button')].map((b) => b.querySelector('span')?.textContent)
     await vi.waitFor(() => expect(rows()).toEqual([9, 8, 7, 6, 5, 4, 3, 2].map((day) => `Letter ${day} — Sale of Kilbride`)))
   })
+})
+
+describe('a register firm hub', () => {
+  // "Load sample" needs a case of the tool: a matter list still being read,
+  // or one that could not be read, is no list without one, and its figures
+  // are not counted as none.
+  const hubs: [string, ComponentType, DefectRegisterKit][] = [['title defects', TitleDefectsHub, tdrKit], ['farm', FarmHub, farmKit]]
+  const lists: [string, { loading: boolean; error: string | null }, boolean, string, unknown[] | null][] = [
+    ['read, with no case', { loading: false, error: null }, false, '0', ['Create a case first, then load sample data.']],
+    ['being read', { loading: true, error: null }, true, '—', null],
+    ['not read', { loading: false, error: reason }, false, '—', ['The cases could not be read', { description: reason }]],
+  ]
+  it.each(hubs.flatMap(([tool, hub, kit]) => lists.map(([list, state, disabled, count, said]) => [tool, list, hub, kit, state, disabled, count, said] as const)))(
+    '(%s) "Load sample" with the matter list %s', async (_tool, _list, hub, kit, state, disabled, count, said) => {
+      Object.assign(hubMatters, { list: [] }, state)
+      try {
+        vi.clearAllMocks()
+        vi.spyOn(kit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+        vi.spyOn(kit.api, 'listTemplates').mockResolvedValue([])
+        vi.spyOn(kit, 'searchArchive').mockResolvedValue([])
+        const load = vi.spyOn(kit.api, 'loadSampleData')
+        const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+        await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(hub)))))
+        await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+        const tiles = [...document.querySelectorAll(`[data-testid="${kit.mark}-hub-tile"] p:last-child`)].map((p) => p.textContent)
+        expect(tiles).toEqual([count, count, count, count])
+        const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Load sample') as HTMLButtonElement
+        expect(button.disabled).toBe(disabled)
+        await act(async () => button.click())
+        if (said) expect(toast.error).toHaveBeenCalledWith(...said)
+        expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
+        expect(load).not.toHaveBeenCalled()
+      } finally {
+        Object.assign(hubMatters, { list: [], loading: false, error: null })
+      }
+    })
 })

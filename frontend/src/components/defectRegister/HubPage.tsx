@@ -43,6 +43,11 @@ export interface HubFigures {
   loaded: boolean
   /** A register could not be read: the defect figures are not known. */
   unread: boolean
+  /**
+   * The matter list is still being read, or could not be read: no case is
+   * known, so none of the figures is (they are not counted as none).
+   */
+  casesUnread: boolean
 }
 
 export interface RegisterHubProps {
@@ -66,8 +71,10 @@ export interface RegisterHubProps {
 export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCaseDescription, tiles, alert, templates, recentAs, guide, icon: Icon }: RegisterHubProps) {
   const { session } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter } = useMatters()
+  const { matters, loading: mattersLoading, error: mattersError, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === kit.toolId || m.attached_tool_ids?.includes(kit.toolId)), [matters, kit.toolId])
+  // No case is known to be missing until the matter list has been read.
+  const casesUnread = cases.length === 0 && (!!mattersLoading || mattersError !== null)
   const [tab, setTab] = useState<HubTab>('cases')
   const [search, setSearch] = useState('')
   const ids = cases.map((c) => c.id)
@@ -105,13 +112,19 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     critical: open.filter((d) => d.risk_level === 'critical').length,
     high: open.filter((d) => d.risk_level === 'high').length,
     withDefects: perMatter.filter((l) => l.length > 0).length,
-    loaded: ids.length === 0 || !!defects.data,
+    loaded: !casesUnread && (ids.length === 0 || !!defects.data),
     unread: ids.length > 0 && defects.isError,
+    casesUnread,
   }
 
   const [loading, setLoading] = useState(false)
   async function loadSample() {
-    if (!cases.length) { toast.error('Create a case first, then load sample data.'); return }
+    if (!cases.length) {
+      if (mattersLoading) return
+      if (mattersError !== null) { failToast('The cases could not be read', mattersError); return }
+      toast.error('Create a case first, then load sample data.')
+      return
+    }
     setLoading(true)
     try {
       await kit.api.loadSampleData(cases[0].id)
@@ -170,7 +183,7 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/${kit.toolId}/settings`}>Settings</Link>
-          <Button disabled={loading} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>
+          <Button disabled={loading || (casesUnread && !!mattersLoading)} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>
         </div>
       </div>
       <Disclaimer kit={kit} />

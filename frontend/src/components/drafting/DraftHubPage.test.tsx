@@ -19,8 +19,10 @@ vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ se
 import { DraftToolProvider } from './DraftContext'
 import DraftHubPage, { HubArchive } from './DraftHubPage'
 import { willDrafter } from '../../tools/will-drafter/tool'
+import { familyLaw } from '../../tools/family-law-separation/tool'
 
 const { screen } = screenEachTest()
+const reason = 'Database error: disk I/O error'
 
 describe('the drafting hub archive', () => {
   // Drafting's failures say the back end's reason alone.
@@ -44,6 +46,35 @@ describe('the drafting hub archive', () => {
     await act(async () => document.getElementById('wd-hub-favourites')!.click())
     expect(document.getElementById('wd-hub-favourites')!.getAttribute('aria-selected')).toBe('true')
     expect(document.body.textContent).not.toContain('Star templates to add favourites.')
+  })
+})
+
+describe("a drafting tool's hub", () => {
+  // In the hits' place: a line that none matched, or the failure with the
+  // back end's reason and "Try again", which searches again.
+  it.each<[string, 'no hits' | 'a failed search', DraftingTool, string]>([
+    ['will drafter', 'no hits', willDrafter, 'No documents found.'],
+    ['will drafter', 'a failed search', willDrafter, `The archive could not be read: ${reason}`],
+    ['family law', 'no hits', familyLaw, 'No documents found.'],
+    ['family law', 'a failed search', familyLaw, `The archive could not be read: ${reason}`],
+  ])('of the %s tool shows %s in the archive\'s place', async (_tool, answer, base, shown) => {
+    vi.clearAllMocks()
+    const search = vi.fn()
+    if (answer === 'no hits') search.mockResolvedValueOnce([])
+    else search.mockRejectedValueOnce(reason).mockResolvedValueOnce([])
+    const tool = { ...base, api: { ...base.api, listTemplates: vi.fn(async () => []), searchArchive: search } } as DraftingTool
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><DraftHubPage tool={tool} /></QueryClientProvider></MemoryRouter>))
+    await act(async () => document.getElementById(`${tool.idPrefix}-hub-archive`)!.click())
+    await vi.waitFor(() => expect(document.querySelector('[role="alert"]')?.textContent ?? document.body.textContent).toContain(shown))
+    if (answer === 'a failed search') expect(document.querySelector('[role="alert"]')!.textContent).toBe(shown)
+    const retry = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Try again')
+    expect(!!retry).toBe(answer === 'a failed search')
+    if (!retry) return
+    await act(async () => retry.click())
+    await vi.waitFor(() => expect(document.body.textContent).toContain('No documents found.'))
+    expect(document.querySelector('[role="alert"]')).toBeNull()
+    expect(search).toHaveBeenCalledTimes(2)
   })
 })
 

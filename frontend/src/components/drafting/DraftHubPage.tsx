@@ -5,6 +5,7 @@ import { useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Star } from 'lucide-react'
 import { DisclaimerBanner, displayDateTime, HubTemplateLibrary, PlaceholderGuide, TemplateHubHeader, useHubTemplateChoice } from '../tool/templates'
+import { StatusReadFailed } from '../StatusReadFailed'
 import { Input } from '../ui/input'
 import { HubCaseCards } from '../tool/HubCaseList'
 import { TabBar } from '../ui/tabs'
@@ -37,7 +38,10 @@ export function HubArchive() {
   return (
     <div className="space-y-3">
       <Input aria-label="Search documents" placeholder="Search documents…" value={search} onChange={(e) => setSearch(e.target.value)} />
-      {(hits.data ?? []).length === 0 ? (hits.isSuccess && <p className="text-sm text-muted-foreground">No documents found.</p>) : (
+      {/* A search that failed says so where its hits would be, with the back
+          end's reason; one that found nothing says that. */}
+      {hits.isError ? <StatusReadFailed what="The archive" query={hits} testId="wd-archive-read-failed" />
+        : (hits.data ?? []).length === 0 ? (hits.isSuccess && <p className="text-sm text-muted-foreground">No documents found.</p>) : (
         <ul className="space-y-2">
           {hits.data!.map((h) => (
             <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="wd-archive-hit">

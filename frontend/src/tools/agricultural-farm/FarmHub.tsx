@@ -11,7 +11,8 @@ import { plural } from './rules'
 
 const tiles = (f: HubFigures): [string, string, boolean][] => {
   const shown = (n: number) => (f.loaded ? String(n) : '—')
-  return [['Cases', String(f.cases), false], ['Active', String(f.active), false], ['Critical defects (firm)', shown(f.critical), f.critical > 0], ['Open defects', shown(f.open.length), false]]
+  const listed = (n: number) => (f.casesUnread ? '—' : String(n))
+  return [['Cases', listed(f.cases), false], ['Active', listed(f.active), false], ['Critical defects (firm)', shown(f.critical), f.critical > 0], ['Open defects', shown(f.open.length), false]]
 }
 
 const alert = (f: HubFigures) => (

@@ -7,10 +7,12 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { tdrKit } from './kit'
 
 // The figures show as they stand, 0 until the registers are read; the
-// defect figures of registers that could not be read are not known.
+// defect figures of registers that could not be read are not known, nor is
+// any figure before the matter list has been read.
 const tiles = (f: HubFigures): [string, string, boolean][] => {
-  const known = (n: number) => (f.unread ? '—' : String(n))
-  return [['Cases', String(f.cases), false], ['Active', String(f.active), false], ['Critical defects (firm)', known(f.critical), false], ['Open defects', known(f.open.length), false]]
+  const listed = (n: number) => (f.casesUnread ? '—' : String(n))
+  const known = (n: number) => (f.unread ? '—' : listed(n))
+  return [['Cases', listed(f.cases), false], ['Active', listed(f.active), false], ['Critical defects (firm)', known(f.critical), false], ['Open defects', known(f.open.length), false]]
 }
 
 const alert = (f: HubFigures) => (
