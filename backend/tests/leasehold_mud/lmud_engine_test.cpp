@@ -208,6 +208,10 @@ TEST(LmudRiskFlags, ShortLeaseMeansFewerThanSeventyWholeYears) {
         {"650 years", false},
         {"999 years", false},
         {"978 years", false},
+        {"10,000 years", false},
+        {"5,000 years", false},
+        {"1,5 years", true},
+        {"60, with an option to renew", true},
         {"", false},
         {"see lease", false},
     };

@@ -544,6 +544,37 @@ TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
     json recomputed = ok("lmud_recompute_risks", {{"detail", again}});
     EXPECT_EQ(recomputed[1]["key"], "insurance");
     EXPECT_EQ(recomputed[1]["mitigated"], true);
+
+    // A recompute reads the document it is sent and nothing else: a file for
+    // a matter the store does not hold is answered the same, and nothing of
+    // it is stored.
+    const std::string stored = text("SELECT data_json FROM lmud_matter_meta");
+    json elsewhere = again;
+    elsewhere["matter_id"] = "no-such-matter";
+    elsewhere["compliance"]["insurance_certificate_received"] = true;
+    json answered = ok("lmud_recompute_risks", {{"detail", elsewhere}});
+    std::vector<std::string> keys;
+    for (const auto& f : answered) keys.push_back(f["key"]);
+    std::vector<std::string> expected;
+    for (const auto& f : recomputed)
+        if (f["key"] != "insurance") expected.push_back(f["key"]);
+    EXPECT_EQ(keys, expected);
+    // The apportionment flag looks at presence only: an empty completion date
+    // counts, and a net adjustment of 0 is one.
+    const struct {
+        json completion;
+        json net;
+        bool flagged;
+    } apportionments[] = {{"", nullptr, true}, {"2026-03-15", 0.0, false}, {nullptr, nullptr, false}};
+    for (const auto& a : apportionments) {
+        elsewhere["apportionment"]["completion_date"] = a.completion;
+        elsewhere["apportionment"]["net_adjustment"] = a.net;
+        bool flagged = false;
+        for (const auto& f : ok("lmud_recompute_risks", {{"detail", elsewhere}})) flagged |= f["key"] == "apportionment";
+        EXPECT_EQ(flagged, a.flagged) << a.completion.dump() << " " << a.net.dump();
+    }
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 1);
 }
 
 // A risk flag sent with the file: each field by its own type, the grade by

@@ -23,8 +23,18 @@ bool is_short_lease(std::string_view term) {
     std::size_t i = 0;
     while (i < term.size() && (term[i] == ' ' || term[i] == '\t')) ++i;
     if (i == term.size() || !std::isdigit(static_cast<unsigned char>(term[i]))) return false;
+    // A typed "10,000 years" is ten thousand years, not ten: a comma followed
+    // by a group of three digits goes on with the same number.
+    auto digit = [&](std::size_t at) {
+        return at < term.size() && std::isdigit(static_cast<unsigned char>(term[at]));
+    };
+    auto group = [&](std::size_t at) {
+        return at < term.size() && term[at] == ',' && digit(at + 1) && digit(at + 2) && digit(at + 3) &&
+               !digit(at + 4);
+    };
     long long years = 0;
-    for (; i < term.size() && std::isdigit(static_cast<unsigned char>(term[i])); ++i) {
+    for (; digit(i) || group(i); ++i) {
+        if (term[i] == ',') continue;
         years = years * 10 + (term[i] - '0');
         if (years >= 70) return false;
     }
