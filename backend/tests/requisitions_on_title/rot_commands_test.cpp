@@ -106,6 +106,33 @@ TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
     EXPECT_EQ(fail("rot_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
 }
 
+// The list goes by the time each version was saved, newest first, and a
+// version moved to the bin is neither listed nor restored, leaving the
+// document as it was.
+TEST_F(Rot, VersionsListNewestFirstByTimeAndABinnedOneIsNeitherListedNorRestored) {
+    json d = detail();
+    d["property"]["address"] = "4 Elm Row, Dublin 4";
+    save(d);
+    const std::string first = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "First"}})["id"];
+    const std::string second = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Second"}})["id"];
+    exec("UPDATE rot_versions SET created_at = '2099-01-01T00:00:00Z' WHERE id = ?1", first);
+    const auto labels = [&] {
+        std::vector<std::string> out;
+        for (const auto& v : ok("rot_list_versions", {{"matterId", matter_id_}})) out.push_back(v["label"]);
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"First", "Second"}));
+
+    d["property"]["address"] = "After the versions";
+    save(d);
+    const json before = detail();
+    exec("UPDATE rot_versions SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", first);
+    EXPECT_EQ(labels(), std::vector<std::string>{"Second"});
+    EXPECT_EQ(fail("rot_restore_version", {{"versionId", first}}), "Not found: Version not found");
+    EXPECT_EQ(detail(), before);
+    EXPECT_EQ(ok("rot_restore_version", {{"versionId", second}})["property"]["address"], "4 Elm Row, Dublin 4");
+}
+
 // A version holds the document as it opened at that moment, and a restore
 // writes it to the version's own matter whatever matter its text names: a
 // snapshot edited or copied across never lands on another file.

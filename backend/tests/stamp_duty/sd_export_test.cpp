@@ -287,6 +287,45 @@ TEST(StampDutyPdf, EachReportPrintsTheLinesItsFileHoldsAndLeavesOutTheRest) {
     }
 }
 
+// A report longer than its page: a paragraph wraps across the 182 mm between
+// the margins, and the text goes on over further pages that keep the same
+// 14 mm margins on every side.
+TEST(StampDutyPdf, ALongReportWrapsAcrossTheTextWidthAndKeepsItsMarginsOnEveryPage) {
+    using namespace tb::stamp_duty;
+    constexpr double kPt = 72 / 25.4;
+    StampDutyDetail d;
+    std::string address;
+    for (int i = 1; i <= 1200; ++i) address += (i > 1 ? " " : "") + std::string("Townland") + std::to_string(i);
+    d.properties = {{"a", address, {}, {}, {}}};
+    CalculationResult r;
+    r.rules_version = "2026.7";
+    StampDutyDocumentContext ctx;
+    ctx.firm_name = "Kilbride & Co";
+    auto pdf = sd_computation_report_pdf(d, r, ctx, std::nullopt);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const auto pages = pdf_page_texts(pdf.value());
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(pages.back().find("Townland1200"), std::string::npos);
+    auto words = placed_words(pdf.value());
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    double right = 0;
+    std::vector<double> page_tops;  // the first word's top on each page
+    double last_y = 1e9;
+    for (const auto& w : *words) {
+        EXPECT_GE(w.x, 14 * kPt - 0.5) << w.text;
+        EXPECT_LE(w.x_max, (210 - 14) * kPt + 0.5) << w.text;
+        EXPECT_GE(w.y, 14 * kPt - 0.5) << w.text;
+        EXPECT_LE(w.y_max, (297 - 14) * kPt + 0.5) << w.text;
+        if (w.y < last_y - 400) page_tops.push_back(w.y);
+        last_y = w.y;
+        right = std::max(right, w.x_max);
+    }
+    // Wrapped lines end within one word's width of the right margin.
+    EXPECT_GT(right, (210 - 14 - 20) * kPt);
+    ASSERT_EQ(page_tops.size(), pages.size());
+    for (double top : page_tops) EXPECT_LT(top, 14 * kPt + 6);
+}
+
 // The three Word files paragraph by paragraph: a line that rests on something
 // the file may lack (a reference, bands, a property, an IBAN, a deadline) is
 // there when it is and left out when not; the payment reference line always is.
