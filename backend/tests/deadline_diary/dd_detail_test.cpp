@@ -835,8 +835,8 @@ TEST_F(DiaryDetail, AnAcceptedSuggestionsRiskFollowsItsPriorityAndDate) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 2);
 }
 
-// An accepted suggestion is not proposed while its deadline lives, and is
-// again once that deadline is deleted; with every stored template deleted the
+// An accepted suggestion is not proposed while its deadline lives, done or
+// not, and is again once that deadline is deleted; with every stored template deleted the
 // built-in list proposes the same, and the court bundle review never fires.
 TEST_F(DiaryDetail, ADeletedSuggestionIsProposedAgainAndTheBuiltInListStandsInForDeletedTemplates) {
     const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}, {"completion", "2024-06-28"},
@@ -851,6 +851,10 @@ TEST_F(DiaryDetail, ADeletedSuggestionIsProposedAgainAndTheBuiltInListStandsInFo
     json s = ok("dd_suggest_for_matter", {{"matterId", m}});
     json created = ok("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[0]})},
                                                 {"actorProfileId", nullptr}});
+    EXPECT_EQ(keys(), std::vector<std::string>(all.begin() + 1, all.end()));
+    json done = created[0];
+    done["status"] = "completed";
+    EXPECT_EQ(ok("dd_update_deadline", {{"deadline", done}, {"actorProfileId", nullptr}})["status"], "completed");
     EXPECT_EQ(keys(), std::vector<std::string>(all.begin() + 1, all.end()));
     ok("dd_delete_deadline", {{"deadlineId", created[0]["id"]}, {"actorProfileId", nullptr}});
     EXPECT_EQ(keys(), all);

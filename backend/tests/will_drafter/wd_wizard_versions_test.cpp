@@ -87,6 +87,31 @@ TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndIsKeptBeforeItIsReplaced
               R"({"column":"wizard_draft_json","text":"{\"current_step\":\"Testator\"}"})");
 }
 
+// The stored state is one whole JSON document: a second value after it, or an
+// object of a space (which names no step), shows the first step; the array
+// form and whitespace after the state read.
+TEST_F(WdWizard, TheStoredStateReadsOnlyAsOneWholeState) {
+    detail();
+    const std::string review = R"({"current_step":"review","completed_steps":[],"step_valid":{}})";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{ }", "testator"},
+        {review, "review"},
+        {review + " \n ", "review"},
+        {review + " {}", "testator"},
+        {review + review, "testator"},
+        {R"(["guardians",["testator"],{"x":false},null])", "guardians"},
+    };
+    for (const auto& [stored, step] : cases) {
+        exec("UPDATE wd_matter_meta SET wizard_draft_json = ?1", stored);
+        testing::internal::CaptureStderr();
+        const json state = ok("wd_get_wizard_state", {{"matterId", matter_id_}});
+        const json shown = detail()["wizard_state"];
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(state["current_step"], step) << stored;
+        EXPECT_EQ(shown, state) << stored;
+    }
+}
+
 // The words each step's checks give, in order, over one document changed a
 // little per case: the wizard answer carries only the outcome, so the words
 // are read from the checks themselves.
