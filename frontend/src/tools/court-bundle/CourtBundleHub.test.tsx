@@ -2,7 +2,8 @@
 // failed read is said there, never shown as a firm with no templates. A new
 // case keeps the mode chosen over the template's own, a template chosen sets
 // the mode to its own, and the sample goes to the first case of a "DEMO-"
-// reference, else the first case.
+// reference, else the first case. The page opens with its line, title, text
+// and disclaimer, the sample button after them.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
@@ -37,6 +38,16 @@ const counter = () => document.querySelector('[data-testid="cb-count-templates"]
 
 describe('the court bundle hub', () => {
   beforeEach(() => { held.cases = []; vi.clearAllMocks() })
+
+  it('heads the page with its line, title, text and disclaimer, the sample button after them', async () => {
+    bridge.listTemplates.mockResolvedValue([template])
+    await render()
+    const page = document.body.textContent ?? ''
+    const at = ['Court Bundle Builder', 'Assemble a court bundle', 'Pick a template, import PDFs', 'This tool assists with court bundle assembly', 'Load sample (DEMO-08)', 'Bundle cases']
+      .map((t) => page.indexOf(t))
+    expect(at.every((i) => i >= 0)).toBe(true)
+    expect(at).toEqual([...at].sort((a, b) => a - b))
+  })
 
   it.each<[string, () => Promise<unknown>, string]>([
     ['read', async () => [template], 'Templates1'],
