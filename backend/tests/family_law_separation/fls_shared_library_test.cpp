@@ -535,8 +535,8 @@ TEST_F(FlsSharedWithWd, AVersionsSuggestionsAreReadWholeAndMadeAfreshOnRestore) 
     };
     const Case cases[] = {
         {"none", json::array(), ""},
-        {"stale ones, in either form", json::array({stale, json::array({"gone", "codicil", "Old", "codicil", "", 95})}),
-         ""},
+        {"stale ones, in either form (the category too)",
+         json::array({stale, json::array({"gone", "codicil", "Old", json::object({{"codicil", nullptr}}), "", 95})}), ""},
         {"one naming no category", json::array({stale, unnamed}), "unknown variant `sonnet`"},
         {"one with its priority in words", json::array({worded}), "invalid type: string \"60\""},
         {"one of five values", json::array({json::array({"gone", "codicil", "Old", "codicil", ""})}),
