@@ -13,6 +13,7 @@
 #include "docgen/docgen_test_util.hpp"
 #include "family_law_separation/fls_fixture.hpp"
 #include "modules/family_law_separation/engine/court_documents.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -191,6 +192,29 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm1' AND last_generated_at IS NULL"), 1);
+}
+
+// The documents go under the firm's export folder; with that left blank,
+// under the tool's own folder; with both blank, the default one.
+TEST_F(FlsDocuments, TheMattersFolderIsUnderTheFirstExportFolderThatIsSet) {
+    const fs::path own = outside_.path() / "own";
+    const fs::path fallback = tb::exports::usable_exports_folder(tb::settings::AppSettings{}).value();
+    struct Case {
+        std::string firm;
+        std::string tool;
+        fs::path root;
+    };
+    for (const Case& c : {Case{exports_.string(), own.string(), exports_}, Case{"  ", own.string(), own},
+                          Case{"", " ", fallback}}) {
+        SCOPED_TRACE(c.firm + "|" + c.tool);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.firm);
+        exec("UPDATE fls_settings SET default_exports_path = ?1 WHERE id = 'default'", c.tool);
+        const fs::path made = court("consent_order_pdf")["path"].get<std::string>();
+        EXPECT_EQ(made.parent_path(), c.root / "family-law-separation_Smith_v_Smith__2024__m1");
+        const json g = generate(text("SELECT id FROM fls_templates WHERE template_key = 'asset_summary'"));
+        EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).parent_path(), made.parent_path());
+    }
 }
 
 // Both court PDFs print the tool's disclaimer as small print, 8 points to

@@ -2,6 +2,7 @@
 // dispatcher on a real database file.
 #include <gtest/gtest.h>
 
+#include "modules/family_law_separation/db/seeds.hpp"
 #include "support/command_fixture.hpp"
 #include "support/draft_settings.hpp"
 
@@ -26,6 +27,53 @@ TEST_F(FlsSettings, AFreshDatabaseHasTheRowAndTheNineTextsWithTheSlotSetAside) {
               1);
     // The will drafter's own slot is untouched by the separation tool's seeding.
     EXPECT_EQ(count("SELECT is_active FROM wd_templates WHERE template_key = 'custom_blank'"), 1);
+}
+
+// A start seeds the built-in texts again only while no live system template
+// is left (the once-off slot among them), so a firm that keeps one is not
+// handed the rest back; what comes back comes as new rows.
+TEST_F(FlsSettings, AStartSeedsTheBuiltInsAgainOnlyWhenNoSystemTemplateIsLive) {
+    auto start_again = [&] {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto seeded = tb::family_law::seed_family_law(db.value().conn());
+        ASSERT_TRUE(seeded.ok()) << seeded.error().message();
+    };
+    const std::string live_builtins =
+        "SELECT COUNT(*) FROM fls_templates WHERE is_system = 1 AND deleted_at IS NULL AND template_key <> 'custom_blank'";
+    const std::string live_slots =
+        "SELECT COUNT(*) FROM fls_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL AND is_active = 0 "
+        "AND sort_order = 9999";
+    struct Case {
+        const char* what;
+        const char* kept_live;  // "*" every template; else the one left live, or none
+        std::int64_t builtins, new_rows;
+    };
+    const Case cases[] = {
+        {"nothing deleted", "*", 9, 0},
+        {"one built-in kept", "asset_summary", 1, 1},
+        {"only the once-off slot kept", "custom_blank", 0, 0},
+        {"every system template deleted", nullptr, 9, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.kept_live) exec("UPDATE fls_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE deleted_at IS NULL");
+        else if (std::string(c.kept_live) != "*")
+            exec("UPDATE fls_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE deleted_at IS NULL AND template_key <> ?1",
+                 std::string(c.kept_live));
+        const std::int64_t rows = count("SELECT COUNT(*) FROM fls_templates");
+        ASSERT_NO_FATAL_FAILURE(start_again());
+        EXPECT_EQ(count(live_builtins), c.builtins);
+        EXPECT_EQ(count(live_slots), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates"), rows + c.new_rows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM fls_settings"), 1);
+        // The next case starts from the rows live now.
+        exec("DELETE FROM fls_templates WHERE deleted_at IS NOT NULL");
+    }
+    // Brought back whole: each text at its place, with the placeholders found in it.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE is_system = 1 AND is_active = 1 AND sort_order BETWEEN 0 AND 8 "
+                    "AND detected_placeholders_json LIKE '[{\"raw_token\":%'"),
+              9);
 }
 
 TEST_F(FlsSettings, SettingsAnswerTheDisclaimerAndSaveBack) {

@@ -518,6 +518,57 @@ TEST_F(FlsSharedWithWd, TheDefaultExportFolderIsTheApplicationsEvenWhenTheToolHa
     }
 }
 
+// A saved version's suggestions are read whole, as every part of it is, yet
+// none is kept: a restore answers the suggestions made afresh for the matter,
+// and one that does not read spoils the whole version.
+TEST_F(FlsSharedWithWd, AVersionsSuggestionsAreReadWholeAndMadeAfreshOnRestore) {
+    const json stale = {{"template_id", "gone"}, {"template_key", "codicil"}, {"title", "Old codicil"},
+                        {"category", "codicil"}, {"reason", ""}, {"priority", -1}};
+    json unnamed = stale;
+    unnamed["category"] = "sonnet";
+    json worded = stale;
+    worded["priority"] = "60";
+    struct Case {
+        const char* what;
+        json suggestions;
+        std::string refusal;  // the start of the restore's refusal, or "" for one that reads
+    };
+    const Case cases[] = {
+        {"none", json::array(), ""},
+        {"stale ones, in either form (the category too)",
+         json::array({stale, json::array({"gone", "codicil", "Old", json::object({{"codicil", nullptr}}), "", 95})}), ""},
+        {"one naming no category", json::array({stale, unnamed}), "unknown variant `sonnet`"},
+        {"one with its priority in words", json::array({worded}), "invalid type: string \"60\""},
+        {"one of five values", json::array({json::array({"gone", "codicil", "Old", "codicil", ""})}),
+         "invalid length 5, expected struct WdDocumentSuggestion with 6 elements"},
+    };
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        name_testator(t, "Ellen Tierney");
+        const json d = ok(cmd(t, "get_detail"), {{"matterId", "m1"}});
+        ASSERT_FALSE(d["suggestions"].empty());
+        const json v = ok(cmd(t, "save_draft_version"),
+                          {{"matterId", "m1"}, {"label", "one"}, {"detail", d}, {"actorProfileId", nullptr}});
+        const std::string id = v["id"];
+        const json snapshot = json::parse(text("SELECT snapshot_json FROM " + table(t, "draft_versions") + " WHERE id = '" + id + "'"));
+        const std::string stored = "SELECT data_json || updated_at FROM " + table(t, "matter_meta") + " WHERE matter_id = 'm1'";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            json changed = snapshot;
+            changed["suggestions"] = c.suggestions;
+            exec("UPDATE " + table(t, "draft_versions") + " SET snapshot_json = ?1 WHERE id = ?2", changed.dump(), id);
+            if (c.refusal.empty()) {
+                EXPECT_EQ(ok(cmd(t, "restore_draft_version"), {{"versionId", id}})["suggestions"], d["suggestions"]);
+                continue;
+            }
+            const std::string before = text(stored);
+            const std::string refused = fail(cmd(t, "restore_draft_version"), {{"versionId", id}});
+            EXPECT_EQ(refused.rfind("The saved version does not read: " + c.refusal, 0), 0u) << refused;
+            EXPECT_EQ(text(stored), before);
+        }
+    }
+}
+
 // Each tool's settings are its own record, named so in what a refusal says.
 // Both keep their folder as typed, an empty or blank one as sent, and no
 // folder as none.
