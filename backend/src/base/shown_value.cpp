@@ -19,4 +19,6 @@ std::string shown_value(std::string_view value) {
     return out;
 }
 
+std::string shown_id(std::string_view id) { return id.empty() ? "(no id)" : shown_value(id); }
+
 }  // namespace tb::text

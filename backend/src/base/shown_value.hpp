@@ -26,4 +26,8 @@ std::string clipped_note(std::size_t size);
 // its length ("4d1c2b7e...... (5000 bytes)").
 std::string shown_value(std::string_view value);
 
+// An id as a "not found" text names it: as `shown_value`, and "(no id)" for
+// an empty one, so the text never ends on a bare colon.
+std::string shown_id(std::string_view id);
+
 }  // namespace tb::text

@@ -138,6 +138,32 @@ TEST_F(AbsentIds, EveryCommandNamingAnAbsentRowAnswersInWordsAndWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + matter + "' AND deleted_at IS NULL"), 1);
 }
 
+// A row that is not there is named in its refusal by the id sent, and an
+// empty id as "(no id)": the text never ends on a bare colon.
+TEST_F(AbsentIds, AnAbsentRowIsNamedByTheIdSentOrAsNoId) {
+    const std::string matter = ok("create_matter", {{"input",
+                                                     {{"title", "Sale of 9 Mill Lane"},
+                                                      {"profile_id", "profile-master"},
+                                                      {"matter_type", "residential_sale"}}}})["id"];
+    struct Case {
+        std::string command;
+        json args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"trb_get_invoice", {{"invoiceId", kAbsent}}, "Not found: Invoice not found: " + kAbsent},
+        {"trb_get_invoice", {{"invoiceId", ""}}, "Not found: Invoice not found: (no id)"},
+        {"update_matter", {{"input", {{"id", matter}, {"client_id", kAbsent}}}},
+         "Not found: Client not found: " + kAbsent},
+        {"update_matter", {{"input", {{"id", matter}, {"client_id", ""}}}}, "Not found: Client not found: (no id)"},
+        {"get_client", {{"id", ""}}, "Not found: Client not found: (no id)"},
+        {"get_matter", {{"id", ""}}, "Not found: Matter not found: (no id)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
+    // The refused update left the matter as it was.
+    EXPECT_EQ(ok("get_matter", {{"id", matter}})["sync_version"], 1);
+}
+
 // A library entry sent under a key another live entry of its kind holds:
 // refused, naming the key, and nothing stored; sent back under its own key,
 // it is saved.

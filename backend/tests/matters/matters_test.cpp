@@ -596,7 +596,7 @@ TEST_F(Matters, UpdateMergesAndChecks) {
     };
     const std::vector<Case> cases = {
         {{{"id", id}, {"title", " "}}, "Validation error: Title is required"},
-        {{{"id", id}, {"client_id", ""}}, "Not found: Client not found: "},
+        {{{"id", id}, {"client_id", ""}}, "Not found: Client not found: (no id)"},
         {{{"id", "missing"}}, "Not found: Matter not found: missing"},
         {{{"id", ""}}, "Not found: Matter not found: (no id)"},
         {{{"id", id}, {"case_profile", json::object()}},

@@ -259,7 +259,7 @@ TEST_F(TrbExport, BadIdsAndFormatsAreRefusedBeforeAnyPath) {
         {"a/b", "pdf", nullptr, "Validation error: Invalid invoice id"},
         {"a\\b", "pdf", nullptr, "Validation error: Invalid invoice id"},
         {"", "pdf", nullptr, "Validation error: Invalid invoice id"},
-        {"no-such-invoice", "pdf", nullptr, "Not found: Invoice"},
+        {"no-such-invoice", "pdf", nullptr, "Not found: Invoice not found: no-such-invoice"},
         {invoice_["id"], "PDF", nullptr, "Validation error: Unknown export format: PDF. Use pdf, docx or xlsx."},
         {invoice_["id"], "pdf", "relative/folder", "Validation error: Output path must be a full path (from the root of a disk): relative/folder"},
     };

@@ -297,7 +297,7 @@ TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1 OR invoice_id IS NOT NULL"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_disbursements WHERE billed = 1 OR invoice_id IS NOT NULL"), 0);
     EXPECT_EQ(wip(purchase_)["unbilled_total_cents"], 19700);
-    EXPECT_EQ(fail("trb_get_invoice", {{"invoiceId", id}}), "Not found: Invoice");
+    EXPECT_EQ(fail("trb_get_invoice", {{"invoiceId", id}}), "Not found: Invoice not found: " + id);
     EXPECT_TRUE(ok("trb_delete_invoice", {{"id", id}, {"actorProfileId", nullptr}}).is_null());
 
     // Voiding releases them too, and a void invoice stays void.
@@ -316,7 +316,8 @@ TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
               "Validation error: A void invoice cannot be reopened");
     // A deleted invoice's id is not saved back to life.
     again["id"] = id;
-    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}), "Not found: Invoice");
+    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}),
+              "Not found: Invoice not found: " + id);
 }
 
 TEST_F(TrbInvoice, ASaveStoresTheNumberItCarriesUnlessAnotherLiveInvoiceHoldsIt) {

@@ -262,7 +262,8 @@ TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
     EXPECT_EQ(dashboard()["total_wip_cents"], 2000);
     EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
     EXPECT_EQ(fail("trb_list_invoices", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
-    EXPECT_EQ(fail("trb_get_invoice", {{"invoiceId", inv["id"]}}), "Not found: Invoice");
+    EXPECT_EQ(fail("trb_get_invoice", {{"invoiceId", inv["id"]}}),
+              "Not found: Invoice not found: " + inv["id"].get<std::string>());
     EXPECT_EQ(fail("trb_get_detail", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
     EXPECT_EQ(ok("trb_list_invoices", {{"matterId", sale_}}).size(), 0u);
     // Nor does the solicitor write to the other matter's invoices.
@@ -275,8 +276,10 @@ TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
               "Not found: Matter not found: " + purchase_);
     json changed = inv;
     changed["status"] = "void";
-    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", changed}, {"actorProfileId", nullptr}}), "Not found: Invoice");
-    EXPECT_EQ(fail("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}}), "Not found: Invoice");
+    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", changed}, {"actorProfileId", nullptr}}),
+              "Not found: Invoice not found: " + inv["id"].get<std::string>());
+    EXPECT_EQ(fail("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}}),
+              "Not found: Invoice not found: " + inv["id"].get<std::string>());
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices WHERE deleted_at IS NULL AND status = 'draft'"), 1);
     EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = 'm'"), 0);
     exec("UPDATE trb_settings SET restrict_reports_by_profile = 0");

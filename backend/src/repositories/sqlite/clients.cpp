@@ -44,7 +44,7 @@ Result<Client> get_client_by_id(db::Connection& c, const std::string& id) {
     TB_TRY(auto rows,
            db::read_rows<Client>(
                c, std::string(kClientColumns) + "FROM clients WHERE id = ?1 AND deleted_at IS NULL", map_client, id));
-    if (rows.empty()) return AppError::not_found("Client not found: " + text::shown_value(id));
+    if (rows.empty()) return AppError::not_found("Client not found: " + text::shown_id(id));
     return std::move(rows.front());
 }
 

@@ -272,9 +272,7 @@ static Result<void> attach_tool_lists(db::Connection& c, std::vector<Matter>& li
 
 Result<Matter> read_matter(db::Connection& c, const std::string& id) {
     TB_TRY(auto rows, matter_rows(c, std::string(kMatterSelect) + "WHERE m.id = ?1 AND m.deleted_at IS NULL", id));
-    // An empty id would leave nothing after the colon.
-    if (rows.empty())
-        return AppError::not_found("Matter not found: " + (id.empty() ? "(no id)" : text::shown_value(id)));
+    if (rows.empty()) return AppError::not_found("Matter not found: " + text::shown_id(id));
     return std::move(rows.front());
 }
 

@@ -20,7 +20,7 @@ import FarmHub from '../../tools/agricultural-farm/FarmHub'
 import { farmKit } from '../../tools/agricultural-farm/kit'
 import type { DefectRegisterKit } from './kit'
 
-const { screen } = screenEachTest()
+const { screen, Where } = screenEachTest()
 const reason = 'Database error: disk I/O error'
 const template = { id: 't1', title: 'Letter to vendor on a missing way-leave', category: 'vendor_letter', body_template: 'Dear Sirs', source_type: 'builtin_text', customisation_status: 'default', is_system: true, is_active: true, is_favourite: false, usage_count: 0 }
 const hit = { document: { id: 'd1', title: 'Resolution pack', matter_id: 'm1', created_at: '2026-12-30T10:00:00Z' }, matter_title: '12 Main St' }
@@ -133,6 +133,46 @@ describe('a register firm hub', () => {
         if (said) expect(toast.error).toHaveBeenCalledWith(...said)
         expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
         expect(load).not.toHaveBeenCalled()
+      } finally {
+        Object.assign(hubMatters, { list: [], loading: false, error: null })
+      }
+    })
+
+  // A template chosen with no case of the tool known: a list still being
+  // read holds the choice until it is read (then opened in the first case,
+  // or refused for want of one), and one that could not be read says so.
+  const choices: [string, { loading: boolean; error: string | null }, { list: unknown[] } | null, unknown[] | null, string][] = [
+    ['read, with no case', { loading: false, error: null }, null, ['Create a case first to generate from a template.'], '/'],
+    ['not read', { loading: false, error: reason }, null, ['The cases could not be read', { description: reason }], '/'],
+    ['being read, then read with no case', { loading: true, error: null }, { list: [] }, ['Create a case first to generate from a template.'], '/'],
+    ['being read, then read with a case', { loading: true, error: null }, { list: [{ id: 'm1', title: '12 Main St', status: 'active', attached_tool_ids: [] }] }, null, '/matters/m1/generate?tool=<tool>&template=t1'],
+  ]
+  it.each(hubs.flatMap(([tool, hub, kit]) => choices.map(([list, state, then, said, where]) => [tool, list, hub, kit, state, then, said, where] as const)))(
+    '(%s) choosing a template with the matter list %s', async (_tool, _list, hub, kit, state, then, said, where) => {
+      Object.assign(hubMatters, { list: [] }, state)
+      try {
+        vi.clearAllMocks()
+        vi.spyOn(kit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
+        vi.spyOn(kit.api, 'listTemplates').mockResolvedValue([template] as never)
+        vi.spyOn(kit, 'searchArchive').mockResolvedValue([])
+        const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+        const page = () => createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(hub), createElement(Where)))
+        await act(async () => screen.root.render(page()))
+        const tabButton = [...document.querySelectorAll('[role="tab"]')].find((b) => b.textContent === 'Templates') as HTMLElement
+        await act(async () => tabButton.click())
+        await vi.waitFor(() => expect(document.querySelector('[data-testid="hub-template-card"]')).not.toBeNull())
+        await act(async () => (document.querySelector('[data-testid="hub-template-card"]') as HTMLElement).click())
+        if (then) {
+          // Nothing is said or opened while the list is still being read.
+          expect(toast.error).not.toHaveBeenCalled()
+          expect(screen.location).toBe('/')
+          const cases = then.list.map((m) => ({ ...(m as object), primary_tool_id: kit.toolId }))
+          Object.assign(hubMatters, { list: cases, loading: false })
+          await act(async () => screen.root.render(page()))
+        }
+        await vi.waitFor(() => expect(screen.location).toBe(where.replace('<tool>', kit.toolId)))
+        if (said) expect(toast.error).toHaveBeenCalledWith(...said)
+        expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
       } finally {
         Object.assign(hubMatters, { list: [], loading: false, error: null })
       }

@@ -3,7 +3,7 @@
 // counters come from the cases' defect registers (read without setting up
 // any matter's record). The tool gives its own words, tiles, alert, template
 // list and guide.
-import { useMemo, useState, type ReactNode } from 'react'
+import { useEffect, useMemo, useState, type ReactNode } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { BookOpen, type LucideIcon } from 'lucide-react'
@@ -117,14 +117,18 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     casesUnread,
   }
 
+  // With no case of the tool to act on, says why: nothing while the matter
+  // list is still being read, a list that could not be read with its reason,
+  // and only a list read whole as no case.
+  function sayNoCase(noCase: string) {
+    if (mattersLoading) return
+    if (mattersError !== null) { failToast('The cases could not be read', mattersError); return }
+    toast.error(noCase)
+  }
+
   const [loading, setLoading] = useState(false)
   async function loadSample() {
-    if (!cases.length) {
-      if (mattersLoading) return
-      if (mattersError !== null) { failToast('The cases could not be read', mattersError); return }
-      toast.error('Create a case first, then load sample data.')
-      return
-    }
+    if (!cases.length) { sayNoCase('Create a case first, then load sample data.'); return }
     setLoading(true)
     try {
       await kit.api.loadSampleData(cases[0].id)
@@ -161,10 +165,22 @@ export function RegisterHubPage({ kit, toolName, description, tabBarLabel, newCa
     }
   }
 
+  // A template chosen while the matter list is still being read is held
+  // until it is, then opened in the first case (or refused as above).
+  const [chosenWhileReading, setChosenWhileReading] = useState<string | null>(null)
   function openTemplate(id: string) {
-    if (!cases.length) { toast.error('Create a case first to generate from a template.'); return }
+    if (!cases.length) {
+      if (mattersLoading) { setChosenWhileReading(id); return }
+      sayNoCase('Create a case first to generate from a template.')
+      return
+    }
     navigate(`${tabHref(kit, cases[0].id, 'generate')}&template=${encodeURIComponent(id)}`)
   }
+  useEffect(() => {
+    if (chosenWhileReading === null || mattersLoading) return
+    setChosenWhileReading(null)
+    openTemplate(chosenWhileReading)
+  })
 
   const needle = search.trim().toLowerCase()
   const shownCases = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))

@@ -99,7 +99,8 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         TB_TRY(TrbSettings settings, load_billing_settings(c));
         // Scoped as the billing writes are: with nobody signed in, the
         // refusal says to sign in.
-        TB_TRY_VOID(require_row_in_scope(c, viewer_scope(state, settings), inv.matter_id, "Invoice"));
+        TB_TRY_VOID(
+            require_row_in_scope(c, viewer_scope(state, settings), inv.matter_id, invoice_not_found(invoice_id)));
         TB_TRY(auto matter, repo::read_matter(c, inv.matter_id));
         TB_TRY(InvoiceDocument d, document_of(c, settings, matter, inv));
         TB_TRY(std::string bytes, render(d, format));

@@ -45,7 +45,7 @@ Result<Invoice> trb_get_invoice(AppState& state, std::string invoice_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(Invoice inv, read_invoice(db.conn(), invoice_id));
     TB_TRY(MatterScope scope, scope_of(state, db.conn()));
-    TB_TRY_VOID(require_row_in_scope(db.conn(), scope, inv.matter_id, "Invoice"));
+    TB_TRY_VOID(require_row_in_scope(db.conn(), scope, inv.matter_id, invoice_not_found(invoice_id)));
     return inv;
 }
 
@@ -71,7 +71,7 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
             return created;
         }
         TB_TRY(Invoice before, read_invoice(c, invoice.id));
-        TB_TRY_VOID(require_row_in_scope(c, scope, before.matter_id, "Invoice"));
+        TB_TRY_VOID(require_row_in_scope(c, scope, before.matter_id, invoice_not_found(invoice.id)));
         invoice.actor_profile_id = session::acting_profile(state);
         TB_TRY(Invoice saved, save_invoice(c, invoice));
         const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
@@ -167,7 +167,7 @@ Result<void> trb_delete_invoice(AppState& state, std::string id, Opt named_actor
         auto before = read_invoice(c, id);
         if (before.ok()) {
             TB_TRY(MatterScope scope, scope_of(state, c));
-            TB_TRY_VOID(require_row_in_scope(c, scope, before.value().matter_id, "Invoice"));
+            TB_TRY_VOID(require_row_in_scope(c, scope, before.value().matter_id, invoice_not_found(id)));
         }
         TB_TRY(auto matter, delete_invoice(c, id));
         if (!matter) return {};

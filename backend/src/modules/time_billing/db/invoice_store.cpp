@@ -3,6 +3,7 @@
 #include <limits>
 #include <set>
 
+#include "base/shown_value.hpp"
 #include "db/app_meta.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/rows.hpp"
@@ -248,10 +249,12 @@ Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in)
     return inv;
 }
 
+std::string invoice_not_found(const std::string& id) { return "Invoice not found: " + text::shown_id(id); }
+
 Result<Invoice> read_invoice(db::Connection& c, const std::string& id) {
     TB_TRY(auto row, db::read_optional<Invoice>(
                          c, std::string(kInvoiceColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_invoice_row, id));
-    if (!row) return AppError::not_found("Invoice");
+    if (!row) return AppError::not_found(invoice_not_found(id));
     return std::move(*row);
 }
 

@@ -60,7 +60,11 @@ Result<Invoice> generate_numbered_invoice(db::Connection& c, const InvoiceDraftI
 // number one of this firm's invoices holds is numbered so.
 Result<std::string> take_free_invoice_number(db::Connection& c);
 
-// "Not found: Invoice" unless live.
+// What an id that names no live invoice answers after "Not found: " (an
+// invoice of a matter outside the viewer's scope reads the same):
+// "Invoice not found: <id>".
+std::string invoice_not_found(const std::string& id);
+// The live invoice with that id; "Not found: Invoice not found: <id>" otherwise.
 Result<Invoice> read_invoice(db::Connection& c, const std::string& id);
 // The matter's live invoices, newest first.
 Result<std::vector<Invoice>> list_invoices(db::Connection& c, const std::string& matter_id);
