@@ -4,6 +4,7 @@
 
 #include "base/utf8.hpp"
 #include "services/app_state.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
 
@@ -43,7 +44,9 @@ std::string file_name_of(const std::string& path, const char* fallback) {
     std::string name = p.filename().string();
     // A name that is not valid UTF-8 cannot be shown in the document room.
     if (name.empty() || utf8::sanitize(name) != name) return fallback;
-    return name;
+    // A same-day regeneration got a numbered name on disk; among the
+    // matter's documents it is the next version of the document's own name.
+    return unnumbered_file_name(name);
 }
 
 }  // namespace

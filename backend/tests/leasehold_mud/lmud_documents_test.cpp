@@ -218,6 +218,14 @@ TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
     // Made from the same field values, whatever the draft: the same snapshot.
     EXPECT_EQ(again["field_snapshot_hash"], g["field_snapshot_hash"]);
     EXPECT_EQ(ok("lmud_list_generated", {{"matterId", "m1"}}).size(), 2u);
+    // Numbered on disk, it is filed as the next version of the deed's own
+    // name among the matter's documents.
+    EXPECT_EQ(text("SELECT group_concat(file_name || ' v' || version, ' | ') FROM (SELECT file_name, version FROM "
+                   "matter_files WHERE matter_id = 'm1' ORDER BY version, file_name)"),
+              "Letter_Deed_of_assignment___leasehold_interest_20260305.docx v1 | "
+              "Letter_Deed_of_assignment___leasehold_interest_20260305.pdf v1 | "
+              "Letter_Deed_of_assignment___leasehold_interest_20260305_v2.docx v2 | "
+              "Letter_Deed_of_assignment___leasehold_interest_20260305_v2.pdf v2");
 
     EXPECT_EQ(fail("lmud_generate_document",
                    {{"input", {{"matter_id", "gone"}, {"template_id", id}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "services/app_state.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "matters/matters_fixture.hpp"
 #include "services/generated_documents.hpp"
 #include "services/office_suite.hpp"
@@ -241,6 +242,23 @@ TEST_F(Machinery, GeneratedDocumentsAreFiledAsVersionsOnlyWithBothFiles) {
     auto before = files("1");
     save("tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string());
     EXPECT_EQ(files("1"), before);
+}
+
+// A document's own name is its numbered disk name without the number the
+// folder added; every other name stands as it is.
+TEST(MachineryNames, AGeneratedFileIsNamedWithoutTheNumberItsFolderAdded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Letter_Deed_20260305 (2).pdf", "Letter_Deed_20260305.pdf"},
+        {"Letter_Deed_20260305 (12).docx", "Letter_Deed_20260305.docx"},
+        {"Letter_Deed_20260305.pdf", "Letter_Deed_20260305.pdf"},
+        {"Letter_Deed_20260305 (1).pdf", "Letter_Deed_20260305 (1).pdf"},
+        {"Letter_Deed_20260305 (02).pdf", "Letter_Deed_20260305 (02).pdf"},
+        {"Letter_Deed_20260305 ().pdf", "Letter_Deed_20260305 ().pdf"},
+        {"Letter_Deed_20260305 (2a).pdf", "Letter_Deed_20260305 (2a).pdf"},
+        {"Letter_Deed_20260305(2).pdf", "Letter_Deed_20260305(2).pdf"},
+        {"Letter (2)", "Letter"},
+    };
+    for (const auto& [name, own] : cases) EXPECT_EQ(tb::docgen::unnumbered_file_name(name), own) << name;
 }
 
 TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {

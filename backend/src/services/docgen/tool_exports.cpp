@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <system_error>
@@ -116,6 +117,18 @@ Result<std::string> claim_document_stem(const fs::path& folder, std::string_view
         }
         if (errno != EEXIST) return io_error_from_errno(errno, files::path_text(first));
     }
+}
+
+std::string unnumbered_file_name(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string_view stem = name.substr(0, dot);
+    const std::size_t open = stem.rfind(" (");
+    if (open == std::string_view::npos || stem.size() < open + 4 || stem.back() != ')') return std::string(name);
+    const std::string_view digits = stem.substr(open + 2, stem.size() - open - 3);
+    if (digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return std::string(name);
+    if (digits == "1") return std::string(name);
+    return std::string(stem.substr(0, open)) + std::string(dot == std::string_view::npos ? "" : name.substr(dot));
 }
 
 std::string stored_file_name(std::string_view path) {

@@ -54,6 +54,11 @@ Result<std::string> claim_document_stem(const std::filesystem::path& folder, std
                                         std::string_view title, std::string_view yyyymmdd,
                                         const std::vector<std::string>& extensions = {".docx", ".pdf"});
 
+// A file name of such a stem without the " (2)", " (3)", ... the folder
+// added ("Letter_Deed_20260305 (2).pdf" is "Letter_Deed_20260305.pdf"): the
+// document's own name. Any other name is answered unchanged.
+std::string unnumbered_file_name(std::string_view name);
+
 // Today's date as generated files carry it in their names ("YYYYMMDD", UTC,
 // by the program's clock: see db/clock.hpp).
 std::string utc_day_stamp();
