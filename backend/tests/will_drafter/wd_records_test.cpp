@@ -449,6 +449,21 @@ TEST_F(WdRecords, GiftsResidueFuneralWishesAndTrustsReadByTheirOwnRules) {
          "invalid type: string \"2500\", expected f64"},
         {'l', R"({"id":"l1","recipient_name":"Niamh","amount":null})", "missing field `uses_small_gift_exemption`"},
         {'l', R"(["l1","Niamh",null,null,null,false])", "invalid length 6, expected struct LifetimeGift with 7 elements"},
+        // Two empty lists are a clause like any other; an empty or unnamed
+        // entry in a list is not.
+        {'r', R"({"per_stirpes":true,"shares":[],"primary_beneficiaries":[]})",
+         R"({"primary_beneficiaries":[],"shares":[],"substitute_clause":null,"per_stirpes":true,"notes":null})"},
+        {'r', R"({"primary_beneficiaries":["A",null],"shares":[],"per_stirpes":false})",
+         "invalid type: null, expected a string"},
+        {'r', R"("A")", "invalid type: string \"A\", expected struct ResiduaryClause"},
+        {'g', R"({"id":"g1","description":"W","beneficiary_name":"A","beneficiary_address":null,"fails_if_predeceases":"yes"})",
+         "invalid type: string \"yes\", expected a boolean"},
+        {'l', R"({"uses_small_gift_exemption":false,"amount":null,"recipient_name":"Niamh","id":"l1"})",
+         R"({"id":"l1","recipient_name":"Niamh","gift_date":null,"amount":null,"description":null,)"
+         R"("uses_small_gift_exemption":false,"notes":null})"},
+        {'l', R"({"id":"l1","recipient_name":"Niamh","amount":0.25,"uses_small_gift_exemption":1})",
+         "invalid type: integer `1`, expected a boolean"},
+        {'l', "null", "invalid type: null, expected struct LifetimeGift"},
     };
     auto read = [](char record, const std::string& text) {
         auto as = [&](auto r) { return r.ok() ? tb::json::to_text(r.value()) : r.error().message(); };
