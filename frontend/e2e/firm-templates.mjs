@@ -133,5 +133,23 @@ await h.main(async () => {
     await page.getByTestId('document-room').getByText('Word to amend · PDF to send to client · 1 firm template', { exact: true }).waitFor()
     return true
   })
+  await h.step('an upload left as the toolbar opens belongs to the solicitor signed in, under General; "Firm-wide" and a tool scope store no owner and that scope, grouped after General', async () => {
+    const stored = async (name) => (await h.invoke('ft_list_templates', { toolScope: null })).value.find((t) => t.display_name === name)
+    const first = await stored('Engagement Letter')
+    if (first?.owner_profile_id !== 'profile-velmor' || first.tool_scope !== null) throw new Error(`stored owner ${first?.owner_profile_id}, scope ${first?.tool_scope}`)
+    await library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' }).getByText('Niamh Brennan', { exact: true }).waitFor()
+    await library.getByLabel('For solicitor').selectOption('none')
+    await library.getByLabel('Tool scope').selectOption('will-drafter')
+    const will = path.join(h.workDir, 'Will cover.docx')
+    writeDocx(will, ['Estate of {{client_name}}'])
+    await h.chooseFiles(() => library.getByRole('button', { name: 'Upload template' }).click(), [will])
+    await h.toast('Uploaded "Will cover"').waitFor()
+    const second = await stored('Will cover')
+    if (second?.owner_profile_id !== null || second.tool_scope !== 'will-drafter') throw new Error(`stored owner ${second?.owner_profile_id}, scope ${second?.tool_scope}`)
+    await library.getByText('Firm templates (4)', { exact: true }).waitFor()
+    const groups = (await library.locator('summary').allInnerTexts()).map((t) => t.replace(/\s+/g, ' ').trim())
+    if (groups.join(' | ') !== 'General 3 | Wills & Probate 1') throw new Error(`groups: ${groups.join(' | ')}`)
+    return true
+  })
   h.recordPageErrors()
 })
