@@ -787,6 +787,15 @@ TEST_F(WdDocuments, ExportsAndTheBundle) {
               "Validation error: Unknown export format: PDF. Use docx or pdf.");
     EXPECT_EQ(ok("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}})["path"],
               g["output_pdf_path"]);
+    // An empty choice is no choice: the stored file is answered, nothing is
+    // copied. A chosen path in folders not yet made gets them, then the copy.
+    const std::string stored_pdf = g["output_pdf_path"];
+    EXPECT_EQ(ok("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}}),
+              json({{"path", stored_pdf}, {"files", {fs::path(stored_pdf).filename().string()}}}));
+    const fs::path chosen = outside_.path() / "chosen" / "deeper" / "Will.pdf";
+    EXPECT_EQ(ok("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", chosen.string()}}),
+              json({{"path", chosen.string()}, {"files", {"Will.pdf"}}}));
+    EXPECT_TRUE(read_bytes(chosen) == read_bytes(stored_pdf)) << "the copy is not the stored file";
     exec("UPDATE wd_generated_documents SET output_pdf_path = NULL WHERE id = ?1", id);
     EXPECT_EQ(fail("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
               "Validation error: No pdf file saved for this letter. Generate it first.");
