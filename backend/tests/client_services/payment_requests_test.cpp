@@ -317,6 +317,7 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
         bool is_default;
         const char *bank_name, *sort_code, *account_number, *iban;  // nullptr: NULL
         const char* id = nullptr;  // nullptr: a new one
+        bool active = true;
     };
     struct Case {
         const char* what;
@@ -332,6 +333,12 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
          {{"Office Account", 0, false, "AIB", "93-10-20", "11111111", "IE00AIBK93102011111111"},
           {"Client Account", 1, true, "Bank of Ireland", "90-00-17", "12345678", "IE29BOFI90001712345678"}},
          "Bank: Bank of Ireland\nSort code: 90-00-17\nAccount number: 12345678\nIBAN: IE29BOFI90001712345678\n"},
+        // An account put out of use stays the firm's client account until
+        // another is made the default: the letter still names it.
+        {"an inactive default over an active first",
+         {{"Office Account", 0, false, "AIB", nullptr, nullptr, "IE00AIBK93102011111111"},
+          {"Client Account", 1, true, "Bank of Ireland", nullptr, nullptr, "IE29BOFI90001712345678", nullptr, false}},
+         "Bank: Bank of Ireland\nIBAN: IE29BOFI90001712345678\n"},
         {"no sort code or account number",
          {{"Client Account", 0, true, "PTSB", nullptr, "", "IE64IPBS99062512345678"}},
          "Bank: PTSB\nIBAN: IE64IPBS99062512345678\n"},
@@ -349,11 +356,11 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
         static int n = 0;
         for (const auto& a : k.accounts)
             exec("INSERT INTO ca_bank_accounts (id, name, bank_name, sort_code, account_number, iban, "
-                 "is_default_client_account, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                 "?8, 'x', 'x')",
+                 "is_default_client_account, sort_order, is_active, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                 "?7, ?8, ?9, 'x', 'x')",
                  a.id ? std::string(a.id) : "acct-" + std::to_string(++n), std::string(a.name), or_null(a.bank_name), or_null(a.sort_code),
                  or_null(a.account_number), or_null(a.iban),
-                 a.is_default ? 1 : 0, a.sort_order);
+                 a.is_default ? 1 : 0, a.sort_order, a.active ? 1 : 0);
         const std::string id = matter({{"client_name", nullptr}});
         const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}, {"description", ""}}));
         const std::string words = pdf_text(read_file(r["pdf_path"].get<std::string>()));
