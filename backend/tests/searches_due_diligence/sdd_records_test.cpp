@@ -232,11 +232,22 @@ TEST(SddRecords, AFindingReadsByItsOwnRules) {
         {head + R"("risk":"red","status":"closed","created_at":""})",
          "unknown variant `closed`, expected one of `open`, `resolved`, `waived` at line 1 column 96"},
         {head + R"("risk":"red","risk":"amber","status":"open","created_at":""})", "duplicate field `risk` at line 1 column 85"},
+        {head + R"("risk":"green","status":"resolved","notes":null})", "missing field `created_at` at line 1 column 114"},
+        {head + R"("risk":"red","status":null,"created_at":""})", "expected value at line 1 column 89"},
+        {R"({"id":"f1","search_key":"k","title":null,"description":"","risk":"red","status":"open","created_at":""})", "invalid type: null, expected a string at line 1 column 40"},
     };
     for (const auto& c : cases) {
         auto r = tb::json::from_text<Finding>(c.text);
         EXPECT_EQ(r.ok() ? tb::json::to_text(r.value()) : r.error().detail(), c.want) << c.text;
     }
+    // Nothing makes ids unique: two findings under one id both stay.
+    const std::string twice = "[" + head + R"("risk":"red","status":"open","created_at":""},)" + head +
+                              R"("risk":"green","status":"waived","created_at":""}])";
+    auto list = tb::json::from_text<std::vector<Finding>>(twice);
+    ASSERT_TRUE(list.ok()) << list.error().detail();
+    ASSERT_EQ(list.value().size(), 2u);
+    EXPECT_EQ(list.value()[1].id, "f1");
+    EXPECT_EQ(list.value()[1].risk, RiskLevel::green);
 }
 
 TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
