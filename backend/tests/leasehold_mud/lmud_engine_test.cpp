@@ -890,6 +890,59 @@ TEST(LmudReaders, ThePropertyLinkReadsByItsRecordsRules) {
         << longer.error().detail();
 }
 
+// The lease review: nine texts that may be null or left out and four
+// requirements that must be given as booleans, named in their order when
+// missing; the term is text as typed, never a number. An empty text is a
+// value apart from null, an unknown key is dropped, and the record always
+// writes its thirteen keys in their order.
+TEST(LmudReaders, TheLeaseReviewReadsByItsRecordsRules) {
+    const std::string four =
+        R"("consent_required":false,"consent_obtained":true,"deed_of_covenant_required":false,)"
+        R"("certificate_of_title_required":true)";
+    const std::string texts_null =
+        R"({"lease_date":null,"lessor_name":null,"term_years":null,"unexpired_term":null,"ground_rent_amount":null,)"
+        R"("ground_rent_frequency":null,"rent_revision_clause":null,"assignment_restrictions":null,)" +
+        four + R"(,"review_notes":null})";
+    const std::string typed =
+        R"({"lease_date":"2001-06-01","lessor_name":"Riverside Estates Ltd","term_years":"999","unexpired_term":"",)"
+        R"("ground_rent_amount":"10.00","ground_rent_frequency":"Annual","rent_revision_clause":null,)"
+        R"("assignment_restrictions":null,)" +
+        four + R"(,"review_notes":"Seen"})";
+    const auto read = expect_reads<LeaseReview>({
+        {"{" + four + "}", {nullptr, texts_null.c_str()}},
+        {"{" + four + R"(,"lessor_name":null,"notes":{"a":[1]}})", {nullptr, texts_null.c_str()}},
+        {R"({"review_notes":"Seen","unexpired_term":"","ground_rent_frequency":"Annual","term_years":"999",)"
+         R"("ground_rent_amount":"10.00","lessor_name":"Riverside Estates Ltd","lease_date":"2001-06-01",)" +
+             four + "}",
+         {nullptr, typed.c_str()}},
+        {R"(["2001-06-01","Riverside Estates Ltd","999","","10.00","Annual",null,null,false,true,false,true,"Seen"])",
+         {nullptr, typed.c_str()}},
+        {"{}", {"missing field `consent_required`"}},
+        {R"({"consent_required":true})", {"missing field `consent_obtained`"}},
+        {R"({"consent_required":true,"consent_obtained":true,"certificate_of_title_required":true})",
+         {"missing field `deed_of_covenant_required`"}},
+        {"{" + four + R"(,"term_years":999})", {"invalid type: integer `999`, expected a string"}},
+        {R"({"consent_required":null,"consent_obtained":true,"deed_of_covenant_required":false,)"
+         R"("certificate_of_title_required":true})",
+         {"invalid type: null, expected a boolean"}},
+        {"{" + four + R"(,"consent_obtained":0})", {"duplicate field `consent_obtained`"}},
+        {"{" + four + R"(,"lease_date":"2001-06-01","lease_date":"2002-06-01"})", {"duplicate field `lease_date`"}},
+        {R"([null,null,null,null,null,null,null,null,false,true,false,true])",
+         {"invalid length 12, expected struct LeaseReview with 13 elements"}},
+        {R"([null,null,null,null,null,null,null,null,false,true,false,true,null,null])", {"trailing characters"}},
+    });
+    ASSERT_EQ(read.size(), 4u);
+    const LeaseReview only_four{.consent_obtained = true, .certificate_of_title_required = true};
+    EXPECT_EQ(read[0], only_four);
+    EXPECT_EQ(read[2], read[3]);
+    EXPECT_EQ(read[2].unexpired_term, std::optional<std::string>(""));
+    const auto longer = tb::json::from_value<LeaseReview>(
+        nlohmann::json::parse(R"([null,null,null,null,null,null,null,null,false,true,false,true,null,null])"));
+    ASSERT_FALSE(longer.ok());
+    EXPECT_NE(longer.error().detail().find("invalid length 14, expected fewer elements in array"), std::string::npos)
+        << longer.error().detail();
+}
+
 TEST(LmudReaders, TrackersReadByTheirRecordsRules) {
     const std::string empty = R"({"assignment_consent_tracker":"","certificate_tracker":"","share_transfer_tracker":"",)"
                               R"("lender_requirements_tracker":"","management_company_tracker":""})";
