@@ -129,5 +129,24 @@ await h.main(async () => {
     if (!(await h.invoke('get_onboarding_status', {})).value?.complete) throw new Error('onboarding was not recorded')
     return true
   })
+
+  await h.step('a firm name of blanks is saved as "Your firm name", and a pack that loads with warnings still completes setup, saying so', async () => {
+    // A third installation, whose pack answers with two warnings.
+    await h.stopServer()
+    await h.context.close()
+    h.context = null
+    const p3 = await h.open()
+    const report = { matters_created: 9, matters_updated: 0, samples_loaded: 9, firm_templates_installed: 0, demo_documents_generated: 0, errors: ['DEMO-04: the office suite is not installed', 'DEMO-07: the office suite is not installed'], matters: [] }
+    await p3.route('**/invoke/showcase_load_pack', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(report) }))
+    await h.signInSolicitor('Niamh Brennan')
+    const setup = await walkSetupInExploreMode(p3, '   ')
+    await h.toast('Demo pack loaded with 2 warning(s)').waitFor()
+    await h.toast('Setup complete').waitFor()
+    await setup.getByText('Setup saved for Your firm name', { exact: true }).waitFor()
+    if (!(await h.invoke('get_onboarding_status', {})).value?.complete) throw new Error('onboarding was not recorded')
+    const name = (await h.invoke('get_settings', {})).value.firm.firm_name
+    if (name !== 'Your firm name') throw new Error(`the firm name was saved as "${name}"`)
+    return true
+  })
   h.recordPageErrors()
 })

@@ -57,12 +57,20 @@ await h.main(async () => {
     }
   })
 
-  await h.step('Continue stays disabled until the disclaimer is ticked', async () => {
+  await h.step('Continue stays disabled until the disclaimer is ticked, and neither Escape, a click outside nor the close button closes the setup', async () => {
     const next = setup.getByRole('button', { name: 'Continue' })
     await setup.getByLabel('Firm name').fill('Lough Solicitors')
     if (await next.isEnabled()) throw new Error('Continue is enabled before the disclaimer is ticked')
     await page.keyboard.press('Escape')
     if (!(await setup.isVisible())) throw new Error('Escape closed the setup')
+    // The window's top left corner lies on the overlay, outside the dialog.
+    await page.mouse.click(4, 4)
+    const states = await setup.evaluateAll((found) => found.map((e) => e.getAttribute('data-state')))
+    if (states.join() !== 'open') throw new Error(`a click outside closed the setup (its states: "${states.join()}")`)
+    // The dialog's own close button is there but ignored too.
+    await setup.getByRole('button', { name: 'Close', exact: true }).click()
+    const after = await setup.evaluateAll((found) => found.map((e) => e.getAttribute('data-state')))
+    if (after.join() !== 'open') throw new Error(`the close button closed the setup (its states: "${after.join()}")`)
     await setup.getByTestId('onboarding-disclaimer-accept').check()
     await next.click()
     return true

@@ -72,4 +72,37 @@ describe('the overview of the searches', () => {
     expect(flush).toHaveBeenCalledBefore(api.loadSampleData)
     expect(api.loadSampleData).toHaveBeenCalledWith('m1')
   })
+
+  // The matter details write the property's texts as typed, so an emptied
+  // county, Eircode, tenure or type is kept as the empty string, while an
+  // emptied vendor type is no vendor type; a vendor that is a company is
+  // said after the reference.
+  it.each<[string, string, (d: SddDetail) => unknown]>([
+    ['County', 'sdd-county', (d) => d.property.county],
+    ['Eircode', 'sdd-eircode', (d) => d.property.eircode],
+    ['Tenure', 'sdd-tenure', (d) => d.property.tenure],
+    ['Property type', 'sdd-property-type', (d) => d.property.property_type],
+    ['Vendor type', 'sdd-vendor-type', (d) => d.parties.vendor_type],
+  ])('an emptied %s field is stored as its record says', async (_label, id, read) => {
+    api.getMatterContext.mockResolvedValue([])
+    let current: SddDetail = {
+      ...detail,
+      property: { ...detail.property, county: 'Cork', eircode: 'T12 AB34', tenure: 'freehold', property_type: 'house' },
+      parties: { ...detail.parties, vendor_type: 'individual', vendor_is_company: true },
+    } as SddDetail
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const draw = () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={current} evaluation={null} reference="KB-7" edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+      </QueryClientProvider></MemoryRouter>,
+    )
+    await act(async () => draw())
+    expect(document.body.textContent).toContain('Reference: KB-7 · Vendor is company')
+    const field = document.getElementById(id) as HTMLInputElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, '')
+      field.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    expect(read(current)).toBe(id === 'sdd-vendor-type' ? null : '')
+  })
 })
