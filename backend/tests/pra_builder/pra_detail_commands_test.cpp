@@ -64,6 +64,8 @@ TEST_F(PraDetailCommands, FirstLoadCreatesTheMattersRowsOnce) {
 TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten) {
     const std::string other = new_matter("Stamp duty only", "stamp-duty");
     EXPECT_EQ(fail("pra_get_detail", {{"matterId", other}}), "Validation error: Matter is not a Land Registry Application Builder matter");
+    EXPECT_EQ(fail("pra_load_sample_data", {{"matterId", other}}),
+              "Validation error: Matter is not a Land Registry Application Builder matter");
     json d = detail();
     d["matter"]["id"] = other;
     d["matter"]["title"] = "Renamed";

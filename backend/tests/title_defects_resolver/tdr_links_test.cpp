@@ -835,5 +835,59 @@ TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {
     EXPECT_EQ(ok("tdr_load_sample_data", {{"matterId", matter_id_}})["defects"].size(), 2u);
 }
 
+// The sample follows the matter: a farm by its title (any case) or by
+// "DEMO-10" in its reference gets the farm defects, any other matter the
+// planning and folio ones; the notes name the matter's own property, else the
+// sample address. The first five checklist items are cleared, the sixth shows
+// an issue and the rest are still to do.
+TEST_F(TdrLinks, TheSampleFollowsTheMatterItsFarmAndItsAddress) {
+    struct Case {
+        const char* title;
+        const char* reference;
+        const char* profile;
+        std::vector<std::pair<std::string, json>> defects;  // key, notes
+    };
+    const std::string farm_notes = "Sample farm defect — nitrates / environmental search flag (";
+    const std::vector<Case> cases = {
+        {"Farm at Ballyduff", "KB-0002", R"({"property_address":"Ballyduff, Co. Kerry","folios":[]})",
+         {{"defect_environmental", farm_notes + "Ballyduff, Co. Kerry)"}, {"defect_right_of_way", nullptr}}},
+        {"Sale of lands", "DEMO-10/2026", "{}",
+         {{"defect_environmental", farm_notes + "12 Oak Avenue, Ranelagh, Dublin 6)"}, {"defect_right_of_way", nullptr}}},
+        {"Purchase of 9 Mill Road", "DEMO-1", R"({"property_address":"9 Mill Road, Sligo","folios":[]})",
+         {{"defect_planning_breach",
+           "DEMO-01 sample: unauthorised extension at rear — planning search amber (9 Mill Road, Sligo)"},
+          {"defect_folio_mismatch", "DEMO-01 sample: folio plan boundary variance noted on mapping search"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string id = new_matter(c.title, c.reference);
+        exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", c.profile, id);
+        const json d = ok("tdr_load_sample_data", {{"matterId", id}});
+        ASSERT_EQ(d["defects"].size(), c.defects.size());
+        for (std::size_t i = 0; i < c.defects.size(); ++i) {
+            EXPECT_EQ(d["defects"][i]["defect_key"], c.defects[i].first) << i;
+            EXPECT_EQ(d["defects"][i].value("notes", json()), c.defects[i].second) << i;
+            EXPECT_EQ(d["defects"][i]["source"], "manual") << i;
+        }
+        const json& items = d["investigation_items"];
+        ASSERT_GT(items.size(), 6u);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]["status"], std::string(i < 5 ? "clear" : i == 5 ? "issue_found" : "pending")) << i;
+    }
+}
+
+// A matter that already has a defect is answered as it stands: no sample
+// defect, and its investigation status and checklist stay as the user left
+// them.
+TEST_F(TdrLinks, TheSampleLeavesAMatterWithADefectAsItStands) {
+    save_defect(defect(matter_id_, "defect_flood_risk"));
+    const json before = detail();
+    ASSERT_EQ(before["meta"]["investigation_status"], "not_started");
+    const json d = ok("tdr_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(d["meta"], before["meta"]);
+    EXPECT_EQ(d["defects"], before["defects"]);
+    EXPECT_EQ(d["investigation_items"], before["investigation_items"]);
+}
+
 }  // namespace
 }  // namespace tbtest
