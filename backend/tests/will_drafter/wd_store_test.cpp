@@ -428,7 +428,15 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     json d = detail();
     d["lifetime_gifts"] = json::parse(R"([{"id":"l1","recipient_name":"Niece","amount":2000,"uses_small_gift_exemption":true}])");
     d["additional_clauses"] = {"Digital assets to my son."};
-    save(d);
+    // What the sample has no part in is the user's own and stays as saved.
+    d["guardians"] = json::parse(R"([{"id":"g1","full_name":"Nora Walsh","address":"Tralee","for_minor_names":["Cian"]}])");
+    d["trusts"]["discretionary_trust_enabled"] = true;
+    d["trusts"]["discretionary_trust_trustees"] = {"Nora Walsh"};
+    d["mirror_testator"] = d["testator"];
+    d["mirror_testator"]["full_name"] = "Nora Walsh";
+    d["execution_checklist"][0]["status"] = "complete";
+    d["wizard_state"] = json::parse(R"({"current_step":"funeral","completed_steps":["testator"],"step_valid":{"testator":true}})");
+    const json kept = save(d);
     json first = ok("wd_load_sample_data", {{"matterId", matter_id_}});
     json second = ok("wd_load_sample_data", {{"matterId", matter_id_}});
     EXPECT_EQ(second["meta"]["mode"], "full_planning");
@@ -443,6 +451,8 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     EXPECT_EQ(second["residuary"]["shares"], json({"100%"}));
     EXPECT_EQ(second["lifetime_gifts"].size(), 1u);
     EXPECT_EQ(second["additional_clauses"], json({"Digital assets to my son."}));
+    for (const char* part : {"guardians", "trusts", "mirror_testator", "execution_checklist", "wizard_state"})
+        EXPECT_EQ(second[part], kept[part]) << part;
     EXPECT_EQ(second["intestacy_comparison"][0]["beneficiary_label"], "Mary Byrne");
     // The residue of 650,000 goes to the spouse, who takes free of tax.
     EXPECT_EQ(second["residuary"]["tax_groups"], json({"spouse_or_civil_partner"}));
