@@ -407,6 +407,81 @@ TEST_F(SddStore, CommonIssuesLibrary) {
     EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
 }
 
+// What a first start puts in the firm's library, word for word and in its
+// order: each entry's category, title, risk, description and suggested
+// action, as the list answers them, all stamped at one time.
+TEST_F(SddStore, TheSeededLibraryListsEachEntryAsWorded) {
+    const struct {
+        const char* key;
+        const char* category;
+        const char* title;
+        const char* risk;
+        const char* description;
+        const char* action;
+    } seeded[] = {
+        {"planning_enforcement", "planning", "Planning enforcement notice", "red",
+         "An enforcement notice or warning letter affects the property.",
+         "Raise requisition; obtain copy of notice and confirmation of resolution or appeal status."},
+        {"lis_pendens", "title", "Lis pendens registered", "red",
+         "A lis pendens or pending action is registered against the folio.",
+         "Investigate proceedings; consider indemnity insurance or require discharge before completion."},
+        {"rates_arrears", "local_authority", "Rates arrears", "amber",
+         "Outstanding commercial or domestic rates identified on local authority search.",
+         "Require clearance certificate and apportionment on completion."},
+        {"flood_zone", "environment", "Flood zone / OPW risk", "amber",
+         "Property located in flood risk zone per OPW data.",
+         "Advise client; consider flood insurance and planning implications."},
+        {"defective_grant", "title", "Defective grant / title defect", "red",
+         "A defect in the chain of title or grant of easement identified.",
+         "Obtain corrective deed or indemnity insurance; raise requisition on vendor's solicitor."},
+        {"judgment_registered", "title", "Judgment registered", "red",
+         "A judgment mortgage or registered judgment affects the vendor.",
+         "Require discharge or retention to clear judgment on completion."},
+        {"mud_arrears", "management", "MUD / management arrears", "amber",
+         "Service charge or sinking fund arrears in multi-unit development.",
+         "Obtain management agent certificate; hold retention for arrears."},
+        {"nppr_unpaid", "tax", "NPPR charge unpaid", "amber",
+         "Non-Principal Private Residence charge remains outstanding.",
+         "Require payment and clearance before completion."},
+        {"lpt_arrears", "tax", "LPT arrears", "amber",
+         "Local Property Tax arrears identified.",
+         "Obtain LPT clearance certificate from Revenue."},
+        {"unauthorised_works", "planning", "Unauthorised development", "red",
+         "Works carried out without planning permission or retention.",
+         "Assess regularisation options; raise requisition; consider retention application."},
+        {"environmental_contamination", "environment", "Environmental contamination", "red",
+         "Potential contamination or EPA licensed activity nearby.",
+         "Commission further environmental assessment; advise on remediation liability."},
+        {"boundary_discrepancy", "title", "Boundary / mapping discrepancy", "amber",
+         "Folio plan does not correspond with physical boundaries.",
+         "Obtain mapping report; consider deed of rectification."},
+        {"lease_term_short", "leasehold", "Short lease term", "amber",
+         "Unexpired lease term may be insufficient for mortgage purposes.",
+         "Negotiate lease extension or confirm lender acceptance."},
+        {"cro_dissolution", "title", "Company vendor \u2014 strike-off risk", "red",
+         "CRO search shows company status issues or pending strike-off.",
+         "Confirm company in good standing; obtain board resolution authorising sale."},
+        {"irish_water_arrears", "local_authority", "Irish Water arrears", "amber",
+         "Outstanding water charges on the property.",
+         "Obtain clearance certificate; apportion on completion."},
+    };
+    const json list = ok("sdd_list_common_issues");
+    ASSERT_EQ(list.size(), std::size(seeded));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& want = seeded[i];
+        const json& got = list[i];
+        EXPECT_EQ(got["id"], std::string("seed_") + want.key) << i;
+        EXPECT_EQ(got["sort_order"], i + 1) << want.key;
+        EXPECT_EQ(got["category"], want.category) << want.key;
+        EXPECT_EQ(got["title"], want.title) << want.key;
+        EXPECT_EQ(got["risk_level"], want.risk) << want.key;
+        EXPECT_EQ(got["description"], want.description) << want.key;
+        EXPECT_EQ(got["suggested_action"], want.action) << want.key;
+        EXPECT_EQ(got["created_at"], list[0]["created_at"]) << want.key;
+        EXPECT_EQ(got["updated_at"], list[0]["created_at"]) << want.key;
+    }
+}
+
 // A stored place is read as a 32-bit number: one past either end fails the
 // whole list rather than listing the entry somewhere else.
 TEST_F(SddStore, AStoredPlaceOutsideThirtyTwoBitsFailsTheWholeList) {
