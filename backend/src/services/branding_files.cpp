@@ -182,11 +182,30 @@ Result<StagedBranding> store_logo_file(const fs::path& data_dir, settings::Brand
     return out;
 }
 
+namespace {
+
+// A logo path sent without an upload: the page sends back the path it was
+// answered, naming the file a save wrote. Any other path would be stored
+// naming nothing, and every later read of the branding would fail on it; it
+// is refused, and an empty one is no logo.
+Result<std::optional<std::string>> kept_logo_path(const fs::path& data_dir, const std::optional<std::string>& path) {
+    if (!path || path->empty()) return std::optional<std::string>{};
+    const fs::path p(*path);
+    std::error_code ec;
+    if (p.is_absolute() && inside(branding_folder(data_dir), p) && fs::is_regular_file(p, ec)) return path;
+    return AppError::validation("Logo must be a PNG or JPEG image sent as a data: URL; the path " + *path +
+                                " names no logo stored with the firm's branding");
+}
+
+}  // namespace
+
 Result<StagedBranding> stage_branding_files(const fs::path& data_dir, settings::BrandingSettings incoming) {
     const bool uploaded = is_data_url(incoming.logo_data_url);
+    if (!uploaded) {
+        TB_TRY(incoming.logo_path, kept_logo_path(data_dir, incoming.logo_path));
+    }
     TB_TRY(StagedBranding out, store_logo_file(data_dir, std::move(incoming)));
     settings::BrandingSettings& b = out.branding;
-    if (!uploaded) b.logo_path = confine_logo_path(data_dir, b.logo_path);
     if (is_data_url(b.house_style_docx_path)) {
         TB_TRY(DataUrl d, decode_data_url(*b.house_style_docx_path));
         TB_TRY(auto shell, stage_branding_file(data_dir, "letter-shell.docx", d.bytes));

@@ -66,8 +66,9 @@ Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::str
 // answered as it came, with nothing staged. Fails as write_logo_file does.
 Result<StagedBranding> store_logo_file(const std::filesystem::path& data_dir, settings::BrandingSettings b);
 
-// The files of a branding save: the logo through store_logo_file, and, when
-// no logo was uploaded, `logo_path` confined to the branding folder. The
+// The files of a branding save: the logo through store_logo_file; when no
+// logo was uploaded, `logo_path` must name a file inside the branding folder
+// (Validation otherwise, before anything is written; empty is none). The
 // house-style letter shell chosen in
 // a plain browser, which has no path to give, arrives as a data URL in
 // `house_style_docx_path`: it is staged as "letter-shell.docx" there and the

@@ -642,8 +642,8 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
     EXPECT_EQ(saved["logo_data_url"], png);
 
     // The logo step itself: an uploaded picture is staged and named, anything
-    // else answered as it came; the save then keeps a given path inside the
-    // branding folder.
+    // else answered as it came; the save then keeps a given path only when it
+    // names the logo stored in the branding folder.
     tb::settings::BrandingSettings uploaded;
     uploaded.logo_data_url = png;
     auto stored = tb::branding::store_logo_file(data, uploaded);
@@ -651,7 +651,9 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
     EXPECT_EQ(stored.value().branding.logo_path, (data / "branding" / "logo.png").string());
     EXPECT_EQ(stored.value().branding.logo_data_url, png);
     EXPECT_EQ(stored.value().files.size(), 1u);
-    for (std::optional<std::string> path : {std::optional<std::string>(), std::optional<std::string>("/home/someone/logo.png")}) {
+    const std::string stored_logo = (data / "branding" / "logo.png").string();
+    for (std::optional<std::string> path : {std::optional<std::string>(), std::optional<std::string>("/home/someone/logo.png"),
+                                            std::optional<std::string>(stored_logo)}) {
         tb::settings::BrandingSettings plain;
         plain.logo_data_url = "/home/someone/logo.png";
         plain.logo_path = path;
@@ -661,9 +663,13 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
         EXPECT_EQ(kept.value().branding.logo_path, path);
         EXPECT_TRUE(kept.value().files.empty());
         auto staged = tb::branding::stage_branding_files(data, plain);
+        if (path && *path != stored_logo) {
+            ASSERT_FALSE(staged.ok());
+            EXPECT_EQ(staged.error().message().rfind("Validation error: Logo must be", 0), 0u) << staged.error().message();
+            continue;
+        }
         ASSERT_TRUE(staged.ok());
-        EXPECT_EQ(staged.value().branding.logo_path,
-                  path ? std::optional<std::string>((data / "branding" / "logo.png").string()) : std::nullopt);
+        EXPECT_EQ(staged.value().branding.logo_path, path);
     }
 
     EXPECT_EQ(fail("save_branding", branding("data:image/png;base64,@@@")).substr(0, 46),

@@ -138,7 +138,7 @@ TEST_F(BrandingFirm, ValuesThatAreNotWhatTheyClaimAreRefusedAndNothingIsStored) 
     EXPECT_EQ(ok("get_branding")["logo_data_url"], nullptr);
 }
 
-TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
+TEST_F(BrandingFirm, BadUploadsAndPathsNamingNoStoredLogoAreRefused) {
     struct Case {
         std::string url, error;
     };
@@ -154,11 +154,28 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
     EXPECT_EQ(fail("save_branding", {{"branding", json{{"primary_color", "#000"}, {"secondary_color", "#fff"}}}}),
               "invalid args `branding` for command `save_branding`: missing field `letterhead_footer`");
 
-    // A path from outside keeps only its plain name, inside the branding
-    // folder, and writes no file.
-    auto saved = ok("save_branding", {{"branding", branding({{"logo_path", "../../../../etc/passwd"}})}});
-    EXPECT_EQ(saved["logo_path"], (data() / "branding" / "passwd").string());
+    // A path sent without an upload must name a logo a save stored: one
+    // from anywhere else is neither read nor copied, and a path naming
+    // nothing would make every later read of the branding fail.
+    for (const std::string& path : {std::string("../../../../etc/passwd"), std::string("/etc/hostname"),
+                                   (data() / "branding" / "firm.png").string(), std::string("logo.png")}) {
+        EXPECT_EQ(fail("save_branding", {{"branding", branding({{"logo_path", path}})}}),
+                  "Validation error: Logo must be a PNG or JPEG image sent as a data: URL; the path " + path +
+                      " names no logo stored with the firm's branding")
+            << path;
+    }
+    EXPECT_EQ(count("SELECT sync_version FROM branding"), 1);
     EXPECT_FALSE(fs::exists(data() / "branding"));
+    // An empty path is no logo.
+    EXPECT_EQ(ok("save_branding", {{"branding", branding({{"logo_path", ""}})}})["logo_path"], nullptr);
+    EXPECT_EQ(ok("get_branding")["logo_path"], nullptr);
+    // The path a save answered, sent back without its picture, is kept and
+    // still reads.
+    const std::string png = "data:image/png;base64," + tb::branding::base64_encode(tbtest::page_picture("png"));
+    const json uploaded = ok("save_branding", {{"branding", branding({{"logo_data_url", png}})}});
+    const json kept = ok("save_branding", {{"branding", branding({{"logo_path", uploaded["logo_path"]}})}});
+    EXPECT_EQ(kept["logo_path"], (data() / "branding" / "logo.png").string());
+    EXPECT_EQ(ok("get_branding")["logo_data_url"], png);
 
     // A stored path outside the folder is never read either.
     exec("UPDATE branding SET logo_data_url = NULL, logo_path = '/etc/hostname'");

@@ -8,12 +8,21 @@ import { errorText } from '../lib/errorText'
 /**
  * The line itself, for a read held elsewhere than in one query of the page's
  * own; `withReason` false for a screen that never shows the back end's words.
+ * While the read is asked again the old failure gives way to a line saying
+ * so: left on screen, it would read as the new answer.
  */
 export function ReadFailedLine({ what, error, retrying, onRetry, testId, className, withReason = true }: { what: string; error: unknown; retrying: boolean; onRetry: () => void; testId: string; className?: string; withReason?: boolean }) {
+  if (retrying) {
+    return (
+      <div className={cn('flex flex-wrap items-center gap-2 text-sm', className)} data-testid={testId}>
+        <p role="status">{`${what}: reading again…`}</p>
+      </div>
+    )
+  }
   return (
     <div className={cn('flex flex-wrap items-center gap-2 text-sm', className)} data-testid={testId}>
       <p role="alert">{withReason ? `${what} could not be read: ${errorText(error, 'no reason was given')}` : `${what} could not be read`}</p>
-      <Button size="sm" variant="outline" disabled={retrying} onClick={onRetry}>Try again</Button>
+      <Button size="sm" variant="outline" onClick={onRetry}>Try again</Button>
     </div>
   )
 }
