@@ -477,6 +477,40 @@ await h.main(async () => {
     if (frame.border !== '0px' || frame.background !== 'rgba(0, 0, 0, 0)') throw new Error(`"Back to case" is framed: ${JSON.stringify(frame)}`)
     return true
   })
+  // The calculator's refusals are told in its own words alone; a case it
+  // cannot read leaves it saying only that it is loading, and a calculation
+  // refused (at its save or its sum) keeps the page's copy as it was. An edit
+  // left without calculating never reaches the case.
+  await h.check('the quick calculator tells a refused read or calculation in its own words, and an edit left uncalculated is not stored', async () => {
+    const quick = page.getByTestId('it-quick')
+    const url = `/inheritance-tax/calculator?matterId=${matterId}`
+    const openHub = async () => {
+      await h.goto(`/tools/${TOOL}`)
+      await page.getByTestId('it-hub').waitFor()
+    }
+    await openHub()
+    await h.expectOwnWordsOnFailure('it_get_detail', () => h.goto(url), 'Failed to load case')
+    await waitFor(async () => (await quick.innerText()).trim() === 'Loading case…', 'the unread case to show only "Loading case…"')
+
+    const before = await stored()
+    const lastValue = () => quick.getByTestId('it-asset-row').last().getByLabel('Value (€)')
+    for (const [command, typed] of [['it_save_detail', '610000'], ['it_calculate', '620000']]) {
+      await openHub()
+      await h.goto(url)
+      await lastValue().fill(typed)
+      await h.expectOwnWordsOnFailure(command, () => quick.getByRole('button', { name: 'Calculate CAT' }).click(), 'Calculation failed')
+      await quick.getByRole('button', { name: 'Calculate CAT' }).waitFor()
+      if ((await lastValue().inputValue()) !== typed) throw new Error(`after the refused ${command} the value reads ${await lastValue().inputValue()}`)
+    }
+    // The save before the refused sum went through; this edit is only typed.
+    const saved = (await stored()).assets.at(-1).value
+    if (saved !== 620000) throw new Error(`the save before the refused sum stored ${saved} (${before.assets.at(-1).value} before)`)
+    await lastValue().fill('630000')
+    await openHub()
+    const after = (await stored()).assets.at(-1).value
+    if (after !== 620000) throw new Error(`an edit left without calculating stored ${after}`)
+    return true
+  })
 
   await h.check('the export tab writes the ZIP package', async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
