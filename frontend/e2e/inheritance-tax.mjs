@@ -12,7 +12,9 @@
 // checklist counts a ticked step; the quick calculator saves and
 // calculates, and neither it nor the workspace opened again stores the case
 // over a value typed just before the workspace was left while that save was
-// still travelling; the export tab writes the ZIP; a snapshot is saved on the
+// still travelling, says a refused read or calculation in its own words (an
+// unread case showing only "Loading case…", a refused one keeping the
+// page's copy) and stores nothing left uncalculated; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
 // calculator fits a phone, its breakdown stacked inside the card. Every
