@@ -14,7 +14,8 @@
 // over a value typed just before the workspace was left while that save was
 // still travelling, says a refused read or calculation in its own words (an
 // unread case showing only "Loading case…", a refused one keeping the
-// page's copy) and stores nothing left uncalculated; the export tab writes the ZIP; a snapshot is saved on the
+// page's copy) and stores nothing left uncalculated, and calculates an estate
+// with nothing entered; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
 // calculator fits a phone, its breakdown stacked inside the card. Every
@@ -512,6 +513,34 @@ await h.main(async () => {
     const after = (await stored()).assets.at(-1).value
     if (after !== 620000) throw new Error(`an edit left without calculating stored ${after}`)
     return true
+  })
+
+  // Nothing entered is no reason to refuse: the empty estate is saved and
+  // calculated, and the page shows what the back end answers.
+  await h.check('the quick calculator saves and calculates an estate with no beneficiaries and no assets, showing its warnings', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const created = await h.invoke('create_matter', {
+      input: { title: 'Estate of Nóra Breathnach', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+    const id = created.value.id
+    await h.goto(`/inheritance-tax/calculator?matterId=${id}`)
+    const quick = page.getByTestId('it-quick')
+    await quick.getByTestId('it-estate-form').waitFor()
+    const rows = quick.getByTestId('it-estate-form').getByRole('button', { name: /^Remove (asset|beneficiary) / })
+    for (let n = await rows.count(); n > 0; n--) {
+      await rows.first().click()
+      await waitFor(async () => (await rows.count()) === n - 1, 'the removed row to go')
+    }
+    await quick.getByRole('button', { name: 'Calculate CAT' }).click()
+    await h.toast('Calculation complete').waitFor()
+    await quick.getByTestId('it-gross-estate').filter({ hasText: '€0.00' }).waitFor()
+    const d = (await h.invoke('it_get_detail', { matterId: id })).value
+    if (d.assets.length || d.beneficiaries.length || !d.calculation) throw new Error(`stored ${d.assets.length} assets, ${d.beneficiaries.length} beneficiaries, calculation ${JSON.stringify(d.calculation)}`)
+    const codes = d.calculation.warnings.map((w) => w.code)
+    const shown = codes.length ? await quick.getByTestId('it-warnings').locator('li').evaluateAll((items) => items.map((li) => li.dataset.code)) : []
+    if (JSON.stringify(shown) !== JSON.stringify(codes)) throw new Error(`the warnings shown, ${JSON.stringify(shown)}, are not those answered, ${JSON.stringify(codes)}`)
+    return { pass: true, detail: codes.join(', ') || 'no warnings' }
   })
 
   await h.check('the export tab writes the ZIP package', async () => {
