@@ -12,7 +12,10 @@
 // checklist counts a ticked step; the quick calculator saves and
 // calculates, and neither it nor the workspace opened again stores the case
 // over a value typed just before the workspace was left while that save was
-// still travelling; the export tab writes the ZIP; a snapshot is saved on the
+// still travelling, says a refused read or calculation in its own words (an
+// unread case showing only "Loading case…", a refused one keeping the
+// page's copy) and stores nothing left uncalculated, and calculates an estate
+// with nothing entered; the export tab writes the ZIP; a snapshot is saved on the
 // History tab, whose buttons wait for a restore and whose unreadable list is
 // toasted; a case is deleted from the hub only once confirmed; the quick
 // calculator fits a phone, its breakdown stacked inside the card. Every
@@ -476,6 +479,68 @@ await h.main(async () => {
     const frame = await back.evaluate((el) => { const s = getComputedStyle(el); return { border: s.borderTopWidth, background: s.backgroundColor } })
     if (frame.border !== '0px' || frame.background !== 'rgba(0, 0, 0, 0)') throw new Error(`"Back to case" is framed: ${JSON.stringify(frame)}`)
     return true
+  })
+  // The calculator's refusals are told in its own words alone; a case it
+  // cannot read leaves it saying only that it is loading, and a calculation
+  // refused (at its save or its sum) keeps the page's copy as it was. An edit
+  // left without calculating never reaches the case.
+  await h.check('the quick calculator tells a refused read or calculation in its own words, and an edit left uncalculated is not stored', async () => {
+    const quick = page.getByTestId('it-quick')
+    const url = `/inheritance-tax/calculator?matterId=${matterId}`
+    const openHub = async () => {
+      await h.goto(`/tools/${TOOL}`)
+      await page.getByTestId('it-hub').waitFor()
+    }
+    await openHub()
+    await h.expectOwnWordsOnFailure('it_get_detail', () => h.goto(url), 'Failed to load case')
+    await waitFor(async () => (await quick.innerText()).trim() === 'Loading case…', 'the unread case to show only "Loading case…"')
+
+    const before = await stored()
+    const lastValue = () => quick.getByTestId('it-asset-row').last().getByLabel('Value (€)')
+    for (const [command, typed] of [['it_save_detail', '610000'], ['it_calculate', '620000']]) {
+      await openHub()
+      await h.goto(url)
+      await lastValue().fill(typed)
+      await h.expectOwnWordsOnFailure(command, () => quick.getByRole('button', { name: 'Calculate CAT' }).click(), 'Calculation failed')
+      await quick.getByRole('button', { name: 'Calculate CAT' }).waitFor()
+      if ((await lastValue().inputValue()) !== typed) throw new Error(`after the refused ${command} the value reads ${await lastValue().inputValue()}`)
+    }
+    // The save before the refused sum went through; this edit is only typed.
+    const saved = (await stored()).assets.at(-1).value
+    if (saved !== 620000) throw new Error(`the save before the refused sum stored ${saved} (${before.assets.at(-1).value} before)`)
+    await lastValue().fill('630000')
+    await openHub()
+    const after = (await stored()).assets.at(-1).value
+    if (after !== 620000) throw new Error(`an edit left without calculating stored ${after}`)
+    return true
+  })
+
+  // Nothing entered is no reason to refuse: the empty estate is saved and
+  // calculated, and the page shows what the back end answers.
+  await h.check('the quick calculator saves and calculates an estate with no beneficiaries and no assets, showing its warnings', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const created = await h.invoke('create_matter', {
+      input: { title: 'Estate of Nóra Breathnach', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+    const id = created.value.id
+    await h.goto(`/inheritance-tax/calculator?matterId=${id}`)
+    const quick = page.getByTestId('it-quick')
+    await quick.getByTestId('it-estate-form').waitFor()
+    const rows = quick.getByTestId('it-estate-form').getByRole('button', { name: /^Remove (asset|beneficiary) / })
+    for (let n = await rows.count(); n > 0; n--) {
+      await rows.first().click()
+      await waitFor(async () => (await rows.count()) === n - 1, 'the removed row to go')
+    }
+    await quick.getByRole('button', { name: 'Calculate CAT' }).click()
+    await h.toast('Calculation complete').waitFor()
+    await quick.getByTestId('it-gross-estate').filter({ hasText: '€0.00' }).waitFor()
+    const d = (await h.invoke('it_get_detail', { matterId: id })).value
+    if (d.assets.length || d.beneficiaries.length || !d.calculation) throw new Error(`stored ${d.assets.length} assets, ${d.beneficiaries.length} beneficiaries, calculation ${JSON.stringify(d.calculation)}`)
+    const codes = d.calculation.warnings.map((w) => w.code)
+    const shown = codes.length ? await quick.getByTestId('it-warnings').locator('li').evaluateAll((items) => items.map((li) => li.dataset.code)) : []
+    if (JSON.stringify(shown) !== JSON.stringify(codes)) throw new Error(`the warnings shown, ${JSON.stringify(shown)}, are not those answered, ${JSON.stringify(codes)}`)
+    return { pass: true, detail: codes.join(', ') || 'no warnings' }
   })
 
   await h.check('the export tab writes the ZIP package', async () => {

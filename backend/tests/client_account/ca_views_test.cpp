@@ -65,6 +65,21 @@ TEST_F(CaViews, FiguresAndTheViewerRule) {
               "key viewerIsMaster");
 }
 
+// A matter whose only entry is void still has a ledger; money paid out of
+// the unallocated ledger leaves the account, but was never a receipt.
+TEST_F(CaViews, AVoidOnlyMatterCountsAndAnUnallocatedPaymentLowersOnlyTheTotal) {
+    as_master();
+    EXPECT_EQ(stats(true), json::parse(R"({"total_funds_cents":0,"matter_count":0,"negative_balance_count":0,
+        "unallocated_cents":0,"open_flags":0,"red_flags":0,"open_reconciliations":0})"));
+    create(tx(5000, "credit", "receipt", "client_money", "void"));
+    create(tx(10000, "credit", "receipt", "client_money", "pending", std::string()));
+    create(tx(4000, "debit", "payment", "client_money", "pending", std::string()));
+    json s = stats(true);
+    EXPECT_EQ(s["matter_count"], 1);
+    EXPECT_EQ(s["total_funds_cents"], 6000);
+    EXPECT_EQ(s["unallocated_cents"], 10000);
+}
+
 TEST_F(CaViews, FlagCountsAreComputed) {
     as_master();
     create(tx(500, "debit", "payment"));  // negative: red

@@ -11,7 +11,7 @@ import { Button } from '../../components/ui/button'
 import { ghostLinkClass, outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { readToolDocument, saveToolDocument } from '../../components/tool/useToolDocument'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
 import { itKeys } from './ItContext'
 import { TOOL_ID } from './model'
@@ -31,7 +31,7 @@ export default function QuickCalculator() {
     setLoading(true)
     readToolDocument(itKeys.detail(matterId), () => itApi.getDetail(matterId))
       .then((d) => { if (live) setCopy(d) })
-      .catch((err) => failToast('Failed to load case', err))
+      .catch((err) => fixedToast('Failed to load case', err, { ownErrors: true }))
       .finally(() => { if (live) setLoading(false) })
     return () => { live = false }
   }, [matterId])
@@ -49,8 +49,13 @@ export default function QuickCalculator() {
     )
   }
 
+  // Until the case is read, and for good when it cannot be, there is
+  // nothing to edit or go back from: the page says only that it is loading.
+  if (loading || !copy) {
+    return <div className="p-4" data-testid="it-quick"><p className="text-sm text-muted-foreground">Loading case…</p></div>
+  }
+
   const calculate = async () => {
-    if (!copy) return
     setCalculating(true)
     try {
       const saved = await saveToolDocument(queryClient, itKeys.detail(matterId), copy, itApi.saveDetail)
@@ -58,7 +63,7 @@ export default function QuickCalculator() {
       setCopy({ ...saved, calculation })
       toast.success('Calculation complete')
     } catch (err) {
-      failToast('Calculation failed', err)
+      fixedToast('Calculation failed', err, { ownErrors: true })
     } finally {
       setCalculating(false)
     }
@@ -70,21 +75,17 @@ export default function QuickCalculator() {
         <h1 className="text-2xl font-semibold">Quick CAT calculator</h1>
       </div>
       <Disclaimer />
-      {loading || !copy ? <p className="text-sm text-muted-foreground">Loading case…</p> : (
-        <>
-          <EstateForm detail={copy} onChange={(change) => setCopy((d) => (d ? change(d) : d))} />
-          <Card>
-            <CardHeader className="flex flex-row items-center justify-between space-y-0">
-              <CardTitle className="text-base">Calculate</CardTitle>
-              <Button disabled={calculating} onClick={() => void calculate()}><Calculator aria-hidden /> {calculating ? 'Calculating…' : 'Calculate CAT'}</Button>
-            </CardHeader>
-            <CardContent className="space-y-3">
-              {copy.calculation ? (<><WarningsList warnings={copy.calculation.warnings} /><CalculationSummary result={copy.calculation} /></>)
-                : <p className="text-sm text-muted-foreground">Enter estate details and calculate.</p>}
-            </CardContent>
-          </Card>
-        </>
-      )}
+      <EstateForm detail={copy} onChange={(change) => setCopy((d) => (d ? change(d) : d))} />
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between space-y-0">
+          <CardTitle className="text-base">Calculate</CardTitle>
+          <Button disabled={calculating} onClick={() => void calculate()}><Calculator aria-hidden /> {calculating ? 'Calculating…' : 'Calculate CAT'}</Button>
+        </CardHeader>
+        <CardContent className="space-y-3">
+          {copy.calculation ? (<><WarningsList warnings={copy.calculation.warnings} /><CalculationSummary result={copy.calculation} /></>)
+            : <p className="text-sm text-muted-foreground">Enter estate details and calculate.</p>}
+        </CardContent>
+      </Card>
     </div>
   )
 }
