@@ -2,7 +2,8 @@
 // Browser test of the client services: on a conveyancing matter's hub the
 // solicitor creates a portal link (its summary shows, the plain link only in
 // the view that made it), is refused a payment request with nothing due in
-// the back end's own words and a typed zero, requests a typed amount of
+// the back end's own words and a typed zero, is refused a request while the
+// firm's client account has no bank details, requests a typed amount of
 // completion funds and reads its letter, is offered search fees and
 // completion funds only (a stored custom request listed as "Custom amount"),
 // sees the suggested search fees, requests them and builds
@@ -141,6 +142,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('on a new installation, whose client account has no bank details, a request is refused and leaves nothing', async () => {
+    await amount.fill('1,234.56')
+    await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €1,234.56.' }).waitFor()
+    await h.dismissToasts()
+    await section.getByRole('button', { name: 'Request payment' }).click()
+    await h.toast('No client bank account configured').waitFor()
+    const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
+    if (list.length !== 0) throw new Error(`${list.length} requests stored`)
+    const ledger = (await h.invoke('ca_get_detail', { matterId })).value
+    if (ledger.transactions.some((t) => t.source_tool === 'payment-request')) throw new Error('a ledger entry was written for a refused request')
+    // The firm enters its account's bank details, as the later requests need.
+    const [account] = (await h.invoke('ca_list_bank_accounts')).value ?? []
+    const saved = await h.invoke('ca_save_bank_account', { account: { ...account, bank_name: 'Bank of Ireland', sort_code: '90-00-17', account_number: '12345678', iban: 'IE29BOFI90001712345678' } })
+    if (!saved.ok) throw new Error(saved.error)
+    return true
+  })
+
   await h.check('a typed amount is requested and its letter asks for it', async () => {
     await amount.fill('1,234.56')
     await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €1,234.56.' }).waitFor()
@@ -156,6 +174,7 @@ await h.main(async () => {
     const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
     // The letter writes the sum as a letter of payment instructions does: no separators.
     if (!words.includes('We request payment of €1234.56 for completion funds.')) throw new Error(`the letter reads: ${words}`)
+    if (!words.includes('IBAN: IE29BOFI90001712345678')) throw new Error(`the letter names no account to pay into: ${words}`)
     await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
     return true
   })

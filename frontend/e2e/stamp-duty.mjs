@@ -616,8 +616,9 @@ await h.main(async () => {
     // €30,000 of earlier aid leaves €70,000: €80,000 is charged, and the breakdown says why.
     await reliefs.getByLabel('Young farmer State aid already received (€)').fill('30000')
     await calcTotal.filter({ hasText: /^€80,000\.00$/ }).waitFor()
-    // The relief's own words carry its sums as the stamp duty papers print them; the screen's saving has separators.
-    await calc.getByTestId('sd-breakdown').getByText('Young trained farmer relief (s. 81AA) — limited to €70000.00, the aid left of the €100000.00 State aid limit after €30000.00 already received; the rest of the duty is charged — saved €70,000.00').waitFor()
+    // The relief's words print their sums ungrouped on the papers; on screen they read with separators, as the saving does.
+    await calc.getByTestId('sd-breakdown').getByText('Young trained farmer relief (s. 81AA) — limited to €70,000.00, the aid left of the €100,000.00 State aid limit after €30,000.00 already received; the rest of the duty is charged — saved €70,000.00').waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="ytf_state_aid"]').filter({ hasText: 'Young trained farmer relief is limited to €100,000.00 of State aid.' }).waitFor()
     await waitFor(async () => (await draft())?.relief_answers?.young_farmer_aid_received === 30000, 'the aid to be kept in the draft')
     await h.shot('sd-young-farmer')
     let failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
@@ -645,7 +646,7 @@ await h.main(async () => {
     await calcTotal.filter({ hasText: /^€7,700\.00$/ }).waitFor()
     // Qualifying: the relief saves the duty on both.
     await reliefs.getByLabel('Does the lessee spend not less than 50% of their normal working time farming?').check()
-    await breakdown.getByText('Relief for leases of farmland (s. 81D) — exempt: the duty on the premium of €100000.00 and on the rent, 1% of the average annual rent of €20000.00, is not charged — saved €7,700.00').waitFor()
+    await breakdown.getByText('Relief for leases of farmland (s. 81D) — exempt: the duty on the premium of €100,000.00 and on the rent, 1% of the average annual rent of €20,000.00, is not charged — saved €7,700.00').waitFor()
     await calcTotal.filter({ hasText: /^€0\.00$/ }).waitFor()
     // A five-year term is refused naming the term, not as questions left unanswered.
     await reliefs.getByLabel('Lease term (years)').fill('5')
@@ -675,7 +676,7 @@ await h.main(async () => {
     // The lessee's de minimis aid already at the ceiling: no relief, the rent's duty charged.
     await reliefs.getByLabel('De minimis aid the lessee has received in this tax year and the two before it (€)').fill('50000')
     await calcTotal.filter({ hasText: /^€300\.00$/ }).waitFor()
-    await calc.getByTestId('sd-warnings').locator('[data-code="farmland_lease_de_minimis"]').filter({ hasText: 'Relief for leases of farmland (s. 81D) not given — the €50000.00 de minimis ceiling would be exceeded.' }).waitFor()
+    await calc.getByTestId('sd-warnings').locator('[data-code="farmland_lease_de_minimis"]').filter({ hasText: 'Relief for leases of farmland (s. 81D) not given — the €50,000.00 de minimis ceiling would be exceeded.' }).waitFor()
     if (await calc.getByTestId('sd-breakdown').getByText(/saved/).count() !== 0) throw new Error('a saving shown past the ceiling')
     await waitFor(async () => (await draft())?.relief_answers?.de_minimis_aid_received === 50000, 'the aid to be kept in the draft')
     const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')

@@ -24,7 +24,7 @@ Result<profiles::BackendSession> sign_in_profile(AppState& state, std::string pr
     {
         TB_TRY(auto db, state.lock_db());
         TB_TRY(auto profile, repo::get_profile_record(db.conn(), profile_id));
-        if (profile.deleted_at) return AppError::not_found("Profile not found: " + text::shown_value(profile_id));
+        if (profile.deleted_at) return AppError::not_found("Profile not found: " + text::shown_id(profile_id));
         if (profile.is_master) return AppError::validation("The master profile signs in with the master PIN.");
     }
     session::sign_in_profile(state, profile_id);

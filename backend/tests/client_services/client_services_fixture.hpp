@@ -61,6 +61,12 @@ protected:
              id, matter_id, file_name, path.string(), created_at);
         return id;
     }
+    // The firm's client account with the bank details a firm enters: a new
+    // data folder's has none, and no payment letter is written without them.
+    void enter_bank_details() {
+        exec("UPDATE ca_bank_accounts SET bank_name = 'Bank of Ireland', sort_code = '90-00-17', account_number = "
+             "'12345678', iban = 'IE29BOFI90001712345678' WHERE deleted_at IS NULL");
+    }
     // Every stage green, every funds check met, every checklist item done.
     void all_clear(const std::string& id) {
         json d = ok("completion_get_dashboard", {{"matterId", id}});

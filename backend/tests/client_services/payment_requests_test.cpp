@@ -20,6 +20,10 @@ json create(const std::string& id, const std::string& purpose, const json& more 
 
 class Payments : public ClientServicesFixture {
 protected:
+    void SetUp() override {
+        ClientServicesFixture::SetUp();
+        enter_bank_details();
+    }
     // Two searches ordered for the client (150.00 and 45.50) and one
     // reviewed (60.00, no longer asked for).
     void order_searches(const std::string& id) {
@@ -342,7 +346,9 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
         {"no sort code or account number",
          {{"Client Account", 0, true, "PTSB", nullptr, "", "IE64IPBS99062512345678"}},
          "Bank: PTSB\nIBAN: IE64IPBS99062512345678\n"},
-        {"nothing filled", {{"Client Account", 0, true, nullptr, nullptr, nullptr, nullptr}}, ""},
+        {"a sort code and account number, no IBAN",
+         {{"Client Account", 0, true, nullptr, "90-00-17", "12345678", nullptr}},
+         "Sort code: 90-00-17\nAccount number: 12345678\n"},
         // Two alike and neither the default: the letter and the booking
         // settle the tie the same way, so the client pays where it is booked.
         {"two alike, neither default",
@@ -379,6 +385,46 @@ TEST_F(Payments, TheLetterPrintsTheChosenAccountsFilledLinesOnly) {
         EXPECT_NE(words.find("for payment.\nPlease transfer"), std::string::npos)
             << k.what << ": no description line\n" << words;
     }
+}
+
+// A new data folder's client account has no bank details: the built-in
+// letter would ask the client for money with no account to pay into, so
+// the request is refused until the firm gives its account an IBAN, or a
+// sort code with its account number, and leaves no letter, ledger entry or
+// request behind. The firm's own letter says where to pay in its own words
+// and is still sent.
+class NewDataFolder : public ClientServicesFixture {};
+
+TEST_F(NewDataFolder, NoPaymentLetterIsWrittenUntilTheClientAccountCanBePaidInto) {
+    struct Case {
+        const char* what;
+        const char* set;  // the default account's details, as an UPDATE's SET; nullptr: as seeded
+    };
+    const Case refused[] = {
+        {"as seeded", nullptr},
+        {"a bank name alone", "bank_name = 'AIB'"},
+        {"an IBAN of spaces", "bank_name = 'AIB', iban = '   '"},
+        {"a sort code without its account number", "bank_name = 'AIB', sort_code = '93-10-20', account_number = ''"},
+    };
+    const std::string id = matter({{"reference", "2025/7"}});
+    const std::string requests = "SELECT COUNT(*) FROM payment_requests";
+    const std::string entries = "SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'";
+    for (const Case& k : refused) {
+        if (k.set) exec(std::string("UPDATE ca_bank_accounts SET ") + k.set + " WHERE deleted_at IS NULL");
+        EXPECT_EQ(fail("payment_request_create", create(id, "custom", {{"amount_cents", 5000}})),
+                  "Validation error: No client bank account configured")
+            << k.what;
+        EXPECT_EQ(files_starting(dir_.path(), "payment_request_"), 0u) << k.what;
+        EXPECT_EQ(count(requests), 0) << k.what;
+        EXPECT_EQ(count(entries), 0) << k.what;
+    }
+    // The firm's own letter is sent from the account as seeded.
+    exec("UPDATE ca_bank_accounts SET bank_name = NULL, sort_code = NULL, account_number = NULL, iban = NULL");
+    const OfficeSuiteAs no_office_suite(kNoOfficeSuite);
+    firm_letter("payment_instruction");
+    const json r = ok("payment_request_create", create(id, "custom", {{"amount_cents", 5000}}));
+    EXPECT_NE(pdf_text(read_file(r["pdf_path"].get<std::string>())).find("payment_instruction"), std::string::npos);
+    EXPECT_EQ(count(requests), 1);
 }
 
 TEST_F(Payments, TheLetterAndThePackAreNamedByTheReference) {

@@ -141,7 +141,7 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     EXPECT_EQ(fail("upload_matter_file",
                     {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Mine.pdf", "m").string()},
                                 {"version_group_id", ""}}}}),
-              "Not found: Version group not found: ");
+              "Not found: Version group not found: (no id)");
     EXPECT_EQ(ok("list_matter_files", {{"matterId", "m1"}}).size(), 1u);
     auto next = upload("m1", write_src("ID.pdf", "renewed"), {{"version_group_id", "portal-1"}});
     EXPECT_EQ(next["version"], 2);

@@ -158,6 +158,10 @@ TEST_F(AbsentIds, AnAbsentRowIsNamedByTheIdSentOrAsNoId) {
         {"update_matter", {{"input", {{"id", matter}, {"client_id", ""}}}}, "Not found: Client not found: (no id)"},
         {"get_client", {{"id", ""}}, "Not found: Client not found: (no id)"},
         {"get_matter", {{"id", ""}}, "Not found: Matter not found: (no id)"},
+        {"get_profile", {{"id", ""}}, "Not found: Profile not found: (no id)"},
+        {"delete_matter_link", {{"id", ""}}, "Not found: Matter link not found: (no id)"},
+        {"ca_complete_reconciliation", {{"reconciliationId", ""}}, "Not found: Reconciliation not found: (no id)"},
+        {"pra_set_default_custom_template", {{"templateId", ""}}, "Not found: Template not found: (no id)"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
     // The refused update left the matter as it was.

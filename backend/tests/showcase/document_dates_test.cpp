@@ -365,6 +365,8 @@ TEST_F(DocumentDates, EachDocumentPrintsMoneyAndFieldsInTheFormItsKindGives) {
         {"inheritance tax package", files([&] { return exported("it_export_zip", "DEMO-05"); }), {"Gross estate: \xE2\x82\xAC"}},
         {"payment instruction letter",
          files([&] {
+             // The letter names the account the firm entered; a new one has no bank details.
+             exec("UPDATE ca_bank_accounts SET bank_name = 'Bank of Ireland', iban = 'IE29BOFI90001712345678'");
              return ok("payment_request_create",
                        {{"input", {{"matter_id", matter("DEMO-01")}, {"purpose", "custom"}, {"amount_cents", 123456}}}});
          }),

@@ -117,7 +117,7 @@ Result<void> delete_matter_link_record(db::Connection& c, const std::string& id)
     TB_TRY(int changed, c.execute("UPDATE matter_links SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND "
                                   "deleted_at IS NULL",
                                   db::now_rfc3339(), id));
-    if (changed == 0) return AppError::not_found("Matter link not found: " + text::shown_value(id));
+    if (changed == 0) return AppError::not_found("Matter link not found: " + text::shown_id(id));
     return {};
 }
 

@@ -142,7 +142,7 @@ Result<void> insert_row(db::Connection& c, const NewRow& n) {
 Result<void> file_new_row(db::Connection& c, const fs::path& data_dir, const fs::path& source,
                           std::string_view plain_name, bool later_version, NewRow& row, CopyGuard& guard) {
     TB_TRY(auto matters, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1", row.matter_id));
-    if (matters <= 0) return AppError::not_found("Matter not found: " + text::shown_value(row.matter_id));
+    if (matters <= 0) return AppError::not_found("Matter not found: " + text::shown_id(row.matter_id));
     TB_TRY(row.copy, copy_into_matter_files(c, data_dir, row.matter_id, source,
                                             files::versioned_file_name(plain_name, row.version)));
     guard.watch(row.copy.file_path);
@@ -405,7 +405,7 @@ Result<std::vector<MatterFile>> list_matter_file_rows(db::Connection& c, const s
 Result<MatterFile> get_matter_file(db::Connection& c, const std::string& id) {
     TB_TRY(auto found,
            first_file(c, sql({"SELECT ", kColumns, " FROM matter_files WHERE id = ?1 AND deleted_at IS NULL"}), id));
-    if (!found) return AppError::not_found("Matter file not found: " + text::shown_value(id));
+    if (!found) return AppError::not_found("Matter file not found: " + text::shown_id(id));
     return std::move(*found);
 }
 
@@ -492,7 +492,7 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
                                    " AND matter_id = ?2 AND deleted_at IS NULL AND is_current = 1 "
                                    "ORDER BY version DESC LIMIT 1"}),
                               *input.version_group_id, input.matter_id));
-            if (!current) return AppError::not_found("Version group not found: " + text::shown_value(*input.version_group_id));
+            if (!current) return AppError::not_found("Version group not found: " + text::shown_id(*input.version_group_id));
             new_version = true;
             row.version = static_cast<std::int64_t>(current->version) + 1;
             row.group_key = current->version_group_id;

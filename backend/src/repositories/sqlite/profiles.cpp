@@ -49,7 +49,7 @@ Result<Profile> map_profile_row(const db::Row& r) {
 Result<Profile> get_profile_record(db::Connection& c, std::string_view id) {
     TB_TRY(auto p, db::read_optional<Profile>(c, select_profiles("WHERE id = ?1 AND deleted_at IS NULL"),
                                               map_profile_row, id));
-    if (!p) return AppError::not_found("Profile not found: " + text::shown_value(id));
+    if (!p) return AppError::not_found("Profile not found: " + text::shown_id(id));
     return std::move(*p);
 }
 

@@ -272,10 +272,16 @@ struct MadeLetter {
     std::optional<firm_templates::PreparedFirmExport> firm;
 };
 
+// Whether the built-in letter tells the client where to pay: an IBAN, or a
+// sort code with its account number. A new installation's client account
+// has no bank details until the firm enters them, and a letter naming no
+// account would ask for money with nowhere to send it.
+bool names_an_account_to_pay_into(const LetterFacts& f) {
+    return !text::is_blank_text(f.iban) || (!text::is_blank_text(f.sort_code) && !text::is_blank_text(f.account_number));
+}
+
 Result<MadeLetter> payment_request_pdf(AppState& state, const PaymentRequestCreateInput& in, const RequestPlan& plan) {
     std::error_code ec;
-    fs::create_directories(plan.folder, ec);
-    if (ec) return AppError::io(ec.message());
     MadeLetter made;
     made.request_id = db::new_uuid_v4();
     std::string bytes;
@@ -291,8 +297,12 @@ Result<MadeLetter> payment_request_pdf(AppState& state, const PaymentRequestCrea
         }
     }
     if (bytes.empty()) {
+        if (!names_an_account_to_pay_into(plan.letter))
+            return AppError::validation("No client bank account configured");
         TB_TRY(bytes, payment_letter_pdf(plan.letter));
     }
+    fs::create_directories(plan.folder, ec);
+    if (ec) return AppError::io(ec.message());
     // Named as the user knows the matter; a second request's letter takes
     // the next free name beside the first ("... (2).pdf") and never replaces it.
     // A reference or a title runs to a thousand characters: the matter's part

@@ -92,7 +92,7 @@ Result<std::string> made_from_stamp(db::Connection& c, const std::string& matter
                                                " || ' ' || updated_at FROM " + templates_table +
                                                " WHERE id = ?2 AND deleted_at IS NULL)" + kFirmPart,
                                            read_stamp, matter_id, template_id));
-    if (!stamp.first) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
+    if (!stamp.first) return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
     if (!stamp.second) return AppError::not_found("Template " + text::shown_value(template_id));
     return *stamp.first + "\n" + *stamp.second;
 }
@@ -105,7 +105,7 @@ StampParts stamp_parts(const std::string& stamp) {
 
 Result<std::string> matter_made_from_stamp(db::Connection& c, const std::string& matter_id) {
     TB_TRY(Stamp stamp, c.query_one<Stamp>(std::string(kMatterPart) + "''" + kFirmPart, read_stamp, matter_id));
-    if (!stamp.first) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
+    if (!stamp.first) return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
     return *stamp.first + "\n" + stamp.second.value_or("");
 }
 

@@ -3,7 +3,7 @@
 // reliefs' savings; or, for a calculation the back end refused (a deed whose
 // date its rates are not held for), the reason in its words and no figure.
 import type { CalculationResult } from './api'
-import { formatEuro } from './rules'
+import { formatEuro, withGroupedSums } from './rules'
 
 export function BreakdownCard({ result, refusal = null }: { result: CalculationResult | null; refusal?: string | null }) {
   if (refusal) {
@@ -48,7 +48,7 @@ export function BreakdownCard({ result, refusal = null }: { result: CalculationR
         <div className="rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900 dark:bg-green-950 dark:text-green-100">
           <p className="font-medium">Relief adjustments</p>
           <ul className="mt-1 list-disc pl-5">
-            {result.relief_adjustments.map((a, i) => <li key={i}>{a.description} — saved {formatEuro(a.amount_saved)}</li>)}
+            {result.relief_adjustments.map((a, i) => <li key={i}>{withGroupedSums(a.description)} — saved {formatEuro(a.amount_saved)}</li>)}
           </ul>
         </div>
       )}

@@ -36,6 +36,9 @@ describe('the warnings of a result', () => {
       { code: 'bulk_purchase_15', colour: 'red', text: ['bulk_purchase_15 message', 'bulk_purchase_15 in plain words'], links: [['Revenue guidance', guidance]] },
       { code: 'relief_note', colour: 'blue', text: ['relief_note message', 'relief_note in plain words'], links: [] },
     ]],
+    ['a sum in its words reads with separators', [{ ...warning('info', 'ytf_state_aid'), message: 'Young trained farmer relief is limited to €100000.00 of State aid.', plain_language: 'it may come to no more than €100000.00' }], [
+      { code: 'ytf_state_aid', colour: 'blue', text: ['Young trained farmer relief is limited to €100,000.00 of State aid.', 'it may come to no more than €100,000.00'], links: [] },
+    ]],
   ])('%s', (_what, warnings, expected) => {
     expect(shown(warnings)).toEqual(expected)
     if (expected.length === 0) expect(document.querySelector('[data-testid="sd-warnings"]')).toBeNull()

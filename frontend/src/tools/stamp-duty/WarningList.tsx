@@ -3,6 +3,7 @@
 import { AlertTriangle, CircleAlert, Info } from 'lucide-react'
 import { cn } from '../../lib/cn'
 import type { CalculationWarning } from './api'
+import { withGroupedSums } from './rules'
 
 const look = {
   red: { box: 'border-red-300 bg-red-50 text-red-900 dark:bg-red-950 dark:text-red-100', Icon: CircleAlert },
@@ -21,8 +22,8 @@ export function WarningList({ warnings, largeText = false }: { warnings: Calcula
           <li key={`${w.code}-${i}`} data-code={w.code} data-severity={w.severity} className={cn('flex gap-3 rounded-md border p-3', box)}>
             <Icon aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
             <div>
-              <p className="font-semibold">{w.message}</p>
-              <p>{w.plain_language}</p>
+              <p className="font-semibold">{withGroupedSums(w.message)}</p>
+              <p>{withGroupedSums(w.plain_language)}</p>
               {w.revenue_ref && <a href={w.revenue_ref} target="_blank" rel="noreferrer" className="underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">Revenue guidance</a>}
             </div>
           </li>

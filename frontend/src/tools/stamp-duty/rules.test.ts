@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { CalculationInput, ReliefAnswers, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, aidCeilingWords, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, propertyClassOptions, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard,
+  formatEuro, importContext, isDwellingClass, isPrimaryAt, marketValueFrom, noReliefAnswers, propertyClassOptions, readDraft, reliefCatalogue, renameScenario, residentialPortionFrom, toggleRelief, versusStandard, withGroupedSums,
 } from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
@@ -143,6 +143,20 @@ describe('the young farmer State aid limit and the farmland lease', () => {
       young_farmer_aid_received: null, lessee_farms_half_working_time: null, lease_annual_rent: null, de_minimis_aid_received: null,
       farms_half_working_time_five_years: null, keeps_land_five_years: null, farms_half_working_time: null,
     })
+  })
+})
+
+describe('a calculation\'s words on screen', () => {
+  it.each([
+    ['a relief\'s sums, as the papers print them',
+      'limited to €70000.00, the aid left of the €100000.00 State aid limit after €30000.00 already received',
+      'limited to €70,000.00, the aid left of the €100,000.00 State aid limit after €30,000.00 already received'],
+    ['a sum in the millions and one of whole euros', 'no more than €1000000 or €12345678.5', 'no more than €1,000,000 or €12,345,678.5'],
+    ['a sum under a thousand', 'a premium of €999.99', 'a premium of €999.99'],
+    ['a sum already grouped', 'the €1,000,000 threshold', 'the €1,000,000 threshold'],
+    ['a year and a section are not money', 'executed on or before 31 December 2023 (s. 81AA), 2026 rules', 'executed on or before 31 December 2023 (s. 81AA), 2026 rules'],
+  ])('%s', (_what, words, shown) => {
+    expect(withGroupedSums(words)).toBe(shown)
   })
 })
 

@@ -172,6 +172,18 @@ export function formatEuro(amount: number): string {
   return formatEuroShared(amount, { halfToEven: true })
 }
 
+/**
+ * A calculation's own words as the screens show them. The engine writes the
+ * sums in a relief's or a warning's words as the stamp duty papers print
+ * money, with no separators ("€70000.00"); on screen each reads as the
+ * screen's other money does ("€70,000.00"). Only the whole euros of a sum
+ * after "€" gain separators: a year, a section or a sum already grouped is
+ * left as written, and the papers and the stored words are not changed.
+ */
+export function withGroupedSums(words: string): string {
+  return words.replace(/€(\d{4,})(?![\d,])/g, (_sum, whole: string) => `€${whole.replace(/\B(?=(\d{3})+$)/g, ',')}`)
+}
+
 function parsed(raw: string): number | null {
   if (raw.trim() === '') return null
   const n = Number(raw)

@@ -28,14 +28,14 @@ constexpr const char* kContractToolId = "contract-for-sale";
 // The defect of that id in that matter; another matter's reads as missing.
 Result<FarmTrans> defect_in_matter(db::Connection& c, const std::string& matter_id, const std::string& defect_id) {
     auto d = defect_register::get_defect_in_matter<FarmTrans>(c, kTables, defect_id, matter_id);
-    if (!d.ok()) return AppError::not_found("Defect not found in this matter: " + text::shown_value(defect_id));
+    if (!d.ok()) return AppError::not_found("Defect not found in this matter: " + text::shown_id(defect_id));
     return d;
 }
 
 Result<defect_register::ResolutionRef> resolution_in_matter(db::Connection& c, const std::string& matter_id,
                                                            const std::string& resolution_id) {
     auto r = defect_register::read_resolution_ref(c, kTables, resolution_id, matter_id);
-    if (!r.ok()) return AppError::not_found("Resolution not found in this matter: " + text::shown_value(resolution_id));
+    if (!r.ok()) return AppError::not_found("Resolution not found in this matter: " + text::shown_id(resolution_id));
     return r;
 }
 

@@ -133,7 +133,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     if (nobody) TB_TRY_VOID(session::check_viewer(state, std::nullopt, false));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
-    if (!visible) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
+    if (!visible) return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
     Source s;
     CaExportContext& in = s.in;
     TB_TRY(in.detail, load_ca_detail(c, matter_id));

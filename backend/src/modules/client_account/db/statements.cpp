@@ -135,7 +135,7 @@ Result<BankAccount> live_account(db::Connection& c, const std::string& id) {
     TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
     for (auto& a : accounts)
         if (a.id == id) return std::move(a);
-    return AppError::not_found("Bank account not found: " + text::shown_value(id));
+    return AppError::not_found("Bank account not found: " + text::shown_id(id));
 }
 
 bool same_lines(const std::vector<BankStatementLine>& a, const std::vector<BankStatementLine>& b) {
@@ -230,7 +230,7 @@ Result<std::string> import_of_line(db::Connection& c, const std::string& line_id
                                            "SELECT import_id FROM ca_bank_statement_lines WHERE id = ?1 AND "
                                            "deleted_at IS NULL",
                                            db::col_text, line_id));
-    if (!found) return AppError::not_found("Statement line not found: " + text::shown_value(line_id));
+    if (!found) return AppError::not_found("Statement line not found: " + text::shown_id(line_id));
     return std::move(*found);
 }
 
@@ -637,7 +637,7 @@ Result<std::size_t> remove_unnamed_pieces(db::Connection& c, const std::string& 
 Result<void> complete_reconciliation(db::Connection& c, const std::string& id,
                                      const std::optional<std::string>& actor) {
     TB_TRY(auto found, read_reconciliations(c, " AND id = ?1", ListNeeded::figures, id));
-    if (found.empty()) return AppError::not_found("Reconciliation not found: " + text::shown_value(id));
+    if (found.empty()) return AppError::not_found("Reconciliation not found: " + text::shown_id(id));
     const Reconciliation& r = found.front();
     if (r.status == "completed" || r.completed_at)
         return AppError::validation("This reconciliation is already completed");
@@ -655,7 +655,7 @@ Result<void> complete_reconciliation(db::Connection& c, const std::string& id,
 
 Result<Reconciliation> read_reconciliation_by_id(db::Connection& c, const std::string& id) {
     TB_TRY(auto found, read_reconciliations(c, " AND id = ?1", ListNeeded::whole, id));
-    if (found.empty()) return AppError::not_found("Reconciliation not found: " + text::shown_value(id));
+    if (found.empty()) return AppError::not_found("Reconciliation not found: " + text::shown_id(id));
     return std::move(found.front());
 }
 

@@ -104,7 +104,7 @@ Result<std::optional<BundleWorkspaceDetail>> make_sample(db::Connection& c, cons
 // What a sample made ahead was read from: the matter and its workspace.
 Result<std::string> sample_stamp(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto matter, repo::matter_stamp(c, matter_id));
-    if (!matter) return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
+    if (!matter) return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
     TB_TRY(std::string workspace, export_inputs_stamp(c, matter_id));
     return *matter + "\n" + workspace;
 }

@@ -375,7 +375,7 @@ Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matte
     TB_TRY_VOID(ensure_pra_meta(c, matter_id));
     TB_TRY(matter::Matter shared, repo::read_matter(c, matter_id));
     TB_TRY(auto meta, read_pra_matter_meta(c, matter_id));
-    if (!meta) return AppError::not_found("PRA matter meta not found: " + text::shown_value(matter_id));
+    if (!meta) return AppError::not_found("PRA matter meta not found: " + text::shown_id(matter_id));
 
     MatterDetail d;
     Matter& m = d.matter;

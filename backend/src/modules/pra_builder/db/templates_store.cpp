@@ -55,7 +55,7 @@ Result<std::vector<CustomTemplate>> list_custom_templates(db::Connection& c, con
 Result<CustomTemplate> get_custom_template(db::Connection& c, const std::string& id) {
     TB_TRY(auto t, db::read_optional<CustomTemplate>(c, std::string(kCols) + "WHERE id = ?1 AND deleted_at IS NULL",
                                                      template_from_row, id));
-    if (!t) return AppError::not_found("Template not found: " + text::shown_value(id));
+    if (!t) return AppError::not_found("Template not found: " + text::shown_id(id));
     return std::move(*t);
 }
 

@@ -56,7 +56,7 @@ Result<std::vector<TrbAuditEntry>> trb_list_audit_log(AppState& state, std::stri
     const MatterScope scope = viewer_scope(state, settings);
     TB_TRY(auto matter, repo::read_matter(db.conn(), matter_id));
     if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
-        return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
+        return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
     return list_trb_audit_log(db.conn(), matter_id);
 }
 

@@ -42,7 +42,7 @@ inline Result<void> require_in_scope(db::Connection& c, const MatterScope& scope
             "covers each profile's own matters only.");
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
-        return AppError::not_found("Matter not found: " + text::shown_value(matter_id));
+        return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
     return {};
 }
 

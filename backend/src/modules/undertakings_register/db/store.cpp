@@ -402,7 +402,7 @@ Result<std::optional<std::string>> undertaking_of_matter(db::Connection& c, cons
     if (!undertaking_id || undertaking_id->empty()) return std::optional<std::string>{};
     TB_TRY(auto row, any_row(c, *undertaking_id));
     if (!row || !row->live || row->matter_id != matter_id)
-        return AppError::validation("Undertaking not found in this matter: " + text::shown_value(*undertaking_id));
+        return AppError::validation("Undertaking not found in this matter: " + text::shown_id(*undertaking_id));
     return undertaking_id;
 }
 
