@@ -1,6 +1,6 @@
 // The cases every tool's settings page answers: "Loading" only while the
 // settings are being read; a read that failed said on the page with its
-// reason and read again on "Try again"; a save sending back the keys the
+// reason (where the tool shows the back end's words) and read again on "Try again"; a save sending back the keys the
 // page does not edit as they came. A page's test mocks its tool's bridge
 // and calls this with what its page shows.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -26,9 +26,11 @@ export interface SettingsPageUnderTest {
   switched?: Record<string, unknown>
   /** What the page shows while the settings are being read, where it is more than "Loading…". */
   loading?: string
+  /** Whether a failed read shows the back end's reason (a tool whose screens never do leaves it out). */
+  withReason?: boolean
 }
 
-export function settingsPageCases({ screen, page, bridge, heading, shows, settings, autoAttach, switched = { auto_attach_to_new_matters: true }, loading = 'Loading…' }: SettingsPageUnderTest) {
+export function settingsPageCases({ screen, page, bridge, heading, shows, settings, autoAttach, switched = { auto_attach_to_new_matters: true }, loading = 'Loading…', withReason = true }: SettingsPageUnderTest) {
   const text = () => document.body.textContent ?? ''
   const reason = 'Database error: disk I/O error'
   const button = (label: string) => [...document.querySelectorAll('button')].find((b) => b.textContent === label)
@@ -43,7 +45,7 @@ export function settingsPageCases({ screen, page, bridge, heading, shows, settin
   it.each<[string, () => Promise<unknown>, string[], string[]]>([
     ['read', async () => settings, [heading, shows], [loading, 'Failed to load settings']],
     ['being read', () => new Promise(() => {}), [loading], ['Failed to load settings', heading]],
-    ['not read', () => Promise.reject(reason), ['Failed to load settings', 'disk I/O error', 'Try again'], [loading, heading]],
+    ['not read', () => Promise.reject(reason), ['Failed to load settings', ...(withReason ? ['disk I/O error'] : []), 'Try again'], [loading, heading, ...(withReason ? [] : ['disk I/O error'])]],
   ])('settings %s', async (_what, answer, shown, absent) => {
     await open(answer)
     for (const s of shown) expect(text()).toContain(s)

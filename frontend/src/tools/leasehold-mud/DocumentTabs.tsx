@@ -48,7 +48,7 @@ export function GuideTab({ matterId }: TabProps) {
     <div className="space-y-4" data-testid="lmud-guide">
       <h2 className="text-xl font-semibold">Template guide</h2>
       <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Leasehold & MUD.</p>
-      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} matterFields={fields.data ?? undefined} />
+      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} failWording={leaseholdWords.failWording} matterFields={fields.data ?? undefined} />
     </div>
   )
 }

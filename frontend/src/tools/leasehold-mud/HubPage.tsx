@@ -81,7 +81,7 @@ export default function HubPage() {
         </>
       )}
       {tab === 'favourites' && (favourites.length === 0 ? !unread && <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : library(favourites, false))}
-      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} />}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} words={leaseholdWords.guide} failWording={leaseholdWords.failWording} />}
       {tab === 'archive' && <Archive />}
       {tab === 'matters' && (
         <HubCaseCards cases={cases} toolId={TOOL_ID} testId="lmud-hub-matter" />

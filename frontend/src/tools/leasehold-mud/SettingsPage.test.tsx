@@ -20,5 +20,7 @@ describe('the leasehold settings page', () => {
       permissions_json: '{"x":1}', updated_at: '2026-03-05T10:00:00Z',
     },
     autoAttach: () => document.querySelector('[role="switch"][aria-label="Auto-attach to new cases"]') as HTMLButtonElement,
+    // The leasehold screens never show the back end's words.
+    withReason: false,
   })
 })

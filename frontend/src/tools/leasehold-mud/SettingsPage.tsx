@@ -24,9 +24,10 @@ export default function SettingsPage() {
   const [saving, setSaving] = useState(false)
   const opened = readSinceOpening(stored)
   useEffect(() => { if (opened && !s) setS(opened) }, [opened, s])
-  // A read that failed is told with its reason, never left as "Loading…".
+  // A read that failed is told, never left as "Loading…".
   if (!s && stored.error && !stored.isFetching) {
-    return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId="lmud-settings" />
+    // In the tool's own words alone, as every leasehold failure is told.
+    return <SettingsReadFailed error={stored.error} onRetry={() => void stored.refetch()} testId="lmud-settings" withReason={false} />
   }
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
 

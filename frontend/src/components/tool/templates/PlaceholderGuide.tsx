@@ -9,7 +9,7 @@ import { Badge } from '../../ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card'
 import { Input } from '../../ui/input'
 import { ReadFailedLine } from '../../StatusReadFailed'
-import { failToast } from '../../../lib/failToast'
+import { failToast, type FailWording } from '../../../lib/failToast'
 import { CopyTokenButton } from './CopyTokenButton'
 import { groupCatalog, type FieldEntry } from './rules'
 import { ownTextsName, type TemplateToolWords } from './words'
@@ -23,9 +23,15 @@ export interface PlaceholderGuideProps {
   words: TemplateToolWords['guide']
   matterFields?: readonly FieldEntry[]
   compact?: boolean
+  /**
+   * How a failed read of the catalogue is worded (by default its own text,
+   * the reason beneath). A tool whose screens never show the back end's
+   * words gives its fixed wording, and its line in place then has no reason.
+   */
+  failWording?: FailWording
 }
 
-export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, compact = false }: PlaceholderGuideProps) {
+export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, compact = false, failWording }: PlaceholderGuideProps) {
   const [catalog, setCatalog] = useState<FieldEntry[]>([])
   const [loading, setLoading] = useState(true)
   // A catalogue that could not be read is said so in its place, never shown
@@ -46,7 +52,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
       .catch((err: unknown) => {
         if (!live) return
         setFailure({ error: err })
-        failToast('Could not load placeholder catalog', err)
+        failToast('Could not load placeholder catalog', err, failWording)
       })
       .finally(() => {
         if (live) setLoading(false)
@@ -59,7 +65,8 @@ export function PlaceholderGuide({ loadCatalog, toolId, words, matterFields, com
 
   const values = useMemo(() => (matterFields ? new Map(matterFields.map((f) => [f.key, f.value])) : null), [matterFields])
   const groups = groupCatalog(catalog, search)
-  const failedLine = failure && <ReadFailedLine what="The placeholder catalog" error={failure.error} retrying={false} onRetry={() => setAttempt((n) => n + 1)} testId="placeholder-guide-read-failed" />
+  const failedLine = failure && <ReadFailedLine what="The placeholder catalog" error={failure.error} retrying={false} onRetry={() => setAttempt((n) => n + 1)} testId="placeholder-guide-read-failed"
+    withReason={failWording !== 'fixed' && failWording !== 'fixed-own'} />
   const searchBox = <Input aria-label="Search placeholders" placeholder="Search placeholders…" value={search} onChange={(e) => setSearch(e.target.value)} />
 
   if (compact) {

@@ -75,7 +75,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         )}
         {uploaded ? (
           <>
-            <PlaceholderGuide compact loadCatalog={client.listPlaceholderCatalog} toolId={toolId} words={words.guide} matterFields={availableFields.length > 0 ? availableFields : undefined} />
+            <PlaceholderGuide compact loadCatalog={client.listPlaceholderCatalog} toolId={toolId} words={words.guide} matterFields={availableFields.length > 0 ? availableFields : undefined} failWording={words.failWording} />
             <TemplateMapper template={template} availableFields={availableFields} savePlaceholderMap={client.savePlaceholderMap} onSaved={onUpdated} failWording={words.failWording} />
           </>
         ) : (

@@ -2,7 +2,8 @@
 // read is told, in the tool's own wording, and is no library without
 // templates, nor one without favourites; an archive search that could not be
 // answered is told, not shown as no documents found; the empty box searches
-// with no text.
+// with no text; a guide whose catalogue could not be read says so in the
+// tool's own wording.
 import { act, type ReactElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -63,6 +64,23 @@ describe('a template hub library', () => {
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
     expect(toast.error).toHaveBeenCalledTimes(1)
     expect(search.mock.calls[0]).toEqual(sent)
+  })
+
+  // The guide's catalogue that could not be read: the letters hub gives the
+  // back end's reason, the leasehold hub its own words alone.
+  it.each<[string, Mock, () => ReactElement, string, unknown[], string]>([
+    ['letters', reads.lng.listPlaceholderCatalog, () => <LngHubPage />, 'lng-home-tab-guide', ['Could not load placeholder catalog', { description: reason }], `The placeholder catalog could not be read: ${reason}`],
+    ['leasehold', reads.lmud.listPlaceholderCatalog, () => <LmudHubPage />, 'lmud-hub-guide', ['Could not load placeholder catalog'], 'The placeholder catalog could not be read'],
+  ])('of the %s tool tells a guide whose catalogue could not be read', async (_tool, load, page, guideTab, said, line) => {
+    vi.clearAllMocks()
+    for (const tool of Object.values(reads)) tool.listTemplates.mockResolvedValue([])
+    load.mockRejectedValue(reason)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
+    await act(async () => document.getElementById(guideTab)!.click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(...said))
+    const failed = document.querySelector('[data-testid="placeholder-guide-read-failed"]')
+    expect(failed?.querySelector('[role="alert"]')?.textContent).toBe(line)
   })
 
   // In the box's place: the hits, a line that none matched, or the failure
