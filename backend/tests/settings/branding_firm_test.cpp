@@ -656,8 +656,11 @@ TEST_F(BrandingFirm, AFolderNameHoldingANulIsRefusedAndNothingIsMade) {
 
 TEST_F(BrandingFirm, OnboardingFlag) {
     EXPECT_EQ(ok("get_onboarding_status"), json({{"complete", false}}));
-    exec("UPDATE app_meta SET value = ' 1' WHERE key = 'onboarding_complete'");
-    EXPECT_EQ(ok("get_onboarding_status")["complete"], false);
+    // Only the one-character text "1" is a finished setup.
+    for (const std::string stored : {" 1", "true", "01", "1 ", "0", ""}) {
+        exec("UPDATE app_meta SET value = ?1 WHERE key = 'onboarding_complete'", stored);
+        EXPECT_EQ(ok("get_onboarding_status")["complete"], false) << '"' << stored << '"';
+    }
     EXPECT_EQ(ok("complete_onboarding"), json({{"complete", true}}));
     EXPECT_EQ(ok("complete_onboarding"), json({{"complete", true}}));
     EXPECT_EQ(ok("get_onboarding_status")["complete"], true);
@@ -666,6 +669,18 @@ TEST_F(BrandingFirm, OnboardingFlag) {
     EXPECT_EQ(ok("get_onboarding_status")["complete"], false);
     ok("complete_onboarding");
     EXPECT_EQ(ok("get_onboarding_status")["complete"], true);
+}
+
+// A flag that cannot be written is said in the database's words and stays as
+// it was, so the wizard shows again; a poisoned lock refuses both commands.
+TEST_F(BrandingFirm, AnOnboardingFlagThatCannotBeWrittenStaysAsItWas) {
+    exec("CREATE TRIGGER refuse_flag BEFORE UPDATE ON app_meta BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_EQ(fail("complete_onboarding"), "Database error: refused by test");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'onboarding_complete'"), "0");
+    EXPECT_EQ(ok("get_onboarding_status")["complete"], false);
+    poison_writer();
+    EXPECT_EQ(fail("get_onboarding_status"), "Database lock poisoned");
+    EXPECT_EQ(fail("complete_onboarding"), "Database lock poisoned");
 }
 
 }  // namespace

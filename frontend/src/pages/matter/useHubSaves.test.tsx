@@ -118,6 +118,25 @@ describe('the matter hub saves', () => {
     expect(await outcome).toEqual({ ok: true })
     await vi.waitFor(() => expect(toast[kind]).toHaveBeenCalledWith(...said))
   })
+
+  // A stage or case type chosen is saved and said so with no comparison of
+  // the tools' copies; a field of the case profile left changed, the lender
+  // among them, is compared.
+  it.each([
+    ['the stage', { stage: 'contract' }, 0],
+    ['the case type', { matter_type: 'other' }, 0],
+    ['the lender', { case_profile: { case_subject: 'Purchase of 12 Main Street', lender: 'Harbour Bank' } }, 1],
+  ] as const)('a save of %s says "Saved", the tools\' copies compared only for a case profile field', async (_, patch, compared) => {
+    toast.success.mockClear()
+    const page = await mountSaves(hubWith({ case_subject: 'Purchase of 12 Main Street' } as CaseProfile))
+    if ('case_profile' in patch) page.hubRef.current = hubWith(patch.case_profile as CaseProfile)
+    const outcome = page.saves.saveMatter({ id: ID, ...patch } as UpdateMatterInput)
+    expect(await serveNewestFirst([outcome])).toBe(true)
+    expect(await outcome).toEqual({ ok: true })
+    expect(bridge.updateMatter).toHaveBeenCalledWith({ id: ID, ...patch })
+    expect(toast.success).toHaveBeenCalledWith('Saved')
+    expect(bridge.matterGetAutofillDrift).toHaveBeenCalledTimes(compared)
+  })
 })
 
 // The hub page as it runs: the hub read through the page's own query, the
