@@ -117,11 +117,16 @@ await h.main(async () => {
     await name.fill('Aoife')
     await waitFor(async () => (await stored())?.clients?.[0]?.display_name === 'Aoife', 'the typed name stored')
     await page.getByRole('link', { name: 'Back to intake hub' }).click()
+    // The hub has read its list before the rename, so the hub opened again
+    // below reads the renamed draft afresh however fast either answers.
+    await page.getByTestId('intake-draft').filter({ hasText: 'Aoife' }).first().waitFor()
     // Another window renames the client meanwhile.
     const other = await stored()
     other.clients[0].display_name = 'Aoife Ní Bhriain'
     const renamed = await h.invoke('intake_save_draft', { detail: other })
     if (!renamed.ok) throw new Error(renamed.error)
+    await h.goto('/tools')
+    await h.goto('/tools/matter-intake')
     const card = page.getByTestId('intake-draft').filter({ hasText: 'Aoife Ní Bhriain' })
     await card.getByRole('button', { name: 'Resume' }).click()
     let shown = ''
