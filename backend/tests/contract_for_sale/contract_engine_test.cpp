@@ -258,9 +258,9 @@ TEST(CfsPreview, PageEscapesAndPrintsTheConditions) {
               std::string::npos);
     EXPECT_NE(p.html.find("registered</p>\n\n<h2>3. Purchase Price</h2>"), std::string::npos);
     EXPECT_NE(p.html.find("<p><strong>Completion:</strong> TBC</p>"), std::string::npos);
-    // A condition reads as the contract prints it, no completion date set.
-    EXPECT_NE(p.html.find("<p><strong>1. Access</strong><br/>At 12 Main St until completion</p><p><strong>Additional:</strong>"
-                          "<br/>Bespoke</p>"),
+    // A condition shows its placeholders as typed; the exported documents fill them.
+    EXPECT_NE(p.html.find("<p><strong>1. Access</strong><br/>At {{PROPERTY_ADDRESS}} until {{COMPLETION_DATE}}</p>"
+                          "<p><strong>Additional:</strong><br/>Bespoke</p>"),
               std::string::npos);
     EXPECT_EQ(p.html.substr(p.html.size() - 14), "</body></html>");
     // A completion date reads as the contract holds it.

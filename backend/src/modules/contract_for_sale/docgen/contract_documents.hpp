@@ -28,9 +28,9 @@ Result<std::string> requisitions_letter_docx(const MatterPayload& data, const Cf
 // A special condition's text with the matter's particulars in it: the
 // property's address, the proposed completion date as the contract holds it
 // (the word "completion" while none is set) and the purchase price. The
-// contract's PDF, its Word file and the preview fill a condition so, and the
-// firm's Word template puts the date in the same form, so that a document
-// carries one form of the date.
+// contract's PDF and its Word file fill a condition so, and the firm's Word
+// template puts the date in the same form, so that a document carries one
+// form of the date. The preview shows the wording as typed.
 std::string special_condition_text(std::string_view body, const MatterPayload& data);
 
 // Every placeholder of a firm contract template with its value (24 keys).

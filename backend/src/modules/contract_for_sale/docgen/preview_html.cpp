@@ -17,9 +17,11 @@ std::string conditions_block(const MatterPayload& d) {
     if (!has_special_conditions(sc)) return "<p><em>None.</em></p>";
     std::string out;
     int n = 0;
+    // A condition shows its wording as typed, placeholders and all, so the
+    // user sees what the exported documents will fill in; only they fill it.
     for (const auto& c : sc.selected)
         out += "<p><strong>" + std::to_string(++n) + ". " + html_escape(c.title) + "</strong><br/>" +
-               html_escape(special_condition_text(c.text, d)) + "</p>";
+               html_escape(c.text) + "</p>";
     if (!is_blank(sc.free_text)) out += "<p><strong>Additional:</strong><br/>" + html_escape(sc.free_text) + "</p>";
     return out;
 }
