@@ -345,6 +345,7 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
         std::string shell;
         std::string letter;
         std::vector<std::string> lines;  // the filled document's lines, in order
+        std::map<std::string, std::string> own_fields{};  // besides the fields above
     };
     const std::vector<Case> cases{
         {"single braces", make_docx("<w:p><w:r><w:t>Ref {matter_reference}</w:t></w:r></w:p>"
@@ -356,10 +357,21 @@ TEST(LetterShell, TheLetterTakesTheShellsPlaceForItAndTheFieldsPrintAsTyped) {
           "The keys are with the agent.", "Please contact us if you have any questions."}},
         {"instruction paragraph, a letter that greets", make_docx(instruction),
          "Dear Sirs,\nThe keys are with the agent.", {"Dear Sirs,", "The keys are with the agent."}},
+        // A field named for the body fills the shell's body placeholders; the
+        // instruction paragraph is the letter's place, and takes the letter.
+        {"a body field, a shell with a body placeholder",
+         make_docx("<w:p><w:r><w:t>{{letter_body}}</w:t></w:r></w:p>"), "The keys are with the agent.",
+         {"Fixed wording."}, {{"letter_body", "Fixed wording."}}},
+        {"a body field, the instruction paragraph", make_docx(instruction), "The keys are with the agent.",
+         {"Dear Ann <Smith>,", "Re: KB&1 - 4 Elm Row", "We write further to the above matter.",
+          "The keys are with the agent.", "Please contact us if you have any questions."},
+         {{"letter_body", "Fixed wording."}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto filled = tb::letters::fill_letter_shell(c.shell, c.letter, fields);
+        auto all_fields = c.own_fields;
+        all_fields.insert(fields.begin(), fields.end());
+        auto filled = tb::letters::fill_letter_shell(c.shell, c.letter, all_fields);
         ASSERT_TRUE(filled.ok()) << filled.error().message();
         EXPECT_EQ(lines_of(docx_text(filled.value())), c.lines);
     }

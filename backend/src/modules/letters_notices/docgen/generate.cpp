@@ -125,8 +125,6 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
                                            "Re: {{matter_reference}} \xE2\x80\x94 {{property_address}}",
                                            "We write further to the above matter.",
                                            "Please contact us if you have any questions."};
-    std::string body = letter_text;
-    if (auto it = fields.find("letter_body"); it != fields.end()) body = it->second;
     const auto detected = docgen::detect_docx_placeholders(shell, letters_context::letter_placeholders);
     bool has_body_token = false;
     for (const auto& p : detected)
@@ -140,13 +138,17 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
     const std::vector<std::string_view> emptied =
         replaces_standard_lines ? std::vector<std::string_view>(std::begin(kStandardLines), std::end(kStandardLines))
                                 : std::vector<std::string_view>{};
-    body = docgen::without_shell_frame(body, docgen::docx_letter_frame(shell, emptied));
+    const auto frame = docgen::docx_letter_frame(shell, emptied);
+    const std::string letter = docgen::without_shell_frame(letter_text, frame);
     // One fill, so the shell's runs are joined once, before anything is put
     // in: the letter's own line breaks, which come in with the text, are
     // never taken for the shell's. The longest token at a place wins, so a
     // standard line goes whole before a field inside it, and "{{key}}"
     // before "{key}".
-    docgen::TokenMap tokens{{"{{letter_body}}", body}, {"{letter_body}", body}};
+    // A field named for the body fills the shell's body placeholders in the
+    // letter's stead (the fields go in after); the instruction paragraph is
+    // the letter's own place and takes the letter.
+    docgen::TokenMap tokens{{"{{letter_body}}", letter}, {"{letter_body}", letter}};
     for (const auto& [k, v] : fields) {
         tokens["{{" + k + "}}"] = v;
         tokens["{" + k + "}"] = v;
@@ -159,7 +161,7 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
     if (!has_body_token) {
         if (replaces_standard_lines)
             for (const char* line : kStandardLines) tokens[line] = "";
-        tokens[kInstruction] = body;
+        tokens[kInstruction] = letter;
     }
     auto filled = docgen::fill_docx_template_letters(shell, tokens);
     if (!filled.ok()) return AppError::other(filled.error().detail());
