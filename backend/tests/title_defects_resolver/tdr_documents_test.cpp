@@ -397,6 +397,79 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
               true);
 }
 
+// The requests of the generate, batch and archive commands in their object
+// and array forms: keys the record lacks are passed over, the first value to
+// fail in key order decides the message, an optional value still holds its
+// place in an array, and a refused request names its argument and command
+// and makes nothing.
+TEST_F(TdrDocuments, TheDocumentRequestsReadByTheirOwnRules) {
+    state_->set_session(tb::Session{"profile-master", true});
+    const std::string report = template_id("investigation_report");
+    const auto made = [&] { return count("SELECT COUNT(*) FROM tdr_generated_documents"); };
+    const json none = nullptr;
+    struct Case {
+        const char* command;
+        const char* argument;
+        json value;
+        std::string error;  // "" when the command runs
+    };
+    const std::vector<Case> cases = {
+        {"tdr_generate_document", "input",
+         {{"matter_id", matter_id_}, {"template_id", report}, {"draft_html", none}, {"defect_id", "defect_planning"},
+          {"actor_profile_id", "profile-master"}},
+         ""},
+        {"tdr_generate_document", "input", json::array({matter_id_, report, none, none}), ""},
+        {"tdr_generate_document", "input", json::object(), "missing field `matter_id`"},
+        {"tdr_generate_document", "input", {{"matter_id", matter_id_}, {"defect_id", 7}}, "missing field `template_id`"},
+        {"tdr_generate_document", "input", {{"template_id", 1}, {"matter_id", 2}},
+         "invalid type: integer `2`, expected a string"},
+        {"tdr_generate_document", "input", {{"matter_id", none}, {"template_id", report}},
+         "invalid type: null, expected a string"},
+        {"tdr_generate_document", "input", json::array({matter_id_, report, none}),
+         "invalid length 3, expected struct GenerateDocumentInput with 4 elements"},
+        {"tdr_generate_document", "input", json::array({matter_id_, report, none, none, none}),
+         "invalid length 5, expected fewer elements in array"},
+        {"tdr_generate_document", "input", 5, "invalid type: integer `5`, expected struct GenerateDocumentInput"},
+        {"tdr_batch_generate", "input", {{"matter_id", matter_id_}, {"template_ids", json::array()}}, ""},
+        {"tdr_batch_generate", "input", {{"matter_id", matter_id_}, {"template_ids", {1}}},
+         "invalid type: integer `1`, expected a string"},
+        {"tdr_batch_generate", "input", {{"matter_id", matter_id_}, {"template_ids", report}},
+         "invalid type: string \"" + report + "\", expected a sequence"},
+        {"tdr_batch_generate", "input", {{"actor_profile_id", none}}, "missing field `matter_id`"},
+        {"tdr_batch_generate", "input", json::array({matter_id_, json::array()}),
+         "invalid length 2, expected struct BatchGenerateInput with 3 elements"},
+        {"tdr_batch_generate", "input", true, "invalid type: boolean `true`, expected struct BatchGenerateInput"},
+        {"tdr_search_archive", "filter", json::object(), ""},
+        {"tdr_search_archive", "filter", {{"date_to", "2000-01-01"}}, ""},
+        {"tdr_search_archive", "filter", json::array({none, none, "", none, none}), ""},
+        {"tdr_search_archive", "filter", {{"date_from", 20260101}},
+         "invalid type: integer `20260101`, expected a string"},
+        {"tdr_search_archive", "filter", {{"search", 1}, {"category", 2}}, "invalid type: integer `2`, expected a string"},
+        {"tdr_search_archive", "filter", json::array({none, none, none, none}),
+         "invalid length 4, expected struct ArchiveFilter with 5 elements"},
+        {"tdr_search_archive", "filter", "lease", "invalid type: string \"lease\", expected struct ArchiveFilter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.value.dump());
+        const auto before = made();
+        const json args = {{c.argument, c.value}};
+        if (c.error.empty()) {
+            EXPECT_FALSE(ok(c.command, args).is_null());
+        } else {
+            EXPECT_EQ(fail(c.command, args),
+                      "invalid args `" + std::string(c.argument) + "` for command `" + c.command + "`: " + c.error);
+            EXPECT_EQ(made(), before);
+        }
+    }
+    // The two generations made: neither kept a draft, the chosen defect
+    // travelled with the first and was not kept; the archive's filters on a
+    // day and on the empty text let every document through.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_generated_documents WHERE draft_html IS NULL"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log WHERE action = 'generate' AND defect_id IS NULL"), 2);
+    for (const json& filter : {json{{"date_to", "2000-01-01"}, {"date_from", "2999-01-01"}}, json{{"search", ""}}})
+        EXPECT_EQ(ok("tdr_search_archive", {{"filter", filter}}).size(), 2u) << filter.dump();
+}
+
 TEST_F(TdrDocuments, AFirmWordTemplateIsFilledAsAWordFile) {
     json up = ok("tdr_upload_docx_template",
                  {{"fileName", "firm.docx"},
