@@ -48,4 +48,13 @@ describe('the billing hub', () => {
     const figures = [...document.querySelectorAll('[data-testid="trb-hub-case-figure"]')].map((f) => f.lastElementChild?.textContent)
     expect(figures.slice(0, 2)).toEqual([count, count])
   })
+
+  it('groups the thousands of its headline figures', async () => {
+    api.getDashboardStats.mockResolvedValueOnce({ total_wip_cents: 123_456_700, active_timers: 1_250, draft_invoices: 4_200, unbilled_hours: 1_250.5 })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(TimeBillingHub)))))
+    const figure = (id: string) => document.querySelector(`[data-testid="${id}"]`)?.textContent
+    await vi.waitFor(() => expect(figure('trb-hub-timers')).toBe('1,250'))
+    expect([figure('trb-hub-total'), figure('trb-hub-drafts'), figure('trb-hub-hours')]).toEqual(['€1,234,567.00', '4,200', '1,250h 30m'])
+  })
 })

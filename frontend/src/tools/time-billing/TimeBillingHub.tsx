@@ -15,6 +15,7 @@ import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { failToast, reasonToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
+import { countIE } from '../../lib/plural'
 import { useProfile } from '../../providers/ProfileProvider'
 import type { Matter } from '../../api/matters'
 import { trbApi } from './api'
@@ -126,8 +127,8 @@ export default function TimeBillingHub() {
       </div>
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{money(s?.total_wip_cents ?? 0)}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent data-testid="trb-hub-timers">{s?.active_timers ?? 0}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent data-testid="trb-hub-drafts">{s?.draft_invoices ?? 0}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent data-testid="trb-hub-timers">{countIE(s?.active_timers ?? 0)}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent data-testid="trb-hub-drafts">{countIE(s?.draft_invoices ?? 0)}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent data-testid="trb-hub-hours">{formatMinutes(Math.round((s?.unbilled_hours ?? 0) * 60))}</CardContent></Card>
       </div>
       {/* The figures stand at 0 without an answer; a refused read says so, so

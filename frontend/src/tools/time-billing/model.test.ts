@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { amountFor, bodyExcerpt, builderTotals, categoryOptions, formatMinutes, formatElapsed, formatDate, invoiceLine, invoiceStatusLabel, newTimeEntry, ruleLine, staffOptions, staffRoles, typedWhole } from './model'
 
 describe('billing screen rules', () => {
-  it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
+  it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m'], [75_030, '1,250h 30m'], [60_000, '1,000h']])('shows %d minutes as %s', (m, text) => {
     expect(formatMinutes(m)).toBe(text)
   })
   // Minutes and the invoice sequence are at least 1, payment terms at least 0.

@@ -4,6 +4,7 @@ import { codeLabel } from '../../lib/codeLabel'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 import { wholeNumber } from '../../lib/wholeNumber'
+import { countIE } from '../../lib/plural'
 import type { Invoice, InvoiceStatus, RateRule, StaffMember, StaffRole, TimeEntry, TimeEntryInput, Disbursement, NarrativeMode, InvoiceType, BillingModel } from './api'
 
 export const TOOL_ID = 'time-billing'
@@ -132,7 +133,9 @@ export function formatMinutes(minutes: number): string {
   const h = Math.floor(minutes / 60)
   const m = minutes % 60
   if (h === 0) return `${m}m`
-  return m === 0 ? `${h}h` : `${h}h ${m}m`
+  // A firm's hours run to thousands: grouped as every other count is ("1,250h").
+  const hours = countIE(h)
+  return m === 0 ? `${hours}h` : `${hours}h ${m}m`
 }
 
 /** The running time of a timer: "1:02:05" from an hour on, else "1:05"; "—" for a start that is no time. */
