@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "services/app_state.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -242,6 +243,30 @@ TEST_F(Machinery, GeneratedDocumentsAreFiledAsVersionsOnlyWithBothFiles) {
     auto before = files("1");
     save("tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string());
     EXPECT_EQ(files("1"), before);
+}
+
+// A generated file whose name cannot be shown (not UTF-8) is still filed,
+// under a plain name of its kind, and its copy reads as the file did.
+TEST_F(Machinery, AGeneratedFileWhoseNameIsNotUtf8IsFiledUnderAPlainName) {
+    auto id = matter("Filing", "residential_sale", "instruction", "2026-01-01T00:00:00.000+00:00");
+    fs::path out = dir_.path() / "out";
+    fs::create_directories(out);
+    const std::string docx = (out / "Will\xff.docx").string(), pdf = (out / "Will\xfe.pdf").string();
+    std::ofstream(docx) << "docx one";
+    std::ofstream(pdf) << "pdf one";
+    {
+        auto db = state_->lock_db();
+        auto r = tb::docgen::save_generated_document(db.value().conn(), *state_, "will-drafter", "wd_templates", id,
+                                                     "tpl-9", docx, pdf, std::nullopt);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(text("SELECT group_concat(file_name, ',') FROM (SELECT file_name FROM matter_files WHERE matter_id = '" +
+                   id + "' ORDER BY source_export_id)"),
+              "document.docx,document.pdf");
+    const std::string copy = text("SELECT file_path FROM matter_files WHERE matter_id = '" + id +
+                                  "' AND source_export_id = 'firm_template:tpl-9:pdf'");
+    std::ifstream in(copy);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "pdf one");
 }
 
 // A document's own name is its numbered disk name without the number the
