@@ -218,6 +218,65 @@ TEST_F(DiaryDeadlines, DeleteAndTheAuditLogNewestFirst) {
     EXPECT_EQ(log[1]["actor_profile_id"], "profile-master");  // the signed-in profile acts
 }
 
+// What each write leaves in its row: the store's own times on insert, the
+// version raised by every later write, a postponement's text kept as typed
+// with the due date untouched, and a soft delete that keeps the row but ends
+// every later read. An automatic deadline stays the sync's until its kind is
+// changed, and then it may be deleted like any other.
+TEST_F(DiaryDeadlines, EachWriteLeavesItsRowAsItsRulesSay) {
+    const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
+    auto row = [&](const std::string& id) {
+        return text("SELECT sync_version || '|' || sync_status || '|' || ifnull(deleted_at, '-') || '|' || "
+                    "ifnull(postponed_to, '-') || '|' || ifnull(due_date, '-') || '|' || status FROM dd_deadlines "
+                    "WHERE id = '" + id + "'");
+    };
+    const std::string before = tb::db::now_rfc3339();
+    json d = create(m, "Call client", {{"due_date", in_days(5)}});  // sent stamped 2020-01-01
+    const std::string id = d["id"];
+    EXPECT_EQ(d["created_at"], d["updated_at"]);
+    EXPECT_GE(d["created_at"].get<std::string>().substr(0, 19), before.substr(0, 19));
+    EXPECT_EQ(row(id), "1|local|-|-|" + in_days(5) + "|pending");
+
+    const std::string asked = tb::db::now_rfc3339();
+    json later = ok("dd_postpone_deadline", {{"deadlineId", id}, {"postponedTo", "after the Easter break"},
+                                             {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(row(id), "2|local|-|after the Easter break|" + in_days(5) + "|postponed");
+    for (const char* stamp : {"postponed_at", "updated_at"})
+        EXPECT_GE(later[stamp].get<std::string>().substr(0, 19), asked.substr(0, 19)) << stamp;
+    EXPECT_EQ(later["created_at"], d["created_at"]);
+
+    ok("dd_delete_deadline", {{"deadlineId", id}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(row(id).substr(0, 8), "3|local|");
+    EXPECT_EQ(text("SELECT deleted_at LIKE '____-__-__T%' FROM dd_deadlines WHERE id = '" + id + "'"), "1");
+    const std::string gone = "Not found: Deadline not found";
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", later}, {"actorProfileId", nullptr}}), gone);
+    EXPECT_EQ(fail("dd_postpone_deadline", {{"deadlineId", id}, {"postponedTo", "x"}, {"postponeReason", nullptr},
+                                            {"actorProfileId", nullptr}}),
+              gone);
+    EXPECT_EQ(fail("dd_delete_deadline", {{"deadlineId", id}, {"actorProfileId", nullptr}}), gone);
+    EXPECT_EQ(row(id).substr(0, 2), "3|");
+
+    // An automatic deadline: a completion that also renames it is refused whole.
+    sync(m);
+    json a = by_key(m).at("hub:completion");
+    const std::string auto_id = a["id"];
+    const std::string kept = row(auto_id);
+    const auto updates = count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'update'");
+    json renamed = a;
+    renamed["status"] = "completed";
+    renamed["completed_at"] = "2025-06-02T10:00:00Z";
+    renamed["title"] = "Completion (moved)";
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", renamed}, {"actorProfileId", nullptr}}),
+              "Validation error: Auto-synced deadlines are read-only except for status (complete/postpone)");
+    EXPECT_EQ(row(auto_id), kept);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'update'"), updates);
+    json own = a;
+    own["source_type"] = "manual";
+    EXPECT_EQ(ok("dd_update_deadline", {{"deadline", own}, {"actorProfileId", nullptr}})["source_type"], "manual");
+    ok("dd_delete_deadline", {{"deadlineId", auto_id}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(fail("dd_get_deadline", {{"deadlineId", auto_id}}), gone);
+}
+
 // The log answers one matter's entries newest first by their stored time,
 // its details as text; a stored time that does not read is the time of the
 // listing, and a matter with no entries answers an empty list.

@@ -192,6 +192,22 @@ describe('TemplateMapper', () => {
     expect(toast.success).toHaveBeenCalledWith('Placeholder map saved')
   })
 
+  // A fallback or format kept from the old field could misprint the new one.
+  it('a token mapped again takes the new field plainly, its old fallback and format dropped', async () => {
+    const template = tpl('u', { source_type: 'uploaded_docx', body_template: 'Dear {{client}}', placeholder_map: { '{{client}}': { field_key: 'firm_name', fallback: 'the client', format: 'upper' } } })
+    const save = vi.fn(async () => template)
+    const fields = [{ key: 'firm_name', label: 'Firm name', group: 'Firm' }, { key: 'client_name', label: 'Client name', group: 'Client' }]
+    act(() => root.render(<TemplateMapper template={template} availableFields={fields} savePlaceholderMap={save} onSaved={vi.fn()} />))
+    const select = host.querySelector('select')!
+    expect(select.value).toBe('firm_name')
+    act(() => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, 'client_name')
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    await act(async () => button('Save mapping').click())
+    expect(save).toHaveBeenCalledWith('u', { '{{client}}': { field_key: 'client_name', fallback: '', format: 'plain' } })
+  })
+
   // A box whose field is not among those offered would otherwise show the
   // first field offered, as though the token were mapped to it.
   it.each([
