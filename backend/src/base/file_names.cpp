@@ -186,11 +186,11 @@ Result<void> write_file_replacing(const fs::path& target, std::string_view bytes
     return write_file_replacing_with_mode(target, bytes, 0666);
 }
 
-Result<std::string> read_file_whole(const fs::path& p) {
+int read_file_bytes(const fs::path& p, std::string& out) {
+    out.clear();
     errno = 0;
     std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return io_error_from_errno(errno ? errno : ENOENT, path_text(p));
-    std::string out;
+    if (!f) return errno ? errno : ENOENT;
     char buf[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, f);
@@ -200,7 +200,12 @@ Result<std::string> read_file_whole(const fs::path& p) {
     // Reading a folder opens but fails with EISDIR on the first read.
     const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
     std::fclose(f);
-    if (err) return io_error_from_errno(err, path_text(p));
+    return err;
+}
+
+Result<std::string> read_file_whole(const fs::path& p) {
+    std::string out;
+    if (const int err = read_file_bytes(p, out)) return io_error_from_errno(err, path_text(p));
     return out;
 }
 

@@ -76,6 +76,9 @@ Result<void> write_file_replacing(const std::filesystem::path& target, std::stri
 // The whole content of a file. Io "{path}: {system message} (os error N)"
 // when it cannot be opened (a folder included) or read to its end.
 Result<std::string> read_file_whole(const std::filesystem::path& p);
+// The same read, answering the system's error number (0 once the whole file
+// is in `out`) for a caller that words the refusal itself.
+int read_file_bytes(const std::filesystem::path& p, std::string& out);
 
 // Standard base64 (with padding, no line breaks).
 std::string base64_encode(std::string_view bytes);

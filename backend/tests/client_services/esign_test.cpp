@@ -394,6 +394,7 @@ TEST_F(Esign, ADrawingThatDoesNotDecodeOrADocumentThatNoLongerReadsSignsNothing)
     document(id, "Contract.pdf", three_pages(), "Contract.pdf");
     const std::string gone = document(id, "Gone.pdf", three_pages(), "Gone.pdf");
     const std::string broken = document(id, "Broken.pdf", "not a PDF at all", "Broken.pdf");
+    const std::string moved = document(id, "Moved.pdf", three_pages(), "Moved.pdf");
     const json t = link(id);
     auto queued = [&](const std::optional<std::string>& doc) {
         json in = {{"matter_id", id}};
@@ -405,13 +406,19 @@ TEST_F(Esign, ADrawingThatDoesNotDecodeOrADocumentThatNoLongerReadsSignsNothing)
         std::string drawing;
         std::string error;  // the answer begins with it
     };
-    const std::string gone_request = queued(gone), broken_request = queued(broken);
+    const std::string gone_request = queued(gone), broken_request = queued(broken), moved_request = queued(moved);
     std::filesystem::remove(*text("SELECT file_path FROM matter_files WHERE id = ?1", gone));
+    // A folder where the document was: it opens, but does not read.
+    const std::string moved_path = *text("SELECT file_path FROM matter_files WHERE id = ?1", moved);
+    std::filesystem::remove(moved_path);
+    std::filesystem::create_directory(moved_path);
     const std::vector<Case> cases = {
         {queued(std::nullopt), "data:image/png;base64," + kPngBase64,
          "Validation error: Invalid signature image: Invalid symbol 58, offset 4."},
         {queued(std::nullopt), "iVBORw0KGgo", "Validation error: Invalid signature image: Invalid padding"},
-        {gone_request, kPngBase64, "Read source PDF: "},
+        // The system's reason, never where the document lay on the firm's disk.
+        {gone_request, kPngBase64, "Read source PDF: No such file or directory"},
+        {moved_request, kPngBase64, "Read source PDF: Is a directory"},
         {broken_request, kPngBase64, "Load source PDF: "},
     };
     for (const auto& k : cases) {

@@ -1,6 +1,9 @@
 // The start-up health check through its command: a sound installation, and
 // each export-folder finding.
+#include <sqlite3.h>
+
 #include "data_safety_fixture.hpp"
+#include "services/data_safety/health.hpp"
 
 namespace {
 
@@ -55,6 +58,21 @@ TEST_F(Health, ADatabaseWithoutMigrationsIsAnError) {
         ASSERT_EQ(r["issues"].size(), 1u);
         EXPECT_EQ(r["issues"][0], json::parse(R"({"key":"migrations","severity":"error","message":"Database migrations have not been applied."})"));
     }
+}
+
+// A database that refuses every statement: the migrations are still asked
+// after "SELECT 1" fails, and each probe says so.
+TEST_F(Health, ADatabaseThatDoesNotAnswerStillHasItsMigrationsProbed) {
+    auto conn = tb::db::Connection::open_memory();
+    ASSERT_TRUE(conn.ok()) << conn.error().detail();
+    sqlite3_set_authorizer(
+        conn.value()->raw(), [](void*, int, const char*, const char*, const char*, const char*) { return SQLITE_DENY; },
+        nullptr);
+    const json r = json::parse(tb::json::to_text(tb::data_safety::run_health_check(*conn.value())));
+    EXPECT_EQ(r["ok"], false);
+    ASSERT_GE(r["issues"].size(), 2u);
+    EXPECT_EQ(r["issues"][0], json::parse(R"({"key":"database","severity":"error","message":"Database is not responding. Restart the application."})"));
+    EXPECT_EQ(r["issues"][1], json::parse(R"({"key":"migrations","severity":"error","message":"Database migrations have not been applied."})"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <system_error>
 
@@ -158,9 +158,13 @@ Result<std::string> esign_certificate_pdf(const std::string& signer_name, const 
 }
 
 Result<std::string> merge_signature_certificate(const fs::path& source, const std::string& certificate) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return AppError::other("Read source PDF: cannot open " + source.filename().string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The system's reason alone, never the path: the client meets this on
+    // the signing page, and where the document lies on the firm's disk is
+    // not theirs to see. A folder put where the document was opens but does
+    // not read.
+    std::string bytes;
+    if (const int err = files::read_file_bytes(source, bytes))
+        return AppError::other(std::string("Read source PDF: ") + std::strerror(err));
     auto doc = docgen::PdfDocument::load(bytes);
     if (!doc.ok()) return AppError::other("Load source PDF: " + doc.error().detail());
     if (doc.value().page_count() == 0) {
