@@ -3,6 +3,8 @@
 // intestacy shares of s.67 and the evaluation for export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modules/inheritance_tax/engine/calculate.hpp"
 
 namespace tbtest {
@@ -58,6 +60,21 @@ TEST(ItEngine, TheEmptyEstateCannotBeExported) {
     EXPECT_EQ(r.warnings[2].severity, WarningSeverity::warning);
     EXPECT_FALSE(r.can_export);
     EXPECT_EQ(r.rules_version, "2026.4");
+}
+
+TEST(ItEngine, ADeceasedNamedInWhiteSpaceAloneIsNotEntered) {
+    // No-break and typographic spaces are as blank as ASCII ones, as the
+    // estate form and the matter's autofill take them.
+    const std::pair<const char*, bool> cases[] = {
+        {"", true}, {" \t ", true}, {"\xC2\xA0", true}, {"\xE2\x80\x83 \xC2\xA0", true},
+        {"Tom\xC3\xA1s", false}, {"\xC2\xA0Tom\xC3\xA1s\xC2\xA0", false},
+    };
+    for (const auto& [name, warned] : cases) {
+        InheritanceTaxDetail d = estate("2025-06-30", 100);
+        d.deceased.full_name = name;
+        const auto c = codes(cat_per_beneficiary(d));
+        EXPECT_EQ(std::find(c.begin(), c.end(), "no_deceased") != c.end(), warned) << "[" << name << "]";
+    }
 }
 
 struct TaxCase {
@@ -142,6 +159,19 @@ TEST(ItEngine, ReliefsReduceTheTaxableBenefit) {
     auto spouse = cat_per_beneficiary(d).beneficiary_results[0];
     EXPECT_EQ(spouse.taxable_benefit, 0);
     EXPECT_EQ(spouse.cat_due, 0);
+}
+
+TEST(ItEngine, AReliefClaimedTwiceIsGivenOnce) {
+    // A second listing of the same relief must not take 90% of what the first
+    // left, nor give a second line.
+    InheritanceTaxDetail d = estate("2023-05-01", 200000);
+    d.assets[0].asset_type = AssetType::business;
+    d.beneficiaries[0].reliefs = {ReliefCode::business, ReliefCode::business};
+    d.beneficiaries[0].relief_answers.trading_company = true;
+    auto r = cat_per_beneficiary(d).beneficiary_results[0];
+    ASSERT_EQ(r.reliefs.size(), 1u);
+    EXPECT_EQ(r.reliefs[0].amount_reduced, 180000);
+    EXPECT_NEAR(r.taxable_benefit, 20000, 1e-6);
 }
 
 TEST(ItEngine, LegaciesComeOutOfTheResidue) {
@@ -280,6 +310,20 @@ TEST(ItEngine, TheCalculationGoesToTheFirstPrimaryScenarioOnly) {
     ASSERT_TRUE(d.calculation);
     EXPECT_EQ(d.scenarios[0].result, d.calculation);
     EXPECT_FALSE(d.scenarios[1].result);
+}
+
+TEST(ItEngine, AStoredCalculationIsAnsweredAsStoredUntilTheNextRecalculation) {
+    InheritanceTaxDetail d = estate("2025-06-30", 500000);
+    EXPECT_FALSE(d.calculation);
+    EXPECT_NEAR(calculate_cat(d).total_cat, 0.33 * (500000 - 400000), 1e-6);
+    EXPECT_FALSE(d.calculation);  // worked out, not stored
+    calculate_estate(d);
+    const CatCalculationResult stored = *d.calculation;
+    d.assets[0].value = 900000;  // the stored figures are now out of date
+    EXPECT_EQ(calculate_cat(d).gross_estate, 500000);
+    EXPECT_EQ(calculate_cat(d), stored);
+    calculate_estate(d);
+    EXPECT_EQ(calculate_cat(d).gross_estate, 900000);
 }
 
 TEST(ItEngine, TheEvaluationCountsRequiredStepsAndNeedsTheReview) {

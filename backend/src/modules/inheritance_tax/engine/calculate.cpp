@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/iso_date.hpp"
+#include "base/text_trim.hpp"
 #include "json/json.hpp"
 #include "services/cat/benefit_tax.hpp"
 #include "services/cat/thresholds.hpp"
@@ -418,7 +419,7 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d, std::spa
     if (d.beneficiaries.empty())
         w.push_back(warning(S::error, "no_beneficiaries", "Add at least one beneficiary",
                             "Enter who inherits from the estate."));
-    if (folded(d.deceased.full_name).empty())
+    if (text::is_blank_text(d.deceased.full_name))
         w.push_back(warning(S::warning, "no_deceased", "Deceased name not entered",
                             "Enter the deceased person's full name."));
     if (std::any_of(d.assets.begin(), d.assets.end(), [](const EstateAsset& a) { return !in_the_state(a.jurisdiction); }))
