@@ -38,7 +38,7 @@ FirmComplianceItem map_item(const db::Row& r) {
 }
 
 AppError item_not_found(std::string_view id) {
-    return AppError::not_found("Compliance item " + text::shown_value(id) + " not found");
+    return AppError::not_found("Compliance item " + text::shown_id(id) + " not found");
 }
 
 Result<void> seed_default_duties(db::Connection& c) {

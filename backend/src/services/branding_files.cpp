@@ -127,6 +127,14 @@ std::optional<std::string> confine_logo_path(const fs::path& data_dir, const std
     return (folder / name).string();
 }
 
+std::optional<fs::path> stored_logo_file(const fs::path& data_dir, const std::optional<std::string>& path) {
+    if (!path || path->empty()) return std::nullopt;
+    const fs::path p(*path);
+    std::error_code ec;
+    if (p.is_absolute() && inside(branding_folder(data_dir), p) && fs::is_regular_file(p, ec)) return p;
+    return std::nullopt;
+}
+
 namespace {
 
 struct DataUrl {
@@ -190,9 +198,7 @@ namespace {
 // is refused, and an empty one is no logo.
 Result<std::optional<std::string>> kept_logo_path(const fs::path& data_dir, const std::optional<std::string>& path) {
     if (!path || path->empty()) return std::optional<std::string>{};
-    const fs::path p(*path);
-    std::error_code ec;
-    if (p.is_absolute() && inside(branding_folder(data_dir), p) && fs::is_regular_file(p, ec)) return path;
+    if (stored_logo_file(data_dir, path)) return path;
     return AppError::validation("Logo must be a PNG or JPEG image sent as a data: URL; the path " + *path +
                                 " names no logo stored with the firm's branding");
 }

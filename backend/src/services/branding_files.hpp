@@ -37,6 +37,13 @@ std::filesystem::path branding_folder(const std::filesystem::path& data_dir);
 std::optional<std::string> confine_logo_path(const std::filesystem::path& data_dir,
                                              const std::optional<std::string>& path);
 
+// The stored logo a stored `logo_path` names: an absolute path to a file
+// inside the branding folder. Any other path (one an older build kept as
+// sent, naming a file elsewhere or nothing) is none, so nothing reads a
+// file from outside the folder as the firm's logo.
+std::optional<std::filesystem::path> stored_logo_file(const std::filesystem::path& data_dir,
+                                                      const std::optional<std::string>& path);
+
 // The files a branding save writes, each under a working name beside its
 // final one, and the branding that names their final paths. They are put in
 // place only once the row naming them has committed; dropped unplaced, they

@@ -173,7 +173,7 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
     {
         TB_TRY(auto reader, read_db(state));
         TB_TRY(stamp, repo::firm_template_stamp(reader.conn(), id));
-        if (!stamp) return AppError::not_found("Template " + text::shown_value(id) + " not found");
+        if (!stamp) return AppError::not_found("Template " + text::shown_id(id) + " not found");
         TB_TRY(auto t, repo::get_firm_template(reader.conn(), id));
         file_path = t.file_path;
     }
@@ -183,13 +183,13 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<DetectedPlaceholder>> {
         TB_TRY(auto now, repo::firm_template_stamp(c, id));
-        if (!now) return AppError::not_found("Template " + text::shown_value(id) + " not found");
+        if (!now) return AppError::not_found("Template " + text::shown_id(id) + " not found");
         if (*now != *stamp)
             return AppError::other("Template " + id +
                                    " changed while its placeholders were being read; nothing was stored. Detect "
                                    "them again.");
         TB_TRY(int n, repo::update_firm_template_detected(c, id, json::to_text(detected), db::now_rfc3339()));
-        if (n == 0) return AppError::not_found("Template " + text::shown_value(id) + " not found");
+        if (n == 0) return AppError::not_found("Template " + text::shown_id(id) + " not found");
         return detected;
     });
 }
@@ -197,7 +197,7 @@ Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(AppSt
 Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,
                                                const FirmPlaceholderMap& map) {
     TB_TRY(int n, repo::update_firm_template_map(c, id, json::to_text(map), db::now_rfc3339()));
-    if (n == 0) return AppError::not_found("Template " + text::shown_value(id) + " not found");
+    if (n == 0) return AppError::not_found("Template " + text::shown_id(id) + " not found");
     return repo::get_firm_template(c, id);
 }
 
@@ -205,7 +205,7 @@ Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSet
     TB_TRY(auto effective_date, checked_effective_date(in.effective_date));
     TB_TRY(int n, repo::update_firm_template_governance(c, in.template_id, in.approved_by_profile_id,
                                                         effective_date, db::now_rfc3339()));
-    if (n == 0) return AppError::not_found("Template " + text::shown_value(in.template_id) + " not found");
+    if (n == 0) return AppError::not_found("Template " + text::shown_id(in.template_id) + " not found");
     return repo::get_firm_template(c, in.template_id);
 }
 

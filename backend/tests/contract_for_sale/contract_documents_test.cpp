@@ -488,10 +488,23 @@ TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverT
 }
 
 TEST_F(ContractDocuments, TheLogoHeadsBothKindsOfDocument) {
-    const fs::path logo = dir_.path() / "logo.png";
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 80);
-    ASSERT_EQ(cairo_surface_write_to_png(s, logo.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(s);
+    fs::create_directories(dir_.path() / "branding");
+    auto picture = [](const fs::path& p) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 80);
+        EXPECT_EQ(cairo_surface_write_to_png(s, p.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(s);
+    };
+    // A picture stored outside the branding folder (a path an older build
+    // kept as sent) is no logo: neither kind of document reads it.
+    const fs::path elsewhere = dir_.path() / "elsewhere.png";
+    picture(elsewhere);
+    for (const fs::path& stored : {elsewhere, dir_.path() / "branding" / ".." / "elsewhere.png"}) {
+        exec("UPDATE branding SET logo_path = '" + stored.string() + "' WHERE id = 'default'");
+        EXPECT_FALSE(has_entry(slurp(export_to("searches_docx", out_.string())), "word/media/image1.png")) << stored;
+        EXPECT_FALSE(pdf_facts(slurp(export_to("searches_pdf", out_.string()))).has_image) << stored;
+    }
+    const fs::path logo = dir_.path() / "branding" / "logo.png";
+    picture(logo);
     exec("UPDATE branding SET logo_path = '" + logo.string() + "' WHERE id = 'default'");
     const std::string docx = slurp(export_to("searches_docx", out_.string()));
     EXPECT_TRUE(has_entry(docx, "word/media/image1.png"));
@@ -524,7 +537,7 @@ TEST(CfsLetterhead, ValuesAndElementsOfBothRenderers) {
     firm.eircode = "H91 X2Y3";
     firm.email = "office@quay.ie";
     tb::settings::BrandingSettings branding;
-    CfsLetterhead lh = build_cfs_letterhead(firm, branding, "REF-1", true);
+    CfsLetterhead lh = build_cfs_letterhead(firm, branding, dir.path(), "REF-1", true);
     EXPECT_EQ(lh.firm_name, "Solicitor Firm");
     EXPECT_EQ(lh.address, "1 Quay St, Galway, H91 X2Y3");
     EXPECT_EQ(letterhead_contact_line(lh), "Email: office@quay.ie");
@@ -634,7 +647,7 @@ TEST(CfsTemplateValues, EveryKeyWithItsStandardTextsAndTheNumberedConditions) {
         "{{COMPLETION_DATE}}", "{{FIXTURES_FITTINGS}}", "{{VENDOR_SOLICITOR}}", "{{PURCHASER_SOLICITOR}}",
         "{{SPECIAL_CONDITIONS}}", "{{TEMPLATE_VERSION}}", "{{TEMPLATE_NOTICE}}"};
     for (const Case& c : cases) {
-        const auto map = fill_contract_template(c.data, build_cfs_letterhead(firm, {}, "TB-1", c.branded));
+        const auto map = fill_contract_template(c.data, build_cfs_letterhead(firm, {}, {}, "TB-1", c.branded));
         std::set<std::string> got;
         for (const auto& [k, v] : map) got.insert(k);
         EXPECT_EQ(got, std::set<std::string>(std::begin(keys), std::end(keys))) << c.what;

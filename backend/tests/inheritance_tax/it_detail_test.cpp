@@ -240,6 +240,8 @@ TEST_F(ItDetail, VersionsSnapshotTheStoredDocumentAndRestoreIt) {
     EXPECT_EQ(ok("it_restore_version", {{"versionId", v["id"]}})["matter_id"], id);
     EXPECT_EQ(stored(id)["matter_id"], id);
     EXPECT_EQ(fail("it_restore_version", {{"versionId", "nope"}}), "Not found: Version not found");
+    // A matter that does not exist has no versions to list.
+    EXPECT_EQ(ok("it_list_versions", {{"matterId", "nope"}}), json::array());
 }
 
 TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {

@@ -162,6 +162,15 @@ TEST_F(AbsentIds, AnAbsentRowIsNamedByTheIdSentOrAsNoId) {
         {"delete_matter_link", {{"id", ""}}, "Not found: Matter link not found: (no id)"},
         {"ca_complete_reconciliation", {{"reconciliationId", ""}}, "Not found: Reconciliation not found: (no id)"},
         {"pra_set_default_custom_template", {{"templateId", ""}}, "Not found: Template not found: (no id)"},
+        // Words that hold the id inside them keep a single space around it.
+        {"of_get_form", {{"id", kAbsent}}, "Not found: Form " + kAbsent + " not found"},
+        {"of_get_form", {{"id", ""}}, "Not found: Form (no id) not found"},
+        {"of_save_placeholder_map", {{"id", ""}, {"map", json::object()}}, "Not found: Form (no id) not found"},
+        {"ft_get_template", {{"id", kAbsent}}, "Not found: Template " + kAbsent + " not found"},
+        {"ft_get_template", {{"id", ""}}, "Not found: Template (no id) not found"},
+        {"ft_save_placeholder_map", {{"id", ""}, {"map", json::object()}}, "Not found: Template (no id) not found"},
+        {"firm_compliance_get", {{"id", ""}}, "Not found: Compliance item (no id) not found"},
+        {"firm_compliance_delete", {{"id", ""}}, "Not found: Compliance item (no id) not found"},
     };
     for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
     // The refused update left the matter as it was.

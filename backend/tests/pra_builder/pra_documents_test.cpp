@@ -689,16 +689,28 @@ TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
 
 // The firm's logo goes into the package under "assets/" by its own file
 // name, a relative path read under the data folder, and the manifest lists it
-// last; the record and the forms are unchanged by it.
+// last; the record and the forms are unchanged by it. A stored path naming a
+// file outside the branding folder (kept as sent by an older build) is no
+// logo: that file stays out of the package.
 TEST_F(PraDocuments, ThePackageCarriesTheFirmsLogoByItsOwnName) {
     save(many(1, 1));
-    fs::create_directories(dir_.path() / "brand");
     const std::string logo = "\x89PNG\r\n\x1a\nlogo bytes";
-    {
-        std::ofstream out(dir_.path() / "brand" / "crest.png", std::ios::binary);
+    for (const char* folder : {"brand", "branding"}) {
+        fs::create_directories(dir_.path() / folder);
+        std::ofstream out(dir_.path() / folder / "crest.png", std::ios::binary);
         out << logo;
     }
-    exec("UPDATE branding SET logo_path = 'brand/crest.png'");
+    for (const std::string& elsewhere :
+         {std::string("brand/crest.png"), (dir_.path() / "brand" / "crest.png").string(), std::string("branding/../brand/crest.png")}) {
+        exec("UPDATE branding SET logo_path = ?1", elsewhere);
+        const json r = ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+        auto zip = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
+        ASSERT_TRUE(zip.ok());
+        EXPECT_EQ(entry_names(zip.value()), (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf",
+                                                              "forms/lr_form_17_0.pdf", "manifest.json"}))
+            << elsewhere;
+    }
+    exec("UPDATE branding SET logo_path = 'branding/crest.png'");
     const json r = ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
     auto zip = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
     ASSERT_TRUE(zip.ok());

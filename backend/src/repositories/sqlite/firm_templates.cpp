@@ -43,7 +43,7 @@ Result<FirmTemplate> get_firm_template(db::Connection& c, const std::string& id)
     TB_TRY(auto row, db::read_optional<FirmTemplate>(
                          c, std::string("SELECT ") + kColumns + " FROM firm_templates WHERE id = ?1 AND deleted_at IS NULL",
                          read_row, id));
-    if (!row) return AppError::not_found("Template " + text::shown_value(id) + " not found");
+    if (!row) return AppError::not_found("Template " + text::shown_id(id) + " not found");
     return std::move(*row);
 }
 

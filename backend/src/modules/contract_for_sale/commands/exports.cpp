@@ -103,7 +103,8 @@ Result<std::string> write_export(AppState& state, const ExportRequest& request, 
            resolve_export_path(request.output_path, request.file_name, default_name, in.export_folder));
     const std::string reference =
         in.contract.summary.reference_number ? *in.contract.summary.reference_number : request.matter_id;
-    const CfsLetterhead lh = build_cfs_letterhead(in.settings.firm, in.branding, reference, request.include_branding);
+    const CfsLetterhead lh = build_cfs_letterhead(in.settings.firm, in.branding, state.data_dir(), reference,
+                                                  request.include_branding);
     TB_TRY(std::string bytes, build_document(request.export_type, data, lh, in.template_path));
     // Never over an existing file: a clash takes the next free numbered name.
     // A path the caller gave is held to its checks once more as it is

@@ -4,19 +4,23 @@
 
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "modules/contract_for_sale/engine/summary.hpp"
+#include "services/branding_files.hpp"
 #include "services/docgen/raster_image.hpp"
 
 namespace tb::cfs {
 
 CfsLetterhead build_cfs_letterhead(const settings::FirmSettings& firm, const settings::BrandingSettings& branding,
-                                   const std::string& reference, bool include_branding) {
+                                   const std::filesystem::path& data_dir, const std::string& reference,
+                                   bool include_branding) {
     CfsLetterhead lh;
     lh.firm_name = is_blank(firm.firm_name) ? std::string("Solicitor Firm") : firm.firm_name;
     lh.address = join_firm_address(firm);
     lh.phone = firm.phone;
     lh.email = firm.email;
     lh.reference = reference;
-    lh.logo_path = branding.logo_path;
+    // Only the logo a save stored in the branding folder heads a document: a
+    // path an older build kept as sent may name any file on the machine.
+    if (auto logo = branding::stored_logo_file(data_dir, branding.logo_path)) lh.logo_path = logo->string();
     lh.enabled = include_branding;
     return lh;
 }

@@ -2,6 +2,7 @@
 // The firm's letterhead at the head of the documents the contract tool lays
 // out itself: the logo, the firm's name, address and contact line. A firm
 // template gets the same values as placeholder values instead.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,11 @@ struct CfsLetterhead {
     bool enabled = false;   // the export asked for the firm's branding
 };
 
+// The logo is the branding's stored logo file in `data_dir`'s branding
+// folder; a stored path naming anything else gives none.
 CfsLetterhead build_cfs_letterhead(const settings::FirmSettings& firm, const settings::BrandingSettings& branding,
-                                   const std::string& reference, bool include_branding);
+                                   const std::filesystem::path& data_dir, const std::string& reference,
+                                   bool include_branding);
 
 // "Tel: <phone> | Email: <email>", each part only when not empty; empty when neither.
 std::string letterhead_contact_line(const CfsLetterhead& lh);

@@ -79,9 +79,10 @@ Result<InheritanceTaxDetail> it_save_detail(AppState& state, InheritanceTaxDetai
     });
 }
 
+// The versions stored under the id: a matter that does not exist has none,
+// and lists as empty rather than failing.
 Result<std::vector<InheritanceTaxVersion>> it_list_versions(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY_VOID(repo::read_matter(db.conn(), matter_id));
     return list_it_versions(db.conn(), matter_id);
 }
 

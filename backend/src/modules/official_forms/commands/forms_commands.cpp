@@ -84,7 +84,7 @@ Result<OfficialForm> of_save_placeholder_map(AppState& state, std::string id, Pl
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
         TB_TRY(int n, save_placeholder_map_json(c, id, text));
-        if (n == 0) return AppError::not_found("Form " + text::shown_value(id) + " not found");
+        if (n == 0) return AppError::not_found("Form " + text::shown_id(id) + " not found");
         return load_official_form(c, id);
     });
 }

@@ -52,7 +52,7 @@ Result<std::vector<OfficialForm>> read_forms(db::Connection& c, const std::strin
 
 Result<void> expect_row(Result<int> changed, const std::string& id) {
     TB_TRY(int n, std::move(changed));
-    if (n == 0) return AppError::not_found("Form " + text::shown_value(id) + " not found");
+    if (n == 0) return AppError::not_found("Form " + text::shown_id(id) + " not found");
     return {};
 }
 
@@ -69,7 +69,7 @@ Result<OfficialForm> load_official_form(db::Connection& c, const std::string& id
     TB_TRY(auto rows, read_forms(c, std::string("SELECT ") + kColumns +
                                         " FROM official_forms WHERE id = ?1 AND deleted_at IS NULL",
                                  id));
-    if (rows.empty()) return AppError::not_found("Form " + text::shown_value(id) + " not found");
+    if (rows.empty()) return AppError::not_found("Form " + text::shown_id(id) + " not found");
     return std::move(rows.front());
 }
 
@@ -84,7 +84,7 @@ Result<FormFetchRow> load_form_fetch_row(db::Connection& c, const std::string& i
                                                  r.opt_text(8), r.opt_text(9)};
                          },
                          id));
-    if (!row) return AppError::not_found("Form " + text::shown_value(id) + " not found");
+    if (!row) return AppError::not_found("Form " + text::shown_id(id) + " not found");
     return std::move(*row);
 }
 
@@ -92,7 +92,7 @@ Result<std::string> form_stamp(db::Connection& c, const std::string& id) {
     TB_TRY(auto stamp, c.scalar_text("SELECT sync_version || ' ' || updated_at FROM official_forms "
                                      "WHERE id = ?1 AND deleted_at IS NULL",
                                      id));
-    if (!stamp) return AppError::not_found("Form " + text::shown_value(id) + " not found");
+    if (!stamp) return AppError::not_found("Form " + text::shown_id(id) + " not found");
     return std::move(*stamp);
 }
 

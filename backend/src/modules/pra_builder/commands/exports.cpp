@@ -22,6 +22,7 @@
 #include "modules/pra_builder/engine/text.hpp"
 #include "modules/pra_builder/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/branding_files.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -164,7 +165,11 @@ Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, 
             entries.push_back({std::move(name), std::move(pdf)});
         }
         std::optional<std::string> logo_name;
-        if (auto logo = resolve_pra_file_path(state.data_dir(), x.firm.logo_path)) {
+        // Only the logo a save stored in the branding folder goes into the
+        // package: a path an older build kept as sent may name any file.
+        const auto resolved = resolve_pra_file_path(state.data_dir(), x.firm.logo_path);
+        if (auto logo = branding::stored_logo_file(
+                state.data_dir(), resolved ? std::optional<std::string>(files::path_text(*resolved)) : std::nullopt)) {
             if (auto bytes = files::read_file_whole(*logo); bytes.ok()) {
                 const auto plain = files::plain_file_name(files::path_text(logo->filename()));
                 logo_name = "assets/" + plain.value_or("logo.png");
