@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/program_run.hpp"
@@ -125,6 +126,25 @@ TEST(CleanStop, AStartThatCannotServeLeavesNoLog) {
     EXPECT_EQ(run.exit_code, 101) << run.out;
     EXPECT_GT(size_or_zero(f.db), 0u) << run.out;
     EXPECT_EQ(size_or_zero(f.wal), 0u) << "a log of " << size_or_zero(f.wal) << " bytes is left";
+}
+
+// A start whose set-up fails (here its data folder cannot be made) ends at
+// once with exit code 101 and the error's own words on standard error; it
+// never serves, so no command is ever answered.
+TEST(CleanStop, AStartWhoseSetUpFailsEndsWithTheErrorAndServesNothing) {
+    TempDir dir;
+    const fs::path not_a_folder = dir.path() / "a-file";
+    std::ofstream(not_a_folder) << "not a folder";
+    const fs::path data = not_a_folder / "data";
+    // Bounded, so that a start that serves all the same fails the test
+    // rather than waiting for a stop that never comes.
+    const std::string env = "HOME='" + dir.path().string() + "' timeout 120";
+    const ProgramRun run = run_program_at(std::string(TB_BINARY_DIR) + "/tollbrae", env,
+                                          "--serve --data-dir '" + data.string() + "'");
+    EXPECT_EQ(run.exit_code, 101) << run.out;
+    EXPECT_NE(run.out.find("set-up failed: IO error: " + data.string() + ": Not a directory"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("http://"), std::string::npos) << run.out;
 }
 
 TEST(CleanStop, AStartCopiesInALongLogACrashLeftBeforeItServes) {

@@ -1,11 +1,13 @@
 // A row deleted from the firm compliance register is not deleted again by a
-// click that lands after its delete came back, while the row still shows.
+// click that lands after its delete came back, while the row still shows; an
+// added item is sent as typed and the form starts afresh after it.
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
-import { describe, expect, it, vi } from 'vitest'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 
 const deleted = vi.hoisted(() => [] as string[])
+const upserted = vi.hoisted(() => [] as unknown[])
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
 vi.mock('sonner', () => ({ toast }))
 // The list still holds the row after the delete, as a list drawn before the
@@ -13,12 +15,37 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', async (original) => ({ ...(await original<object>()),
   firmComplianceList: async () => [{ id: 'fc1', title: 'Practising certificate 2027', category: 'practising_cert', due_date: null, status: 'open', notes: '', owner_profile_id: null }],
   firmComplianceDelete: async (id: string) => { deleted.push(id) },
+  firmComplianceUpsert: async (input: unknown) => { upserted.push(input); return input },
 }))
 import FirmComplianceRegister from './FirmComplianceRegister'
 
 const { screen } = screenEachTest()
 
 describe('the firm compliance register', () => {
+  beforeEach(() => toast.success.mockClear())
+  it('adds an item as typed, trimmed and without an id, then clears the form back to "Other"', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(FirmComplianceRegister))))
+    const field = <T extends HTMLElement>(id: string) => document.getElementById(id) as T
+    const set = async (id: string, value: string, event: string) => act(async () => {
+      const el = field<HTMLInputElement | HTMLSelectElement>(id)
+      el.focus()
+      Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), 'value')!.set!.call(el, value)
+      el.dispatchEvent(new Event(event, { bubbles: true }))
+    })
+    const labels = Array.from(field<HTMLSelectElement>('fc-category').options, (o) => o.text)
+    expect(labels).toEqual(['Practising certificate', 'PI insurance', 'AML / CTF', 'CPD', 'Accounts', 'Data protection', 'Other'])
+    expect(field<HTMLSelectElement>('fc-category').value).toBe('other')
+    await set('fc-title', '  Practising certificate 2027 ', 'input')
+    await set('fc-category', 'practising_cert', 'change')
+    await set('fc-due', '31/01/2027', 'input')
+    const add = Array.from(document.querySelectorAll('button')).find((b) => b.textContent === 'Add compliance item')!
+    await act(async () => add.click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Item added'))
+    expect(upserted).toEqual([{ title: 'Practising certificate 2027', category: 'practising_cert', due_date: '2027-01-31', status: 'open', notes: '' }])
+    expect([field<HTMLInputElement>('fc-title').value, field<HTMLSelectElement>('fc-category').value, field<HTMLInputElement>('fc-due').value]).toEqual(['', 'other', ''])
+  })
+
   it('sends one delete for a row, however late a second click on its bin comes', async () => {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(FirmComplianceRegister))))
