@@ -279,6 +279,50 @@ TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
     EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", m}})["deadlines"].size(), 5u);
 }
 
+// The sample writes the address, county and status only: the diary's own
+// eircode and notes stay, and its deadlines are manual ones that a sync of the
+// matter's dates leaves alone. A diary that already holds a deadline, typed or
+// synced, is answered as it was, and a matter that is not there gets nothing.
+TEST_F(DiaryDetail, TheSampleFillsOnlyAnEmptyDiaryAndKeepsWhatTheDiaryHadOfItsOwn) {
+    const std::string m = make_matter();
+    json d = ok("dd_get_detail", {{"matterId", m}});
+    d["property"]["eircode"] = "D02 X285";
+    d["meta"]["notes"] = "Keys with the agent";
+    ok("dd_save_detail", {{"detail", d}});
+    const json sample = ok("dd_load_sample_data", {{"matterId", m}});
+    EXPECT_EQ(sample["property"]["eircode"], "D02 X285");
+    EXPECT_EQ(sample["meta"]["notes"], "Keys with the agent");
+    ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", in_days(60)}}}}}});
+    sync(m);
+    const json synced_diary = ok("dd_get_detail", {{"matterId", m}});
+    std::size_t samples = 0;
+    for (const auto& x : synced_diary["deadlines"])
+        samples += x["source_tool"] == "sample" && x["source_key"].is_null() ? 1 : 0;
+    EXPECT_EQ(samples, 5u);
+
+    struct Case {
+        const char* name;
+        std::string matter;
+    };
+    const std::string typed = make_matter("Typed");
+    create(typed, "Exchange contracts", {{"due_date", in_days(10)}});
+    const std::string synced = make_matter("Synced", {{"completion", in_days(30)}});
+    sync(synced);
+    for (const Case& c : {Case{"a deadline typed in", typed}, Case{"a deadline synced from the matter", synced}}) {
+        SCOPED_TRACE(c.name);
+        const json before = ok("dd_get_detail", {{"matterId", c.matter}});
+        ASSERT_EQ(before["deadlines"].size(), 1u);
+        const auto audit = count("SELECT COUNT(*) FROM dd_audit_log");
+        EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", c.matter}}), before);
+        EXPECT_EQ(ok("dd_get_detail", {{"matterId", c.matter}}), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), audit);
+    }
+
+    const auto rows = count("SELECT (SELECT COUNT(*) FROM dd_matter_meta) + (SELECT COUNT(*) FROM dd_deadlines)");
+    EXPECT_EQ(fail("dd_load_sample_data", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM dd_matter_meta) + (SELECT COUNT(*) FROM dd_deadlines)"), rows);
+}
+
 TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     const std::string m = make_matter();
     const std::string other = make_matter("Other");

@@ -913,6 +913,53 @@ TEST_F(LngLibrary, AStoredCategoryOutsideTheNineReadsAsGeneralPractice) {
     EXPECT_EQ(ok("lng_list_matter_type_defaults")[0]["category"], "general_practice");
 }
 
+// A stored letter as its row holds it: any flag but 0 is a signature
+// placeholder, a time with an offset is answered in UTC with the digits of
+// its fraction, and a time that does not read is the time of the read.
+TEST_F(LngLibrary, AStoredLetterRowIsAnsweredByItsColumnsRules) {
+    const std::string id = generate("general_chase")["id"];
+    struct Case {
+        std::int64_t flag;
+        const char* created;
+        const char* updated;
+        bool signature;
+        const char* created_answer;
+        const char* updated_answer;  // null: the time of the read
+    };
+    const Case cases[] = {
+        {2, "2024-03-01T10:00:00.250+01:00", "2024-03-01T10:00:00.000250Z", true, "2024-03-01T09:00:00.250Z",
+         "2024-03-01T10:00:00.000250Z"},
+        {-1, "2024-03-01T10:00:00.123456789Z", "2024-03-01T10:00:00Z", true, "2024-03-01T10:00:00.123456789Z",
+         "2024-03-01T10:00:00Z"},
+        {0, "2024-03-01T00:30:00+01:00", "not a time", false, "2024-02-29T23:30:00Z", nullptr},
+    };
+    auto seconds = [](const std::string& t) {
+        std::tm tm{};
+        EXPECT_NE(strptime(t.c_str(), "%Y-%m-%dT%H:%M:%S", &tm), nullptr) << t;
+        return timegm(&tm);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.created);
+        exec("UPDATE lng_generated_letters SET signature_placeholder = ?1, created_at = ?2, updated_at = ?3 "
+             "WHERE id = ?4",
+             c.flag, c.created, c.updated, id);
+        const std::time_t before = std::time(nullptr);
+        for (const json& g : {ok("lng_get_generated_letter", {{"letterId", id}}),
+                              ok("lng_list_generated", {{"matterId", "m1"}}).at(0)}) {
+            EXPECT_EQ(g["signature_placeholder"], c.signature);
+            EXPECT_EQ(g["created_at"], c.created_answer);
+            if (c.updated_answer) {
+                EXPECT_EQ(g["updated_at"], c.updated_answer);
+            } else {
+                const std::string read = g["updated_at"];
+                EXPECT_TRUE(read.ends_with("Z")) << read;
+                EXPECT_GE(seconds(read), before) << read;
+                EXPECT_LE(seconds(read), std::time(nullptr)) << read;
+            }
+        }
+    }
+}
+
 // A text edit builds the map afresh from what it finds (a token twice is one
 // entry, a token no field answers none), dropping a hand-saved map that a
 // version save keeps; a firm Word file takes the text's place under the
