@@ -119,6 +119,14 @@ TEST_F(DiaryViews, ADueDateInWordsIsNeitherLateNorCountedAndTheCalendarKeepsItsT
     EXPECT_EQ(calendar(nullptr, nullptr), std::vector<std::string>{"due after the bank replies"});
     EXPECT_EQ(calendar("a", "b"), std::vector<std::string>{"due after the bank replies"});  // "af..." lies between
     EXPECT_TRUE(calendar("2025-01-01", "2025-12-31").empty());
+    // A postponement to words goes with its deadline wherever its due date
+    // takes it, since no window can place it.
+    json d = create(m, "Exchange", {{"due_date", "2025-03-10"}});
+    ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", "when the bank replies"},
+                                {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(calendar("2025-03-01", "2025-03-31"),
+              (std::vector<std::string>{"due 2025-03-10", "postponed when the bank replies"}));
+    EXPECT_TRUE(calendar("2025-04-01", "2025-04-30").empty());
 }
 
 // Holds a reader connection at its first steps of SQL until the test lets it
