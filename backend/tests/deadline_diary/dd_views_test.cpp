@@ -284,6 +284,9 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(titles(list({{"status", "completed"}, {"include_completed", false}})),
               std::vector<std::string>{"Completed today"});
     EXPECT_EQ(titles(list({{"due_before", in_days(0)}})), std::vector<std::string>{"Overdue"});
+    // A field sent as empty text still holds: no deadline has an empty category.
+    EXPECT_EQ(titles(list({{"category", ""}})), std::vector<std::string>{});
+    EXPECT_EQ(titles(list({{"category", "general"}, {"search", " "}})), (std::vector<std::string>{"Overdue", "Undated"}));
     json search = ok("dd_search_deadlines", with_viewer({{"query", "50%"}}));
     EXPECT_EQ(search.size(), 3u);  // "%" is a wildcard: the matter title's "50" matches every row
     EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  DEPOSIT  "}})).size(), 1u);
