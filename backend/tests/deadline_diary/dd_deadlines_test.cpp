@@ -25,6 +25,11 @@ TEST_F(DiaryDeadlines, CreateDerivesRiskStampsTheMatterAndPlansReminders) {
     EXPECT_EQ(text("SELECT action || ' ' || details_json FROM dd_audit_log"), R"(create {"title":"Searches back"})");
     EXPECT_EQ(create(m, "Critical", {{"priority", "critical"}, {"due_date", in_days(40)}})["risk_level"], "critical");
     EXPECT_EQ(create(m, "Late", {{"due_date", in_days(-1)}})["risk_level"], "high");
+    // An id the caller gives is kept; the times are still the server's.
+    const json given = create(m, "Given id", {{"id", "dd-given-1"}});
+    EXPECT_EQ(given["id"], "dd-given-1");
+    EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", "dd-given-1"}})["title"], "Given id");
+    EXPECT_NE(given["created_at"], "2020-01-01T00:00:00Z");
 }
 
 // The risk a write stores is worked out from the priority, the status and

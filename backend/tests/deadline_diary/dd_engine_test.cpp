@@ -397,6 +397,8 @@ TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
                      dated("c", "Closing", DeadlineStatus::postponed, "2025-07-08")};
     doc.deadlines[2].postponed_to = "2025-08-01";
     doc.deadlines[2].due_time = "09:30";
+    doc.deadlines[2].description = "Bring the keys";
+    doc.deadlines[2].is_critical_path = true;
     const std::string label = calendar_matter_label("Main St", "R1");
     const auto rows = collect_calendar_events(doc, label, "Main St", "R1");
     ASSERT_EQ(rows.size(), 2u);
@@ -413,6 +415,10 @@ TEST_F(DiaryEngine, CalendarRowsFromTheDatedDeadlines) {
     EXPECT_EQ(rows[1].time, "09:30");
     EXPECT_EQ(rows[1].kind, "due");
     EXPECT_EQ(rows[1].categories, "completion");
+    // The deadline's own words and its place on the critical path come after
+    // the file's lines; the property is the event's location, not a line.
+    EXPECT_EQ(rows[1].description, "Client file: Main St\nReference: R1\nBring the keys\nCritical path item\n"
+                                   "Priority: high \xC2\xB7 Source: manual\nExported from Tollbrae");
 
     doc.property.address = "   ";
     EXPECT_EQ(collect_calendar_events(doc, "Main St", "Main St", std::nullopt)[0].location, std::nullopt);

@@ -57,6 +57,78 @@ TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
     EXPECT_EQ(dash["matters_with_deadlines"], 2);  // the firm-wide counts ignore the viewer
 }
 
+// Who sees which deadlines, case by case: the matter's owning profile
+// decides, never the profile a deadline is assigned to; a matter owned by
+// nobody is seen only where the diary is not kept by profile; without a
+// profile and without the restriction lifted nothing is seen, and that is an
+// empty list rather than an error. A deleted matter's deadlines are never
+// listed. The list, the search and the calendar all keep to the rule.
+TEST_F(DiaryViews, EachViewerSeesByTheMattersOwnerAndTheSetting) {
+    const std::string hers = make_matter("Velmor sale", json(), "profile-velmor");
+    const std::string master = make_matter("Master sale");
+    const std::string nobodys = make_matter("Unowned sale");
+    const std::string gone = make_matter("Withdrawn sale", json(), "profile-velmor");
+    exec("UPDATE matters SET profile_id = NULL WHERE id = '" + nobodys + "'");
+    create(hers, "A her deadline", {{"due_date", in_days(1)}});
+    create(master, "B assigned to her", {{"due_date", in_days(2)}, {"assigned_profile_id", "profile-velmor"}});
+    create(nobodys, "C nobody's", {{"due_date", in_days(3)}});
+    create(gone, "D withdrawn", {{"due_date", in_days(4)}});
+    ok("delete_matter", {{"id", gone}});
+    const std::vector<std::string> all = {"A her deadline", "B assigned to her", "C nobody's"};
+    struct Case {
+        const char* who;
+        tb::Session session;
+        bool restricted;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"the master", {"profile-master", true}, true, all},
+        {"a solicitor", {"profile-velmor", false}, true, {"A her deadline"}},
+        {"a solicitor, the diary not kept by profile", {"profile-velmor", false}, false, all},
+        {"no profile", {}, true, {}},
+        {"no profile, the diary not kept by profile", {}, false, all},
+    };
+    for (const auto& c : cases) {
+        sign_in_master();
+        json s = ok("dd_get_settings");
+        s["restrict_diary_by_profile"] = c.restricted;
+        ok("dd_save_settings", {{"settings", s}});
+        state_->set_session(c.session);
+        EXPECT_EQ(titles(list(json::object())), c.seen) << c.who;
+        EXPECT_EQ(titles(ok("dd_search_deadlines", with_viewer({{"query", "  sale "}}))), c.seen) << c.who;
+        EXPECT_EQ(titles(ok("dd_list_calendar", with_viewer({{"filter", {{"include_reminders", true}}}}))), c.seen)
+            << c.who;
+    }
+}
+
+// A due date that is not a date is no lateness and no count of days, and the
+// calendar still carries it on the text it holds where its window lets it in.
+TEST_F(DiaryViews, ADueDateInWordsIsNeitherLateNorCountedAndTheCalendarKeepsItsText) {
+    const std::string m = make_matter();
+    create(m, "Whenever the bank says", {{"due_date", "after the bank replies"}});
+    const json row = list(json::object()).at(0);
+    EXPECT_EQ(row["is_overdue"], false);
+    EXPECT_TRUE(row["days_until_due"].is_null());
+    auto calendar = [&](const json& start, const json& end) {
+        std::vector<std::string> out;
+        const json filter = {{"start_date", start}, {"end_date", end}, {"include_reminders", true}};
+        for (const auto& e : ok("dd_list_calendar", with_viewer({{"filter", filter}})))
+            out.push_back(e["event_kind"].get<std::string>() + " " + e["event_date"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(calendar(nullptr, nullptr), std::vector<std::string>{"due after the bank replies"});
+    EXPECT_EQ(calendar("a", "b"), std::vector<std::string>{"due after the bank replies"});  // "af..." lies between
+    EXPECT_TRUE(calendar("2025-01-01", "2025-12-31").empty());
+    // A postponement to words goes with its deadline wherever its due date
+    // takes it, since no window can place it.
+    json d = create(m, "Exchange", {{"due_date", "2025-03-10"}});
+    ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", "when the bank replies"},
+                                {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(calendar("2025-03-01", "2025-03-31"),
+              (std::vector<std::string>{"due 2025-03-10", "postponed when the bank replies"}));
+    EXPECT_TRUE(calendar("2025-04-01", "2025-04-30").empty());
+}
+
 // Holds a reader connection at its first steps of SQL until the test lets it
 // go: the list it serves stops there with its snapshot taken, so what is sent
 // meanwhile is seen by order of events, never by the clock. It lasts as long
@@ -212,6 +284,9 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(titles(list({{"status", "completed"}, {"include_completed", false}})),
               std::vector<std::string>{"Completed today"});
     EXPECT_EQ(titles(list({{"due_before", in_days(0)}})), std::vector<std::string>{"Overdue"});
+    // A field sent as empty text still holds: no deadline has an empty category.
+    EXPECT_EQ(titles(list({{"category", ""}})), std::vector<std::string>{});
+    EXPECT_EQ(titles(list({{"category", "general"}, {"search", " "}})), (std::vector<std::string>{"Overdue", "Undated"}));
     json search = ok("dd_search_deadlines", with_viewer({{"query", "50%"}}));
     EXPECT_EQ(search.size(), 3u);  // "%" is a wildcard: the matter title's "50" matches every row
     EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  DEPOSIT  "}})).size(), 1u);

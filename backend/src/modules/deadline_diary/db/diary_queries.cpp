@@ -177,7 +177,10 @@ Result<std::vector<CalendarEvent>> list_diary_calendar(db::Connection& c, const 
                                            e.property_address, date, kind});
         };
         if (e.deadline.due_date && in_window(*e.deadline.due_date, f)) event(*e.deadline.due_date, "due");
-        if (f.include_reminders && e.deadline.postponed_to && in_window(*e.deadline.postponed_to, f))
+        // A postponement to a text that is no date cannot be placed by any
+        // window: it goes with its deadline, which is here by its due date.
+        if (f.include_reminders && e.deadline.postponed_to &&
+            (!parse_iso_date(*e.deadline.postponed_to) || in_window(*e.deadline.postponed_to, f)))
             event(*e.deadline.postponed_to, "postponed");
     }
     std::stable_sort(events.begin(), events.end(),
