@@ -946,9 +946,10 @@ TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
     EXPECT_EQ(pushed["target_tool"], "undertakings-register");
     EXPECT_EQ(pushed["message"], "Undertaking draft created in Undertakings Register");
     EXPECT_EQ(pushed["reference"], text("SELECT id FROM ur_undertakings"));
-    EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
-                   "source_tool || '|' || source_ref FROM ur_undertakings"),
-              "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
+    EXPECT_EQ(text("SELECT title || '|' || category || '|' || direction || '|' || priority || '|' || risk_level || '|' || "
+                   "status || '|' || source_tool || '|' || source_ref || '|' || (created_at = updated_at) "
+                   "FROM ur_undertakings"),
+              "Right of way|title|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>() + "|1");
     EXPECT_EQ(text("SELECT pushed_to_tool || '|' || status FROM aft_resolutions"), "undertakings-register|pushed");
     // Pushed again, it is a second undertaking, and the resolution names it.
     json again = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});

@@ -526,6 +526,29 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
 }
 
 
+// A time entry read and written again keeps a time's fraction and turns an
+// offset into UTC; a list of entries reads whole or not at all.
+TEST(TrbRecordForms, ATimeEntrysTimesAreWrittenInUtcAndAListReadsWholeOrNotAtAll) {
+    using namespace tb::billing;
+    const nlohmann::json e = {{"id", "e1"},           {"matter_id", "m1"},     {"staff_id", "s1"},
+                              {"entry_date", "2025-03-01"}, {"duration_minutes", 6}, {"description", ""},
+                              {"category", "general"}, {"billable", true},      {"billed", false},
+                              {"hourly_rate_cents", 25000}, {"amount_cents", 2500}, {"source", "manual"},
+                              {"created_at", "2025-03-01T09:30:00.123Z"},
+                              {"updated_at", "2025-03-01T10:30:00+01:00"}};
+    auto read = tb::json::from_value<TimeEntry>(e);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    const auto written = nlohmann::json::parse(tb::json::to_text(read.value()));
+    EXPECT_EQ(written["created_at"], "2025-03-01T09:30:00.123Z");
+    EXPECT_EQ(written["updated_at"], "2025-03-01T09:30:00Z");
+
+    auto no_id = e;
+    no_id.erase("id");
+    auto list = tb::json::from_value<std::vector<TimeEntry>>(nlohmann::json::array({e, e, no_id, e}));
+    ASSERT_FALSE(list.ok());
+    EXPECT_EQ(list.error().detail(), "missing field `id`");
+}
+
 // The minutes each generated document bills, one rule a line; the separation
 // tool has one rule per action.
 TEST(TrbRecordForms, TheBuiltInRulesAndTheMinutesTheyBill) {
