@@ -839,7 +839,23 @@ bool read_integer_text(TextReader& r, std::int64_t lo, std::uint64_t hi, std::st
     if (c < 0) return r.peek_error("EOF while parsing a value");
     if (c == '-' || (c >= '0' && c <= '9')) {
         Number n;
+        const std::size_t start = r.index();
         if (!r.parse_number(n)) return false;
+        // The number reader keeps "-0" and integers past 64 bits as reals, but
+        // written without a fraction or an exponent they are integers: -0 is
+        // the integer 0, and one too large or too small is out of range, said
+        // with its digits as written.
+        const std::string_view written = r.text().substr(start, r.index() - start);
+        if (n.kind == Number::F64 && written.find_first_of(".eE") == std::string_view::npos) {
+            if (n.f == 0) {
+                n.kind = Number::U64;
+                n.u = 0;
+            } else {
+                r.custom(invalid_value_text("integer `" + std::string(written) + "`", name));
+                r.fix();
+                return false;
+            }
+        }
         std::string err;
         if (!integer_from_number(n, lo, hi, name, is_signed, si, ui, err)) {
             r.custom(std::move(err));

@@ -153,16 +153,20 @@ TEST(JsonConformance, NumberForms) {
     run_table({
         {R"({"count":1.0})", nullptr, "invalid type: floating point `1.0`, expected i32 at line 1 column 12"},
         {R"({"count":1e3})", nullptr, "invalid type: floating point `1000.0`, expected i32 at line 1 column 12"},
-        // The parsed-value library reads -0 as the integer 0.
-        {R"({"count":-0})", "missing field `name`", "invalid type: floating point `-0.0`, expected i32 at line 1 column 11"},
+        // -0 is written as an integer: both readers take it as 0.
+        {R"({"count":-0})", "missing field `name`", "missing field `name` at line 1 column 12"},
         {R"({"count":3000000000})", nullptr,
          "invalid value: integer `3000000000`, expected i32 at line 1 column 19"},
         {R"({"count":-3000000000})", nullptr,
          "invalid value: integer `-3000000000`, expected i32 at line 1 column 20"},
         {R"({"level":256})", nullptr, "invalid value: integer `256`, expected u8 at line 1 column 12"},
         {R"({"level":-1})", nullptr, "invalid value: integer `-1`, expected u8 at line 1 column 11"},
-        {R"({"count":18446744073709551616})", nullptr,
-         "invalid type: floating point `1.8446744073709552e19`, expected i32 at line 1 column 29"},
+        // Integers past 64 bits are out of range as written; the parsed-value
+        // library has made them reals before the record sees them.
+        {R"({"count":18446744073709551616})", "invalid type: floating point `1.8446744073709552e19`, expected i32",
+         "invalid value: integer `18446744073709551616`, expected i32 at line 1 column 29"},
+        {R"({"count":-9223372036854775809})", "invalid type: floating point `-9.223372036854776e18`, expected i32",
+         "invalid value: integer `-9223372036854775809`, expected i32 at line 1 column 29"},
         {R"({"count":01})", "(not JSON)", "invalid number at line 1 column 11"},
         {R"({"count":1.})", "(not JSON)", "invalid number at line 1 column 12"},
         {R"({"count":-})", "(not JSON)", "invalid number at line 1 column 11"},

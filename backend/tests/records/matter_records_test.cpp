@@ -126,6 +126,14 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
          "invalid type: floating point `1.0`, expected i64 at line 1 column 19"},
         {R"({"sync_version":9223372036854775808})", "invalid value: integer `9223372036854775808`, expected i64",
          "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 35"},
+        // Below the range too, the digits as written; -0 is the integer 0.
+        {R"({"sync_version":-9223372036854775809})",
+         "invalid type: floating point `-9.223372036854776e18`, expected i64",
+         "invalid value: integer `-9223372036854775809`, expected i64 at line 1 column 36"},
+        {replaced("sync_version", R"("sync_version":-9223372036854775808)"), "", ""},
+        {replaced("sync_version", R"("sync_version":-0)"), "", ""},
+        {R"({"sync_version":-0.0})", "invalid type: floating point `-0.0`, expected i64",
+         "invalid type: floating point `-0.0`, expected i64 at line 1 column 20"},
         {R"({"case_profile":null})", "invalid type: null, expected struct CaseProfile",
          "invalid type: null, expected struct CaseProfile at line 1 column 20"},
         {R"({"case_profile":{"case_subject":"x"}})", "missing field `folios`",
@@ -198,6 +206,9 @@ TEST(MatterRecords, MatterReadingEdgeCases) {
     // The object form of an enumeration, and a negative counter, read as given.
     EXPECT_EQ(deserialize_matter(replaced("stage", R"("stage":{"contract":null})"))->stage, MatterStage::contract);
     EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-1)"))->sync_version, -1);
+    EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-0)"))->sync_version, 0);
+    EXPECT_EQ(deserialize_matter(replaced("sync_version", R"("sync_version":-9223372036854775808)"))->sync_version,
+              std::numeric_limits<std::int64_t>::min());
     auto m = deserialize_matter("{" + body + R"(,"reference":null})");
     ASSERT_TRUE(m.ok());
     EXPECT_FALSE(m->reference.has_value());
