@@ -861,7 +861,7 @@ await h.main(async () => {
 
   await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
 
-  await h.check('the hub\'s four figures read 0 when the dashboard gives none, and a refused read is told', async () => {
+  await h.check('the hub\'s four figures read "—" when the dashboard gives none, and a refused read is told', async () => {
     let refused = 0
     await page.route('**/invoke/trb_get_dashboard_stats', (route) => {
       refused += 1
@@ -875,8 +875,8 @@ await h.main(async () => {
       await hub.getByTestId('trb-hub-wip').waitFor()
       // The first call and its one retry have both been refused.
       await waitFor(async () => refused >= 2, 'the dashboard to be refused twice')
-      for (const [id, text] of [['trb-hub-total', '€0.00'], ['trb-hub-timers', '0'], ['trb-hub-drafts', '0'], ['trb-hub-hours', '0m']]) {
-        await hub.getByTestId(id).filter({ hasText: new RegExp(`^${text}$`) }).waitFor()
+      for (const id of ['trb-hub-total', 'trb-hub-timers', 'trb-hub-drafts', 'trb-hub-hours']) {
+        await hub.getByTestId(id).filter({ hasText: /^—$/ }).waitFor()
       }
       await hub.getByRole('alert').filter({ hasText: 'The billing figures could not be read: Database error: disk I/O error' }).waitFor()
     } finally {

@@ -249,6 +249,11 @@ TEST_F(DiaryDeadlines, EachWriteLeavesItsRowAsItsRulesSay) {
     for (const char* stamp : {"postponed_at", "updated_at"})
         EXPECT_GE(later[stamp].get<std::string>().substr(0, 19), asked.substr(0, 19)) << stamp;
     EXPECT_EQ(later["created_at"], d["created_at"]);
+    // The postponement's time is a text of the row, answered as stored (the
+    // store's "+00:00" form), unlike the record's own timestamps.
+    const std::string stored_at = text("SELECT postponed_at FROM dd_deadlines WHERE id = '" + id + "'");
+    EXPECT_EQ(later["postponed_at"], stored_at);
+    EXPECT_TRUE(stored_at.ends_with("+00:00")) << stored_at;
 
     ok("dd_delete_deadline", {{"deadlineId", id}, {"actorProfileId", nullptr}});
     EXPECT_EQ(row(id).substr(0, 8), "3|local|");

@@ -1,7 +1,7 @@
 // The calendars show the court vacation days the settings hold: a failed
 // read of the settings is said with its reason over a calendar still drawn,
 // and can be tried again. The firm calendar's count tiles are read as a
-// solicitor reads figures, with thousands grouped.
+// solicitor reads figures, with thousands grouped, and claim nothing unread.
 import { act, createElement, type ComponentType } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -74,5 +74,32 @@ describe("the firm calendar's count tiles", () => {
     expect(page()).toContain('Pending1,200')
     expect(page()).toContain('Overdue1,001')
     expect(page()).toContain('High risk2,500')
+  })
+})
+
+// Before the diary list or the figures are read, or when they were refused,
+// the firm calendar claims no count: a 0 would read as nothing due.
+describe("the firm calendar's counts unread", () => {
+  const never = () => new Promise<never>(() => {})
+  const refused = () => Promise.reject(reason)
+  const dashes = ['Overdue —', 'Due today —', 'This week —']
+  it.each<[string, () => Promise<unknown>, () => Promise<unknown>, string[], string | null]>([
+    ['the list being read', never, never, dashes, null],
+    ['the list refused', refused, never, dashes, `The diary items could not be read: ${reason}`],
+    ['the figures refused', async () => [entry], refused, ['Overdue 0', 'Due today 1', 'This week 1'], `The diary figures could not be read: ${reason}`],
+  ])('with %s', async (_case, list, figures, glance, said) => {
+    bridge.getSettings.mockImplementation(async () => settings)
+    bridge.listCalendar.mockResolvedValue([])
+    bridge.syncAll.mockResolvedValue(undefined)
+    bridge.listDiary.mockImplementation(list)
+    bridge.getDashboardStats.mockImplementation(figures)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(DeadlineDiaryHub)))))
+    await vi.waitFor(() => expect(bridge.listDiary).toHaveBeenCalled())
+    if (said) await vi.waitFor(() => expect(page()).toContain(said))
+    const shown = () => ['Overdue', 'Due today', 'This week'].map((name) => [...document.querySelectorAll('button')].find((b) => b.textContent?.startsWith(`${name} `))?.textContent)
+    await vi.waitFor(() => expect(shown()).toEqual(glance))
+    if (!said) expect(document.querySelector('[role="alert"]')).toBeNull()
+    if (figures === refused) expect(page()).not.toContain('High risk')
   })
 })

@@ -26,6 +26,7 @@ import {
 } from './model'
 import { DiaryCalendar, CriticalPathList, DiaryEntryList, SettingsUnread, shortDay, SwitchRow } from './Pieces'
 import { errorText } from '../../lib/errorText'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { todayIso } from '../../lib/dates'
 import { countIE } from '../../lib/plural'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
@@ -99,6 +100,9 @@ export default function DeadlineDiaryHub() {
   const critical = useQuery({ queryKey: ['deadline-diary-critical-path', v?.viewerProfileId, v?.viewerIsMaster, null], queryFn: () => ddApi.getCriticalPath(null, v), enabled: ready && listsOpen })
 
   const entries = list.data ?? []
+  // The queues are counted from the diary list: until it is read, or when it
+  // could not be, a count is a dash, never a 0 that says nothing is due.
+  const counted = (shown: readonly unknown[]) => (list.isSuccess ? String(shown.length) : '—')
   const dueToday = entries.filter((e) => e.deadline.status === 'pending' && e.deadline.due_date === today)
   const overdue = entries.filter((e) => e.is_overdue)
   const week = entries.filter((e) => e.deadline.status === 'pending' && !!e.deadline.due_date && e.deadline.due_date >= today && e.deadline.due_date <= addDays(today, 7))
@@ -139,7 +143,7 @@ export default function DeadlineDiaryHub() {
           <Button variant="outline" disabled={syncing} onClick={() => void syncAll(true)}>{syncing ? 'Syncing…' : 'Sync all'}</Button>
         </div>
       </div>
-      {d && (
+      {d && stats.isSuccess && (
         <div className="grid grid-cols-3 gap-2 md:grid-cols-6">
           {([['Total', d.diary.total, false], ['Pending', d.diary.pending, false], ['Overdue', d.diary.overdue, d.diary.overdue > 0],
             ['Today', d.diary.due_today, false], ['This week', d.diary.due_this_week, false], ['High risk', d.high_risk, false]] as Array<[string, number, boolean]>).map(([label, n, alarm]) => (
@@ -147,6 +151,8 @@ export default function DeadlineDiaryHub() {
           ))}
         </div>
       )}
+      {/* The figures are drawn once read; a refused read is said in their place. */}
+      {stats.isError ? <StatusReadFailed what="The diary figures" query={stats} testId="dd-hub-figures-failed" /> : null}
       <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">{DISCLAIMER}</p>
       {settingsFailure !== null && <SettingsUnread reason={settingsFailure} missing="court vacation days are not shown" onRetry={() => setSettingsAttempt((n) => n + 1)} />}
       <div className="grid gap-4 xl:grid-cols-[1fr_300px]" data-testid="dd-hub-columns">
@@ -188,9 +194,10 @@ export default function DeadlineDiaryHub() {
           <Card>
             <CardHeader><CardTitle className="text-base">At a glance</CardTitle></CardHeader>
             <CardContent className="flex flex-wrap gap-2">
-              <Button size="sm" variant="outline" className={cn(overdue.length > 0 && 'text-red-700')} onClick={() => { setQueue('overdue'); setListsOpen(true) }}>Overdue {overdue.length}</Button>
-              <Button size="sm" variant="outline" onClick={() => { setQueue('today'); setListsOpen(true) }}>Due today {dueToday.length}</Button>
-              <Button size="sm" variant="outline" onClick={() => { setQueue('week'); setListsOpen(true) }}>This week {week.length}</Button>
+              <Button size="sm" variant="outline" className={cn(overdue.length > 0 && 'text-red-700')} onClick={() => { setQueue('overdue'); setListsOpen(true) }}>Overdue {counted(overdue)}</Button>
+              <Button size="sm" variant="outline" onClick={() => { setQueue('today'); setListsOpen(true) }}>Due today {counted(dueToday)}</Button>
+              <Button size="sm" variant="outline" onClick={() => { setQueue('week'); setListsOpen(true) }}>This week {counted(week)}</Button>
+              {list.isError ? <StatusReadFailed what="The diary items" query={list} testId="dd-hub-list-failed" className="w-full" /> : null}
             </CardContent>
           </Card>
         </div>
@@ -211,7 +218,7 @@ export default function DeadlineDiaryHub() {
             <Card><CardHeader><CardTitle className="text-base">Today · Overdue · This week</CardTitle></CardHeader>
               <CardContent className="space-y-2">
                 <TabBar label="Deadline queues" idPrefix="dd-queue" variant="pills" active={queue} onSelect={setQueue}
-                  items={[{ id: 'today' as const, label: `Today (${dueToday.length})` }, { id: 'overdue' as const, label: `Overdue (${overdue.length})` }, { id: 'week' as const, label: `This week (${week.length})` }]} />
+                  items={[{ id: 'today' as const, label: `Today (${counted(dueToday)})` }, { id: 'overdue' as const, label: `Overdue (${counted(overdue)})` }, { id: 'week' as const, label: `This week (${counted(week)})` }]} />
                 <DiaryEntryList diaryEntries={queue === 'today' ? dueToday : queue === 'overdue' ? overdue : week} />
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">All diary items</CardTitle></CardHeader>

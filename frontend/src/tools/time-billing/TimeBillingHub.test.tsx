@@ -49,6 +49,27 @@ describe('the billing hub', () => {
     expect(figures.slice(0, 2)).toEqual([count, count])
   })
 
+  // A figure stands only on an answer: while the dashboard (or the work in
+  // progress list) is read, or when it was refused, a 0 would read as a firm
+  // with nothing unbilled.
+  it.each<[string, () => Promise<never>, string | null]>([
+    ['being read', () => new Promise<never>(() => {}), null],
+    ['refused', async () => { throw reason }, `The billing figures could not be read: ${reason}`],
+  ])('shows no headline figure with the dashboard %s', async (_case, answer, said) => {
+    api.getDashboardStats.mockImplementationOnce(answer)
+    api.listWip.mockImplementationOnce(answer)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(TimeBillingHub)))))
+    if (said) await vi.waitFor(() => expect(document.querySelector('[data-testid="trb-hub-figures-failed"]')?.textContent).toContain(said))
+    else expect(client.isFetching()).toBeGreaterThan(0)
+    const figure = (id: string) => document.querySelector(`[data-testid="${id}"]`)?.textContent
+    expect(['trb-hub-total', 'trb-hub-timers', 'trb-hub-drafts', 'trb-hub-hours'].map(figure)).toEqual(['—', '—', '—', '—'])
+    if (!said) expect(document.querySelector('[data-testid="trb-hub-figures-failed"]')).toBeNull()
+    await act(async () => document.getElementById('trb-hub-tab-cases')!.click())
+    const cards = [...document.querySelectorAll('[data-testid="trb-hub-case-figure"]')].map((f) => f.lastElementChild?.textContent)
+    expect(cards[2]).toBe('—')
+  })
+
   it('groups the thousands of its headline figures', async () => {
     api.getDashboardStats.mockResolvedValueOnce({ total_wip_cents: 123_456_700, active_timers: 1_250, draft_invoices: 4_200, unbilled_hours: 1_250.5 })
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })

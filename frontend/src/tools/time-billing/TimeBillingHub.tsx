@@ -12,6 +12,7 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { errorText } from '../../lib/errorText'
 import { failToast, reasonToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
@@ -55,7 +56,7 @@ export default function TimeBillingHub() {
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const wip = useQuery({ queryKey: [...tbKeys.wip, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.listWip(viewer) })
   const stats = useQuery({ queryKey: [...tbKeys.dashboard, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.getDashboardStats(viewer) })
-  const s = stats.data
+  const figure = (shown: (f: NonNullable<typeof stats.data>) => string) => (stats.isSuccess ? shown(stats.data) : '—')
   const createCase = async () => {
     if (!title.trim()) {
       toast.error('Case title is required')
@@ -108,7 +109,8 @@ export default function TimeBillingHub() {
       setBusy(null)
     }
   }
-  const overThreshold = (wip.data ?? []).filter((w) => w.over_threshold).length
+  // Counted only from a work-in-progress list read: none is known before it.
+  const overThreshold = wip.isSuccess ? String(wip.data.filter((w) => w.over_threshold).length) : '—'
   const notice = trbDisclaimer(settings)
   return (
     <div className="space-y-4 p-4" data-testid="trb-hub">
@@ -126,14 +128,14 @@ export default function TimeBillingHub() {
         </div>
       </div>
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
-        <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{money(s?.total_wip_cents ?? 0)}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent data-testid="trb-hub-timers">{countIE(s?.active_timers ?? 0)}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent data-testid="trb-hub-drafts">{countIE(s?.draft_invoices ?? 0)}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent data-testid="trb-hub-hours">{formatMinutes(Math.round((s?.unbilled_hours ?? 0) * 60))}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{figure((f) => money(f.total_wip_cents))}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent data-testid="trb-hub-timers">{figure((f) => countIE(f.active_timers))}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent data-testid="trb-hub-drafts">{figure((f) => countIE(f.draft_invoices))}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent data-testid="trb-hub-hours">{figure((f) => formatMinutes(Math.round(f.unbilled_hours * 60)))}</CardContent></Card>
       </div>
-      {/* The figures stand at 0 without an answer; a refused read says so, so
-          that no one takes them for a firm with nothing in progress. */}
-      {stats.error ? <p role="alert" className="text-sm text-destructive" data-testid="trb-hub-figures-failed">The billing figures could not be read: {errorText(stats.error, 'no reason was given')}</p> : null}
+      {/* Until the dashboard has answered, or when it could not, each figure
+          is a dash: a 0 would read as a firm with nothing in progress. */}
+      {stats.isError ? <StatusReadFailed what="The billing figures" query={stats} testId="trb-hub-figures-failed" /> : null}
       <TabBar label="Billing hub" idPrefix="trb-hub-tab" panelIdPrefix="trb-hub-panel" active={tab} onSelect={setTab} items={hubTabs} />
       <div role="tabpanel" id={`trb-hub-panel-${tab}`} aria-labelledby={`trb-hub-tab-${tab}`}>
         {tab === 'wip' && (
@@ -187,7 +189,7 @@ export default function TimeBillingHub() {
 }
 
 function CasesPanel({ cases, unread, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
-  cases: Matter[]; unread: boolean; overThreshold: number; search: string; onSearch: (v: string) => void
+  cases: Matter[]; unread: boolean; overThreshold: string; search: string; onSearch: (v: string) => void
   title: string; onTitle: (v: string) => void; creating: boolean; disabled: boolean; onCreate: () => void
 }) {
   const navigate = useNavigate()
