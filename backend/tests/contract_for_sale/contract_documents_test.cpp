@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -732,6 +733,52 @@ TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
     EXPECT_EQ(ok("cfs_get_contract_template_path"), stored);
     EXPECT_TRUE(ok("cfs_clear_contract_template").is_null());
     EXPECT_TRUE(ok("cfs_get_contract_template_path").is_null());
+}
+
+// The sample names each placeholder the firm may use once, bar the
+// description it leaves out, and the three it adds; an upload is judged by
+// the part of its name after the last dot, and a second one takes the
+// first's place in the one stored file.
+TEST_F(ContractDocuments, TheSampleTemplatesPlaceholdersAndTheUploadsNameAndReplacement) {
+    const std::string sample = slurp(ok("cfs_export_sample_contract_template",
+                                        {{"outputPath", (out_ / "sample.docx").string()}})
+                                         .get<std::string>());
+    const std::string xml = document_xml(sample);
+    std::map<std::string, int> seen;
+    const std::regex key(R"(\{\{[A-Z_]+\}\})");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), key); it != std::sregex_iterator(); ++it)
+        ++seen[it->str()];
+    std::map<std::string, int> expected{{"{{TEMPLATE_NOTICE}}", 1}, {"{{PROPERTY_TYPE}}", 1}, {"{{TENURE}}", 1}};
+    for (const auto& entry : ok("cfs_get_placeholder_help"))
+        if (entry["key"] != "{{PROPERTY_DESCRIPTION}}") expected[entry["key"].get<std::string>()] = 1;
+    EXPECT_EQ(seen, expected);
+
+    std::vector<int> first(sample.begin(), sample.end());
+    for (auto& b : first) b &= 0xFF;
+    struct Name {
+        const char* file_name;
+        bool accepted;
+    } names[] = {{"Contract.DOCX", true}, {"contract.doc", false}, {"contract.docx.pdf", false},
+                 {"docx", true},          {"contract", false}};
+    for (const auto& n : names) {
+        const json args{{"fileName", n.file_name}, {"bytes", first}};
+        if (n.accepted)
+            EXPECT_EQ(ok("cfs_save_contract_template", args),
+                      (dir_.path() / "templates" / "kesterby_contract_template.docx").string())
+                << n.file_name;
+        else
+            EXPECT_EQ(fail("cfs_save_contract_template", args), "Validation error: Contract template must be a .docx file")
+                << n.file_name;
+    }
+
+    const std::string second = slurp(export_to("contract_docx", out_.string(), "second.docx"));
+    ASSERT_NE(second, sample);
+    std::vector<int> again(second.begin(), second.end());
+    for (auto& b : again) b &= 0xFF;
+    const std::string stored = ok("cfs_save_contract_template", {{"fileName", "firm.docx"}, {"bytes", again}});
+    EXPECT_EQ(slurp(stored), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "templates"), fs::directory_iterator{}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'cfs_contract_template_path'"), 1);
 }
 
 TEST_F(ContractDocuments, PreviewAndComparisonOfTheStoredContract) {

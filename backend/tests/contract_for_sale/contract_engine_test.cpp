@@ -3,6 +3,7 @@
 // export's file name and path, and the matter hub's facts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "modules/contract_for_sale/docgen/preview_html.hpp"
@@ -158,6 +159,32 @@ TEST(ContractText, MoneyAndNames) {
     EXPECT_EQ(picked[2].sort_order, 2);
     EXPECT_EQ(picked[1].condition_id, "b");
     EXPECT_FALSE(picked[1].is_custom);
+}
+
+// Only errors stop a contract export: a list of warnings alone lets it go
+// ahead. Conditions are compared line by line in their own order, so the
+// same conditions in another order are a difference to report.
+TEST(ContractText, WarningsAloneStopNoExportAndConditionOrderCounts) {
+    EXPECT_TRUE(validation_error_messages({{"searches", "Outstanding searches.", "warning"},
+                                           {"deposit", "Deposit is low.", "warning"}})
+                    .empty());
+    EXPECT_EQ(validation_error_messages({{"sellers", "A", "warning"}, {"buyers", "B", "error"}, {"price", "C", "Error"}}),
+              (std::vector<std::string>{"B"}));
+
+    const SelectedCondition access{"c1", 0, false, "Access", "Before completion."};
+    const SelectedCondition possession{"c2", 1, false, "Vacant Possession", "With vacant possession."};
+    MatterPayload vendor = full();
+    MatterPayload firm = full();
+    vendor.special_conditions.selected = {access, possession};
+    firm.special_conditions.selected = {possession, access};
+    const auto rows = compare_versions(vendor, firm);
+    const auto conditions = std::find_if(rows.begin(), rows.end(),
+                                         [](const CfsDiffRow& r) { return r.key == "special_conditions"; });
+    ASSERT_NE(conditions, rows.end());
+    EXPECT_EQ(conditions->vendor_value,
+              "Access: Before completion. | Vacant Possession: With vacant possession.");
+    firm.special_conditions.selected = vendor.special_conditions.selected;
+    for (const auto& r : compare_versions(vendor, firm)) EXPECT_NE(r.key, "special_conditions");
 }
 
 // The summary answered with every load and save: names are left out only
