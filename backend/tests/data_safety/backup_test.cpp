@@ -16,6 +16,8 @@
 #include "services/data_safety/vault.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/held_point.hpp"
+#include "support/scoped_env.hpp"
+#include "support/zip_files.hpp"
 
 namespace {
 
@@ -178,6 +180,33 @@ TEST_F(Backups, TwoVaultBackupsInOneSecondKeepBoth) {
     EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T10:15:42+00:00");
     EXPECT_EQ(lines(default_vault() / "SAVE-LOG.txt").back(),
               "2025-03-01T10:15:42+00:00 | backup | database | full | manual ZIP " + second["path"].get<std::string>());
+}
+
+// The writer stores an entry's time as the local clock reads it; each entry
+// of an archive carries the backup's start in UTC whatever zone made it.
+TEST_F(Backups, EveryEntryCarriesTheBackupsUtcStartWhateverTheLocalZone) {
+    clock_->advance(std::chrono::hours(1));
+    put_documents();
+    const std::time_t start = std::chrono::system_clock::to_time_t(at(2025, 3, 1, 10, 15, 42));
+    for (const std::string zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        std::vector<std::string> archives;
+        {
+            tbtest::ScopedEnv tz("TZ", zone);
+            tzset();
+            const fs::path chosen = dir_.path() / "zones" / (zone.substr(0, 4) + ".zip");
+            archives.push_back(ok("backup_create", {{"outputPath", chosen.string()}})["path"].get<std::string>());
+            archives.push_back(ok("data_safety_backup_now")["path"].get<std::string>());
+        }
+        tzset();
+        for (const std::string& archive : archives) {
+            std::ifstream in(archive, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto times = tbtest::zip_entry_times(bytes);
+            EXPECT_EQ(times.size(), 8u) << archive;
+            for (std::time_t t : times) EXPECT_EQ(t, start) << archive;
+        }
+    }
 }
 
 // A backup on request copies the database and writes its archive with the

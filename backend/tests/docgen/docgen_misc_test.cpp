@@ -16,6 +16,7 @@
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/summary_lists.hpp"
 #include "services/docgen/text_render.hpp"
+#include "support/zip_files.hpp"
 
 using namespace tb::docgen;
 using namespace tb::docgen::testing;
@@ -193,26 +194,6 @@ TEST(DocgenExportZip, ManifestLastAndErrors) {
     EXPECT_FALSE(build_export_zip({{"../evil.pdf", "x"}}, "{}").ok());
 }
 
-// Every entry's modification time, read from the archive's central directory
-// (MS-DOS date and time fields), as seconds since 1970 read as UTC.
-static std::vector<std::time_t> central_entry_times(const std::string& zip) {
-    std::vector<std::time_t> out;
-    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
-                                            static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8; };
-    for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
-        const unsigned time = u16(at + 12), date = u16(at + 14);
-        std::tm t{};
-        t.tm_year = static_cast<int>(date >> 9) + 80;
-        t.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
-        t.tm_mday = static_cast<int>(date & 31);
-        t.tm_hour = static_cast<int>(time >> 11);
-        t.tm_min = static_cast<int>((time >> 5) & 63);
-        t.tm_sec = static_cast<int>(time & 31) * 2;
-        out.push_back(timegm(&t));
-    }
-    return out;
-}
-
 TEST(DocgenExportZip, EveryEntryCarriesTheOneUtcMomentWhateverTheLocalZone) {
     const char* was = std::getenv("TZ");
     const std::string kept = was ? was : "";
@@ -223,7 +204,7 @@ TEST(DocgenExportZip, EveryEntryCarriesTheOneUtcMomentWhateverTheLocalZone) {
         auto zip = build_export_zip({{"a.pdf", "1"}, {"b.xlsx", "2"}}, "{}");
         const std::time_t after = std::time(nullptr);
         ASSERT_TRUE(zip.ok()) << zone;
-        const auto times = central_entry_times(zip.value());
+        const auto times = tbtest::zip_entry_times(zip.value());
         ASSERT_EQ(times.size(), 3u) << zone;
         for (std::time_t t : times) {
             EXPECT_EQ(t, times.front()) << zone;

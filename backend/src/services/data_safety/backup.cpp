@@ -483,7 +483,8 @@ Result<BackupResult> write_backup_zip(const DatabaseSource& database, const fs::
     entries.push_back(docgen::ZipDiskEntry{kManifestEntry, {}, json::pretty_text(json::to_text(manifest)), false});
 
     docgen::ZipWriteOptions opts;
-    opts.mtime = to_time_t(t);
+    // Every entry carries the backup's start, in UTC.
+    opts.mtime = docgen::zip_time_of_utc(to_time_t(t));
 
     // The archive is written under a working name in the folder opened for
     // it (never the data folder nor one of its own folders, where the next

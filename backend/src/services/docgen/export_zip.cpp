@@ -8,21 +8,6 @@
 
 namespace tb::docgen {
 
-namespace {
-
-// The ZIP writer stores an entry's time as the local clock reads it; this is
-// the moment whose local reading is the UTC clock's reading at `utc`, so a
-// package shows the UTC time it was made whatever zone made it.
-std::time_t local_reading_of_utc(std::time_t utc) {
-    std::tm fields{};
-    gmtime_r(&utc, &fields);
-    fields.tm_isdst = -1;  // the local zone decides whether summer time applies
-    const std::time_t local = std::mktime(&fields);
-    return local == static_cast<std::time_t>(-1) ? utc : local;
-}
-
-}  // namespace
-
 std::string build_export_manifest(std::string_view matter_id, std::string_view tool,
                                   const std::vector<std::string>& files, ManifestVersion version) {
     // nlohmann::json objects keep their keys sorted, which is the order wanted.
@@ -56,7 +41,7 @@ Result<std::string> build_export_zip(const ExportEntries& entries, std::string_v
     all.push_back({"manifest.json", std::string(manifest)});
     // Level 0 asks the writer for its default Deflate level; every entry
     // carries the one moment the package was made, in UTC.
-    auto zip = write_zip(all, ZipWriteOptions{0, false, local_reading_of_utc(std::time(nullptr))});
+    auto zip = write_zip(all, ZipWriteOptions{0, false, zip_time_of_utc(std::time(nullptr))});
     // The writer's own words are the whole answer: the tool that asked for
     // the package says nothing more about what went wrong.
     if (!zip.ok()) return AppError::other(zip.error().detail());

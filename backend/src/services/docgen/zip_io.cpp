@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,14 @@
 #include "base/shared_library.hpp"
 
 namespace tb::docgen {
+
+std::time_t zip_time_of_utc(std::time_t utc) {
+    std::tm fields{};
+    gmtime_r(&utc, &fields);
+    fields.tm_isdst = -1;  // the local zone decides whether summer time applies
+    const std::time_t local = std::mktime(&fields);
+    return local == static_cast<std::time_t>(-1) ? utc : local;
+}
 
 namespace {
 

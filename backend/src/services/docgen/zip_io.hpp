@@ -107,6 +107,12 @@ private:
 // inflates past its declared size.
 Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& limits = kDocumentZipLimits);
 
+// The ZIP writer stores an entry's time as the local clock reads it; this is
+// the moment whose local reading is the UTC clock's reading at `utc`, so an
+// archive shows the UTC time it was made whatever zone made it. Give it as
+// `ZipWriteOptions::mtime`.
+std::time_t zip_time_of_utc(std::time_t utc);
+
 struct ZipWriteOptions {
     int deflate_level = 6;        // 0 = the writer's default level
     bool unix_mode_0644 = true;   // store regular-file permission bits
