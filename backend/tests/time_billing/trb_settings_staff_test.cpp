@@ -441,5 +441,25 @@ TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
     EXPECT_EQ(priced(sale_, velmor_staff_)["hourly_rate_cents"], 25000);
 }
 
+TEST_F(TrbSettingsStaff, AnArrangementThatDoesNotReadLeavesTheRateToTheMemberAndAnInactiveMemberIsPriced) {
+    const std::string s = master_staff_;
+    json m = ok("trb_list_staff")[0];
+    m["default_hourly_rate_cents"] = 27000;
+    m["is_active"] = false;  // a member marked inactive still prices their time
+    ok("trb_save_staff", {{"staff", m}});
+    // A damaged arrangement row must not stop time being recorded on the
+    // matter: it counts as one with no blended rate.
+    for (const char* damage : {"blended_rate_cents = 'lots'", "fixed_fee_cents = 'some'", "vat_rate_override = 'x'"}) {
+        json b = billing(purchase_);
+        b["blended_rate_cents"] = 21000;
+        ok("trb_save_matter_billing", {{"billing", b}});
+        EXPECT_EQ(priced(purchase_, s)["hourly_rate_cents"], 21000) << damage;
+        exec(std::string("UPDATE trb_matter_billing SET ") + damage + " WHERE matter_id = ?1", purchase_);
+        json e = priced(purchase_, s, 90);
+        EXPECT_EQ(e["hourly_rate_cents"], 27000) << damage;
+        EXPECT_EQ(e["amount_cents"], 40500) << damage;
+    }
+}
+
 }  // namespace
 }  // namespace tbtest

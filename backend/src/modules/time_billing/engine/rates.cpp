@@ -25,7 +25,11 @@ Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& s
                                          const TrbSettings& settings) {
     TB_TRY(StaffMember staff, read_trb_staff(c, staff_id));
     TB_TRY(const std::string type, read_matter_type_name(c, matter_id));
-    TB_TRY(const MatterBillingConfig arrangement, load_matter_billing(c, matter_id));
+    // A damaged arrangement must not stop time being recorded on the matter:
+    // one that cannot be read counts as one with no blended rate.
+    const auto arrangement = load_matter_billing(c, matter_id);
+    const std::optional<std::int64_t> blended =
+        arrangement.ok() ? arrangement.value().blended_rate_cents : std::nullopt;
     TB_TRY(auto rules, active_rate_rules(c));
     // Only the first candidate of each kind is looked at: when it yields no
     // rate, that kind yields none.
@@ -37,7 +41,7 @@ Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& s
     if (auto r = first_of([&](const RateRule& x) { return x.staff_id == staff_id && x.matter_type == type; })) return *r;
     if (auto r = first_of([&](const RateRule& x) { return x.staff_id == staff_id && !x.matter_type; })) return *r;
     if (auto r = first_of([&](const RateRule& x) { return !x.staff_id && x.matter_type == type; })) return *r;
-    if (arrangement.blended_rate_cents) return *arrangement.blended_rate_cents;
+    if (blended) return *blended;
     if (staff.default_hourly_rate_cents > 0) return staff.default_hourly_rate_cents;
     return settings.default_hourly_rate_cents;
 }

@@ -18,8 +18,8 @@ Result<std::string> read_matter_type_name(db::Connection& c, const std::string& 
 // then the rule for the type and any member; in each pass only the first
 // matching rule is looked at, and it decides only with a rate above 0 (its
 // hourly rate, else its blended rate). Then the matter's blended rate when
-// one is set (whatever it is), the member's own rate when above 0, and the
-// firm's default. A rule naming neither member nor type never applies.
+// one is set (whatever it is; an arrangement that cannot be read has none),
+// the member's own rate when above 0, and the firm's default. A rule naming neither member nor type never applies.
 // Errors: a member who is not live ("Not found: Staff member"), a matter
 // that is not ("Not found: Matter not found: <id>").
 Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& staff_id, const std::string& matter_id,
