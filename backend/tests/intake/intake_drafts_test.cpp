@@ -1,5 +1,6 @@
 // Drafts, the risk evaluation and the duplicate check, through the dispatcher.
 #include <algorithm>
+#include <cstdio>
 
 #include "db/seed.hpp"
 #include "modules/matter_intake/db/directory.hpp"
@@ -313,6 +314,38 @@ TEST_F(Drafts, TheClientDirectoryIsEachProfilesOwnAndMatchesNamesWhateverTheirCa
     EXPECT_EQ(alex[0].last_matter_id, "m2");
     EXPECT_TRUE(tb::intake::find_intake_client(c, "p1", alex[0].id).value().has_value());
     EXPECT_FALSE(tb::intake::find_intake_client(c, "p2", alex[0].id).value().has_value());
+}
+
+// A search that matches everything quick-fills from the twenty clients of
+// the profile used last, the latest first, whatever order they were added in.
+TEST_F(Drafts, TheClientDirectoryOffersTheTwentyClientsUsedLast) {
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto& c = db.value().conn();
+        for (int k = 0; k < 21; ++k) {
+            const int day = (k * 8) % 21 + 1;  // every day of 1..21 once, out of order
+            char name[16];
+            std::snprintf(name, sizeof name, "Client %02d", day);
+            tb::intake::ClientBlock b;
+            b.display_name = name;
+            ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p1", b, "m1").ok());
+        }
+        tb::intake::ClientBlock other;
+        other.display_name = "Client of another profile";
+        ASSERT_TRUE(tb::intake::upsert_intake_client(c, "p2", other, "m2").ok());
+    }
+    exec("UPDATE intake_clients SET last_intake_at = '2026-01-' || substr(display_name, 8, 2) || 'T09:00:00Z' "
+         "WHERE profile_id = 'p1'");
+    exec("UPDATE intake_clients SET last_intake_at = '2026-02-01T09:00:00Z' WHERE profile_id = 'p2'");
+    std::vector<std::string> newest;
+    for (int day = 21; day >= 2; --day) newest.push_back((day < 10 ? "Client 0" : "Client ") + std::to_string(day));
+    for (const char* query : {"%", ""}) {
+        std::vector<std::string> got;
+        for (const json& r : ok("intake_search_clients", {{"profileId", "p1"}, {"query", query}}))
+            got.push_back(r["display_name"]);
+        EXPECT_EQ(got, newest) << "query \"" << query << "\"";
+    }
 }
 
 // The stored rows are the built-in catalogue, the one finalising reads,

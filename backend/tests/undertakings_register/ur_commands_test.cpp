@@ -1624,6 +1624,20 @@ TEST_F(UrCommands, TheRegisterFiltersOrdersAndCountsOnlyLiveUndertakingsOfLiveMa
     EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", false}})["total"], 8);
 }
 
+// A closed undertaking still counts where its date or its flag says: a
+// fulfilled one due tomorrow is due this week, a discharged one past its date
+// is not overdue but is counted while it needs chasing.
+TEST_F(UrCommands, TheCountersCountClosedUndertakingsByTheirDateAndFlag) {
+    state_->set_session(tb::Session{"profile-master", true});
+    create(undertaking("Keys", "fulfilled", "2026-03-02"));
+    json deeds = undertaking("Deeds", "discharged", "2026-02-01");
+    deeds["chase_required"] = true;
+    create(deeds);
+    EXPECT_EQ(ok("ur_get_register_stats", {{"viewerIsMaster", false}}),
+              (json{{"total", 2}, {"active", 0}, {"pending_fulfilment", 0}, {"overdue", 0}, {"due_this_week", 1},
+                    {"fulfilled", 1}, {"breached", 0}, {"chase_required", 1}}));
+}
+
 // The calendar gives a due and a reminder event per undertaking, each inside
 // the window (both ends in it), in date order with the due event first on
 // one day; a due date that is no date is in every window.
