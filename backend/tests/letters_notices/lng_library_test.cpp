@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -535,6 +537,81 @@ TEST_F(LngLibrary, SuggestionsFromTheMatterState) {
            {{"matterType", "residentialsale"}, {"category", category}, {"templateId", template_id(key)}});
     EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "m1"}}).size(), 8u);
     EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "nope"}}), json::array());
+}
+
+// Which deadlines are overdue, which requisitions are outstanding and which
+// matter type calls for a pre-action letter, each case alone on the matter;
+// then which letter a rule's key finds.
+TEST_F(LngLibrary, SuggestionsFollowTheDiaryTheRequisitionsAndTheMatterType) {
+    const auto day = [](int offset) {
+        const auto d = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) +
+                       std::chrono::days(offset);
+        const std::chrono::year_month_day ymd{d};
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+        return std::string("'") + buf + "'";
+    };
+    struct Case {
+        std::string what, deadline, requisition, matter_type, expected;  // deadline: status, due, postponed
+    };
+    const Case cases[] = {
+        {"due today", "'pending', " + day(0) + ", NULL", "", "residential_sale", ""},
+        {"due yesterday", "'pending', " + day(-1) + ", NULL", "", "residential_sale", "deadline_chase_client"},
+        {"postponed to tomorrow", "'postponed', " + day(-1) + ", " + day(1), "", "residential_sale", ""},
+        {"postponed to yesterday", "'postponed', NULL, " + day(-1), "", "residential_sale", "deadline_chase_client"},
+        {"postponed date unreadable", "'postponed', " + day(-1) + ", 'soon'", "", "residential_sale", ""},
+        {"date with a time", "'pending', '2020-01-01T09:00:00', NULL", "", "residential_sale", ""},
+        {"completed long ago", "'completed', '2020-01-01', NULL", "", "residential_sale", ""},
+        {"requisition raised", "", "raised", "residential_sale", "rejoinder_draft"},
+        {"requisition pending", "", "pending", "residential_sale", "rejoinder_draft"},
+        {"requisition not applicable", "", "na", "residential_sale", ""},
+        {"requisition answered", "", "answered", "residential_sale", ""},
+        {"litigation", "", "", "litigation_general", "pre_action_letter"},
+        {"family law", "", "", "family_law", ""},
+        {"other", "", "", "other", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dd_deadlines");
+        exec("DELETE FROM rot_matter_data");
+        exec("UPDATE matters SET matter_type = '" + c.matter_type + "' WHERE id = 'm1'");
+        if (!c.deadline.empty())
+            exec("INSERT INTO dd_deadlines (id, matter_id, title, status, due_date, postponed_to, created_at, "
+                 "updated_at) VALUES ('d1', 'm1', 'Closing', " + c.deadline +
+                 ", '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+        if (!c.requisition.empty())
+            exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', "
+                 "'{\"checklist_items\":[{\"key\":\"a\",\"status\":\"answered\"},{\"key\":\"b\",\"status\":\"" +
+                 c.requisition + "\"}]}', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+        std::string keys;
+        for (const auto& s : ok("lng_suggest_letters", {{"matterId", "m1"}})) keys += s["template_key"].get<std::string>();
+        EXPECT_EQ(keys, c.expected);
+    }
+    const auto s = ok("lng_suggest_letters", {{"matterId", "m1"}});
+    ASSERT_EQ(s.size(), 0u);
+    exec("UPDATE matters SET matter_type = 'litigation_general' WHERE id = 'm1'");
+    const auto lit = ok("lng_suggest_letters", {{"matterId", "m1"}});
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_EQ(lit[0]["reason"], "Litigation matter");
+    EXPECT_EQ(lit[0]["priority"], 65);
+
+    // A rule's letter is found by its key: none once the built-in is set
+    // aside, the firm's own under that key when it lists first.
+    exec("UPDATE matters SET matter_type = 'residential_sale' WHERE id = 'm1'");
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', "
+         "'{\"checklist_items\":[{\"status\":\"raised\"}]}', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    exec("UPDATE lng_templates SET is_active = 0 WHERE template_key = 'rejoinder_draft'");
+    EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "m1"}}), json::array());
+    exec("INSERT INTO lng_templates (id, template_key, title, category, is_system, sort_order, created_at, updated_at) "
+         "VALUES ('firm-rejoinder', 'rejoinder_draft', 'Our rejoinder', 'general_practice', 0, -1, "
+         "'2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    exec("UPDATE lng_templates SET is_active = 1 WHERE template_key = 'rejoinder_draft'");
+    const auto firm = ok("lng_suggest_letters", {{"matterId", "m1"}});
+    ASSERT_EQ(firm.size(), 1u);
+    EXPECT_EQ(firm[0]["template_id"], "firm-rejoinder");
+    EXPECT_EQ(firm[0]["title"], "Our rejoinder");
+    EXPECT_EQ(firm[0]["reason"], "Outstanding requisition replies");
 }
 
 // A matter, template or default that cannot be read is the error of both the

@@ -265,6 +265,26 @@ TEST_F(UrCommands, AnAuditEntryIsAnsweredAsTheTrailListsIt) {
     EXPECT_EQ(ok("ur_list_audit_log", {{"matterId", matter_id_}}), json::array({entry}));
 }
 
+// An export is logged with its arguments as given, the manifest unchecked;
+// a matter that is not there is refused by the database, nothing logged.
+TEST_F(UrCommands, AnExportIsLoggedAsGivenOnlyForAMatterThatIsThere) {
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto logged = tb::undertakings::insert_ur_export(db.value().conn(), matter_id_, "register_pdf",
+                                                         "/srv/out/register.pdf", "not json");
+        ASSERT_TRUE(logged.ok()) << logged.error().message();
+        auto refused = tb::undertakings::insert_ur_export(db.value().conn(), "nope", "register_pdf", "/srv/x.pdf", "{}");
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind(), tb::AppError::Kind::Database);
+        EXPECT_NE(refused.error().message().find("FOREIGN KEY"), std::string::npos) << refused.error().message();
+    }
+    EXPECT_EQ(text("SELECT group_concat(matter_id || '|' || export_type || '|' || file_path || '|' || manifest_json || "
+                   "'|' || length(id)) FROM ur_exports"),
+              matter_id_ + "|register_pdf|/srv/out/register.pdf|not json|36");
+    ASSERT_TRUE(tb::db::parse_rfc3339(text("SELECT created_at FROM ur_exports")).has_value());
+}
+
 // The trail lists a matter's rows by their stored times, newest first,
 // never another matter's; a stored time that does not read is answered as
 // the time of the read.
