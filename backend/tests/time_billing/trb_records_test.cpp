@@ -262,6 +262,30 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
     EXPECT_FALSE(stored.contains("sync_version"));
     EXPECT_EQ(stored.size(), 11u);
 
+    // A disbursement in its array form of fourteen, the client-account link
+    // kept as given and never looked up, reads like its object; an empty note
+    // stays empty; a key the record lacks is skipped.
+    json paid = disbursement("d-array", purchase_);
+    paid["ca_transaction_id"] = "ca-no-such-row";
+    paid["supplier"] = "Property Registration Authority";
+    paid["receipt_ref"] = "R-9";
+    paid["invoice_id"] = nullptr;
+    paid["notes"] = "";
+    const json from_array =
+        ok("trb_save_disbursement",
+           {{"disbursement", as_array(paid, {"id", "matter_id", "description", "amount_cents", "vat_applicable",
+                                             "ca_transaction_id", "supplier", "receipt_ref", "disbursement_date",
+                                             "billed", "invoice_id", "notes", "created_at", "updated_at"})}});
+    EXPECT_EQ(from_array["ca_transaction_id"], "ca-no-such-row");
+    EXPECT_EQ(from_array["supplier"], "Property Registration Authority");
+    EXPECT_EQ(from_array["receipt_ref"], "R-9");
+    EXPECT_EQ(from_array["notes"], "");
+    paid["sync_version"] = 3;
+    const json from_object = ok("trb_save_disbursement", {{"disbursement", paid}});
+    EXPECT_FALSE(from_object.contains("sync_version"));
+    EXPECT_EQ(from_object.size(), 14u);
+    EXPECT_EQ(from_object["notes"], "");
+
     // An invoice draft of both lists empty reads; a period given as the
     // empty text is kept so, the other optional keys left out read as none.
     const json drafted = ok("trb_generate_invoice", {{"input",
