@@ -16,6 +16,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
 #include "support/held_point.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -367,13 +368,15 @@ TEST_F(Filing, DocumentsArchiveReadsBack) {
         zip_fclose(f);
         names.push_back(st.name);
         content[st.name] = data;
-        // Each entry deflated and stamped with the export's time (the zip
-        // format keeps it to two seconds, in local time).
         EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << st.name;
-        EXPECT_GE(st.mtime, before - 2) << st.name;
-        EXPECT_LE(st.mtime, after + 2) << st.name;
     }
     zip_close(za);
+    // Each entry stamped with the export's time in UTC (the zip format keeps
+    // it to two seconds).
+    for (std::time_t t : tbtest::zip_entry_times(read(path))) {
+        EXPECT_GE(t, before - 2);
+        EXPECT_LE(t, after + 2);
+    }
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names.back(), "manifest.json");
     EXPECT_EQ(content["Deed.pdf"], "deed bytes");

@@ -232,7 +232,9 @@ Result<MadePack> make_pack(AppState& state, const ClientPackBuildInput& in, cons
     add_text("README.txt", std::move(readme));
 
     docgen::ZipWriteOptions opts;
-    opts.mtime = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(now()));
+    // Every entry carries the build's time in UTC, whatever zone the machine keeps.
+    opts.mtime = docgen::zip_time_of_utc(
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(now())));
     TB_TRY(auto zip, files::StagedFile::write_by(src.zip, [&](const fs::path& working) {
                return docgen::write_zip_file(working, entries, opts);
            }));

@@ -581,7 +581,8 @@ std::size_t find_whole(std::string_view text, std::string_view needle, std::size
 
 Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values, RunMerge merge,
                                        TokenMatch match) {
-    auto mtime = std::time(nullptr);
+    // The one moment the fill starts, in UTC, dates every entry.
+    const std::time_t mtime = zip_time_now();
     TB_TRY(auto entries, read_zip(template_docx));
     Matcher text(values, false, match), attr(values, true, match);
     for (auto& e : entries) {
@@ -620,7 +621,8 @@ Result<std::string> fill_contract_template_file(const std::filesystem::path& tem
 Result<std::string> fill_docx_template_with_particulars(std::string_view template_docx, std::string_view title,
                                                         const std::map<std::string, std::string>& values,
                                                         const std::vector<std::string>& preferred_keys) {
-    auto mtime = std::time(nullptr);
+    // The one moment the fill starts, in UTC, dates every entry.
+    const std::time_t mtime = zip_time_now();
     TB_TRY(auto entries, read_zip(template_docx));
 
     // The caller's fields first, in its order, then every other filled value

@@ -41,7 +41,7 @@ Result<std::string> build_export_zip(const ExportEntries& entries, std::string_v
     all.push_back({"manifest.json", std::string(manifest)});
     // Level 0 asks the writer for its default Deflate level; every entry
     // carries the one moment the package was made, in UTC.
-    auto zip = write_zip(all, ZipWriteOptions{0, false, zip_time_of_utc(std::time(nullptr))});
+    auto zip = write_zip(all, ZipWriteOptions{0, false, zip_time_now()});
     // The writer's own words are the whole answer: the tool that asked for
     // the package says nothing more about what went wrong.
     if (!zip.ok()) return AppError::other(zip.error().detail());

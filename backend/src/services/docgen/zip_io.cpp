@@ -27,6 +27,8 @@ std::time_t zip_time_of_utc(std::time_t utc) {
     return local == static_cast<std::time_t>(-1) ? utc : local;
 }
 
+std::time_t zip_time_now() { return zip_time_of_utc(std::time(nullptr)); }
+
 namespace {
 
 // libzip and libzstd are opened by the first archive read or written (see
@@ -497,7 +499,7 @@ Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWri
     for (const auto& e : entries)
         if (!names.insert(e.name).second) return AppError::archive("invalid Zip archive: Duplicate filename");
 
-    std::time_t mtime = opts.mtime ? opts.mtime : std::time(nullptr);
+    const std::time_t mtime = opts.mtime ? opts.mtime : zip_time_now();
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* buf = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -554,7 +556,7 @@ Result<void> write_zip_file(const std::filesystem::path& archive, const std::vec
     for (const auto& e : entries)
         if (!names.insert(e.name).second) return AppError::archive("invalid Zip archive: Duplicate filename");
 
-    std::time_t mtime = opts.mtime ? opts.mtime : std::time(nullptr);
+    const std::time_t mtime = opts.mtime ? opts.mtime : zip_time_now();
     TB_TRY(zip_t* za, open_archive_file_for_writing(archive));
     std::optional<AppError> read_failure;
     auto fail = [&](std::string msg) -> Result<void> {

@@ -112,11 +112,14 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& 
 // archive shows the UTC time it was made whatever zone made it. Give it as
 // `ZipWriteOptions::mtime`.
 std::time_t zip_time_of_utc(std::time_t utc);
+// zip_time_of_utc of the present moment: what an archive with no time of its
+// own stamps on its entries.
+std::time_t zip_time_now();
 
 struct ZipWriteOptions {
     int deflate_level = 6;        // 0 = the writer's default level
     bool unix_mode_0644 = true;   // store regular-file permission bits
-    std::time_t mtime = 0;        // 0 = now
+    std::time_t mtime = 0;        // 0 = zip_time_now()
 };
 
 // Builds an archive from the entries, in the given order. A name given twice
