@@ -540,7 +540,7 @@ await h.main(async () => {
     const codes = d.calculation.warnings.map((w) => w.code)
     const shown = codes.length ? await quick.getByTestId('it-warnings').locator('li').evaluateAll((items) => items.map((li) => li.dataset.code)) : []
     if (JSON.stringify(shown) !== JSON.stringify(codes)) throw new Error(`the warnings shown, ${JSON.stringify(shown)}, are not those answered, ${JSON.stringify(codes)}`)
-    return { pass: true, detail: codes.join(', ') || 'no warnings' }
+    return { pass: JSON.stringify(shown) === JSON.stringify(codes), detail: codes.length ? codes.join(', ') : 'no warnings' }
   })
 
   await h.check('the export tab writes the ZIP package', async () => {

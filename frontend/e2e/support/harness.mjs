@@ -308,6 +308,17 @@ export async function passPageTime(page, calls, ms) {
   })
 }
 
+/** Answers once the tasks the page had queued (message-posted work such as its renders) have run. */
+async function pageTasksRun(page) {
+  for (let i = 0; i < 2; i++) {
+    await page.evaluate(() => new Promise((resolve) => {
+      const channel = new MessageChannel()
+      channel.port1.onmessage = () => resolve()
+      channel.port2.postMessage(null)
+    }))
+  }
+}
+
 /**
  * A debounced call checked on the page's own clock: with the clock held,
  * `act` makes the edits (moving the clock between them as it likes); then no
@@ -320,6 +331,11 @@ export async function expectDebounced(page, calls, command, act, { quietMs, dueM
   const from = calls.sent.length
   try {
     await act()
+    // The page's own work queued by the last edit (its render and the effect
+    // that starts the pause) runs on the machine's time, not the held clock:
+    // on a busy machine it can still be waiting, and a clock moved before it
+    // runs would start the pause late. Let that queue drain first.
+    await pageTasksRun(page)
     await page.clock.runFor(quietMs)
     await calls.settled()
     const early = calls.sentSince(command, from).length
