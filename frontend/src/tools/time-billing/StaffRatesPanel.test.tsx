@@ -1,14 +1,15 @@
 import { act, createElement } from 'react'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, screenEachTest } from '../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
-const api = vi.hoisted(() => ({ listStaff: vi.fn(), listRateRules: vi.fn(async () => []) }))
+const api = vi.hoisted(() => ({ listStaff: vi.fn(), listRateRules: vi.fn(async (): Promise<unknown[]> => []), saveStaff: vi.fn(), saveRateRule: vi.fn() }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 import StaffRatesPanel from './StaffRatesPanel'
 
 const { screen } = screenEachTest()
+const at = '2026-03-05T10:00:00Z'
 const card = () => document.body.textContent ?? ''
 
 describe('StaffRatesPanel staff list', () => {
@@ -26,12 +27,52 @@ describe('StaffRatesPanel staff list', () => {
 
   // The phone's list has no Active column: a member no longer current says so on its line.
   it('marks an inactive member on the narrow list', async () => {
-    const at = '2026-03-05T10:00:00Z'
     const member = (id: string, display_name: string, is_active: boolean) => ({ id, display_name, role: 'solicitor', profile_id: null, default_hourly_rate_cents: 20000, cost_rate_cents: null, is_active, sort_order: 0, notes: null, created_at: at, updated_at: at })
     api.listStaff.mockImplementation(async () => [member('a', 'Aoife Byrne', true), member('b', 'Brian Kelly', false)])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(StaffRatesPanel))))
     const lines = () => Array.from(document.querySelectorAll('[data-testid="trb-staff-list"] button[aria-pressed]')).map((b) => b.textContent)
     await vi.waitFor(() => expect(lines()).toEqual(['Aoife ByrneSolicitor · €200.00/hr', 'Brian KellySolicitor · €200.00/hr · Inactive']))
+  })
+})
+
+async function type(id: string, text: string) {
+  const input = document.getElementById(id) as HTMLInputElement
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
+    input.dispatchEvent(new Event('input', { bubbles: true }))
+  })
+}
+
+describe('StaffRatesPanel rates in euro', () => {
+  // Euro typed with one decimal is stored in whole cents and reads back with two.
+  const member = { id: 'a', display_name: 'Aoife Byrne', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 20000, cost_rate_cents: null, is_active: true, sort_order: 0, notes: null, created_at: at, updated_at: at }
+  const rule = { id: 'r', label: 'Conveyancing', staff_id: null, matter_type: null, rate_type: 'fixed', hourly_rate_cents: null, staged_milestones: [], is_active: true, sort_order: 0, created_at: at, updated_at: at }
+  it.each([
+    ['a staff member', 'Edit Aoife Byrne', 'trb-staff-rate', api.saveStaff, { default_hourly_rate_cents: 8050 }],
+    ['a rate rule', 'Edit rule Conveyancing', 'trb-rule-rate', api.saveRateRule, { hourly_rate_cents: 8050, rate_type: 'hourly' }],
+  ])('80.5 typed for %s is stored as 8050 cents and shows 80.50 again', async (_what, edit, field, save, stored) => {
+    let staff = [member]
+    let rules: unknown[] = [rule]
+    api.listStaff.mockImplementation(async () => staff)
+    api.listRateRules.mockImplementation(async () => rules)
+    api.saveStaff.mockImplementation(async (s) => { staff = [s]; return s })
+    api.saveRateRule.mockImplementation(async (r) => { rules = [r]; return r })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(StaffRatesPanel))))
+    const editButton = async () => vi.waitFor(() => {
+      const b = document.querySelector<HTMLButtonElement>(`button[aria-label="${edit}"]`)
+      if (!b) throw new Error(`no ${edit}`)
+      return b
+    })
+    await act(async () => (await editButton()).click())
+    await type(field, '80.5')
+    await act(async () => buttonNamed('Save').click())
+    await vi.waitFor(() => expect(save).toHaveBeenCalledWith(expect.objectContaining(stored)))
+    await vi.waitFor(() => expect(document.getElementById(field)).toBeNull())
+    await vi.waitFor(async () => {
+      await act(async () => (await editButton()).click())
+      expect((document.getElementById(field) as HTMLInputElement).value).toBe('80.50')
+    })
   })
 })
