@@ -7,7 +7,7 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { buttonNamed, enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn() } }))
+const api = vi.hoisted(() => ({ caApi: { listReconciliations: vi.fn(), listBankAccounts: vi.fn(async (): Promise<unknown[]> => []), listAuditLog: vi.fn(), listVersions: vi.fn(async () => []), suggestForMatter: vi.fn(), listLedger: vi.fn(), getDashboardStats: vi.fn(), getSettings: vi.fn(async () => ({ disclaimer_text: '' })), startReconciliation: vi.fn(), previewCsvImport: vi.fn(), importCsv: vi.fn(), autoReconcileImport: vi.fn(), saveBankAccount: vi.fn() } }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: [] }) }))
 vi.mock('../../lib/useShowcase', () => ({ useShowcaseStatus: () => ({ data: null }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
@@ -201,6 +201,30 @@ describe('a bank account removed after it was chosen', () => {
     await run()
     await vi.waitFor(() => expect(sent).toHaveBeenCalledTimes(1))
     expect(sent.mock.calls[0][0]).toBe('a1')
+    api.caApi.listBankAccounts.mockImplementation(async () => [])
+  })
+})
+
+describe('the bank account editor while it saves', () => {
+  // Neither button acts on a save still on its way: the editor waits for its answer.
+  it('holds Save and Cancel until the save answers', async () => {
+    const account = { id: 'a1', name: 'AIB Client Account', account_type: 'client', bank_name: 'AIB', sort_code: null, account_number: null, iban: null, currency: 'EUR', is_active: true, is_default_client_account: true, opening_balance_cents: 0, opening_balance_date: null, notes: null, sort_order: 0, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' }
+    api.caApi.listBankAccounts.mockImplementation(async () => [account])
+    let answer: (v: unknown) => void = () => {}
+    api.caApi.saveBankAccount.mockImplementation(() => new Promise((resolve) => { answer = resolve }))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(BankAccountsPanel))))
+    const edit = await vi.waitFor(() => {
+      const b = document.querySelector<HTMLButtonElement>('button[aria-label="Edit AIB Client Account"]')
+      if (!b) throw new Error('no Edit button')
+      return b
+    })
+    await act(async () => edit.click())
+    await act(async () => buttonNamed('Save').click())
+    await vi.waitFor(() => expect(buttonNamed('Saving…').disabled).toBe(true))
+    expect(buttonNamed('Cancel').disabled).toBe(true)
+    await act(async () => answer(account))
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-account-editor"]')).toBeNull())
     api.caApi.listBankAccounts.mockImplementation(async () => [])
   })
 })

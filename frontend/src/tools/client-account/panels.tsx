@@ -172,7 +172,7 @@ export function BankAccountsPanel() {
             </div>
             <div className="flex gap-2">
               <Button onClick={save} disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
-              <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+              <Button variant="outline" disabled={saving} onClick={() => setEditing(null)}>Cancel</Button>
             </div>
           </div>
         )}
