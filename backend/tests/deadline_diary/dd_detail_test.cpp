@@ -389,7 +389,8 @@ TEST_F(DiaryDetail, VersionsListNewestFirstAndARestoreIsAnUpdateWithoutActor) {
     const std::string later = create(m, "Added later", {{"due_date", in_days(30)}})["id"];
     EXPECT_EQ(count(restore_rows), 0);
     std::map<std::string, std::string> titles;
-    for (const auto& x : ok("dd_restore_version", {{"versionId", older["id"]}})["deadlines"]) titles[x["id"]] = x["title"];
+    const json restored = ok("dd_restore_version", {{"versionId", older["id"]}});
+    for (const auto& x : restored["deadlines"]) titles[x["id"]] = x["title"];
     EXPECT_EQ(titles, (std::map<std::string, std::string>{{d["id"], "Original"}, {later, "Added later"}}));
     EXPECT_EQ(count(restore_rows), 1);
 
