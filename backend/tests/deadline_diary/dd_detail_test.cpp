@@ -385,8 +385,13 @@ TEST_F(DiaryDetail, VersionsListNewestFirstAndARestoreIsAnUpdateWithoutActor) {
     const std::string restore_rows = "SELECT COUNT(*) FROM dd_audit_log WHERE action = 'update' AND actor_profile_id "
                                      "IS NULL AND details_json = '{\"status\":\"pending\"}' AND deadline_id = '" +
                                      d["id"].get<std::string>() + "'";
+    // A deadline added after the snapshot is no part of it: the restore leaves it be.
+    const std::string later = create(m, "Added later", {{"due_date", in_days(30)}})["id"];
     EXPECT_EQ(count(restore_rows), 0);
-    EXPECT_EQ(ok("dd_restore_version", {{"versionId", older["id"]}})["deadlines"][0]["title"], "Original");
+    std::map<std::string, std::string> titles;
+    const json restored = ok("dd_restore_version", {{"versionId", older["id"]}});
+    for (const auto& x : restored["deadlines"]) titles[x["id"]] = x["title"];
+    EXPECT_EQ(titles, (std::map<std::string, std::string>{{d["id"], "Original"}, {later, "Added later"}}));
     EXPECT_EQ(count(restore_rows), 1);
 
     const std::string fresh = make_matter("Sample purchase");
