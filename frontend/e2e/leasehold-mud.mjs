@@ -4,7 +4,8 @@
 // no tab shows the overview with its tab lit; the overview's suggested
 // documents come highest first and "Use" opens Generate on the one chosen; in
 // a matter with the tool, the property tab fills the unit and offers the two
-// modes by their labels, the lease term and the
+// modes by their labels, a lease date stored day first shows as its day and
+// is kept through a save, the lease term and the
 // apportionment are calculated (its amounts typed key by key stored as
 // typed), a compliance step's status reaches that step
 // alone when another shares its key, the closing checklist groups its
@@ -220,6 +221,34 @@ await h.main(async () => {
       await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)
       await workspace.getByTestId('lmud-property').waitFor()
     }
+  })
+
+  await h.check('a lease date stored day first (an older build, an import) shows as that day, is kept as stored through a save, and cleared is stored as none', async () => {
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Purchase of Apt 5 Riverside', reference: 'LM-16', client_name: 'Nóirín de Búrca', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const read = async () => (await h.invoke('lmud_get_detail', { matterId: id })).value
+    const now = await read()
+    const saved = await h.invoke('lmud_save_detail', { detail: { ...now, lease_review: { ...now.lease_review, lease_date: '01/06/2001' } } })
+    if (!saved.ok) throw new Error(saved.error)
+    await h.goto(`/matters/${id}/lease-review?tool=${TOOL}`)
+    try {
+      const body = workspace.getByTestId('lmud-lease-review')
+      const date = body.getByLabel('Lease date')
+      await waitFor(async () => (await date.inputValue()) === '01/06/2001', 'the stored day to show in the lease date box')
+      await body.getByLabel('Review notes').fill('Lease read')
+      await waitFor(async () => (await read()).lease_review.review_notes === 'Lease read', 'the notes to be saved', 15_000)
+      const kept = (await read()).lease_review.lease_date
+      if (kept !== '01/06/2001') throw new Error(`the lease date after the save: ${JSON.stringify(kept)}`)
+      await date.fill('')
+      await waitFor(async () => (await read()).lease_review.lease_date === null, 'the cleared lease date to be saved as none', 15_000)
+    } finally {
+      await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)
+      await workspace.getByTestId('lmud-property').waitFor()
+    }
+    return true
   })
 
   await h.check('"Calculate" writes the unexpired term in calendar years', async () => {
@@ -596,12 +625,12 @@ await h.main(async () => {
     await editor.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.').waitFor()
     const text = await editor.getByLabel(`Text of ${title}`).inputValue()
     if (text !== deed.body_template) throw new Error(`the editor holds ${JSON.stringify(text.slice(0, 80))}`)
-    // The tool is on four cases, each offered by its title and reference;
+    // The tool is on five cases, each offered by its title and reference;
     // the last offered is chosen, so that the first is not opened by default.
     const cases = editor.getByLabel('Generate in case')
     const offered = await cases.locator('option').evaluateAll((os) => os.map((o) => ({ value: o.value, label: o.textContent })))
     const labels = offered.map((o) => o.label).sort()
-    const expected = ['Purchase of Apt 12 Riverside (LM-12)', 'Purchase of Apt 7 Riverside (LM-14)', 'Purchase of Apt 9 Riverside (LM-15)', 'Sale of Apt 3 Riverside (LM-13)', 'Select a case…']
+    const expected = ['Purchase of Apt 12 Riverside (LM-12)', 'Purchase of Apt 5 Riverside (LM-16)', 'Purchase of Apt 7 Riverside (LM-14)', 'Purchase of Apt 9 Riverside (LM-15)', 'Sale of Apt 3 Riverside (LM-13)', 'Select a case…']
     if (JSON.stringify(labels) !== JSON.stringify(expected)) throw new Error(`cases offered: ${labels.join(' | ')}`)
     const chosen = offered[offered.length - 1].value
     await cases.selectOption(chosen)

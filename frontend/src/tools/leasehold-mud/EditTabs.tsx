@@ -12,7 +12,7 @@ import { lmudApi, type ApportionmentState, type ComplianceState, type Compliance
 import { fixedToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
-  directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, patchStepAt, queryStatuses,
+  directionLabel, executionPercent, executionStatuses, formatMoney, leaseDateInputValue, modes, newQuery, patchStepAt, queryStatuses,
   withReply,
 } from './model'
 import { withExecutionStatus } from '../../components/tool/executionStep'
@@ -43,10 +43,14 @@ function Toggle({ id, label, checked, onChange }: { id: string; label: string; c
   )
 }
 
-function DateField({ id, label, value, onChange }: { id: string; label: string; value: string | null | undefined; onChange: (v: string | null) => void }) {
+function DateField({ id, label, value, onChange, shown = dateInputValue }: {
+  id: string; label: string; value: string | null | undefined; onChange: (v: string | null) => void
+  /** How the stored text reads as the input's "%Y-%m-%d" value. */
+  shown?: (v: string | null | undefined) => string
+}) {
   return (
     <Field id={id} label={label}>
-      <DateInput id={id} value={dateInputValue(value)} onChange={(e) => onChange(dateFromInput(e.target.value))} />
+      <DateInput id={id} value={shown(value)} onChange={(e) => onChange(dateFromInput(e.target.value))} />
     </Field>
   )
 }
@@ -209,7 +213,7 @@ export function LeaseReviewTab({ detail, edit }: TabProps) {
       <Card>
         <CardHeader><CardTitle className="text-base">Lease particulars</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
-          <DateField id="lmud-l-date" label="Lease date" value={r.lease_date} onChange={(v) => set({ lease_date: v })} />
+          <DateField id="lmud-l-date" label="Lease date" value={r.lease_date} shown={leaseDateInputValue} onChange={(v) => set({ lease_date: v })} />
           {text('lessor_name', 'Lessor')}
           {text('term_years', 'Term (years)')}
           <div className="flex items-end gap-2">

@@ -95,3 +95,30 @@ describe('the apportionment answered while the calculator is edited', () => {
     })
   }
 })
+
+describe('a stored lease date written day first', () => {
+  // Older builds and imports may have stored the day first; the lease term
+  // calculation reads those forms, so the box must show the date, keep it as
+  // stored through other edits, and let it be cleared.
+  const cases: { stored: string; shown: string; cleared: string | null }[] = [
+    { stored: '01/06/2001', shown: '01/06/2001', cleared: null },
+    { stored: '1-6-2001', shown: '01/06/2001', cleared: null },
+    { stored: '2001-06-01', shown: '01/06/2001', cleared: null },
+    // No date at all: nothing to show, and nothing to clear, so it is kept.
+    { stored: 'June 2001', shown: '', cleared: 'June 2001' },
+  ]
+  for (const c of cases) {
+    it(`"${c.stored}" shows "${c.shown}", is kept through other edits, and clearing the box stores ${JSON.stringify(c.cleared)}`, async () => {
+      let current: LmudDetail = { ...completeDetail({ matter_id: 'm1' }), lease_review: { ...asked, lease_date: c.stored } }
+      const render = () => root.render(
+        <MemoryRouter><LeaseReviewTab matterId="m1" detail={current} reload={async () => {}} saveWaitingEdit={async () => {}} edit={(change) => { current = change(current); render() }} /></MemoryRouter>,
+      )
+      await act(async () => render())
+      expect((host.querySelector('#lmud-l-date') as HTMLInputElement).value).toBe(c.shown)
+      await act(async () => type('#lmud-l-notes', 'Read the lease'))
+      expect(current.lease_review).toEqual({ ...asked, lease_date: c.stored, review_notes: 'Read the lease' })
+      await act(async () => type('#lmud-l-date', ''))
+      expect(current.lease_review.lease_date).toBe(c.cleared)
+    })
+  }
+})

@@ -14,7 +14,7 @@ import type {
   QueryEntry,
   TrackersState,
 } from './api'
-import { todayIso } from '../../lib/dates'
+import { readDateField, todayIso } from '../../lib/dates'
 
 export const TOOL_ID = 'leasehold-mud'
 
@@ -161,6 +161,20 @@ export function withReply(q: QueryEntry, reply: string, now = new Date()): Query
 
 /** The first ten characters of a stored date, for a date input. */
 export const dateInputValue = (v: string | null | undefined) => (v ?? '').slice(0, 10)
+/**
+ * A stored lease date for its date input. The screen stores "%Y-%m-%d", but a
+ * lease date from an older build or an import may be written day first,
+ * "01/06/2001" or "01-06-2001", the forms the lease term calculation also
+ * reads: such a date is shown as the day it names (not as an empty box while
+ * the calculation and the documents go on using it), and the stored text is
+ * kept until the user changes the date. Anything else shows as no date.
+ */
+export function leaseDateInputValue(v: string | null | undefined): string {
+  const t = (v ?? '').trim()
+  if (!/^\d{1,2}([/-])\d{1,2}\1\d{4}$/.test(t)) return dateInputValue(v)
+  const r = readDateField(t)
+  return r.ok ? r.value : ''
+}
 /** A date input's value as stored: cleared is null. */
 export const dateFromInput = (v: string) => (v ? v : null)
 
