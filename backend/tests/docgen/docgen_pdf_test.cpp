@@ -383,3 +383,49 @@ TEST(DocgenMerge, PagesAppendInOrder) {
     ASSERT_TRUE(merged.ok());
     EXPECT_EQ(pages(merged.value()), 5);
 }
+
+namespace {
+
+// The first numbered line each page shows ("Index 1", "Exhibit 36", ...).
+std::vector<std::string> first_lines(const std::string& pdf) {
+    static const std::regex numbered(R"((Index|Exhibit) line (\d+))");
+    std::vector<std::string> out;
+    for (const auto& page : tbtest::pdf_page_texts(pdf)) {
+        std::smatch m;
+        out.push_back(std::regex_search(page, m, numbered) ? m[1].str() + " " + m[2].str() : "?");
+    }
+    return out;
+}
+
+}  // namespace
+
+// Appended pages come after the document's own, in their file's page order,
+// each hung from the document's root page-tree node.
+TEST(DocgenMerge, AppendedPagesFollowInTheirOwnOrderUnderTheRootNode) {
+    std::string index, exhibit;
+    for (int i = 1; i <= 70; ++i) index += "Index line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 140; ++i) exhibit += "Exhibit line " + std::to_string(i) + "\n";
+    const auto a = text_pdf(index), b = text_pdf(exhibit);
+    auto expected = first_lines(a);
+    const auto appended = first_lines(b);
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(appended.size(), 3u);
+    ASSERT_EQ(appended.front(), "Exhibit 1");
+    expected.insert(expected.end(), appended.begin(), appended.end());
+
+    auto target = PdfDocument::load(a);
+    ASSERT_TRUE(target.ok());
+    ASSERT_TRUE(merge_pdf_pages(target.value(), b).ok());
+    auto saved = target.value().save();
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(first_lines(saved.value()), expected);
+
+    QPDF q;
+    q.processMemoryFile("m.pdf", saved.value().data(), saved.value().size());
+    auto root = q.getRoot().getKey("/Pages");
+    EXPECT_EQ(root.getKey("/Count").getIntValue(), 5);
+    auto all = QPDFPageDocumentHelper(q).getAllPages();
+    ASSERT_EQ(all.size(), 5u);
+    for (size_t i = 2; i < all.size(); ++i)
+        EXPECT_EQ(all[i].getObjectHandle().getKey("/Parent").getObjGen(), root.getObjGen()) << "page " << i + 1;
+}

@@ -88,6 +88,24 @@ TEST_F(AuthTokens, BlankLabelStoresNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 0);
 }
 
+// Tokens of one label are told apart by everything drawn for them; an array
+// whose scopes are null gets the default ones.
+TEST_F(AuthTokens, TwoTokensOfOneLabelShareNoSecretSaltOrId) {
+    as_master();
+    auto first = ok("create_auth_token", {{"input", {{"label", "Office"}}}});
+    auto second = ok("create_auth_token", {{"input", json::array({"Office", nullptr})}});
+    EXPECT_EQ(second["token"]["scopes"], "sync:read,sync:write");
+    EXPECT_NE(first["plain_token"], second["plain_token"]);
+    const std::string a = first["token"]["id"], b = second["token"]["id"];
+    EXPECT_NE(a, b);
+    auto salt = [&](const std::string& id) {
+        auto stored = text("SELECT token_hash FROM firm_auth_tokens WHERE id = ?1", id);
+        return stored ? stored->substr(0, stored->find(':')) : std::string();
+    };
+    EXPECT_EQ(salt(a).size(), 36u);
+    EXPECT_NE(salt(a), salt(b));
+}
+
 TEST_F(AuthTokens, OnlyTheMasterManagesTokens) {
     exec("INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, created_at) "
          "VALUES ('t1', 'firm-default', 'L', 'qbr_00000000', 'x', '2025-01-01T00:00:00+00:00')");
