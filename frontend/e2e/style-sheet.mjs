@@ -40,19 +40,19 @@ await h.main(async () => {
     })
   }
 
-  await h.step('the phone menu takes three quarters of a narrow window, at most 24 rem from 640 px, sliding in over 500 ms and out over 300 ms', async () => {
+  await h.step('the phone menu comes from the left and takes three quarters of a narrow window, at most 24 rem from 640 px, sliding in over 500 ms and out over 300 ms', async () => {
     for (const [width, expected] of [[390, 292.5], [700, 384]]) {
       await page.setViewportSize({ width, height: 800 })
       await page.getByRole('button', { name: 'Open menu' }).click()
       const menu = page.getByRole('dialog', { name: 'Menu' })
       await menu.waitFor()
-      let shown = 0
+      let shown = { left: NaN, width: 0 }
       try {
         await waitFor(async () => {
-          shown = await menu.evaluate((el) => el.getBoundingClientRect().width)
-          return Math.abs(shown - expected) < 0.5
-        }, 'the menu to take its width').catch(() => {
-          throw new Error(`at ${width} px the menu is ${shown} px wide, not ${expected}`)
+          shown = await menu.evaluate((el) => { const r = el.getBoundingClientRect(); return { left: r.left, width: r.width } })
+          return Math.abs(shown.width - expected) < 0.5 && Math.abs(shown.left) < 0.5
+        }, 'the menu to take its place').catch(() => {
+          throw new Error(`at ${width} px the menu is ${shown.width} px wide from ${shown.left} px, not ${expected} px from the left edge`)
         })
         await expectStyle('the opening menu', menu, { 'animation-duration': '0.5s' })
       } finally {
