@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// The global style sheet as the screens meet it: the phone menu's width, the
+// The global style sheet as the screens meet it: the phone menu's place and width, the
 // compact density, the dark theme's colours, the inputs' text size either
 // side of 768 px, a disabled field's dimmed label and what a touch screen
 // hides. Each is read from the
@@ -40,19 +40,19 @@ await h.main(async () => {
     })
   }
 
-  await h.step('the phone menu takes three quarters of a narrow window, at most 24 rem from 640 px, sliding in over 500 ms and out over 300 ms', async () => {
+  await h.step('the phone menu comes from the left and takes three quarters of a narrow window, at most 24 rem from 640 px, sliding in over 500 ms and out over 300 ms', async () => {
     for (const [width, expected] of [[390, 292.5], [700, 384]]) {
       await page.setViewportSize({ width, height: 800 })
       await page.getByRole('button', { name: 'Open menu' }).click()
       const menu = page.getByRole('dialog', { name: 'Menu' })
       await menu.waitFor()
-      let shown = 0
+      let shown = { left: NaN, width: 0 }
       try {
         await waitFor(async () => {
-          shown = await menu.evaluate((el) => el.getBoundingClientRect().width)
-          return Math.abs(shown - expected) < 0.5
-        }, 'the menu to take its width').catch(() => {
-          throw new Error(`at ${width} px the menu is ${shown} px wide, not ${expected}`)
+          shown = await menu.evaluate((el) => { const r = el.getBoundingClientRect(); return { left: r.left, width: r.width } })
+          return Math.abs(shown.width - expected) < 0.5 && Math.abs(shown.left) < 0.5
+        }, 'the menu to take its place').catch(() => {
+          throw new Error(`at ${width} px the menu is ${shown.width} px wide from ${shown.left} px, not ${expected} px from the left edge`)
         })
         await expectStyle('the opening menu', menu, { 'animation-duration': '0.5s' })
       } finally {
@@ -90,6 +90,40 @@ await h.main(async () => {
       await expectStyle('the wide compact page area', main, { 'padding-top': '16px', 'padding-left': '16px', 'padding-right': '16px', 'padding-bottom': '24px' })
     } finally {
       await rootClass([], ['compact'])
+    }
+    return true
+  })
+
+  await h.step('compact mode tightens stacks, gaps, bordered boxes and the sidebar rows', async () => {
+    await page.setViewportSize({ width: 1000, height: 800 })
+    // [classes of a box placed in the page area, what is read (the box or its first child), property, normal, compact]
+    const cases = [
+      ['space-y-6', 'child', 'margin-bottom', '24px', '16px'],
+      ['space-y-4', 'child', 'margin-bottom', '16px', '12px'],
+      ['grid gap-6', 'box', 'row-gap', '24px', '16px'],
+      ['flex gap-4', 'box', 'column-gap', '16px', '12px'],
+      ['rounded-md border p-4', 'box', 'padding-top', '16px', '12px'],
+    ]
+    await page.evaluate((list) => {
+      list.forEach(([classes], i) => {
+        const box = document.createElement('div')
+        box.id = `compact-probe-${i}`
+        box.className = classes
+        box.append(document.createElement('div'), document.createElement('div'))
+        document.querySelector('main').append(box)
+      })
+    }, cases)
+    const read = (i, what) => page.locator(what === 'child' ? `#compact-probe-${i} > div:first-child` : `#compact-probe-${i}`)
+    const navRow = page.getByRole('navigation', { name: 'Main' }).getByRole('link').first()
+    try {
+      for (const [compact, at] of [[false, 3], [true, 4]]) {
+        if (compact) await rootClass(['compact'])
+        for (const [i, c] of cases.entries()) await expectStyle(`${c[0]}${compact ? ', compact' : ''}`, read(i, c[1]), { [c[2]]: c[at] })
+        await expectStyle(`a sidebar row${compact ? ', compact' : ''}`, navRow, compact ? { 'padding-top': '6px', 'padding-bottom': '6px' } : { 'padding-top': '8px', 'padding-bottom': '8px' })
+      }
+    } finally {
+      await rootClass([], ['compact'])
+      await page.evaluate((n) => { for (let i = 0; i < n; i++) document.getElementById(`compact-probe-${i}`)?.remove() }, cases.length)
     }
     return true
   })

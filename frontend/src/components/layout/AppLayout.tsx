@@ -112,7 +112,7 @@ export function AppLayout() {
           <header className="safe-top-header flex h-14 items-center justify-between bg-sidebar px-3 text-sidebar-foreground md:hidden">
             <SidebarBrand compact />
             {mobile && <ToolFrameIndicators />}
-            <Sheet open={menuOpen} onOpenChange={setMenuOpen} title="Menu" trigger={
+            <Sheet open={menuOpen} onOpenChange={setMenuOpen} title="Menu" side="left" trigger={
               <button type="button" aria-label="Open menu" className={cn('touch-target-icon rounded-md', focus)}>
                 <MenuIcon aria-hidden="true" className="size-5" />
               </button>
