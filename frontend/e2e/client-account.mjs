@@ -308,6 +308,8 @@ await h.main(async () => {
     await page.route('**/invoke/ca_get_dashboard_stats', refuse)
     try {
       await h.goto(`/tools/${TOOL}`)
+      // Read afresh: figures held from an earlier visit would not ask again.
+      await page.reload()
       const failed = hub.getByTestId('ca-figures-failed')
       await failed.getByRole('alert').filter({ hasText: `The practice figures could not be read: ${reason}` }).waitFor()
       if (await hub.getByTestId('ca-figures').count()) throw new Error('figures are shown beside the refused read')
