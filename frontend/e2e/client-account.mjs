@@ -300,6 +300,29 @@ await h.main(async () => {
     return true
   })
 
+  // A toast goes; a refused read of the figures stays said where they stand,
+  // and they come back on "Try again".
+  await h.check('a refused read of the practice figures is said in their place with "Try again", and they are read again from it', async () => {
+    const reason = 'Database error: disk I/O error'
+    const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) })
+    await page.route('**/invoke/ca_get_dashboard_stats', refuse)
+    try {
+      await h.goto(`/tools/${TOOL}`)
+      // Read afresh: figures held from an earlier visit would not ask again.
+      await page.reload()
+      const failed = hub.getByTestId('ca-figures-failed')
+      await failed.getByRole('alert').filter({ hasText: `The practice figures could not be read: ${reason}` }).waitFor()
+      if (await hub.getByTestId('ca-figures').count()) throw new Error('figures are shown beside the refused read')
+      await page.unroute('**/invoke/ca_get_dashboard_stats', refuse)
+      await failed.getByRole('button', { name: 'Try again' }).click()
+      await hub.getByTestId('ca-figures').getByText('Total client funds').waitFor()
+      await failed.waitFor({ state: 'detached' })
+    } finally {
+      await page.unroute('**/invoke/ca_get_dashboard_stats', refuse)
+    }
+    return true
+  })
+
   await h.check('the statement import opens its file box with "Choose file" and keeps the import shut until a file is read', async () => {
     await h.goto(`/tools/${TOOL}`)
     const panel = hub.getByTestId('ca-bank-import')

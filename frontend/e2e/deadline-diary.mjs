@@ -449,6 +449,33 @@ await h.main(async () => {
     return true
   })
 
+  // A refused diary list is no empty diary: each card drawn from it says the
+  // refusal with "Try again", and the list comes back once it reads.
+  await h.check('a refused diary list is said in the cards that list it, never as no deadlines, and reads again on "Try again"', async () => {
+    const reason = 'Database error: disk I/O error'
+    const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) })
+    const firm = page.getByTestId('dd-firm-calendar')
+    const toggle = firm.getByRole('button', { name: /^Lists, search & clients/ })
+    const said = `The diary items could not be read: ${reason}`
+    await page.route('**/invoke/dd_list_diary', refuse)
+    try {
+      await page.reload()
+      await toggle.click()
+      const allItems = firm.getByTestId('dd-all-items-failed')
+      for (const card of [allItems, firm.getByTestId('dd-queue-failed')]) await card.getByRole('alert').filter({ hasText: said }).waitFor()
+      const empty = await firm.getByText('No deadlines match the current filters.').count()
+      if (empty) throw new Error(`the refused list is shown as no deadlines ${empty} time(s)`)
+      await page.unroute('**/invoke/dd_list_diary', refuse)
+      await allItems.getByRole('button', { name: 'Try again' }).click()
+      await allItems.waitFor({ state: 'detached' })
+      await firm.getByTestId('dd-firm-list').locator(':scope > li').first().waitFor()
+    } finally {
+      await page.unroute('**/invoke/dd_list_diary', refuse)
+      if ((await toggle.getAttribute('aria-expanded')) === 'true') await toggle.click()
+    }
+    return true
+  })
+
   await h.check('the firm calendar lists the diary cases, each to open, duplicate, export or delete', async () => {
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: /^Lists, search & clients/ }).click()

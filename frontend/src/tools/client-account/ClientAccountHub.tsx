@@ -4,6 +4,7 @@
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { StatusReadFailed } from '../../components/StatusReadFailed'
 import { toast } from 'sonner'
 import { ConfirmDialog, LegalDisclaimer } from '../../components/common'
 import { HubCaseRows } from '../../components/tool/HubCaseList'
@@ -163,7 +164,8 @@ export default function ClientAccountHub() {
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.getDashboardStats(viewer), enabled: !!session })
   // Figures that could not be worked out are said to have failed, not left out without a word.
   useReadFailureToast(stats, 'Failed to load practice figures', 'reason')
-  const s = stats.data
+  // Figures held from an earlier read are not shown beside a refused one as if current.
+  const s = stats.isError ? undefined : stats.data
   const target = cases[0] ?? null
   const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)
   const refreshAll = () => Promise.all([
@@ -217,6 +219,8 @@ export default function ClientAccountHub() {
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>
       )}
+      {/* A refused read is said where the figures stand, not only in a toast that goes. */}
+      {stats.isError ? <StatusReadFailed what="The practice figures" query={stats} testId="ca-figures-failed" /> : null}
       {s && s.bank_account_flags.length > 0 && (
         <ul className="space-y-2" aria-label="Bank account checks" data-testid="ca-bank-flags">
           {s.bank_account_flags.map((f) => (

@@ -139,7 +139,8 @@ describe('bank accounts that cannot be read', () => {
 
 describe('the accounts page\'s figures', () => {
   // Figures that could not be worked out are said to have failed, not left
-  // out without a word.
+  // out without a word: in the page itself, where the figures stand, as well
+  // as in the toast, which goes.
   it('a failed read of the practice figures gives the reason', async () => {
     const reason = 'Database error: disk I/O error'
     vi.clearAllMocks()
@@ -151,6 +152,9 @@ describe('the accounts page\'s figures', () => {
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
     await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
     expect(document.body.textContent).not.toContain('Total client funds')
+    const said = document.querySelector('[data-testid="ca-figures-failed"]')
+    expect(said?.querySelector('[role="alert"]')?.textContent).toBe(`The practice figures could not be read: ${reason}`)
+    expect([...said!.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Try again'])
   })
 })
 

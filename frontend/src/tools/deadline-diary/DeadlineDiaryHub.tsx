@@ -103,6 +103,12 @@ export default function DeadlineDiaryHub() {
   // The queues are counted from the diary list: until it is read, or when it
   // could not be, a count is a dash, never a 0 that says nothing is due.
   const counted = (shown: readonly unknown[]) => (list.isSuccess ? String(shown.length) : '—')
+  // The lists drawn from the diary list say what its read answered: nothing
+  // while it is read, and a refusal in words with "Try again", never the
+  // empty list's wording, which would read as nothing in the diary.
+  const listed = (shown: typeof entries, testId: string) => (list.isError ? <StatusReadFailed what="The diary items" query={list} testId={testId} />
+    : list.isSuccess ? <DiaryEntryList diaryEntries={shown} />
+    : <p role="status" className="text-sm text-muted-foreground">Loading…</p>)
   const dueToday = entries.filter((e) => e.deadline.status === 'pending' && e.deadline.due_date === today)
   const overdue = entries.filter((e) => e.is_overdue)
   const week = entries.filter((e) => e.deadline.status === 'pending' && !!e.deadline.due_date && e.deadline.due_date >= today && e.deadline.due_date <= addDays(today, 7))
@@ -219,13 +225,13 @@ export default function DeadlineDiaryHub() {
               <CardContent className="space-y-2">
                 <TabBar label="Deadline queues" idPrefix="dd-queue" variant="pills" active={queue} onSelect={setQueue}
                   items={[{ id: 'today' as const, label: `Today (${counted(dueToday)})` }, { id: 'overdue' as const, label: `Overdue (${counted(overdue)})` }, { id: 'week' as const, label: `This week (${counted(week)})` }]} />
-                <DiaryEntryList diaryEntries={queue === 'today' ? dueToday : queue === 'overdue' ? overdue : week} />
+                {listed(queue === 'today' ? dueToday : queue === 'overdue' ? overdue : week, 'dd-queue-failed')}
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">All diary items</CardTitle></CardHeader>
               <CardContent className="space-y-3">
                 <DiaryFilters filters={filter} onChange={setFilter} showProfileFilter={!!session?.isMaster && solicitorProfiles.length > 0}
                   profileOptions={solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name }))} />
-                <DiaryEntryList diaryEntries={entries} />
+                {listed(entries, 'dd-all-items-failed')}
               </CardContent></Card>
             <CriticalPathList path={critical} />
             <DiaryCases />
