@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "services/app_state.hpp"
 #include "services/docgen/tool_exports.hpp"
@@ -318,6 +319,52 @@ TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {
         TB_TRY_VOID(tb::stamp_duty::build_sd_sample_data(c, m));
         return tb::ok();
     });
+}
+
+// The dispatch reaches each of the twenty matter tools' own loaders by the
+// tool's exact id: on a matter that does not exist each loader's refusal
+// comes back (never the false of an unknown id) with nothing written, while
+// firm compliance, a misspelt or differently cased id yields false.
+TEST_F(Machinery, EachMatterToolsIdReachesItsOwnSampleLoader) {
+    namespace sd = tb::sample_data;
+    const std::set<std::string> tools = {
+        "stamp-duty", "pra-builder", "will-drafter", "court-bundle", "time-billing",
+        "leasehold-mud", "matter-intake", "deadline-diary", "client-account", "inheritance-tax",
+        "letters-notices", "contract-for-sale", "closing-statement", "agricultural-farm", "requisitions-on-title",
+        "family-law-separation", "undertakings-register", "searches-due-diligence", "title-defects-resolver",
+        "statutory-declarations",
+    };
+    const auto listed = sd::sample_data_tool_ids();
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), tools);
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool);
+        EXPECT_TRUE(sd::has_sample_data_loader(tool));
+        auto r = sd::load_tool_sample_data(c, "no-such-matter", tool);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().message().find("no-such-matter"), std::string::npos) << r.error().message();
+    }
+    // A refused sample leaves nothing behind under the matter it named.
+    std::vector<std::string> keyed;
+    ASSERT_TRUE(c.query("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table' AND "
+                        "p.name = 'matter_id'",
+                        [&](const tb::db::Row& row) { keyed.push_back(row.text(0)); })
+                    .ok());
+    ASSERT_FALSE(keyed.empty());
+    for (const auto& table : keyed) {
+        std::int64_t rows = -1;
+        ASSERT_TRUE(c.query("SELECT COUNT(*) FROM " + table + " WHERE matter_id = 'no-such-matter'",
+                            [&](const tb::db::Row& row) { rows = row.int64(0); })
+                        .ok());
+        EXPECT_EQ(rows, 0) << table;
+    }
+    for (const char* other : {"firm-compliance", "Stamp-Duty", "stamp_duty", "letters-notices ", ""}) {
+        SCOPED_TRACE(other);
+        auto r = sd::load_tool_sample_data(c, "no-such-matter", other);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_FALSE(r.value());
+    }
 }
 
 // Letters and declarations hold no sample documents: their loaders make sure

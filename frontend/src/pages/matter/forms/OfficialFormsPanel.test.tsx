@@ -1,18 +1,25 @@
 // The forms list read: one that fails says so with its reason and "Try again"
 // in the list's place, never "No forms in this category." nor the list of the
-// category chosen before; one that answers lists its forms.
+// category chosen before; one that answers lists its forms. A PDF of a Word
+// form without the office suite is stopped before the back end is asked.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it, vi } from 'vitest'
-import { enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
+import { buttonNamed, enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
 import type { OfficialForm } from '../../../api/officialForms'
 
-const listForms = vi.hoisted(() => vi.fn())
+const { listForms, getForm, generatePreview, exportDocument } = vi.hoisted(() => ({
+  listForms: vi.fn(), getForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(),
+}))
 vi.mock('../../../api/officialForms', async (original) => {
   const real = await original<{ officialFormsApi: object }>()
-  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms } }
+  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, generatePreview, exportDocument } }
 })
+const getLibreofficeStatus = vi.hoisted(() => vi.fn())
+vi.mock('../../../api/system', async (original) => ({ ...(await original<object>()), getLibreofficeStatus }))
+const toast = vi.hoisted(() => ({ success: vi.fn(), warning: vi.fn(), error: vi.fn(), message: vi.fn() }))
+vi.mock('sonner', async (original) => ({ ...(await original<object>()), toast }))
 import { OfficialFormsPanel } from './OfficialFormsPanel'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -55,5 +62,24 @@ describe('the official forms list', () => {
     await act(async () => (host.querySelector('[data-testid="official-forms-unread"] button') as HTMLButtonElement).click())
     await until(() => expect(shown()).toBe('none'))
     expect(listForms.mock.calls.at(-1)).toEqual(['probate'])
+  })
+})
+
+describe('an export from the forms panel', () => {
+  it('stops a PDF of a Word form before the export when the office suite is missing, saying so', async () => {
+    const lr17 = form('lr17', 'Form 17 transfer', 'conveyancing')
+    listForms.mockResolvedValue([lr17])
+    getForm.mockResolvedValue(lr17)
+    generatePreview.mockResolvedValue({ merged_fields: { client_name: 'Aoife Byrne' }, unresolved_placeholders: [] })
+    getLibreofficeStatus.mockResolvedValue({ installed: false, path: null })
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+    await until(() => expect(shown()).toEqual(['Form 17 transfer']))
+    await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')).not.toBeNull())
+    await act(async () => buttonNamed('Export PDF').click())
+    await until(() => expect(toast.error).toHaveBeenCalledWith('LibreOffice required for Word-quality PDF export', expect.anything()))
+    expect(getLibreofficeStatus).toHaveBeenCalled()
+    expect(exportDocument).not.toHaveBeenCalled()
+    expect(buttonNamed('Export PDF').disabled).toBe(false)
   })
 })
