@@ -21,4 +21,8 @@ std::string shown_value(std::string_view value) {
 
 std::string shown_id(std::string_view id) { return id.empty() ? "(no id)" : shown_value(id); }
 
+std::string shown_path(std::string_view path) { return path.empty() ? "(no path)" : shown_value(path); }
+
+std::string shown_key(std::string_view key) { return key.empty() ? "(no key)" : shown_value(key); }
+
 }  // namespace tb::text

@@ -30,4 +30,9 @@ std::string shown_value(std::string_view value);
 // an empty one, so the text never ends on a bare colon.
 std::string shown_id(std::string_view id);
 
+// A path or a key as a refusal names it: as `shown_value`, and "(no path)"
+// or "(no key)" for an empty one, for the same reason.
+std::string shown_path(std::string_view path);
+std::string shown_key(std::string_view key);
+
 }  // namespace tb::text

@@ -46,7 +46,7 @@ Result<MatterFile> archive_matter_export_file(AppState& st, repo::ArchiveMatterF
     std::error_code ec;
     const fs::path source(input.source_path);
     if (!source.is_absolute() || !fs::exists(source, ec))
-        return AppError::not_found("File not found: " + text::shown_value(input.source_path));
+        return AppError::not_found("File not found: " + text::shown_path(input.source_path));
     if (!fs::is_regular_file(source, ec) || !is_export_file(settings, st.data_dir(), source))
         return AppError::validation("Only a file in the export folder can be archived into a matter: " +
                                     input.source_path);

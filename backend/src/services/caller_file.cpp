@@ -90,14 +90,14 @@ Result<void> check_not_program_file(const ProgramFolders& folders, std::string_v
 Result<CallerFile> CallerFile::open(const ProgramFolders& folders, std::string_view path, bool pipes) {
     TB_TRY_VOID(text::check_path_text(path));
     const std::string p(path);
-    if (p.empty()) return AppError::not_found("File not found: " + text::shown_value(p));
+    if (p.empty()) return AppError::not_found("File not found: " + text::shown_path(p));
     // Opened first as a place only (O_PATH): that waits on nothing (not on a
     // FIFO), reads nothing, and, were it the database after all, closing it
     // leaves the locks SQLite holds on that file alone, where closing a file
     // opened for reading would drop every lock of this process on it.
     const int place = ::open(p.c_str(), O_PATH | O_CLOEXEC);
     if (place < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return AppError::not_found("File not found: " + text::shown_value(p));
+        if (errno == ENOENT || errno == ENOTDIR) return AppError::not_found("File not found: " + text::shown_path(p));
         return io_error_from_errno(errno, p);
     }
     struct Closer {

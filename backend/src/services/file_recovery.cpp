@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "services/docgen/zip_io.hpp"
 
 namespace tb::files {
 
@@ -52,6 +55,31 @@ Result<void> move_into(const fs::path& file, const fs::path& folder) {
         return {};
     }
     return AppError::io("No free name in " + path_text(folder) + " for " + name);
+}
+
+// Whether `file` is a documents archive the program wrote for `matter_id`:
+// its "manifest.json" names the matter. Such an archive keeps the name it was
+// written under when the matter's reference or title changes afterwards.
+bool documents_archive_of(const fs::path& file, const std::string& matter_id) {
+    constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
+    auto zip = docgen::ZipReader::open_file(file, docgen::ZipLimits{kAny, kAny, kAny});
+    if (!zip.ok()) return false;
+    const auto& entries = zip.value().entries();
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        if (entries[i].name != "manifest.json") continue;
+        if (entries[i].size > (64u << 10)) return false;
+        auto text = zip.value().read(i);
+        if (!text.ok()) return false;
+        const auto manifest = nlohmann::json::parse(text.value(), nullptr, false);
+        return manifest.is_object() && manifest.contains("matter_id") && manifest["matter_id"] == matter_id &&
+               manifest.contains("file_count");
+    }
+    return false;
+}
+
+// "1 file", "2 files".
+std::string counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -121,7 +149,8 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
                 // The documents archive is rewritten on every download and has no row
                 // (named by the matter's reference and title, by its id before that).
                 if (ends_with(name, ".zip") &&
-                    (starts_with(name, matter_id + "_documents") || starts_with(name, archive_stem(matter_id))))
+                    (starts_with(name, matter_id + "_documents") || starts_with(name, archive_stem(matter_id)) ||
+                     documents_archive_of(entry.path(), matter_id)))
                     continue;
                 strays.push_back(entry.path());
             }
@@ -146,9 +175,14 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
         }
     }
     tx.rollback();
-    if (report.removed_parts || report.recovered)
-        std::cerr << "[files] after an interrupted run: removed " << report.removed_parts
-                  << " unfinished copies; moved " << report.recovered << " files that no document names to "
+    // Said only when something was found, as what was found: files a write
+    // cut short left behind (a crash, or a write that failed before its row).
+    if (report.removed_parts)
+        std::cerr << "[files] removed " << counted(report.removed_parts, "unfinished copy", "unfinished copies")
+                  << " of a document that a stopped write left in a matter's folder\n";
+    if (report.recovered)
+        std::cerr << "[files] moved " << counted(report.recovered, "file", "files")
+                  << " that no document names, left when a write stopped before filing, to "
                   << path_text(recovered) << "\n";
     return report;
 }

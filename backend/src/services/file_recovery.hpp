@@ -9,7 +9,9 @@
 // working copies are left to the sweep of the data folder
 // (exports::remove_stale_data_folder_working_files: those whose process is
 // gone), the part files older builds named ".tb-copy-*.part" are removed,
-// and every other file that no row names is moved into the data folder's
+// a matter's documents archive (no row names it, by design) stays, under
+// whichever name the matter had when it was written, and every other file
+// that no row names is moved into the data folder's
 // "recovered" folder, never deleted, with one line on standard error.
 #include <cstddef>
 #include <filesystem>

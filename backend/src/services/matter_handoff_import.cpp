@@ -128,7 +128,7 @@ struct Package {
 
 const files::ChosenFileErrors& package_errors() {
     static const files::ChosenFileErrors errors{
-        [](const std::string& p) { return AppError::not_found("Handoff file not found: " + text::shown_value(p)); },
+        [](const std::string& p) { return AppError::not_found("Handoff file not found: " + text::shown_path(p)); },
         [](const std::string& reason) { return AppError::other("Could not open handoff ZIP: " + reason); }};
     return errors;
 }

@@ -349,7 +349,10 @@ TEST_F(MatterDocuments, StartUpRecoversWhatACrashLeftHalfFiled) {
     ASSERT_NO_FATAL_FAILURE(open_installation(data));
     const std::string said = testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(said.find("[files] after an interrupted run: removed 1 unfinished copies; moved 2 files"),
+    EXPECT_NE(said.find("[files] removed 1 unfinished copy of a document that a stopped write left in a matter's "
+                        "folder\n[files] moved 2 files that no document names, left when a write stopped before "
+                        "filing, to " +
+                        (data / "recovered").string() + "\n"),
               std::string::npos)
         << said;
     EXPECT_FALSE(fs::exists(folder / ".tb-copy-1234.part"));
@@ -366,6 +369,48 @@ TEST_F(MatterDocuments, StartUpRecoversWhatACrashLeftHalfFiled) {
     testing::internal::CaptureStderr();
     ASSERT_NO_FATAL_FAILURE(open_installation(data));
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("[files]"), std::string::npos);
+}
+
+// What the program writes into a matter's folder on purpose stays there at
+// the next start, whatever has changed since; what a write cut short left is
+// moved to "recovered" and said as such.
+TEST_F(MatterDocuments, StartUpLeavesWhatTheProgramFiledOnPurpose) {
+    upload("m1", write_src("Deed.pdf", "deed"));
+    upload("m2", write_src("Will.pdf", "will"));
+    const fs::path m1_archive = ok("export_matter_documents_zip", {{"matterId", "m1"}}).get<std::string>();
+    const fs::path m2_archive = ok("export_matter_documents_zip", {{"matterId", "m2"}}).get<std::string>();
+    const auto folder = files_dir("m1");
+    fs::copy_file(m2_archive, folder / "Probate_documents.zip");
+    std::ofstream(folder / "Notes_documents.zip") << "not an archive";
+    std::ofstream(folder / "Orphan.pdf") << "orphan";
+    // The archive keeps the name it was written under.
+    exec("UPDATE matters SET title = 'Purchase of 5 Quay St', reference = '2025/0007' WHERE id = 'm1'");
+
+    struct Case {
+        std::string what;
+        fs::path file;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"this matter's archive, written before the matter was renamed", m1_archive, true},
+        {"another matter's archive", folder / "Probate_documents.zip", false},
+        {"a file named like an archive that is none", folder / "Notes_documents.zip", false},
+        {"a copy whose row never committed", folder / "Orphan.pdf", false},
+    };
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fs::exists(c.file), c.stays);
+        EXPECT_EQ(fs::exists(data / "recovered" / "m1" / c.file.filename()), !c.stays);
+    }
+    EXPECT_EQ(said.find("interrupted"), std::string::npos) << said;
+    EXPECT_NE(said.find("[files] moved 3 files that no document names, left when a write stopped before filing, to " +
+                        (data / "recovered").string() + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::exists(m2_archive));
 }
 
 }  // namespace

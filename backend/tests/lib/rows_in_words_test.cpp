@@ -6,6 +6,8 @@
 // another row holds is refused in words too ("UNIQUE constraint failed" is
 // the database's).
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -175,6 +177,52 @@ TEST_F(AbsentIds, AnAbsentRowIsNamedByTheIdSentOrAsNoId) {
     for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
     // The refused update left the matter as it was.
     EXPECT_EQ(ok("get_matter", {{"id", matter}})["sync_version"], 1);
+}
+
+// An empty path or key sent is said in words, where a real one is repeated
+// as sent: the text never ends on a bare colon.
+TEST_F(AbsentIds, AnEmptyPathOrKeyIsNamedInWords) {
+    const std::string matter = ok("create_matter", {{"input",
+                                                     {{"title", "Sale of 9 Mill Lane"},
+                                                      {"profile_id", "profile-master"},
+                                                      {"matter_type", "residential_sale"}}}})["id"];
+    const std::string gone = (dir_.path() / "gone.pdf").string();
+    const std::filesystem::path deed = dir_.path() / "Deed.pdf";
+    std::ofstream(deed) << "%PDF-1.4";
+    const std::string filed =
+        ok("upload_matter_file", {{"input", {{"matter_id", matter}, {"source_path", deed.string()}}}})["id"];
+    struct Case {
+        std::string command;
+        json args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"bundle_scan_pdf", {{"path", gone}}, "Validation error: File not found: " + gone},
+        {"bundle_scan_pdf", {{"path", ""}}, "Validation error: File not found: (no path)"},
+        {"bundle_import_files",
+         {{"matterId", matter}, {"sectionKey", "pleadings"}, {"paths", {""}}, {"archiveToDocumentRoom", false}},
+         "Not found: File not found: (no path)"},
+        {"bundle_import_matter_files", {{"matterId", matter}, {"sectionKey", ""}, {"matterFileIds", {filed}}},
+         "Validation error: Section not found: (no key)"},
+        {"esign_queue_document", {{"input", {{"matter_id", matter}, {"file_path", ""}}}},
+         "Not found: File not found: (no path)"},
+        {"archive_matter_export_file",
+         {{"input",
+           {{"matter_id", matter},
+            {"source_path", ""},
+            {"file_name", "x.pdf"},
+            {"category", "correspondence"},
+            {"source_tool", "letters-notices"}}}},
+         "Not found: File not found: (no path)"},
+        {"import_web_intake_pack", {{"path", ""}, {"profileId", "profile-master"}},
+         "Validation error: File not found: (no path)"},
+        {"import_matter_handoff", {{"zipPath", ""}}, "Not found: Handoff file not found: (no path)"},
+        {"trb_apply_fixed_fee_template", {{"matterId", matter}, {"templateKey", "nope"}},
+         "Not found: Fixed-fee template: nope"},
+        {"trb_apply_fixed_fee_template", {{"matterId", matter}, {"templateKey", ""}},
+         "Not found: Fixed-fee template: (no key)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
 }
 
 // A library entry sent under a key another live entry of its kind holds:

@@ -422,7 +422,7 @@ Result<std::vector<MatterFile>> list_matter_file_version_rows(db::Connection& c,
 Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
                                           const fs::path& source, std::string_view wanted_name) {
     std::error_code ec;
-    if (!fs::exists(source, ec)) return AppError::not_found("File not found: " + text::shown_value(files::path_text(source)));
+    if (!fs::exists(source, ec)) return AppError::not_found("File not found: " + text::shown_path(files::path_text(source)));
 
     // The matter id becomes a folder name: it must not climb out of "matters".
     auto plain_id = files::plain_file_name(matter_id);

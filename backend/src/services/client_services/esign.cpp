@@ -83,7 +83,7 @@ Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInpu
         TB_TRY(std::int64_t known, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE matter_id = ?1 AND "
                                                 "deleted_at IS NULL AND file_path = ?2",
                                                 m.id, *in.file_path));
-        if (known == 0) return AppError::not_found("File not found: " + text::shown_value(*in.file_path));
+        if (known == 0) return AppError::not_found("File not found: " + text::shown_path(*in.file_path));
         path = *in.file_path;
     } else {
         auto newest = db::read_single_opt(c,

@@ -159,7 +159,7 @@ Result<PdfScanResult> bundle_scan_pdf(AppState& state, std::string path) {
         const AppError& e = opened.error();
         if (e.detail().rfind("Not allowed", 0) == 0) return e;
         if (e.kind() == AppError::Kind::NotFound || e.detail().rfind("Invalid path", 0) == 0)
-            return AppError::validation("File not found: " + text::shown_value(path));
+            return AppError::validation("File not found: " + text::shown_path(path));
         return AppError::other("PDF load failed: " + e.detail());  // a folder, a device: no PDF
     }
     TB_TRY(PdfScanResult scanned, scan_pdf_file(opened.value().opened_path()));

@@ -44,7 +44,7 @@ Result<void> check_section(const BundleWorkspaceDetail& d, const std::string& se
         if (b.id != d.active_bundle_id) continue;
         for (const auto& s : b.sections)
             if (s.key == section_key) return {};
-        return AppError::validation("Section not found: " + text::shown_value(section_key));
+        return AppError::validation("Section not found: " + text::shown_key(section_key));
     }
     return AppError::validation("No active bundle");
 }
@@ -136,7 +136,7 @@ Result<PickedFiles> pick_files(const files::ProgramFolders& folders, const Bundl
             if (opened.error().kind() == AppError::Kind::Validation &&
                 opened.error().detail().rfind("Not allowed", 0) == 0)
                 return std::move(opened).error();
-            return AppError::not_found("File not found: " + text::shown_value(path));
+            return AppError::not_found("File not found: " + text::shown_path(path));
         }
         TB_TRY_VOID(check_section(d, section_key));
         // An archived item is counted from the file it is copied from and

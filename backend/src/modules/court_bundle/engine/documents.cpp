@@ -48,7 +48,7 @@ std::optional<std::string> title_hint_of(std::string_view path) {
 Result<PdfScanResult> scan_pdf_file(const std::string& path, const files::ProgramFolders* folders) {
     std::error_code ec;
     const auto status = fs::status(fs::path(path), ec);
-    if (ec || !fs::exists(status)) return AppError::validation("File not found: " + text::shown_value(path));
+    if (ec || !fs::exists(status)) return AppError::validation("File not found: " + text::shown_path(path));
     // A folder or a file that cannot be read is no PDF: the reader says why.
     auto bytes = [&]() -> Result<std::string> {
         if (!folders) return files::read_file_whole(fs::path(path));

@@ -19,7 +19,7 @@ namespace {
 
 Result<std::string> read_pack(AppState& state, const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
     static const files::ChosenFileErrors errors{
-        [](const std::string& p) { return AppError::validation("File not found: " + text::shown_value(p)); },
+        [](const std::string& p) { return AppError::validation("File not found: " + text::shown_path(p)); },
         [](const std::string& reason) { return AppError::validation("Could not read intake pack: " + reason); }};
     TB_TRY(const files::ProgramFolders folders, files::program_folders(state));
     TB_TRY(std::string text, files::read_chosen_file(folders, path, content, errors));

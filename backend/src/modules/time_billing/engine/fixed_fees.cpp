@@ -50,7 +50,7 @@ std::optional<FixedFeeTemplate> find_fixed_fee_template(const std::string& key) 
 Result<MatterBillingConfig> apply_fixed_fee_template(db::Connection& c, const std::string& matter_id,
                                                      const std::string& key) {
     auto t = find_fixed_fee_template(key);
-    if (!t) return AppError::not_found("Fixed-fee template: " + text::shown_value(key));
+    if (!t) return AppError::not_found("Fixed-fee template: " + text::shown_key(key));
     TB_TRY(MatterBillingConfig b, load_matter_billing(c, matter_id));
     b.fixed_fee_cents = t->fixed_fee_cents;
     b.billing_model = t->billing_model;
