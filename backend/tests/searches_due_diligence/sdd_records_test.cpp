@@ -272,8 +272,6 @@ TEST(SddRecords, ASearchItemReadsByItsOwnRules) {
     EXPECT_EQ(list.value()[1].status, SearchStatus::reviewed);
 }
 
-// The firm's settings and a common issue as command arguments: what each
-// value reads as, or the reason it is refused.
 // A finding from stored text: its two optional keys written back as null,
 // its time kept as plain text, the one-key form of its enums, and the first
 // missing key in its own order.
@@ -312,6 +310,8 @@ TEST(SddRecords, AFindingReadsByItsOwnRules) {
     EXPECT_EQ(list.value()[1].risk, RiskLevel::green);
 }
 
+// The firm's settings and a common issue as command arguments: what each
+// value reads as, or the reason it is refused.
 TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
     const json settings = json::parse(
         R"({"default_mode":"quick","default_reminder_days":14,"status_certificate_template":"a",)"
