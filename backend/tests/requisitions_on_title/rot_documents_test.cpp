@@ -299,6 +299,28 @@ TEST(RotDocuments, RepliesCoverChaseChecklistAndSearchSummary) {
                                         "Ref: KB-1"}));
 }
 
+// The checklist numbers the rows it lists, so a hidden item leaves no gap;
+// a letter with no chase on record has no history heading; a search result
+// without a summary shows the dash in its last column.
+TEST(RotDocuments, TheChecklistNumbersItsOwnRowsAndEmptyPartsPrintNothing) {
+    const auto ctx = context();
+    auto d = document();
+    const auto checklist = pdf_lines(rot_checklist_pdf(d, ctx, std::nullopt).value());
+    EXPECT_TRUE(contains_in_order(checklist, {"3 Not applicable title N/A", "4 Raised one title Raised",
+                                              "5 Answered without reply title Answered"}));
+    EXPECT_FALSE(contains_in_order(checklist, {"6 "}));
+    for (const auto& chase : {pdf_lines(rot_chase_letter_pdf(d, ctx, {}, std::nullopt).value()),
+                              docx_lines(rot_chase_letter_docx(d, ctx, {}, std::nullopt).value())})
+        for (const auto& line : chase) EXPECT_EQ(line.find("CHASE HISTORY"), std::string::npos) << line;
+    RotSearchResult s;
+    s.title = "Planning search";
+    s.search_type = "planning_search";
+    s.status = "received";
+    d.search_results = {s};
+    EXPECT_TRUE(contains_in_order(pdf_lines(rot_search_summary_pdf(d, ctx, std::nullopt).value()),
+                                  {"Search Type Status Summary", "Planning search planning_search received \xE2\x80\x94"}));
+}
+
 // A field with no value leaves its place in the line empty: the subject
 // lines and the firm's template lines keep every word around it.
 TEST(RotDocuments, TheLettersPrintEveryLineWithAnEmptyFieldLeftEmpty) {

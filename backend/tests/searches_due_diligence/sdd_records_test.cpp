@@ -210,8 +210,68 @@ TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
               std::string::npos);  // a date alone is refused with the parser's own words
 }
 
-// The firm's settings and a common issue as command arguments: what each
-// value reads as, or the reason it is refused.
+// One search item from stored text, in the shapes each field may take:
+// what it reads as (written back, every key present) or the reason it is
+// refused, the first missing key in the item's own order.
+TEST(SddRecords, ASearchItemReadsByItsOwnRules) {
+    const std::string head = R"({"key":"k","section":"s","title":"t",)";
+    const std::string tail = R"("visible":true,"risk_level":"red"})";
+    const auto back = [](const std::string& middle) {
+        return std::string(R"({"key":"k","section":"s","title":"t",)") + middle + R"(,"visible":true,"risk_level":"red"})";
+    };
+    const std::string nulls = R"("provider":null,"order_reference":null,"cost_eur":null,"expected_turnaround_days":null,)"
+                              R"("ordered_by":null,"ordered_date":null,"received_date":null,"reviewed_date":null,)"
+                              R"("result_summary":null,"notes":null)";
+    struct Case {
+        std::string text;
+        std::string want;  // the item written back, or the error before its position
+    };
+    const std::vector<Case> cases = {
+        {head + R"("status":"ordered",)" + tail, back(R"("status":"ordered",)" + nulls)},
+        {head + R"("status":{"received":null},"ordered_by":null,"description":{"a":[1]},)" + tail,
+         back(R"("status":"received",)" + nulls)},
+        {head + R"("status":"ordered","cost_eur":120,"expected_turnaround_days":-3,"ordered_by":"vendor",)" + tail,
+         back(R"("status":"ordered","provider":null,"order_reference":null,"cost_eur":120.0,"expected_turnaround_days":-3,)"
+              R"("ordered_by":"vendor","ordered_date":null,"received_date":null,"reviewed_date":null,"result_summary":null,"notes":null)")},
+        {head + R"("status":"ordered","risk_level":"red"})", "missing field `visible`"},
+        {head + R"("status":"ordered","visible":true})", "missing field `risk_level`"},
+        {R"({"section":"s","title":"t","status":"ordered","risk_level":"red"})", "missing field `key`"},
+        {head + R"("status":"in_progress",)" + tail,
+         "unknown variant `in_progress`, expected one of `not_required`, `ordered`, `received`, `reviewed`, `issues_found`"},
+        {head + R"("status":"Ordered",)" + tail,
+         "unknown variant `Ordered`, expected one of `not_required`, `ordered`, `received`, `reviewed`, `issues_found`"},
+        {head + R"("status":"ordered","ordered_by":"VENDOR",)" + tail, "unknown variant `VENDOR`, expected `purchaser` or `vendor`"},
+        {head + R"("status":"ordered","cost_eur":"120",)" + tail, "invalid type: string \"120\", expected f64"},
+        {head + R"("status":"ordered","expected_turnaround_days":2147483648,)" + tail,
+         "invalid value: integer `2147483648`, expected i32"},
+        {head + R"("status":"ordered","visible":1,"risk_level":"red"})", "invalid type: integer `1`, expected a boolean"},
+        {head + R"("status":"ordered","risk_level":null,"visible":true})", "expected value"},
+        {R"(["k","s","t","ordered",null,null,120,null,null,null,null,null,null,null,true,"red"])",
+         back(R"("status":"ordered","provider":null,"order_reference":null,"cost_eur":120.0,"expected_turnaround_days":null,)"
+              R"("ordered_by":null,"ordered_date":null,"received_date":null,"reviewed_date":null,"result_summary":null,"notes":null)")},
+        {R"(["k","s","t","ordered",null,null,null,null,null,null,null,null,null,null,true])",
+         "invalid length 15, expected struct SearchItem with 16 elements"},
+        {R"(["k","s","t","ordered",null,null,null,null,null,null,null,null,null,null,true,"red",1])", "trailing characters"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_text<SearchItem>(c.text);
+        std::string got = r.ok() ? tb::json::to_text(r.value()) : r.error().detail();
+        if (!r.ok()) got = got.substr(0, got.find(" at line "));
+        EXPECT_EQ(got, c.want) << c.text;
+    }
+    // The value form lists its keys alphabetically.
+    auto item = tb::json::from_text<SearchItem>(head + R"("status":"ordered",)" + tail);
+    ASSERT_TRUE(item.ok());
+    EXPECT_EQ(tb::json::to_value(item.value()).dump().substr(0, 44),
+              R"({"cost_eur":null,"expected_turnaround_days":)");
+    // Nothing makes keys unique: two items under one key both stay, in order.
+    auto list = tb::json::from_text<std::vector<SearchItem>>("[" + head + R"("status":"ordered",)" + tail + "," + head +
+                                                             R"("status":"reviewed",)" + tail + "]");
+    ASSERT_TRUE(list.ok()) << list.error().detail();
+    ASSERT_EQ(list.value().size(), 2u);
+    EXPECT_EQ(list.value()[1].status, SearchStatus::reviewed);
+}
+
 // A finding from stored text: its two optional keys written back as null,
 // its time kept as plain text, the one-key form of its enums, and the first
 // missing key in its own order.
@@ -250,6 +310,8 @@ TEST(SddRecords, AFindingReadsByItsOwnRules) {
     EXPECT_EQ(list.value()[1].risk, RiskLevel::green);
 }
 
+// The firm's settings and a common issue as command arguments: what each
+// value reads as, or the reason it is refused.
 TEST(SddRecords, SettingsAndCommonIssueArgumentsReadOrAreRefused) {
     const json settings = json::parse(
         R"({"default_mode":"quick","default_reminder_days":14,"status_certificate_template":"a",)"
