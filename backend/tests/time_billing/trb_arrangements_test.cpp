@@ -122,11 +122,11 @@ TEST_F(TrbArrangements, AnArrangementIsSavedAsSentWithTheStoresTimes) {
     // the default arrangement, not stored.
     exec("UPDATE trb_matter_billing SET billing_model = 'Fixed', narrative_mode = 'summary'");
     auto db = state_->lock_db();
-    const auto stored = tb::billing::load_matter_billing(db.value().conn(), sale_);
+    const auto stored = tb::billing::read_matter_billing(db.value().conn(), sale_);
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value().billing_model, tb::billing::BillingModel::hourly);
     EXPECT_EQ(stored.value().narrative_mode, tb::billing::NarrativeMode::detailed);
-    const auto fresh = tb::billing::load_matter_billing(db.value().conn(), purchase_);
+    const auto fresh = tb::billing::read_matter_billing(db.value().conn(), purchase_);
     ASSERT_TRUE(fresh.ok());
     EXPECT_EQ(tb::json::to_text(fresh.value()),
               "{\"matter_id\":\"" + purchase_ +
@@ -136,33 +136,68 @@ TEST_F(TrbArrangements, AnArrangementIsSavedAsSentWithTheStoresTimes) {
                   "\"created_at\":\"2026-03-05T10:02:00Z\",\"updated_at\":\"2026-03-05T10:02:00Z\"}");
 }
 
-// A stored arrangement that does not read is the read's error wherever it
-// is needed: taken for the default arrangement, the page would offer the
-// defaults for editing and a template applied would write them over the row.
-TEST_F(TrbArrangements, AStoredArrangementThatDoesNotReadIsRefusedAndLeftAsStored) {
+// A stored arrangement that does not read stops no work on the matter: time
+// is priced, a bill drafted, raised and printed and the matter's report read,
+// each with the default arrangement (the firm's VAT). The page is told it did
+// not read rather than shown the default as stored, and nothing writes over
+// it: neither a save, the page's autosave, a template nor the hub's estimate.
+TEST_F(TrbArrangements, AStoredArrangementThatDoesNotReadStopsNoWorkAndIsNeverWrittenOver) {
     json b = billing(purchase_);
     b["cap_cents"] = 300000;
     b["vat_rate_override"] = 13.5;
     b["notes"] = "Agreed cap";
     ok("trb_save_matter_billing", {{"billing", b}});
-    exec("UPDATE trb_matter_billing SET cap_cents = 'three thousand' WHERE matter_id = '" + purchase_ + "'");
-    const std::string row = "SELECT billing_model || cap_cents || vat_rate_override || notes || updated_at "
-                            "FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+         "WHERE id = 'default'");
+    ok("attach_matter_tool", {{"input", {{"matter_id", purchase_}, {"tool_id", "time-billing"}}}});
+    tb::matter::CaseProfile profile;
+    profile.fee_estimate_eur = 1500.0;
+    exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), purchase_);
+    save_entry(entry("a", purchase_, master_staff_, 60, 20000, 20000));
+    exec("UPDATE trb_matter_billing SET cap_cents = 'three thousand' WHERE matter_id = ?1", purchase_);
+    const std::string unread = "Database error: Invalid column type Text at index: 4, name: cap_cents";
+    const std::string row = "SELECT billing_model || cap_cents || vat_rate_override || notes || ifnull(fixed_fee_cents, '-') "
+                            "|| updated_at FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'";
     const std::string stored = text(row);
     clock_.advance(std::chrono::minutes{1});
-    const std::pair<std::string, json> reads[] = {
-        {"trb_get_detail", {{"matterId", purchase_}}},
-        {"trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", "remortgage"}}},
-        {"trb_preview_narrative",
-         {{"matterId", purchase_}, {"narrativeMode", "detailed"}, {"timeEntryIds", json::array()},
-          {"disbursementIds", json::array()}}},
+
+    const json priced = save_entry(entry("b", purchase_, master_staff_, 30, 0, 0));
+    EXPECT_EQ(priced["hourly_rate_cents"], 25000);
+    const json draft = ok("trb_preview_narrative", {{"matterId", purchase_}, {"narrativeMode", "detailed"},
+                                                    {"timeEntryIds", {"a"}}, {"disbursementIds", json::array()}});
+    EXPECT_NE(draft["narrative_text"], "");
+    const json invoice = ok("trb_generate_invoice",
+                            {{"input", {{"matter_id", purchase_}, {"invoice_type", "standard"}, {"narrative_mode", "detailed"},
+                                        {"time_entry_ids", {"a"}}, {"disbursement_ids", json::array()}}}});
+    EXPECT_EQ(invoice["vat_cents"], 4600);
+    const struct Work {
+        std::string command;
+        json args;
+    } work[] = {
+        {"trb_export_invoice", {{"invoiceId", invoice["id"]}, {"format", "pdf"}, {"outputPath", nullptr}}},
+        {"matter_get_autofill_drift", {{"matterId", purchase_}}},
+        {"matter_apply_hub_autofill", {{"matterId", purchase_}}},
     };
-    for (const auto& [command, args] : reads)
-        EXPECT_EQ(fail(command, args), "Database error: Invalid column type Text at index: 4, name: cap_cents")
-            << command;
+    for (const auto& w : work) {
+        const auto a = call(w.command, w.args);
+        EXPECT_TRUE(a.ok) << w.command << ": " << a.error_text();
+    }
+
+    const json detail = ok("trb_get_detail", {{"matterId", purchase_}});
+    EXPECT_EQ(detail["billing_unread"], unread);
+    EXPECT_EQ(detail["time_entries"].size(), 2u);
+    EXPECT_EQ(detail["billing"]["notes"], nullptr);
+    const std::pair<std::string, json> writes[] = {
+        {"trb_save_matter_billing", {{"billing", b}}},
+        {"trb_save_detail", {{"detail", detail}}},
+        {"trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", "remortgage"}}},
+    };
+    for (const auto& [command, args] : writes) EXPECT_EQ(fail(command, args), unread) << command;
     EXPECT_EQ(text(row), stored);
-    // The other matter, with no row, still has the default arrangement.
-    EXPECT_EQ(ok("trb_get_detail", {{"matterId", sale_}})["billing"]["billing_model"], "hourly");
+    // The other matter, with no row, has the default arrangement as its own.
+    const json other = ok("trb_get_detail", {{"matterId", sale_}});
+    EXPECT_EQ(other["billing"]["billing_model"], "hourly");
+    EXPECT_EQ(other["billing_unread"], nullptr);
 }
 
 TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {

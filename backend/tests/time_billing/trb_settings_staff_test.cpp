@@ -450,6 +450,9 @@ TEST_F(TrbSettingsStaff, AnArrangementThatDoesNotReadLeavesTheRateToTheMemberAnd
     // A damaged arrangement row must not stop time being recorded on the
     // matter: it counts as one with no blended rate.
     for (const char* damage : {"blended_rate_cents = 'lots'", "fixed_fee_cents = 'some'", "vat_rate_override = 'x'"}) {
+        // A save is refused over a row that does not read: each round starts
+        // with none.
+        exec("DELETE FROM trb_matter_billing WHERE matter_id = ?1", purchase_);
         json b = billing(purchase_);
         b["blended_rate_cents"] = 21000;
         ok("trb_save_matter_billing", {{"billing", b}});

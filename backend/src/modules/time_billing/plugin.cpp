@@ -35,9 +35,13 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 }
 
 // The hub's row: the fee estimate into the arrangement; the pass records
-// the change with the document as it then stands.
+// the change with the document as it then stands. A stored arrangement that
+// does not read is left as it is (the billing page says so) and the pass
+// goes on with the matter's other tools.
 Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::Matter& m) {
-    TB_TRY(MatterBillingConfig billing, load_matter_billing(c, m.id));
+    auto stored = read_matter_billing(c, m.id);
+    if (!stored.ok()) return autofill::ToolFillResult{};
+    MatterBillingConfig billing = std::move(stored.value());
     TB_TRY(bool wrote, apply_hub_fee_estimate(c, m, billing));
     if (!wrote) return autofill::ToolFillResult{};
     // Recorded as the matter's billing record, as an entry's save is.

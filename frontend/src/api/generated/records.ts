@@ -5586,6 +5586,7 @@ export interface TrbMatterDetail {
   wip: BillingWipSummary
   created_at: string
   updated_at: string
+  billing_unread: string | null
 }
 
 export interface TrbMeta {

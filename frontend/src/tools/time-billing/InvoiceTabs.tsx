@@ -47,12 +47,32 @@ export function BillingTab() {
     }
   }
   const b = detail.billing
+  const heading = (
+    <div>
+      <h2 className="text-xl font-semibold">Matter billing</h2>
+      <p className="text-sm text-muted-foreground">Configure the fee arrangement and narrative style for this matter.</p>
+    </div>
+  )
+  // A stored arrangement that did not read is not shown as the default the
+  // back end works with, nor offered for editing: a save would replace it.
+  if (detail.billing_unread != null) {
+    return (
+      <>
+        {heading}
+        <WipCard wip={detail.wip} />
+        <Card>
+          <CardHeader><CardTitle>Fee arrangement</CardTitle></CardHeader>
+          <CardContent>
+            <p role="alert" className="text-sm">{`The billing arrangement could not be read: ${detail.billing_unread}`}</p>
+            <p className="text-sm text-muted-foreground">It is left as stored: time is priced and invoices are drafted as for a matter with no arrangement of its own.</p>
+          </CardContent>
+        </Card>
+      </>
+    )
+  }
   return (
     <>
-      <div>
-        <h2 className="text-xl font-semibold">Matter billing</h2>
-        <p className="text-sm text-muted-foreground">Configure the fee arrangement and narrative style for this matter.</p>
-      </div>
+      {heading}
       <WipCard wip={detail.wip} />
       {templates.length ? (
         <Card>

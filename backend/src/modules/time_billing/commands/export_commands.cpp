@@ -51,8 +51,7 @@ Result<InvoiceDocument> document_of(db::Connection& c, const TrbSettings& settin
         if (!part->empty()) d.firm_address += (d.firm_address.empty() ? "" : ", ") + *part;
     d.vat_registration_number = settings.vat_registration_number;
     // The rate the invoice's VAT was worked at: the matter's own, else the firm's.
-    TB_TRY(const MatterBillingConfig billing, load_matter_billing(c, m.id));
-    d.vat_rate = billing.vat_rate_override.value_or(settings.default_vat_rate);
+    d.vat_rate = load_matter_billing(c, m.id).vat_rate_override.value_or(settings.default_vat_rate);
     d.payment_terms_days = settings.payment_terms_days;
     d.invoice = inv;
     d.matter_title = m.title;

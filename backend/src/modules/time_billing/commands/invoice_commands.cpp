@@ -228,12 +228,15 @@ Result<TrbMatterDetail> trb_get_detail(AppState& state, std::string matter_id) {
         state,
         [&](db::Connection& c) -> Result<std::optional<TrbMatterDetail>> {
             TB_TRY(auto opened, open(c));
-            if (hub_fee_estimate_change(opened.second, opened.first.billing)) return std::optional<TrbMatterDetail>{};
+            // An arrangement that did not read is not written over with the estimate.
+            if (!opened.first.billing_unread && hub_fee_estimate_change(opened.second, opened.first.billing))
+                return std::optional<TrbMatterDetail>{};
             return std::optional(std::move(opened.first));
         },
         [&](db::Connection& c) -> Result<TrbMatterDetail> {
             TB_TRY(auto opened, open(c));
             auto& [d, matter] = opened;
+            if (d.billing_unread) return std::move(d);
             TB_TRY(bool wrote, apply_hub_fee_estimate(c, matter, d.billing));
             if (wrote) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
             return std::move(d);

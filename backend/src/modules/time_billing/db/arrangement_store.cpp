@@ -57,21 +57,9 @@ Result<Disbursement> map_disbursement(const db::Row& r) {
     return d;
 }
 
-struct RowOwner {
-    std::string matter_id;
-    bool live = false;
-};
-
-}  // namespace
-
-Result<MatterBillingConfig> load_matter_billing(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto row, db::read_optional<MatterBillingConfig>(
-        c,
-        "SELECT matter_id, billing_model, arrangement_json, fixed_fee_cents, cap_cents, blended_rate_cents, "
-        "vat_rate_override, narrative_mode, notes, data_json, created_at, updated_at FROM trb_matter_billing "
-        "WHERE matter_id = ?1 AND deleted_at IS NULL",
-        map_billing, matter_id));
-    if (row) return std::move(*row);
+// A matter's arrangement when none is stored (or the stored one does not
+// read): hourly, "{}", detailed, no figures, both times now.
+MatterBillingConfig default_arrangement(const std::string& matter_id) {
     MatterBillingConfig fresh;
     fresh.matter_id = matter_id;
     fresh.created_at = json::UtcDateTime::from_sys(trb_now());
@@ -79,9 +67,34 @@ Result<MatterBillingConfig> load_matter_billing(db::Connection& c, const std::st
     return fresh;
 }
 
+struct RowOwner {
+    std::string matter_id;
+    bool live = false;
+};
+
+}  // namespace
+
+Result<MatterBillingConfig> read_matter_billing(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto row, db::read_optional<MatterBillingConfig>(
+        c,
+        "SELECT matter_id, billing_model, arrangement_json, fixed_fee_cents, cap_cents, blended_rate_cents, "
+        "vat_rate_override, narrative_mode, notes, data_json, created_at, updated_at FROM trb_matter_billing "
+        "WHERE matter_id = ?1 AND deleted_at IS NULL",
+        map_billing, matter_id));
+    if (row) return std::move(*row);
+    return default_arrangement(matter_id);
+}
+
+MatterBillingConfig load_matter_billing(db::Connection& c, const std::string& matter_id) {
+    auto read = read_matter_billing(c, matter_id);
+    if (read.ok()) return std::move(read.value());
+    return default_arrangement(matter_id);
+}
+
 Result<MatterBillingConfig> save_matter_billing(db::Connection& c, const MatterBillingConfig& b) {
     TB_TRY_VOID(text::check_percentage("VAT rate", b.vat_rate_override));
     TB_TRY_VOID(repo::read_matter(c, b.matter_id));
+    TB_TRY_VOID(read_matter_billing(c, b.matter_id));
     const std::string now = trb_now_text();
     const std::string model(json::enum_name(b.billing_model));
     const std::string mode(json::enum_name(b.narrative_mode));
@@ -102,7 +115,7 @@ Result<MatterBillingConfig> save_matter_billing(db::Connection& c, const MatterB
             b.matter_id, model, b.arrangement_json, b.fixed_fee_cents, b.cap_cents, b.blended_rate_cents,
             b.vat_rate_override, mode, b.notes, b.data_json, now));
     }
-    return load_matter_billing(c, b.matter_id);
+    return read_matter_billing(c, b.matter_id);
 }
 
 Result<std::vector<Disbursement>> list_disbursements(db::Connection& c, const std::string& matter_id) {

@@ -14,12 +14,18 @@ namespace tb::billing {
 
 // The live row, or, with none, the default arrangement (hourly, "{}",
 // detailed, no figures, times now), not stored. A row that does not read is
-// the read's error: taken for the defaults, a later save would write them
-// over what is stored.
-Result<MatterBillingConfig> load_matter_billing(db::Connection& c, const std::string& matter_id);
+// the read's error: what shows the arrangement, or changes it, needs to know
+// the stored one was not read.
+Result<MatterBillingConfig> read_matter_billing(db::Connection& c, const std::string& matter_id);
+// The arrangement to work with: as read_matter_billing, but a row that does
+// not read gives the default arrangement, so a damaged row never stops time
+// being priced, a bill drafted or a report read.
+MatterBillingConfig load_matter_billing(db::Connection& c, const std::string& matter_id);
 // Inserts or updates the row of the record's matter (its own two times are
 // not kept) and answers it as read back. The matter must be live ("Not
-// found: Matter not found: <id>"); a VAT rate outside 0 to 100 is refused.
+// found: Matter not found: <id>"); a VAT rate outside 0 to 100 is refused,
+// and so is a save over a live row that does not read (its read's error):
+// the sender cannot have seen what it would replace.
 Result<MatterBillingConfig> save_matter_billing(db::Connection& c, const MatterBillingConfig& config);
 
 // The matter's live disbursements, latest date first.

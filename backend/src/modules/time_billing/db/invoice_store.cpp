@@ -146,8 +146,7 @@ Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& m
     for (const auto& x : d.disbursements) d.disbursements_cents += x.amount_cents;
     // VAT is on the fees alone: a disbursement passes to the client at its
     // cost, whatever VAT the supplier charged on it.
-    TB_TRY(const MatterBillingConfig billing, load_matter_billing(c, matter_id));
-    const double rate = billing.vat_rate_override.value_or(default_vat_rate);
+    const double rate = load_matter_billing(c, matter_id).vat_rate_override.value_or(default_vat_rate);
     d.vat_cents = vat_cents_for(d.fees_cents, rate);
     d.gross_cents = d.fees_cents + d.disbursements_cents + d.vat_cents;
     d.narrative_text = render_invoice_narrative(mode, d.entries);

@@ -138,7 +138,16 @@ Result<TrbMatterDetail> load_matter_billing_context(db::Connection& c, const std
     TB_TRY_VOID(repo::read_matter(c, matter_id));
     TrbMatterDetail d;
     d.matter_id = matter_id;
-    TB_TRY(d.billing, load_matter_billing(c, matter_id));
+    // The matter's entries, bills and figures still open when its stored
+    // arrangement does not read; the page is told so rather than shown the
+    // default as if it were stored.
+    auto stored = read_matter_billing(c, matter_id);
+    if (stored.ok()) {
+        d.billing = std::move(stored.value());
+    } else {
+        d.billing = load_matter_billing(c, matter_id);
+        d.billing_unread = stored.error().message();
+    }
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     TB_TRY(d.wip, matter_wip(c, matter_id, settings));
     TimeEntryFilter f;

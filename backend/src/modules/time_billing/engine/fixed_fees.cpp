@@ -51,7 +51,9 @@ Result<MatterBillingConfig> apply_fixed_fee_template(db::Connection& c, const st
                                                      const std::string& key) {
     auto t = find_fixed_fee_template(key);
     if (!t) return AppError::not_found("Fixed-fee template: " + text::shown_key(key));
-    TB_TRY(MatterBillingConfig b, load_matter_billing(c, matter_id));
+    // Applied over the stored arrangement's other figures, so one that does
+    // not read is refused rather than replaced by the defaults.
+    TB_TRY(MatterBillingConfig b, read_matter_billing(c, matter_id));
     b.fixed_fee_cents = t->fixed_fee_cents;
     b.billing_model = t->billing_model;
     b.narrative_mode = t->narrative_mode;

@@ -27,9 +27,7 @@ Result<std::int64_t> resolve_hourly_rate(db::Connection& c, const std::string& s
     TB_TRY(const std::string type, read_matter_type_name(c, matter_id));
     // A damaged arrangement must not stop time being recorded on the matter:
     // one that cannot be read counts as one with no blended rate.
-    const auto arrangement = load_matter_billing(c, matter_id);
-    const std::optional<std::int64_t> blended =
-        arrangement.ok() ? arrangement.value().blended_rate_cents : std::nullopt;
+    const std::optional<std::int64_t> blended = load_matter_billing(c, matter_id).blended_rate_cents;
     TB_TRY(auto rules, active_rate_rules(c));
     // Only the first candidate of each kind is looked at: when it yields no
     // rate, that kind yields none.

@@ -124,6 +124,10 @@ struct TrbMatterDetail {
     WipSummary wip;
     json::UtcDateTime created_at;
     json::UtcDateTime updated_at;
+    // Set when the stored arrangement did not read: `billing` is then the
+    // default it is worked with, not what is stored, and saving it is
+    // refused. Last, so the array form a page sent before still reads.
+    std::optional<std::string> billing_unread;
     bool operator==(const TrbMatterDetail&) const = default;
 };
 TB_JSON_RECORD(TrbMatterDetail)
