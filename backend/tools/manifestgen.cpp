@@ -43,6 +43,7 @@ ordered_json matter_types() {
     for (std::size_t i = 0; i < meta.count; ++i) {
         const auto type = static_cast<MatterType>(i);
         types.push_back({{"id", std::string(meta.names[i])},
+                         {"label", std::string(tb::matter::matter_type_label(type))},
                          {"conveyancing", tb::matter::is_conveyancing_matter_type(type)},
                          {"default_tools", tb::matter::default_tools_for_matter_type(type)}});
     }

@@ -57,7 +57,7 @@ await h.main(async () => {
     }
   })
 
-  await h.step('Continue stays disabled until the disclaimer is ticked, and neither Escape, a click outside nor the close button closes the setup', async () => {
+  await h.step('Continue stays disabled until the disclaimer is ticked, neither Escape nor a click outside closes the setup, and it offers no close button', async () => {
     const next = setup.getByRole('button', { name: 'Continue' })
     await setup.getByLabel('Firm name').fill('Lough Solicitors')
     if (await next.isEnabled()) throw new Error('Continue is enabled before the disclaimer is ticked')
@@ -67,10 +67,10 @@ await h.main(async () => {
     await page.mouse.click(4, 4)
     const states = await setup.evaluateAll((found) => found.map((e) => e.getAttribute('data-state')))
     if (states.join() !== 'open') throw new Error(`a click outside closed the setup (its states: "${states.join()}")`)
-    // The dialog's own close button is there but ignored too.
-    await setup.getByRole('button', { name: 'Close', exact: true }).click()
-    const after = await setup.evaluateAll((found) => found.map((e) => e.getAttribute('data-state')))
-    if (after.join() !== 'open') throw new Error(`the close button closed the setup (its states: "${after.join()}")`)
+    // Only the finishing choices close it, so it shows no close button that
+    // would do nothing.
+    const closers = await setup.getByRole('button', { name: 'Close', exact: true }).count()
+    if (closers !== 0) throw new Error(`the setup offers a close button that cannot close it (${closers} found)`)
     await setup.getByTestId('onboarding-disclaimer-accept').check()
     await next.click()
     return true

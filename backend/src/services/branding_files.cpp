@@ -115,6 +115,13 @@ std::string extension_for_mime(std::string_view mime) {
 
 fs::path branding_folder(const fs::path& data_dir) { return data_dir / "branding"; }
 
+namespace {
+
+// A logo path kept inside the branding folder: a path already inside it is
+// kept; any other is reduced to its plain file name within the folder; no
+// usable name gives none. Only the logo reader below uses it: every other
+// reader of a stored path goes through `stored_logo_file`, which takes no
+// path from outside the folder at all.
 std::optional<std::string> confine_logo_path(const fs::path& data_dir, const std::optional<std::string>& path) {
     if (!path || path->empty()) return path;
     const fs::path folder = branding_folder(data_dir);
@@ -126,6 +133,8 @@ std::optional<std::string> confine_logo_path(const fs::path& data_dir, const std
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     return (folder / name).string();
 }
+
+}  // namespace
 
 std::optional<fs::path> stored_logo_file(const fs::path& data_dir, const std::optional<std::string>& path) {
     if (!path || path->empty()) return std::nullopt;

@@ -31,12 +31,6 @@ std::string extension_for_mime(std::string_view mime);
 // <data_dir>/branding
 std::filesystem::path branding_folder(const std::filesystem::path& data_dir);
 
-// A logo path kept inside the branding folder: a path already inside it is
-// kept; any other is reduced to its plain file name within the folder; no
-// usable name gives none.
-std::optional<std::string> confine_logo_path(const std::filesystem::path& data_dir,
-                                             const std::optional<std::string>& path);
-
 // The stored logo a stored `logo_path` names: an absolute path to a file
 // inside the branding folder. Any other path (one an older build kept as
 // sent, naming a file elsewhere or nothing) is none, so nothing reads a

@@ -512,6 +512,37 @@ TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotSt
     }
 }
 
+// Every listing of the matter's particulars a solicitor reads or copies from
+// names the matter type as the screens do; a template's own {{matter_type}}
+// still takes the variant name its merge field gives.
+TEST_F(OfficialFormsCommands, TheParticularsNameTheMatterTypeByItsLabel) {
+    ok("of_upload_form", {{"input", {{"form_id", "of-rtbn-001"}, {"file_name", "rtb.pdf"},
+                                     {"content_base64", tb::files::base64_encode(plain_pdf(1))}}}});
+    const json word_form = ok("of_export_document", export_input("of-sd1-001", "word"));
+    const json pdf_form = ok("of_export_document", export_input("of-rtbn-001", "pdf"));
+    struct Case {
+        const char* where;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"the Word form's particulars block", docx_text(read_bytes(word_form["docx_path"].get<std::string>()))},
+        {"the PDF form's particulars page", pdf_text(read_bytes(pdf_form["pdf_path"].get<std::string>()))
+                                                .value_or("<unreadable>")},
+        {"the PDF form's schedule", docx_text(read_bytes(pdf_form["docx_path"].get<std::string>()))},
+        {"the PDF form's preview",
+         ok("of_generate_preview", {{"input", {{"form_id", "of-rtbn-001"}, {"matter_id", "m1"}}}})["preview_text"]},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(c.text.find("matter type: Residential purchase"), std::string::npos) << c.where << "\n" << c.text;
+        EXPECT_EQ(c.text.find("ResidentialPurchase"), std::string::npos) << c.where << "\n" << c.text;
+    }
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    auto merge = tb::official_forms::build_merge_field_map(db.value().conn(), "m1");
+    ASSERT_TRUE(merge.ok());
+    EXPECT_EQ(merge.value().at("matter_type"), "ResidentialPurchase");
+}
+
 // A PDF form other than LR Form 17: the particulars page in front of the
 // form's own pages, and the Word schedule beside it.
 TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {

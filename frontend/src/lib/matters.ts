@@ -2,35 +2,29 @@
 // changes, client-side filters, key dates and the export file name.
 import type { CaseProfile, KeyDateKey, KeyDates, Matter, MatterListFilter, MatterListQuery } from '../api/matters'
 import { dateIE, todayIso } from './dates'
+import backendMatterTypes from '../generated/matterTypes.json'
 
-export const matterTypeLabels: Record<string, string> = {
-  residential_purchase: 'Residential purchase',
-  residential_sale: 'Residential sale',
-  purchase_and_sale: 'Purchase & sale',
-  remortgage_transfer: 'Remortgage / transfer',
-  probate_estate_sale: 'Probate / estate sale',
-  probate_administration: 'Probate administration',
-  will_estate_planning: 'Will & estate planning',
-  litigation_general: 'Litigation',
-  commercial_property: 'Commercial property',
-  family_law: 'Family law',
-  other: 'General',
-}
+// The back end's own labels (the matter types file it writes for the page),
+// so a screen and a printed document name a type in the same words.
+export const matterTypeLabels: Record<string, string> = Object.freeze(
+  Object.fromEntries(backendMatterTypes.matter_types.map((t) => [t.id, t.label])),
+)
+const labelOf = (id: string): string => matterTypeLabels[id] ?? id
 
 export type MatterTypeGroup = 'general' | 'non_conveyancing' | 'conveyancing'
 
 export const matterTypeOptions: ReadonlyArray<{ id: string; label: string; group: MatterTypeGroup }> = [
-  { id: 'other', label: 'General', group: 'general' },
-  { id: 'litigation_general', label: 'Litigation', group: 'non_conveyancing' },
-  { id: 'family_law', label: 'Family law', group: 'non_conveyancing' },
-  { id: 'probate_administration', label: 'Probate administration', group: 'non_conveyancing' },
-  { id: 'will_estate_planning', label: 'Will & estate planning', group: 'non_conveyancing' },
-  { id: 'residential_purchase', label: 'Residential purchase', group: 'conveyancing' },
-  { id: 'residential_sale', label: 'Residential sale', group: 'conveyancing' },
-  { id: 'purchase_and_sale', label: 'Purchase & sale', group: 'conveyancing' },
-  { id: 'remortgage_transfer', label: 'Remortgage / transfer', group: 'conveyancing' },
-  { id: 'probate_estate_sale', label: 'Probate / estate sale', group: 'conveyancing' },
-  { id: 'commercial_property', label: 'Commercial property', group: 'conveyancing' },
+  { id: 'other', label: labelOf('other'), group: 'general' },
+  { id: 'litigation_general', label: labelOf('litigation_general'), group: 'non_conveyancing' },
+  { id: 'family_law', label: labelOf('family_law'), group: 'non_conveyancing' },
+  { id: 'probate_administration', label: labelOf('probate_administration'), group: 'non_conveyancing' },
+  { id: 'will_estate_planning', label: labelOf('will_estate_planning'), group: 'non_conveyancing' },
+  { id: 'residential_purchase', label: labelOf('residential_purchase'), group: 'conveyancing' },
+  { id: 'residential_sale', label: labelOf('residential_sale'), group: 'conveyancing' },
+  { id: 'purchase_and_sale', label: labelOf('purchase_and_sale'), group: 'conveyancing' },
+  { id: 'remortgage_transfer', label: labelOf('remortgage_transfer'), group: 'conveyancing' },
+  { id: 'probate_estate_sale', label: labelOf('probate_estate_sale'), group: 'conveyancing' },
+  { id: 'commercial_property', label: labelOf('commercial_property'), group: 'conveyancing' },
 ]
 
 export const matterStageLabels: Record<string, string> = {

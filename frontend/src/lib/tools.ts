@@ -217,6 +217,7 @@ export function useOpenedInMobileMode(openedAs: string): boolean {
 
 export interface BackendMatterType {
   id: string
+  label: string
   conveyancing: boolean
   default_tools: readonly string[]
 }

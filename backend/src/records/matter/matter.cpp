@@ -73,4 +73,21 @@ bool is_conveyancing_matter_type(MatterType t) {
     }
 }
 
+std::string_view matter_type_label(MatterType t) {
+    switch (t) {
+        case MatterType::residential_purchase: return "Residential purchase";
+        case MatterType::residential_sale: return "Residential sale";
+        case MatterType::purchase_and_sale: return "Purchase & sale";
+        case MatterType::remortgage_transfer: return "Remortgage / transfer";
+        case MatterType::probate_estate_sale: return "Probate / estate sale";
+        case MatterType::probate_administration: return "Probate administration";
+        case MatterType::will_estate_planning: return "Will & estate planning";
+        case MatterType::litigation_general: return "Litigation";
+        case MatterType::commercial_property: return "Commercial property";
+        case MatterType::family_law: return "Family law";
+        case MatterType::other: return "General";
+    }
+    return "General";
+}
+
 }  // namespace tb::matter

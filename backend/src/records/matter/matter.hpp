@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/json.hpp"
@@ -159,6 +160,10 @@ std::vector<std::string> default_tools_for_matter_type(MatterType t);
 // The six conveyancing types: the pipeline board shows only these, and the
 // client account attaches itself only to these.
 bool is_conveyancing_matter_type(MatterType t);
+// The name a person reads for a matter type ("Residential purchase",
+// "General"): every screen (through the page's matter types file) and every
+// document that shows the type prints this, never the stored code.
+std::string_view matter_type_label(MatterType t);
 
 // ---- named helpers (all pure; errors are the reader's texts) ------------------
 

@@ -169,7 +169,7 @@ export function FirstRunSetupDialog() {
 
   return (
     <Dialog open={open} onOpenChange={() => {}}>
-      <DialogContent className="max-h-[90vh] max-w-lg overflow-y-auto" onEscapeKeyDown={(e) => e.preventDefault()} onInteractOutside={(e) => e.preventDefault()} data-testid="first-run-setup">
+      <DialogContent className="max-h-[90vh] max-w-lg overflow-y-auto" showClose={false} onEscapeKeyDown={(e) => e.preventDefault()} onInteractOutside={(e) => e.preventDefault()} data-testid="first-run-setup">
         {demoLoadQuestion}
         <DialogHeader>
           <div className="flex items-center gap-2"><AppLogo className="size-7" /><DialogTitle>{done ? "You're ready — Tollbrae" : 'Welcome — quick setup'}</DialogTitle></div>

@@ -9,7 +9,8 @@ export const DialogDescription = ({ className, ...p }: D.DialogDescriptionProps)
 
 export const DialogOverlay = ({ className, ...p }: D.DialogOverlayProps) => <D.Overlay className={cn('fixed inset-0 z-50 bg-black/80 data-[state=open]:animate-overlay-in', className)} {...p} />
 
-export function DialogContent({ className, children, ...props }: D.DialogContentProps & { children: ReactNode }) {
+/** `showClose` false: a dialog that only its own choices may close offers no close button (one that did nothing would read as broken). */
+export function DialogContent({ className, children, showClose = true, ...props }: D.DialogContentProps & { children: ReactNode; showClose?: boolean }) {
   return (
     <D.Portal>
       <DialogOverlay />
@@ -21,10 +22,12 @@ export function DialogContent({ className, children, ...props }: D.DialogContent
         {...props}
       >
         {children}
-        <D.Close className="absolute top-4 right-4 rounded-sm opacity-70 hover:opacity-100 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-          <X className="size-4" aria-hidden="true" />
-          <span className="sr-only">Close</span>
-        </D.Close>
+        {showClose && (
+          <D.Close className="absolute top-4 right-4 rounded-sm opacity-70 hover:opacity-100 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+            <X className="size-4" aria-hidden="true" />
+            <span className="sr-only">Close</span>
+          </D.Close>
+        )}
       </D.Content>
     </D.Portal>
   )

@@ -89,8 +89,8 @@ Result<std::pair<std::string, FormFillReport>> filled_word_form(const OfficialFo
     }
     TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
     if (!has_dedicated_fill(form.short_code, bytes)) {
-        auto with = docgen::fill_docx_template_with_particulars(filled.first, form.display_name, merge,
-                                                                particulars_keys());
+        auto with = docgen::fill_docx_template_with_particulars(filled.first, form.display_name,
+                                                                shown_fields(merge), particulars_keys());
         if (!with.ok()) return AppError::other(with.error().message());
         filled.first = std::move(with).value();
     }

@@ -4,6 +4,9 @@
 
 #include "db/app_meta.hpp"
 #include "base/text_fold.hpp"
+#include "json/json.hpp"
+#include "records/matter/matter.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/word_files.hpp"
 
 namespace tb::official_forms {
@@ -86,7 +89,22 @@ const std::vector<std::string>& particulars_keys() {
     return keys;
 }
 
-std::vector<std::string> particulars_lines(const MergeFields& merge) {
+MergeFields shown_fields(const MergeFields& fields) {
+    MergeFields out = fields;
+    auto it = out.find("matter_type");
+    if (it == out.end()) return out;
+    using matter::MatterType;
+    const auto& meta = json::enum_meta<MatterType>();
+    for (std::size_t i = 0; i < meta.count; ++i)
+        if (docgen::variant_name(meta.names[i]) == it->second) {
+            it->second = std::string(matter::matter_type_label(static_cast<MatterType>(i)));
+            break;
+        }
+    return out;
+}
+
+std::vector<std::string> particulars_lines(const MergeFields& fields) {
+    const MergeFields merge = shown_fields(fields);
     std::vector<std::string> out;
     for (const auto& k : particulars_keys())
         if (auto v = value_of(merge, k); !v.empty()) out.push_back(field_label(k) + ": " + v);
@@ -103,7 +121,7 @@ std::vector<std::string> particulars_lines(const MergeFields& merge) {
 
 std::vector<std::string> schedule_lines(const MergeFields& merge) {
     std::vector<std::string> out;
-    for (const auto& [k, v] : merge)
+    for (const auto& [k, v] : shown_fields(merge))
         if (!v.empty()) out.push_back(field_label(k) + ": " + v);
     return out;
 }

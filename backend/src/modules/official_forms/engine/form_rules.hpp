@@ -45,11 +45,17 @@ docgen::PlaceholderMap fill_placeholder_map(const PlaceholderMap& map);
 // A field's label: its key with "_" as spaces.
 std::string field_label(std::string_view key);
 
+// The fields as a listing of the matter's particulars prints them for the
+// solicitor to copy onto a form: the matter type by its label ("Residential
+// purchase"), not the variant name a template's merge field takes; every
+// other field, and a type no variant names, as it is.
+MergeFields shown_fields(const MergeFields& merge);
+
 // The twelve keys listed first on the particulars page and block.
 const std::vector<std::string>& particulars_keys();
 
-// "label: value" of every field with a value: the particulars keys in their
-// order, then the others by label.
+// "label: value" of every field with a value (as `shown_fields` shows it):
+// the particulars keys in their order, then the others by label.
 std::vector<std::string> particulars_lines(const MergeFields& merge);
 // The same fields in key order (the schedule document).
 std::vector<std::string> schedule_lines(const MergeFields& merge);
