@@ -445,6 +445,9 @@ TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
               R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
     exec("UPDATE tdr_settings SET auto_detect_enabled = 1");
     detail();
+    // A run over a matter with nothing to find still answers all three lists.
+    EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}}).dump(),
+              R"({"new_defects":[],"updated_items":[],"warnings":[]})");
     store_searches({{"findings",
                      {{{"search_key", "mud_search"}, {"title", "MUD"}, {"description", "Arrears"}},
                       {{"search_key", "management_company"}, {"title", "Mgmt"}, {"description", "More arrears"}},

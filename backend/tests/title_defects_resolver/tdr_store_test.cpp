@@ -301,6 +301,13 @@ TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory)
     json tagged_pack = ok("tdr_get_resolution_pack", {{"defectId", tagged["id"]}});
     for (const auto& e : tagged_pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
     EXPECT_EQ(keys, json({"sc_covenant_release", "ind_covenant"}));
+
+    // Nothing to offer and nothing drafted: both lists are written, empty.
+    json bare = defect(matter_id_, "my_own_key");
+    bare["investigation_item_key"] = "nocategory_here";
+    json bare_pack = ok("tdr_get_resolution_pack", {{"defectId", save_defect(bare)["id"]}});
+    EXPECT_EQ(bare_pack["resolutions"], json::array());
+    EXPECT_EQ(bare_pack["suggested_library_entries"], json::array());
 }
 
 // Every entry that lists the defect's key is offered, however many, in the
