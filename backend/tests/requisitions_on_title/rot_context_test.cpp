@@ -51,8 +51,8 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     EXPECT_EQ(cfs["folios"], json({"DN1", "DN2F"}));
     ASSERT_EQ(cfs["searches"].size(), 3u);
     EXPECT_EQ(cfs["searches"][1]["search_type"], "search");  // the context import does not take "type"
-    EXPECT_EQ(cfs["searches"][0]["notes"], "Ordered");
-    EXPECT_TRUE(cfs["searches"][0]["result_summary"].is_null());
+    EXPECT_EQ(cfs["searches"][0]["result_summary"], "Ordered");
+    EXPECT_TRUE(cfs["searches"][0]["notes"].is_null());
     EXPECT_EQ(cfs["searches"][2]["title"], "Search");
     EXPECT_EQ(cfs["searches"][2]["sort_order"], 2);
     EXPECT_EQ(c[1]["source_tool"], "pra-builder");
@@ -68,9 +68,11 @@ TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
     EXPECT_TRUE((*item(applied, "leasehold_title"))["visible"].get<bool>());
     EXPECT_TRUE((*item(applied, "mud_act"))["visible"].get<bool>());
 
-    // A second import, from a fresh read, adds no search twice.
+    // The same record again adds no search whose id is there; a fresh read
+    // carries new ids, so its searches are added again.
+    EXPECT_EQ(ok("rot_apply_context", {{"matterId", matter_id_}, {"import", cfs}})["search_results"].size(), 3u);
     json again = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", context()[0]}});
-    EXPECT_EQ(again["search_results"].size(), 3u);
+    EXPECT_EQ(again["search_results"].size(), 6u);
 }
 
 // The import arrives as a parsed value: it reads by its own rules, and one
@@ -132,7 +134,7 @@ TEST_F(RotContext, AnImportReadsByItsOwnRulesAndOneThatCannotBeReadChangesNothin
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 1);
 }
 
-TEST_F(RotContext, ImportingTheContractsSearchesTwiceDoesNotDuplicateThem) {
+TEST_F(RotContext, ImportingTheContractsSearchesTwiceAddsThemAgain) {
     EXPECT_EQ(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}),
               "Not found: No Contract for Sale data found for this matter");
     store_contract(kContract);
@@ -140,12 +142,34 @@ TEST_F(RotContext, ImportingTheContractsSearchesTwiceDoesNotDuplicateThem) {
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(first[1]["search_type"], "requisition");  // a direct import falls back to "type" and "name"
     EXPECT_EQ(first[1]["title"], "Title requisitions");
-    EXPECT_EQ(first[0]["notes"], "Ordered");
-    EXPECT_TRUE(first[0]["result_summary"].is_null());
+    EXPECT_EQ(first[0]["result_summary"], "Ordered");
+    EXPECT_TRUE(first[0]["notes"].is_null());
     EXPECT_EQ(first[2]["sort_order"], 2);
+    // Every call stores the contract's searches again, with new ids and
+    // positions from 0.
+    json second = ok("rot_import_cfs_searches", {{"matterId", matter_id_}});
+    ASSERT_EQ(second.size(), 3u);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(second[p]["sort_order"], p);
+        EXPECT_NE(second[p]["id"], first[p]["id"]);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results WHERE sort_order = 2"), 2);
+    EXPECT_EQ(detail()["search_results"].size(), 6u);
+}
+
+// A contract record that holds nothing is still offered, empty, and has no
+// searches to import.
+TEST_F(RotContext, AnEmptyContractIsOfferedEmptyAndImportsNoSearches) {
+    store_contract("{}");
+    json c = context();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0]["source_tool"], "contract-for-sale");
+    for (const char* key : {"client_name", "reference", "property_address", "consideration", "completion_date"})
+        EXPECT_TRUE(c[0][key].is_null()) << key;
+    for (const char* key : {"folios", "buyers", "sellers", "searches"}) EXPECT_EQ(c[0][key], json::array()) << key;
     EXPECT_EQ(ok("rot_import_cfs_searches", {{"matterId", matter_id_}}), json::array());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 3);
-    EXPECT_EQ(detail()["search_results"].size(), 3u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
 }
 
 // Each of the contract's searches becomes one search result by its own
@@ -161,7 +185,7 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
       {"category":"rates","title":"","status":"","notes":"Chased"}]}})");
     struct Case {
         std::string search_type, title, status;
-        json ordered_date, received_date, notes;
+        json ordered_date, received_date, result_summary;
     } cases[] = {
         {"", "Planning search", "pending", nullptr, nullptr, nullptr},
         {"search", "Search", "pending", "2026-02-01", nullptr, nullptr},
@@ -181,8 +205,8 @@ TEST_F(RotContext, EachContractSearchIsTakenMemberByMember) {
         EXPECT_EQ(s["status"], k.status) << n;
         EXPECT_EQ(s["ordered_date"], k.ordered_date) << n;
         EXPECT_EQ(s["received_date"], k.received_date) << n;
-        EXPECT_EQ(s["notes"], k.notes) << n;
-        EXPECT_TRUE(s["result_summary"].is_null()) << n;
+        EXPECT_EQ(s["result_summary"], k.result_summary) << n;
+        EXPECT_TRUE(s["notes"].is_null()) << n;
         EXPECT_EQ(s["linked_item_keys"], json::array()) << n;
         EXPECT_EQ(s["sort_order"], static_cast<int>(n)) << n;
         ids.insert(s["id"].get<std::string>());

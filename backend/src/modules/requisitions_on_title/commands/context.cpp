@@ -2,8 +2,6 @@
 // case profile, and what the contract for sale and the land registry builder
 // publish, and the contract's searches imported as search results. A matter
 // whose contract offers nothing (or cannot be read) simply offers nothing.
-#include <algorithm>
-
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/requisitions_on_title/commands/commit.hpp"
@@ -75,24 +73,21 @@ Result<RotMatterDetail> rot_apply_context(AppState& state, std::string matter_id
     });
 }
 
-// Stores the contract's searches that the matter did not have before the
-// import (the same type and title); a second import adds nothing. A failing read is reported
-// as the database error it is.
+// Stores every search the contract lists as a new search result, positions
+// counted from 0; each call imports them again (the user may have removed or
+// changed earlier ones). A failing read is reported as the database error it
+// is.
 Result<std::vector<RotSearchResult>> rot_import_cfs_searches(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<RotSearchResult>> {
         TB_TRY(auto offer, published::contract(c, matter_id));
         if (!offer) return AppError::not_found("No Contract for Sale data found for this matter");
         std::vector<RotSearchResult> stored;
-        TB_TRY(const auto existing, list_rot_search_results(c, matter_id));
         std::int32_t position = 0;
         for (const auto& search : offer->facts.searches) {
-            RotSearchResult r = imported_contract_search(search, position);
-            auto same = [&](const RotSearchResult& e) { return same_search(e, r); };
-            if (std::any_of(existing.begin(), existing.end(), same)) continue;
-            TB_TRY(RotSearchResult saved, upsert_rot_search_result(c, matter_id, r));
+            TB_TRY(RotSearchResult saved,
+                   upsert_rot_search_result(c, matter_id, imported_contract_search(search, position++)));
             stored.push_back(std::move(saved));
-            ++position;
         }
         if (stored.empty()) return stored;
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));

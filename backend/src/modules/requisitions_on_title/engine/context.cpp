@@ -17,9 +17,9 @@ RotSearchResult search_result(const published::ContractSearch& e, std::string ty
     r.status = e.status.value_or("pending");
     r.ordered_date = e.ordered_date;
     r.received_date = e.received_date;
-    // The contract's notes on a search are notes, not its findings: the
-    // summary waits for the result itself.
-    r.notes = e.notes;
+    // The contract's notes on a search are what it says of the result so
+    // far, so they open the summary; the tool's own notes start empty.
+    r.result_summary = e.notes;
     r.sort_order = sort_order;
     return r;
 }
@@ -59,10 +59,6 @@ MatterContextImport context_from_contract(const std::string& tool_id, const publ
     return c;
 }
 
-bool same_search(const RotSearchResult& a, const RotSearchResult& b) {
-    return a.search_type == b.search_type && a.title == b.title;
-}
-
 void apply_context_import(RotMatterDetail& d, const MatterContextImport& import) {
     auto& p = d.property;
     if (import.property_address && p.address.empty()) p.address = *import.property_address;
@@ -79,16 +75,13 @@ void apply_context_import(RotMatterDetail& d, const MatterContextImport& import)
     if (import.purchaser_solicitor && parties.purchaser_solicitor.firm_name.empty())
         parties.purchaser_solicitor.firm_name = *import.purchaser_solicitor;
     if (import.completion_date) d.meta.deadlines.completion_date = import.completion_date;
-    // A search the document had before this import is not added again, by
-    // id or by type and title (a second import from a fresh read carries new
-    // ids); the import's own elements are all taken.
-    const std::size_t before = d.search_results.size();
+    // A search is known by its id alone: the same record applied again adds
+    // nothing, while a fresh read of the contract carries new ids and is
+    // added again, as the user chose to apply it.
     for (const auto& s : import.searches) {
-        const auto end = d.search_results.begin() + static_cast<std::ptrdiff_t>(before);
-        const bool known = std::any_of(d.search_results.begin(), end,
-                                       [&](const RotSearchResult& r) { return r.id == s.id || same_search(r, s); });
-        const bool added = std::any_of(end, d.search_results.end(), [&](const RotSearchResult& r) { return r.id == s.id; });
-        if (!known && !added) d.search_results.push_back(s);
+        const bool known = std::any_of(d.search_results.begin(), d.search_results.end(),
+                                       [&](const RotSearchResult& r) { return r.id == s.id; });
+        if (!known) d.search_results.push_back(s);
     }
 }
 

@@ -15,7 +15,7 @@ namespace tb::rot {
 
 // One search result per search the contract lists, each with a new id: type
 // from its category, title from its title, status from its status (else
-// "search", "Search", "pending"), the two dates and the notes, no summary yet;
+// "search", "Search", "pending"), the two dates, the notes as the summary;
 // sort orders count up from `first_sort_order`.
 std::vector<RotSearchResult> contract_search_results(const std::vector<published::ContractSearch>& searches,
                                                      std::int32_t first_sort_order);
@@ -26,13 +26,10 @@ RotSearchResult imported_contract_search(const published::ContractSearch& search
 // The context record of the contract's facts, under the publishing tool's id.
 MatterContextImport context_from_contract(const std::string& tool_id, const published::ContractFacts& k);
 
-// Two search results stand for the same search when their type and title are equal.
-bool same_search(const RotSearchResult& a, const RotSearchResult& b);
-
 // Merges the record into the document by the import rules (addresses, names
 // and firm names only where the document has none; county, type, tenure and
-// completion date replaced; searches added unless the document already held
-// one of the same id, or of the same type and title).
+// completion date replaced; searches added unless the document already holds
+// one of the same id).
 void apply_context_import(RotMatterDetail& d, const MatterContextImport& import);
 
 // The matter's raised requisitions as the title tools import them.
