@@ -310,9 +310,9 @@ TEST(DbSchema, RegisterAndDiaryKeysAndWhatGoesWithAMatter) {
                     "INSERT INTO ur_undertakings (id, matter_id, created_at, updated_at) VALUES ('u2', 'm1', 'x', 'x');"
                     "INSERT INTO ur_attachments (id, matter_id, undertaking_id, created_at, updated_at) VALUES ('a1', 'm1', 'u1', 'x', 'x');"
                     "INSERT INTO ur_attachments (id, matter_id, undertaking_id, created_at, updated_at) VALUES ('a2', 'm1', 'u2', 'x', 'x');"
-                    "INSERT INTO ur_audit_log (id, matter_id, action, created_at) VALUES ('ua', 'm1', 'created', 'x');"
+                    "INSERT INTO ur_audit_log (id, matter_id, undertaking_id, action, created_at) VALUES ('ua', 'm1', 'u2', 'created', 'x');"
                     "INSERT INTO ur_versions (id, matter_id, created_at) VALUES ('uv', 'm1', 'x');"
-                    "INSERT INTO ur_chase_log (id, matter_id, created_at) VALUES ('uc', 'm1', 'x');"
+                    "INSERT INTO ur_chase_log (id, matter_id, undertaking_id, created_at) VALUES ('uc', 'm1', 'u2', 'x');"
                     "INSERT INTO ur_exports (id, matter_id, export_type, file_path, created_at) VALUES ('ue', 'm1', 'pdf', 'p', 'x');"
                     "INSERT INTO dd_matter_meta (matter_id, created_at, updated_at) VALUES ('m1', 'x', 'x');"
                     "INSERT INTO dd_reminders (id, deadline_id, matter_id, reminder_date, created_at, updated_at) VALUES ('r1', 'd6', 'm1', '2026-01-01', 'x', 'x');"
@@ -335,6 +335,10 @@ TEST(DbSchema, RegisterAndDiaryKeysAndWhatGoesWithAMatter) {
                               "DELETE FROM dd_reminders WHERE id = 'r3'")
                     .ok());
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM ur_attachments WHERE id = 'a2' AND undertaking_id IS NULL"), 1);
+    // The audit trail and the chase log name the undertaking as plain text
+    // and keep naming it.
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM ur_audit_log WHERE id = 'ua' AND undertaking_id = 'u2'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM ur_chase_log WHERE id = 'uc' AND undertaking_id = 'u2'"), 1);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_reminders WHERE id IN ('r2', 'r3')"), 0);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_snooze_log WHERE id IN ('z2', 'z3')"), 0);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_deadlines WHERE id = 'd5'"), 1);

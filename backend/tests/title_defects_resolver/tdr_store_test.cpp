@@ -837,6 +837,45 @@ TEST_F(Tdr, ABulkSaveIsOneStep) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE status = 'clear'"), 1);
 }
 
+// A snapshot freezes the detail as assembled at that moment, its summary,
+// suggestions and recent documents included; snapshots only accumulate.
+TEST_F(Tdr, VersionsFreezeTheWholeDetailAndListNewestFirst) {
+    save_defect(defect(matter_id_, "defect_missing_root", "open", "critical"));
+    const json first = ok("tdr_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    EXPECT_EQ(first["label"], "");
+    EXPECT_EQ(first["matter_id"], matter_id_);
+    const json snap = json::parse(first["snapshot_json"].get<std::string>());
+    std::vector<std::string> keys;
+    const auto in_order = nlohmann::ordered_json::parse(first["snapshot_json"].get<std::string>());
+    for (const auto& [k, v] : in_order.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"schema_version", "matter_id", "meta", "investigation_items", "defects",
+                                              "wip", "recent_documents", "suggestions", "created_at", "updated_at"}));
+    EXPECT_EQ(snap["wip"]["critical_defects"], 1);
+    ASSERT_FALSE(snap["suggestions"].empty());
+    EXPECT_EQ(snap["suggestions"][0]["template_key"], "partner_review_note");
+
+    const json second = ok("tdr_save_version", {{"matterId", matter_id_}, {"label", "Before exchange"}});
+    const json third = ok("tdr_save_version", {{"matterId", matter_id_}, {"label", "After exchange"}});
+    const struct {
+        const json& v;
+        const char* at;
+    } stamped[] = {{first, "2026-03-01T09:00:00Z"}, {second, "2026-03-03T09:00:00Z"}, {third, "2026-03-02T09:00:00Z"}};
+    for (const auto& s : stamped)
+        exec("UPDATE tdr_versions SET created_at = ?1 WHERE id = ?2", std::string(s.at), s.v["id"].get<std::string>());
+    std::vector<std::string> labels;
+    for (const auto& v : ok("tdr_list_versions", {{"matterId", matter_id_}})) labels.push_back(v["label"]);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Before exchange", "After exchange", ""}));
+    EXPECT_EQ(text("SELECT snapshot_json FROM tdr_versions WHERE id = '" + first["id"].get<std::string>() + "'"),
+              first["snapshot_json"].get<std::string>());
+
+    // Listing checks no matter and sets none up.
+    EXPECT_EQ(ok("tdr_list_versions", {{"matterId", "no-such-matter"}}), json::array());
+    EXPECT_EQ(fail("tdr_save_version", {{"matterId", "no-such-matter"}, {"label", "x"}}),
+              "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta WHERE matter_id = 'no-such-matter'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_versions"), 3);
+}
+
 // The document's lists and counts come from the live rows alone: the twenty
 // newest documents, newest first; the drafts and pushed resolutions not
 // deleted. Meta times that no longer parse read as the time of the read.
