@@ -3,6 +3,8 @@
 // customisation status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -60,6 +62,63 @@ TEST(SdaBuiltins, BodiesAreTheShellAroundTheirParagraphs) {
     EXPECT_TRUE(t.is_system);
     EXPECT_EQ(t.letterhead_override_json, "{}");
     EXPECT_EQ(t.id.size(), 36u);
+}
+
+// Each definition's kind and matter types (matter-type keys, in order, which
+// the suggestions match against a case), and the record the seed and the
+// restore build from one: a fresh, active, uncustomised built-in with nothing
+// mapped, no file and no parent.
+TEST(SdaBuiltins, EachDefinitionsKindAndMatterTypesAndTheRecordBuiltFromIt) {
+    using K = DeclarationKind;
+    using V = std::vector<std::string>;
+    const auto& all = builtin_declaration_templates();
+    struct Case {
+        const char* key;
+        K kind;
+        V matter_types;
+    };
+    const std::vector<Case> cases{
+        {"identity_passport", K::statutory, {}},
+        {"pra_land_registry", K::statutory, {"residential_purchase", "residential_sale", "purchase_and_sale"}},
+        {"bank_mortgage", K::statutory, {"residential_purchase", "remortgage"}},
+        {"company_director", K::statutory, {"commercial_property"}},
+        {"probate_executor", K::statutory, {"probate", "probate_administration"}},
+        {"court_affidavit_general", K::affidavit, {"litigation"}},
+        {"court_affidavit_family", K::affidavit, {"family_law"}},
+        {"family_separation", K::statutory, {"family_law"}},
+        {"general_stat_dec", K::statutory, {}},
+    };
+    ASSERT_EQ(all.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(all[i].template_key, c.key);
+        EXPECT_EQ(all[i].kind, c.kind);
+        EXPECT_EQ(all[i].matter_types, c.matter_types);
+    }
+
+    const SdaTemplate t = builtin_template_record(all[7], 7);
+    EXPECT_EQ(t.template_key, "family_separation");
+    EXPECT_EQ(t.title, "Separation declaration");
+    EXPECT_EQ(t.category, DeclarationCategory::family_separation);
+    EXPECT_EQ(t.kind, DeclarationKind::statutory);
+    EXPECT_EQ(t.body_template, all[7].body);
+    EXPECT_EQ(t.matter_types, V{"family_law"});
+    EXPECT_EQ(t.source_type, templates::TemplateSourceType::builtin_text);
+    EXPECT_FALSE(t.file_path || t.file_hash || t.parent_template_id);
+    EXPECT_TRUE(t.placeholder_map.empty());
+    EXPECT_TRUE(t.detected_placeholders.empty());
+    EXPECT_TRUE(t.is_system && t.is_active);
+    EXPECT_FALSE(t.is_favourite || t.is_customised);
+    EXPECT_EQ(t.customisation_status, "default");
+    EXPECT_EQ(t.version_number, 1);
+    EXPECT_EQ(t.usage_count, 0);
+    EXPECT_FALSE(t.created_at.empty());
+    EXPECT_EQ(t.created_at, t.updated_at);
+    // A new lower-case version 4 identifier each time.
+    EXPECT_NE(t.id, builtin_template_record(all[7], 7).id);
+    EXPECT_EQ(t.id[14], '4');
+    EXPECT_TRUE(std::none_of(t.id.begin(), t.id.end(), [](unsigned char ch) { return std::isupper(ch); })) << t.id;
 }
 
 TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
