@@ -14,6 +14,7 @@
 #include "lib/startup.hpp"
 #include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
+#include "json/siphash.hpp"
 #include "services/branding_files.hpp"
 
 namespace {
@@ -443,6 +444,8 @@ TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
     const std::string hash = t["file_hash"];
     EXPECT_FALSE(hash.empty());
     EXPECT_EQ(hash.find_first_not_of("0123456789"), std::string::npos) << hash;
+    // The digest is of the document's bytes, not of the text that carried them.
+    EXPECT_EQ(hash, std::to_string(tb::json::template_file_hash(docx)));
     for (const auto& l : ok("lng_list_templates", {{"profileId", nullptr}})) EXPECT_NE(l["id"], t["id"]);
 }
 
