@@ -504,6 +504,9 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
         {'t', R"(["A","B",null,null,null,false])", "invalid length 6, expected struct TestatorInfo with 7 elements"},
         {'t', R"(["A","B",null,null,null,false,null])", "ok"},
         {'t', "null", "invalid type: null, expected struct TestatorInfo"},
+        {'t', R"(["A","B",null,null,null,false,null,null])", "trailing characters"},
+        {'t', R"(["A",null,null,null,null,false,null])", "invalid type: null, expected a string"},
+        {'t', R"({"full_name":5,"address":"B","is_married":false})", "invalid type: integer `5`, expected a string"},
         {'t', R"({"full_name":"A","full_name":"B","address":"C","is_married":true})", "duplicate field `full_name`"},
         {'e', "{" + executor + R"("is_substitute":true,"is_professional":false})", "ok"},
         {'e', "{" + executor + R"("is_substitute":false})", "missing field `is_professional`"},
@@ -544,6 +547,33 @@ TEST_F(WdRecords, TheTestatorExecutorsAndGuardiansReadByTheirOwnRules) {
     EXPECT_TRUE(both.is_primary && both.is_substitute && both.is_professional);
     EXPECT_EQ(tb::json::from_text<GuardianEntry>(R"(["g1","A","B",null,["Cian","Nora"]])").value().for_minor_names,
               (std::vector<std::string>{"Cian", "Nora"}));
+    // The record keeps a hint to the PPS number, never the number: a full
+    // number sent under its own key is read past and never written back.
+    const auto hinted = tb::json::from_text<TestatorInfo>(
+        R"({"pps_number":"1234567T","address":"","full_name":"","is_married":false})");
+    EXPECT_EQ(tb::json::to_text(hinted.value()),
+              R"({"full_name":"","address":"","date_of_birth":null,"occupation":null,"pps_number_hint":null,)"
+              R"("is_married":false,"spouse_name":null})");
+    // A list's entries each take either form.
+    const auto listed = tb::json::from_text<std::vector<ExecutorEntry>>(
+        "[{" + executor + R"("is_substitute":true,"is_professional":false},["e2","B","C",null,false,true,true]])");
+    ASSERT_TRUE(listed.ok()) << listed.error().message();
+    ASSERT_EQ(listed->size(), 2u);
+    EXPECT_EQ((*listed)[1].id, "e2");
+    EXPECT_TRUE((*listed)[1].is_substitute && (*listed)[1].is_professional);
+    // A marital status is its name, or one key of that name holding null.
+    using tb::drafting::MaritalStatus;
+    for (const auto& [text, want] : std::vector<std::pair<std::string, std::optional<MaritalStatus>>>{
+             {R"("married")", MaritalStatus::married},
+             {R"({"civil_partnership":null})", MaritalStatus::civil_partnership},
+             {R"("Married")", std::nullopt},
+             {R"({"married":true})", std::nullopt},
+             {"{}", std::nullopt},
+             {R"({"married":null,"single":null})", std::nullopt},
+         }) {
+        const auto read = tb::json::from_text<MaritalStatus>(text);
+        EXPECT_EQ(read.ok() ? std::optional(*read) : std::nullopt, want) << text;
+    }
 }
 
 // The record of a document's execution reads by its own rules (kept with the
