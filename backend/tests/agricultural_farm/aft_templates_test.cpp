@@ -233,6 +233,41 @@ TEST_F(AftTemplates, UploadsReplacementsBodiesAndMapsAtTheirEdges) {
 // by its text alone or as a one-key object, whole numbers within 32 bits, the
 // optional keys left out written back as null, and a key the record does not
 // have passed over. A refusal names the argument and the command.
+// The keys a command may leave out, send as null or send beside its own:
+// an optional key reads as none either way, a key the command does not take
+// is passed over, and an empty map is a map with nothing in it.
+TEST_F(AftTemplates, OptionalEmptyAndExtraKeysAreTakenAsTheCommandReadsThem) {
+    const std::string id = template_id("investigation_report");
+    ok("aft_save_placeholder_map",
+       {{"templateId", id}, {"map", {{"{{kept}}", {{"field_key", "client_name"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    EXPECT_EQ(ok("aft_save_placeholder_map", {{"templateId", id}, {"map", json::object()}})["placeholder_map"],
+              json::object());
+    EXPECT_EQ(ok("aft_get_template", {{"id", id}})["placeholder_map"], json::object());
+
+    const json listed = ok("aft_list_templates", {{"profileId", nullptr}});
+    struct Case {
+        const char* command;
+        json args;
+        json answer;  // none: the answer is not compared, only given
+    } cases[] = {
+        {"aft_list_templates", json::object(), listed},
+        {"aft_list_templates", {{"profileId", "profile-master"}}, listed},
+        {"aft_list_audit_log", json::object(), nullptr},
+        {"aft_list_audit_log", {{"matterId", nullptr}}, nullptr},
+        {"aft_list_audit_log", {{"matterId", matter_id_}}, json::array()},
+        {"aft_bulk_save_investigation_items", {{"items", json::array()}, {"matterId", matter_id_}}, json::array()},
+        {"aft_list_template_versions", {{"templateId", id}, {"matterId", matter_id_}},
+         ok("aft_list_template_versions", {{"templateId", id}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        const json answer = ok(c.command, c.args);
+        if (!c.answer.is_null()) {
+            EXPECT_EQ(answer, c.answer);
+        }
+    }
+}
+
 TEST_F(AftTemplates, ATemplateSentReadsEachKeyByItsKind) {
     const json stored = ok("aft_get_template", {{"id", template_id("partner_review_note")}});
     const std::string refused = "invalid args `template` for command `aft_upsert_template`: ";

@@ -52,6 +52,7 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
     struct Row {
         std::int64_t cents;
         std::string direction, category, status;
+        bool deleted = false;  // removed from the ledger after it was made
     };
     struct Case {
         std::string name;
@@ -67,6 +68,8 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
          1000, "green", {}},
         {"office money", {{100, "credit", "office_money", "pending"}}, "active", 100, "red", {"mixed_funds"}},
         {"void office money", {{100, "credit", "office_money", "void"}}, "active", 0, "green", {}},
+        {"deleted office money", {{100, "credit", "office_money", "cleared", true}, {40, "credit", "client_money", "cleared"}},
+         "active", 40, "green", {}},
         {"archived at +1", {{1, "credit", "client_money", "cleared"}}, "archived", 1, "amber", {"stale_balance"}},
         {"completed at -1", {{1, "debit", "client_money", "cleared"}}, "completed", -1, "red",
          {"negative_balance", "stale_balance"}},
@@ -77,7 +80,10 @@ TEST_F(CaLedger, BalanceFlagsAndLight) {
     };
     for (const auto& k : cases) {
         const std::string m = new_matter(k.name);
-        for (const auto& r : k.rows) create(tx(r.cents, r.direction, "receipt", r.category, r.status, m));
+        for (const auto& r : k.rows) {
+            const json made = create(tx(r.cents, r.direction, "receipt", r.category, r.status, m));
+            if (r.deleted) ok("ca_delete_transaction", {{"id", made["id"]}, {"actorProfileId", nullptr}});
+        }
         exec("UPDATE matters SET status = ?1 WHERE id = ?2", k.matter_status, m);
         json d = detail(m);
         EXPECT_EQ(d["balance_cents"], k.balance) << k.name;
