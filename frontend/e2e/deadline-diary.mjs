@@ -476,6 +476,43 @@ await h.main(async () => {
     return true
   })
 
+  // A refused search is no search that found nothing: while it is asked the
+  // card says "Loading…", then the refusal with "Try again", and it finds
+  // again once it reads.
+  await h.check('a refused firm search is said with "Try again", never as no deadlines, and finds once it reads', async () => {
+    const reason = 'Database error: disk I/O error'
+    let release = () => {}
+    const held = new Promise((resolve) => { release = resolve })
+    // A request still held when the route is taken away is answered by then.
+    const refuse = async (r) => { await held; await r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }).catch(() => {}) }
+    const firm = page.getByTestId('dd-firm-calendar')
+    const toggle = firm.getByRole('button', { name: /^Lists, search & clients/ })
+    const empty = 'No deadlines match the current filters.'
+    await page.route('**/invoke/dd_search_deadlines', refuse)
+    try {
+      await toggle.click()
+      const found = firm.getByTestId('dd-search')
+      await firm.getByLabel('Search deadlines', { exact: true }).fill('Lodge')
+      await found.getByRole('status').filter({ hasText: 'Loading…' }).waitFor()
+      if (await found.getByText(empty).count()) throw new Error('a search still asked is shown as no deadlines')
+      release()
+      const failed = found.getByTestId('dd-search-failed')
+      await failed.getByRole('alert').filter({ hasText: `The search could not be read: ${reason}` }).waitFor()
+      if (await found.getByText(empty).count()) throw new Error('the refused search is shown as no deadlines')
+      await page.unroute('**/invoke/dd_search_deadlines', refuse)
+      await failed.getByRole('button', { name: 'Try again' }).click()
+      await failed.waitFor({ state: 'detached' })
+      await found.getByTestId('dd-firm-list').locator(':scope > li').first().waitFor()
+    } finally {
+      release()
+      await page.unroute('**/invoke/dd_search_deadlines', refuse)
+      const box = firm.getByLabel('Search deadlines', { exact: true })
+      if (await box.count()) await box.fill('')
+      if ((await toggle.getAttribute('aria-expanded')) === 'true') await toggle.click()
+    }
+    return true
+  })
+
   await h.check('the firm calendar lists the diary cases, each to open, duplicate, export or delete', async () => {
     const firm = page.getByTestId('dd-firm-calendar')
     await firm.getByRole('button', { name: /^Lists, search & clients/ }).click()

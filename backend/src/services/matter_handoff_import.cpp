@@ -329,8 +329,9 @@ Result<void> write_tool_rows(const Package& pkg, ToolWork& tw,
 
 // The documents' files: each written whole under a working name in the
 // matter's folder first, then moved to its own name once every row is
-// written. An existing file of that name is set aside, and put back when the
-// import does not stand. A crash in between leaves working files that the
+// written. An existing file of that name (only ever the document's own, see
+// `plan_documents`) is set aside, and put back when the import does not
+// stand. A crash in between leaves working files that the
 // start-up sweep removes, and set-aside copies that it keeps in "recovered".
 class StagedFiles {
 public:
@@ -340,11 +341,12 @@ public:
     ~StagedFiles() { undo(); }
 
     // The entry's bytes, streamed from the archive to the working file.
-    Result<void> stage(const std::string& name, const docgen::ZipReader& zip, std::size_t index,
+    Result<void> stage(const fs::path& dest, const docgen::ZipReader& zip, std::size_t index,
                        const std::string& entry_name) {
         One one;
-        one.dest = folder_ / name;
-        if (!files::path_is_inside(folder_, one.dest)) return AppError::other("Invalid document path: " + name);
+        one.dest = dest;
+        if (!files::path_is_inside(folder_, one.dest))
+            return AppError::other("Invalid document path: " + files::path_text(dest.filename()));
         one.temp = repo::matter_file_working_name(folder_);
         {
             std::ofstream out(one.temp, std::ios::binary | std::ios::trunc);
@@ -460,23 +462,68 @@ Result<void> upsert_handoff_document(db::Connection& c, const std::string& matte
     return {};
 }
 
+// Whether the package's document `file_name` may be written at `dest`: the
+// path is free, or what is there is that document's own file (the current
+// document of that name, which the import replaces). A file there that any
+// other row names (an earlier version, a deleted document whose copy is
+// kept, another document) or that no row names is not the import's to
+// replace.
+Result<bool> dest_is_the_documents(db::Connection& c, const fs::path& dest, const std::string& matter_id,
+                                   const std::string& file_name) {
+    bool named = false, others = false;
+    TB_TRY_VOID(c.query("SELECT matter_id = ?2 AND file_name = ?3 AND deleted_at IS NULL AND is_current = 1 "
+                        "FROM matter_files WHERE file_path = ?1",
+                        [&](const db::Row& r) {
+                            named = true;
+                            if (r.int64(0) == 0) others = true;
+                        },
+                        files::path_text(dest), matter_id, file_name));
+    if (others) return false;
+    std::error_code ec;
+    return named || fs::symlink_status(dest, ec).type() == fs::file_type::not_found;
+}
+
+// How many numbered names a document's file tries before the import gives up.
+constexpr int kNameTries = 100000;
+
 // Where the package's documents go here, and under which ids the rows that
 // point at them will find them: the current document of that name, else a
-// new one. The matter's other documents here are found by name as well.
+// new one. Each file takes the document's name in the matter's folder, or,
+// when a file there is not the document's own, the first numbered name that
+// is free ("deed (2).pdf"), never another document's name in the package.
+// The matter's other documents here are found by name as well.
 Result<travel::PlacedDocuments> plan_documents(db::Connection& reader, const Package& pkg, const fs::path& folder,
-                                                  std::map<std::string, std::string>& planned_ids) {
+                                                  std::map<std::string, std::string>& planned_ids,
+                                                  std::map<std::string, fs::path>& planned_paths) {
     travel::PlacedDocuments placed;
     placed.folder = files::path_text(folder);
     TB_TRY(auto here, repo::list_matter_file_rows(reader, pkg.matter.id));
     for (const auto& f : here) placed.ids.emplace(f.file_name, f.id);
+    std::set<std::string> taken;
+    for (const auto& d : pkg.documents) taken.insert(d.file_name);
     for (const auto& d : pkg.documents) {
-        placed.paths[d.file_name] = files::path_text(folder / d.file_name);
+        std::optional<fs::path> dest;
+        for (int n = 1; n < kNameTries && !dest; ++n) {
+            const std::string name = files::numbered_file_name(d.file_name, n);
+            if (n > 1 && !taken.insert(name).second) continue;
+            const fs::path candidate = folder / name;
+            if (!files::path_is_inside(folder, candidate))
+                return AppError::other("Invalid document path: " + d.file_name);
+            TB_TRY(bool usable, dest_is_the_documents(reader, candidate, pkg.matter.id, d.file_name));
+            if (usable) dest = candidate;
+        }
+        if (!dest) return AppError::io("No free file name for " + d.file_name);
+        planned_paths[d.file_name] = *dest;
+        placed.paths[d.file_name] = files::path_text(*dest);
         auto it = placed.ids.find(d.file_name);
         const std::string id = it != placed.ids.end() ? it->second : db::new_uuid_v4();
         placed.ids[d.file_name] = id;
         planned_ids[d.file_name] = id;
     }
-    for (const auto& f : pkg.carried) placed.by_path[f.path] = files::path_text(folder / f.entry);
+    for (const auto& f : pkg.carried) {
+        auto it = planned_paths.find(f.entry);
+        placed.by_path[f.path] = files::path_text(it != planned_paths.end() ? it->second : folder / f.entry);
+    }
     return placed;
 }
 
@@ -571,6 +618,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     };
     std::vector<Emptied> emptied;
     std::map<std::string, std::string> planned_ids;
+    std::map<std::string, fs::path> planned_paths;
     travel::PlacedDocuments placed;
     bool newer = false;
     std::optional<std::string> stamp;
@@ -583,7 +631,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         TB_TRY_VOID(owner_for_import(c, state, m));
         TB_TRY(newer, refuse_older_package(c, m));
         TB_TRY(stamp, matter_stamp(c, m.id));
-        TB_TRY(placed, plan_documents(c, pkg, folder, planned_ids));
+        TB_TRY(placed, plan_documents(c, pkg, folder, planned_ids, planned_paths));
         for (const auto& e : pkg.tools) {
             TB_TRY(ToolWork tw, check_tool(c, pkg, e, newer, layout, placed));
             works.push_back(std::move(tw));
@@ -619,7 +667,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     // own names only as the last transaction ends.
     StagedFiles staged(folder);
     for (const auto& d : pkg.documents) {
-        auto r = staged.stage(d.file_name, *pkg.zip, d.index, pkg.zip->entries()[d.index].name);
+        auto r = staged.stage(planned_paths.at(d.file_name), *pkg.zip, d.index, pkg.zip->entries()[d.index].name);
         if (!r.ok()) {
             staged.undo();
             drop_new_folder();
@@ -674,7 +722,11 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
         result.action = existed ? "updated" : "created";
         TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
         for (const auto& d : pkg.documents) {
-            const std::string dest = files::path_text(folder / d.file_name);
+            // The file its place was chosen for may have been claimed since.
+            const fs::path& dest_path = planned_paths.at(d.file_name);
+            TB_TRY(bool still, dest_is_the_documents(c, dest_path, m.id, d.file_name));
+            if (!still) return AppError::validation(kChangedWhileRead);
+            const std::string dest = files::path_text(dest_path);
             TB_TRY_VOID(upsert_handoff_document(c, m.id, d.file_name, planned_ids.at(d.file_name), dest,
                                                 static_cast<std::int64_t>(d.size), mime_type_for_path(d.file_name),
                                                 quiet));

@@ -320,6 +320,74 @@ TEST_F(MatterHandoff, TwoCurrentDocumentsOfOneNameBothTravel) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
 }
 
+// A file already in the matter's folder under an imported document's name
+// that is not that document's own (an earlier version, a deleted document
+// whose copy is kept, another document's file, a file no row names) is kept:
+// the imported document takes a numbered name beside it, and a second import
+// finds it there.
+TEST_F(MatterHandoff, AFileInTheFolderThatIsNotTheDocumentsOwnIsKept) {
+    struct Case {
+        std::string what;
+        // Leaves "deed.pdf" in the matter's folder, held as it says; answers its path.
+        std::function<std::string(const std::string& id)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"an earlier version",
+         [&](const std::string& id) {
+             json first = upload(id, "deed.pdf", "%PDF deed, first version");
+             ok("upload_matter_file",
+                {{"input", {{"matter_id", id}, {"source_path", "deed.pdf"}, {"version_group_id", first["version_group_id"]}}},
+                 {"content", {{"file_name", "deed.pdf"}, {"content_base64", tb::files::base64_encode("%PDF deed, second")}}}});
+             return first["file_path"].get<std::string>();
+         }},
+        {"a deleted document",
+         [&](const std::string& id) {
+             json gone = upload(id, "deed.pdf", "%PDF deed, deleted");
+             ok("delete_matter_file", {{"id", gone["id"]}});
+             return gone["file_path"].get<std::string>();
+         }},
+        {"another document's file",
+         [&](const std::string& id) {
+             json other = upload(id, "deed.pdf", "%PDF the lease");
+             exec("UPDATE matter_files SET file_name = 'lease.pdf' WHERE id = '" + other["id"].get<std::string>() + "'");
+             return other["file_path"].get<std::string>();
+         }},
+        {"a file no row names",
+         [&](const std::string& id) {
+             const fs::path f = dir_.path() / "matters" / id / "files" / "deed.pdf";
+             fs::create_directories(f.parent_path());
+             std::ofstream(f, std::ios::binary) << "%PDF put here by hand";
+             return f.string();
+         }},
+    };
+    sign_in_master();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json m = create_simple("Deeds of " + c.what);
+        const std::string id = m["id"];
+        const std::string held = c.plant(id);
+        const std::string before = tb::files::read_file_whole(held).value();
+        ASSERT_EQ(fs::path(held).filename(), "deed.pdf");
+        m = ok("get_matter", {{"id", id}});
+        m["sync_version"] = m["sync_version"].get<int>() + 5;
+        const auto pkg = write_package(dir_.path() / "deeds.zip",
+                                       {{"matter.json", json{{"matter", m}}.dump()}, {"documents/deed.pdf", "%PDF from afar"}});
+        for (int round = 0; round < 2; ++round) {
+            json r = ok("import_matter_handoff", {{"zipPath", pkg}, {"content", nullptr}});
+            EXPECT_EQ(r["documents_imported"], 1);
+            EXPECT_EQ(tb::files::read_file_whole(held).value(), before) << "round " << round;
+            json files = ok("list_matter_files", {{"matterId", id}});
+            std::vector<json> deeds;
+            for (auto& f : files)
+                if (f["file_name"] == "deed.pdf") deeds.push_back(f);
+            ASSERT_EQ(deeds.size(), 1u) << files.dump();
+            EXPECT_EQ(deeds[0]["category"], "handoff");
+            EXPECT_NE(deeds[0]["file_path"], held);
+            EXPECT_EQ(tb::files::read_file_whole(deeds[0]["file_path"].get<std::string>()).value(), "%PDF from afar");
+        }
+    }
+}
+
 // A tool whose last row for the matter was deleted where the package was
 // made sends no record; the manifest's list of that installation's tools
 // tells it apart from a tool it does not have. A newer package then clears

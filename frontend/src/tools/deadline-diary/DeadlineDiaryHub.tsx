@@ -218,8 +218,12 @@ export default function DeadlineDiaryHub() {
             <Card><CardHeader><CardTitle className="text-base">Search deadlines</CardTitle></CardHeader>
               <CardContent className="space-y-2">
                 <SearchInput label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={setSearch} />
-                {/* From two characters; one finds nothing and asks nothing. */}
-                <div data-testid="dd-search">{search.trim().length >= 2 && <DiaryEntryList diaryEntries={found.data ?? []} />}</div>
+                {/* From two characters; one finds nothing and asks nothing. A
+                    refused search, or one still asked, is no search that
+                    found nothing: it never shows the empty list's words. */}
+                <div data-testid="dd-search">{search.trim().length >= 2 && (found.isError ? <StatusReadFailed what="The search" query={found} testId="dd-search-failed" />
+                  : found.isSuccess ? <DiaryEntryList diaryEntries={found.data} />
+                  : <p role="status" className="text-sm text-muted-foreground">Loading…</p>)}</div>
               </CardContent></Card>
             <Card><CardHeader><CardTitle className="text-base">Today · Overdue · This week</CardTitle></CardHeader>
               <CardContent className="space-y-2">
