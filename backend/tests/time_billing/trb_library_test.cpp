@@ -294,6 +294,35 @@ TEST_F(TrbLibrary, TheAuditLogFollowsTheInvoice) {
     EXPECT_TRUE(outside[99]["details_json"].is_null());
 }
 
+// The log is read by matter id: a matter the store does not hold has no
+// rows, as does one whose rows went with it; a restricted solicitor is still
+// refused any matter but their own, held or not.
+TEST_F(TrbLibrary, TheAuditLogOfAMatterNotHeldIsEmptyOutsideARestrictedSession) {
+    struct Case {
+        std::string profile, matter;
+        std::string error;  // empty: an empty log
+    };
+    const std::vector<Case> cases{
+        {"profile-master", "no-such-matter", ""},
+        {"profile-velmor", sale_, ""},
+        {"profile-velmor", purchase_, "Not found: Matter not found: " + purchase_},
+        {"profile-velmor", "no-such-matter", "Not found: Matter not found: no-such-matter"},
+    };
+    for (const auto& c : cases) {
+        if (c.profile == "profile-master")
+            tb::session::sign_in_master(*state_, c.profile);
+        else
+            tb::session::sign_in_profile(*state_, c.profile);
+        auto answer = call("trb_list_audit_log", {{"matterId", c.matter}});
+        if (c.error.empty()) {
+            ASSERT_TRUE(answer.ok) << c.profile << " " << c.matter << ": " << answer.error_text();
+            EXPECT_EQ(json::parse(answer.json), json::array()) << c.profile << " " << c.matter;
+        } else {
+            EXPECT_EQ(answer.error_text(), c.error) << c.profile << " " << c.matter;
+        }
+    }
+}
+
 // A removal is put down to the profile signed in: one naming a colleague is
 // refused and leaves the invoice; one naming nobody is the session's.
 TEST_F(TrbLibrary, AnInvoiceRemovalIsPutDownToTheProfileSignedIn) {

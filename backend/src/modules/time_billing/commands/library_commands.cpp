@@ -1,13 +1,11 @@
 // The billing document saved back from the workspace, the templates, the
 // invoice archive and the audit log.
-#include "base/shown_value.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/commands/session_scope.hpp"
 #include "modules/time_billing/db/library_store.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
-#include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::billing {
@@ -50,13 +48,12 @@ Result<std::vector<InvoiceArchiveHit>> trb_search_archive(AppState& state, Archi
     return search_invoice_archive(db.conn(), filter, viewer_scope(state, settings));
 }
 
+// The log is read by matter id alone: a matter the store no longer holds
+// has no rows (they lose their matter when it goes), so it answers empty
+// like the disbursements; only a restricted session is held to its own.
 Result<std::vector<TrbAuditEntry>> trb_list_audit_log(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
-    const MatterScope scope = viewer_scope(state, settings);
-    TB_TRY(auto matter, repo::read_matter(db.conn(), matter_id));
-    if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
-        return AppError::not_found("Matter not found: " + text::shown_id(matter_id));
+    TB_TRY_VOID(require_in_scope_if_restricted(state, db.conn(), matter_id));
     return list_trb_audit_log(db.conn(), matter_id);
 }
 
