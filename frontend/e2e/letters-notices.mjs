@@ -270,7 +270,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('each letters, declarations and leasehold hub opens on one card with its tinted icon, heading and settings, and a starred Favourites tab', async () => {
+  await h.check('each letters, declarations and leasehold hub opens on one card with its tinted icon, heading and settings, a starred Favourites tab, and the chosen template\'s editor under the library', async () => {
     const hubs = [
       [TOOL, 'Letters & Notices Generator'],
       ['statutory-declarations', 'Statutory Declarations & Affidavits Generator'],
@@ -286,6 +286,12 @@ await h.main(async () => {
       const href = await card.getByRole('link', { name: 'Settings' }).getAttribute('href')
       if (href !== `#/${toolId}/settings`) throw new Error(`${toolId}: Settings goes to ${href}`)
       await page.getByRole('tab', { name: 'Favourites' }).locator('svg').waitFor()
+      // On a wide window too, the editor stands under the whole library, not beside it.
+      const pair = page.getByTestId('template-library-editor')
+      await pair.getByTestId('template-row').first().getByRole('button').first().click()
+      const editor = await pair.getByTestId('template-editor-panel').boundingBox()
+      const library = await pair.locator(':scope > *').first().boundingBox()
+      if (!editor || !library || editor.y < library.y + library.height) throw new Error(`${toolId}: the editor stands beside the library at ${page.viewportSize().width} px`)
     }
     return true
   })

@@ -70,14 +70,14 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
 
 export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
 
-/** The hub's library (all templates with the category buttons, or the favourites without them) and the chosen template's editor with the footer. */
-export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer' | 'category'> & {
+/** The hub's library (all templates with the category buttons, or the favourites without them) and under it the chosen template's editor with the footer. */
+export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer' | 'category' | 'layout'> & {
   choice: HubTemplateChoice<T>
   cases: readonly HubCase[]
 }) {
   const { selectedTemplate, chosenCaseId, chooseCase, fields, select, category, setCategory } = choice
   return (
-    <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields} category={{ value: category, set: setCategory }}
+    <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields} category={{ value: category, set: setCategory }} layout="under"
       footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCaseId={chosenCaseId} onChooseCase={chooseCase} words={library.words} />} />
   )
 }

@@ -34,15 +34,21 @@ export interface TemplateLibraryEditorProps<T extends LibraryTemplate> {
   category?: { value: string | null; set: (category: string | null) => void }
   /** The templates could not be read (the screen has said so). */
   unread?: boolean
+  /**
+   * Where the editor stands: beside the library on a wide screen (a case's
+   * Templates tab), or always under it (a hub page, whose library is the
+   * firm's whole catalogue and reads best at full width).
+   */
+  layout?: 'beside' | 'under'
 }
 
-export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer, category: kept, unread }: TemplateLibraryEditorProps<T>) {
+export function TemplateLibraryEditor<T extends LibraryTemplate>({ templates, categories, withFilter, selected, onSelect, onFavourite, fields, matterId, toolId, words, client, onUpdated, footer, category: kept, unread, layout = 'beside' }: TemplateLibraryEditorProps<T>) {
   const [own, setOwn] = useState<string | null>(null)
   const category = kept ? kept.value : own
   const setCategory = kept ? kept.set : setOwn
   const chosen = templates.find((t) => t.id === selected?.id) ?? selected
   return (
-    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
+    <div className={layout === 'beside' ? 'grid gap-4 lg:grid-cols-[20rem_1fr]' : 'space-y-4'} data-testid="template-library-editor">
       <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={onSelect} onFavourite={onFavourite}
         categoryFilter={withFilter ? category : null} onCategoryChange={withFilter ? setCategory : undefined} unread={unread} />
       {/* One editor per template: a reused one showed, for a moment after

@@ -28,9 +28,11 @@ export function TemplateLibraryItem<T extends LibraryTemplate>({ template, selec
       data-testid="template-row"
       className={cn(
         'flex items-center gap-2 rounded-md border p-2',
-        firm ? 'border-amber-300' : 'border-dashed',
+        firm && 'border-amber-300',
         selected ? 'bg-primary/10 ring-2 ring-primary' : firm ? 'bg-amber-50/60 dark:bg-amber-950/30' : 'bg-background',
-        // Built-in rows stand back by their dashed border and muted title, not by fading: faded text would fall below the contrast minimum.
+        // Built-in rows folded under the firm's own stand back by a dashed border and muted title, not by fading:
+        // faded text would fall below the contrast minimum. In a plain list they are drawn like any other row.
+        deemphasised && 'border-dashed',
         deemphasised && !selected && 'border-muted',
       )}
     >

@@ -64,10 +64,10 @@ describe('TemplateLibraryList', () => {
   const odd = tpl('o', { category: 'wills_misc' })
 
   it.each([
-    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Built-in defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b']],
-    ['no demonstration files', 0, [tpl('b'), firm], [], ['Title f', 'Title b'], []],
-    ['demonstration files but no firm template', 3, [tpl('b'), odd], [], ['Title b', 'Title o'], []],
-  ])('with %s', async (_name, demoCount, templates, headings, visible, hidden) => {
+    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Built-in defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b'], ['Title b', 'Title o']],
+    ['no demonstration files', 0, [tpl('b'), firm], [], ['Title f', 'Title b'], [], []],
+    ['demonstration files but no firm template', 3, [tpl('b'), odd], [], ['Title b', 'Title o'], [], []],
+  ])('with %s', async (_name, demoCount, templates, headings, visible, hidden, dashed) => {
     showcase.showcaseGetStatus.mockResolvedValue({ demo_matter_count: demoCount })
     act(() => root.render(<TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={vi.fn()} categoryFilter={null} />))
     await flush()
@@ -82,6 +82,9 @@ describe('TemplateLibraryList', () => {
       act(() => button(headings[1]).click())
       expect(text()).toContain('Title b')
     }
+    // Only built-in rows folded under the firm's box are drawn dashed; a plain list draws every row alike.
+    const dashedRows = [...host.querySelectorAll('[data-testid="template-row"]')].filter((r) => r.classList.contains('border-dashed')).map((r) => r.textContent?.match(/Title \w/)?.[0])
+    expect(dashedRows).toEqual(dashed)
   })
 
   it('filters by category, labels rows and stars without selecting', async () => {
