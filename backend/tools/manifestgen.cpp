@@ -2,16 +2,16 @@
 // back end itself rather than copied by hand.
 //
 //   manifestgen <out.json>                  the command manifest
-//   manifestgen --matter-types <out.json>   the matter types file the page is built with
+//   manifestgen --matter-types <out.json>   the matter types and stages file the page is built with
 //   manifestgen --records <out.ts>          the front end's record types (record_types.cpp)
 //   manifestgen --check-records <file.ts>   fails, writing nothing, when that file is
 //                                           not what --records would write now
 //
 // The command manifest holds every registered command with its argument keys
 // in parameter order, the interface's command names that are not built yet,
-// the tool identifiers, the matter types and the settings document a new
+// the tool identifiers, the matter types, the matter stages and the settings document a new
 // installation stores. The front end's tests check each wrapper against it,
-// that the matter types file the page was built with is the one the back end
+// that the matter types and stages file the page was built with is the one the back end
 // would write now, and that the page's default settings are the stored ones.
 //
 // A file is rewritten only when its text changes, so an unchanged manifest
@@ -50,6 +50,16 @@ ordered_json matter_types() {
     return types;
 }
 
+ordered_json matter_stages() {
+    using tb::matter::MatterStage;
+    const auto& meta = tb::json::enum_meta<MatterStage>();
+    ordered_json stages = ordered_json::array();
+    for (std::size_t i = 0; i < meta.count; ++i)
+        stages.push_back({{"id", std::string(meta.names[i])},
+                          {"label", std::string(tb::matter::matter_stage_label(static_cast<MatterStage>(i)))}});
+    return stages;
+}
+
 ordered_json command_manifest() {
     const auto& registry = tb::Registry::global();
     ordered_json commands = ordered_json::array();
@@ -69,6 +79,7 @@ ordered_json command_manifest() {
     out["pending"] = pending;
     out["tools"] = tb::matter::all_tool_ids();
     out["matter_types"] = matter_types();
+    out["matter_stages"] = matter_stages();
     // The page keeps the same defaults for use before the stored document
     // has loaded; its test holds them against this, key for key.
     out["default_settings"] = ordered_json::parse(tb::json::to_text(tb::settings::default_app_settings()));
@@ -100,6 +111,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--matter-types") {
         ordered_json file;
         file["matter_types"] = matter_types();
+        file["matter_stages"] = matter_stages();
         return write_if_changed(argv[2], file.dump(2) + "\n") ? 0 : 1;
     }
     if (argc == 3 && (std::string(argv[1]) == "--records" || std::string(argv[1]) == "--check-records")) {

@@ -11,6 +11,7 @@
 #include "inheritance_tax/it_fixture.hpp"
 #include "json/json.hpp"
 #include "modules/inheritance_tax/docgen/documents.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/docx_files.hpp"
@@ -291,6 +292,8 @@ TEST_F(ItExport, EachKeyWritesItsOwnFileUnderItsTitle) {
 }
 
 TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
+    using namespace std::chrono;
+    const tb::docgen::ScopedDocumentDay day{2026y / March / 5d};
     const std::string id = estate_matter("Mapping");
     json m = ok("it_get_cat_return_mapping", {{"matterId", id}});
     EXPECT_EQ(m["form_code"], "IT38");
@@ -326,6 +329,27 @@ TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
     EXPECT_EQ(count(live_files), 0);
     ok("it_export_document", {{"matterId", id}, {"exportType", "it38_mapping_xlsx"}});
     EXPECT_EQ(count(live_files), 1);
+}
+
+// The return is made in the year the solicitor prepares it, whatever the
+// date of death: a death in December is returned in the new year, and a
+// mapping made then names that year, in the answer and on the workbook.
+TEST_F(ItExport, TheIt38MappingNamesTheYearItIsPreparedIn) {
+    using namespace std::chrono;
+    const std::string id = estate_matter("Year");
+    struct Case {
+        year_month_day day;
+        const char* year;
+    };
+    for (const Case& c : {Case{2026y / December / 31d, "2026"}, Case{2027y / January / 2d, "2027"},
+                          Case{2031y / June / 30d, "2031"}}) {
+        SCOPED_TRACE(c.year);
+        const tb::docgen::ScopedDocumentDay day{c.day};
+        EXPECT_EQ(ok("it_get_cat_return_mapping", {{"matterId", id}})["tax_year"], c.year);
+        const json r = ok("it_export_cat_return_mapping", {{"matterId", id}});
+        EXPECT_EQ(sheet_cells(read_file(r["path"].get<std::string>()))["A2"],
+                  std::string("Form: IT38 \xC2\xB7 Tax year: ") + c.year);
+    }
 }
 
 // A figure the estate does not give yet is an empty value in its row, never

@@ -513,9 +513,11 @@ TEST_F(OfficialFormsCommands, AnExportMadeFromAMatterThatChangedMeanwhileIsNotSt
 }
 
 // Every listing of the matter's particulars a solicitor reads or copies from
-// names the matter type as the screens do; a template's own {{matter_type}}
-// still takes the variant name its merge field gives.
+// names the matter type and stage as the screens do; a template's own
+// {{matter_type}} and {{stage}} still take the variant names their merge
+// fields give.
 TEST_F(OfficialFormsCommands, TheParticularsNameTheMatterTypeByItsLabel) {
+    ok("update_matter", {{"input", {{"id", "m1"}, {"stage", "post_completion"}}}});
     ok("of_upload_form", {{"input", {{"form_id", "of-rtbn-001"}, {"file_name", "rtb.pdf"},
                                      {"content_base64", tb::files::base64_encode(plain_pdf(1))}}}});
     const json word_form = ok("of_export_document", export_input("of-sd1-001", "word"));
@@ -533,14 +535,17 @@ TEST_F(OfficialFormsCommands, TheParticularsNameTheMatterTypeByItsLabel) {
          ok("of_generate_preview", {{"input", {{"form_id", "of-rtbn-001"}, {"matter_id", "m1"}}}})["preview_text"]},
     };
     for (const Case& c : cases) {
-        EXPECT_NE(c.text.find("matter type: Residential purchase"), std::string::npos) << c.where << "\n" << c.text;
-        EXPECT_EQ(c.text.find("ResidentialPurchase"), std::string::npos) << c.where << "\n" << c.text;
+        for (const char* line : {"matter type: Residential purchase", "stage: Post-completion"})
+            EXPECT_NE(c.text.find(line), std::string::npos) << c.where << ": " << line << "\n" << c.text;
+        for (const char* code : {"ResidentialPurchase", "PostCompletion"})
+            EXPECT_EQ(c.text.find(code), std::string::npos) << c.where << ": " << code << "\n" << c.text;
     }
     auto db = state_->lock_db();
     ASSERT_TRUE(db.ok());
     auto merge = tb::official_forms::build_merge_field_map(db.value().conn(), "m1");
     ASSERT_TRUE(merge.ok());
     EXPECT_EQ(merge.value().at("matter_type"), "ResidentialPurchase");
+    EXPECT_EQ(merge.value().at("stage"), "PostCompletion");
 }
 
 // A PDF form other than LR Form 17: the particulars page in front of the

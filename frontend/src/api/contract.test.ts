@@ -19,6 +19,7 @@ interface Manifest {
   pending: string[]
   tools: string[]
   matter_types: unknown[]
+  matter_stages: unknown[]
   default_settings: unknown
 }
 
@@ -59,9 +60,10 @@ describe.skipIf(!manifest)(`the wrappers agree with the back end${manifest ? '' 
     expect(pending.has(name), `${name} is neither a registered command nor a known one still to come`).toBe(true)
   })
 
-  it('builds the page with the matter types and default tools the back end defines', () => {
+  it('builds the page with the matter types, default tools and stages the back end defines', () => {
     // If this fails, regenerate the file: make frontend-data
     expect(builtMatterTypes.matter_types).toEqual(manifest!.matter_types)
+    expect(builtMatterTypes.matter_stages).toEqual(manifest!.matter_stages)
   })
 
   it('holds before the settings load the same document a new installation stores, key for key', () => {

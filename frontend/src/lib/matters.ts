@@ -27,14 +27,11 @@ export const matterTypeOptions: ReadonlyArray<{ id: string; label: string; group
   { id: 'commercial_property', label: labelOf('commercial_property'), group: 'conveyancing' },
 ]
 
-export const matterStageLabels: Record<string, string> = {
-  instruction: 'Instruction',
-  contract: 'Contract',
-  requisitions: 'Requisitions',
-  completion: 'Completion',
-  post_completion: 'Post-completion',
-  closed: 'Closed',
-}
+// The stages in order, by the back end's labels (the same file), which the
+// official forms print too.
+export const matterStageLabels: Record<string, string> = Object.freeze(
+  Object.fromEntries(backendMatterTypes.matter_stages.map((s) => [s.id, s.label])),
+)
 
 /** What the confirmation of deleting a case says: it leaves every list, and nothing of it is erased. */
 export const DELETE_CASE_TEXT = 'The case is removed from every list and search. Its records stay in the practice database and in its backups.'

@@ -90,4 +90,16 @@ std::string_view matter_type_label(MatterType t) {
     return "General";
 }
 
+std::string_view matter_stage_label(MatterStage s) {
+    switch (s) {
+        case MatterStage::instruction: return "Instruction";
+        case MatterStage::contract: return "Contract";
+        case MatterStage::requisitions: return "Requisitions";
+        case MatterStage::completion: return "Completion";
+        case MatterStage::post_completion: return "Post-completion";
+        case MatterStage::closed: return "Closed";
+    }
+    return "Instruction";
+}
+
 }  // namespace tb::matter

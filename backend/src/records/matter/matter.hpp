@@ -164,6 +164,9 @@ bool is_conveyancing_matter_type(MatterType t);
 // "General"): every screen (through the page's matter types file) and every
 // document that shows the type prints this, never the stored code.
 std::string_view matter_type_label(MatterType t);
+// The name a person reads for a stage ("Post-completion"), kept beside the
+// stage for the same reason: the page's stage labels are generated from it.
+std::string_view matter_stage_label(MatterStage s);
 
 // ---- named helpers (all pure; errors are the reader's texts) ------------------
 

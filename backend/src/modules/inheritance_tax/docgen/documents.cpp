@@ -1,7 +1,9 @@
 #include "modules/inheritance_tax/docgen/documents.hpp"
 
 #include "services/docgen/merge_values.hpp"
+#include "services/docgen/document_day.hpp"
 
+#include <chrono>
 #include <cstdio>
 
 #include "modules/inheritance_tax/db/store.hpp"
@@ -164,7 +166,11 @@ Result<std::string> write_cat_breakdown_xlsx(const InheritanceTaxDetail& d, cons
 CatReturnMapping build_cat_return_mapping(const InheritanceTaxDetail& d, const std::optional<std::string>& reference) {
     CatReturnMapping m;
     m.form_code = "IT38";
-    m.tax_year = "2026";
+    // The year the return is prepared in, as the documents date it: the
+    // return is not an annual one, and a death late in one year is returned
+    // in the next, so neither a year written in nor the date of death would
+    // do. At the turn of the year Irish time is UTC, so the day is the user's.
+    m.tax_year = std::to_string(static_cast<int>(std::chrono::year_month_day{docgen::document_day()}.year()));
     m.disclaimer = "Stub mapping for ROS IT38 preparation only \xE2\x80\x94 not a filed return.";
     double gross = 0;
     for (const auto& a : d.assets) gross += a.value;

@@ -52,6 +52,8 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
 // stored one, or one worked out afresh when none is stored.
 Result<std::string> write_cat_breakdown_xlsx(const InheritanceTaxDetail& d, const std::string& matter_title);
 
+// The IT38 mapping of the estate; its tax year is the year of the documents'
+// day (`docgen::document_day`), the year the return is prepared in.
 CatReturnMapping build_cat_return_mapping(const InheritanceTaxDetail& d, const std::optional<std::string>& reference);
 Result<std::string> write_it38_mapping_xlsx(const CatReturnMapping& m, const std::string& matter_title);
 

@@ -89,17 +89,28 @@ const std::vector<std::string>& particulars_keys() {
     return keys;
 }
 
-MergeFields shown_fields(const MergeFields& fields) {
-    MergeFields out = fields;
-    auto it = out.find("matter_type");
-    if (it == out.end()) return out;
-    using matter::MatterType;
-    const auto& meta = json::enum_meta<MatterType>();
+namespace {
+
+// The field's variant name, when it is one of `E`'s, turned into the label
+// `label_of` gives; any other text stays as it is.
+template <typename E, typename Label>
+void show_by_label(MergeFields& fields, const std::string& key, Label label_of) {
+    auto it = fields.find(key);
+    if (it == fields.end()) return;
+    const auto& meta = json::enum_meta<E>();
     for (std::size_t i = 0; i < meta.count; ++i)
         if (docgen::variant_name(meta.names[i]) == it->second) {
-            it->second = std::string(matter::matter_type_label(static_cast<MatterType>(i)));
-            break;
+            it->second = std::string(label_of(static_cast<E>(i)));
+            return;
         }
+}
+
+}  // namespace
+
+MergeFields shown_fields(const MergeFields& fields) {
+    MergeFields out = fields;
+    show_by_label<matter::MatterType>(out, "matter_type", [](matter::MatterType t) { return matter::matter_type_label(t); });
+    show_by_label<matter::MatterStage>(out, "stage", [](matter::MatterStage s) { return matter::matter_stage_label(s); });
     return out;
 }
 

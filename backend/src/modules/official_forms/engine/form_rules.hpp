@@ -46,9 +46,10 @@ docgen::PlaceholderMap fill_placeholder_map(const PlaceholderMap& map);
 std::string field_label(std::string_view key);
 
 // The fields as a listing of the matter's particulars prints them for the
-// solicitor to copy onto a form: the matter type by its label ("Residential
-// purchase"), not the variant name a template's merge field takes; every
-// other field, and a type no variant names, as it is.
+// solicitor to copy onto a form: the matter type and stage by their labels
+// ("Residential purchase", "Post-completion"), not the variant names a
+// template's merge fields take; every other field, and a value no variant
+// names, as it is.
 MergeFields shown_fields(const MergeFields& merge);
 
 // The twelve keys listed first on the particulars page and block.
