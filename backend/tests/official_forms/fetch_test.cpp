@@ -272,6 +272,27 @@ TEST_F(OfficialFormsFetch, PublisherAnswersThatAreNoForm) {
               "Form LR_FORM_3 is live-fetch but has no fetch_url configured");
 }
 
+// The file a download is stored as follows the answer's type before the
+// address's ending, and the address before a Word type: a PDF served from a
+// ".docx" address is kept as a PDF, with no placeholders.
+TEST_F(OfficialFormsFetch, ADownloadIsStoredInTheFormatItsAnswerAndAddressDecide) {
+    struct Case {
+        std::string form_id, content_type, file, format;
+    };
+    const std::string word = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    for (const Case& c : {Case{"of-lr3-001", "application/pdf", "LR_FORM_3/official.pdf", "pdf"},
+                          Case{"of-lr17-001", word, "LR_17_3/official.pdf", "pdf"}}) {
+        SCOPED_TRACE(c.form_id);
+        publisher.content_type = c.content_type;
+        const json form = ok("of_fetch_form", {{"id", c.form_id}});
+        const fs::path file = data / "official_forms" / c.file;
+        EXPECT_EQ(form["file_path"], file.string());
+        EXPECT_EQ(form["file_format"], c.format);
+        EXPECT_EQ(form["detected_placeholders"], json::array());
+        EXPECT_EQ(read_bytes(file), publisher.body);
+    }
+}
+
 TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
     publisher.content_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
     publisher.body = docx_of({"Solicitor {{solicitor_name}} for {{client_name}}"});
