@@ -361,6 +361,67 @@ TEST(DbSchema, RegisterAndDiaryKeysAndWhatGoesWithAMatter) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = 'm2'"), 1);
 }
 
+// Time recording: one running timer per profile, one live invoice per number
+// (a deleted invoice frees its number), no staff member removed while an
+// entry names them; a matter takes its billing rows with it while the batch
+// jobs and the audit trail stay, unlinked.
+TEST(DbSchema, TimeRecordingKeysAndWhatGoesWithAMatter) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    auto timer = [](const std::string& id, const std::string& profile, const std::string& matter) {
+        return "INSERT INTO trb_active_timers (id, profile_id, matter_id, staff_id, started_at, created_at, updated_at) "
+               "VALUES ('" + id + "', '" + profile + "', '" + matter + "', 's1', 'x', 'x', 'x')";
+    };
+    auto invoice = [](const std::string& id, const std::string& matter) {
+        return "INSERT INTO trb_invoices (id, matter_id, invoice_number, created_at, updated_at) VALUES ('" + id +
+               "', '" + matter + "', 'INV-0001', 'x', 'x')";
+    };
+    struct Case {
+        std::string sql;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 't', 'x', 'x')", true},
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m2', 'T', 't', 'x', 'x')", true},
+        {"INSERT INTO trb_staff_members (id, created_at, updated_at) VALUES ('s1', 'x', 'x')", true},
+        {timer("t1", "p1", "m1"), true},
+        {timer("t2", "p1", "m2"), false},
+        {timer("t3", "p2", "m2"), true},
+        {invoice("i1", "m1"), true},
+        {invoice("i2", "m2"), false},
+        {"UPDATE trb_invoices SET deleted_at = 'x' WHERE id = 'i1'", true},
+        {invoice("i3", "m2"), true},
+        {"INSERT INTO trb_time_entries (id, matter_id, staff_id, entry_date, created_at, updated_at) "
+         "VALUES ('e1', 'm1', 's1', '2026-01-05', 'x', 'x')",
+         true},
+        {"DELETE FROM trb_staff_members WHERE id = 's1'", false},
+    };
+    for (const auto& k : cases) {
+        auto r = c->exec_batch(k.sql);
+        EXPECT_EQ(r.ok(), k.ok) << k.sql << (r.ok() ? "" : " -> " + r.error().message());
+    }
+
+    ASSERT_TRUE(c->exec_batch(
+                    "INSERT INTO trb_matter_billing (matter_id, created_at, updated_at) VALUES ('m1', 'x', 'x');"
+                    "INSERT INTO trb_disbursements (id, matter_id, disbursement_date, created_at, updated_at) VALUES ('b1', 'm1', 'x', 'x', 'x');"
+                    "INSERT INTO trb_generated_documents (id, matter_id, created_at, updated_at) VALUES ('g1', 'm1', 'x', 'x');"
+                    "INSERT INTO trb_batch_jobs (id, matter_id, created_at) VALUES ('j1', 'm1', 'x');"
+                    "INSERT INTO trb_audit_log (id, matter_id, action, created_at) VALUES ('a1', 'm1', 'invoice_generated', 'x');")
+                    .ok());
+    const char* per_matter[] = {"trb_matter_billing", "trb_time_entries", "trb_active_timers",
+                                "trb_disbursements",  "trb_invoices",     "trb_generated_documents"};
+    for (const char* t : per_matter)
+        EXPECT_GT(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE matter_id = 'm1'"), 0) << t;
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    for (const char* t : per_matter)
+        EXPECT_EQ(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE matter_id = 'm1'"), 0) << t;
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM trb_batch_jobs WHERE id = 'j1' AND matter_id IS NULL"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM trb_audit_log WHERE id = 'a1' AND matter_id IS NULL"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM trb_invoices WHERE id = 'i3'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM trb_active_timers WHERE id = 't3'"), 1);
+}
+
 TEST(DbSchema, OneExecutionRecordPerDeclaration) {
     TempDir dir;
     auto c = start_database(dir.path());

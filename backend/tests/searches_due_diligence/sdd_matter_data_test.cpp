@@ -302,6 +302,20 @@ TEST_F(SddMatterData, RequisitionClipboardText) {
               "action: Please provide full details and copies of all relevant documentation.");
     EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "x"}}),
               "Not found: Finding not found");
+    // A stored list that repeats an id is worded from the first of them.
+    exec("UPDATE sdd_matter_data SET data_json = json_insert(data_json, '$.findings[#]', "
+         "json_set(json_extract(data_json, '$.findings[0]'), '$.title', 'Later')) WHERE matter_id = ?1",
+         id);
+    EXPECT_EQ(ok("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "f1"}})
+                  .get<std::string>()
+                  .substr(0, 24),
+              "Requisition: Extension\n\n");
+    // A matter whose searches were never stored has no findings; one that
+    // is not there answers its matter's refusal.
+    EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", new_matter()}, {"findingId", "f1"}}),
+              "Not found: Finding not found");
+    EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", "nope"}, {"findingId", "f1"}}),
+              "Not found: Matter not found: nope");
 }
 
 TEST_F(SddMatterData, AFileSentFromABrowserIsFiledFromItsBytes) {
