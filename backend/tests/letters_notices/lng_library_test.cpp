@@ -875,6 +875,21 @@ TEST_F(LngLibrary, StoredSettingsReadLenientlyAndASaveStampsItsOwnTime) {
     EXPECT_EQ(text("SELECT sync_version FROM lng_settings WHERE id = 'default'"), "1");
 }
 
+// A settings row gone from under the running program: reads say so, and the
+// next save makes it again, as the first start did, with what was sent.
+TEST_F(LngLibrary, ASaveMakesAMissingSettingsRowAgain) {
+    json s = ok("lng_get_settings");
+    exec("DELETE FROM lng_settings");
+    EXPECT_EQ(fail("lng_get_settings"), "Database error: Query returned no rows");
+    s["disclaimer_text"] = "Drafts only.";
+    s["auto_attach_to_new_matters"] = false;
+    const json saved = ok("lng_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["disclaimer_text"], "Drafts only.");
+    EXPECT_EQ(saved["auto_attach_to_new_matters"], false);
+    EXPECT_EQ(ok("lng_get_settings"), saved);
+    EXPECT_EQ(text("SELECT COUNT(*) || ' ' || sync_version FROM lng_settings WHERE id = 'default'"), "1 1");
+}
+
 // The tables' own rules, met by statements no letters command makes: one
 // live system letter per key, a template removed for real taking its
 // versions, defaults and favourites but refused while a letter names it, a

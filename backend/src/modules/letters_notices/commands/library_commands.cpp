@@ -45,7 +45,14 @@ Result<LngSettings> lng_get_settings(AppState& state) {
 
 Result<LngSettings> lng_save_settings(AppState& state, LngSettings settings) {
     return in_write(state, [&](db::Connection& c) -> Result<LngSettings> {
-        TB_TRY(LngSettings stored, get_lng_settings(c));
+        // A row gone from under the running program is made again by this
+        // save, as the first start made it: the restriction it held then is
+        // the default one, so only a change from that asks for the master.
+        LngSettings stored = default_lng_settings();
+        TB_TRY(const std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM lng_settings WHERE id = 'default'"));
+        if (rows > 0) {
+            TB_TRY(stored, get_lng_settings(c));
+        }
         TB_TRY_VOID(session::require_master_to_change_archive_restriction(state, stored.restrict_archive_by_profile,
                                                                           settings.restrict_archive_by_profile));
         TB_TRY_VOID(exports::check_tool_export_folder(c, state.data_dir(), kToolId, settings.default_exports_path));
