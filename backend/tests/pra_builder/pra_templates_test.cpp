@@ -57,6 +57,11 @@ TEST_F(PraTemplates, TheStandardLetterIsSeededOnceAndDefaultsStayOnePerType) {
     create("b fee", "fee_note", true);
     create("Zed letter", "cover_letter");
     const json a = create("A letter", "cover_letter", true);
+    // Taking the default from the standard letter changes its flag alone: not
+    // its time, and it is not marked for sending.
+    EXPECT_EQ(text("SELECT is_default || ' ' || sync_status || ' ' || updated_at FROM pra_custom_templates WHERE id = ?1",
+                   seeded[0]["id"].get<std::string>()),
+              "0 local " + seeded[0]["updated_at"].get<std::string>());
     EXPECT_EQ(names(), (std::vector<std::string>{"A letter", "b fee", "Standard PRA Cover Letter", "Zed letter"}));
     EXPECT_EQ(names("fee_note"), (std::vector<std::string>{"b fee"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates WHERE is_default = 1"), 2);
