@@ -113,5 +113,40 @@ TEST_F(EveryWriteMarks, EveryCommandThatWritesARowOfAMatterLeavesItMarkedChanged
         EXPECT_TRUE(wrote.count(name)) << name << " saved no version of the matter";
 }
 
+// The sweep's made calls delete a scenario id that names nothing, so it never
+// sees a real scenario go: each register's delete of one of the matter's own
+// scenarios must leave the matter marked and queued for sync (or a peer keeps
+// the scenario, or sends it back), while an id of no scenario, answered as
+// done, leaves the matter as it was.
+TEST_F(EveryWriteMarks, AScenarioDeletedMarksItsMatterAndAnIdOfNoScenarioMarksNothing) {
+    cloud_sync_on();
+    const auto queued = [&] {
+        return count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter' AND entity_id = '" + matter_ + "'");
+    };
+    for (const std::string tool : {"aft", "tdr"}) {
+        SCOPED_TRACE(tool);
+        const json saved = ok(tool + "_save_scenario",
+                              {{"scenario",
+                                {{"id", ""}, {"matter_id", matter_}, {"label", "Root deed waived"},
+                                 {"input_json", R"({"waive_defect_keys":["missing_root"]})"}, {"result_json", "{}"},
+                                 {"created_at", "2026-01-01T10:00:00Z"}, {"updated_at", "2026-01-01T10:00:00Z"}}}});
+        const std::string id = saved.value("id", "");
+        ASSERT_FALSE(id.empty());
+
+        const std::string before = stamp();
+        const std::int64_t queued_before = queued();
+        EXPECT_TRUE(ok(tool + "_delete_scenario", {{"id", "no-such-scenario"}}).is_null());
+        EXPECT_EQ(stamp(), before) << "an id of no scenario marked the matter";
+        EXPECT_EQ(queued(), queued_before);
+
+        EXPECT_TRUE(ok(tool + "_delete_scenario", {{"id", id}}).is_null());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + tool + "_scenarios WHERE id = '" + id + "' AND deleted_at IS NOT NULL"),
+                  1);
+        EXPECT_NE(stamp(), before) << "the scenario's delete left its matter unmarked";
+        EXPECT_GT(queued(), queued_before) << "the scenario's delete queued nothing for sync";
+        EXPECT_TRUE(ok(tool + "_list_scenarios", {{"matterId", matter_}}).empty());
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
