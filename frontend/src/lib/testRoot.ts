@@ -90,8 +90,13 @@ export async function enterValue(field: HTMLInputElement | HTMLTextAreaElement |
   })
 }
 
-/** Waits for what the page shows, letting React draw each answer as it comes. */
+/**
+ * Waits for what the page shows, letting React draw each answer as it comes.
+ * The limit only stops a hang: on a busy two-core machine the first load of a
+ * tool's module, or an answer drawn a frame late, takes well past the second
+ * `vi.waitFor` allows by default.
+ */
 export const untilDrawn = (check: () => void) => vi.waitFor(async () => {
   await act(async () => {})
   check()
-})
+}, { timeout: 30_000 })

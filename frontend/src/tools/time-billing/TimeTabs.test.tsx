@@ -6,7 +6,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act, createElement } from 'react'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ getActiveTimer: vi.fn(), startTimer: vi.fn(), stopTimer: vi.fn() }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
@@ -44,14 +44,14 @@ describe('a running timer that could not be read', () => {
     api.getActiveTimer.mockResolvedValue(running)
     const client = await render()
     for (let i = 1; i < answers.length; i++) {
-      await vi.waitFor(() => expect(api.getActiveTimer).toHaveBeenCalledTimes(i))
+      await untilDrawn(() => expect(api.getActiveTimer).toHaveBeenCalledTimes(i))
       await act(async () => { await client.refetchQueries() })
     }
-    await vi.waitFor(() => expect(unread()).not.toBeNull())
+    await untilDrawn(() => expect(unread()).not.toBeNull())
     expect(unread()!.querySelector('[role="alert"]')!.textContent).toBe(`The running timer could not be read: ${reason}`)
     expect(buttons()).toEqual(['Try again'])
     await act(async () => (unread()!.querySelector('button') as HTMLButtonElement).click())
-    await vi.waitFor(() => expect(buttons()).toContain('Stop'))
+    await untilDrawn(() => expect(buttons()).toContain('Stop'))
     expect(unread()).toBeNull()
     expect(document.querySelector('[data-testid="trb-timer-clock"]')!.textContent).not.toBe('0:00')
     expect(api.startTimer).not.toHaveBeenCalled()
@@ -73,13 +73,17 @@ describe('a running timer whose draft category is not among the listed ones', ()
     api.getActiveTimer.mockReset().mockResolvedValue({ ...running, category_draft: 'site_visit' })
     api.stopTimer.mockReset().mockResolvedValue({})
     await render()
-    await vi.waitFor(() => expect(buttons()).toContain('Stop'))
-    const select = document.getElementById('trb-timer-category') as HTMLSelectElement
-    expect(select.value).toBe('site_visit')
-    expect(select.selectedOptions[0].textContent).toBe('Site visit')
+    const select = () => document.getElementById('trb-timer-category') as HTMLSelectElement
+    // Stop is drawn with the timer's answer; the choice takes the stored
+    // category only in the effect after it, so both are waited for.
+    await untilDrawn(() => {
+      expect(buttons()).toContain('Stop')
+      expect(select().value).toBe('site_visit')
+    })
+    expect(select().selectedOptions[0].textContent).toBe('Site visit')
     const stop = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Stop') as HTMLButtonElement
     await act(async () => stop.click())
-    await vi.waitFor(() => expect(api.stopTimer).toHaveBeenCalled())
+    await untilDrawn(() => expect(api.stopTimer).toHaveBeenCalled())
     expect(api.stopTimer.mock.calls[0][0].category).toBe('site_visit')
   })
 })

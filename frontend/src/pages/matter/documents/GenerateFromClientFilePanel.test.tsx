@@ -5,7 +5,7 @@ import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../../lib/testRoot'
+import { screenEachTest, untilDrawn } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 // The back end as the panel asks it: one firm Word letter, no firm title defects template.
@@ -42,7 +42,7 @@ describe('the document room\'s generation', () => {
       expect(panelText()).toBeNull()
       return
     }
-    await vi.waitFor(() => expect(panelText()).toContain(words))
+    await untilDrawn(() => expect(panelText()).toContain(words))
     expect(toolChoices()).toEqual(choices)
   })
 })
