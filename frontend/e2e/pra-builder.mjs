@@ -288,14 +288,22 @@ await h.main(async () => {
     return true
   })
 
+  // With no cover letters there is nothing to choose: no template select, and
+  // the package is asked for with a null template, which the back end refuses.
   await h.check('a failed export shows its error and clears the old result', async () => {
     for (const t of (await h.invoke('pra_list_custom_templates', { templateType: null })).value)
       await h.invoke('pra_delete_custom_template', { templateId: t.id })
+    const listed = page.waitForResponse((r) => r.url().includes('/invoke/pra_list_custom_templates'))
     await page.reload()
+    await listed
     await exp.getByText('Export Matter', { exact: true }).first().waitFor()
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/pra_export_zip'))
     await exp.getByRole('button', { name: 'Export ZIP' }).click()
+    const sent = (await asked).postDataJSON()
+    if (sent.coverLetterTemplateId !== null) throw new Error(`the package was asked with the template ${JSON.stringify(sent.coverLetterTemplateId)}`)
     await exp.getByTestId('pra-export-error').filter({ hasText: 'No cover letter template found' }).waitFor()
     if ((await exp.getByTestId('pra-export-result').count()) !== 0) throw new Error('the old result is still shown')
+    if (await exp.getByLabel('Cover Letter Template').count()) throw new Error('a template select is shown with no templates')
     return true
   })
 
