@@ -12,7 +12,8 @@
 // cannot be worked out), exports the PDF set and the package (filed with the matter's documents), sees a failed export
 // reported with the old result cleared, and carries a cover-letter template
 // out to a typed ".json" path and back in through the browser's file input.
-// "Load sample" shows the sample stored, and a refused one says so in the tool's words. Each step checks the back end too. Ends with `N passed, N failed`.
+// "Load sample" shows the sample stored, and a refused one says so in the tool's words. A matter
+// left without applications is previewed under its own title and offers only the package. Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/pra-builder.mjs
 import { existsSync, readFileSync } from 'node:fs'
@@ -287,14 +288,22 @@ await h.main(async () => {
     return true
   })
 
+  // With no cover letters there is nothing to choose: no template select, and
+  // the package is asked for with a null template, which the back end refuses.
   await h.check('a failed export shows its error and clears the old result', async () => {
     for (const t of (await h.invoke('pra_list_custom_templates', { templateType: null })).value)
       await h.invoke('pra_delete_custom_template', { templateId: t.id })
+    const listed = page.waitForResponse((r) => r.url().includes('/invoke/pra_list_custom_templates'))
     await page.reload()
+    await listed
     await exp.getByText('Export Matter', { exact: true }).first().waitFor()
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/pra_export_zip'))
     await exp.getByRole('button', { name: 'Export ZIP' }).click()
+    const sent = (await asked).postDataJSON()
+    if (sent.coverLetterTemplateId !== null) throw new Error(`the package was asked with the template ${JSON.stringify(sent.coverLetterTemplateId)}`)
     await exp.getByTestId('pra-export-error').filter({ hasText: 'No cover letter template found' }).waitFor()
     if ((await exp.getByTestId('pra-export-result').count()) !== 0) throw new Error('the old result is still shown')
+    if (await exp.getByLabel('Cover Letter Template').count()) throw new Error('a template select is shown with no templates')
     return true
   })
 
@@ -349,6 +358,30 @@ await h.main(async () => {
     if ((await saveStatus.innerText()).trim() !== 'All changes saved') throw new Error(`after the sample the status reads "${(await saveStatus.innerText()).trim()}"`)
     const after = (await h.invoke('pra_get_detail', { matterId: otherId })).value
     if (after.matter.updated_at !== stored.matter.updated_at) throw new Error('the page saved the sample again')
+    return true
+  })
+
+  // A matter whose only application is deleted: the preview's title block
+  // falls back to the matter's title, and of the exports only the package
+  // (which still carries the properties and the checklist) can be asked for.
+  await h.check('a matter without applications: the preview is titled by the matter, and the export page offers only "Export ZIP"', async () => {
+    const bare = await h.invoke('create_matter', {
+      input: { title: 'Charge on 3 Mill Lane', reference: 'KB-0044', client_name: 'Ciara Byrne', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'pra-builder', tool_ids: ['pra-builder'] },
+    })
+    if (!bare.ok) throw new Error(bare.error)
+    const bareId = bare.value.id
+    await h.goto(`/matters/${bareId}/overview?tool=pra-builder`)
+    await section('Applications').click()
+    await ws.getByRole('button', { name: 'Delete application 1' }).click()
+    await ws.getByText('No applications yet — click "Add Application" to create a form.').waitFor()
+    await waitFor(async () => (await h.invoke('pra_get_detail', { matterId: bareId })).value.applications.length === 0, 'the deletion to be stored')
+    await h.goto(`/matters/${bareId}/preview?tool=pra-builder`)
+    await page.getByTestId('pra-preview').getByRole('heading', { name: 'Charge on 3 Mill Lane', exact: true }).waitFor()
+    await h.goto(`/matters/${bareId}/export?tool=pra-builder`)
+    await exp.getByText('No applications in this matter. Add at least one application before exporting.').waitFor()
+    await exp.getByText('Export Charge on 3 Mill Lane (KB-0044) with all 0 applications.').waitFor()
+    for (const [name, off] of [['Export PDF', true], ['Export DOCX', true], ['Export ZIP', false]])
+      if ((await exp.getByRole('button', { name }).isDisabled()) !== off) throw new Error(`"${name}" is ${off ? 'offered' : 'held back'} with no applications`)
     return true
   })
 })
