@@ -467,6 +467,23 @@ TEST_F(DiaryEngine, ADeadlinesSummaryLineAndPreviewRow) {
     EXPECT_TRUE(render_preview_deadline_rows({}).empty());
 }
 
+// An export's file name is its base type's stem and the extension; a base
+// the diary does not know is written as "Export".
+TEST_F(DiaryEngine, ExportFileNamesByBaseType) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"summary_report", "pdf", "Deadline_Diary_Summary.pdf"},
+        {"summary_report", "docx", "Deadline_Diary_Summary.docx"},
+        {"chase_letter", "pdf", "Deadline_Chase_Letter.pdf"},
+        {"critical_path_report", "docx", "Critical_Path_Report.docx"},
+        {"diary_xlsx", "xlsx", "Deadline_Diary.xlsx"},
+        {"calendar_ics", "ics", "Deadline_Diary.ics"},
+        {"firm_calendar_ics", "ics", "Tollbrae_Firm_Calendar.ics"},
+        {"summary_report_pdf", "pdf", "Export.pdf"},
+        {"", "zip", "Export.zip"},
+    };
+    for (const auto& [base, ext, name] : cases) EXPECT_EQ(tb::diary::diary_export_file_name(base, ext), name) << base;
+}
+
 // A firm calendar event's label, location and description by what its
 // matter has: an empty reference is no reference; an address of spaces is no
 // place (the matter's title stands in) though the description gives it as held.

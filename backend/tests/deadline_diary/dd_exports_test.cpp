@@ -418,7 +418,18 @@ TEST_F(DiaryExports, CaseDiaryCalendar) {
     const std::string timed = create(m, "Timed", {{"due_date", "2025-03-05"}, {"due_time", "09:30"}})["id"];
     create(m, "Slashed", {{"due_date", "05/03/2025"}});
     create(m, "Undated");
+    const std::string moved = create(m, "Moved", {{"due_date", "2025-04-01"}})["id"];
+    ok("dd_postpone_deadline", {{"deadlineId", moved}, {"postponedTo", "2025-04-20"}, {"postponeReason", nullptr},
+                                {"actorProfileId", nullptr}});
     const std::string ics = file_of(ok("dd_export_ics", {{"matterId", m}}));
+    // A postponed deadline is one tentative event on the day it was due.
+    const auto at = ics.find("UID:" + moved + "@tollbrae\r\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(ics.find("UID:" + moved, at + 1), std::string::npos);
+    const std::string block = ics.substr(at, ics.find("END:VEVENT", at) - at);
+    EXPECT_NE(block.find("DTSTART;VALUE=DATE:20250401\r\n"), std::string::npos);
+    EXPECT_NE(block.find("STATUS:TENTATIVE\r\n"), std::string::npos);
+    EXPECT_EQ(ics.find("20250420"), std::string::npos);
     EXPECT_EQ(ics.substr(ics.size() - 13), "END:VCALENDAR");
     EXPECT_NE(ics.find("X-WR-CALNAME:Tollbrae \xE2\x80\x94 Case diary\r\n"), std::string::npos);
     EXPECT_NE(ics.find("UID:" + done + "@tollbrae\r\n"), std::string::npos);

@@ -98,7 +98,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
     TB_TRY(const auto folder, exports::made_folder(std::filesystem::path(ctx.exports_folder) /
                                                        "deadline-diary_firm_calendar",
                                                    exports::FolderRefusal::cannot_create));
-    const std::string file_name = "Tollbrae_Firm_Calendar.ics";
+    const std::string file_name = diary_export_file_name("firm_calendar_ics", "ics");
     const auto path = folder / file_name;
     TB_TRY_VOID(files::write_file_replacing(path, text));
     return args::ExportResult{files::path_text(path), {file_name}};

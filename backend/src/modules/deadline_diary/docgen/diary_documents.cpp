@@ -99,18 +99,19 @@ Result<std::string> calendar(const DiaryDocSource& s) {
 }
 
 const std::vector<DiaryExportType>& all_types() {
+    const auto name = diary_export_file_name;
     static const std::vector<DiaryExportType> types = {
-        {"summary_report", "Deadline_Diary_Summary.pdf", diary_summary_pdf},
-        {"summary_report_pdf", "Deadline_Diary_Summary.pdf", diary_summary_pdf},
-        {"summary_report_docx", "Deadline_Diary_Summary.docx", diary_summary_docx},
-        {"chase_letter", "Deadline_Chase_Letter.pdf", diary_chase_letter_pdf},
-        {"chase_letter_pdf", "Deadline_Chase_Letter.pdf", diary_chase_letter_pdf},
-        {"chase_letter_docx", "Deadline_Chase_Letter.docx", diary_chase_letter_docx},
-        {"critical_path_report", "Critical_Path_Report.pdf", diary_critical_path_pdf},
-        {"critical_path_report_pdf", "Critical_Path_Report.pdf", diary_critical_path_pdf},
-        {"critical_path_report_docx", "Critical_Path_Report.docx", diary_critical_path_docx},
-        {"diary_xlsx", "Deadline_Diary.xlsx", workbook},
-        {"calendar_ics", "Deadline_Diary.ics", calendar},
+        {"summary_report", name("summary_report", "pdf"), diary_summary_pdf},
+        {"summary_report_pdf", name("summary_report", "pdf"), diary_summary_pdf},
+        {"summary_report_docx", name("summary_report", "docx"), diary_summary_docx},
+        {"chase_letter", name("chase_letter", "pdf"), diary_chase_letter_pdf},
+        {"chase_letter_pdf", name("chase_letter", "pdf"), diary_chase_letter_pdf},
+        {"chase_letter_docx", name("chase_letter", "docx"), diary_chase_letter_docx},
+        {"critical_path_report", name("critical_path_report", "pdf"), diary_critical_path_pdf},
+        {"critical_path_report_pdf", name("critical_path_report", "pdf"), diary_critical_path_pdf},
+        {"critical_path_report_docx", name("critical_path_report", "docx"), diary_critical_path_docx},
+        {"diary_xlsx", name("diary_xlsx", "xlsx"), workbook},
+        {"calendar_ics", name("calendar_ics", "ics"), calendar},
     };
     return types;
 }
@@ -205,6 +206,18 @@ Result<std::string> write_deadlines_workbook(const DdMatterDetail& detail, const
         ++row;
     }
     return docgen::write_xlsx({sheet});
+}
+
+std::string diary_export_file_name(std::string_view base_type, std::string_view extension) {
+    static const std::pair<std::string_view, std::string_view> stems[] = {
+        {"summary_report", "Deadline_Diary_Summary"}, {"chase_letter", "Deadline_Chase_Letter"},
+        {"critical_path_report", "Critical_Path_Report"}, {"diary_xlsx", "Deadline_Diary"},
+        {"calendar_ics", "Deadline_Diary"},           {"firm_calendar_ics", "Tollbrae_Firm_Calendar"},
+    };
+    std::string_view stem = "Export";
+    for (const auto& [base, s] : stems)
+        if (base == base_type) stem = s;
+    return std::string(stem) + "." + std::string(extension);
 }
 
 const DiaryExportType* find_diary_export_type(std::string_view id) {

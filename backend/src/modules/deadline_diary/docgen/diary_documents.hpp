@@ -49,9 +49,14 @@ Result<std::string> write_diary_docx(const DiaryDocSource& s, std::string_view h
 // The sheet "Deadlines"; Other with the workbook library's message.
 Result<std::string> write_deadlines_workbook(const DdMatterDetail& detail, const std::string& matter_title);
 
+// The file an export is written as: the stem of its base type (the type
+// without its "_pdf" or "_docx" form) and the extension; "Export" for a
+// base the diary does not know.
+std::string diary_export_file_name(std::string_view base_type, std::string_view extension);
+
 struct DiaryExportType {
     std::string_view id;
-    std::string_view file_name;
+    std::string file_name;
     Result<std::string> (*write)(const DiaryDocSource&);
 };
 // The type of that exact id, or none.
