@@ -190,6 +190,12 @@ TEST(TrbNarrative, EachStyleWritesItsLines) {
         {NarrativeMode::block,
          {te("2026-02-03", 1, 0, 0, "general")},
          "Professional services rendered in connection with the above matter."},
+        // No description, or one of spaces alone: the date, then the hours.
+        {NarrativeMode::detailed,
+         {te("2026-03-05", 60, 25000, 25000, "general"), te("2026-03-06", 30, 25000, 12500, "general", " \t "),
+          te("2026-03-07", 30, 25000, 12500, "general", "Call")},
+         "2026-03-05 (1.00 hrs @ EUR 250.00)\n2026-03-06 (0.50 hrs @ EUR 250.00)\n"
+         "2026-03-07 \u2014 Call (0.50 hrs @ EUR 250.00)"},
         {NarrativeMode::detailed, {}, "No time entries selected."},
         {NarrativeMode::summarised, {}, "Professional services rendered."},
         {NarrativeMode::block, {}, "Professional services rendered in connection with the above matter."},
@@ -226,10 +232,34 @@ TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
                   {{"matterId", purchase_}, {"narrativeMode", mode}, {"timeEntryIds", ids}, {"disbursementIds", json::array()}});
     };
     EXPECT_EQ(preview("summary")["narrative_text"], "general: 0.5 hours \u2014 EUR 125.00");
-    EXPECT_EQ(preview("Block")["narrative_text"], "2026-03-05 \u2014  (0.50 hrs @ EUR 250.00)");
+    EXPECT_EQ(preview("Block")["narrative_text"], "2026-03-05 (0.50 hrs @ EUR 250.00)");
     EXPECT_EQ(preview("block")["unresolved_items"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
     EXPECT_EQ(sequence(), 1);
+}
+
+// An invoice and its preview write the same detailed line, with the
+// description between dashes when there is one and without them when not.
+TEST_F(TrbInvoice, TheInvoiceAndItsPreviewWriteAnUndescribedEntryCleanly) {
+    struct Case {
+        std::string description, line;
+    };
+    const std::vector<Case> cases{{"Drafting contract", "2026-03-05 \u2014 Drafting contract (1.00 hrs @ EUR 250.00)"},
+                                  {"", "2026-03-05 (1.00 hrs @ EUR 250.00)"},
+                                  {"   ", "2026-03-05 (1.00 hrs @ EUR 250.00)"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string id = "d" + std::to_string(++n);
+        json e = entry(id, purchase_, master_staff_, 60, 25000, 25000);
+        e["description"] = c.description;
+        save_entry(e);
+        const json preview = ok("trb_preview_narrative", {{"matterId", purchase_},
+                                                          {"narrativeMode", "detailed"},
+                                                          {"timeEntryIds", json{id}},
+                                                          {"disbursementIds", json::array()}});
+        EXPECT_EQ(preview["narrative_text"], c.line) << "preview of \"" << c.description << "\"";
+        EXPECT_EQ(generated(input(purchase_, {id}))["narrative_text"], c.line) << "invoice of \"" << c.description << "\"";
+    }
 }
 
 // The preview takes the named live entries of its own matter once each,

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/euro_text.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::billing {
 
@@ -35,9 +36,13 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
     switch (mode) {
         case NarrativeMode::detailed:
             if (entries.empty()) return "No time entries selected.";
-            for (const auto& e : entries)
-                line(e.entry_date + " \u2014 " + e.description + " (" + hours_text(e.duration_minutes, 2) + " hrs @ " +
+            for (const auto& e : entries) {
+                // An entry saved with no description (or only spaces) leaves out
+                // the dash and the text, so the invoice never reads "—  (".
+                const std::string described = text::is_blank_text(e.description) ? "" : " \u2014 " + e.description;
+                line(e.entry_date + described + " (" + hours_text(e.duration_minutes, 2) + " hrs @ " +
                      eur(e.hourly_rate_cents) + ")");
+            }
             return out;
         case NarrativeMode::summarised: {
             if (entries.empty()) return "Professional services rendered.";
