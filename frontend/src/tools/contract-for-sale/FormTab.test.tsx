@@ -1,7 +1,9 @@
 // Two sellers, folios or apportionments stored with one id (nothing keeps the ids of a
 // list apart): each keeps a row and fields of its own, and an edit or a
 // removal touches only the entry it was made on. The property's small
-// records are built field by field, as the user fills them. And the stamp
+// records are built field by field, as the user fills them. The transaction
+// keeps an emptied text as empty text and an emptied amount as none (the
+// checks tell them apart). And the stamp
 // duty figure is asked for only on a price above nothing.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
@@ -118,6 +120,29 @@ describe('the energy rating, planning and lease records', () => {
     expect(stored().property.leasehold?.groundRentAmount ?? null).toBeNull()
     const labels = [...host.querySelectorAll('#cfs-ground-rent-frequency option')].map((o) => [(o as HTMLOptionElement).value, o.textContent])
     expect(labels).toEqual([['', 'Select…'], ['annual', 'Annual'], ['semi-annual', 'Semi-annual'], ['quarterly', 'Quarterly']])
+  })
+})
+
+describe('the transaction and its deposit', () => {
+  it('keep an emptied text or date as empty text, an emptied amount as none, and a stored currency outside the choices', async () => {
+    const start = payload()
+    start.transaction = {
+      purchasePrice: 485000, currency: 'usd', balanceDue: 436500, proposedCompletionDate: '2027-03-01', keysPossession: 'Keys with the agent',
+      deposit: { amount: 48500, paymentMethod: 'bank_transfer', paymentDate: '2027-02-01' },
+    }
+    const stored = await draw(start)
+    await act(async () => (host.querySelector('#cfs-section-Transaction') as HTMLButtonElement).click())
+    const currency = host.querySelector('#cfs-currency') as HTMLSelectElement
+    expect([...currency.options].map((o) => o.value)).toEqual(['EUR', 'GBP', 'usd'])
+    expect(currency.value).toBe('usd')
+    expect((host.querySelector('#cfs-deposit-method') as HTMLInputElement).placeholder).toBe('e.g. Bank transfer')
+
+    for (const id of ['cfs-price', 'cfs-deposit', 'cfs-balance', 'cfs-deposit-method', 'cfs-deposit-date', 'cfs-completion-date', 'cfs-keys'])
+      await enterValue(host.querySelector(`#${id}`) as HTMLInputElement, '')
+    await enterValue(currency, 'GBP')
+    const t = stored().transaction
+    expect([t.purchasePrice ?? null, t.deposit.amount ?? null, t.balanceDue ?? null]).toEqual([null, null, null])
+    expect([t.currency, t.deposit.paymentMethod, t.deposit.paymentDate, t.proposedCompletionDate, t.keysPossession]).toEqual(['GBP', '', '', '', ''])
   })
 })
 
