@@ -1,6 +1,7 @@
 // Which tools the document room's generation offers: the letters tool, then
 // the title defects tool, each only when on the matter; a choice of tool only
-// when there are two; no panel without either.
+// when there are two; no panel without either. A template list not yet read,
+// or refused, is never told as a tool with no firm templates.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
@@ -17,7 +18,10 @@ const answers = vi.hoisted((): Record<string, unknown> => ({
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/bridge', async (importOriginal) => {
   const real = await importOriginal<typeof import('../../../api/bridge')>()
-  return { ...real, bridgeCore: { ...real.bridgeCore, invoke: async (name: string) => answers[name] } }
+  return { ...real, bridgeCore: { ...real.bridgeCore, invoke: async (name: string) => {
+    const answer = answers[name]
+    return typeof answer === 'function' ? answer() : answer
+  } } }
 })
 import { GenerateFromClientFilePanel } from './GenerateFromClientFilePanel'
 
@@ -44,5 +48,20 @@ describe('the document room\'s generation', () => {
     }
     await untilDrawn(() => expect(panelText()).toContain(words))
     expect(toolChoices()).toEqual(choices)
+  })
+
+  it.each<[string, () => unknown, string]>([
+    ['while it is being read says so', () => new Promise(() => {}), 'Loading…'],
+    ['that was refused says so in words', () => Promise.reject(new Error('database is locked')), 'The firm templates could not be read: database is locked'],
+  ])('a template list %s, not that there are none', async (_name, listAnswer, words) => {
+    const kept = answers.tdr_list_templates
+    answers.tdr_list_templates = listAnswer
+    try {
+      await showPanel(['title-defects-resolver'])
+      await untilDrawn(() => expect(panelText()).toContain(words))
+      expect(panelText()).not.toContain('No firm DOCX templates')
+    } finally {
+      answers.tdr_list_templates = kept
+    }
   })
 })

@@ -13,6 +13,7 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Label, Select } from '../../../components/ui/input'
+import { StatusReadFailed, awaitingRead } from '../../../components/StatusReadFailed'
 import { failToast } from '../../../lib/failToast'
 import type { DocumentRoomGenerator, RoomGeneratedDocument } from '../../../lib/toolDefinition'
 import { documentRoomGenerators } from '../../../lib/tools'
@@ -48,7 +49,8 @@ export function GenerateFromClientFilePanel({ matterId, attachedToolIds, profile
       retry: false,
     })),
   })
-  const templates = tool ? (lists[offered.indexOf(tool)]?.data ?? []) : []
+  const list = tool ? lists[offered.indexOf(tool)] : undefined
+  const templates = list?.data ?? []
   const [chosenTemplate, setChosenTemplate] = useState<string | null>(null)
   const template = templates.find((t) => t.id === chosenTemplate) ?? templates[0] ?? null
   const [generating, setGenerating] = useState(false)
@@ -95,7 +97,14 @@ export function GenerateFromClientFilePanel({ matterId, attachedToolIds, profile
             </Select>
           </div>
         )}
-        {templates.length === 0 ? (
+        {/* Only a list read and empty means the tool has no firm templates:
+            one still coming, or refused, would send the user off to upload
+            templates the firm may already have. */}
+        {!list || awaitingRead(list) ? (
+          <p className="text-sm text-muted-foreground" role="status">Loading…</p>
+        ) : list.isError ? (
+          <StatusReadFailed what="The firm templates" query={list} testId="room-generate-templates-failed" />
+        ) : templates.length === 0 ? (
           <p className="text-sm text-muted-foreground">
             No firm DOCX templates for {tool.label}.{' '}
             <Link className="text-primary underline" to={`/matters/${matterId}/templates?tool=${tool.toolId}`}>Open Templates</Link>
