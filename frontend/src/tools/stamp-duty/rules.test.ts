@@ -25,6 +25,9 @@ describe('what the form stores', () => {
     ['a consideration that is no number is 0', considerationFrom, 'abc', 0],
     ['a consideration with cents', considerationFrom, '450000.50', 450000.5],
     ['an emptied market value is removed', marketValueFrom, '', null],
+    // Neither a price nor a value is below nothing.
+    ['a negative consideration is 0', considerationFrom, '-5', 0],
+    ['a negative market value is 0', marketValueFrom, '-250000', 0],
     ['a residential portion of 0 is 50', residentialPortionFrom, '0', 50],
     ['an empty residential portion is 50', residentialPortionFrom, '', 50],
     ['a residential portion of 30', residentialPortionFrom, '30', 30],

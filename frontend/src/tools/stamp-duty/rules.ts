@@ -190,14 +190,15 @@ function parsed(raw: string): number | null {
   return Number.isFinite(n) ? n : null
 }
 
-/** The consideration: no number or an empty field stores 0. */
+/** The consideration: no number, an empty field or below 0 stores 0. */
 export function considerationFrom(raw: string): number {
-  return parsed(raw) ?? 0
+  return Math.max(0, parsed(raw) ?? 0)
 }
 
-/** The market value: an empty field removes it. */
+/** The market value: an empty field removes it; below 0 stores 0. */
 export function marketValueFrom(raw: string): number | null {
-  return parsed(raw)
+  const n = parsed(raw)
+  return n === null ? null : Math.max(0, n)
 }
 
 /** The residential portion: empty, no number or 0 stores 50. */
