@@ -561,6 +561,71 @@ void check_record_cases(const char* record) {
               "invalid type: null, expected struct FirmDetails", "invalid type: null, expected struct FirmDetails", ""},
              {"neither firm", R"({"handlingSolicitor":"J. Byrne"})", "missing field `vendor`", "missing field `vendor`", ""},
          }},
+        {"StampDutyHelper",
+         {
+             {"empty object", R"({})", "missing field `propertyType`", "missing field `propertyType`", ""},
+             {"class alone", R"({"propertyType":"residential"})", "missing field `isFirstTimeBuyer`",
+              "missing field `isFirstTimeBuyer`", ""},
+             {"no note", R"({"propertyType":"residential","isFirstTimeBuyer":false})", "missing field `notes`",
+              "missing field `notes`", ""},
+             {"an empty note, no figure", R"({"propertyType":"residential","isFirstTimeBuyer":false,"notes":""})",
+              "<read>", "<read>",
+              R"({"propertyType":"residential","isFirstTimeBuyer":false,"estimatedDuty":null,"notes":""})"},
+             {"first-time buyer as text", R"({"propertyType":"r","isFirstTimeBuyer":"false","notes":""})",
+              "invalid type: string \"false\", expected a boolean", "invalid type: string \"false\", expected a boolean",
+              ""},
+             {"first-time buyer as 0", R"({"propertyType":"r","isFirstTimeBuyer":0,"notes":""})",
+              "invalid type: integer `0`, expected a boolean", "invalid type: integer `0`, expected a boolean", ""},
+             {"null first-time buyer", R"({"propertyType":"r","isFirstTimeBuyer":null,"notes":""})",
+              "invalid type: null, expected a boolean", "invalid type: null, expected a boolean", ""},
+             {"null note", R"({"propertyType":"r","isFirstTimeBuyer":true,"notes":null})",
+              "invalid type: null, expected a string", "invalid type: null, expected a string", ""},
+             {"figure as digits", R"({"propertyType":"r","isFirstTimeBuyer":true,"notes":"","estimatedDuty":"4850"})",
+              "invalid type: string \"4850\", expected f64", "invalid type: string \"4850\", expected f64", ""},
+             {"whole figure, keys out of order, an unknown key, a class of its own",
+              R"({"notes":" n ","estimated_duty":1,"estimatedDuty":4850,"isFirstTimeBuyer":true,"propertyType":"House"})",
+              "<read>", "<read>",
+              R"({"propertyType":"House","isFirstTimeBuyer":true,"estimatedDuty":4850.0,"notes":" n "})"},
+             {"four values", R"(["residential",false,4850,"n"])", "<read>", "<read>",
+              R"({"propertyType":"residential","isFirstTimeBuyer":false,"estimatedDuty":4850.0,"notes":"n"})"},
+             {"three values", R"(["residential",false,4850])",
+              "invalid length 3, expected struct StampDutyHelper with 4 elements",
+              "invalid length 3, expected struct StampDutyHelper with 4 elements", ""},
+             {"the note twice", R"({"propertyType":"r","isFirstTimeBuyer":false,"notes":"a","notes":"b"})", "<read>",
+              "duplicate field `notes`", ""},
+         }},
+        {"OptionalSections",
+         {
+             {"entries alone", R"({"apportionments":[]})", "<read>", "<read>",
+              R"({"vendorUndertakings":null,"apportionments":[],"insurance":null,"stampDuty":null})"},
+             {"empty object", R"({})", "missing field `apportionments`", "missing field `apportionments`", ""},
+             {"null entries", R"({"apportionments":null})", "invalid type: null, expected a sequence",
+              "invalid type: null, expected a sequence", ""},
+             {"null stamp duty", R"({"stampDuty":null,"apportionments":[]})", "<read>", "<read>",
+              R"({"vendorUndertakings":null,"apportionments":[],"insurance":null,"stampDuty":null})"},
+             {"stamp duty as text", R"({"apportionments":[],"stampDuty":"4850"})",
+              "invalid type: string \"4850\", expected struct StampDutyHelper",
+              "invalid type: string \"4850\", expected struct StampDutyHelper", ""},
+             {"empty stamp duty", R"({"apportionments":[],"stampDuty":{}})", "missing field `propertyType`",
+              "missing field `propertyType`", ""},
+             {"insurance as a number", R"({"apportionments":[],"insurance":5})",
+              "invalid type: integer `5`, expected a string", "invalid type: integer `5`, expected a string", ""},
+             {"four values", R"([null,[],null,null])", "<read>", "<read>",
+              R"({"vendorUndertakings":null,"apportionments":[],"insurance":null,"stampDuty":null})"},
+             {"three values", R"([null,[],null])", "invalid length 3, expected struct OptionalSections with 4 elements",
+              "invalid length 3, expected struct OptionalSections with 4 elements", ""},
+             {"five values", R"([null,[],null,null,null])", "invalid length 5, expected fewer elements in array",
+              "trailing characters", ""},
+             {"insurance twice", R"({"apportionments":[],"insurance":"a","insurance":"b"})", "<read>",
+              "duplicate field `insurance`", ""},
+             {"texts kept as given, snake_case keys dropped, entries in order, the section nested",
+              R"({"stamp_duty":{"x":1},"insurance":"","stampDuty":["residential",false,4850,"n"],"vendor_undertakings":"v",)"
+              R"("apportionments":[{"id":"a","description":"Rates","paidBy":"vendor"},["a","",-1,"purchaser"]],"vendorUndertakings":"  To clear\n arrears "})",
+              "<read>", "<read>",
+              R"({"vendorUndertakings":"  To clear\n arrears ","apportionments":[{"id":"a","description":"Rates","amount":null,"paidBy":"vendor"},)"
+              R"({"id":"a","description":"","amount":-1.0,"paidBy":"purchaser"}],"insurance":"",)"
+              R"("stampDuty":{"propertyType":"residential","isFirstTimeBuyer":false,"estimatedDuty":4850.0,"notes":"n"}})"},
+         }},
     };
     auto text_error = [](const std::string& t) {
         auto r = tb::json::from_text<T>(t);
@@ -593,4 +658,6 @@ TEST(ContractRecords, EachRecordReadsRefusesAndWritesByItsOwnRules) {
     check_record_cases<LeaseholdDetails>("LeaseholdDetails");
     check_record_cases<PlanningDetails>("PlanningDetails");
     check_record_cases<BerDetails>("BerDetails");
+    check_record_cases<StampDutyHelper>("StampDutyHelper");
+    check_record_cases<OptionalSections>("OptionalSections");
 }

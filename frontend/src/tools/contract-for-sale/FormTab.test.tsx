@@ -3,8 +3,9 @@
 // removal touches only the entry it was made on. The property's small
 // records are built field by field, as the user fills them. The transaction
 // keeps an emptied text as empty text and an emptied amount as none (the
-// checks tell them apart). And the stamp
-// duty figure is asked for only on a price above nothing.
+// checks tell them apart). And the stamp duty figure is asked for only on a
+// price above nothing, while a stored stamp duty section rides through the
+// tab's edits untouched.
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
@@ -168,5 +169,26 @@ describe('the stamp duty panel', () => {
     if (asked) await vi.waitFor(() => expect(api.calculateStampDuty).toHaveBeenCalledWith(...asked))
     await vi.waitFor(() => expect(panel()).toContain(`Estimated stamp duty ${figure}`))
     if (!asked) expect(api.calculateStampDuty).not.toHaveBeenCalled()
+  })
+
+  it('leaves a stored stamp duty section as it was when the price and the optional texts change', async () => {
+    api.calculateStampDuty.mockReset()
+    api.calculateStampDuty.mockResolvedValue(5000)
+    const start = payload()
+    start.transaction.purchasePrice = 485000
+    const section = { propertyType: 'residential', isFirstTimeBuyer: false, estimatedDuty: 4850, notes: 'Indicative stamp duty — verify with Stamp Duty tool.' }
+    start.optional = { vendorUndertakings: 'To discharge the mortgage', apportionments: [], stampDuty: { ...section } }
+    const stored = await draw(start)
+    await act(async () => (host.querySelector('#cfs-section-Transaction') as HTMLButtonElement).click())
+    await enterValue(host.querySelector('#cfs-price') as HTMLInputElement, '500000')
+    await act(async () => (host.querySelector('#cfs-section-Optional') as HTMLButtonElement).click())
+    await enterValue(host.querySelector('#cfs-undertakings') as HTMLTextAreaElement, '')
+    await enterValue(host.querySelector('#cfs-insurance') as HTMLTextAreaElement, 'Vendor insures to completion')
+    await act(async () => [...host.querySelectorAll('button')].find((b) => b.textContent === 'Add')!.click())
+    await vi.waitFor(() => expect(api.calculateStampDuty).toHaveBeenCalledWith(500000, 'House', false))
+    const { vendorUndertakings, insurance, stampDuty, apportionments } = stored().optional
+    expect([vendorUndertakings, insurance, stampDuty]).toEqual(['', 'Vendor insures to completion', section])
+    expect(apportionments.map(({ description, amount, paidBy }) => [description, amount, paidBy])).toEqual([['', undefined, 'vendor']])
+    expect(stored().transaction.purchasePrice).toBe(500000)
   })
 })
