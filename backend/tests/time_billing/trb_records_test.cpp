@@ -550,6 +550,37 @@ TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
 }
 
 
+// A milestone reads from either form with all three keys; a list, from a
+// value or from the stored text, stops at its first faulty element.
+TEST(TrbRecordForms, AMilestoneReadsWholeAndItsListStopsAtTheFirstFault) {
+    using tb::billing::StagedMilestone;
+    using List = std::vector<StagedMilestone>;
+    const auto m = tb::json::from_text<StagedMilestone>(R"({"label":"Completion","amount_cents":1,"completed":false})");
+    ASSERT_TRUE(m.ok()) << m.error().detail();
+    EXPECT_EQ(m.value(), (StagedMilestone{"Completion", 1, false}));
+    const auto list = tb::json::from_text<List>(" \n[[\"Contract\",75000,true],{\"label\":\"Completion\",\"amount_cents\":5,"
+                                                "\"completed\":false}]\t ");
+    ASSERT_TRUE(list.ok()) << list.error().detail();
+    EXPECT_EQ(list.value(), (List{{"Contract", 75000, true}, {"Completion", 5, false}}));
+    EXPECT_EQ(tb::json::to_text(list.value()),
+              R"([{"label":"Contract","amount_cents":75000,"completed":true},)"
+              R"({"label":"Completion","amount_cents":5,"completed":false}])");
+    struct Refused {
+        const char *text, *error;
+    };
+    for (const Refused& r : std::initializer_list<Refused>{
+             {R"([{"label":"Completion","amount_cents":1}])", "missing field `completed`"},
+             {R"([["Contract",75000]])", "invalid length 2, expected struct StagedMilestone with 3 elements"},
+             {R"(["Contract"])", "expected struct StagedMilestone"},
+             {R"([["A",1,true],{"label":"B"},["C"]])", "missing field `amount_cents`"},
+             {R"([["A",1,true]] [])", ""},
+         }) {
+        const auto read = tb::json::from_text<List>(r.text);
+        ASSERT_FALSE(read.ok()) << r.text;
+        EXPECT_NE(read.error().detail().find(r.error), std::string::npos) << r.text << " -> " << read.error().detail();
+    }
+}
+
 // A time entry read and written again keeps a time's fraction and turns an
 // offset into UTC; a list of entries reads whole or not at all.
 TEST(TrbRecordForms, ATimeEntrysTimesAreWrittenInUtcAndAListReadsWholeOrNotAtAll) {

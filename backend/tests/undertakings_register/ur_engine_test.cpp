@@ -257,6 +257,45 @@ TEST_F(EngineTest, StoredTextsReadLenientlyAndJsonStrictly) {
     EXPECT_EQ(priority_from_text("medium"), UndertakingPriority::normal);
     EXPECT_EQ(risk_level_from_text("normal"), RiskLevel::medium);
     EXPECT_EQ(direction_from_text("GIVEN"), UndertakingDirection::received);
+    // Each stored name reads as its own variant; any other text, near forms
+    // included, is the column's default.
+    const struct {
+        const char* text;
+        S status;
+        UndertakingPriority priority;
+        RiskLevel risk;
+        UndertakingDirection direction;
+        UrMode mode;
+    } columns[] = {
+        {"draft", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"active", S::active, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"pending_fulfilment", S::pending_fulfilment, UndertakingPriority::normal, RiskLevel::medium,
+         UndertakingDirection::received, UrMode::quick},
+        {"fulfilled", S::fulfilled, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"breached", S::breached, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"discharged", S::discharged, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received,
+         UrMode::quick},
+        {"expired", S::expired, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"low", S::draft, UndertakingPriority::low, RiskLevel::low, UndertakingDirection::received, UrMode::quick},
+        {"high", S::draft, UndertakingPriority::high, RiskLevel::high, UndertakingDirection::received, UrMode::quick},
+        {"critical", S::draft, UndertakingPriority::critical, RiskLevel::critical, UndertakingDirection::received,
+         UrMode::quick},
+        {"given", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::given, UrMode::quick},
+        {"full", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::full},
+        {"", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"pending", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"Draft", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"Given", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"FULL", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+        {"High ", S::draft, UndertakingPriority::normal, RiskLevel::medium, UndertakingDirection::received, UrMode::quick},
+    };
+    for (const auto& c : columns) {
+        EXPECT_EQ(parse_undertaking_status_text(c.text), c.status) << c.text;
+        EXPECT_EQ(priority_from_text(c.text), c.priority) << c.text;
+        EXPECT_EQ(risk_level_from_text(c.text), c.risk) << c.text;
+        EXPECT_EQ(direction_from_text(c.text), c.direction) << c.text;
+        EXPECT_EQ(mode_from_text(c.text), c.mode) << c.text;
+    }
     auto bad = json::from_text<UndertakingStatus>("\"Draft\"");
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.error().message().find("unknown variant `Draft`"), std::string::npos);
