@@ -13,6 +13,12 @@ vi.mock('../../api/matters', () => api)
 const who: { session: { profileId: string; isMaster: boolean }; profiles: object[]; solicitorProfiles: object[] } = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: null }) }))
+// A tool id the type lists but this build's registry lacks, when set.
+const unknownTool = vi.hoisted(() => ({ id: '' }))
+vi.mock('../../lib/tools', async (importActual) => {
+  const actual = await importActual<typeof import('../../lib/tools')>()
+  return { ...actual, enabledDefaultToolsForMatterType: (...args: Parameters<typeof actual.enabledDefaultToolsForMatterType>) => [...actual.enabledDefaultToolsForMatterType(...args), ...(unknownTool.id ? [unknownTool.id] : [])] }
+})
 import { NewMatterDialog, NewMatterProvider, useNewMatterWizard } from './NewMatterDialog'
 
 const { screen, Where } = screenEachTest()
@@ -171,6 +177,21 @@ describe('the new-client dialog', () => {
     const summary = document.querySelector('dl')?.textContent
     expect(summary).toBe('Type:GeneralClient:Aoife MurphyTitle:Murphy will')
     expect(document.querySelector('dl + div')?.children).toHaveLength(1)
+  })
+
+  // The summary names the tools; one the registry does not know has no name,
+  // and its bare id is no label to show the user.
+  it('names only the tools the registry knows in the summary', async () => {
+    unknownTool.id = 'retired-tool'
+    try {
+      await renderWizard(new QueryClient({ defaultOptions: { queries: { retry: false } } }))
+      await walkToConfirm('Murphy will')
+      const badges = [...(document.querySelector('dl + div')?.children ?? [])].map((b) => b.textContent)
+      expect(badges.length).toBeGreaterThan(0)
+      expect(badges).not.toContain('retired-tool')
+    } finally {
+      unknownTool.id = ''
+    }
   })
 
   // A client found in the directory is the case's client: the quick-add boxes

@@ -288,7 +288,8 @@ export function NewMatterDialog() {
               <dt className="text-muted-foreground">Title:</dt><dd>{title}</dd>
               {reference.trim() && (<><dt className="text-muted-foreground">Reference:</dt><dd>{reference}</dd></>)}
             </dl>
-            <div className="flex flex-wrap gap-1">{toolIds.map((id) => <Badge key={id} variant="secondary">{getTool(id)?.name ?? id}</Badge>)}</div>
+            {/* A tool this build does not know is still sent with the case, but has no name to show. */}
+            <div className="flex flex-wrap gap-1">{toolIds.flatMap((id) => getTool(id) ?? []).map((tool) => <Badge key={tool.id} variant="secondary">{tool.name}</Badge>)}</div>
           </div>
         )}
 
