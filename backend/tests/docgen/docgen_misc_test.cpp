@@ -80,6 +80,30 @@ TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
     EXPECT_TRUE(d.unresolved.empty());
 }
 
+// A mapped token the tokeniser does not know is still filled from its
+// field, else its fallback, else listed; a value is pasted as it stands, so
+// another token inside it is filled only when that token comes later.
+TEST(DocgenRender, UnknownDelimitersAndValuesHoldingTokens) {
+    const ValueMap values = {{"client_name", "Niamh"}, {"outer", "{{inner}}"}, {"inner", "Seán"}};
+    const PlaceholderMap map = {{"%%lender%%", {"lender_name", "the lender", ""}},
+                                {"%%agent%%", {"agent_name", "", ""}},
+                                {"%%client%%", {"client_name", "x", ""}}};
+    struct Case {
+        std::string body, text;
+        std::vector<std::string> unresolved;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"%%client%%, %%lender%% and %%agent%% %%agent%%", "Niamh, the lender and  ", {"%%agent%%"}},
+             {"{{nothing}} %%agent%%", " ", {"{{nothing}}", "%%agent%%"}},
+             {"{{outer}} / {{inner}}", "Seán / Seán", {}},
+             {"{{inner}} / {{outer}}", "Seán / {{inner}}", {}},
+         }) {
+        const auto r = render_placeholders(c.body, values, map, std::nullopt);
+        EXPECT_EQ(r.text, c.text) << c.body;
+        EXPECT_EQ(r.unresolved, c.unresolved) << c.body;
+    }
+}
+
 TEST(DocgenRender, SnapshotHeadingAndPreview) {
     ValueMap a = {{"b", "2"}, {"a", "1"}}, b = {{"a", "1"}, {"b", "2"}}, c = {{"a", "1"}, {"b", "3"}};
     EXPECT_EQ(compute_field_snapshot_hash(a), compute_field_snapshot_hash(b));
