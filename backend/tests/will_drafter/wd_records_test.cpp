@@ -739,6 +739,44 @@ TEST(WdRecordsAlone, TheWizardStateAndAWarningReadByTheirOwnRules) {
               "unknown variant `Warning`, expected one of `info`, `warning`, `error`, `critical`");
 }
 
+// A stored state is written back compact, its four keys in order and always
+// present, its save time as it came (it is never parsed), keys it does not
+// know dropped, and a repeated step kept; {} is no state at all.
+TEST(WdRecordsAlone, TheWizardStateIsWrittenBackAsItWasRead) {
+    struct Case {
+        const char* text;
+        const char* written;  // or a part of the read's failure
+    };
+    const std::vector<Case> cases = {
+        {R"({"step_valid":{},"completed_steps":[],"current_step":"testator"})",
+         R"({"current_step":"testator","completed_steps":[],"step_valid":{},"last_saved_at":null})"},
+        {R"({"current_step":"specific_gifts","completed_steps":["testator","testator"],"step_valid":{},"notes":"n",)"
+         R"("last_saved_at":"2025-03-01T09:00:00.123456789+00:00"})",
+         R"({"current_step":"specific_gifts","completed_steps":["testator","testator"],"step_valid":{},)"
+         R"("last_saved_at":"2025-03-01T09:00:00.123456789+00:00"})"},
+        {R"(["executors",["testator"],{"specificgifts":false},"2025-03-01T09:00:00.000Z"])",
+         R"({"current_step":"executors","completed_steps":["testator"],"step_valid":{"specificgifts":false},)"
+         R"("last_saved_at":"2025-03-01T09:00:00.000Z"})"},
+        {R"({"current_step":"review","completed_steps":[],"step_valid":{},"last_saved_at":"no date at all"})",
+         R"({"current_step":"review","completed_steps":[],"step_valid":{},"last_saved_at":"no date at all"})"},
+        {"{}", "missing field `current_step`"},
+        {R"({"completed_steps":[],"step_valid":{}})", "missing field `current_step`"},
+        {R"({"current_step":"Specific_gifts","completed_steps":[],"step_valid":{}})", "unknown variant `Specific_gifts`"},
+        {R"({"current_step":{"review":true},"completed_steps":[],"step_valid":{}})", "invalid type: boolean `true`"},
+        {R"({"current_step":"testator","completed_steps":[],"step_valid":{"testator":"true"}})",
+         "invalid type: string \"true\", expected a boolean"},
+        {R"(["executors",["testator"],{},null,null])", "trailing characters"},
+    };
+    for (const auto& c : cases) {
+        auto r = tb::json::from_text<tb::drafting::WizardState>(c.text);
+        if (r.ok()) {
+            EXPECT_EQ(tb::json::to_text(r.value()), c.written) << c.text;
+        } else {
+            EXPECT_NE(r.error().message().find(c.written), std::string::npos) << c.text << " gave " << r.error().message();
+        }
+    }
+}
+
 // The draft's meta and a saved version's summary, on their own: the fields
 // each requires, the optional ones, the modes and steps by name, the 32-bit
 // version number, times held in UTC and keys given twice.
