@@ -631,7 +631,7 @@ TEST(TrbRecordForms, TheBuiltInRulesAndTheMinutesTheyBill) {
     const auto rules = tb::billing::default_auto_log_rules();
     auto back = tb::billing::read_auto_log_rules(tb::json::to_text(rules));
     ASSERT_TRUE(back.ok()) << back.error().detail();
-    EXPECT_EQ(back.value(), rules);
+    EXPECT_TRUE(back.value() == rules) << tb::json::to_text(back.value());
 }
 
 TEST(TrbRecordForms, AnInvoiceReadsByItsOwnRules) {
