@@ -18,8 +18,20 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const std::int64_t matters = count("SELECT COUNT(*) FROM matters");
     const json requisitions = ok("rot_get_detail", {{"matterId", id}});
     const json issue = ok("sdd_list_common_issues").at(0);
+    const json rule = ok("trb_save_rate_rule", {{"rule", {{"id", "r1"}, {"label", "Partner"}, {"rate_type", "hourly"},
+                                                           {"hourly_rate_cents", 30000}, {"is_active", true},
+                                                           {"sort_order", 0}, {"created_at", "2020-01-01T00:00:00Z"},
+                                                           {"updated_at", "2020-01-01T00:00:00Z"}}}});
+    const json billing = ok("trb_get_settings");
+    json disbursement = {{"id", "d1"}, {"matter_id", id}, {"description", "Land Registry search"},
+                         {"amount_cents", 4000}, {"vat_applicable", false}, {"disbursement_date", "2026-03-01"},
+                         {"billed", false}, {"created_at", "2020-01-01T00:00:00Z"},
+                         {"updated_at", "2020-01-01T00:00:00Z"}};
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
-                             "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports)";
+                             "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
+                             "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
+                             "'/' || (SELECT COUNT(*) FROM trb_disbursements) || '/' || "
+                             "(SELECT updated_at FROM trb_settings)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -65,6 +77,20 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"sdd_list_common_issues", json::object()},
         {"sdd_upsert_common_issue", {{"issue", issue}}},
         {"sdd_delete_common_issue", {{"id", issue.at("id")}}},
+        // The billing commands for disbursements, rate rules, reports and settings.
+        {"trb_save_disbursement", {{"disbursement", disbursement}, {"actorProfileId", nullptr}}},
+        {"trb_list_disbursements", {{"matterId", id}}},
+        {"trb_delete_disbursement", {{"id", "d1"}, {"actorProfileId", nullptr}}},
+        {"trb_save_rate_rule", {{"rule", rule}}},
+        {"trb_list_rate_rules", json::object()},
+        {"trb_delete_rate_rule", {{"id", "r1"}}},
+        {"trb_get_time_report", {{"periodFrom", "2026-01-01"}, {"periodTo", "2026-12-31"}, {"viewerIsMaster", true}}},
+        {"trb_get_billing_report", {{"periodFrom", "2026-01-01"}, {"periodTo", "2026-12-31"}, {"viewerIsMaster", true}}},
+        {"trb_get_dashboard_stats", {{"viewerIsMaster", true}}},
+        {"trb_get_profitability_report",
+         {{"periodFrom", "2026-01-01"}, {"periodTo", "2026-12-31"}, {"viewerIsMaster", true}}},
+        {"trb_get_settings", json::object()},
+        {"trb_save_settings", {{"settings", billing}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 

@@ -627,6 +627,11 @@ TEST(TrbRecordForms, TheBuiltInRulesAndTheMinutesTheyBill) {
                          "family-law-separation generate 45 family Family law document generated",
                          "family-law-separation wizard_complete 30 family Separation wizard completed",
                      }));
+    // The seeded settings keep the list as text: it reads back rule for rule.
+    const auto rules = tb::billing::default_auto_log_rules();
+    auto back = tb::billing::read_auto_log_rules(tb::json::to_text(rules));
+    ASSERT_TRUE(back.ok()) << back.error().detail();
+    EXPECT_TRUE(back.value() == rules) << tb::json::to_text(back.value());
 }
 
 TEST(TrbRecordForms, AnInvoiceReadsByItsOwnRules) {
