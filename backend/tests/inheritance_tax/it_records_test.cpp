@@ -236,6 +236,82 @@ TEST_F(ItRecords, TheStoredMetaReadsByItsOwnRules) {
     }
 }
 
+// The estate's lists as the stored document holds them: each element read
+// from the text by its record's rules, one faulty element failing the whole
+// load and leaving the stored text as it was, and a key the record does not
+// have dropped at the next save.
+TEST_F(ItRecords, TheStoredListsReadEachElementByItsRecordsRules) {
+    const std::string id = make_matter();
+    get_detail(id);
+    const std::string kept = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+    // The stored text with `element` first in the list `list`, written as
+    // text so that a key given twice reaches the reader.
+    const auto with = [&](const std::string& list, const std::string& element) {
+        const std::string at = "\"" + list + "\":[";
+        std::string t = kept;
+        const auto pos = t.find(at);
+        EXPECT_NE(pos, std::string::npos) << list;
+        const bool empty = t.compare(pos + at.size(), 1, "]") == 0;
+        t.insert(pos + at.size(), empty ? element : element + ",");
+        return t;
+    };
+    struct ListCase {
+        const char* what;
+        const char* list;
+        const char* element;
+        const char* message;  // empty: read, then saved as `written`
+        const char* written = "";
+    };
+    const ListCase cases[] = {
+        {"an asset of its four required keys, its value whole, its beneficiary null", "assets",
+         R"({"id":"a","asset_type":"property","description":"","value":350000,"beneficiary_id":null})", "",
+         R"({"id":"a","asset_type":"property","description":"","value":350000.0,"beneficiary_id":null,"folio_number":null,"jurisdiction":null,"valuer":null,"valuation_date":null)"},
+        {"an asset with a key it does not have, holding objects and arrays", "assets",
+         R"({"id":"a","asset_type":"cash","extra":{"x":[1,{"y":[]}]},"description":"x","value":2.5})", "",
+         R"({"id":"a","asset_type":"cash","description":"x","value":2.5,"beneficiary_id":null)"},
+        {"an asset's value twice", "assets", R"({"id":"a","asset_type":"cash","description":"x","value":1,"value":2})",
+         "duplicate field `value`"},
+        {"an asset's value past a 64-bit float", "assets", R"({"id":"a","asset_type":"cash","description":"x","value":1e400})",
+         "number out of range"},
+        {"an asset without its id or value", "assets", R"({"asset_type":"cash","description":"x"})", "missing field `id`"},
+        {"a gift with empty names", "lifetime_gifts",
+         R"({"id":"g","donor_name":"","beneficiary_name":"","gift_date":"2020-01-01","value":3000.5,"small_gift_exemption_applied":true})", "",
+         R"({"id":"g","donor_name":"","beneficiary_id":null,"beneficiary_name":"","gift_date":"2020-01-01","value":3000.5,"small_gift_exemption_applied":true,"notes":null)"},
+        {"a gift under older names for its value and exemption", "lifetime_gifts",
+         R"({"id":"g","donor_name":"D","beneficiary_name":"B","gift_date":"2020-01-01","amount":1000,"uses_small_gift_exemption":false})",
+         "missing field `value`"},
+        {"a gift's exemption as 1", "lifetime_gifts", R"(["g","D",null,"B","2020-01-01",1000,1,null])",
+         "invalid type: integer `1`, expected a boolean"},
+        {"a checklist step of its seven values", "checklist", R"(["k","Label","initial",true,false,null,null])", "",
+         R"({"key":"k","label":"Label","section":"initial","required":true,"completed":false,"notes":null,"due_date":null})"},
+        {"a checklist step without required", "checklist", R"({"key":"k","label":"l","section":"initial","completed":false})",
+         "missing field `required`"},
+        {"a checklist step of two values", "checklist", R"(["k","l"])",
+         "invalid length 2, expected struct ProbateChecklistItem with 7 elements"},
+        {"a checklist step as text", "checklist", R"("k")", "invalid type: string \"k\", expected struct ProbateChecklistItem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE it_matter_data SET data_json = ?2 WHERE matter_id = ?1", id, with(c.list, c.element));
+        const std::string stored_text = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+        auto answer = call("it_get_detail", {{"matterId", id}});
+        if (std::string(c.message).empty()) {
+            ASSERT_TRUE(answer.ok) << answer.error_text();
+            save_detail(get_detail(id));
+            const std::string saved = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+            EXPECT_NE(saved.find(c.written), std::string::npos) << saved;
+            EXPECT_EQ(saved.find("extra"), std::string::npos) << saved;
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        const std::string error = answer.error_text();
+        EXPECT_EQ(error.rfind("A saved record could not be read: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(" at line 1 column "), std::string::npos) << error;
+        EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), stored_text);
+    }
+}
+
 TEST_F(ItRecords, TheSettingsArgumentReadsByTheRecordsOwnRulesAndTakesNoDefaults) {
     const json defaults = ok("it_get_settings");
     // The default texts keep their exact bytes, the em dash of the payment
