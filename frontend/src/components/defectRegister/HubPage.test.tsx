@@ -155,6 +155,9 @@ describe('a register firm hub', () => {
         vi.spyOn(kit.api, 'getSettings').mockResolvedValue({ disclaimer_text: '' } as never)
         vi.spyOn(kit.api, 'listTemplates').mockResolvedValue([template] as never)
         vi.spyOn(kit, 'searchArchive').mockResolvedValue([])
+        // A case once read has its register counted on the hub: an unmocked
+        // read would be refused and toast at whatever moment it settles.
+        vi.spyOn(kit.api, 'listDefects').mockResolvedValue([])
         const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
         const page = () => createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(hub), createElement(Where)))
         await act(async () => screen.root.render(page()))
@@ -171,8 +174,10 @@ describe('a register firm hub', () => {
           await act(async () => screen.root.render(page()))
         }
         await vi.waitFor(() => expect(screen.location).toBe(where.replace('<tool>', kit.toolId)))
-        if (said) expect(toast.error).toHaveBeenCalledWith(...said)
-        expect(toast.error).toHaveBeenCalledTimes(said ? 1 : 0)
+        // The case's register count settles before anything is judged said.
+        if (then?.list.length) await vi.waitFor(() => expect(kit.api.listDefects).toHaveBeenCalled())
+        await act(async () => {})
+        expect(toast.error.mock.calls).toEqual(said ? [said] : [])
       } finally {
         Object.assign(hubMatters, { list: [], loading: false, error: null })
       }
