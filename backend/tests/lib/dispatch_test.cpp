@@ -29,6 +29,7 @@ std::string two_args(std::string a, bool b) { return a + (b ? "1" : "0"); }
 tb::Result<void> nothing() { return {}; }
 tb::Result<std::string> fails() { return tb::AppError::not_found("Client not found"); }
 tb::Result<tb::args::ExportResult> exported() { return tb::args::ExportResult{"/tmp/x.zip", {}}; }
+std::string needs_state(tb::AppState&, std::string v) { return v; }
 
 tb::Registry make_registry() {
     tb::Registry r;
@@ -43,6 +44,7 @@ tb::Registry make_registry() {
     r.command_without_state("nothing", nothing);
     r.command_without_state("fails", fails);
     r.command_without_state("exported", exported);
+    r.command("needs_state", needs_state, "value");
     return r;
 }
 
@@ -92,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"two_args", R"({"first":1,"second":"x"})", false, "invalid args `first` for command `two_args`: invalid type: integer `1`, expected a string"},
         Case{"nothing", R"({"anything":[1]})", true, "null"},
         Case{"fails", R"({})", false, "Not found: Client not found"},
-        Case{"exported", R"({})", true, R"({"path":"/tmp/x.zip","files":[]})"}));
+        Case{"exported", R"({})", true, R"({"path":"/tmp/x.zip","files":[]})"},
+        // The table calls without a state: a command that takes one is
+        // refused in words before any argument is read, never run on none.
+        Case{"needs_state", R"({"value":"x"})", false, "state not managed for field `state` on command `needs_state`"}));
 
 TEST(Dispatch, BytesPayloadIsRefusedForEveryKey) {
     tb::Registry reg = make_registry();

@@ -209,6 +209,17 @@ TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
     EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Niamh Brennan", "Zed", "alan", "zed"}));
 }
 
+// Profiles belong to this computer: with cloud sync on, making, changing and
+// archiving one still queues nothing for another.
+TEST_F(Profiles, ChangesAreNeverQueuedForSync) {
+    cloud_sync_on();
+    as_master();
+    const std::string id = create({{"name", "ann"}, {"display_name", "Ann"}})["id"];
+    ok("update_profile", {{"input", {{"id", id}, {"display_name", "Ann Byrne"}}}});
+    ok("delete_profile", {{"id", id}});
+    EXPECT_EQ(text("SELECT COUNT(*) FROM sync_outbox"), "0");
+}
+
 TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
     const std::string refused = "Validation error: Master access is required to manage profiles. Sign in as Master.";
     // Nobody signed in; then a solicitor picked on the sign-in screen.
