@@ -128,6 +128,11 @@ TEST(ContractCompletion, WeightsOfTheForm) {
     r.sellers = {party("A", "x"), party("B", "x"), party("C", "x"), party("D")};
     r.searches = {item("complete"), item("complete"), item("pending")};
     EXPECT_EQ(compute_completion(r), 93);
+    // Just under a half rounds down: searches 15 x 499/1000 = 7.485, so 92.485 gives 92.
+    MatterPayload below = full();
+    below.searches.assign(1000, item("pending"));
+    std::fill_n(below.searches.begin(), 499, item("complete"));
+    EXPECT_EQ(compute_completion(below), 92);
 }
 
 TEST(ContractText, MoneyAndNames) {

@@ -119,7 +119,7 @@ describe('template choice', () => {
 
 describe('field conversions', () => {
   it.each([
-    ['', []], [' , ,', []], ['DN1234F', ['DN1234F']], ['DN1, DN2F ,, KY9', ['DN1', 'DN2F', 'KY9']],
+    ['', []], [' , ,', []], ['DN1234F', ['DN1234F']], ['DN1, DN2F ,, KY9', ['DN1', 'DN2F', 'KY9']], [' DN1 ,, DN2F,', ['DN1', 'DN2F']],
   ])('folios from %j', (text, folios) => expect(parseFolios(text)).toEqual(folios))
 
 
