@@ -300,8 +300,8 @@ await h.main(async () => {
     return true
   })
 
-  // A toast goes; a refused read of the figures stays said where they stand,
-  // and they come back on "Try again".
+  // A refused read of the figures stays said where they stand, and they come
+  // back on "Try again".
   await h.check('a refused read of the practice figures is said in their place with "Try again", and they are read again from it', async () => {
     const reason = 'Database error: disk I/O error'
     const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) })

@@ -323,6 +323,31 @@ TEST_F(Rot, SeededRepliesNeverStopStartUp) {
     EXPECT_EQ(ok("rot_get_settings")["default_mode"], "quick");
 }
 
+TEST_F(Rot, TheChaseLogIsNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
+    // A hand-off import or a sync keeps a row's time as the sender wrote it,
+    // so one matter's log can hold several forms of one kind of time.
+    struct Row {
+        const char* notes;
+        const char* created_at;
+    };
+    const Row rows[] = {
+        {"09:00:01 UTC, written an hour ahead", "2026-03-01T10:00:01+01:00"},
+        {"10:00:00 UTC, no fraction", "2026-03-01T10:00:00Z"},
+        {"10:00:00.5 UTC", "2026-03-01T10:00:00.5Z"},
+        {"10:00:00.25 UTC, as this program writes it", "2026-03-01T10:00:00.250+00:00"},
+        {"10:00:00 UTC again, filed later", "2026-03-01 10:00:00+00:00"},
+    };
+    int n = 0;
+    for (const Row& r : rows)
+        exec("INSERT INTO rot_chase_log (id, matter_id, chase_type, notes, created_at) VALUES (?1, ?2, 'email', ?3, ?4)",
+             "chase-" + std::to_string(n++), matter_id_, r.notes, r.created_at);
+    std::vector<std::string> order;
+    for (const json& e : ok("rot_list_chase_log", {{"matterId", matter_id_}})) order.push_back(e["notes"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"10:00:00.5 UTC", "10:00:00.25 UTC, as this program writes it",
+                                               "10:00:00 UTC again, filed later", "10:00:00 UTC, no fraction",
+                                               "09:00:01 UTC, written an hour ahead"}));
+}
+
 TEST_F(Rot, ChaseLogLibraryAndSettings) {
     json first = ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
     EXPECT_EQ(first["notes"], nullptr);

@@ -3,6 +3,7 @@
 import { useCallback } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { showcaseGetStatus, showcaseLoadPack, showcaseReset, type RealFirmInFolder, type ShowcaseLoadResult } from '../api/showcase'
+import { forgetDemoStatus } from './demoStatusOnce'
 import { useRefreshMatterLists } from './matterQueries'
 import { queryKeys } from './queryKeys'
 import { refreshToolDocuments } from './toolDocumentQueries'
@@ -36,7 +37,12 @@ export type DemoLoadOutcome = { declined: true } | { declined: false; report: Sh
 export async function loadDemoAsking(ask: AskDemoLoad): Promise<DemoLoadOutcome> {
   const firm = (await showcaseGetStatus())?.real_firm ?? null
   if (firm && !(await ask(firm))) return { declined: true }
-  return { declined: false, report: await showcaseLoadPack(firm !== null) }
+  try {
+    return { declined: false, report: await showcaseLoadPack(firm !== null) }
+  } finally {
+    // Even a load that failed part way may have filed demonstration matters.
+    forgetDemoStatus()
+  }
 }
 
 export function useLoadShowcasePack(ask: AskDemoLoad) {
@@ -52,7 +58,7 @@ export function useLoadShowcasePack(ask: AskDemoLoad) {
 export function useResetShowcase() {
   const refresh = useRefreshAfterShowcase()
   return useCallback(async (): Promise<number> => {
-    const archived = await showcaseReset()
+    const archived = await showcaseReset().finally(forgetDemoStatus)
     await refresh()
     return archived ?? 0
   }, [refresh])

@@ -162,8 +162,8 @@ export default function ClientAccountHub() {
   const casesUnread = cases.length === 0 && (!!mattersLoading || !!mattersError)
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.getDashboardStats(viewer), enabled: !!session })
-  // Figures that could not be worked out are said to have failed, not left out without a word.
-  useReadFailureToast(stats, 'Failed to load practice figures', 'reason')
+  // Figures that could not be worked out are said to have failed where they
+  // stand (below), once: a toast beside that line would only say it again.
   // Figures held from an earlier read are not shown beside a refused one as if current.
   const s = stats.isError ? undefined : stats.data
   const target = cases[0] ?? null

@@ -139,9 +139,9 @@ describe('bank accounts that cannot be read', () => {
 
 describe('the accounts page\'s figures', () => {
   // Figures that could not be worked out are said to have failed, not left
-  // out without a word: in the page itself, where the figures stand, as well
-  // as in the toast, which goes.
-  it('a failed read of the practice figures gives the reason', async () => {
+  // out without a word: once, in the page itself where the figures stand,
+  // and not again in a toast beside it.
+  it('a failed read of the practice figures gives the reason, once', async () => {
     const reason = 'Database error: disk I/O error'
     vi.clearAllMocks()
     api.caApi.getDashboardStats.mockImplementation(async () => Promise.reject(reason))
@@ -150,11 +150,12 @@ describe('the accounts page\'s figures', () => {
     api.caApi.listBankAccounts.mockImplementation(async () => [])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
-    await vi.waitFor(() => expect(toast.error).toHaveBeenCalledWith(reason))
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-figures-failed"]')).not.toBeNull())
     expect(document.body.textContent).not.toContain('Total client funds')
     const said = document.querySelector('[data-testid="ca-figures-failed"]')
     expect(said?.querySelector('[role="alert"]')?.textContent).toBe(`The practice figures could not be read: ${reason}`)
     expect([...said!.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Try again'])
+    expect(toast.error).not.toHaveBeenCalled()
   })
 })
 

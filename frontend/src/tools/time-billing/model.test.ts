@@ -63,6 +63,9 @@ describe('billing screen rules', () => {
     // With no hourly rate the blended rate prices the time, so it is the one shown.
     [{ rate_type: 'blended', hourly_rate_cents: null, blended_rate_cents: 18000, matter_type: 'probate' }, 'Blended rate · €180.00/hr · Probate'],
     [{ rate_type: 'blended', hourly_rate_cents: 20000, blended_rate_cents: 18000, matter_type: null }, 'Blended rate · €200.00/hr'],
+    // A rule names its rate type as the Billing tab names the same arrangement.
+    [{ rate_type: 'staged', hourly_rate_cents: null, blended_rate_cents: null, matter_type: 'probate' }, 'Staged / milestone · Probate'],
+    [{ rate_type: 'capped', hourly_rate_cents: 22000, blended_rate_cents: null, matter_type: null }, 'Capped · €220.00/hr'],
   ] as const)('describes a rate rule as %o', (rule, text) => {
     expect(ruleLine(rule)).toBe(text)
   })

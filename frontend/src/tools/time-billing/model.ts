@@ -206,7 +206,9 @@ export function newTimeEntry(
   }
 }
 
-const rateTypeLabels: Record<string, string> = { hourly: 'Hourly', fixed: 'Fixed fee', blended: 'Blended rate', capped: 'Capped', staged: 'Staged' }
+// A rule's rate type takes the five texts of the billing arrangements, so it
+// is named as the Billing tab names the same arrangement.
+const rateTypeLabels: Record<string, string> = Object.fromEntries(billingModels.map((m) => [m.value, m.label]))
 
 /**
  * "Hourly · €250.00/hr · Residential purchase", leaving out the parts a rule

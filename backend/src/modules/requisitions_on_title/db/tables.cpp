@@ -165,11 +165,15 @@ Result<RotChaseLogEntry> insert_rot_chase_entry(db::Connection& c, const std::st
     return e;
 }
 
+// Newest first by the moment each row names, not by its text: a row that came
+// by a hand-off import or a sync keeps the time as its sender wrote it ("Z"
+// or another offset, a fraction or none), and those forms do not sort as
+// text in time order. Rows of one moment show the later filed first.
 Result<std::vector<RotChaseLogEntry>> list_rot_chase_log(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<RotChaseLogEntry>(
         c,
         "SELECT id, matter_id, chase_type, notes, sent_to, sent_at, created_at FROM rot_chase_log "
-        "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+        "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY julianday(created_at) DESC, rowid DESC",
         read_chase_row, matter_id);
 }
 

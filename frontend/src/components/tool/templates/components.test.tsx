@@ -1,11 +1,12 @@
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import type { Root } from 'react-dom/client'
-import { describe, expect, it, vi } from 'vitest'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { mountEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
-const showcase = vi.hoisted(() => ({ showcaseGetStatus: vi.fn() }))
+const showcase = vi.hoisted(() => ({ showcaseGetStatus: vi.fn(), showcaseLoadPack: vi.fn(async () => null), showcaseReset: vi.fn(async () => 1) }))
 const dialog = vi.hoisted(() => ({ saveDialog: vi.fn() }))
 const opener = vi.hoisted(() => ({ openerApi: { openPath: vi.fn(), revealItemInDir: vi.fn() } }))
 vi.mock('sonner', () => ({ toast }))
@@ -38,6 +39,8 @@ import { DeclarationExports } from '../../../tools/statutory-declarations/parts'
 import type { GeneratedDeclaration } from '../../../tools/statutory-declarations/api'
 import { bridgeCore } from '../../../api/bridge'
 import { OFFICE_SUITE_HINT } from '../../../lib/exportErrors'
+import { forgetDemoStatus } from '../../../lib/demoStatusOnce'
+import { loadDemoAsking, useResetShowcase } from '../../../lib/useShowcase'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -62,6 +65,52 @@ const flush = () => act(async () => {})
 describe('TemplateLibraryList', () => {
   const firm = tpl('f', { source_type: 'uploaded_docx', customisation_status: 'firm_docx', is_system: false })
   const odd = tpl('o', { category: 'wills_misc' })
+  // Each case starts a session of its own, with no status read yet.
+  beforeEach(forgetDemoStatus)
+
+  // Removing the demonstration as the Demo Data tab does, through its hook.
+  async function removeDemonstration() {
+    let reset: (() => Promise<number>) | undefined
+    function Remover() {
+      reset = useResetShowcase()
+      return null
+    }
+    act(() => root.render(<QueryClientProvider client={new QueryClient()}><Remover /></QueryClientProvider>))
+    await act(async () => void (await reset!()))
+  }
+
+  // The status is read when a library is first shown and kept for the
+  // session: a library shown again (a tab switch) asks nothing and groups at
+  // once; loading or removing the demonstration has it read anew.
+  it.each([
+    ['loaded', 0, 2, () => loadDemoAsking(async () => true)],
+    ['removed', 2, 0, removeDemonstration],
+  ] as const)('reads the demonstration status once, and again once the demonstration is %s', async (_name, before, after, change) => {
+    showcase.showcaseGetStatus.mockReset()
+    showcase.showcaseGetStatus.mockResolvedValue({ demo_matter_count: before })
+    const list = <TemplateLibraryList templates={[firm, tpl('b')]} categories={categories} selectedId={null} onSelect={vi.fn()} categoryFilter={null} />
+    const grouped = () => text().includes('Kesterby firm DOCX (1)')
+    const showAgain = () => {
+      act(() => root.render(<p />))
+      act(() => root.render(list))
+    }
+    act(() => root.render(list))
+    await vi.waitFor(() => expect(showcase.showcaseGetStatus).toHaveBeenCalledTimes(1))
+    await flush()
+    expect(grouped()).toBe(before > 0)
+    showAgain()
+    expect(grouped()).toBe(before > 0)
+    await flush()
+    expect(showcase.showcaseGetStatus).toHaveBeenCalledTimes(1)
+
+    showcase.showcaseGetStatus.mockResolvedValue({ demo_matter_count: after })
+    await change()
+    const asked = showcase.showcaseGetStatus.mock.calls.length
+    showAgain()
+    await vi.waitFor(() => expect(showcase.showcaseGetStatus).toHaveBeenCalledTimes(asked + 1))
+    await flush()
+    expect(grouped()).toBe(after > 0)
+  })
 
   it.each([
     ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Built-in defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b'], ['Title b', 'Title o']],

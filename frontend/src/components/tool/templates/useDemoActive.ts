@@ -1,16 +1,17 @@
 // Whether the library groups firm templates apart from the built-in ones: it
-// does while demonstration files are loaded. The status is read once per
-// showing; a failed read leaves the grouping off without a word.
+// does while demonstration files are loaded. The status is read once a
+// session (see demoStatusOnce); a failed read leaves the grouping off
+// without a word.
 import { useEffect, useState } from 'react'
-import { showcaseGetStatus } from '../../../api/showcase'
+import { demoActiveKnown, readDemoActive } from '../../../lib/demoStatusOnce'
 
 export function useDemoActive(): boolean {
-  const [active, setActive] = useState(false)
+  const [active, setActive] = useState(() => demoActiveKnown() ?? false)
   useEffect(() => {
     let live = true
-    showcaseGetStatus()
-      .then((status) => {
-        if (live) setActive((status?.demo_matter_count ?? 0) > 0)
+    readDemoActive()
+      .then((value) => {
+        if (live) setActive(value)
       })
       .catch(() => {})
     return () => {
