@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -211,15 +212,10 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
                                  "Exported from Tollbrae · tool: contract-for-sale"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
-    // Each page's heading holds its number beside the firm and the reference, on one line.
-    const std::string laid_out = pdf_text(pdf, dir_.path(), true);
-    for (const std::string page : {"Page 1", "Page 2"}) {
-        const auto at = laid_out.find(page);
-        ASSERT_NE(at, std::string::npos) << page;
-        const auto start = laid_out.rfind('\n', at) + 1;
-        const std::string line = laid_out.substr(start, laid_out.find('\n', at) - start);
-        EXPECT_NE(line.find("Kilbride & Co | Ref: TB-2026-0042"), std::string::npos) << line;
-    }
+    // Each page's heading: the firm and the reference on one row, the
+    // page's number on the row under it.
+    EXPECT_NE(text.find("Kilbride & Co | Ref: TB-2026-0042\nPage 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kilbride & Co | Ref: TB-2026-0042\nPage 2\n"), std::string::npos) << text;
 
     // Without branding: no letterhead, no page header (the firm still stands
     // as the vendor's solicitors).
@@ -355,17 +351,25 @@ TEST_F(ContractDocuments, ALongContractIsA4AndEveryPageCarriesTheHeading) {
         }
     }
 
-    // Page by page, the first line written is the heading with that page's number.
+    // Page by page, the first two lines written are the heading's rows: the
+    // firm and the reference centred, then that page's number at the left,
+    // where the page's text starts.
     const std::string laid_out = pdf_text(pdf.value(), dir_.path(), true);
     std::size_t start = 0;
     for (std::size_t n = 1; n <= pages.size(); ++n) {
         const std::size_t end = laid_out.find('\f', start);
         std::istringstream page(laid_out.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        std::string line;
-        while (std::getline(page, line) && line.find_first_not_of(' ') == std::string::npos) {
+        std::vector<std::string> lines;
+        std::size_t left = std::string::npos;  // where the page's text starts
+        for (std::string line; std::getline(page, line);) {
+            if (line.find_first_not_of(' ') == std::string::npos) continue;
+            lines.push_back(line);
+            left = std::min(left, line.find_first_not_of(' '));
         }
-        EXPECT_EQ(line.substr(line.find_first_not_of(' ')), "Kilbride & Co | Ref: TB-2026-0042 | Page " + std::to_string(n))
-            << "page " << n;
+        ASSERT_GE(lines.size(), 3u) << "page " << n;
+        EXPECT_GT(lines[0].find_first_not_of(' '), left + 10) << "page " << n << ": " << lines[0];
+        EXPECT_EQ(lines[0].substr(lines[0].find_first_not_of(' ')), "Kilbride & Co | Ref: TB-2026-0042") << "page " << n;
+        EXPECT_EQ(lines[1], std::string(left, ' ') + "Page " + std::to_string(n)) << "page " << n;
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -379,8 +383,8 @@ TEST_F(ContractDocuments, TheHeadingNamesAMatterWithNoReferenceByItsId) {
         const char* firm;
         std::string heading;
     } cases[] = {
-        {"NULL", "'Kilbride & Co'", "Kilbride & Co | Ref: " + matter_ + " | Page 1"},
-        {"'TB-9'", "' '", "Solicitor Firm | Ref: TB-9 | Page 1"},
+        {"NULL", "'Kilbride & Co'", "Kilbride & Co | Ref: " + matter_ + "\nPage 1\n"},
+        {"'TB-9'", "' '", "Solicitor Firm | Ref: TB-9\nPage 1\n"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -388,8 +392,8 @@ TEST_F(ContractDocuments, TheHeadingNamesAMatterWithNoReferenceByItsId) {
         exec(std::string("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ") + c.firm +
              ") WHERE id = 'default'");
         const std::string path = export_to("contract_pdf", out_.string(), "heading" + std::to_string(++n) + ".pdf");
-        const std::string laid_out = pdf_text(slurp(path), dir_.path(), true);
-        EXPECT_NE(laid_out.find(c.heading), std::string::npos) << c.reference << "\n" << laid_out.substr(0, 400);
+        const std::string text = pdf_text(slurp(path), dir_.path());
+        EXPECT_NE(text.find(c.heading), std::string::npos) << c.reference << "\n" << text.substr(0, 400);
     }
 }
 

@@ -279,6 +279,31 @@ TEST(RotRecords, TheEnvelopeReadsAlikeFromTextAndFromAParsedValue) {
     EXPECT_NE(long_meta.error().message().find("fewer elements in array"), std::string::npos) << long_meta.error().message();
 }
 
+// The settings argument reads by the record's rules: keys it does not list
+// skipped, the export folder optional, the mode's names exact, the time
+// required, and an array of more than its seven values refused in the
+// reader's words. (From stored text a longer array is "trailing characters".)
+TEST(RotRecords, TheSettingsArgumentReadsByTheRecordsRules) {
+    const std::string texts = R"("disclaimer_text":"d","rejoinder_prefix":"r","chase_template":"c","cover_letter_template":"v")";
+    const Case cases[] = {
+        {"a key they do not list and no export folder", value_roundtrip<RotSettings>,
+         R"({"default_mode":"quick",)" + texts + R"(,"updated_at":"2026-01-01T10:00:00Z","letterhead":true})",
+         R"({"default_mode":"quick",)" + texts + R"(,"export_folder_path":null,"updated_at":"2026-01-01T10:00:00Z"})"},
+        {"a capitalised mode", value_roundtrip<RotSettings>,
+         R"({"default_mode":"Full",)" + texts + R"(,"updated_at":"2026-01-01T10:00:00Z"})",
+         "unknown variant `Full`, expected `quick` or `full`"},
+        {"no time", value_roundtrip<RotSettings>, R"({"default_mode":"full",)" + texts + "}",
+         "missing field `updated_at`"},
+        {"eight values", value_roundtrip<RotSettings>, R"(["full","d","r","c","v",null,"2026-01-01T10:00:00Z","x"])",
+         "invalid length 8, expected fewer elements in array"},
+        {"a number", value_roundtrip<RotSettings>, "5", "invalid type: integer `5`, expected struct RotSettings"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = c.run(c.input);
+        EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
+    }
+}
+
 // A risk of the evaluation is only written: its item's four fields, then why.
 TEST(RotRecords, ARiskIsWrittenWithItsItemsFieldsThenItsReason) {
     const RotRiskEntry risk{"folio_copy", "title", "Furnish the folio.", RiskLevel::critical,

@@ -73,6 +73,36 @@ TEST_F(Tdr, TheSettingsReadAsStoredAndASaveStampsItsOwnTime) {
     EXPECT_EQ(text("SELECT default_mode FROM tdr_settings"), "FULL");
 }
 
+// A settings argument lacking a key of the record is refused naming the first
+// one it lacks, in the record's order (a key of another name stands in for
+// none), and the stored row is left as it was; a stored empty export folder
+// is answered as the empty text, not as none.
+TEST_F(Tdr, ASettingsArgumentLackingAKeyIsRefusedByItsFirstMissingKey) {
+    const json stored = ok("tdr_get_settings");
+    const std::string row = "SELECT updated_at || '|' || permissions_json || '|' || auto_detect_enabled FROM tdr_settings";
+    const std::string before = text(row);
+    struct Case {
+        std::vector<std::string> dropped;
+        const char* added;  // sent in their place, when not null
+        const char* named;
+    } cases[] = {
+        {{"permissions_json"}, nullptr, "permissions_json"},
+        {{"auto_detect_enabled"}, "auto_detect_on_import", "auto_detect_enabled"},
+        {{"updated_at", "disclaimer_text", "auto_attach_to_new_matters"}, nullptr, "auto_attach_to_new_matters"},
+    };
+    for (const auto& c : cases) {
+        json sent = stored;
+        for (const auto& key : c.dropped) sent.erase(key);
+        if (c.added) sent[c.added] = false;
+        const std::string message = fail("tdr_save_settings", {{"settings", sent}});
+        EXPECT_NE(message.find(std::string("missing field `") + c.named + "`"), std::string::npos) << c.named << ": " << message;
+        EXPECT_EQ(text(row), before) << c.named;
+    }
+
+    exec("UPDATE tdr_settings SET default_exports_path = ''");
+    EXPECT_EQ(ok("tdr_get_settings")["default_exports_path"], "");
+}
+
 TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
     json d = detail();
     EXPECT_EQ(d["schema_version"], 1);

@@ -53,16 +53,13 @@ Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh
     r.margin_mm = 12;
     r.line_spacing = 1.2;
     if (lh.enabled) {
-        // One line at the head of each page: the firm and the reference,
-        // and the page's number beside them; a blank line under it keeps
-        // the page's text where it was. Joined by " | " rather than a gap,
-        // so a reader of the text meets the number in the heading, not
-        // after the page's last line.
+        // Two rows at the head of each page: the firm and the reference
+        // centred, the page's number under them at the left.
         const std::string banner = lh.firm_name + " | Ref: " + lh.reference;
         r.page_header = [banner](int page) {
-            PdfParagraph top{banner + " | Page " + std::to_string(page), 10};
+            PdfParagraph top{banner, 12};
             top.centred = true;
-            return std::vector<PdfParagraph>{top, PdfParagraph{"", 10}};
+            return std::vector<PdfParagraph>{top, PdfParagraph{"Page " + std::to_string(page), 12}};
         };
     }
     render_pdf_letterhead(r, lh);
