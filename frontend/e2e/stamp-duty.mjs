@@ -25,7 +25,8 @@
 // three apartments in one block, which takes the price of the case in its
 // address (even of 0, and when moved from another case), and whose relief
 // past its last day says
-// its scheme has ended. Each step checks the back end too. Ends
+// its scheme has ended, and whose residential portion refuses a share
+// outside 0 to 100 in words. Each step checks the back end too. Ends
 // with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
@@ -444,6 +445,29 @@ await h.main(async () => {
   await h.check('duty is rounded down to the whole euro', async () => {
     await calc.getByLabel('Consideration (€)').fill('1000001')
     await calcTotal.filter({ hasText: '€10,000.00' }).waitFor()
+    return true
+  })
+
+  await h.check('a residential portion outside 0 to 100 is refused in words and the calculation keeps the stored share', async () => {
+    const portion = calc.getByLabel('Residential portion (%)')
+    const draft = () => page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    await calc.getByLabel('Property type').selectOption('mixed')
+    await calc.getByLabel('Consideration (€)').fill('1000000')
+    await calcTotal.filter({ hasText: /^€42,500\.00$/ }).waitFor()
+    for (const typed of ['150', '-20']) {
+      await portion.fill(typed)
+      await calc.getByRole('alert').filter({ hasText: 'The residential portion is a number from 0 to 100.' }).waitFor()
+      if ((await portion.getAttribute('aria-invalid')) !== 'true') throw new Error(`${typed} is not marked invalid`)
+      if ((await draft())?.residential_portion_pct != null) throw new Error(`${typed} was stored: ${JSON.stringify(await draft())}`)
+      await calcTotal.filter({ hasText: /^€42,500\.00$/ }).waitFor()
+    }
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await portion.fill('100')
+    await calcTotal.filter({ hasText: /^€10,000\.00$/ }).waitFor()
+    if (await calc.getByText('The residential portion is a number from 0 to 100.').count()) throw new Error('the refusal stayed after 100')
+    if ((await draft())?.residential_portion_pct !== 100) throw new Error(JSON.stringify(await draft()))
+    await calc.getByLabel('Property type').selectOption('residential')
     return true
   })
 

@@ -8,8 +8,8 @@ type Props = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 
   value: number | null | undefined
   /** What the field shows for a value; "" shows it empty. */
   display?: (v: number | null | undefined) => string
-  /** Stores what was typed; answers the value as stored. */
-  onText: (raw: string) => number | null
+  /** Stores what was typed; answers the value as stored (the one before, for a text it refuses). */
+  onText: (raw: string) => number | null | undefined
 }
 
 const plain = (v: number | null | undefined) => (v == null ? '' : String(v))

@@ -57,6 +57,27 @@ describe('the input form', () => {
     expect(stored[key]).toEqual(value)
   })
 
+  it.each([['150'], ['-20']])('refuses a residential portion of %s with a line saying why, keeping the stored one', (text) => {
+    const start = input('mixed', { residential_portion_pct: 70 })
+    show(start)
+    type('Residential portion (%)', text)
+    expect(stored).toEqual(start)
+    const field = labelled('Residential portion (%)')!
+    expect(field.value).toBe(text)
+    expect(field.getAttribute('aria-invalid')).toBe('true')
+    expect(document.getElementById(field.getAttribute('aria-describedby')!)!.textContent).toBe('The residential portion is a number from 0 to 100.')
+    type('Residential portion (%)', '30')
+    expect(stored.residential_portion_pct).toBe(30)
+    expect(field.hasAttribute('aria-invalid')).toBe(false)
+    expect(document.body.textContent).not.toContain('from 0 to 100')
+  })
+
+  it('shows a stored portion outside 0 to 100 as stored, with the same line', () => {
+    show(input('mixed', { residential_portion_pct: 150 }))
+    expect(labelled('Residential portion (%)')!.value).toBe('150')
+    expect(document.body.textContent).toContain('The residential portion is a number from 0 to 100.')
+  })
+
   it('shows a consideration of 0 empty, 50 for an unset portion and 3 apartments while none is stored', () => {
     show(input('mixed'))
     expect(labelled('Consideration (€)')!.value).toBe('')

@@ -4,12 +4,13 @@
 // apartments bought in the same block. A new home may be a qualifying new
 // apartment, whose price carries the reduced VAT rate within its dated
 // period.
-import { useId } from 'react'
+import { useEffect, useId, useState } from 'react'
 import { HelpCircle } from 'lucide-react'
 import { Label, Select } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import type { CalculationInput, PropertyClass } from './api'
-import { apartmentsFrom, considerationFrom, dwellingsFrom, isDwellingClass, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
+import { apartmentsFrom, considerationFrom, dwellingsFrom, isDwellingClass, marketValueFrom, propertyClassOptions,
+  RESIDENTIAL_PORTION_RANGE, residentialPortionFrom, residentialPortionOutOfRange, residentialPortionRefused } from './rules'
 import { NumberField } from '../../components/ui/numberField'
 import { useRateTable } from './queries'
 import { longDateIE } from '../../lib/dates'
@@ -30,6 +31,12 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
   const newHomeVat = rates?.new_home_vat_rate_pct
   const apartmentVat = rates?.qualifying_apartment_vat_rate_pct
   const set = (patch: Partial<CalculationInput>) => onChange({ ...input, ...patch })
+  // A portion typed outside 0 to 100 is not stored; a stored one (from before
+  // the field refused them) is shown as it is, with the same line under it.
+  const [portionRefused, setPortionRefused] = useState(false)
+  // Another portion stored (another scenario, a reset) shows in the field, so the refusal goes.
+  useEffect(() => setPortionRefused(false), [input.residential_portion_pct])
+  const portionProblem = portionRefused || residentialPortionOutOfRange(input.residential_portion_pct) ? RESIDENTIAL_PORTION_RANGE : null
   return (
     <div className="grid gap-4" data-testid="sd-calculation-form">
       <div className="grid gap-1.5">
@@ -86,7 +93,14 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
         <div className="grid gap-1.5">
           <Label htmlFor={`${id}-portion`}>Residential portion (%)</Label>
           <NumberField id={`${id}-portion`} min={0} max={100} value={input.residential_portion_pct} display={fiftyWhenUnset}
-            onText={(raw) => { const v = residentialPortionFrom(raw); set({ residential_portion_pct: v }); return v }} />
+            aria-invalid={portionProblem ? true : undefined} aria-describedby={portionProblem ? `${id}-portion-problem` : undefined}
+            onText={(raw) => {
+              const refused = residentialPortionRefused(raw)
+              setPortionRefused(refused)
+              if (refused) return input.residential_portion_pct
+              const v = residentialPortionFrom(raw); set({ residential_portion_pct: v }); return v
+            }} />
+          {portionProblem && <p id={`${id}-portion-problem`} role="alert" className="text-sm text-destructive">{portionProblem}</p>}
         </div>
       )}
       {!simpleView && (

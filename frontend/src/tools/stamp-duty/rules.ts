@@ -207,6 +207,23 @@ export function residentialPortionFrom(raw: string): number {
   return n === null || n === 0 ? 50 : n
 }
 
+export const RESIDENTIAL_PORTION_RANGE = 'The residential portion is a number from 0 to 100.'
+
+/**
+ * A portion outside 0 to 100 is no share of the price: the calculation
+ * would read 150 as wholly residential and -20 as wholly not, while the
+ * field went on showing what was typed. Such a number is not stored; the
+ * form says why.
+ */
+export function residentialPortionOutOfRange(n: number | null | undefined): boolean {
+  return typeof n === 'number' && (n < 0 || n > 100)
+}
+
+/** The typed text, when it is a number outside 0 to 100. */
+export function residentialPortionRefused(raw: string): boolean {
+  return residentialPortionOutOfRange(parsed(raw))
+}
+
 /** Dwellings in 12 months: below 1, empty or no number stores 1. */
 export function dwellingsFrom(raw: string): number {
   const n = parsed(raw)
