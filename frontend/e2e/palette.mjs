@@ -116,6 +116,28 @@ await h.main(async () => {
     return true
   })
 
+  await h.step('a tool the settings leave off is never listed, one left on is', async () => {
+    await page.keyboard.press('Control+k')
+    await palette.waitFor()
+    const field = palette.getByPlaceholder('Search cases, tools…')
+    // Off unless the firm switches them on; the calculator is on unless switched off.
+    for (const [label, listed] of [['Inheritance Tax', false], ['Will Drafter', false], ['Stamp Duty Calculator', true]]) {
+      await field.fill(label)
+      const tools = palette.getByRole('group', { name: 'Tools' })
+      if (listed) {
+        await tools.getByRole('option', { name: label }).waitFor()
+      } else {
+        // Settled either way: "No results", or the tool listed after all.
+        const none = palette.getByText('No results')
+        await waitFor(async () => (await none.count()) + (await tools.count()) > 0, `the search for ${label}`)
+        if ((await tools.count()) !== 0) throw new Error(`"${label}" is listed though it is switched off`)
+      }
+    }
+    await page.keyboard.press('Escape')
+    await palette.waitFor({ state: 'hidden' })
+    return true
+  })
+
   await h.step('in a window narrower than 768 px Ctrl+K opens nothing', async () => {
     await page.setViewportSize({ width: 700, height: 900 })
     const menu = page.getByRole('button', { name: 'Open menu' })
