@@ -92,8 +92,10 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('a query that matches nothing shows "No results" under "New client"', async () => {
+  await h.step('after a choice the palette opens with its search cleared; a query that matches nothing shows "No results" under "New client"', async () => {
     await page.keyboard.press('Control+k')
+    const left = await palette.getByPlaceholder('Search cases, tools…').inputValue()
+    if (left !== '') throw new Error(`the search still reads ${JSON.stringify(left)} after a row was chosen`)
     await palette.getByPlaceholder('Search cases, tools…').fill('zzzz-nothing')
     await palette.getByText('No results').waitFor()
     await palette.getByRole('option', { name: 'New client' }).waitFor()
