@@ -92,8 +92,10 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('a query that matches nothing shows "No results" under "New client"', async () => {
+  await h.step('after a choice the palette opens with its search cleared; a query that matches nothing shows "No results" under "New client"', async () => {
     await page.keyboard.press('Control+k')
+    const left = await palette.getByPlaceholder('Search cases, tools…').inputValue()
+    if (left !== '') throw new Error(`the search still reads ${JSON.stringify(left)} after a row was chosen`)
     await palette.getByPlaceholder('Search cases, tools…').fill('zzzz-nothing')
     await palette.getByText('No results').waitFor()
     await palette.getByRole('option', { name: 'New client' }).waitFor()
@@ -112,6 +114,28 @@ await h.main(async () => {
     const kept = await palette.getByPlaceholder('Search cases, tools…').inputValue()
     if (kept !== 'zzzz-nothing') throw new Error(`the search reads ${JSON.stringify(kept)} after Escape`)
     await page.keyboard.press('Control+Shift+K')
+    await palette.waitFor({ state: 'hidden' })
+    return true
+  })
+
+  await h.step('a tool the settings leave off is never listed, one left on is', async () => {
+    await page.keyboard.press('Control+k')
+    await palette.waitFor()
+    const field = palette.getByPlaceholder('Search cases, tools…')
+    // Off unless the firm switches them on; the calculator is on unless switched off.
+    for (const [label, listed] of [['Inheritance Tax', false], ['Will Drafter', false], ['Stamp Duty Calculator', true]]) {
+      await field.fill(label)
+      const tools = palette.getByRole('group', { name: 'Tools' })
+      if (listed) {
+        await tools.getByRole('option', { name: label }).waitFor()
+      } else {
+        // Settled either way: "No results", or the tool listed after all.
+        const none = palette.getByText('No results')
+        await waitFor(async () => (await none.count()) + (await tools.count()) > 0, `the search for ${label}`)
+        if ((await tools.count()) !== 0) throw new Error(`"${label}" is listed though it is switched off`)
+      }
+    }
+    await page.keyboard.press('Escape')
     await palette.waitFor({ state: 'hidden' })
     return true
   })

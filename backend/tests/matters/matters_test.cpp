@@ -856,6 +856,36 @@ TEST_F(Matters, AttachAndDetachTools) {
               1);
 }
 
+// The settings may name any id: one the firm switches on is attached like a
+// tool of the system's own, its attachment row written as every other.
+TEST_F(Matters, AnIdTheSettingsSwitchOnIsAttachedThoughItNamesNoTool) {
+    const std::string id = create_simple("Own tool")["id"];
+    const json input = {{"input", {{"matter_id", id}, {"tool_id", "firm-own-checklist"}}}};
+    EXPECT_EQ(fail("attach_matter_tool", input), "Validation error: Tool 'firm-own-checklist' is disabled in app settings");
+    set_tool_switch("firm-own-checklist", "true");
+    auto m = ok("attach_matter_tool", input);
+    EXPECT_EQ(m["attached_tool_ids"].back(), "firm-own-checklist");
+    EXPECT_EQ(text("SELECT status_json || '|' || IFNULL(detached_at, 'live') || '|' || sync_version FROM "
+                   "matter_attached_tools WHERE tool_id = 'firm-own-checklist'"),
+              "{}|live|1");
+    m = ok("detach_matter_tool", input);
+    EXPECT_EQ(std::count(m["attached_tool_ids"].begin(), m["attached_tool_ids"].end(), "firm-own-checklist"), 0);
+    // Detaching stamps the row and leaves its version as written.
+    EXPECT_EQ(count("SELECT sync_version FROM matter_attached_tools WHERE tool_id = 'firm-own-checklist' AND "
+                    "detached_at IS NOT NULL"),
+              1);
+}
+
+// One entry that cannot be read fails the whole listing: a log with a hole
+// in it would read as a complete history.
+TEST_F(Matters, AnActivityEntryThatCannotBeReadFailsTheWholeLog) {
+    const std::string id = create_simple("Damaged log")["id"];
+    exec("INSERT INTO matter_activity (id, matter_id, profile_id, activity_type, summary, detail_json, created_at) "
+         "VALUES ('bad', '" + id + "', NULL, 'note', x'00ff', NULL, '2020-01-01T00:00:00Z')");
+    EXPECT_EQ(fail("list_matter_activity", {{"matterId", id}}),
+              "Database error: Invalid column type Blob at index: 4, name: summary");
+}
+
 // The log is answered whole (the hub keeps its own 50), newest first by its
 // stored times, each entry its seven members in their order, a detail as the
 // text it was stored as, not as an object.
