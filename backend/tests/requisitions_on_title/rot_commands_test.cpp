@@ -472,6 +472,43 @@ TEST_F(Rot, StoredRowsReadByTheStoresOwnRules) {
     }
 }
 
+// Rows set aside (a peer's deletion carried in by a sync) are not read: the
+// document opens as a new one, and a set-aside search result or chase entry
+// is not listed. The next save brings the document back rather than writing
+// into a row no load would show, and leaves the set-aside rows where they are.
+TEST_F(Rot, SetAsideRowsAreNotReadAndTheNextSaveBringsTheDocumentBack) {
+    json d = detail();
+    d["property"]["address"] = "1 Quay Street";
+    d["search_results"] = {{{"id", "kept"}, {"search_type", "planning_search"}, {"title", "Planning"},
+                            {"status", "pending"}, {"linked_item_keys", json::array()}, {"sort_order", 1}},
+                           {{"id", "set-aside"}, {"search_type", "land_registry"}, {"title", "Folio"},
+                            {"status", "pending"}, {"linked_item_keys", json::array()}, {"sort_order", 2}}};
+    save(d);
+    ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
+    ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "phone"}});
+    const char* gone = "'2026-02-01T00:00:00Z'";
+    exec(std::string("UPDATE rot_matter_data SET deleted_at = ") + gone);
+    exec(std::string("UPDATE rot_search_results SET deleted_at = ") + gone + " WHERE id = 'set-aside'");
+    exec(std::string("UPDATE rot_chase_log SET deleted_at = ") + gone + " WHERE chase_type = 'phone'");
+
+    json opened = detail();
+    EXPECT_EQ(opened["property"]["address"], "");
+    ASSERT_EQ(opened["search_results"].size(), 1u);
+    EXPECT_EQ(opened["search_results"][0]["id"], "kept");
+    json log = ok("rot_list_chase_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["chase_type"], "email");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 1);
+
+    opened["property"]["address"] = "2 Quay Street";
+    EXPECT_EQ(save(opened)["property"]["address"], "2 Quay Street");
+    EXPECT_EQ(detail()["property"]["address"], "2 Quay Street");
+    EXPECT_EQ(text("SELECT sync_version || ' ' || sync_status || ' ' || (deleted_at IS NULL) FROM rot_matter_data"),
+              "2 local 1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results WHERE deleted_at IS NOT NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_chase_log WHERE deleted_at IS NOT NULL"), 1);
+}
+
 // Opening stores nothing and answers the same document each time; the first
 // save makes the row, a later one moves only its save time and version and
 // hands it back to this installation, as it does each search result it
