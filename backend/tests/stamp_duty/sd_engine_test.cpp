@@ -136,6 +136,10 @@ std::vector<EngineCase> engine_cases() {
          10000, {"disclaimer"}},
         {"residential in the second band", {{"consideration", 1200000}}, nullptr,
          {{kUpTo1m, 1e6, 10000}, {kSecond, 200000, 4000}}, 14000, 14000, {"disclaimer"}},
+        // Each threshold is strict: exactly 1,500,000 has no top band and is
+        // not a high-value purchase.
+        {"residential at the second threshold", {{"consideration", 1500000}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}}, 20000, 20000, {"disclaimer"}},
         {"residential in all three bands", {{"consideration", 2000000}}, nullptr,
          {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 500000, 30000}}, 50000, 50000,
          {"disclaimer", "high_value_residential"}},
@@ -151,6 +155,10 @@ std::vector<EngineCase> engine_cases() {
         {"twelve dwellings of a commercial buyer", {{"property_class", "non_residential"}, {"consideration", 100000},
                                                     {"dwellings_12_month_total", 12}},
          nullptr, {{kFlat, 100000, 7500}}, 7500, 7500, {"disclaimer"}},
+        // Approaching the bulk-purchase threshold is warned of whatever the class.
+        {"eight dwellings of a commercial buyer", {{"property_class", "non_residential"}, {"consideration", 100000},
+                                                   {"dwellings_12_month_total", 8}},
+         nullptr, {{kFlat, 100000, 7500}}, 7500, 7500, {"disclaimer", "bulk_purchase_approaching"}},
         {"mixed without a share", {{"property_class", "mixed"}, {"consideration", 1000000}}, nullptr,
          {{kUpTo1m, 500000, 5000}, {kPortion, 500000, 37500}}, 42500, 42500, {"disclaimer", "mixed_use_split"}},
         {"mixed, eight dwellings: approaching before the split",
