@@ -412,12 +412,19 @@ await h.main(async () => {
     await main.getByRole('button', { name: 'New case' }).click()
     const dialog = page.getByRole('dialog', { name: 'New Stamp Duty Calculator case' })
     await dialog.getByText('Create a case linked to Stamp Duty Calculator. You can add client and property details in the workspace.').waitFor()
+    await dialog.getByRole('textbox', { name: 'Case title' }).fill('   ')
+    await dialog.getByRole('button', { name: 'Create case' }).click()
+    await h.toast('Case title is required').waitFor()
     await dialog.getByRole('textbox', { name: 'Case title' }).fill('  Purchase of 2 Mill Lane  ')
+    await dialog.getByRole('textbox', { name: 'Client name (optional)' }).fill('  ')
     await dialog.getByRole('button', { name: 'Create case' }).click()
     await h.toast('Case created').waitFor()
     await waitFor(async () => /^#\/matters\/[^/?#]+$/.test(new URL(page.url()).hash), `the new case to open with no tool in the address (${page.url()})`)
     const made = await call('get_matter', { id: new URL(page.url()).hash.split('/')[2] })
-    if (made.title !== 'Purchase of 2 Mill Lane' || !made.attached_tool_ids.includes('stamp-duty') || made.matter_type !== 'residential_purchase') throw new Error(`the case made: ${JSON.stringify(made)}`)
+    // The master files a hub's new case under the first solicitor.
+    const solicitor = (await call('list_profiles', {})).find((p) => !p.is_master)
+    if (made.title !== 'Purchase of 2 Mill Lane' || made.client_name !== null || made.profile_id !== solicitor.id ||
+        !made.attached_tool_ids.includes('stamp-duty') || made.matter_type !== 'residential_purchase') throw new Error(`the case made: ${JSON.stringify(made)}`)
 
     await h.goto('/tools/stamp-duty')
     await main.getByRole('button', { name: 'Quick calculator' }).click()
