@@ -14,7 +14,7 @@ vi.mock('../../api/matters', () => api)
 vi.mock('../../lib/profileSession', () => ({ useProfile: () => profile }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => profile }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => appSettings.value }))
-import { ToolHubPage } from './ToolsPage'
+import { filterChooserMatters, ToolHubPage } from './ToolsPage'
 
 const { screen, Where } = screenEachTest()
 
@@ -45,5 +45,22 @@ describe('the tool hub page', () => {
     expect(document.body.textContent).toContain('The tools page')
     expect(toast.error).toHaveBeenCalledTimes(1)
     expect(toast.error).toHaveBeenCalledWith('This tool is disabled in Settings → Tools.')
+  })
+})
+
+// The case chooser lists the first 12 active cases, or the first 12 whose
+// title, reference or client name holds the trimmed query, in any case.
+describe('the case chooser\'s list', () => {
+  const cases = Array.from({ length: 14 }, (_, i) => ({ id: `m${i}`, title: `Purchase ${i}`, reference: i % 2 ? `QS-${i}` : null, client_name: i === 3 ? 'Ciara Walsh' : null }))
+  it.each([
+    ['', cases.slice(0, 12).map((m) => m.id)],
+    ['   ', cases.slice(0, 12).map((m) => m.id)],
+    ['  WALSH ', ['m3']],
+    ['qs-1', ['m1', 'm11', 'm13']],
+    ['purchase 1', ['m1', 'm10', 'm11', 'm12', 'm13']],
+    ['purchase', cases.slice(0, 12).map((m) => m.id)],
+    ['no such case', []],
+  ])('for the query %j lists %j', (query, ids) => {
+    expect(filterChooserMatters(cases, query).map((m) => m.id)).toEqual(ids)
   })
 })
