@@ -7,7 +7,9 @@
 // inheritance tax hub opens with its create-case card; the shared tool hub's
 // case cards open, duplicate and export a case (the hub's words name just
 // those actions). A tool without a page of its own opens through the case
-// chooser (search, "No matching cases", the tool opened in the case chosen),
+// chooser (search, "No matching cases", the search kept when it opens again,
+// the tool opened in the case chosen), the shared hub at its address counts
+// a tool's cases and opens a case made there with no tool named,
 // and a switched-off tool's hub sends the user to Tools with the reason.
 // An unknown tool id shows the not-found page where it is, an address that
 // matches nothing ends there with Back skipping it, #/index.html is the home
@@ -351,6 +353,11 @@ await h.main(async () => {
     await chooser.getByRole('textbox', { name: 'Search cases' }).fill('no such case')
     await chooser.getByText('No matching cases', { exact: true }).waitFor()
     await chooser.getByRole('textbox', { name: 'Search cases' }).fill('qs-3')
+    // "Cancel" closes it; opened again while the tools page stays, it keeps the search.
+    await chooser.getByRole('button', { name: 'Cancel' }).click()
+    await chooser.waitFor({ state: 'detached' })
+    await page.getByRole('button', { name: 'Open Closing Statement' }).click()
+    if (await chooser.getByRole('textbox', { name: 'Search cases' }).inputValue() !== 'qs-3') throw new Error('the search was not kept when the chooser opened again')
     await chooser.getByRole('button', { name: 'QS-3 · Ciara Walsh' }).click()
     await chooser.waitFor({ state: 'detached' })
     await waitFor(async () => new URL(page.url()).hash === `#/matters/${first.id}/overview?tool=closing-statement`, 'the tool to open in the case chosen')
@@ -370,6 +377,58 @@ await h.main(async () => {
       await page.reload()
       await h.signInIfAsked()
     }
+    return true
+  })
+
+  await h.check('the stamp duty hub at its address is the shared hub with "Quick calculator"; completed and archived-status cases count as other, a deleted one in no counter, and a case made there opens with no tool', async () => {
+    const main = page.getByRole('main')
+    // Each counter's number is the line under its label (a card's status badge is no such line).
+    const counters = async () => Promise.all(['Cases for this tool', 'Active', 'Archived / other'].map(async (label) =>
+      Number(await main.locator(`xpath=.//p[normalize-space()="${label}"]/following-sibling::p[1]`).innerText())))
+    await h.goto('/tools/stamp-duty')
+    await main.getByText('Tool hub — not the main cases dashboard', { exact: true }).waitFor()
+    await main.getByText('Open, duplicate, or export cases linked to this tool.').waitFor()
+    const grid = page.getByTestId('matter-card-grid')
+    await waitFor(async () => (await grid.getByRole('status', { name: 'Loading cases' }).count()) === 0, 'the cases to be read')
+    const [total, active, other] = await counters()
+    const ids = {}
+    for (const [name, status] of [['Mill Lane open', null], ['Mill Lane completed', 'completed'], ['Mill Lane shelved', 'archived'], ['Mill Lane deleted', null]]) {
+      const m = await make(name, 'stamp-duty')
+      ids[name] = m.id
+      if (status) await call('update_matter', { input: { id: m.id, status } })
+    }
+    await page.reload()
+    await h.signInIfAsked()
+    await grid.getByRole('article', { name: 'Mill Lane shelved' }).waitFor()
+    const want = async (t, a, o, when) => waitFor(async () => JSON.stringify(await counters()) === JSON.stringify([total + t, active + a, other + o]), when)
+    await want(4, 2, 2, 'the counters to take the completed and the archived-status case as other')
+    await grid.getByRole('article', { name: 'Mill Lane deleted' }).getByRole('button', { name: 'Case actions' }).click()
+    await page.getByRole('menuitem', { name: 'Delete' }).click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case deleted').waitFor()
+    await waitFor(async () => (await grid.getByRole('article', { name: 'Mill Lane deleted' }).count()) === 0, 'the deleted case to leave the list')
+    await want(3, 1, 2, 'the deleted case to leave every counter')
+
+    await main.getByRole('button', { name: 'New case' }).click()
+    const dialog = page.getByRole('dialog', { name: 'New Stamp Duty Calculator case' })
+    await dialog.getByText('Create a case linked to Stamp Duty Calculator. You can add client and property details in the workspace.').waitFor()
+    await dialog.getByRole('textbox', { name: 'Case title' }).fill('   ')
+    await dialog.getByRole('button', { name: 'Create case' }).click()
+    await h.toast('Case title is required').waitFor()
+    await dialog.getByRole('textbox', { name: 'Case title' }).fill('  Purchase of 2 Mill Lane  ')
+    await dialog.getByRole('textbox', { name: 'Client name (optional)' }).fill('  ')
+    await dialog.getByRole('button', { name: 'Create case' }).click()
+    await h.toast('Case created').waitFor()
+    await waitFor(async () => /^#\/matters\/[^/?#]+$/.test(new URL(page.url()).hash), `the new case to open with no tool in the address (${page.url()})`)
+    const made = await call('get_matter', { id: new URL(page.url()).hash.split('/')[2] })
+    // The master files a hub's new case under the first solicitor.
+    const solicitor = (await call('list_profiles', {})).find((p) => !p.is_master)
+    if (made.title !== 'Purchase of 2 Mill Lane' || made.client_name !== null || made.profile_id !== solicitor.id ||
+        !made.attached_tool_ids.includes('stamp-duty') || made.matter_type !== 'residential_purchase') throw new Error(`the case made: ${JSON.stringify(made)}`)
+
+    await h.goto('/tools/stamp-duty')
+    await main.getByRole('button', { name: 'Quick calculator' }).click()
+    await waitFor(async () => new URL(page.url()).hash === '#/stamp-duty/calculator', 'the calculator to open')
     return true
   })
 

@@ -279,6 +279,8 @@ TEST(ContractRecords, ExportRequestReadsItsArrayFormAndNeedsTheBrandingFlag) {
     EXPECT_EQ(value_error<ExportRequest>(json::array({"m", "contract_pdf", "/tmp", nullptr, true})), "<read>");
     EXPECT_EQ(value_error<ExportRequest>(json::array({"m", "contract_pdf", "/tmp", nullptr})),
               "invalid length 4, expected struct ExportRequest with 5 elements");
+    EXPECT_EQ(value_error<ExportRequest>(json::array({"m", "contract_pdf", "/tmp", nullptr, true, true})),
+              "invalid length 6, expected fewer elements in array");
     EXPECT_EQ(value_error<ExportRequest>({{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}}),
               "missing field `includeBranding`");
     EXPECT_EQ(value_error<ExportRequest>(

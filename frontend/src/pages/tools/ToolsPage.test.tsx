@@ -1,0 +1,66 @@
+import { act } from 'react'
+import { MemoryRouter, Route, Routes } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { describe, expect, it, vi } from 'vitest'
+import { screenEachTest, untilDrawn } from '../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), info: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ mattersApi: { listMatters: vi.fn(async () => []) } }))
+const me = { id: 'p1', name: 'niamh', display_name: 'Niamh Brennan', is_master: false }
+const profile = { session: { profileId: 'p1', isMaster: false }, profiles: [me], solicitorProfiles: [me] }
+const appSettings = vi.hoisted(() => ({ value: { settings: { tools: { enabled: {} as Record<string, boolean> } }, loading: false } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../api/matters', () => api)
+vi.mock('../../lib/profileSession', () => ({ useProfile: () => profile }))
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => profile }))
+vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => appSettings.value }))
+import { filterChooserMatters, ToolHubPage } from './ToolsPage'
+
+const { screen, Where } = screenEachTest()
+
+// A tool switched off while its hub is shown leaves the hub: the settings are
+// read again on every change, not only when the hub opens.
+describe('the tool hub page', () => {
+  it('sends the user to Tools with the reason when its tool is switched off while shown', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const page = () => (
+      <QueryClientProvider client={client}>
+        <MemoryRouter initialEntries={['/tools/closing-statement']}>
+          <Routes>
+            <Route path="/tools/:toolId" element={<ToolHubPage />} />
+            <Route path="/tools" element={<p>The tools page</p>} />
+          </Routes>
+          <Where />
+        </MemoryRouter>
+      </QueryClientProvider>
+    )
+    appSettings.value = { settings: { tools: { enabled: { 'closing-statement': true } } }, loading: false }
+    await act(async () => screen.root.render(page()))
+    await untilDrawn(() => expect(document.body.textContent).toContain('Tool hub — not the main cases dashboard'))
+    expect(toast.error).not.toHaveBeenCalled()
+
+    appSettings.value = { settings: { tools: { enabled: { 'closing-statement': false } } }, loading: false }
+    await act(async () => screen.root.render(page()))
+    await untilDrawn(() => expect(screen.location).toBe('/tools'))
+    expect(document.body.textContent).toContain('The tools page')
+    expect(toast.error).toHaveBeenCalledTimes(1)
+    expect(toast.error).toHaveBeenCalledWith('This tool is disabled in Settings → Tools.')
+  })
+})
+
+// The case chooser lists the first 12 active cases, or the first 12 whose
+// title, reference or client name holds the trimmed query, in any case.
+describe('the case chooser\'s list', () => {
+  const cases = Array.from({ length: 14 }, (_, i) => ({ id: `m${i}`, title: `Purchase ${i}`, reference: i % 2 ? `QS-${i}` : null, client_name: i === 3 ? 'Ciara Walsh' : null }))
+  it.each([
+    ['', cases.slice(0, 12).map((m) => m.id)],
+    ['   ', cases.slice(0, 12).map((m) => m.id)],
+    ['  WALSH ', ['m3']],
+    ['qs-1', ['m1', 'm11', 'm13']],
+    ['purchase 1', ['m1', 'm10', 'm11', 'm12', 'm13']],
+    ['purchase', cases.slice(0, 12).map((m) => m.id)],
+    ['no such case', []],
+  ])('for the query %j lists %j', (query, ids) => {
+    expect(filterChooserMatters(cases, query).map((m) => m.id)).toEqual(ids)
+  })
+})
