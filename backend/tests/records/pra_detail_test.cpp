@@ -378,6 +378,34 @@ TEST(PraDetail, WritesInDeclaredOrderAndReadsBack) {
     EXPECT_NE(text.find(R"("sort_order":2,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:01Z","sync_status":"local","remote_id":null,"deleted_at":"1970-01-01T00:00:05.000001Z"})"),
               std::string::npos);
     EXPECT_NE(text.find(R"("form_data":{"a":"b","box":[1,2.5,null]})"), std::string::npos);
+    // The whole text: every record's keys in their own order, each optional
+    // member written as null, text beyond ASCII as UTF-8 and not escaped.
+    const std::string folio =
+        R"({"id":"f1","property_id":"p1","folio_number":"DN123F","county":"Dublin","description":null,)"
+        R"("sort_order":-1,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z",)"
+        R"("sync_status":"local","remote_id":null,"deleted_at":null})";
+    const std::string whole =
+        matter_text +
+        R"("matter_id":"m1","address":"1 Main St","county":"Dublin","eircode":"D01 X2Y3","tenure":"leasehold",)"
+        R"("description":null,"sort_order":2,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:01Z",)"
+        R"("sync_status":"local","remote_id":null,"deleted_at":"1970-01-01T00:00:05.000001Z"},"folios":[)" +
+        folio + "," + folio + "]}]," +
+        R"("applications":[{"application":{"id":"a1","matter_id":"m1","form_type":"lr_form_17",)"
+        R"("lr17_category":"sub_charge","title":"Charge","description":null,"consideration":"€250,000",)"
+        R"("registration_fee":"€130","notes":null,"form_data":{"a":"b","box":[1,2.5,null]},"sort_order":0,)"
+        R"("created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z","sync_status":"local",)"
+        R"("remote_id":null,"deleted_at":null},"parties":[{"id":"pt1","application_id":"a1",)"
+        R"("party_type":"transferee","name":"Ann","address_line1":"1 Main St","address_line2":null,)"
+        R"("city":"Dublin","county":null,"eircode":null,"sort_order":0,"created_at":"1970-01-01T00:00:00Z",)"
+        R"("updated_at":"1970-01-01T00:00:00Z","sync_status":"conflict","remote_id":null,"deleted_at":null}]}],)"
+        R"("checklist_items":[{"id":"c1","matter_id":null,"item_key":"id_check","label":"ID checked",)"
+        R"("description":null,"category":"AML","required":true,"completed":false,"notes":null,"sort_order":3,)"
+        R"("created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z","sync_status":"local",)"
+        R"("remote_id":null,"deleted_at":null}],"generated_documents":[{"id":"g1","matter_id":"m1",)"
+        R"("application_id":"a1","document_type":"cover_letter","file_name":"cover.pdf",)"
+        R"("file_path":"/x/cover.pdf","created_at":"1970-01-01T00:00:00Z","sync_status":"pending",)"
+        R"("remote_id":null,"deleted_at":null}]})";
+    EXPECT_EQ(text, whole);
 
     // From text, from the parsed value and from the byte-sorted print.
     auto a = tb::json::from_text<pra::MatterDetail>(text);
