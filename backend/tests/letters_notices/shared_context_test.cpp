@@ -430,4 +430,28 @@ TEST(LettersExports, BundleNamesClashesAndManifest) {
                                         R"("matter_id":"m1","tool":"letters-notices"})");
 }
 
+// A numbered name can itself be taken (a row's paths are whatever it holds:
+// here the first document's second file is called "2_L.docx"): it is
+// numbered again, since two entries of one name would leave only one of the
+// files once the package is unpacked.
+TEST(LettersExports, ABundleNeverHoldsTwoEntriesOfOneName) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "b");
+    std::ofstream(dir.path() / "L.docx") << "first";
+    std::ofstream(dir.path() / "2_L.docx") << "also first";
+    std::ofstream(dir.path() / "b" / "L.docx") << "second";
+    auto r = tb::docgen::export_bundle(
+        {{(dir.path() / "L.docx").string(), (dir.path() / "2_L.docx").string()},
+         {(dir.path() / "b" / "L.docx").string(), std::nullopt}},
+        "m1", "letters-notices", "2026.4", dir.path(), "Letters_Export.zip");
+    ASSERT_TRUE(r.ok()) << r.error().detail();
+    EXPECT_EQ(r.value().files, (std::vector<std::string>{"L.docx", "2_L.docx", "2_2_L.docx", "manifest.json"}));
+    auto read = tb::docgen::read_zip(tb::files::read_file_whole(r.value().path).value());
+    ASSERT_TRUE(read.ok());
+    std::vector<std::string> held;
+    for (const auto& e : read.value())
+        if (e.name != "manifest.json") held.push_back(e.name + "=" + e.data);
+    EXPECT_EQ(held, (std::vector<std::string>{"L.docx=first", "2_L.docx=also first", "2_2_L.docx=second"}));
+}
+
 }  // namespace
