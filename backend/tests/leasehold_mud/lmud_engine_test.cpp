@@ -131,10 +131,16 @@ TEST(LmudApportionment, DayCountsByCase) {
         {"2026-03-15", "2026-06-30", 257, 108, "payable_by_vendor"},
         {"2026-03-15", "2025-12-31", 365, 0, "payable_by_vendor"},
         {"2026-03-15", "2027-06-30", 0, 365, "payable_by_purchaser"},
+        // A leap-day year end: the year runs from 1 March, 366 days.
+        {"2023-06-15", "2024-02-29", 106, 260, "payable_by_purchaser"},
         {"15-03-2026", "not a date", 73, 292, "payable_by_purchaser"},
         {" 15/03/2026 ", std::nullopt, 73, 292, "payable_by_purchaser"},
         {"2026/03/15", std::nullopt, 0, 0, "payable_by_purchaser"},
         {"15 March 2026", std::nullopt, 0, 0, "payable_by_purchaser"},
+        // Days the calendar lacks are no date, and as a year end no year end.
+        {"2026-04-31", std::nullopt, 0, 0, "payable_by_purchaser"},
+        {"29/02/2026", std::nullopt, 0, 0, "payable_by_purchaser"},
+        {"2026-03-15", "31-06-2026", 73, 292, "payable_by_purchaser"},
     };
     for (const auto& c : cases) {
         auto out = calculate_apportionment(amounts(c.completion, c.year_end, 1000.0));
@@ -184,6 +190,8 @@ TEST(LmudApportionment, RoundingAndAbsentAmounts) {
     auto out = calculate_apportionment(amounts("2026-03-15", std::nullopt, 333.33));
     EXPECT_DOUBLE_EQ(out.lines[0].vendor_share, 66.67);
     EXPECT_DOUBLE_EQ(out.lines[0].purchaser_share, 266.66);
+    // The net is of the rounded shares (266.66 - 66.67), not of the raw ones (199.998).
+    EXPECT_DOUBLE_EQ(out.net_adjustment.value_or(-1), 199.99);
     auto zero = calculate_apportionment(amounts("2026-03-15", std::nullopt, 0.0));
     ASSERT_EQ(zero.lines.size(), 1u);
     EXPECT_TRUE(zero.net_adjustment.has_value());
