@@ -389,6 +389,12 @@ TEST_F(LmudStore, ArrayFormsOfTheStoredSectionsAndOfTheFile) {
     EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}})
                   .find("invalid length 8, expected struct LmudStoredPayload with 10 elements"),
               std::string::npos);
+    // Nor does one element past the constitution: it is not dropped unread.
+    json eleven = values_of(stored, 10);
+    eleven.push_back(nullptr);
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", eleven.dump());
+    EXPECT_NE(fail("lmud_get_detail", {{"matterId", matter_id_}}).find("trailing characters"), std::string::npos);
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), eleven.dump());
     exec("UPDATE lmud_matter_meta SET data_json = ?1", stored);
 
     // The file as an array: the constitution may be left out of it too, so

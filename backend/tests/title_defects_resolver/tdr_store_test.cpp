@@ -412,6 +412,9 @@ TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
     EXPECT_EQ(d["meta"]["mode"], "quick");
     EXPECT_EQ(d["meta"]["investigation_status"], "not_started");
     EXPECT_EQ(d["investigation_items"][0]["status"], "pending");
+    // Only the exact word gives the full checklist: an empty stored mode is quick too.
+    exec("UPDATE tdr_matter_meta SET mode = ''");
+    EXPECT_EQ(detail()["meta"]["mode"], "quick");
 
     struct Case {
         json change;
