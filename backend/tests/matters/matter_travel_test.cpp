@@ -594,6 +594,77 @@ TEST_F(MatterTravel, AStoredJsonTextThatDoesNotReadRefusesThePackage) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
 }
 
+// A package's row stamps (its created_at and the like) may be written as its
+// sender wrote them: "Z" or another offset, a fraction or none. They are
+// stored here in this program's own form, the moment each names, so that a
+// log sorted by them stands in time order beside the rows made here.
+TEST_F(MatterTravel, AnArrivingRowsStampsAreStoredInThisProgramsOwnForm) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& register_ = kTools[8];
+    ASSERT_EQ(register_.tool_id, "undertakings-register");
+    const std::string id = sample_matter(register_);
+    struct Case {
+        const char* notes;
+        const char* sent;    // as it comes in the package
+        const char* stored;  // as it is kept here
+    };
+    const Case cases[] = {
+        {"09:00:01 UTC, written an hour ahead", "2026-03-01T10:00:01+01:00", "2026-03-01T09:00:01+00:00"},
+        {"10:00:00 UTC, no fraction", "2026-03-01T10:00:00Z", "2026-03-01T10:00:00+00:00"},
+        {"10:00:00.5 UTC", "2026-03-01T10:00:00.5Z", "2026-03-01T10:00:00.500+00:00"},
+        {"10:00:00.25 UTC, as this program writes it", "2026-03-01T10:00:00.250+00:00", "2026-03-01T10:00:00.250+00:00"},
+        {"09:59:59 UTC, a space and no colon in the offset", "2026-03-01 10:29:59+0030", "2026-03-01T09:59:59+00:00"},
+    };
+    for (const Case& c : cases) ok("ur_log_chase", {{"matterId", id}, {"chaseType", "email"}, {"notes", c.notes}});
+    const std::string package = handoff(id, carried.path() / "register.zip");
+    const fs::path sent = crafted(
+        package, "undertakings-register",
+        [&](json& work) {
+            for (json& row : work["tables"]["ur_chase_log"])
+                for (const Case& c : cases)
+                    if (row["notes"] == c.notes) row["created_at"] = c.sent;
+        },
+        carried.path() / "sent.zip");
+    // The matter's own row too, which the matters list sorts by its last change.
+    const fs::path sent_matter = carried.path() / "sent-matter.zip";
+    {
+        auto entries = tb::docgen::read_zip(tb::files::read_file_whole(sent).value(), tb::docgen::kHandoffZipLimits);
+        ASSERT_TRUE(entries.ok());
+        std::vector<tb::docgen::ZipDiskEntry> made;
+        for (auto& e : entries.value()) {
+            std::string data = e.data;
+            if (e.name == "matter.json") {
+                json bundle = json::parse(data);
+                bundle["matter"]["created_at"] = cases[1].sent;
+                bundle["matter"]["updated_at"] = cases[0].sent;
+                data = bundle.dump();
+            }
+            made.push_back({e.name, {}, data, false});
+        }
+        ASSERT_TRUE(tb::docgen::write_zip_file(sent_matter, made).ok());
+    }
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    EXPECT_EQ(import(sent_matter)["action"], "created");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notes);
+        EXPECT_EQ(text(std::string("SELECT created_at FROM ur_chase_log WHERE notes = '") + c.notes + "'"), c.stored);
+    }
+    EXPECT_EQ(text("SELECT created_at || ' ' || updated_at FROM matters WHERE id = '" + id + "'"),
+              std::string(cases[1].stored) + " " + cases[0].stored);
+    std::vector<std::string> order;
+    for (const json& e : ok("ur_list_chase_log", {{"matterId", id}}))
+        for (const Case& c : cases)
+            if (e["notes"] == c.notes) order.push_back(c.notes);
+    EXPECT_EQ(order, (std::vector<std::string>{"10:00:00.5 UTC", "10:00:00.25 UTC, as this program writes it",
+                                               "10:00:00 UTC, no fraction",
+                                               "09:59:59 UTC, a space and no colon in the offset",
+                                               "09:00:01 UTC, written an hour ahead"}));
+}
+
 // The copier reads what a column means from its name: every tool's columns
 // that travel are named by its rule, and a column that breaks it is named.
 TEST_F(MatterTravel, EveryToolsColumnsAreNamedAsTheCopierReadsThem) {

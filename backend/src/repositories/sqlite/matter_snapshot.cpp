@@ -9,6 +9,7 @@
 
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
+#include "db/stored_time.hpp"
 #include "repositories/sqlite/matters.hpp"
 
 namespace tb::repo {
@@ -95,22 +96,28 @@ Result<void> import_matter_snapshots(db::Connection& c, std::span<const MatterTo
         const std::string type(json::enum_name(m.matter_type));
         const std::string stage(json::enum_name(m.stage));
         const std::string status(json::enum_name(m.status));
+        // The matters list sorts by these as text; the sender's form of a
+        // time ("Z", another offset) would stand out of order here.
+        const std::string created_at = db::in_stored_form(m.created_at);
+        const std::string updated_at = db::in_stored_form(m.updated_at);
+        std::optional<std::string> deleted_at;
+        if (m.deleted_at) deleted_at = db::in_stored_form(*m.deleted_at);
         if (here.count(m.id)) {
             TB_TRY_VOID(c.execute(
                 "UPDATE matters SET title = ?1, reference = ?2, client_name = ?3, client_id = ?4, primary_tool_id = ?5, "
                 "status = ?6, created_at = ?7, updated_at = ?8, deleted_at = ?9, sync_version = ?10, profile_id = ?11, "
                 "matter_type = ?12, stage = ?13, case_profile_json = ?14, key_dates_json = ?15, internal_notes = ?16 "
                 "WHERE id = ?17",
-                m.title, m.reference, m.client_name, client_id, m.primary_tool_id, status, m.created_at, m.updated_at,
-                m.deleted_at, m.sync_version, in.profile_id, type, stage, profile_text, dates_text, m.internal_notes,
+                m.title, m.reference, m.client_name, client_id, m.primary_tool_id, status, created_at, updated_at,
+                deleted_at, m.sync_version, in.profile_id, type, stage, profile_text, dates_text, m.internal_notes,
                 m.id));
         } else {
             TB_TRY_VOID(c.execute(
                 "INSERT INTO matters (id, title, reference, client_name, client_id, primary_tool_id, status, created_at, "
                 "updated_at, deleted_at, sync_version, profile_id, matter_type, stage, case_profile_json, key_dates_json, "
                 "internal_notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
-                m.id, m.title, m.reference, m.client_name, client_id, m.primary_tool_id, status, m.created_at,
-                m.updated_at, m.deleted_at, m.sync_version, in.profile_id, type, stage, profile_text, dates_text,
+                m.id, m.title, m.reference, m.client_name, client_id, m.primary_tool_id, status, created_at,
+                updated_at, deleted_at, m.sync_version, in.profile_id, type, stage, profile_text, dates_text,
                 m.internal_notes));
             here.insert(m.id);
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/utf8.hpp"
+#include "db/stored_time.hpp"
 #include "services/long_work/undo_journal.hpp"
 
 namespace tb::travel {
@@ -19,6 +20,15 @@ Json value_at(const db::Row& r, int i) {
             std::string t = r.text(i);
             return utf8::is_valid(t) ? t : utf8::sanitize(t);
         }
+    }
+}
+
+void stamps_in_stored_form(const std::vector<Column>& cols, Json& row) {
+    for (const auto& col : cols) {
+        if (!is_stamp_column(col.name)) continue;
+        auto it = row.find(col.name);
+        if (it == row.end() || !it->is_string()) continue;
+        *it = db::in_stored_form(it->get_ref<const std::string&>());
     }
 }
 

@@ -46,6 +46,10 @@ std::string key_text(const Json& v);
 std::string row_name(const Json& row, const std::vector<Column>& cols);
 // The row as one SQL argument (?1 of member_of_row).
 std::string row_argument(const Json& row);
+// The row's stamps (is_stamp_column) in the form this program writes them
+// (db::in_stored_form), so that lists sorted by them stand in time order
+// beside the rows made here.
+void stamps_in_stored_form(const std::vector<Column>& cols, Json& row);
 
 // Rows of one table with the same columns, from any of the works written together.
 struct RowGroup {

@@ -31,6 +31,9 @@ bool is_label_column(std::string_view name) {
            name == "display_name" || ends_with(name, "_name") || ends_with(name, "_label") || ends_with(name, "_title");
 }
 bool is_date_column(std::string_view name) { return name == "date" || ends_with(name, "_date"); }
+bool is_stamp_column(std::string_view name) {
+    return name == "created_at" || name == "updated_at" || name == "deleted_at";
+}
 
 std::string column_label(std::string_view name) {
     std::string out(name);

@@ -106,6 +106,8 @@ bool is_json_column(std::string_view name);
 // A name or label a solicitor types on one line: held to the length of a title.
 bool is_label_column(std::string_view name);
 bool is_date_column(std::string_view name);
+// The moments the program stamps on a row itself (made, changed, deleted).
+bool is_stamp_column(std::string_view name);
 // "duration_minutes" as a label: "Duration minutes".
 std::string column_label(std::string_view name);
 

@@ -170,6 +170,7 @@ Result<void> bring_referenced(db::Connection& c, Layout& l, Arrival& a, long_wor
         const auto key = primary_key_of(cols);
         const bool soft_deleted = has_column(cols, "deleted_at");
         for (Json row : rows) {
+            stamps_in_stored_form(cols, row);
             for (const auto& [flag_table, flag] : a.w.own_flags) {
                 if (flag_table != table || !row.contains(flag)) continue;
                 const Json& v = row.at(flag);
@@ -239,7 +240,10 @@ Result<void> write_pieces(db::Connection& c, Together& run, std::span<const Piec
         const OwnedTable& t = *it->second;
         a.tables_written.insert(t.name);
         std::vector<Json>& rows = *p.rows;
-        for (auto& row : rows) place_row(row, a.header, a.documents, a.ids.new_ids);
+        for (auto& row : rows) {
+            place_row(row, a.header, a.documents, a.ids.new_ids);
+            stamps_in_stored_form(t.columns, row);
+        }
         std::set<std::string> arriving_keys;
         if (const auto key = primary_key_of(t.columns); key.size() == 1)
             for (const auto& row : rows)
