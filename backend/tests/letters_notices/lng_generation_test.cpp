@@ -706,6 +706,30 @@ TEST_F(LngGeneration, ThePackageHoldsTheNewestLetterFirstWordBeforePdfAndTheMani
                   .dump());
 }
 
+// A matter in the bin still has its letters and their folder, but is no
+// live matter: a once-off letter, a batch and the package are each refused
+// as for a matter that never was, and nothing is added beside its letters.
+TEST_F(LngGeneration, AMatterInTheBinGetsNoLetterBatchOrPackage) {
+    generate("file_closure");
+    const std::set<std::string> files_before = file_names_in(matter_folder());
+    exec("UPDATE matters SET deleted_at = '2026-03-05T10:00:00Z' WHERE id = 'm1'");
+    struct Case {
+        std::string command;
+        json args;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"lng_generate_once_off",
+              {{"input", {{"matter_id", "m1"}, {"title", "Keys"}, {"draft_html", "<p>Dear {{client_name}},</p>"}}}}},
+             {"lng_batch_generate",
+              {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("general_chase")})}}}}},
+             {"lng_export_bundle", {{"matterId", "m1"}}}})
+        EXPECT_EQ(fail(c.command, c.args), "Not found: Matter not found: m1") << c.command;
+    EXPECT_EQ(file_names_in(matter_folder()), files_before);
+    EXPECT_EQ(text("SELECT (SELECT COUNT(*) FROM lng_generated_letters) || ' letter, ' || "
+                   "(SELECT COUNT(*) FROM lng_batch_jobs) || ' jobs'"),
+              "1 letter, 0 jobs");
+}
+
 }  // namespace
 
 namespace {
