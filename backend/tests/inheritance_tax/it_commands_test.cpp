@@ -361,6 +361,14 @@ TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
     EXPECT_EQ(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", "nope"}}),
               "Not found: Matter not found: nope");
+
+    // A deleted matter is no source, though its estate and gifts are still
+    // stored.
+    exec("DROP TRIGGER second_fails");
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", id);
+    EXPECT_EQ(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}}),
+              "Not found: Matter not found: " + id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
 }
 
 // Nothing looks for copies: each import adds the matter's gifts again, a
