@@ -27,8 +27,10 @@ std::string one_document_manifest(std::string_view catalog_version, const std::s
 Result<fs::path> written_in_folder(const DocumentExportsTool& tool, const fs::path& exports_folder,
                                    const std::string& title, const std::string& matter_id, const std::string& file_name,
                                    std::string_view bytes) {
-    TB_TRY(auto folder, exports::made_folder(exports_folder / docgen::tool_folder_name(tool.tool_id, title, matter_id),
-                                             exports::FolderRefusal::cannot_create));
+    TB_TRY(auto folder,
+           tool.folder ? tool.folder(exports_folder, matter_id, title)
+                       : exports::made_folder(exports_folder / docgen::tool_folder_name(tool.tool_id, title, matter_id),
+                                              exports::FolderRefusal::cannot_create));
     // An earlier export of the same name is another log row's file: it is
     // kept, and this one takes the first free numbered name beside it.
     return files::write_new_file(files::OutputGuard{}, folder / file_name, bytes);

@@ -3,9 +3,10 @@
 // fixed name, all made from one source it reads: one document by its export
 // type (with a manifest of its own), or the package of several closed by
 // "manifest.json". Either is made in steps (export_steps.hpp) and written
-// into the matter's export folder ("<tool id>_<title>_<matter id>" under the
-// source's `ctx.exports_folder`), beside a file of the same name there under
-// the first free numbered name ("name (2).pdf"), so every log row keeps
+// into the matter's export folder (the tool's own `folder`, else
+// "<tool id>_<title>_<matter id>", under the source's `ctx.exports_folder`),
+// beside a file of the same name there under the first free numbered name
+// ("name (2).pdf"), so every log row keeps
 // naming its own file; then logged in the tool's own table and filed among the matter's documents.
 // Each tool registers its own commands over one DocumentExports of its own.
 //
@@ -32,6 +33,11 @@ struct DocumentExportsTool {
     // Writes the tool's log row of the export (its type, path and manifest).
     Result<void> (*log)(db::Connection& c, const std::string& matter_id, const std::string& export_type,
                         const std::string& file_path, const std::string& manifest_json);
+    // Makes the matter's export folder under `base` (absolute, existing) and
+    // answers it, for a tool that names its own folder; without one it is
+    // "<tool id>_<title>_<matter id>".
+    Result<std::filesystem::path> (*folder)(const std::filesystem::path& base, const std::string& matter_id,
+                                            const std::string& title) = nullptr;
 };
 
 namespace document_exports {

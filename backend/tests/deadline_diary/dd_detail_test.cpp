@@ -415,6 +415,38 @@ TEST_F(DiaryDetail, ARestoreBringsBackAnAutomaticDeadlineToo) {
     EXPECT_EQ(x["source_type"], "auto");
 }
 
+// A restore puts the saved meta and property back as a save of the diary
+// (its row and the matter each a version on), and answers the deadlines as
+// they now are; the list holds only the matter's own versions.
+TEST_F(DiaryDetail, ARestorePutsBackTheMetaAndPropertyAndRaisesTheVersions) {
+    const std::string m = make_matter();
+    const std::string other = make_matter("Other");
+    json d = ok("dd_get_detail", {{"matterId", m}});
+    d["meta"]["notes"] = "Before the move";
+    d["property"]["county"] = "Dublin";
+    ok("dd_save_detail", {{"detail", d}});
+    const json v = ok("dd_save_version", {{"matterId", m}, {"label", "Before"}, {"snapshotJson", nullptr}});
+    ok("dd_save_version", {{"matterId", other}, {"label", "Theirs"}, {"snapshotJson", nullptr}});
+    d["meta"]["notes"] = "After the move";
+    d["property"]["county"] = "Cork";
+    ok("dd_save_detail", {{"detail", d}});
+    const std::string later = create(m, "Added later", {{"due_date", in_days(30)}})["id"];
+    const std::string versions = "SELECT (SELECT sync_version FROM dd_matter_meta WHERE matter_id = '" + m +
+                                 "') * 1000 + (SELECT sync_version FROM matters WHERE id = '" + m + "')";
+    const auto before = count(versions);
+
+    const json restored = ok("dd_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["meta"]["notes"], "Before the move");
+    EXPECT_EQ(restored["property"]["county"], "Dublin");
+    ASSERT_EQ(restored["deadlines"].size(), 1u);
+    EXPECT_EQ(restored["deadlines"][0]["id"], later);
+    EXPECT_EQ(count(versions), before + 1001);
+
+    const json listed = ok("dd_list_versions", {{"matterId", m}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["id"], v["id"]);
+}
+
 TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {
     const std::string m = make_matter();
     json first = create(m, "First", {{"sort_order", 0}});

@@ -2,11 +2,13 @@
 // through the dispatcher, each read back from what was written.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <pugixml.hpp>
 
 #include "base/text_trim.hpp"
 #include "deadline_diary/dd_fixture.hpp"
+#include "modules/deadline_diary/db/export_log.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
@@ -134,6 +136,41 @@ TEST_F(DiaryExports, EveryTypeWritesItsFileLogsAndFiles) {
     EXPECT_EQ(std::filesystem::path(export_doc(long_title, "diary_xlsx")["path"].get<std::string>()).parent_path(),
               std::filesystem::path(export_dir_) /
                   ("deadline-diary_B\xC3\xB3thar_M\xC3\xB3r__sale_of_the_lands_at_Ballymo_" + long_title));
+}
+
+// A matter's folder by its title and id, in the folder given, or in "exports"
+// under the data folder when none or an empty one is; made again as it is.
+TEST_F(DiaryExports, TheMattersFolderIsNamedByItsTitleInTheBaseGiven) {
+    namespace fs = std::filesystem;
+    const fs::path data = outside_.path() / "data";
+    const std::string given = (outside_.path() / "given").string();
+    const std::string fifty = "Ballymore Eustace lands and the yard at Naas Road,";  // 50 characters
+    struct Case {
+        const char* what;
+        std::optional<std::string> base;
+        std::string title;
+        fs::path folder;
+    };
+    const fs::path in_given = given;
+    const std::vector<Case> cases = {
+        {"a 50-character title", given, fifty, in_given / "deadline-diary_Ballymore_Eustace_lands_and_the_yard_at__m1"},
+        {"punctuation and spaces", given, "Sale: 12 Main St.", in_given / "deadline-diary_Sale__12_Main_St__m1"},
+        {"accented letters", given, "B\xC3\xB3thar M\xC3\xB3r", in_given / "deadline-diary_B\xC3\xB3thar_M\xC3\xB3r_m1"},
+        {"no export folder", std::nullopt, "Sale", data / "exports" / "deadline-diary_Sale_m1"},
+        {"an empty export folder", std::string(), "Sale", data / "exports" / "deadline-diary_Sale_m1"},
+    };
+    for (const auto& c : cases) {
+        for (int time = 0; time < 2; ++time) {
+            auto made = tb::diary::diary_export_path(data, c.base, "m1", c.title);
+            ASSERT_TRUE(made.ok()) << c.what << ": " << made.error().message();
+            EXPECT_EQ(made.value(), c.folder) << c.what;
+            EXPECT_TRUE(fs::is_directory(c.folder)) << c.what;
+        }
+    }
+    std::ofstream(outside_.path() / "a-file") << "x";
+    auto refused = tb::diary::diary_export_path(data, (outside_.path() / "a-file").string(), "m1", "Sale");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind(), tb::AppError::Kind::Io) << refused.error().message();
 }
 
 TEST_F(DiaryExports, RefusesUnknownTypesAndMissingMatters) {

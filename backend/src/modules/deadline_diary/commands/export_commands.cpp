@@ -54,9 +54,16 @@ Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std
     return s;
 }
 
+// The matter's diary folder in the export folder the context resolved (always
+// given, so the data folder's "exports" is never the base here).
+Result<std::filesystem::path> diary_folder_in(const std::filesystem::path& base, const std::string& matter_id,
+                                              const std::string& title) {
+    return diary_export_path({}, files::path_text(base), matter_id, title);
+}
+
 // The diary's documents, each made from one read of the matter.
-const DocumentExports<DiaryDocSource> kExports{{kToolId, "deadline_diary", kCatalogVersion, insert_dd_export},
-                                               load_source};
+const DocumentExports<DiaryDocSource> kExports{
+    {kToolId, "deadline_diary", kCatalogVersion, log_diary_export, diary_folder_in}, load_source};
 
 // One document of the matter by its export type: the body of both
 // document commands.
