@@ -1062,7 +1062,8 @@ TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {
 
 // A purchase matter's will by its stored mode text (read exactly) and its
 // recorded trusts: each mode's own reasons, a trust schedule only when its
-// trust is recorded.
+// trust is recorded. A stored will that no longer reads keeps its mode and
+// offers no trust schedule, without failing the list.
 TEST_F(WdDocuments, SuggestionsByTheStoredModeTextAndTheRecordedTrusts) {
     using Got = std::vector<std::tuple<std::string, int, std::string>>;
     const std::string codicil = "Codicil for amendments to existing will";
@@ -1070,6 +1071,7 @@ TEST_F(WdDocuments, SuggestionsByTheStoredModeTextAndTheRecordedTrusts) {
         const char* mode;
         bool discretionary;
         Got want;
+        bool unreadable = false;
     };
     const Case cases[] = {
         {"mirror", false,
@@ -1086,14 +1088,21 @@ TEST_F(WdDocuments, SuggestionsByTheStoredModeTextAndTheRecordedTrusts) {
           {"letter_of_advice", 85, "Letter of advice"},
           {"discretionary_trust_schedule", 84, "Discretionary trust provisions recorded"},
           {"codicil", 60, codicil}}},
+        {"mirror", true,
+         {{"mirror_will_a", 95, "Mirror wills \xE2\x80\x94 testator A"},
+          {"mirror_will_b", 94, "Mirror wills \xE2\x80\x94 testator B"},
+          {"letter_of_advice", 88, "Letter of advice for mirror wills"},
+          {"codicil", 60, codicil}},
+         true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + (c.unreadable ? ", stored will unreadable" : ""));
         const std::string id = new_matter(std::string("Purchase, ") + c.mode, "", "residential_purchase");
         json d = detail(id);
         d["trusts"]["discretionary_trust_enabled"] = c.discretionary;
         save(d);
         exec("UPDATE wd_matter_meta SET mode = ?1 WHERE matter_id = ?2", std::string(c.mode), id);
+        if (c.unreadable) exec("UPDATE wd_matter_meta SET data_json = '{\"trusts\":' WHERE matter_id = ?1", id);
         Got got;
         for (const auto& e : ok("wd_suggest_documents", {{"matterId", id}}))
             got.emplace_back(e["template_key"], e["priority"], e["reason"]);
