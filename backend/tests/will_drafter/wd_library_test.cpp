@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "base/file_names.hpp"
 #include "json/siphash.hpp"
@@ -260,6 +263,69 @@ TEST_F(WdLibrary, FavouritesSettingsAndMatterTypeDefaults) {
     EXPECT_EQ(d["category"], "simple_will");
     EXPECT_EQ(d["template_id"], id);
     EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array({d}));
+}
+
+// Favourites are one profile's marks on the list as it stands; a template in
+// the bin keeps its row with its own times, its marks and its versions.
+TEST_F(WdLibrary, FavouritesAreEachProfilesOwnAndABinnedTemplateKeepsItsRows) {
+    const std::string codicil = template_id("codicil"), pack = template_id("executor_pack"),
+                      assets = template_id("asset_summary");
+    for (const auto& [profile, id] :
+         std::vector<std::pair<std::string, std::string>>{{"p1", codicil}, {"p1", pack}, {"p2", assets}})
+        EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", profile}, {"templateId", id}}), true);
+    const json plain = ok("wd_list_templates", {{"profileId", nullptr}});
+    struct Case {
+        json profile;
+        std::set<std::string> marked;
+    };
+    for (const Case& c : {Case{"p1", {codicil, pack}}, Case{"p2", {assets}}, Case{"p3", {}}, Case{nullptr, {}}}) {
+        SCOPED_TRACE(c.profile.dump());
+        const json list = ok("wd_list_templates", {{"profileId", c.profile}});
+        ASSERT_EQ(list.size(), plain.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i]["id"], plain[i]["id"]);  // marked in place, never moved up
+            EXPECT_EQ(list[i]["is_favourite"], c.marked.count(list[i]["id"].get<std::string>()) > 0);
+        }
+    }
+    EXPECT_EQ(ok("wd_get_template", {{"templateId", pack}})["is_favourite"], false);
+    EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "p1"}, {"templateId", codicil}}), false);
+    EXPECT_EQ(text("SELECT CAST(COUNT(*) AS TEXT) FROM wd_template_favourites WHERE profile_id = 'p1' AND "
+                   "template_id = ?1",
+                   codicil),
+              "0");
+
+    json sent = ok("wd_get_template", {{"templateId", codicil}});
+    sent["id"] = "";
+    sent["template_key"] = "firm_codicil";
+    sent["is_system"] = false;
+    const std::string firm = ok("wd_upsert_template", {{"template", sent}})["id"];
+    EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "p1"}, {"templateId", firm}}), true);
+    ok("wd_save_template_version", {{"templateId", firm}, {"label", "Before the bin"}});
+    exec("UPDATE wd_templates SET updated_at = '2026-01-01T00:00:00Z', sync_version = 5 WHERE id = ?1", firm);
+    EXPECT_EQ(ok("wd_delete_template", {{"templateId", firm}}), nullptr);
+    EXPECT_EQ(text("SELECT updated_at || ' ' || sync_version || ' ' || (deleted_at IS NOT NULL) FROM wd_templates "
+                   "WHERE id = ?1",
+                   firm),
+              "2026-01-01T00:00:00Z 5 1");
+    EXPECT_EQ(text("SELECT CAST(COUNT(*) AS TEXT) FROM wd_template_favourites WHERE template_id = ?1", firm), "1");
+    EXPECT_EQ(ok("wd_list_template_versions", {{"templateId", firm}}).size(), 1u);
+    EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "p1"}, {"templateId", firm}}), false);
+    EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "p1"}, {"templateId", firm}}), true);
+    for (const json& t : ok("wd_list_templates", {{"profileId", "p1"}})) EXPECT_NE(t["id"], firm);
+}
+
+// A stored JSON column that does not read gives the empty value, not a
+// failed read of the whole library.
+TEST_F(WdLibrary, AStoredJsonColumnThatDoesNotReadIsEmpty) {
+    const std::string id = template_id("codicil");
+    exec("UPDATE wd_templates SET placeholder_map_json = 'nope', detected_placeholders_json = '{', "
+         "matter_types_json = '[1' WHERE id = ?1",
+         id);
+    const json t = ok("wd_get_template", {{"templateId", id}});
+    EXPECT_EQ(t["placeholder_map"], json::object());
+    EXPECT_EQ(t["detected_placeholders"], json::array());
+    EXPECT_EQ(t["matter_types"], json::array());
+    EXPECT_EQ(ok("wd_list_templates", {{"profileId", nullptr}})[3]["id"], id);
 }
 
 // The stored row reads its mode by the exact name (any other text is the
