@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/file_names.hpp"
 #include "docgen/docgen_test_util.hpp"
 #include "family_law_separation/fls_fixture.hpp"
 #include "modules/family_law_separation/engine/court_documents.hpp"
@@ -440,6 +441,95 @@ TEST_F(FlsDocuments, TheArchiveFiltersAnEmptyMatterIdAndTheFieldsNameTheTool) {
     ok("fls_save_settings", {{"settings", s}});
     EXPECT_TRUE(contains(ok("fls_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("codicil")}})["html"],
                          "Changed footer"));
+}
+
+// Who sees which documents in the archive: with the tool's profile setting
+// on, a solicitor sees the documents of their own matters and the master
+// every one; with it off everyone sees all, those of a matter in the bin or
+// with no row at all included (the latter with an empty title). Nobody
+// signed in sees none while the setting is on. The day filters narrow nothing.
+TEST_F(FlsDocuments, TheArchiveShowsEachViewerTheDocumentsTheProfileSettingAllows) {
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('p1', 'p1', 'Solicitor', 0, '', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    add_matter("m2", "Byrne v Byrne");
+    add_matter("m3", "Binned separation");
+    exec("UPDATE matters SET profile_id = 'p1' WHERE id = 'm2'");
+    exec("UPDATE matters SET deleted_at = '2026-03-01T00:00:00Z' WHERE id = 'm3'");
+    exec("PRAGMA foreign_keys = OFF");
+    const std::vector<std::pair<std::string, std::string>> docs = {
+        {"mine", "m1"}, {"theirs", "m2"}, {"binned", "m3"}, {"orphan", "gone"}};
+    int hour = 10;
+    for (const auto& [id, matter] : docs)
+        exec("INSERT INTO fls_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, 'letter_of_advice', 'Advice', '', ?4, ?4)",
+             id, matter, template_id("letter_of_advice"), "2026-01-02T" + std::to_string(hour++) + ":00:00Z");
+    exec("PRAGMA foreign_keys = ON");
+    const std::vector<std::string> all = {"orphan", "binned", "theirs", "mine"};
+    enum class Who { nobody, p1, master };
+    struct Case {
+        const char* name;
+        Who who;
+        bool restricted;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"restricted, a solicitor sees their own matters", Who::p1, true, {"theirs"}},
+        {"restricted, the master sees all", Who::master, true, all},
+        {"restricted, nobody signed in sees none", Who::nobody, true, {}},
+        {"open, a solicitor sees all", Who::p1, false, all},
+        {"open, nobody signed in sees all", Who::nobody, false, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.who == Who::p1) tb::session::sign_in_profile(*state_, "p1");
+        if (c.who == Who::master) tb::session::sign_in_master(*state_, "profile-master");
+        if (c.who == Who::nobody) tb::session::sign_out(*state_);
+        exec("UPDATE fls_settings SET restrict_archive_by_profile = ?1", c.restricted ? 1 : 0);
+        for (const json& filter : {json::object(), json{{"date_from", "2027-01-01"}, {"date_to", "2027-01-02"}}}) {
+            std::vector<std::string> got;
+            for (const auto& h : ok("fls_search_archive",
+                                    {{"filter", filter}, {"viewerProfileId", "p1"}, {"viewerIsMaster", false}}))
+                got.push_back(h["document"]["id"]);
+            EXPECT_EQ(got, c.want) << filter.dump();
+        }
+    }
+    const json orphan = ok("fls_search_archive", {{"filter", {{"matter_id", "gone"}}}, {"viewerProfileId", nullptr},
+                                                  {"viewerIsMaster", false}});
+    ASSERT_EQ(orphan.size(), 1u);
+    EXPECT_EQ(orphan[0]["matter_title"], "");
+    for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_TRUE(orphan[0][key].is_null()) << key;
+}
+
+// A firm's Word template is filled from its own file whether or not the
+// editor's draft is sent: the draft is kept as sent, and the merged text and
+// the PDF are what the filled Word file reads, even when it reads nothing.
+TEST_F(FlsDocuments, AFirmWordTemplateIsFilledFromItsFileEvenWithADraft) {
+    struct Case {
+        const char* name;
+        std::string body;  // the Word file's paragraphs
+        std::string filled;
+    } cases[] = {
+        {"a letter", "<w:p><w:r><w:t>Firm letter for {{matter_title}}</w:t></w:r></w:p><w:p><w:r><w:t>Second</w:t></w:r></w:p>",
+         "Firm letter for Smith v Smith (2024)\nSecond"},
+        {"a file with no text", "<w:p></w:p>", ""},
+    };
+    for (const auto& c : cases) {
+        const json up = ok("fls_upload_docx_template",
+                           {{"fileName", "firm.docx"},
+                            {"contentBase64", tb::files::base64_encode(tb::docgen::testing::make_docx(c.body))},
+                            {"title", "Firm letter"},
+                            {"category", "letter_of_advice"}});
+        for (const json& draft : {json(nullptr), json("<p>Typed {{matter_title}}</p>")}) {
+            SCOPED_TRACE(std::string(c.name) + " " + draft.dump());
+            const json g = ok("fls_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", up["template"]["id"]},
+                                                                   {"draft_html", draft}, {"actor_profile_id", nullptr}}}});
+            EXPECT_EQ(docx_text(read_bytes(g["output_docx_path"].get<std::string>())), c.filled);
+            EXPECT_EQ(g["merged_text"], c.filled);
+            EXPECT_EQ(g["draft_html"], draft);
+            const std::string pdf = tb::docgen::testing::pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())).value_or("");
+            EXPECT_TRUE(contains(pdf, c.filled)) << pdf;
+            EXPECT_FALSE(contains(pdf, "Typed")) << pdf;
+        }
+    }
 }
 
 TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedStatus) {

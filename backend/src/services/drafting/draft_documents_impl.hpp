@@ -232,8 +232,9 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
         const auto map_field = [](const std::string& k) { return draft_field_for_placeholder(k); };
         auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
         TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
-        if (auto extracted = docgen::extract_docx_text(docx); extracted.ok() && !extracted.value().empty())
-            doc_text = extracted.value();
+        // The PDF reads what the Word file reads, even nothing: a typed draft
+        // never stands in for a firm file that holds no text.
+        if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();
     } else {
         TB_TRY(docx, writer_output(docgen::build_text_docx(t.title, merged.text, head)));
     }
