@@ -24,6 +24,7 @@
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 #include "support/held_office.hpp"
+#include "support/unread_firm_details.hpp"
 #include "support/zip_files.hpp"
 
 namespace {
@@ -34,6 +35,11 @@ class LngGeneration : public LettersFixture {};
 
 TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
     stub_office();
+    const std::string id = template_id("client_progress_update");
+    // A letter counts the template's use and changes nothing else of it.
+    const std::string template_row =
+        "SELECT updated_at || ' ' || sync_version FROM lng_templates WHERE id = '" + id + "'";
+    const std::string template_before = text(template_row);
     auto g = generate("client_progress_update");
     const std::string stem = "Letter_Client_progress_update_" + today_yyyymmdd();
     EXPECT_EQ(g["output_docx_path"], (matter_folder() / (stem + ".docx")).string());
@@ -46,9 +52,12 @@ TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
     EXPECT_EQ(g["status"], "generated");
     EXPECT_EQ(g["review_status"], "draft");
     EXPECT_EQ(g["signature_placeholder"], false);  // merged away: the text holds the signature lines
-    const std::string id = template_id("client_progress_update");
     EXPECT_EQ(count("SELECT usage_count FROM lng_templates WHERE id = '" + id + "'"), 1);
+    EXPECT_EQ(text(template_row), template_before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_audit_log WHERE action = 'generate' AND template_id = '" + id + "'"), 1);
+    EXPECT_EQ(text("SELECT matter_id || ' ' || generated_letter_id || ' ' || ifnull(details_json, 'no details') FROM "
+                   "lng_audit_log WHERE action = 'generate'"),
+              "m1 " + g["id"].get<std::string>() + " no details");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta"), 0);  // no meta row yet: none is made
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
 
@@ -288,6 +297,25 @@ TEST_F(LngGeneration, AFirmFileOrHouseStyleThatCannotBeUsedIsRefusedOrGivesThePl
         // A firm letter without its file has no text of its own: no body lines.
         EXPECT_EQ(words.find("Dear Sirs,") != std::string::npos, !c.firm_file) << c.name << ": " << words;
     }
+}
+
+// Firm details that cannot be read (the settings text spoilt, the branding
+// row gone) refuse the letter in their own words, and nothing of it is
+// written: no row, no use counted, no file.
+TEST_F(LngGeneration, FirmDetailsThatCannotBeReadRefuseTheLetterAndWriteNothing) {
+    const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
+    const std::string id = template_id("general_chase");
+    for (const auto& c : kUnreadFirmDetails) {
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+        exec(c.spoil);
+        const std::string refused =
+            fail("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr}}}});
+        EXPECT_NE(refused.find(c.refused), std::string::npos) << c.spoil << ": " << refused;
+    }
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_generated_letters) + (SELECT usage_count FROM lng_templates "
+                    "WHERE id = '" + id + "') + (SELECT COUNT(*) FROM lng_audit_log)"),
+              0);
+    EXPECT_FALSE(fs::exists(matter_folder()));
 }
 
 // The lines of a text, each trimmed, blank ones left out.
