@@ -329,7 +329,7 @@ Result<PreparedFirmExport> prepare_firm_export(db::Connection& c, const fs::path
     const docgen::TokenMap tokens = docgen::word_fill_tokens(template_bytes, t.placeholder_map, fields, {},
                                                                      docgen::UnknownPlaceholders::Keep);
     auto filled = docgen::fill_docx_template(template_bytes, tokens);
-    if (!filled.ok()) return AppError::other(filled.error().detail());
+    if (!filled.ok()) return docgen::app_error_from_error(filled.error());
 
     auto unresolved = collect_unresolved_tokens(filled.value());
     if (!unresolved.empty() && !in.allow_unresolved.value_or(false))

@@ -24,6 +24,7 @@
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 #include "support/held_office.hpp"
+#include "support/unread_firm_details.hpp"
 #include "support/zip_files.hpp"
 
 namespace {
@@ -34,6 +35,11 @@ class LngGeneration : public LettersFixture {};
 
 TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
     stub_office();
+    const std::string id = template_id("client_progress_update");
+    // A letter counts the template's use and changes nothing else of it.
+    const std::string template_row =
+        "SELECT updated_at || ' ' || sync_version FROM lng_templates WHERE id = '" + id + "'";
+    const std::string template_before = text(template_row);
     auto g = generate("client_progress_update");
     const std::string stem = "Letter_Client_progress_update_" + today_yyyymmdd();
     EXPECT_EQ(g["output_docx_path"], (matter_folder() / (stem + ".docx")).string());
@@ -46,9 +52,12 @@ TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
     EXPECT_EQ(g["status"], "generated");
     EXPECT_EQ(g["review_status"], "draft");
     EXPECT_EQ(g["signature_placeholder"], false);  // merged away: the text holds the signature lines
-    const std::string id = template_id("client_progress_update");
     EXPECT_EQ(count("SELECT usage_count FROM lng_templates WHERE id = '" + id + "'"), 1);
+    EXPECT_EQ(text(template_row), template_before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_audit_log WHERE action = 'generate' AND template_id = '" + id + "'"), 1);
+    EXPECT_EQ(text("SELECT matter_id || ' ' || generated_letter_id || ' ' || ifnull(details_json, 'no details') FROM "
+                   "lng_audit_log WHERE action = 'generate'"),
+              "m1 " + g["id"].get<std::string>() + " no details");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta"), 0);  // no meta row yet: none is made
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
 
@@ -219,6 +228,94 @@ TEST_F(LngGeneration, HeadingsDraftsAndTheHouseShell) {
     EXPECT_EQ(words.find("We write further"), std::string::npos) << words;
     EXPECT_NE(words.find("Dear Sirs,"), std::string::npos) << words;
     EXPECT_NE(words.find("Ref KP-1"), std::string::npos) << words;
+}
+
+// The pre-action heading goes before a letter that does not open with the
+// capitalised words itself, and the signature mark reads the letter's own
+// lower-case word.
+TEST_F(LngGeneration, TheHeadingAndTheSignatureMarkReadTheLettersExactText) {
+    struct Case {
+        std::string key, draft, merged;
+        bool signature;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"pre_action_letter", "WITHOUT PREJUDICE offer", "WITHOUT PREJUDICE offer", false},
+             {"pre_action_letter", "Without prejudice offer",
+              "WITHOUT PREJUDICE SAVE AS TO COSTS\n\nWithout prejudice offer", false},
+             {"pre_action_letter", "WITHOUT", "WITHOUT PREJUDICE SAVE AS TO COSTS\n\nWITHOUT", false},
+             {"general_chase", "Please add your signature", "Please add your signature", true},
+             {"general_chase", "Signature: the client", "Signature: the client", false},
+         }) {
+        auto g = generate(c.key, c.draft);
+        EXPECT_EQ(g["merged_text"], c.merged) << c.draft;
+        EXPECT_EQ(g["signature_placeholder"], c.signature) << c.draft;
+    }
+}
+
+// What a letter is written into: a firm Word letter without its file is the
+// plain letter, one whose file is gone or is no Word package is refused in
+// the system's words; a house style named but not there is the plain letter,
+// one that names a folder is refused. A refused letter stores nothing.
+TEST_F(LngGeneration, AFirmFileOrHouseStyleThatCannotBeUsedIsRefusedOrGivesThePlainLetter) {
+    const fs::path gone = dir_.path() / "gone.docx";
+    const fs::path not_word = dir_.path() / "notes.docx";
+    std::ofstream(not_word) << "plain notes, not a Word package";
+    const std::string id = template_id("general_chase");
+    const std::string disclaimer = text("SELECT disclaimer_text FROM lng_settings");
+    struct Case {
+        std::string name;
+        std::optional<std::string> firm_file, house_style;
+        std::string error;  // empty: the plain letter is made
+    };
+    for (const Case& c : std::vector<Case>{
+             {"firm letter without its file", "", std::nullopt, ""},
+             {"firm file gone", gone.string(), std::nullopt,
+              "IO error: " + gone.string() + ": No such file or directory (os error 2)"},
+             {"firm file not a Word package", not_word.string(), std::nullopt, "Archive error: Not a zip archive"},
+             {"house style gone", std::nullopt, gone.string(), ""},
+             {"house style a folder", std::nullopt, dir_.path().string(),
+              "IO error: " + dir_.path().string() + ": Is a directory (os error 21)"},
+         }) {
+        if (c.firm_file)
+            exec("UPDATE lng_templates SET source_type = 'uploaded_docx', file_path = NULLIF(?1, '') WHERE id = ?2",
+                 *c.firm_file, id);
+        else
+            exec("UPDATE lng_templates SET source_type = 'builtin_text', file_path = NULL WHERE id = ?1", id);
+        exec("UPDATE branding SET house_style_docx_path = ?1 WHERE id = 'default'", c.house_style.value_or(""));
+        const int letters = count("SELECT COUNT(*) FROM lng_generated_letters");
+        const json in = {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr}}}};
+        if (!c.error.empty()) {
+            EXPECT_EQ(fail("lng_generate_letter", in), c.error) << c.name;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), letters) << c.name;
+            continue;
+        }
+        const json g = ok("lng_generate_letter", in);
+        const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+        EXPECT_EQ(words.rfind("Kesterby & Partners", 0), 0u) << c.name << ": " << words;
+        EXPECT_NE(words.find("General chase letter"), std::string::npos) << c.name << ": " << words;
+        EXPECT_NE(words.find(disclaimer), std::string::npos) << c.name << ": " << words;
+        // A firm letter without its file has no text of its own: no body lines.
+        EXPECT_EQ(words.find("Dear Sirs,") != std::string::npos, !c.firm_file) << c.name << ": " << words;
+    }
+}
+
+// Firm details that cannot be read (the settings text spoilt, the branding
+// row gone) refuse the letter in their own words, and nothing of it is
+// written: no row, no use counted, no file.
+TEST_F(LngGeneration, FirmDetailsThatCannotBeReadRefuseTheLetterAndWriteNothing) {
+    const std::string settings = text("SELECT data_json FROM settings WHERE id = 'default'");
+    const std::string id = template_id("general_chase");
+    for (const auto& c : kUnreadFirmDetails) {
+        exec("UPDATE settings SET data_json = ?1 WHERE id = 'default'", settings);
+        exec(c.spoil);
+        const std::string refused =
+            fail("lng_generate_letter", {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr}}}});
+        EXPECT_NE(refused.find(c.refused), std::string::npos) << c.spoil << ": " << refused;
+    }
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM lng_generated_letters) + (SELECT usage_count FROM lng_templates "
+                    "WHERE id = '" + id + "') + (SELECT COUNT(*) FROM lng_audit_log)"),
+              0);
+    EXPECT_FALSE(fs::exists(matter_folder()));
 }
 
 // The lines of a text, each trimmed, blank ones left out.

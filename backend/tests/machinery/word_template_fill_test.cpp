@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "services/branding_files.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -110,15 +111,22 @@ TEST_F(WordTemplateFill, EachDelimiterFormOfAMappedFieldIsFilledInEveryTemplateT
                                         {"ownerProfileId", nullptr},
                                         {"approvedByProfileId", nullptr},
                                         {"effectiveDate", nullptr}});
-    json r = ok("ft_export_document", {{"input",
-                                        {{"template_id", ft["template"]["id"]},
-                                         {"matter_id", matter},
-                                         {"format", "word"},
-                                         {"allow_unresolved", nullptr}}}});
+    const json export_args = {{"input",
+                               {{"template_id", ft["template"]["id"]},
+                                {"matter_id", matter},
+                                {"format", "word"},
+                                {"allow_unresolved", nullptr}}}};
+    json r = ok("ft_export_document", export_args);
     const std::string words = docx_text(read_bytes(r["path"].get<std::string>()));
     for (const char* form : {"square", "single", "double", "angled", "square pair", "chevrons", "label"})
         EXPECT_TRUE(has(words, std::string("Ref ") + form + ": " + reference)) << form << "\n" << words;
     EXPECT_FALSE(has(words, "matter_reference")) << words;
+
+    // A firm file that is no longer a Word package is refused in the filler's whole words.
+    const std::string ft_file =
+        text("SELECT file_path FROM firm_templates WHERE id = '" + ft["template"]["id"].get<std::string>() + "'");
+    std::ofstream(ft_file, std::ios::binary | std::ios::trunc) << "plain notes, not a Word package";
+    EXPECT_EQ(fail("ft_export_document", export_args), "Archive error: Not a zip archive");
 }
 
 // A Word file taken apart and put together with one part replaced.

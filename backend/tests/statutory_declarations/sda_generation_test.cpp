@@ -384,7 +384,8 @@ TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
 // A firm's own Word file is filled in place: a draft typed in the editor
 // changes neither the Word file nor the PDF, which is laid out from what the
 // filled file says, and is only kept on the row. An uploaded template with
-// no file is made from empty text; one whose file is gone says so.
+// no file is made from empty text; one whose file is gone or no Word package
+// says so.
 TEST_F(SdaGeneration, AFirmsWordTemplateIsFilledFromItsOwnFile) {
     const std::string tid = template_id("bank_mortgage");
     ok("sda_replace_template_docx",
@@ -402,6 +403,10 @@ TEST_F(SdaGeneration, AFirmsWordTemplateIsFilledFromItsOwnFile) {
     }
 
     const std::string file = text("SELECT file_path FROM sda_templates WHERE id = '" + tid + "'");
+    // A file that is no longer a Word package is refused in the filler's whole words.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "plain notes, not a Word package";
+    EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", tid}}}}),
+              "Archive error: Not a zip archive");
     fs::remove(file);
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", tid}}}}).rfind("IO error: ", 0),
               0u);

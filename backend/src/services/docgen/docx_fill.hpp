@@ -85,6 +85,11 @@ std::size_t find_whole(std::string_view text, std::string_view needle, std::size
 Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values,
                                        RunMerge merge = RunMerge::Standard, TokenMatch match = TokenMatch::Anywhere);
 
+// A filler's failure as a generator answers it: an Other error carrying the
+// filler's whole message ("Archive error: Not a zip archive" for a firm file
+// that is no Word package), so the user reads what was wrong with the file.
+inline AppError app_error_from_error(const AppError& filler_error) { return AppError::other(filler_error.message()); }
+
 // The letters tool's fill (also the firm templates' and the official forms'):
 // fill_docx_template with RunMerge::Standard. A firm's shell keeps its own
 // line, page and column breaks: a letterhead's address lines and the page

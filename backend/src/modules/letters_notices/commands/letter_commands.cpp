@@ -129,7 +129,7 @@ Result<std::vector<GeneratedLetter>> lng_list_generated(AppState& state, std::st
 
 Result<GeneratedLetter> lng_get_generated_letter(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    return lng_documents().get(db.conn(), id);
+    return read_lng_generated_letter(db.conn(), id);
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -151,7 +151,7 @@ Result<std::vector<LngAuditEntry>> lng_list_audit_log(AppState& state, std::stri
 Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_id, std::string format,
                                             std::optional<std::string> output_path) {
     TB_TRY(auto db, read_db(state));
-    TB_TRY(GeneratedLetter g, lng_documents().get(db.conn(), letter_id));
+    TB_TRY(GeneratedLetter g, read_lng_generated_letter(db.conn(), letter_id));
     TB_TRY(const files::ProgramFolders folders, files::program_folders(db.conn(), state.data_dir()));
     return docgen::export_single_file(folders, g.output_docx_path,
                                       g.output_pdf_path, format, output_path);

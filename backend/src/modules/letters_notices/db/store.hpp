@@ -75,6 +75,10 @@ Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_i
 // "lng_audit_log".
 using LngDocumentStore = tool_templates::GeneratedStore<LngTool, ArchiveHit, LngAuditEntry>;
 const LngDocumentStore& lng_documents();
+// One live generated letter ("Not found" for one deleted or never made).
+inline Result<GeneratedLetter> read_lng_generated_letter(db::Connection& c, const std::string& id) {
+    return lng_documents().get(c, id);
+}
 
 // ---- matter-type defaults and suggestions ---------------------------------------
 Result<MatterTypeDefault> set_lng_matter_type_default(db::Connection& c, const std::string& matter_type,

@@ -116,6 +116,8 @@ Result<std::string> build_plain_letter_docx(std::string_view title, std::string_
     return r;
 }
 
+std::string lng_template_text(const LngTemplate& t) { return tool_templates::template_body_text(t); }
+
 Result<std::string> fill_letter_shell(std::string_view shell, const std::string& letter_text,
                                       const std::map<std::string, std::string>& fields) {
     static const std::string kInstruction =
@@ -164,7 +166,7 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
         tokens[kInstruction] = letter;
     }
     auto filled = docgen::fill_docx_template_letters(shell, tokens);
-    if (!filled.ok()) return AppError::other(filled.error().detail());
+    if (!filled.ok()) return docgen::app_error_from_error(filled.error());
     return std::move(filled).value();
 }
 
@@ -202,7 +204,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     TB_TRY(w.m, merge_inputs(c, input.matter_id));
     const LngTemplate& t = w.t;
     const MergeInputs& m = w.m;
-    const std::string source = input.draft_html ? draft_text(input.draft_html) : tool_templates::template_body_text(t);
+    const std::string source = input.draft_html ? draft_text(input.draft_html) : lng_template_text(t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     w.letter_text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
@@ -225,7 +227,7 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
         for (auto& [token, value] : letters_context::empty_letter_texts(bytes, m.fields, t.placeholder_map, tokens))
             tokens[token] = std::move(value);
         auto filled = docgen::fill_docx_template_letters(bytes, tokens);
-        if (!filled.ok()) return AppError::other(filled.error().detail());
+        if (!filled.ok()) return docgen::app_error_from_error(filled.error());
         w.docx = std::move(filled).value();
     } else if (!w.uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&
                fs::exists(*m.branding.house_style_docx_path)) {
@@ -320,7 +322,7 @@ Result<PreparedLetter> prepare_lng_letter(db::Connection& c, const fs::path& dat
 Result<GeneratedLetter> store_lng_letter_rows(db::Connection& c, const GeneratedLetter& g) {
     TB_TRY_VOID(lng_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, g.matter_id, g.created_at));
-    return lng_documents().get(c, g.id);
+    return read_lng_generated_letter(c, g.id);
 }
 
 Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
@@ -361,7 +363,7 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
     // The files are the letter's once its rows have committed.
     long_work::keep_once_committed(c, written.files);
-    return lng_documents().get(c, g.id);
+    return read_lng_generated_letter(c, g.id);
 }
 
 Result<BatchResult> batch_generate_lng_letters(AppState& state, const BatchGenerateInput& input) {
@@ -401,7 +403,7 @@ Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& m
                                          const std::string& template_id, const std::optional<std::string>& draft_html) {
     TB_TRY(LngTemplate t, get_lng_template(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
-    const std::string source = draft_html ? draft_text(draft_html) : tool_templates::template_body_text(t);
+    const std::string source = draft_html ? draft_text(draft_html) : lng_template_text(t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     TB_TRY(LngSettings lng, get_lng_settings(c));
     const std::string text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);

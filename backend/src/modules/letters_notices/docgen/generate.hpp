@@ -26,6 +26,10 @@ using TextPdfWriter =
     std::function<Result<std::string>(std::string_view title, std::string_view text, const docgen::DocLetterhead&)>;
 TextPdfWriter default_text_pdf_writer();
 
+// The text of a template without a draft: its body, or the text of its firm
+// Word file (empty when that file is missing or cannot be read).
+std::string lng_template_text(const LngTemplate& t);
+
 // The plain letter layout: letterhead, title, one paragraph per line, disclaimer.
 Result<std::string> build_plain_letter_docx(std::string_view title, std::string_view text, const LngDocSettings& d);
 

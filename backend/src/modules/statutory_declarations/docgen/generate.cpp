@@ -200,7 +200,7 @@ Result<SdaPrepared> prepare_sda_declaration(db::Connection& c, const fs::path& d
             tokens, bytes, [](const std::string& k) { return resolve_sda_placeholder_alias(k); },
             docgen::EmptySentences::left_out);
         auto filled = docgen::fill_docx_template(bytes, tokens);
-        if (!filled.ok()) return AppError::other(filled.error().detail());
+        if (!filled.ok()) return docgen::app_error_from_error(filled.error());
         docx = std::move(filled).value();
         auto extracted = docgen::extract_docx_text(docx);
         if (extracted.ok()) text = extracted.value();
