@@ -12,7 +12,9 @@
 // Calculators sum it; a life interest trust keeps its remainder beneficiaries,
 // typed with commas, as a list and its clause names them; the Consent order tab writes the consent order as PDF
 // and Word into the matter's folder and downloads each; the Preview tab
-// merges the record; the document tabs carry the tool's own headings and
+// chooses from the template library (no filter, no stars) and merges the
+// record; a firm Word template on the Templates tab shows the placeholder
+// quick reference beside its mapper; the document tabs carry the tool's own headings and
 // lines (its previews titled "Document preview", the matter document archive,
 // the export's court forms line); History is the audit trail; the export tab shows
 // only its loading line until the documents are read, then downloads each court
@@ -26,6 +28,7 @@
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
+import { writeDocx } from './support/docx.mjs'
 import { Harness, waitFor, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('family-law-separation', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
@@ -250,11 +253,27 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the Preview tab merges the separation record into the chosen template', async () => {
+  await h.check('the Preview tab chooses from the template library, without filter or stars, and merges the separation record into the template chosen', async () => {
     await tab('Preview').click()
+    const preview = workspace.getByTestId('wd-preview')
     const frame = workspace.getByTitle('Document preview')
     await frame.waitFor()
     await waitFor(async () => ((await frame.getAttribute('srcdoc')) ?? '').includes('Aoife Byrne'), 'the preview to show the applicant', 15_000)
+    await preview.getByText('Template library', { exact: true }).waitFor()
+    const rows = preview.getByTestId('template-row')
+    const wrong = []
+    if ((await rows.count()) === 0) wrong.push('the library lists no template')
+    if (await preview.getByRole('group', { name: 'Filter by category' }).count()) wrong.push('the library has category filters')
+    if (await preview.getByRole('button', { name: /favourites$/ }).count()) wrong.push('the library has favourite stars')
+    // The simple will is the one previewed first.
+    const pressed = await preview.locator('[data-testid="template-row"] button[aria-pressed="true"]').allInnerTexts()
+    if (pressed.length !== 1 || !pressed[0].startsWith('Simple will')) wrong.push(`the template chosen first is ${JSON.stringify(pressed)}`)
+    if (wrong.length) throw new Error(wrong.join(' | '))
+    const letter = (await h.invoke('fls_list_templates', { profileId: me?.profileId })).value.find((t) => t.category === 'letter_of_advice')
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/fls_preview_document') && (r.postData() ?? '').includes(letter.id))
+    await rows.filter({ hasText: 'Letter of advice' }).getByRole('button').first().click()
+    await asked
+    await preview.locator('[data-testid="template-row"] button[aria-pressed="true"]').filter({ hasText: 'Letter of advice' }).waitFor()
     await noAxeFailures('the preview tab')
     return true
   })
@@ -304,6 +323,24 @@ await h.main(async () => {
     await templates.getByText('Customise the built-in text for this document type, or upload a DOCX to replace it entirely.', { exact: true }).waitFor()
     await templates.getByRole('button', { name: 'Save text' }).click()
     await h.toast('Declaration text saved').waitFor()
+    return true
+  })
+
+  await h.check('a firm Word template on the Templates tab shows the placeholder quick reference and its mapper', async () => {
+    await h.dismissToasts()
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: /^Asset summary schedule/ }).first().click()
+    const file = path.join(h.workDir, 'Firm asset summary.docx')
+    writeDocx(file, ['Assets of [Client Name]', 'Matter {{matter_reference}}'])
+    await h.chooseFiles(() => templates.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
+    await h.toast('Firm template uploaded').waitFor()
+    await templates.getByText('Saved firm file: ', { exact: false }).waitFor()
+    const reference = templates.getByTestId('placeholder-guide-compact')
+    await reference.getByText('Placeholder quick reference — copy into Word', { exact: true }).waitFor()
+    // Folded by group: the matter's own fields among them.
+    await reference.getByText('Matter', { exact: true }).waitFor()
+    await templates.getByLabel('[Client Name]').waitFor()
+    await noAxeFailures('a firm Word template on the templates tab')
     return true
   })
 

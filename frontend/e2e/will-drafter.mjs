@@ -364,7 +364,7 @@ await h.main(async () => {
     await tab('Preview').click()
     const preview = workspace.getByTestId('wd-preview')
     await preview.getByRole('heading', { name: 'Will preview' }).waitFor()
-    const chosen = await preview.getByLabel('Template').locator('option:checked').innerText()
+    const chosen = await preview.locator('[data-testid="template-row"] button[aria-pressed="true"]').innerText()
     if (!/^Simple will/.test(chosen)) throw new Error(`the preview starts on ${chosen}`)
     await preview.frameLocator('iframe').getByText('LAST WILL AND TESTAMENT OF Seán Byrne').waitFor()
     const asked = page.waitForRequest((r) => r.url().includes('/invoke/wd_preview_document'))

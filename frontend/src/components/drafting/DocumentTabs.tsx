@@ -16,7 +16,6 @@ import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
 import { Button } from '../ui/button'
 import { outlineLinkClass } from '../ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
-import { Label, Select } from '../ui/input'
 import type { WdTemplate } from './records'
 import { categories, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
@@ -62,6 +61,7 @@ export function TemplatesTab() {
             categoryLabel={categoryLabel(chosen.category)}
             matterId={matterId}
             uploadViaHub={false}
+            placeholderHelp={<PlaceholderGuide compact loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} />}
             words={tool.templateWords}
             onUpdated={() => undefined}
             footer={<Link className={outlineLinkClass} to={`/matters/${matterId}/generate?${new URLSearchParams({ tool: toolParam, template: chosen.id }).toString()}`}>Use in Generate</Link>}
@@ -108,13 +108,12 @@ export function PreviewTab() {
         </div>
         <Button variant="outline" disabled={!chosen || preview.isFetching} onClick={() => void preview.refetch()}>Refresh</Button>
       </div>
-      <div className="max-w-md">
-        <Label htmlFor={`${tool.idPrefix}-preview-template`}>Template</Label>
-        <Select id={`${tool.idPrefix}-preview-template`} value={chosen?.id ?? ''} onChange={(e) => setChosenId(e.target.value)} disabled={templates.length === 0}>
-          {templates.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
-        </Select>
+      {/* The library as the other tabs list it, but only to choose from: no category filter, no stars. */}
+      <div className="grid gap-4 lg:grid-cols-[22rem_1fr]">
+        <TemplateLibraryList templates={templates} categories={categories} selectedId={chosen?.id ?? null} onSelect={(t) => setChosenId(t.id)} categoryFilter={null}
+          unread={query.isError && !query.data} />
+        <LivePreviewPanel html={preview.data ?? ''} loading={preview.isFetching} title={words.preview.frame} />
       </div>
-      <LivePreviewPanel html={preview.data ?? ''} loading={preview.isFetching} title={words.preview.frame} />
     </div>
   )
 }
