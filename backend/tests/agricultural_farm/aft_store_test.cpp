@@ -359,6 +359,35 @@ TEST_F(Aft, EntitlementsTheValidationFaultsAreStoredAndAnsweredAsSent) {
     EXPECT_EQ(call("aft_get_entitlements", {{"matterId", matter_id_}}).json, sent);
 }
 
+// Stored entitlements read by the rules of any stored record: a member of
+// the record written twice, at any level of it, does not read (shown as the
+// default record, kept through a save), where another key written twice is
+// skipped with its values.
+TEST_F(Aft, StoredEntitlementsWithAMemberWrittenTwiceDoNotRead) {
+    const std::string rest = R"("lpis_parcels":[],"bps_entitlements":[],"forestry_present":false)";
+    struct Case {
+        std::string entitlements;  // as stored
+        double declared;           // as read; 0 for the default record
+    } cases[] = {
+        {R"({"notes":"a","notes":"b","total_hectares_declared":7,)" + rest + "}", 0},
+        {R"({"total_hectares_declared":7,"forestry_present":false,"lpis_parcels":[{"parcel_id":"P-1","parcel_id":"P-2",)"
+         R"("hectares":1}],"bps_entitlements":[]})",
+         0},
+        {R"({"later":1,"later":{"a":1,"a":2},"total_hectares_declared":7,)" + rest + "}", 7},
+        {R"({"total_hectares_declared":7,)" + rest + "}", 7},
+    };
+    detail();  // the first read sets up the row the cases write over
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entitlements);
+        exec("UPDATE aft_matter_meta SET data_json = ?1", "{\"entitlements\":" + c.entitlements + "}");
+        EXPECT_EQ(detail()["entitlements"]["total_hectares_declared"], c.declared);
+        EXPECT_EQ(ok("aft_get_entitlements", {{"matterId", matter_id_}})["total_hectares_declared"], c.declared);
+        ok("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", detail()["entitlements"]}});
+        EXPECT_EQ(json::parse(text("SELECT data_json FROM aft_matter_meta")).contains("entitlements_unreadable"),
+                  c.declared == 0);
+    }
+}
+
 TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
     // The matter's first farm write is this defect: its record and default
     // checklist are set up first.

@@ -15,8 +15,11 @@
 //         static Result<...> settings(db::Connection&);           // the default mode's source
 //         static Result<decltype(Detail::recent_documents)> recent_documents(db::Connection&, const std::string&);
 //         static std::vector<DocumentSuggestion> suggestions(db::Connection&, const decltype(Detail::defects)&);
-//         // the tool's own members, from the stored data document (not always an object)
-//         static void read_data(const std::string& matter_id, const nlohmann::json& doc, Detail& d);
+//         // the tool's own members, from the stored data document (not always
+//         // an object) or from its text as stored, which keeps what a parsed
+//         // tree loses (a key written twice)
+//         static void read_data(const std::string& matter_id, const nlohmann::json& doc,
+//                               std::string_view text, Detail& d);
 //         // the data document a save stores, before the meta's keys are set in it
 //         static Result<nlohmann::json> data_to_save(const std::string& matter_id, const MetaRow& row,
 //                                                     const Detail& d);
@@ -70,7 +73,7 @@ struct DetailStore {
         if (doc.is_object())
             if (auto it = doc.find("last_generated_at"); it != doc.end() && it->is_string())
                 d.meta.last_generated_at = it->template get<std::string>();
-        P::read_data(matter_id, doc, d);
+        P::read_data(matter_id, doc, row.data_json, d);
         TB_TRY(auto stored, list_items<InvestigationItem>(c, P::tables(), matter_id));
         d.investigation_items = P::checklist_view(d.meta.mode, matter_id, stored);
         TB_TRY(d.defects, list_defects<typename decltype(d.defects)::value_type>(c, P::tables(), matter_id));

@@ -3,6 +3,8 @@
 // document, and its recent documents and suggestions), the one place the
 // register is compiled for the farm, and the entitlements alone.
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,16 +49,45 @@ Result<void> require_usable(const Data& d, const std::string& matter_id) {
                                 " cannot be read; it was left unchanged and nothing was saved");
 }
 
+// The text of the last `key` member of the object a stored text holds, as
+// written (the parsed document keeps the last of two as well); none when the
+// text holds no object that reads or no such member.
+std::optional<std::string_view> member_text(std::string_view text, std::string_view key) {
+    json::TextReader r(text);
+    if (r.skip_ws() != '{') return std::nullopt;
+    std::optional<std::string_view> found;
+    const bool whole = r.read_members([&](const std::string& k) {
+        if (!r.object_colon()) return false;
+        r.skip_ws();
+        const std::size_t from = r.index();
+        if (!r.ignore_value()) return false;
+        if (k == key) found = text.substr(from, r.index() - from);
+        return true;
+    });
+    if (!whole) return std::nullopt;
+    return found;
+}
+
+// The stored entitlements read as any stored record is, from their own text,
+// so that a member written twice does not read (a parsed tree would keep the
+// later one without a word); none when none is stored. The parsed document
+// is the fallback for a text its own parser reads and ours does not.
+std::optional<Result<EntitlementsInfo>> stored_entitlements(const nlohmann::json& doc, std::string_view text) {
+    auto it = doc.find("entitlements");
+    if (it == doc.end() || it->is_null()) return std::nullopt;
+    if (const auto own = member_text(text, "entitlements")) return json::from_text<EntitlementsInfo>(*own);
+    return json::from_value<EntitlementsInfo>(*it);
+}
+
 // The entitlements of the data document: the default record when none is
 // stored; one that does not read is reported and read as the default, and
 // the stored value stays until a save replaces it.
-EntitlementsInfo entitlements_of(const std::string& matter_id, const nlohmann::json& doc) {
-    auto it = doc.find("entitlements");
-    if (it == doc.end() || it->is_null()) return EntitlementsInfo{};
-    auto read = json::from_value<EntitlementsInfo>(*it);
-    if (read.ok()) return std::move(read).value();
+EntitlementsInfo entitlements_of(const std::string& matter_id, const nlohmann::json& doc, std::string_view text) {
+    auto read = stored_entitlements(doc, text);
+    if (!read) return EntitlementsInfo{};
+    if (read->ok()) return std::move(*read).value();
     std::fprintf(stderr, "[farm] stored entitlements of matter %s do not read (%s); shown as empty, kept as stored\n",
-                 matter_id.c_str(), read.error().message().c_str());
+                 matter_id.c_str(), read->error().message().c_str());
     return EntitlementsInfo{};
 }
 
@@ -91,11 +122,10 @@ std::string data_text(const nlohmann::json& doc) {
 
 // Keeps a stored entitlements value that does not read beside the new one,
 // so that replacing it never loses it.
-void keep_unreadable_entitlements(nlohmann::json& doc) {
-    auto it = doc.find("entitlements");
-    if (it == doc.end() || it->is_null()) return;
-    if (json::from_value<EntitlementsInfo>(*it).ok()) return;
-    doc["entitlements_unreadable"] = *it;
+void keep_unreadable_entitlements(nlohmann::json& doc, std::string_view text) {
+    auto read = stored_entitlements(doc, text);
+    if (!read || read->ok()) return;
+    doc["entitlements_unreadable"] = doc["entitlements"];
 }
 
 // The tool's own live templates, as the suggestions need them: the first of
@@ -148,14 +178,15 @@ struct AftBinding {
     static std::vector<DocumentSuggestion> suggestions(db::Connection& c, const std::vector<FarmTrans>& defects) {
         return aft_document_suggestions(c, defects);
     }
-    static void read_data(const std::string& matter_id, const nlohmann::json& doc, AftMatterDetail& d) {
-        d.entitlements = entitlements_of(matter_id, data_of(matter_id, doc).doc);
+    static void read_data(const std::string& matter_id, const nlohmann::json& doc, std::string_view text,
+                          AftMatterDetail& d) {
+        d.entitlements = entitlements_of(matter_id, data_of(matter_id, doc).doc, text);
     }
     static Result<nlohmann::json> data_to_save(const std::string& matter_id, const defect_register::MetaRow& row,
                                                const AftMatterDetail& d) {
         Data data = parse_data(matter_id, row.data_json);
         TB_TRY_VOID(require_usable(data, matter_id));
-        keep_unreadable_entitlements(data.doc);
+        keep_unreadable_entitlements(data.doc, row.data_json);
         data.doc["entitlements"] = json::to_value(d.entitlements);
         return std::move(data.doc);
     }
@@ -190,7 +221,7 @@ std::vector<DocumentSuggestion> aft_document_suggestions(db::Connection& c, cons
 
 Result<EntitlementsInfo> load_aft_entitlements(db::Connection& c, const std::string& matter_id) {
     TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
-    return entitlements_of(matter_id, parse_data(matter_id, row.data_json).doc);
+    return entitlements_of(matter_id, parse_data(matter_id, row.data_json).doc, row.data_json);
 }
 
 Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::string& matter_id,
@@ -198,7 +229,7 @@ Result<AftMatterDetail> save_aft_entitlements(db::Connection& c, const std::stri
     TB_TRY(defect_register::MetaRow row, AftRegister::ensure_meta(c, matter_id));
     Data data = parse_data(matter_id, row.data_json);
     TB_TRY_VOID(require_usable(data, matter_id));
-    keep_unreadable_entitlements(data.doc);
+    keep_unreadable_entitlements(data.doc, row.data_json);
     data.doc["entitlements"] = json::to_value(e);
     row.data_json = data_text(data.doc);
     TB_TRY(row, defect_register::write_meta_row(c, AftRegister::tables(), matter_id, std::move(row)));

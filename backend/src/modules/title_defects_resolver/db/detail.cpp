@@ -69,7 +69,7 @@ struct TdrBinding {
         if (!templates.ok()) return {};
         return suggest_templates(templates.value(), defects);
     }
-    static void read_data(const std::string&, const nlohmann::json&, TdrMatterDetail&) {}
+    static void read_data(const std::string&, const nlohmann::json&, std::string_view, TdrMatterDetail&) {}
     // The data document holds the meta's keys alone.
     static Result<nlohmann::json> data_to_save(const std::string&, const defect_register::MetaRow&,
                                                const TdrMatterDetail&) {
