@@ -447,6 +447,43 @@ TEST(DbSchema, OneExecutionRecordPerDeclaration) {
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM sda_execution_records"), 0);
 }
 
+struct Column {
+    std::string name, type, refers_to;
+    bool of_the_matter = false;  // the row referred to has a matter of its own
+};
+
+// One row for each of the matters m1 and m2 in `table`, with only the columns
+// it requires filled (a required reference names a seeded row, or the same
+// matter's row where the table referred to has matters); the other matter's
+// row shows that only m1's rows are touched.
+void insert_a_row_per_matter(Connection& c, const std::string& table, const std::string& matter_column) {
+    auto cols = c.query_all<Column>(
+        "SELECT p.name, p.type, COALESCE(f.\"table\", ''), "
+        "EXISTS (SELECT 1 FROM pragma_table_info(f.\"table\") m WHERE m.name = 'matter_id') "
+        "FROM pragma_table_info(?1) p LEFT JOIN pragma_foreign_key_list(?1) f ON f.\"from\" = p.name "
+        "WHERE p.name = ?2 OR (p.\"notnull\" = 1 AND p.dflt_value IS NULL)",
+        [](const Row& r) { return Column{r.text(0), r.text(1), r.text(2), r.int64(3) != 0}; }, table, matter_column);
+    ASSERT_TRUE(cols.ok()) << table;
+    ASSERT_FALSE(cols->empty()) << table;
+    for (const char* matter : {"m1", "m2"}) {
+        std::string names, values;
+        for (const auto& col : *cols) {
+            names += (names.empty() ? "" : ", ") + col.name;
+            std::string v = col.name == matter_column ? "'" + std::string(matter) + "'"
+                            : !col.refers_to.empty()  ? "(SELECT id FROM " + col.refers_to +
+                                                           (col.of_the_matter ? " WHERE matter_id = '" +
+                                                                                    std::string(matter) + "'"
+                                                                              : std::string()) +
+                                                           " LIMIT 1)"
+                            : col.type == "TEXT"      ? "'" + col.name + "-" + matter + "'"
+                                                      : "0";
+            values += (values.empty() ? "" : ", ") + v;
+        }
+        auto r = c.exec_batch("INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
+        ASSERT_TRUE(r.ok()) << table << ": " << r.error().message();
+    }
+}
+
 // Removing a matter for good takes the document tools' rows that belong to it
 // (the document, its versions, exports, attachments, comments, generated
 // documents and batch jobs, and the title and farm registers' checklists,
@@ -533,48 +570,76 @@ TEST(DbSchema, WhatGoesWithAMatterInTheDocumentTools) {
         {"aft_versions", "matter_id", After::Removed},
         {"aft_audit_log", "matter_id", After::Unlinked},
     };
-    struct Column {
-        std::string name, type, refers_to;
-        bool of_the_matter = false;  // the row referred to has a matter of its own
-    };
-    // One row per matter in each table, with only the columns it requires
-    // filled (a required reference names a seeded row, or the same matter's
-    // row where the table referred to has matters); the other matter's row
-    // shows that only m1's rows are touched.
-    for (const auto& k : cases) {
-        auto cols = c->query_all<Column>(
-            "SELECT p.name, p.type, COALESCE(f.\"table\", ''), "
-            "EXISTS (SELECT 1 FROM pragma_table_info(f.\"table\") m WHERE m.name = 'matter_id') "
-            "FROM pragma_table_info(?1) p LEFT JOIN pragma_foreign_key_list(?1) f ON f.\"from\" = p.name "
-            "WHERE p.name = ?2 OR (p.\"notnull\" = 1 AND p.dflt_value IS NULL)",
-            [](const Row& r) { return Column{r.text(0), r.text(1), r.text(2), r.int64(3) != 0}; },
-            std::string(k.table), std::string(k.matter_column));
-        ASSERT_TRUE(cols.ok()) << k.table;
-        ASSERT_FALSE(cols->empty()) << k.table;
-        for (const char* matter : {"m1", "m2"}) {
-            std::string names, values;
-            for (const auto& col : *cols) {
-                names += (names.empty() ? "" : ", ") + col.name;
-                std::string v = col.name == k.matter_column ? "'" + std::string(matter) + "'"
-                                : !col.refers_to.empty()   ? "(SELECT id FROM " + col.refers_to +
-                                                               (col.of_the_matter ? " WHERE matter_id = '" +
-                                                                                        std::string(matter) + "'"
-                                                                                  : std::string()) +
-                                                               " LIMIT 1)"
-                                : col.type == "TEXT"       ? "'" + col.name + "-" + matter + "'"
-                                                           : "0";
-                values += (values.empty() ? "" : ", ") + v;
-            }
-            auto r = c->exec_batch(std::string("INSERT INTO ") + k.table + " (" + names + ") VALUES (" + values + ")");
-            ASSERT_TRUE(r.ok()) << k.table << ": " << r.error().message();
-        }
-    }
+    for (const auto& k : cases) ASSERT_NO_FATAL_FAILURE(insert_a_row_per_matter(*c, k.table, k.matter_column));
     ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
     for (const auto& k : cases) {
         const std::string from = std::string("SELECT COUNT(*) FROM ") + k.table + " WHERE " + k.matter_column;
         EXPECT_EQ(count_rows(*c, from + " = 'm1'"), k.after == After::Kept ? 1 : 0) << k.table;
         EXPECT_EQ(count_rows(*c, from + " IS NULL"), k.after == After::Unlinked ? 1 : 0) << k.table;
         EXPECT_EQ(count_rows(*c, from + " = 'm2'"), 1) << k.table;
+    }
+}
+
+// The completion spine keeps one row per matter and key (its INSERT OR IGNORE
+// leaves the first as it was); a portal link takes the uploads made through
+// it but not the log or the signing queue that name it; a matter takes its
+// spine, portal and payment rows.
+TEST(DbSchema, TheSpineThePortalAndPaymentRequestsBelongToTheirMatter) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec_batch("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES "
+                              "('m1', 'T', 't', 'x', 'x'), ('m2', 'T', 't', 'x', 'x')")
+                    .ok());
+    const char* tables[] = {"matter_completion_stages", "completion_funds_checks", "cot_checklist_items",
+                            "client_portal_tokens",     "client_portal_uploads",   "client_portal_events",
+                            "client_portal_esign_pending", "payment_requests"};
+    for (const char* t : tables) ASSERT_NO_FATAL_FAILURE(insert_a_row_per_matter(*c, t, "matter_id"));
+
+    struct Case {
+        const char* sql;
+        bool ok;
+    } cases[] = {
+        {"INSERT INTO matter_completion_stages (matter_id, stage_key, updated_at) VALUES ('m1', 'stage_key-m1', 'y')", false},
+        {"INSERT INTO completion_funds_checks (matter_id, check_key, label, updated_at) VALUES ('m1', 'check_key-m1', 'L', 'y')", false},
+        {"INSERT INTO cot_checklist_items (matter_id, item_key, label, updated_at) VALUES ('m1', 'item_key-m1', 'L', 'y')", false},
+        {"INSERT OR IGNORE INTO matter_completion_stages (matter_id, stage_key, status, note, updated_at) VALUES ('m1', 'stage_key-m1', 'red', 'n', 'y')", true},
+        {"INSERT OR IGNORE INTO completion_funds_checks (matter_id, check_key, label, met, updated_at) VALUES ('m1', 'check_key-m1', 'L', 1, 'y')", true},
+        {"INSERT OR IGNORE INTO cot_checklist_items (matter_id, item_key, label, completed, updated_at) VALUES ('m1', 'item_key-m1', 'L', 1, 'y')", true},
+        // Only the computed and the chosen status may be unset.
+        {"INSERT INTO matter_completion_stages (matter_id, stage_key, status, updated_at) VALUES ('m1', 'k2', NULL, 'y')", false},
+        {"INSERT INTO matter_completion_stages (matter_id, stage_key, auto_status, manual_status, updated_at) VALUES ('m1', 'k3', NULL, NULL, 'y')", true},
+        {"UPDATE matter_completion_stages SET manual_status = 'amber', status = 'amber' WHERE stage_key = 'k3'", true},
+        {"UPDATE matter_completion_stages SET auto_status = 'grey' WHERE stage_key = 'k3'", false},
+    };
+    for (const auto& k : cases) {
+        auto r = c->exec_batch(k.sql);
+        EXPECT_EQ(r.ok(), k.ok) << k.sql << (r.ok() ? "" : " -> " + r.error().message());
+    }
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = 'm1' AND status = 'pending' "
+                             "AND note = '' AND updated_at = 'updated_at-m1'"),
+              1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM completion_funds_checks WHERE matter_id = 'm1' AND met = 0 "
+                             "AND label = 'label-m1'"),
+              1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM cot_checklist_items WHERE matter_id = 'm1' AND completed = 0 "
+                             "AND label = 'label-m1'"),
+              1);
+
+    // The log and the signing queue name m1's link; deleting the link keeps them.
+    ASSERT_TRUE(c->exec_batch("UPDATE client_portal_events SET token_id = 'id-m1' WHERE matter_id = 'm1';"
+                              "UPDATE client_portal_esign_pending SET token_id = 'id-m1' WHERE matter_id = 'm1';"
+                              "DELETE FROM client_portal_tokens WHERE id = 'id-m1'")
+                    .ok());
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = 'm1'"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM client_portal_uploads WHERE token_id = 'id-m2'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM client_portal_events WHERE token_id = 'id-m1'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM client_portal_esign_pending WHERE token_id = 'id-m1'"), 1);
+
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    for (const std::string t : tables) {
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM " + t + " WHERE matter_id = 'm1'"), 0) << t;
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM " + t + " WHERE matter_id = 'm2'"), 1) << t;
     }
 }
 

@@ -408,6 +408,9 @@ TEST(MatterRecords, KeyDatesEdgeCases) {
         {"[null,null,null,null,null,null,null]", "invalid length 7, expected struct KeyDates with 8 elements",
          "invalid length 7, expected struct KeyDates with 8 elements at line 1 column 36"},
         {R"({"completion":"a","completion":"a"})", "", "duplicate field `completion` at line 1 column 30"},
+        // Named twice in text, the second value is never looked at; a parsed value holds only the second.
+        {R"({"completion":"a","completion":5})", "invalid type: integer `5`, expected a string",
+         "duplicate field `completion` at line 1 column 30"},
         {"null", "invalid type: null, expected struct KeyDates",
          "invalid type: null, expected struct KeyDates at line 1 column 4"},
         {R"("x")", "invalid type: string \"x\", expected struct KeyDates",
