@@ -448,6 +448,11 @@ TEST_F(CaExports, EachExportIsLoggedWithItsManifestAndFiledOnlyWhenTheFirmFilesE
         const json expected = {{"export_type", k.export_type}, {"file_path", path}, {"manifest", k.manifest(r)}};
         EXPECT_EQ(text("SELECT details_json FROM ca_audit_log WHERE action = 'export' ORDER BY rowid DESC LIMIT 1"),
                   expected.dump());
+        // The matter's row, naming no transaction and no actor, whoever is signed in.
+        EXPECT_EQ(text("SELECT coalesce(matter_id, '-') || ' ' || coalesce(transaction_id, '-') || ' ' || "
+                       "coalesce(actor_profile_id, '-') FROM ca_audit_log WHERE action = 'export' ORDER BY rowid DESC "
+                       "LIMIT 1"),
+                  sale_ + " - -");
         EXPECT_EQ(count(filed), files_before + (k.filing ? 1 : 0));
     }
 }

@@ -191,6 +191,8 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     suggested["id"] = "sug";  // sent as manual, stored as a suggestion
     json claims_suggested = kept;
     claims_suggested["source_type"] = "suggested";
+    json new_suggestion = tx(5);  // one the page could never edit, nor accept for a key of its own
+    new_suggestion["source_type"] = "suggested";
     json gone = kept;
     gone["id"] = "no-such-row";
     json unallocated = kept;
@@ -221,6 +223,8 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
         {"an id already stored", "ca_create_transaction", {{"transaction", kept}},
          "Database error: UNIQUE constraint failed: ca_transactions.id"},
+        {"a suggestion made by hand", "ca_create_transaction", {{"transaction", new_suggestion}},
+         "Validation error: Suggested transactions come only from the matter's other tools"},
         {"negative create", "ca_create_transaction", {{"transaction", tx(-250)}},
          "Validation error: Amount must not be negative: the direction says which way the money moves"},
         {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",

@@ -33,8 +33,10 @@ protected:
         }
         return inv;
     }
-    json report(const std::string& name, const std::string& from = "2026-03-01", const std::string& to = "2026-03-31") {
-        return ok(name, {{"periodFrom", from}, {"periodTo", to}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    json report(const std::string& name, const std::string& from = "2026-03-01", const std::string& to = "2026-03-31",
+                const json& viewer = nullptr, bool viewer_is_master = true) {
+        return ok(name, {{"periodFrom", from}, {"periodTo", to}, {"viewerProfileId", viewer},
+                         {"viewerIsMaster", viewer_is_master}});
     }
 };
 
@@ -171,6 +173,26 @@ TEST_F(TrbReport, ASolicitorsReportsCoverTheirOwnMatters) {
     EXPECT_EQ(t["rows"][0]["staff_id"], velmor_staff_);
     tb::session::sign_out(*state_);
     EXPECT_EQ(report("trb_get_time_report")["rows"].size(), 0u);
+
+    // The viewer a request names neither narrows nor widens a report: the
+    // session alone decides.
+    struct Case {
+        bool master_signed_in;
+        json viewer;
+        bool viewer_is_master;
+        std::size_t rows;
+    } cases[] = {
+        {true, "profile-velmor", false, 2},
+        {true, nullptr, false, 2},
+        {false, "profile-master", true, 1},  // velmor signed in
+    };
+    for (const auto& k : cases) {
+        if (k.master_signed_in) tb::session::sign_in_master(*state_, "profile-master");
+        else tb::session::sign_in_profile(*state_, "profile-velmor");
+        for (const char* name : {"trb_get_time_report", "trb_get_billing_report", "trb_get_profitability_report"})
+            EXPECT_EQ(report(name, "2026-03-01", "2026-03-31", k.viewer, k.viewer_is_master)["rows"].size(), k.rows)
+                << k.master_signed_in << " " << k.viewer << " " << name;
+    }
 }
 
 }  // namespace

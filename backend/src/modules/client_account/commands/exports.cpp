@@ -179,12 +179,13 @@ std::string compact(const nlohmann::json& v) {
 }
 
 // The audit row, then the filing among the matter's documents, which never
-// fails the export.
+// fails the export. The row names what left the books, not who: an export
+// changes no entry, and the trail's actors are those who changed the ledger.
 Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, const std::string& export_type,
                           const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
     const std::string& matter_id = s.in.detail.matter_id;
     TB_TRY_VOID(insert_ca_audit_entry(
-        c, matter_id, std::nullopt, "export", session_actor(state),
+        c, matter_id, std::nullopt, "export", std::nullopt,
         compact({{"export_type", export_type}, {"file_path", path.string()}, {"manifest", manifest}})));
     TB_TRY_VOID(db::in_contained_savepoint(c, "client_account", [&](db::Connection& conn) -> Result<void> {
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
