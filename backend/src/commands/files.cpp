@@ -55,6 +55,16 @@ Result<std::optional<std::string>> chosen_path(const nlohmann::json& answer) {
     return std::optional<std::string>(s);
 }
 
+// The last part of a chosen path that names something: "/srv/Scans/" and
+// "/srv/Scans/." name "Scans"; "/" and a path ending in ".." name nothing.
+fs::path last_component(fs::path p) {
+    while (!p.empty() && p.has_relative_path() && (p.filename().empty() || p.filename() == "."))
+        p = p.parent_path();
+    fs::path last = p.filename();
+    if (last == "..") return {};
+    return last;
+}
+
 Result<std::optional<PickedFile>> pick_file(std::optional<std::vector<std::string>> filters) {
     nlohmann::json options = nlohmann::json::object();
     if (filters && !filters->empty())
@@ -65,11 +75,12 @@ Result<std::optional<PickedFile>> pick_file(std::optional<std::vector<std::strin
     fs::path p(*path);
     PickedFile out;
     out.path = path_text(p);
-    std::string name = p.filename().empty() ? std::string() : path_text(p.filename());
+    const fs::path last = last_component(p);
+    std::string name = last.empty() ? std::string() : path_text(last);
     out.name = name.empty() ? "file" : name;
     // The type is read from the name's own bytes: an extension that is not
     // text has none, where the shown name carries U+FFFD in its place.
-    out.mime_type = name.empty() ? std::nullopt : picked_file_mime(p.filename().string());
+    out.mime_type = name.empty() ? std::nullopt : picked_file_mime(last.string());
     return std::optional<PickedFile>(std::move(out));
 }
 

@@ -59,6 +59,11 @@ TEST_F(Pickers, PickedTypeReadsTheExtensionAsText) {
         {"/srv/Brief.\xCE\xA3\xCE\xA7", "Brief.\xCE\xA3\xCE\xA7", "application/\xCF\x83\xCF\x87"},
         {"/srv/old.\xFF", "old.\xEF\xBF\xBD", nullptr},
         {"/srv/\xFFscan.PDF", "\xEF\xBF\xBDscan.PDF", "application/pdf"},
+        // The name is the path's last named part; a path naming none is "file".
+        {"/srv/Scans/", "Scans", nullptr},
+        {"/srv/Deed.PDF/.", "Deed.PDF", "application/pdf"},
+        {"/srv/..", "file", nullptr},
+        {"/", "file", nullptr},
     };
     for (const auto& c : cases) {
         tb::platform::Dialogs::instance().set_provider(
