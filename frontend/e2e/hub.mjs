@@ -294,6 +294,24 @@ await h.main(async () => {
     return { pass: shown === '', detail: `reference shows "${shown}" after reload` }
   })
 
+  await h.check('a case name cleared and left is refused with "Case name is required", the title put back and nothing sent', async () => {
+    const title = (await matterNow(matterId)).title
+    const sent = []
+    const watch = (r) => { if (/\/invoke\/update_matter$/.test(r.url())) sent.push(r.postData()) }
+    page.on('request', watch)
+    try {
+      const name = page.locator('#d-title')
+      await name.fill('')
+      await name.press('Tab')
+      await page.getByText('Case name is required', { exact: true }).waitFor()
+      await waitFor(async () => (await name.inputValue()) === title, 'the case name to be put back')
+    } finally {
+      page.off('request', watch)
+    }
+    const stored = (await matterNow(matterId)).title
+    return { pass: sent.length === 0 && stored === title, detail: `${sent.length} saves sent; stored "${stored}"` }
+  })
+
   // Typed key by key, as a user does: the commas and blanks stay on screen
   // while typing, and leaving the field stores one folio per piece.
   await h.check('folios typed with commas stay as typed and are stored as a list of the pieces', async () => {
