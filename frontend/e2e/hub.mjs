@@ -9,7 +9,8 @@
 // and at phone width go to a temporary folder (printed at the end, never
 // committed). Last, the master opens a matter with title defects, the farm
 // suite and time billing on it: the overview shows the three tool cards with
-// the figures the tools hold.
+// the figures the tools hold; with one of them switched off, the Tools tab
+// counts it still while its list leaves it out.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
@@ -291,6 +292,24 @@ await h.main(async () => {
     await page.getByLabel('File reference').press('Tab')
     await saved('the reference again', (m) => m.reference === REF)
     return { pass: shown === '', detail: `reference shows "${shown}" after reload` }
+  })
+
+  await h.check('a case name cleared and left is refused with "Case name is required", the title put back and nothing sent', async () => {
+    const title = (await matterNow(matterId)).title
+    const sent = []
+    const watch = (r) => { if (/\/invoke\/update_matter$/.test(r.url())) sent.push(r.postData()) }
+    page.on('request', watch)
+    try {
+      const name = page.locator('#d-title')
+      await name.fill('')
+      await name.press('Tab')
+      await page.getByText('Case name is required', { exact: true }).waitFor()
+      await waitFor(async () => (await name.inputValue()) === title, 'the case name to be put back')
+    } finally {
+      page.off('request', watch)
+    }
+    const stored = (await matterNow(matterId)).title
+    return { pass: sent.length === 0 && stored === title, detail: `${sent.length} saves sent; stored "${stored}"` }
   })
 
   // Typed key by key, as a user does: the commas and blanks stay on screen
@@ -632,6 +651,27 @@ await h.main(async () => {
       return true
     } finally {
       await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  await h.check('with a tool switched off, the Tools tab still counts every attached tool while its card lists only the tools switched on', async () => {
+    const settings = (await invoke(page, 'get_settings', {})).value
+    const attached = (await invoke(page, 'get_matter_hub', { matterId: overviewMatter })).value.attached_tools.length
+    const off = await invoke(page, 'save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...settings.tools.enabled, 'time-billing': false } } } })
+    if (!off.ok) throw new Error(`save_settings: ${off.error}`)
+    try {
+      // The page reads the settings once: it is loaded afresh to see the tool off.
+      await go(`/matters/${overviewMatter}?tab=tools`)
+      await page.reload()
+      const listed = `${attached - 1} tool${attached - 1 === 1 ? '' : 's'} on this case`
+      await page.getByText(listed, { exact: true }).waitFor()
+      const badge = await page.locator('#hub-tab-tools').textContent()
+      const cards = await page.getByTestId('attached-tool').allTextContents()
+      const ok = badge === `Tools${attached}` && cards.length === attached - 1 && !cards.some((c) => c.includes('Time'))
+      return { pass: ok, detail: `tab "${badge}", ${attached} attached, cards ${JSON.stringify(cards.map((c) => c.slice(0, 30)))}` }
+    } finally {
+      const back = await invoke(page, 'save_settings', { settings })
+      if (!back.ok) throw new Error(`save_settings: ${back.error}`)
     }
   })
 

@@ -36,6 +36,15 @@ export function visibleHubTabs(matterType: string, companionMode: boolean): HubT
   return isCompletionMatterType(matterType) ? [...hubTabs] : hubTabs.filter((t) => t !== 'completion')
 }
 
+/**
+ * The tab a link opens: the one it names when this matter shows it, else the
+ * File tab (a link made for a purchase's completion tab, opened on another
+ * case or on a phone, lands on the file rather than on nothing).
+ */
+export function openHubTab(requested: string | null, tabs: readonly HubTab[]): HubTab {
+  return tabs.find((t) => t === requested) ?? 'overview'
+}
+
 const noFiles: MatterFile[] = []
 
 // The activity log keeps the tool's id in its words ("Tool attached: time-billing");
@@ -151,8 +160,7 @@ export function MatterHubPage() {
   if (!matter || !hub) return <p className="text-muted-foreground">Client file not found.</p>
 
   const tabs = visibleHubTabs(hub.matter_type, companionMode)
-  const requested = params.get('tab') as HubTab | null
-  const tab: HubTab = requested && tabs.includes(requested) ? requested : 'overview'
+  const tab = openHubTab(params.get('tab'), tabs)
   const setTab = (t: string) => {
     const next = new URLSearchParams(params)
     next.set('tab', t)

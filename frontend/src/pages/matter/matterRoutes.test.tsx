@@ -10,7 +10,7 @@ import type { MatterOutletContext } from './MatterPage'
 const settings = vi.hoisted(() => ({ now: {} as unknown }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: settings.now }) }))
 import { MatterToolRoute } from './MatterPage'
-import { visibleHubTabs } from './MatterHubPage'
+import { openHubTab, visibleHubTabs } from './MatterHubPage'
 
 const { screen } = screenEachTest()
 const matter = { id: 'm1', title: 'Sale of 4 Elm Row', reference: 'ER-4', client_name: null, primary_tool_id: null, attached_tool_ids: [] } as unknown as Matter
@@ -57,5 +57,19 @@ describe('the hub\'s tabs', () => {
     ['a phone has the file and its dates only', 'residential_purchase', true, ['overview', 'dates']],
   ])('%s', (_name, type, phone, tabs) => {
     expect(visibleHubTabs(type, phone)).toEqual(tabs)
+  })
+})
+
+// A link names a tab the matter may not show: that one opens only where it is shown.
+describe('the tab a link opens', () => {
+  it.each<[string, string | null, string, boolean, string]>([
+    ['no tab named', null, 'residential_purchase', false, 'overview'],
+    ['the completion tab of a purchase', 'completion', 'residential_purchase', false, 'completion'],
+    ['the completion tab of a litigation matter', 'completion', 'litigation_general', false, 'overview'],
+    ['the forms tab on a phone', 'forms', 'residential_purchase', true, 'overview'],
+    ['the dates tab on a phone', 'dates', 'residential_purchase', true, 'dates'],
+    ['a tab there is not', 'ledger', 'residential_purchase', false, 'overview'],
+  ])('%s', (_name, requested, type, phone, shown) => {
+    expect(openHubTab(requested, visibleHubTabs(type, phone))).toBe(shown)
   })
 })

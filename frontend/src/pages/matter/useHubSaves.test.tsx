@@ -119,12 +119,15 @@ describe('the matter hub saves', () => {
     await vi.waitFor(() => expect(toast[kind]).toHaveBeenCalledWith(...said))
   })
 
-  // A stage or case type chosen is saved and said so with no comparison of
-  // the tools' copies; a field of the case profile left changed, the lender
-  // among them, is compared.
+  // A stage, case type, status or owner chosen is saved and said so with no
+  // comparison of the tools' copies (none of them is a value the tools
+  // copy); a field of the case profile left changed, the lender among them,
+  // is compared.
   it.each([
     ['the stage', { stage: 'contract' }, 0],
     ['the case type', { matter_type: 'other' }, 0],
+    ['the status', { status: 'completed' }, 0],
+    ['the owner', { profile_id: 'p2' }, 0],
     ['the lender', { case_profile: { case_subject: 'Purchase of 12 Main Street', lender: 'Harbour Bank' } }, 1],
   ] as const)('a save of %s says "Saved", the tools\' copies compared only for a case profile field', async (_, patch, compared) => {
     toast.success.mockClear()
