@@ -40,6 +40,38 @@ protected:
                                         {"primary_tool_id", tool}}}});
         return m["id"];
     }
+    // Every template tool that generates from a firm's own Word file: how a
+    // file is uploaded, the table that keeps its path, and how a document is
+    // made from it.
+    struct Tool {
+        std::string id;
+        std::string upload;
+        json upload_args;  // besides the bytes
+        std::string table;
+        std::string generate;
+        json input;  // besides the matter and the template
+    };
+    static std::vector<Tool> template_tools() {
+        const json doc_input{{"draft_html", nullptr}, {"actor_profile_id", "profile-master"}};
+        return {
+            {"will-drafter", "wd_upload_docx_template", {{"title", "Firm letter"}, {"category", "letter_of_advice"}},
+             "wd_templates", "wd_generate_document", doc_input},
+            {"family-law-separation", "fls_upload_docx_template",
+             {{"title", "Firm letter"}, {"category", "letter_of_advice"}}, "fls_templates", "fls_generate_document",
+             doc_input},
+            {"letters-notices", "lng_upload_docx_template", {{"title", "Firm letter"}, {"category", "general"}},
+             "lng_templates", "lng_generate_letter", doc_input},
+            {"statutory-declarations", "sda_upload_docx_template", {{"title", "Firm declaration"}, {"category", ""}},
+             "sda_templates", "sda_generate_declaration", doc_input},
+            {"leasehold-mud", "lmud_upload_docx_template", {{"title", "Firm letter"}, {"category", "general"}},
+             "lmud_templates", "lmud_generate_document", doc_input},
+            {"title-defects-resolver", "tdr_upload_docx_template", {{"title", "Firm report"}, {"category", "internal"}},
+             "tdr_templates", "tdr_generate_document", doc_input},
+            {"agricultural-farm", "aft_upload_docx_template", {{"title", "Firm report"}, {"category", "internal"}},
+             "aft_templates", "aft_generate_document",
+             {{"draft_html", nullptr}, {"defect_id", nullptr}, {"actor_profile_id", "profile-master"}}},
+        };
+    }
     int matters_ = 0;
 };
 
@@ -48,30 +80,7 @@ TEST_F(WordTemplateFill, EachDelimiterFormOfAMappedFieldIsFilledInEveryTemplateT
                                       "Ref double: {{matter_reference}}", "Ref angled: <<matter_reference>>",
                                       "Ref square pair: [[matter_reference]]",
                                       "Ref chevrons: \xC2\xAB" "matter_reference\xC2\xBB", "Ref label: [Matter Reference]"});
-    struct Tool {
-        std::string id;
-        std::string upload;
-        json upload_args;  // besides the bytes
-        std::string generate;
-        json input;  // besides the matter and the template
-    };
-    const json doc_input{{"draft_html", nullptr}, {"actor_profile_id", "profile-master"}};
-    const std::vector<Tool> tools{
-        {"will-drafter", "wd_upload_docx_template", {{"title", "Firm letter"}, {"category", "letter_of_advice"}},
-         "wd_generate_document", doc_input},
-        {"family-law-separation", "fls_upload_docx_template", {{"title", "Firm letter"}, {"category", "letter_of_advice"}},
-         "fls_generate_document", doc_input},
-        {"letters-notices", "lng_upload_docx_template", {{"title", "Firm letter"}, {"category", "general"}},
-         "lng_generate_letter", doc_input},
-        {"statutory-declarations", "sda_upload_docx_template", {{"title", "Firm declaration"}, {"category", ""}},
-         "sda_generate_declaration", doc_input},
-        {"leasehold-mud", "lmud_upload_docx_template", {{"title", "Firm letter"}, {"category", "general"}},
-         "lmud_generate_document", doc_input},
-        {"title-defects-resolver", "tdr_upload_docx_template", {{"title", "Firm report"}, {"category", "internal"}},
-         "tdr_generate_document", doc_input},
-        {"agricultural-farm", "aft_upload_docx_template", {{"title", "Firm report"}, {"category", "internal"}},
-         "aft_generate_document", {{"draft_html", nullptr}, {"defect_id", nullptr}, {"actor_profile_id", "profile-master"}}},
-    };
+    const std::vector<Tool> tools = template_tools();
     for (const auto& t : tools) {
         SCOPED_TRACE(t.id);
         const std::string matter = matter_for(t.id);
@@ -224,6 +233,28 @@ TEST_F(WordTemplateFill, AWordFileThatIsNotWellFormedIsRefusedAndNothingChanges)
         EXPECT_TRUE(has(refused, b.part_words + " is not well-formed XML")) << refused;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), firm);
+}
+
+// A firm's Word file that is no longer a Word package refuses the document in
+// the filler's whole words, its kind first, in every template tool alike:
+// the user reads that the file is the trouble, not a bare "Not a zip archive".
+TEST_F(WordTemplateFill, AFirmFileThatIsNoWordPackageIsRefusedInTheFillersWholeWordsInEveryTool) {
+    const std::string docx = docx_of({"Ref: [matter_reference]"});
+    for (const auto& t : template_tools()) {
+        SCOPED_TRACE(t.id);
+        const std::string matter = matter_for(t.id);
+        json args = t.upload_args;
+        args["fileName"] = "firm.docx";
+        args["contentBase64"] = tb::branding::base64_encode(docx);
+        json up = ok(t.upload, args);
+        const std::string id = up["template"]["id"];
+        const std::string file = text("SELECT file_path FROM " + t.table + " WHERE id = '" + id + "'");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "plain notes, not a Word package";
+        json input = t.input;
+        input["matter_id"] = matter;
+        input["template_id"] = id;
+        EXPECT_EQ(fail(t.generate, {{"input", input}}), "Archive error: Not a zip archive");
+    }
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
         // document from the built-in text.
         docgen::add_empty_part_tokens(tokens, *word_file, map_field);
         auto filled = docgen::fill_docx_template(*word_file, tokens);
-        if (!filled.ok()) return AppError::other(filled.error().detail());
+        if (!filled.ok()) return docgen::app_error_from_error(filled.error());
         auto text = docgen::extract_docx_text(filled.value());
         m.merged_text = text.ok() ? text.value() : std::string();
         m.unresolved = std::move(emptied);

@@ -231,7 +231,11 @@ auto DraftDocuments<Tool, Hit, Audit>::prepare(db::Connection& c, const std::fil
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return draft_field_for_placeholder(k); };
         auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
-        TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
+        // A firm file that will not fill is refused in the filler's whole
+        // words ("Archive error: ..."), as every template tool refuses it.
+        auto filled = docgen::fill_docx_template(bytes.value(), tokens);
+        if (!filled.ok()) return docgen::app_error_from_error(filled.error());
+        docx = std::move(filled).value();
         // The PDF reads what the Word file reads, even nothing: a typed draft
         // never stands in for a firm file that holds no text.
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();

@@ -151,7 +151,11 @@ Result<LmudPrepared> prepare_lmud_document(db::Connection& c, const fs::path& da
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         const auto map_field = [](const std::string& k) { return lmud_known_field_key(k); };
         auto tokens = docgen::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields, map_field);
-        TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(), tokens)));
+        // A firm file that will not fill is refused in the filler's whole
+        // words ("Archive error: ..."), as every template tool refuses it.
+        auto filled = docgen::fill_docx_template(bytes.value(), tokens);
+        if (!filled.ok()) return docgen::app_error_from_error(filled.error());
+        docx = std::move(filled).value();
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();
     } else {
         TB_TRY(docx, writer_output(docgen::build_text_docx(t.title, merged_text, letterhead(d))));
