@@ -518,6 +518,67 @@ void check_record_cases(const char* record) {
              {"seven values, the last two null", R"(["p","A","","","",null,null])", "<read>", "<read>",
               R"({"id":"p","fullName":"A","address":"","phone":"","email":"","ppsNumber":null,"capacity":null})"},
          }},
+        {"PropertyDetails",
+         {
+             {"the nine required keys, an unknown key, texts as typed",
+              R"({"address":"","folios":[{"id":"f1","folioNumber":" dn 123f "}],"registeredOwners":["",""],"description":"d",)"
+              R"("propertyType":"Site","tenure":"Leasehold","buildType":"new","fixturesFittings":"","titleType":"x","eircode":"D02"})",
+              "<read>", "<read>",
+              R"({"address":"","folios":[{"id":"f1","folioNumber":" dn 123f "}],"registeredOwners":["",""],"description":"d",)"
+              R"("propertyType":"Site","tenure":"Leasehold","leasehold":null,"ber":null,"planning":null,"buildType":"new",)"
+              R"("fixturesFittings":"","titleType":"x"})"},
+             {"empty lists, a null lease, an empty lease",
+              R"({"address":"a","folios":[],"registeredOwners":[],"description":"","propertyType":"House","tenure":"leasehold",)"
+              R"("leasehold":{},"ber":null,"buildType":"second_hand","fixturesFittings":"","titleType":"registered"})",
+              "<read>", "<read>",
+              R"({"address":"a","folios":[],"registeredOwners":[],"description":"","propertyType":"House","tenure":"leasehold",)"
+              R"("leasehold":{"leaseDate":null,"lessorName":null,"termOfLease":null,"groundRentAmount":null,"groundRentFrequency":null,)"
+              R"("unexpiredTerm":null},"ber":null,"planning":null,"buildType":"second_hand","fixturesFittings":"","titleType":"registered"})"},
+             {"neither tenure nor title type",
+              R"({"address":"","folios":[],"registeredOwners":[],"description":"","propertyType":"House","buildType":"new","fixturesFittings":""})",
+              "missing field `tenure`", "missing field `tenure`", ""},
+             {"no fixtures and fittings",
+              R"({"address":"","folios":[],"registeredOwners":[],"description":"","propertyType":"House","tenure":"freehold","buildType":"new","titleType":"registered"})",
+              "missing field `fixturesFittings`", "missing field `fixturesFittings`", ""},
+             {"an empty object", R"({})", "missing field `address`", "missing field `address`", ""},
+             {"a null address",
+              R"({"address":null,"folios":[],"registeredOwners":[],"description":"","propertyType":"House","tenure":"freehold","buildType":"new","fixturesFittings":"","titleType":"registered"})",
+              "invalid type: null, expected a string", "invalid type: null, expected a string", ""},
+             {"folios as an object",
+              R"({"address":"","folios":{},"registeredOwners":[],"description":"","propertyType":"House","tenure":"freehold","buildType":"new","fixturesFittings":"","titleType":"registered"})",
+              "invalid type: map, expected a sequence", "invalid type: map, expected a sequence", ""},
+             {"a number among the owners",
+              R"({"address":"","folios":[],"registeredOwners":["A",5],"description":"","propertyType":"House","tenure":"freehold","buildType":"new","fixturesFittings":"","titleType":"registered"})",
+              "invalid type: integer `5`, expected a string", "invalid type: integer `5`, expected a string", ""},
+             {"a folio of no kind",
+              R"({"address":"","folios":[7],"registeredOwners":[],"description":"","propertyType":"House","tenure":"freehold","buildType":"new","fixturesFittings":"","titleType":"registered"})",
+              "invalid type: integer `7`, expected struct Folio", "invalid type: integer `7`, expected struct Folio", ""},
+             {"tenure twice",
+              R"({"address":"","folios":[],"registeredOwners":[],"description":"","propertyType":"House","tenure":"freehold","tenure":"leasehold","buildType":"new","fixturesFittings":"","titleType":"registered"})",
+              "<read>", "duplicate field `tenure`", ""},
+             {"twelve values, a folio of two values",
+              R"(["1 Main St",[["f","DN1"]],["O"],"d","Other","freehold",null,null,null,"new","f","unregistered"])", "<read>", "<read>",
+              R"({"address":"1 Main St","folios":[{"id":"f","folioNumber":"DN1"}],"registeredOwners":["O"],"description":"d",)"
+              R"("propertyType":"Other","tenure":"freehold","leasehold":null,"ber":null,"planning":null,"buildType":"new",)"
+              R"("fixturesFittings":"f","titleType":"unregistered"})"},
+             {"eleven values", R"(["",[],[],"","House","freehold",null,null,null,"new",""])",
+              "invalid length 11, expected struct PropertyDetails with 12 elements",
+              "invalid length 11, expected struct PropertyDetails with 12 elements", ""},
+         }},
+        {"Folio",
+         {
+             {"two values", R"(["f","DN12345F"])", "<read>", "<read>", R"({"id":"f","folioNumber":"DN12345F"})"},
+             {"an unknown key, a number as typed", R"({"folioNumber":"dn 12 f","x":1,"id":""})", "<read>", "<read>",
+              R"({"id":"","folioNumber":"dn 12 f"})"},
+             {"neither key", R"({})", "missing field `id`", "missing field `id`", ""},
+             {"no number", R"({"id":"f"})", "missing field `folioNumber`", "missing field `folioNumber`", ""},
+             {"a null number", R"({"id":"f","folioNumber":null})", "invalid type: null, expected a string",
+              "invalid type: null, expected a string", ""},
+             {"one value", R"(["f"])", "invalid length 1, expected struct Folio with 2 elements",
+              "invalid length 1, expected struct Folio with 2 elements", ""},
+             {"three values", R"(["f","DN1",""])", "invalid length 3, expected fewer elements in array",
+              "trailing characters", ""},
+         }},
         {"LeaseholdDetails",
          {
              {"six values", R"([null,"Lessor Ltd",null,150.5,"annual","950 years"])", "<read>", "<read>",
@@ -657,6 +718,8 @@ TEST(ContractRecords, EachRecordReadsRefusesAndWritesByItsOwnRules) {
     check_record_cases<SearchItem>("SearchItem");
     check_record_cases<Party>("Party");
     check_record_cases<SolicitorDetails>("SolicitorDetails");
+    check_record_cases<PropertyDetails>("PropertyDetails");
+    check_record_cases<Folio>("Folio");
     check_record_cases<LeaseholdDetails>("LeaseholdDetails");
     check_record_cases<PlanningDetails>("PlanningDetails");
     check_record_cases<BerDetails>("BerDetails");

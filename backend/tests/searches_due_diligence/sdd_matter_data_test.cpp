@@ -190,6 +190,15 @@ TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
     bad.erase("searches");
     EXPECT_EQ(fail("sdd_apply_context", {{"matterId", id}, {"import", bad}}),
               "invalid args `import` for command `sdd_apply_context`: missing field `searches`");
+    // One search that does not read fails the whole import: the good search before it lands nowhere.
+    json before = ok("sdd_get_detail", {{"matterId", id}});
+    json half = offers[0];
+    half["searches"] = json::array({{{"search_type", "Bankruptcy"}, {"title", "Vendor"}, {"status", "ok"}}, true});
+    EXPECT_EQ(fail("sdd_apply_context", {{"matterId", id}, {"import", half}}),
+              "invalid args `import` for command `sdd_apply_context`: invalid type: boolean `true`, expected struct "
+              "ImportedSearch");
+    EXPECT_EQ(ok("sdd_get_detail", {{"matterId", id}})["searches"], before["searches"]);
+    EXPECT_EQ(search(before, "bankruptcy_search")["status"], "not_required");  // what the good search would have set
     EXPECT_EQ(fail("sdd_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
