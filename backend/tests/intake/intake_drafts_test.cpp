@@ -560,6 +560,10 @@ TEST(IntakeAmlBlockers, OpenItemsPepScreeningAndTheThirdPartyPayerAsATable) {
     };
     const std::vector<Case> cases = {
         {"no items, quick", {}, IntakeMode::quick, false, false, false, {}},
+        {"a new document's checklist", default_aml_checklist(), IntakeMode::quick, false, false, false,
+         {"AML: Client ID verified not complete", "AML: Proof of address obtained not complete",
+          "AML: Source of funds documented not complete", "AML: Beneficial ownership (if company) not complete",
+          payer_item}},
         {"full without PEP screening", {}, IntakeMode::full, false, true, false, {pep}},
         {"full with PEP screening", {}, IntakeMode::full, true, false, false, {}},
         {"each status",

@@ -4,6 +4,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "intake/intake_fixture.hpp"
@@ -487,23 +488,42 @@ TEST(IntakeDocuments, PlaceholdersFillInTurnWithTheirStandIns) {
         EXPECT_EQ(tb::intake::engagement_letter_placeholders(c.tmpl, c.detail, ctx, c.reference), c.want) << c.what;
 
     // Lines: "\r\n" as "\n", no empty paragraph for a last line feed; the
-    // firm's paragraph straight before the first line.
+    // firm's paragraph, one bold run, straight before the first line; each
+    // line one plain run; the letter alone ends with its italic signature
+    // line. The runs set no font or size of their own.
     tb::intake::IntakeExportContext lines = ctx;
     lines.settings.terms_of_business_template = "One\r\n\r\nTwo\n";
-    auto docx = tb::intake::render_intake_docx(tb::intake::IntakeDocumentKind::terms_of_business, bare, lines, {});
-    ASSERT_TRUE(docx.ok());
-    const std::string xml = zip_entry(docx.value(), "word/document.xml");
-    std::vector<std::string> paragraphs;
-    for (auto at = xml.find("<w:p>"); at != std::string::npos; at = xml.find("<w:p>", at + 1)) {
-        const auto end = xml.find("</w:p>", at);
-        std::string shown;
-        for (auto t = xml.find("<w:t", at); t < end; t = xml.find("<w:t", t + 1)) {
-            const auto open = xml.find('>', t) + 1;
-            shown += xml.substr(open, xml.find("</w:t>", open) - open);
+    lines.settings.engagement_letter_template = "Dear {{client_name}},\n";
+    struct DocxCase {
+        tb::intake::IntakeDocumentKind kind;
+        std::vector<std::string> paragraphs;  // "**" before a bold run, "_" before an italic one
+    } docx_cases[] = {
+        {tb::intake::IntakeDocumentKind::terms_of_business, {"**Kilbride &amp; Co", "One", "", "Two"}},
+        {tb::intake::IntakeDocumentKind::engagement_letter,
+         {"**Kilbride &amp; Co", "Dear Client,", "_[ Client signature placeholder ]"}},
+    };
+    for (const auto& c : docx_cases) {
+        auto docx = tb::intake::render_intake_docx(c.kind, bare, lines, {});
+        ASSERT_TRUE(docx.ok());
+        const std::string xml = zip_entry(docx.value(), "word/document.xml");
+        std::vector<std::string> paragraphs;
+        for (auto at = xml.find("<w:p>"); at != std::string::npos; at = xml.find("<w:p>", at + 1)) {
+            const auto end = xml.find("</w:p>", at);
+            std::string shown;
+            for (auto r = xml.find("<w:r>", at); r < end; r = xml.find("<w:r>", r + 1)) {
+                const auto t = xml.find("<w:t", r);
+                const std::string props = xml.substr(r, t - r);
+                if (props.find("<w:b/>") != std::string::npos) shown += "**";
+                if (props.find("<w:i/>") != std::string::npos) shown += "_";
+                const auto open = xml.find('>', t) + 1;
+                shown += xml.substr(open, xml.find("</w:t>", open) - open);
+            }
+            paragraphs.push_back(shown);
         }
-        paragraphs.push_back(shown);
+        EXPECT_EQ(paragraphs, c.paragraphs);
+        EXPECT_EQ(xml.find("<w:sz"), std::string::npos);
+        EXPECT_EQ(xml.find("<w:rFonts"), std::string::npos);
     }
-    EXPECT_EQ(paragraphs, (std::vector<std::string>{"Kilbride &amp; Co", "One", "", "Two"}));
 }
 
 // The preview on values alone: the letter escaped for element content (an
@@ -527,12 +547,16 @@ TEST(IntakeDocuments, ThePreviewEscapesTheLetterAndNamesItsBand) {
     // As a PDF the letter alone ends with a blank line and the signature
     // line; the other documents end with their own last line.
     ctx.settings.terms_of_business_template = "Terms\nLast term\n";
+    // The firm's heading is the one bold text and the signature line the one
+    // italic text, so the faces each document uses tell them apart.
     struct Case {
         tb::intake::IntakeDocumentKind kind;
         const char* ending;
+        std::set<std::string> faces;
     } cases[] = {
-        {tb::intake::IntakeDocumentKind::engagement_letter, "'kept'\n[ Client signature placeholder ]"},
-        {tb::intake::IntakeDocumentKind::terms_of_business, "Last term"},
+        {tb::intake::IntakeDocumentKind::engagement_letter, "'kept'\n[ Client signature placeholder ]",
+         {"Bold", "Italic", "Regular"}},
+        {tb::intake::IntakeDocumentKind::terms_of_business, "Last term", {"Bold", "Regular"}},
     };
     for (const auto& c : cases) {
         auto pdf = tb::intake::render_intake_pdf(c.kind, d, ctx, std::nullopt);
@@ -540,6 +564,20 @@ TEST(IntakeDocuments, ThePreviewEscapesTheLetterAndNamesItsBand) {
         std::string shown = pdf_text(pdf.value());
         while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
         EXPECT_TRUE(shown.ends_with(c.ending)) << c.ending << "\n" << shown;
+        std::set<std::string> faces;
+        for (const auto& font : pdf_fonts(pdf.value())) {
+            const auto dash = font.rfind('-');
+            faces.insert(dash == std::string::npos ? "Regular" : font.substr(dash + 1));
+        }
+        EXPECT_EQ(faces, c.faces) << c.ending;
+    }
+    // The heading at 14 pt stands taller than the body's lines.
+    if (auto words = placed_words(tb::intake::render_intake_pdf(tb::intake::IntakeDocumentKind::terms_of_business,
+                                                                d, ctx, std::nullopt)
+                                      .value())) {
+        ASSERT_GE(words->size(), 4u);
+        EXPECT_EQ(words->front().text, "Kilbride");
+        EXPECT_GT(words->front().height(), words->back().height() * 1.1);
     }
 }
 
