@@ -11,6 +11,7 @@
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/sample_data.hpp"
 #include "modules/closing_statement/engine/values.hpp"
+#include "modules/closing_statement/engine/warnings.hpp"
 
 namespace tbtest {
 namespace {
@@ -419,6 +420,64 @@ TEST(CsStatement, NoCompletionDateAndSmallRules) {
     EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines[3].label, "Plus: VAT @ 9.0%");
     d.fees.legal_fee = 0;
     EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines.size(), 4u);
+}
+
+// A calculation replaces only what it derives: every line's and mortgage's
+// calculation (a stale one dropped where the line can no longer be worked),
+// the statement and the time; the inputs, the notice held in the document and
+// the scenarios come back exactly as sent.
+TEST(CsCalculate, ReplacesOnlyWhatItDerives) {
+    auto sent = worked_document();
+    sent.apportionments[2].calculation = ApportionmentCalculation{};  // disabled: dropped
+    sent.mortgages[0].calculation = MortgageCalculation{1, 1, 1};      // recalculated
+    sent.meta.vendor_liable_notice = "Our own wording";
+    sent.meta.rules_version = "1999.9";
+    sent.checklist = default_cs_checklist();
+    sent.what_if = {{"s1", "Later", "2026-08-01", std::nullopt}};
+    const auto before = std::chrono::system_clock::now() - std::chrono::seconds{1};
+    sent.updated_at = tb::json::UtcDateTime::from_sys(sys_days{year{2020} / 1 / 1});
+    sent.created_at = sent.updated_at;
+
+    auto got = cs_calculate(sent, today()).detail;
+    EXPECT_FALSE(got.apportionments[2].calculation);
+    ASSERT_TRUE(got.mortgages[0].calculation);
+    EXPECT_EQ(got.mortgages[0].calculation->total_redemption, 200100);
+    ASSERT_TRUE(got.statement);
+    EXPECT_EQ(got.statement->vendor_liable_notice, std::string(kVendorLiableNotice));
+    EXPECT_EQ(got.statement->rules_version, "2026.1");
+    EXPECT_GT(got.updated_at.to_sys(), before);
+
+    for (auto* d : {&sent, &got}) {
+        for (auto& l : d->apportionments) l.calculation.reset();
+        for (auto& m : d->mortgages) m.calculation.reset();
+        d->statement.reset();
+        d->updated_at = d->created_at;
+    }
+    EXPECT_EQ(got, sent);
+}
+
+// Without a statement date nothing needing it is worked, but a line with its
+// own date still is, and the statement copies the date text as it reads.
+TEST(CsStatement, AnUnreadableCompletionDateLeavesOnlyLinesWithTheirOwn) {
+    auto d = worked_document();
+    d.meta.completion_date = "01/07/2026";
+    d.purchase.deposit_holder = std::nullopt;
+    d.apportionments[1].completion_date = "2026-07-01";
+    const auto got = cs_calculate(d, today()).detail;
+    const auto& s = *got.statement;
+    EXPECT_FALSE(got.apportionments[0].calculation);
+    EXPECT_FALSE(got.mortgages[0].calculation);
+    std::vector<StatementLineKind> kinds;
+    for (const auto& l : s.lines) kinds.push_back(l.kind);
+    using K = StatementLineKind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::purchase_price, K::deposit, K::apportionment_credit, K::stamp_duty,
+                                     K::legal_fees, K::vat, K::disbursement, K::balance_due}));
+    EXPECT_EQ(s.lines[1].reference, std::nullopt);
+    EXPECT_EQ(s.lines[2].reference, "l2");
+    EXPECT_EQ(s.completion_date, "01/07/2026");
+    EXPECT_DOUBLE_EQ(s.mortgage_total, 0);
+    // 350000 - 35000 - 181 + 3500 + 1500 + 345 + 230.50
+    EXPECT_DOUBLE_EQ(s.balance_due, 320394.5);
 }
 
 // A half cent goes away from zero as the figure reads in decimals, though
