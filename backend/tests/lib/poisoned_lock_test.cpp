@@ -18,6 +18,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
     const std::int64_t matters = count("SELECT COUNT(*) FROM matters");
     const json requisitions = ok("rot_get_detail", {{"matterId", id}});
     const json issue = ok("sdd_list_common_issues").at(0);
+    const json searches = ok("sdd_get_detail", {{"matterId", id}});
+    const json offer = ok("sdd_get_matter_context", {{"matterId", id}}).at(0);
     const json rule = ok("trb_save_rate_rule", {{"rule", {{"id", "r1"}, {"label", "Partner"}, {"rate_type", "hourly"},
                                                            {"hourly_rate_cents", 30000}, {"is_active", true},
                                                            {"sort_order", 0}, {"created_at", "2020-01-01T00:00:00Z"},
@@ -31,7 +33,7 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
                              "'/' || (SELECT COUNT(*) FROM trb_disbursements) || '/' || "
-                             "(SELECT updated_at FROM trb_settings)";
+                             "(SELECT updated_at FROM trb_settings) || '/' || (SELECT COUNT(*) FROM sdd_matter_data)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -77,6 +79,14 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"sdd_list_common_issues", json::object()},
         {"sdd_upsert_common_issue", {{"issue", issue}}},
         {"sdd_delete_common_issue", {{"id", issue.at("id")}}},
+        // The searches document: opening, saving, evaluating, previewing and
+        // importing another tool's facts.
+        {"sdd_get_detail", {{"matterId", id}}},
+        {"sdd_save_detail", {{"detail", searches}}},
+        {"sdd_evaluate", {{"matterId", id}}},
+        {"sdd_get_preview_html", {{"matterId", id}}},
+        {"sdd_get_matter_context", {{"matterId", id}}},
+        {"sdd_apply_context", {{"matterId", id}, {"import", offer}}},
         // The billing commands for disbursements, rate rules, reports and settings.
         {"trb_save_disbursement", {{"disbursement", disbursement}, {"actorProfileId", nullptr}}},
         {"trb_list_disbursements", {{"matterId", id}}},

@@ -2,6 +2,8 @@
 // matter's checklist, mode changes, saving with its shared copy and the
 // matter's stamp, the settings row, the common-issues library and versions.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <regex>
 
 #include "db/app_meta.hpp"
@@ -287,6 +289,90 @@ TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
     EXPECT_EQ(html.find("Radon"), std::string::npos);  // hidden searches are left out
     EXPECT_NE(html.find("<pre>- Land Registry / Folio Search: Reviewed\n- Land Direct"), std::string::npos);
     EXPECT_EQ(p["evaluation"], e);
+}
+
+// Opening stores the document only when the hub's facts filled something,
+// and each open answers the time of the call; evaluating and previewing
+// write nothing at all.
+TEST_F(SddStore, AnOpenStoresOnlyWhatTheHubFilledAndTheReadersWriteNothing) {
+    const std::string id = new_matter();
+    update_matter(id, {{"case_profile", {{"property_address", "4 Pier Road, Howth"}, {"folios", json::array()}}}});
+    const std::string matter_stamp = "SELECT sync_version || '/' || updated_at FROM matters WHERE id = '" + id + "'";
+    const std::string row = "SELECT sync_version || '/' || updated_at || '/' || data_json FROM sdd_matter_data";
+    const json first = detail(id);
+    EXPECT_EQ(first["property"]["address"], "4 Pier Road, Howth");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 1);
+    const std::string stored = text(row);
+    const std::string stamped = text(matter_stamp);
+
+    const json second = detail(id);
+    EXPECT_NE(second["updated_at"], first["updated_at"]);
+    EXPECT_EQ(second["created_at"], first["created_at"]);
+    ok("sdd_evaluate", {{"matterId", id}});
+    ok("sdd_get_preview_html", {{"matterId", id}});
+    EXPECT_EQ(text(row), stored);
+    EXPECT_EQ(text(matter_stamp), stamped);
+}
+
+// Without a settings row the evaluation and the preview go on with the
+// built-in reminder period; a settings table that cannot be read, a matter
+// that is not there and a stored document that does not read are their
+// answer.
+TEST_F(SddStore, EvaluationAndPreviewTakeTheDefaultSettingsOrAnswerWhatFailed) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    // A search of the user's own has no turnaround of the catalogue's.
+    json own = search(d, "flood_risk");
+    own["key"] = "radon_check";
+    own["title"] = "Radon check";
+    own["status"] = "ordered";
+    own["expected_turnaround_days"] = nullptr;
+    const std::chrono::year_month_day ordered{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
+                                              std::chrono::days(20)};
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d-%02u-%02u", static_cast<int>(ordered.year()),
+                  static_cast<unsigned>(ordered.month()), static_cast<unsigned>(ordered.day()));
+    own["ordered_date"] = day;
+    d["searches"].push_back(own);
+    save(d);
+    const auto overdue = [&](const char* command) {
+        json e = ok(command, {{"matterId", id}});
+        if (e.contains("evaluation")) e = e["evaluation"];
+        return e["action_required"].size() == 1 && e["action_required"][0]["kind"] == "overdue_ordered";
+    };
+    for (const char* command : {"sdd_evaluate", "sdd_get_preview_html"}) {
+        SCOPED_TRACE(command);
+        exec("UPDATE sdd_settings SET default_reminder_days = 30");
+        EXPECT_FALSE(overdue(command));
+        exec("DELETE FROM sdd_settings");  // the built-in 14 days
+        EXPECT_TRUE(overdue(command));
+        exec("INSERT INTO sdd_settings (id, updated_at) VALUES ('default', '2026-01-01T00:00:00Z')");
+    }
+
+    const std::string binned = new_matter();
+    exec("UPDATE matters SET deleted_at = 'gone' WHERE id = ?1", binned);
+    struct Case {
+        const char* fault;
+        const char* undo;
+        std::string matter;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"ALTER TABLE sdd_settings RENAME TO sdd_settings_away", "ALTER TABLE sdd_settings_away RENAME TO sdd_settings",
+         id, "no such table: sdd_settings"},
+        {"UPDATE sdd_matter_data SET data_json = '{}'", "", id,
+         "A saved record could not be read: missing field `schema_version`"},
+        {"", "", "nope", "Not found: Matter not found: nope"},
+        {"", "", binned, "Not found: Matter not found: " + binned},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        if (*c.fault) exec(c.fault);
+        for (const char* command : {"sdd_evaluate", "sdd_get_preview_html"})
+            EXPECT_NE(fail(command, {{"matterId", c.matter}}).find(c.error), std::string::npos) << command;
+        if (*c.undo) exec(c.undo);
+    }
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data"), "{}");  // a refused read rewrites nothing
 }
 
 TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
