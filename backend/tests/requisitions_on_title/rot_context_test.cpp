@@ -172,6 +172,36 @@ TEST_F(RotContext, AnEmptyContractIsOfferedEmptyAndImportsNoSearches) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
 }
 
+// A contract just started holds a party and a folio row with nothing typed
+// in them. They name nobody and no folio: offered or stored they would show
+// an empty "Vendor(s)" line and a blank folio, and fill the lists that a later
+// import (the case hub's folios, say) fills only while they are empty.
+TEST_F(RotContext, BlankNamesAndFoliosAreNeitherOfferedNorStored) {
+    store_contract(R"({"status":"draft","data":{
+      "sellers":[{"fullName":""}],"buyers":[{"fullName":"  "},{"fullName":"Aoife Brennan"}],
+      "property":{"folios":[{"folioNumber":""},{"folioNumber":"DN1"},{"folioNumber":" "}]}}})");
+    json cfs = context()[0];
+    EXPECT_EQ(cfs["sellers"], json::array());
+    EXPECT_EQ(cfs["buyers"], json({"Aoife Brennan"}));
+    EXPECT_EQ(cfs["client_name"], "Aoife Brennan");
+    EXPECT_EQ(cfs["folios"], json({"DN1"}));
+
+    // A record sent with blanks (not as offered) stores none of them either.
+    cfs["sellers"] = {"", " "};
+    cfs["buyers"] = {"\t"};
+    cfs["folios"] = {""};
+    json applied = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", cfs}});
+    EXPECT_EQ(applied["parties"]["vendor_names"], json::array());
+    EXPECT_EQ(applied["parties"]["purchaser_names"], json::array());
+    EXPECT_EQ(applied["property"]["folios"], json::array());
+    cfs["sellers"] = {"Vera Vendor"};
+    cfs["folios"] = {"", "DN2F"};
+    applied = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", cfs}});
+    EXPECT_EQ(applied["parties"]["vendor_names"], json({"Vera Vendor"}));
+    ASSERT_EQ(applied["property"]["folios"].size(), 1u);
+    EXPECT_EQ(applied["property"]["folios"][0]["folio_number"], "DN2F");
+}
+
 // Each of the contract's searches becomes one search result by its own
 // members: a member of another type counts as missing and takes the default,
 // an empty text stays empty, a status is copied whatever it says.
