@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/embedded.hpp"
 #include "lib/bridge_server.hpp"
 #include "lib/startup.hpp"
 #include "support/temp_dir.hpp"
@@ -209,6 +210,75 @@ TEST_F(Bridge, OpenerRefusesOtherSchemes) {
     auto r = post("/plugin/opener/open_url", R"({"url":"ftp://example.com/x"})", good());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 400);
+}
+
+// The window's page asks for its files by path: a path that names no file is
+// tried as a page ("<path>.html", "<path>/index.html") and otherwise gets the
+// entry page, so the router shows its own page for it.
+TEST_F(Bridge, APathIsLookedUpAsAFileThenAsAPageThenAnswersTheEntryPage) {
+    if (!tb::find_embedded(tb::embedded_assets(), "/index.html")) GTEST_SKIP() << "built without the front end";
+    httplib::Client c("127.0.0.1", port);
+    const httplib::Headers cookie{{"Cookie", "tollbrae_token=secret-token"}};
+    auto get = [&](const std::string& path) {
+        auto r = c.Get(path.c_str(), cookie);
+        EXPECT_TRUE(r) << path;
+        return r;
+    };
+    const std::string entry = get("/index.html")->body;
+    const std::string privacy = get("/legal/privacy-policy.html")->body;
+    ASSERT_NE(privacy.find("<h1>Privacy policy</h1>"), std::string::npos);
+    struct Case {
+        const char* path;
+        const char* type;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/", "text/html", entry},
+        {"/matters", "text/html", entry},
+        {"/matters/abc/timer", "text/html", entry},
+        {"/index", "text/html", entry},
+        {"/legal/privacy-policy", "text/html", privacy},
+        {"/brand/favicon-32.png", "image/png", get("/favicon.png")->body},
+        {"/brand/qbr-logo-full.jpg", "image/jpeg", ""},
+        {"/favicon.svg", "image/svg+xml", ""},
+    };
+    for (const auto& k : cases) {
+        auto r = get(k.path);
+        ASSERT_TRUE(r) << k.path;
+        EXPECT_EQ(r->status, 200) << k.path;
+        EXPECT_EQ(r->get_header_value("Content-Type").rfind(k.type, 0), 0u) << k.path << ": " << r->get_header_value("Content-Type");
+        if (!k.body.empty()) EXPECT_EQ(r->body, k.body) << k.path;
+        else EXPECT_FALSE(r->body.empty()) << k.path;
+    }
+}
+
+// The page may read the links it was started with, but never register,
+// unregister or ask about the link scheme: the program registers it itself
+// at start-up. The opener takes only web, mail and telephone addresses.
+TEST_F(Bridge, PluginCallsTheWindowIsNotGrantedAreRefused) {
+    struct Case {
+        const char* path;
+        const char* body;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"/plugin/deep-link/register", R"({"protocol":"tollbrae"})", 404, "Plugin command deep-link.register not found"},
+        {"/plugin/deep-link/unregister", R"({"protocol":"tollbrae"})", 404, "Plugin command deep-link.unregister not found"},
+        {"/plugin/deep-link/is_registered", R"({"protocol":"tollbrae"})", 404, "Plugin command deep-link.is_registered not found"},
+        {"/plugin/opener/open_url", R"({"url":"ftp://example.com/x"})", 400, "Validation error: URL not allowed: ftp://example.com/x"},
+        {"/plugin/opener/open_url", R"({"url":"file:///etc/passwd"})", 400, "Validation error: URL not allowed: file:///etc/passwd"},
+        {"/plugin/opener/open_url", R"j({"url":"javascript:alert(1)"})j", 400, "Validation error: URL not allowed: javascript:alert(1)"},
+    };
+    for (const auto& k : cases) {
+        auto r = post(k.path, k.body, good());
+        ASSERT_TRUE(r) << k.path;
+        EXPECT_EQ(r->status, k.status) << k.path << " " << k.body;
+        EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(), k.text) << k.path;
+    }
+    auto current = post("/plugin/deep-link/get_current", "{}", good());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->status, 200);
 }
 
 }  // namespace
