@@ -1300,6 +1300,9 @@ TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {
                              R"("auto_attach_to_new_matters":false,)";
     const std::string written = "{" + head + R"("default_exports_path":null,)" + tail +
                                 R"("updated_at":"2026-03-01T09:30:00Z"})";
+    // An empty disclaimer is kept as the empty text, not refused or defaulted.
+    const auto blanked = [](std::string t) { return t.replace(t.find(R"("D")"), 3, R"("")"); };
+    const std::string blank_written = blanked(written);
     const auto with = [&](const std::string& flag) {
         return R"({"default_mode":"leasehold","restrict_archive_by_profile":)" + flag +
                R"(,"auto_attach_to_new_matters":false,)" + tail + R"("updated_at":"2026-03-01T09:30:00Z"})";
@@ -1312,6 +1315,9 @@ TEST(LmudReaders, TheSettingsRecordReadsByItsRecordsRules) {
          {nullptr, written.c_str()}},
         {R"([{"full_mud":null},true,false,null,"D","not json","firm","{}","2026-03-01T09:30:00Z"])",
          {nullptr, written.c_str()}},
+        {blanked("{" + head + tail + R"("updated_at":"2026-03-01T09:30:00Z"})"), {nullptr, blank_written.c_str()}},
+        // The store stamps its own time on save, yet the time must still come in.
+        {"{" + head + tail.substr(0, tail.size() - 1) + "}", {"missing field `updated_at`"}},
         {R"(["full_mud",true,false,null,"D","not json","firm","{}"])",
          {"invalid length 8, expected struct LmudSettings with 9 elements"}},
         {with("1"), {"expected a boolean"}},

@@ -234,6 +234,29 @@ TEST_F(EngineTest, TemplatesAreFilledInOrderWithTheLineLists) {
               "Not advice.");
 }
 
+// An undertaking neither live nor closed by fulfilment or discharge is in the
+// summary alone: none of the three status lists names it.
+TEST_F(EngineTest, ARegisterLineOutsideTheThreeStatusListsIsInTheSummaryAlone) {
+    const struct {
+        S status;
+        const char* summary;
+    } cases[] = {
+        {S::draft, "- Bond [draft] \xE2\x80\x94 no due date"},
+        {S::breached, "- Bond [breached] \xE2\x80\x94 no due date"},
+        {S::waived, "- Bond [waived] \xE2\x80\x94 no due date"},
+        {S::expired, "- Bond [expired] \xE2\x80\x94 no due date"},
+    };
+    for (const auto& c : cases) {
+        UrMatterDetail d = new_ur_detail("m1");
+        d.undertakings = {u("Bond", c.status, std::nullopt)};
+        EXPECT_EQ(fill_ur_template("{{outstanding_undertakings}}|{{fulfilled_undertakings}}|"
+                                   "{{discharged_undertakings}}|{{undertakings_summary}}",
+                                   d, settings(), "Sale", std::nullopt),
+                  std::string("|||") + c.summary)
+            << c.summary;
+    }
+}
+
 TEST_F(EngineTest, LongTitlesAreCutOnACharacterBoundary) {
     const std::string ascii121(121, 'a');
     EXPECT_EQ(truncate_undertaking_title(ascii121), std::string(117, 'a') + "\xE2\x80\xA6");

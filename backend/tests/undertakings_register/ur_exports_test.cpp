@@ -298,6 +298,16 @@ TEST_F(UrExports, AMatterWithoutUndertakingsGivesTheHeaderAloneAndEmptyLists) {
     EXPECT_EQ(made("register_pdf"),
               "Kilbride & Co\nUndertakings Register\nBare & plain (KB-0002)\nOutstanding:\nFulfilled:\nDischarged:\n"
               "All:\nEnd\nFor the file only. | Catalog 2026.1 | Kilbride & Co, Main St");
+    // The Word table has no undertaking paragraph, the workbook ends after its header row.
+    const auto path_of = [&](const char* type) {
+        return ok("ur_export_document", {{"matterId", bare}, {"exportType", type}})["path"].get<std::string>();
+    };
+    EXPECT_EQ(docx_body_lines(read_bytes(path_of("register_table_docx"))),
+              (std::vector<std::string>{"Kilbride & Co", "Undertakings Register", "Bare & plain (KB-0002)",
+                                        "For the file only."}));
+    const std::string xlsx = slurp(path_of("register_xlsx"));
+    EXPECT_EQ(xlsx_row(xlsx, 4).size(), 7u);
+    EXPECT_TRUE(xlsx_row(xlsx, 5).empty());
 }
 
 // A letter prints every line of its template, a field with no value left
