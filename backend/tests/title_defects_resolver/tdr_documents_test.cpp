@@ -89,6 +89,35 @@ TEST_F(TdrDocuments, TheLogSeesOnlyWhatTheSignedInProfileMaySee) {
     EXPECT_EQ(matters_logged(json::object()), (S{matter_id_, theirs}));
 }
 
+// The log outlives its matters: a removed matter's entries stay listed with
+// no matter, a matter in the bin still lists its own by id, and the whole log
+// is its 500 newest entries, newest first.
+TEST_F(TdrDocuments, TheLogKeepsEntriesOfRemovedAndBinnedMatters) {
+    state_->set_session(tb::Session{"profile-master", true});
+    const std::string gone = new_matter("Sale of 2 Quay Street", "KB-0003");
+    const std::string binned = new_matter("Sale of 3 Quay Street", "KB-0004");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 501) "
+         "INSERT INTO tdr_audit_log (id, matter_id, action, created_at) SELECT 'a' || i, "
+         "CASE i % 3 WHEN 0 THEN ?1 WHEN 1 THEN ?2 ELSE ?3 END, 'generate', "
+         "printf('2026-01-01T00:%02d:%02dZ', i / 60, i % 60) FROM n",
+         gone, binned, matter_id_);
+    exec("DELETE FROM matters WHERE id = ?1", gone);
+    exec("UPDATE matters SET deleted_at = '2026-02-01T00:00:00Z' WHERE id = ?1", binned);
+
+    const json all = ok("tdr_list_audit_log");
+    ASSERT_EQ(all.size(), 500u);
+    EXPECT_EQ(all[0]["id"], "a501");
+    EXPECT_EQ(all[499]["id"], "a2");
+    EXPECT_EQ(all[0]["matter_id"], nullptr);
+    EXPECT_EQ(all[1]["matter_id"], matter_id_);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_audit_log WHERE matter_id IS NULL"), 167);
+
+    const json theirs = ok("tdr_list_audit_log", {{"matterId", binned}});
+    ASSERT_EQ(theirs.size(), 167u);
+    EXPECT_EQ(theirs[0]["id"], "a499");
+    for (const auto& e : theirs) EXPECT_EQ(e["matter_id"], binned) << e.dump();
+}
+
 TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     json fields = ok("tdr_list_available_fields");
     ASSERT_EQ(fields.size(), 14u);
