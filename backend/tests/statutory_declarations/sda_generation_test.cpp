@@ -133,6 +133,14 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["commissioner_block"],
               "_________________________\nKesterby & Partners\nCommissioner for Oaths / Practising Solicitor");
     EXPECT_EQ(f["jurat"], "   ");
+    // The jurat is read from its own column: a settings row of which another
+    // column no longer reads still gives the firm's jurat; an empty one gives
+    // the standard sentence.
+    exec("UPDATE sda_settings SET default_jurat_text = 'Declared before me at Galway.', disclaimer_text = X'41'");
+    EXPECT_EQ(fields("no-such-matter")["jurat"], "Declared before me at Galway.");
+    exec("UPDATE sda_settings SET default_jurat_text = ''");
+    EXPECT_EQ(fields("no-such-matter")["jurat"],
+              "Declared before me by the above-named declarant who is personally known to me.");
     EXPECT_FALSE(f.contains("declarant_name"));
     EXPECT_EQ(f["signature_block"], "\n\n_________________________\nDeclarant\n");
     EXPECT_FALSE(f.contains("matter_title"));
