@@ -91,6 +91,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["matter_type"], "ProbateEstateSale");
     EXPECT_EQ(f["stage"], "Instruction");
+    EXPECT_EQ(fields(new_matter("Separation", "family_law"))["matter_type"], "FamilyLaw");
     EXPECT_EQ(f["completion_date"], "TBC");
     EXPECT_EQ(f["place"], "Galway, Co. Galway");
     EXPECT_EQ(f["commissioner_name"], "Áine Ní Bhriain");
