@@ -174,6 +174,18 @@ TEST_F(LettersContext, AnUnreadableDocumentLeavesOutOnlyItsOwnKeys) {
     EXPECT_EQ(v["outstanding_undertakings"], "");
     EXPECT_EQ(v["matter_title"], "Smith & Sons / Sale");
 
+    // A contract whose stored text does not read offers none of its keys,
+    // and the matter's own address and price stay.
+    matter("m5", R"({"property_address":"Main St, CORK","folios":[],"purchase_price":300000})");
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t5', 'm5', 'contract-for-sale', 'not a document', ?1, ?1)",
+         t0);
+    auto unread = context("m5");
+    EXPECT_EQ(unread.at("property_address"), "Main St, CORK");
+    EXPECT_EQ(unread.at("purchase_price"), "EUR 300000.00");
+    for (const char* key : {"seller_names", "buyer_names", "deposit", "balance_due"})
+        EXPECT_FALSE(unread.count(key)) << key;
+
     // With no document stored yet each list is there: the requisitions are
     // those of a new document, every one awaiting its reply and none raised.
     matter("m4", "{}");

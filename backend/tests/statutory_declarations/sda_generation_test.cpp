@@ -91,6 +91,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["matter_type"], "ProbateEstateSale");
     EXPECT_EQ(f["stage"], "Instruction");
+    EXPECT_EQ(fields(new_matter("Separation", "family_law"))["matter_type"], "FamilyLaw");
     EXPECT_EQ(f["completion_date"], "TBC");
     EXPECT_EQ(f["place"], "Galway, Co. Galway");
     EXPECT_EQ(f["commissioner_name"], "Áine Ní Bhriain");
@@ -133,6 +134,14 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["commissioner_block"],
               "_________________________\nKesterby & Partners\nCommissioner for Oaths / Practising Solicitor");
     EXPECT_EQ(f["jurat"], "   ");
+    // The jurat is read from its own column: a settings row of which another
+    // column no longer reads still gives the firm's jurat; an empty one gives
+    // the standard sentence.
+    exec("UPDATE sda_settings SET default_jurat_text = 'Declared before me at Galway.', disclaimer_text = X'41'");
+    EXPECT_EQ(fields("no-such-matter")["jurat"], "Declared before me at Galway.");
+    exec("UPDATE sda_settings SET default_jurat_text = ''");
+    EXPECT_EQ(fields("no-such-matter")["jurat"],
+              "Declared before me by the above-named declarant who is personally known to me.");
     EXPECT_FALSE(f.contains("declarant_name"));
     EXPECT_EQ(f["signature_block"], "\n\n_________________________\nDeclarant\n");
     EXPECT_FALSE(f.contains("matter_title"));

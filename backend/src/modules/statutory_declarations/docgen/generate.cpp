@@ -132,8 +132,11 @@ RenderContext sda_render_context(db::Connection& c, const std::string& matter_id
     const auto declarant = v.find("declarant_name");
     v["signature_block"] = sda_signature_block(declarant != v.end() ? declarant->second : std::string(), kind);
     v["signature"] = v["signature_block"];
-    auto settings = get_sda_settings(c);
-    v["jurat"] = sda_jurat(settings.ok() ? settings.value().default_jurat_text : std::string(), kind);
+    // Only the jurat's own column is read: a settings row of which some other
+    // column no longer reads still gives the firm's jurat, and anything that
+    // cannot be read gives the standard sentence.
+    auto stored = db::read_single(c, "SELECT default_jurat_text FROM sda_settings WHERE id = 'default'", db::col_text);
+    v["jurat"] = sda_jurat(stored.ok() ? stored.value() : std::string(), kind);
     return v;
 }
 
