@@ -12,6 +12,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/address_county.hpp"
+#include "services/docgen/document_day.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/letters_context.hpp"
@@ -231,6 +232,42 @@ TEST_F(LettersContext, EachSourceFillsOnlyWhatItHas) {
     EXPECT_EQ(v.at("overdue_deadlines"), "");
     EXPECT_EQ(v.at("upcoming_deadlines"),
               "- Done last week (" + day_from_today(-7) + ")\n- Put off (" + day_from_today(-3) + ")");
+}
+
+// The firm's fields come as they are stored, an empty one as the empty text;
+// its website and practising certificate are no merge fields. The day is
+// read again at each call, never kept from the one before.
+TEST_F(LettersContext, TheFirmTheDayAndTheSignatureAsStored) {
+    tb::settings::AppSettings s;
+    s.firm = {.firm_name = "Byrne & Co", .address_line1 = "4 Main Street", .address_line2 = "", .city = "Ennis",
+              .county = "Clare", .eircode = "V95 X2Y3", .phone = "065 682 0000", .email = "info@byrne.ie",
+              .website = "byrne.ie", .solicitor_name = "Aoife Byrne", .practising_certificate = "PC-1234"};
+    tb::settings::BrandingSettings b;
+    b.letterhead_footer = "Regulated by the Law Society of Ireland";
+    auto at = [&](std::chrono::year_month_day day) {
+        const tb::docgen::ScopedDocumentDay held{day};
+        auto db = state_->lock_db();
+        return lc::lng_render_context(db.value().conn(), "no-such-matter", s, b);
+    };
+    const auto v = at(std::chrono::year{2025} / std::chrono::March / 5);
+    const lc::FieldValues want{{"firm_name", "Byrne & Co"},
+                               {"address_line1", "4 Main Street"},
+                               {"address_line2", ""},
+                               {"city", "Ennis"},
+                               {"county", "Clare"},
+                               {"eircode", "V95 X2Y3"},
+                               {"phone", "065 682 0000"},
+                               {"email", "info@byrne.ie"},
+                               {"solicitor_name", "Aoife Byrne"},
+                               {"letterhead_footer", "Regulated by the Law Society of Ireland"},
+                               {"date", "05 March 2025"},
+                               {"date_short", "2025-03-05"},
+                               {"signature", "\n\n_________________________\nByrne & Co\n"}};
+    for (const auto& [key, value] : want) EXPECT_EQ(v.at(key), value) << key;
+    for (const char* key : {"website", "practising_certificate"}) EXPECT_FALSE(v.count(key)) << key;
+    const auto next = at(std::chrono::year{2025} / std::chrono::December / 31);
+    EXPECT_EQ(next.at("date"), "31 December 2025");
+    EXPECT_EQ(next.at("date_short"), "2025-12-31");
 }
 
 // The county comes from the matter's own address when it names one; only

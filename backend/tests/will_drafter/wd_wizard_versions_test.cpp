@@ -210,6 +210,22 @@ TEST_F(WdVersions, VersionsAreNumberedAboveTheHighest) {
               R"({"label":"After meeting","version":6})");
 }
 
+// A version keeps the document as the page held it, the lists worked out for
+// it at that moment included, and a label may be given twice.
+TEST_F(WdVersions, ASnapshotKeepsTheDocumentWithItsWorkedOutLists) {
+    save_version(detail(), "Draft");
+    save_version(detail(), "Draft");
+    const json d = detail();
+    ASSERT_EQ(d["draft_versions"].size(), 2u);
+    ASSERT_FALSE(d["warnings"].empty());
+    const json v = save_version(d, "Draft");
+    EXPECT_EQ(v["version_number"], 3);
+    EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>()), d);
+    std::vector<std::string> labels;
+    for (const auto& row : ok("wd_list_draft_versions", {{"matterId", matter_id_}})) labels.push_back(row["label"]);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Draft", "Draft", "Draft"}));
+}
+
 TEST_F(WdVersions, TheDocumentCarriesTheTwentyNewestWhileTheListHasEveryVersion) {
     // Twenty-two versions, numbered 1 to 22 with a step left unset on each.
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 22) "
