@@ -1,6 +1,7 @@
 // The record readers' cases that differ from the generic rules, and the
 // engines against worked figures.
 #include "client_account/ca_fixture.hpp"
+#include "modules/client_account/engine/compliance.hpp"
 #include "modules/client_account/engine/money.hpp"
 #include "modules/client_account/engine/vat.hpp"
 #include "modules/client_account/records/settings.hpp"
@@ -43,6 +44,62 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
     EXPECT_EQ(four.value(), (CsvColumnMap{3, 1, 2, 0, std::nullopt, std::nullopt}));
     EXPECT_TRUE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}}).ok());
     EXPECT_FALSE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}, {"status", 3}}).ok());
+}
+
+// Each rule's own flag, in the rules' order; the firm-level ones only where
+// no matter is given and the figure calls for them.
+TEST(CaEngine, ComplianceRulesInTheirOrder) {
+    struct Case {
+        std::string name;
+        CaFlagContext in;
+        std::vector<std::string> types;
+        std::string last_description;  // of the last flag; empty: not checked
+    };
+    auto ctx = [](std::optional<std::string> matter, std::int64_t balance, std::int64_t unallocated, bool office,
+                  bool closed, std::optional<std::int32_t> days, std::int32_t overdue = 30) {
+        CaFlagContext c;
+        c.matter_id = std::move(matter);
+        c.balance_cents = balance;
+        c.unallocated_cents = unallocated;
+        c.office_money = office;
+        c.closed_with_balance = closed;
+        c.days_since_reconciliation = days;
+        c.overdue_days = overdue;
+        return c;
+    };
+    const Case cases[] = {
+        {"nothing wrong", ctx("m1", 0, 0, false, false, std::nullopt), {}, ""},
+        {"one cent short", ctx("m1", -1, 0, false, false, std::nullopt), {"negative_balance"}, ""},
+        {"closed and short", ctx("m1", -500, 0, false, true, std::nullopt), {"negative_balance", "stale_balance"}, ""},
+        {"unallocated on a matter", ctx("m1", 0, 12345, false, false, std::nullopt), {}, ""},
+        {"unallocated, firm level", ctx(std::nullopt, 0, 12345, true, false, std::nullopt),
+         {"unallocated_funds", "mixed_funds"}, "Office money category detected on client account ledger."},
+        {"unallocated alone", ctx(std::nullopt, 0, 12345, false, false, std::nullopt), {"unallocated_funds"},
+         "€123.45 held without matter allocation."},
+        {"reconciled in time", ctx(std::nullopt, 0, 0, false, false, 30), {}, ""},
+        {"reconciliation overdue", ctx(std::nullopt, 0, 0, false, true, 45),
+         {"stale_balance", "recon_overdue"}, "No completed reconciliation in 45 days."},
+        {"a shorter threshold", ctx("m1", 0, 0, false, false, 8, 7), {"recon_overdue"},
+         "No completed reconciliation in 8 days."},
+    };
+    for (const auto& k : cases) {
+        const auto flags = evaluate_ca_compliance(k.in);
+        std::vector<std::string> types;
+        for (const auto& f : flags) {
+            types.push_back(f.flag_type);
+            EXPECT_EQ(f.status, "open") << k.name;
+            EXPECT_EQ(f.matter_id, k.in.matter_id) << k.name;
+        }
+        EXPECT_EQ(types, k.types) << k.name;
+        if (!k.last_description.empty() && !flags.empty()) {
+            EXPECT_EQ(flags.back().description, k.last_description) << k.name;
+        }
+    }
+    const auto overdue = evaluate_ca_compliance(ctx(std::nullopt, 0, 0, false, false, 31));
+    ASSERT_EQ(overdue.size(), 1u);
+    EXPECT_EQ(overdue[0].severity, FlagSeverity::amber);
+    EXPECT_EQ(overdue[0].title, "Reconciliation overdue");
+    EXPECT_EQ(overdue[0].suggested_action, "Complete bank reconciliation for the client account.");
 }
 
 TEST(CaEngine, CentsFromTheDecimalDigits) {

@@ -91,6 +91,10 @@ std::vector<ComplianceFlag> evaluate_ca_compliance(const CaFlagContext& in) {
         add("stale_balance", FlagSeverity::amber, "Balance on closed matter",
             "Matter is closed but client account balance is not zero.",
             "Disburse remaining funds or transfer to correct matter.");
+    if (in.days_since_reconciliation && *in.days_since_reconciliation > in.overdue_days)
+        add("recon_overdue", FlagSeverity::amber, "Reconciliation overdue",
+            "No completed reconciliation in " + std::to_string(*in.days_since_reconciliation) + " days.",
+            "Complete bank reconciliation for the client account.");
     return std::move(add.out);
 }
 

@@ -23,10 +23,15 @@ struct CaFlagContext {
     std::int64_t unallocated_cents = 0;  // firm level only
     bool office_money = false;
     bool closed_with_balance = false;
+    // Days since the last completed bank reconciliation, when known; over
+    // `overdue_days` the account is overdue. A matter's detail gives none.
+    std::optional<std::int32_t> days_since_reconciliation;
+    std::int32_t overdue_days = 30;
 };
 
 // In this order: "negative_balance", "unallocated_funds" (firm level),
-// "mixed_funds", "stale_balance"; each open, new id, the current time.
+// "mixed_funds", "stale_balance", "recon_overdue"; each open, new id, the
+// current time.
 std::vector<ComplianceFlag> evaluate_ca_compliance(const CaFlagContext& in);
 
 // One open flag with a new id, detected, created and updated at `at`.
