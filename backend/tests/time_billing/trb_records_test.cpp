@@ -308,6 +308,22 @@ TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
     EXPECT_EQ(timer["category_draft"], "general");
     EXPECT_EQ(timer["started_at"], "2026-03-05T10:00:00Z");
     EXPECT_EQ(timer.size(), 9u);
+
+    // An empty category is the user's choice, not a missing one: it stays
+    // empty, and the timer is written with its keys in their order.
+    auto uncategorised = call("trb_start_timer", {{"input",
+                                                   {{"profile_id", "profile-master"},
+                                                    {"matter_id", purchase_},
+                                                    {"staff_id", master_staff_},
+                                                    {"category_draft", ""}}}});
+    ASSERT_TRUE(uncategorised.ok) << uncategorised.error_text();
+    const std::string id = json::parse(uncategorised.json)["id"];
+    EXPECT_EQ(uncategorised.json, "{\"id\":\"" + id + "\",\"profile_id\":\"profile-master\",\"matter_id\":\"" +
+                                      purchase_ + "\",\"staff_id\":\"" + master_staff_ +
+                                      "\",\"started_at\":\"2026-03-05T10:00:00Z\",\"description_draft\":\"\","
+                                      "\"category_draft\":\"\",\"created_at\":\"2026-03-05T10:00:00Z\","
+                                      "\"updated_at\":\"2026-03-05T10:00:00Z\"}");
+    EXPECT_EQ(text("SELECT category_draft FROM trb_active_timers WHERE id = '" + id + "'"), "");
 }
 
 // A billing template as the save command reads it: the save stores nothing
