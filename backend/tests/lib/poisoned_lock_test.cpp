@@ -29,11 +29,20 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                          {"amount_cents", 4000}, {"vat_applicable", false}, {"disbursement_date", "2026-03-01"},
                          {"billed", false}, {"created_at", "2020-01-01T00:00:00Z"},
                          {"updated_at", "2020-01-01T00:00:00Z"}};
+    const json invoice = {{"id", "i1"}, {"matter_id", id}, {"invoice_number", "INV-2026-0001"},
+                          {"invoice_type", "standard"}, {"status", "draft"}, {"net_fees_cents", 0},
+                          {"disbursements_cents", 0}, {"vat_cents", 0}, {"gross_cents", 0},
+                          {"narrative_mode", "detailed"}, {"narrative_text", ""}, {"time_entry_ids", json::array()},
+                          {"disbursement_ids", json::array()}, {"created_at", "2020-01-01T00:00:00Z"},
+                          {"updated_at", "2020-01-01T00:00:00Z"}};
+    const json draft = {{"matter_id", id}, {"invoice_type", "standard"}, {"narrative_mode", "detailed"},
+                        {"time_entry_ids", json::array()}, {"disbursement_ids", json::array()}};
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
                              "'/' || (SELECT COUNT(*) FROM trb_disbursements) || '/' || "
-                             "(SELECT updated_at FROM trb_settings) || '/' || (SELECT COUNT(*) FROM sdd_matter_data)";
+                             "(SELECT updated_at || invoice_next_sequence FROM trb_settings) || '/' || "
+                             "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM sdd_matter_data)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -87,10 +96,15 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"sdd_get_preview_html", {{"matterId", id}}},
         {"sdd_get_matter_context", {{"matterId", id}}},
         {"sdd_apply_context", {{"matterId", id}, {"import", offer}}},
-        // The billing commands for disbursements, rate rules, reports and settings.
+        // The billing commands for disbursements, invoices, rate rules, reports and settings.
         {"trb_save_disbursement", {{"disbursement", disbursement}, {"actorProfileId", nullptr}}},
         {"trb_list_disbursements", {{"matterId", id}}},
         {"trb_delete_disbursement", {{"id", "d1"}, {"actorProfileId", nullptr}}},
+        {"trb_list_invoices", {{"matterId", id}}},
+        {"trb_get_invoice", {{"invoiceId", "i1"}}},
+        {"trb_save_invoice", {{"invoice", invoice}, {"actorProfileId", nullptr}}},
+        {"trb_generate_invoice", {{"input", draft}}},
+        {"trb_delete_invoice", {{"id", "i1"}, {"actorProfileId", nullptr}}},
         {"trb_save_rate_rule", {{"rule", rule}}},
         {"trb_list_rate_rules", json::object()},
         {"trb_delete_rate_rule", {{"id", "r1"}}},
