@@ -499,12 +499,21 @@ TEST_F(CbOutput, ADocumentLeftInTheIndexSectionIsNamedAndStopsTheBundleUntilMove
     EXPECT_EQ(ok("bundle_export_zip", {{"matterId", matter_id_}})["files"], json::array({"Court_Bundle_Export.zip"}));
 }
 
-// A bundle with no document packages nothing: it is refused in words and
-// neither a package nor its log row is left.
-TEST_F(CbOutput, AnEmptyBundleHasNothingToExport) {
-    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", matter_id_}}),
-              "Validation error: Nothing to export — add documents to the bundle first");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), 0);
+// A fresh bundle, its required sections empty: the merged file alone is
+// refused by the check, but the package is made whatever the check says,
+// its merged file the index alone, and logged once.
+TEST_F(CbOutput, AnEmptyBundleStillPackagesItsIndex) {
+    EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}),
+              "Validation error: Bundle has compliance errors — resolve before exporting merged PDF");
+    const json r = ok("bundle_export_zip", {{"matterId", matter_id_}});
+    EXPECT_EQ(r["files"], json::array({"Court_Bundle_Export.zip"}));
+    const std::string zip = read_bytes(r["path"].get<std::string>());
+    EXPECT_EQ(zip_names(zip),
+              (std::vector<std::string>{"Court_Bundle.pdf", "Bundle_Index.pdf", "Bundle_Index.xlsx", "manifest.json"}));
+    auto merged = tb::docgen::pdf_page_count(zip_entry(zip, "Court_Bundle.pdf"));
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged.value(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "' AND export_type = 'zip'"), 1);
 }
 
 TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {

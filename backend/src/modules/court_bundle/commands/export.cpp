@@ -250,25 +250,14 @@ Result<args::ExportResult> bundle_export_document(AppState& state, std::string m
         });
 }
 
-bool holds_documents(const BundleWorkspaceDetail& d) {
-    for (const auto& b : d.bundles) {
-        if (b.id != d.active_bundle_id) continue;
-        for (const auto& section : b.sections)
-            if (!section.items.empty()) return true;
-    }
-    return false;
-}
-
 // Every part is made or the command fails naming the part that could not be
 // made: a package never leaves out a document silently. A bundle holding no
-// document has nothing to package but its empty index.
+// document yet still packages its index, the merged file holding that alone.
 Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter_id) {
     std::string manifest;
     return export_outside_writer(
         state, matter_id,
         [&](const Source& s) -> Result<Made> {
-            if (!holds_documents(s.detail))
-                return AppError::validation("Nothing to export — add documents to the bundle first");
             docgen::ExportEntries entries;
             std::vector<std::string> names;
             constexpr std::pair<const char*, const char*> kParts[] = {
