@@ -801,6 +801,43 @@ TEST_F(Showcase, NoDocumentOfThePackHoldsAToken) {
     }
 }
 
+// The firm's templates stop at the first one that cannot be put in place:
+// those before it stay, it keeps nothing of itself, none after it is touched
+// (nor the contract template, the billing bodies or the approvals), the
+// step's count is lost and its one error is listed; the load goes on.
+TEST_F(Showcase, TheFirmTemplatesStopAtTheFirstThatFailsAndKeepWhatCameBefore) {
+    sign_in_master();
+    exec("CREATE TRIGGER fail_undertaking_chase BEFORE INSERT ON firm_templates WHEN NEW.template_key = "
+         "'undertaking_chase' BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
+         "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
+         "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["firm_templates_installed"], 0);
+    std::vector<std::string> step_errors;
+    for (const auto& e : r["errors"])
+        if (e.get<std::string>().rfind("firm_templates: ", 0) == 0) step_errors.push_back(e);
+    ASSERT_EQ(step_errors.size(), 1u) << r["errors"];
+    EXPECT_NE(step_errors[0].find("refused by test"), std::string::npos) << step_errors[0];
+
+    // The nine before it: the payment letter and eight letters, in place and listed.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 9);
+    EXPECT_EQ(text("SELECT source_type FROM lng_templates WHERE template_key = 'planning_referral'"), "uploaded_docx");
+    // The failing one and those after it as they were.
+    for (const auto& [table, key] : std::vector<std::pair<std::string, std::string>>{
+             {"lng_templates", "undertaking_chase"},
+             {"wd_templates", "simple_will"},
+             {"lng_templates", "retainer_followup"}})
+        EXPECT_NE(text("SELECT source_type FROM " + table + " WHERE template_key = '" + key + "'"), "uploaded_docx")
+            << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'cfs_contract_template_path'"), 0);
+    EXPECT_EQ(count("SELECT version_number FROM trb_templates WHERE template_key = 'invoice_standard'"), 1);
+    EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "<null>");
+    // The rest of the load.
+    EXPECT_EQ(r["matters_created"], 11);
+    EXPECT_EQ(r["demo_documents_generated"], 21) << r["errors"];
+}
+
 TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
     sign_in_master();
     // One tool's sample data cannot be written, and the branding row is gone.
@@ -822,6 +859,10 @@ TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
     EXPECT_NE(demo1["samples_loaded"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
     EXPECT_EQ(live_demo_references(), all_eleven());
+    // The documents step reads the branding first and, without it, makes none.
+    EXPECT_EQ(r["errors"].back(), "demo_documents: Not found: Branding not found");
+    EXPECT_EQ(r["demo_documents_generated"], 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE notes LIKE 'firm_template:%'"), 0);
 }
 
 }  // namespace

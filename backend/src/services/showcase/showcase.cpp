@@ -383,9 +383,11 @@ Result<std::uint64_t> finish_demo_firm_templates(db::Connection& c, AppState& st
 // marked for the library alone goes there only. Then the rest (see above).
 // An entry whose tool is not built in, or has no template of that key, is
 // passed over. Each template commits on its own, so a save waits at most for
-// one; one that fails keeps nothing of itself, is listed in `errors` and the
-// others still go in. Answers how many templates and samples were put in
-// place.
+// one. The first one that fails keeps nothing of itself and ends the step:
+// those before it stay, none after it (nor the rest) is touched, its error
+// is listed in `errors` and the step's count is lost (0), as with any
+// multi-step part of the load. Answers how many templates and samples were
+// put in place.
 std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack, std::vector<std::string>& errors) {
     auto firm_files = build_demo_firm_files(pack);
     if (!firm_files.ok()) {
@@ -413,14 +415,19 @@ std::uint64_t install_demo_firm_templates(AppState& state, const DemoPack& pack,
         const docgen::UseScannedFiles use_scanned(scanned);
         auto put = in_write(state,
                             [&](db::Connection& c) { return install_demo_firm_template(c, state, e, *bytes, detected); });
-        if (!put.ok()) errors.push_back("firm_templates: " + put.error().message());
-        else if (put.value()) ++installed;
+        if (!put.ok()) {
+            errors.push_back("firm_templates: " + put.error().message());
+            return 0;
+        }
+        if (put.value()) ++installed;
     }
     const db::writer_trace::Label label("showcase_load_pack, firm templates' samples and approvals");
     auto rest = in_write(state, [&](db::Connection& c) { return finish_demo_firm_templates(c, state, pack); });
-    if (!rest.ok()) errors.push_back("firm_templates: " + rest.error().message());
-    else installed += rest.value();
-    return installed;
+    if (!rest.ok()) {
+        errors.push_back("firm_templates: " + rest.error().message());
+        return 0;
+    }
+    return installed + rest.value();
 }
 
 // The Word files the demonstration documents will convert, made on a reader
@@ -476,9 +483,23 @@ Result<bool> generate_demo_document(AppState& state, const published::TemplateTo
 // costs only itself ("<reference> <key>: <error>") and a save waits at most
 // for one document's rows. Their conversions were made ahead, so none of them
 // starts the office suite at all. An entry whose tool or template is missing
-// is passed over.
+// is passed over. Settings or branding that cannot be read end the step
+// before any document ("demo_documents: <error>"): every document is made
+// from both.
 std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
                                       const std::vector<DemoMatterReport>& matters, std::vector<std::string>& errors) {
+    auto firm = [&]() -> Result<void> {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(auto settings, repo::read_settings(reader.conn()));
+        TB_TRY(auto branding, repo::read_branding(reader.conn()));
+        (void)settings;
+        (void)branding;
+        return {};
+    }();
+    if (!firm.ok()) {
+        errors.push_back("demo_documents: " + firm.error().message());
+        return 0;
+    }
     const docgen::ConvertedAhead ahead = convert_documents_ahead(state, pack, matters);
     const docgen::UseConvertedAhead use(ahead);
     std::uint64_t generated = 0;
