@@ -295,6 +295,40 @@ TEST_F(ContractStore, OpeningCarriesTheHubsFactsIn) {
               "7 Hub Road");
 }
 
+// A contract kept with no folio row is shown one to type the folio into; that
+// row alone is no change, so an opening the hub fills nothing into stores
+// nothing and the next opening offers a row afresh. Once the hub has a folio
+// the row carries it and is stored.
+TEST_F(ContractStore, AFolioRowGivenOnlyToHoldTheHubsFolioIsShownButNotStored) {
+    const std::string id = new_matter("No folio");
+    json d = get(id)["data"];
+    d["property"]["folios"] = json::array();
+    save(id, d);
+    const std::string version = "SELECT sync_version FROM matters WHERE id = '" + id + "'";
+    const std::string stored_folios = "SELECT json_extract(data_json, '$.data.property.folios') FROM matter_tool_data "
+                                      "WHERE matter_id = '" + id + "' AND tool_id = 'contract-for-sale'";
+    const auto before = count(version);
+    const json first = get(id)["data"]["property"]["folios"];
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]["folioNumber"], "");
+    EXPECT_EQ(first[0]["id"].get<std::string>().size(), 36u);
+    const json second = get(id)["data"]["property"]["folios"];
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0]["id"], first[0]["id"]);
+    EXPECT_EQ(text(stored_folios), "[]");
+    EXPECT_EQ(count(version), before);
+
+    json m = ok("get_matter", {{"id", id}});
+    m["case_profile"]["folios"] = {"DN9876F", "DN1F"};
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", m["case_profile"]}}}});
+    const auto filled = count(version);
+    const json opened = get(id)["data"]["property"]["folios"];
+    ASSERT_EQ(opened.size(), 1u);  // the first folio only
+    EXPECT_EQ(opened[0]["folioNumber"], "DN9876F");
+    EXPECT_EQ(json::parse(text(stored_folios)), opened);
+    EXPECT_EQ(count(version), filled + 1);
+}
+
 TEST_F(ContractStore, LibraryListsInItsOrderAndTheFirmsConditionsCanBeAddedEditedAndArchived) {
     json list = ok("cfs_list_special_conditions");
     std::vector<std::string> titles;
