@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/file_names.hpp"
+#include "db/app_meta.hpp"
 #include "docgen/docgen_test_util.hpp"
 #include "family_law_separation/fls_fixture.hpp"
 #include "modules/family_law_separation/engine/court_documents.hpp"
@@ -497,6 +498,47 @@ TEST_F(FlsDocuments, TheArchiveShowsEachViewerTheDocumentsTheProfileSettingAllow
     ASSERT_EQ(orphan.size(), 1u);
     EXPECT_EQ(orphan[0]["matter_title"], "");
     for (const char* key : {"matter_reference", "client_name", "profile_id"}) EXPECT_TRUE(orphan[0][key].is_null()) << key;
+}
+
+// A stored row of the separation tool reads as it stands but for three
+// things: whether it has a place for a signature comes from its merged text
+// in any case, a category no template has reads as a simple will, and a time
+// that does not parse reads as the moment it is read.
+TEST_F(FlsDocuments, StoredRowsReadTheirFlagCategoryAndTimesLeniently) {
+    struct Row {
+        const char* id;
+        const char* category;
+        const char* merged;
+        const char* created;
+        const char* want_category;
+        bool want_signature;
+        const char* want_created;  // empty: the time of the read
+    } rows[] = {
+        {"title case", "codicil", "Signature of the applicant", "2026-01-02T10:00:00+01:00", "codicil", true,
+         "2026-01-02T09:00:00Z"},
+        {"capitals", "letter_of_advice", "SIGNATURE", "2026-01-02T10:00:00.500Z", "letter_of_advice", true,
+         "2026-01-02T10:00:00.500Z"},
+        {"a letters category", "pre_action_wp", "Signed by both", "2026-01-02T10:00:00Z", "simple_will", false,
+         "2026-01-02T10:00:00Z"},
+        {"another case", "Codicil", "", "not a time", "simple_will", false, ""},
+    };
+    for (const auto& r : rows)
+        exec("INSERT INTO fls_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, 'm1', ?2, ?3, 'Stored', ?4, ?5, '2026-01-02T10:00:00Z')",
+             r.id, template_id("codicil"), r.category, r.merged, r.created);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        const std::string before = tb::db::now_rfc3339();
+        const json g = ok("fls_get_generated_document", {{"letterId", r.id}});
+        EXPECT_EQ(g["category"], r.want_category);
+        EXPECT_EQ(g["signature_placeholder"], r.want_signature);
+        if (*r.want_created) {
+            EXPECT_EQ(g["created_at"], r.want_created);
+        } else {
+            // Both are UTC instants of one form, so their texts order as the times do.
+            EXPECT_GE(g["created_at"].get<std::string>().substr(0, 19), before.substr(0, 19));
+        }
+    }
 }
 
 // A firm's Word template is filled from its own file whether or not the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -173,6 +174,26 @@ TEST_F(FlsRecords, TheGiftsResidueTrustsAndWishesReadByTheirOwnRulesInsideTheDoc
         } else {
             EXPECT_EQ(back[c.key], c.value);
         }
+    }
+}
+
+// An asset's value that is no finite number (a sum gone wrong) is written as
+// null, so the document it sits in still reads back, with no value there.
+TEST_F(FlsRecords, AnAssetValueThatIsNoFiniteNumberIsWrittenAsNullAndReadsAsNone) {
+    auto read = tb::json::from_text<tb::family_law::FlsMatterDetail>(whole().dump());
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    tb::family_law::FlsMatterDetail d = read.value();
+    for (double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(value);
+        d.assets = {tb::drafting::AssetEntry{"a1", "Family home", "property", value, "joint", std::nullopt}};
+        const std::string written = tb::json::to_text(d);
+        EXPECT_NE(written.find(R"("estimated_value":null,"ownership":"joint")"), std::string::npos);
+        auto back = tb::json::from_text<tb::family_law::FlsMatterDetail>(written);
+        ASSERT_TRUE(back.ok()) << back.error().message();
+        ASSERT_EQ(back.value().assets.size(), 1u);
+        EXPECT_FALSE(back.value().assets[0].estimated_value.has_value());
+        EXPECT_EQ(back.value().assets[0].ownership, "joint");
     }
 }
 

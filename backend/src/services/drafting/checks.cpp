@@ -254,7 +254,7 @@ StoredPayload default_stored_payload() {
     return p;
 }
 
-WizardState initial_wizard_state() { return WizardState{}; }
+WizardState default_wizard_state() { return WizardState{}; }
 
 std::optional<std::string> non_finite_amount(const DraftBody& d) {
     for (std::size_t i = 0; i < d.assets.size(); ++i)

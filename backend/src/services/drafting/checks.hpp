@@ -41,7 +41,7 @@ ExecutionChecklistItem new_execution_checklist_item(std::string key, std::string
 // What a new document holds: empty people and lists, single, the default
 // checklist; and the wizard at its first step.
 StoredPayload default_stored_payload();
-WizardState initial_wizard_state();
+WizardState default_wizard_state();
 
 // Why a will of this category cannot be written from the matter's merge
 // fields as they stand (the refusal's words), or none: a will names its

@@ -127,7 +127,7 @@ Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const m
     TB_TRY_VOID(c.execute("INSERT INTO " + t.table("_matter_meta") +
                               " (matter_id, mode, wizard_draft_json, data_json, created_at, updated_at) "
                               "VALUES (?1, 'simple', ?2, ?3, ?4, ?4)",
-                          matter_id, json::to_text(initial_wizard_state()), new_draft_payload_text(m),
+                          matter_id, json::to_text(default_wizard_state()), new_draft_payload_text(m),
                           db::now_rfc3339()));
     TB_TRY(row, read_meta_row(c, t, matter_id));
     if (!row) return AppError::database("Query returned no rows");
@@ -140,7 +140,7 @@ StoredPayload read_stored_payload(const DraftTables& t, const std::string& matte
 
 WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row) {
     return read_or_default<WizardState>(t, matter_id, "wizard_draft_json", row.wizard_draft_json,
-                                        initial_wizard_state());
+                                        default_wizard_state());
 }
 
 Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter::Matter& m, const MetaRow& row,
