@@ -24,17 +24,20 @@ export interface DefectRegisterRecords {
   generateInput: unknown
   generated: unknown
   exported: unknown
+  auditEntry: unknown
 }
 
 export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: string) {
   const c = {
     getSettings: command(`${prefix}_get_settings`),
     saveSettings: command(`${prefix}_save_settings`, ['settings']),
+    getDefaultExportsPath: command(`${prefix}_get_default_exports_path`),
     getDetail: command(`${prefix}_get_detail`, ['matterId']),
     saveDetail: command(`${prefix}_save_detail`, ['detail']),
     runDetection: command(`${prefix}_run_detection`, ['matterId']),
     saveDefect: command(`${prefix}_save_defect`, ['defect']),
     listDefects: command(`${prefix}_list_defects`, ['matterId']),
+    deleteDefect: command(`${prefix}_delete_defect`, ['id']),
     getResolutionPack: command(`${prefix}_get_resolution_pack`, ['defectId']),
     saveScenario: command(`${prefix}_save_scenario`, ['scenario']),
     runScenario: command(`${prefix}_run_scenario`, ['scenarioId']),
@@ -49,6 +52,8 @@ export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: 
     listAvailableFields: command(`${prefix}_list_available_fields`),
     previewDocument: command(`${prefix}_preview_document`, ['matterId', 'templateId', 'draftHtml']),
     generateDocument: command(`${prefix}_generate_document`, ['input']),
+    listGenerated: command(`${prefix}_list_generated`, ['matterId']),
+    listAuditLog: command(`${prefix}_list_audit_log`, ['matterId']),
     exportDocument: command(`${prefix}_export_document`, ['matterId', 'exportType']),
     exportBundle: command(`${prefix}_export_bundle`, ['matterId']),
     loadSampleData: command(`${prefix}_load_sample_data`, ['matterId']),
@@ -56,6 +61,8 @@ export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: 
   return {
     getSettings: (): Promise<R['settings']> => c.getSettings(noArgs),
     saveSettings: (settings: R['settings']): Promise<R['settings']> => c.saveSettings({ settings }),
+    /** The application's export folder, whatever the tool's own setting holds. */
+    getDefaultExportsPath: (): Promise<string> => c.getDefaultExportsPath(noArgs),
     getDetail: (matterId: string): Promise<R['detail']> => c.getDetail({ matterId }),
     // A method, so that a tool's kit is also a kit of the common record.
     saveDetail(detail: R['detail']): Promise<R['detail']> { return c.saveDetail({ detail }) },
@@ -63,6 +70,8 @@ export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: 
     saveDefect: (defect: R['defect']): Promise<R['defect']> => c.saveDefect({ defect }),
     /** Reads only: a matter the tool has not seen yet answers an empty list. */
     listDefects: (matterId: string): Promise<R['defect'][]> => c.listDefects({ matterId }),
+    /** An id that names no defect changes nothing and is no error. */
+    deleteDefect: (id: string): Promise<void> => c.deleteDefect({ id }),
     getResolutionPack: (defectId: string): Promise<R['pack']> => c.getResolutionPack({ defectId }),
     saveScenario: (scenario: R['scenario']): Promise<R['scenario']> => c.saveScenario({ scenario }),
     runScenario: (scenarioId: string): Promise<R['scenarioResult']> => c.runScenario({ scenarioId }),
@@ -79,6 +88,10 @@ export function defectRegisterCommands<R extends DefectRegisterRecords>(prefix: 
     previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<R['preview']> =>
       c.previewDocument({ matterId, templateId, draftHtml }),
     generateDocument: (input: R['generateInput']): Promise<R['generated']> => c.generateDocument({ input }),
+    /** The matter's newest documents, at most 20. */
+    listGenerated: (matterId: string): Promise<R['generated'][]> => c.listGenerated({ matterId }),
+    /** Newest first, at most 500: the matter's, or with no matter every matter's. */
+    listAuditLog: (matterId: string | null = null): Promise<R['auditEntry'][]> => c.listAuditLog({ matterId }),
     exportDocument: (matterId: string, exportType: string): Promise<R['exported']> => c.exportDocument({ matterId, exportType }),
     exportBundle: (matterId: string): Promise<R['exported']> => c.exportBundle({ matterId }),
     loadSampleData: (matterId: string): Promise<R['detail']> => c.loadSampleData({ matterId }),

@@ -3,7 +3,7 @@
 import type { DefectRegisterApi } from '../../api/defectRegister'
 import type { PlaceholderMap } from '../tool/toolPage'
 import type {
-  AvailableField, ContextEntry, DetectionResult, ExportResult, GenerateInput, GeneratedDocument, PreviewResult, RegisterDefect, RegisterDetail,
+  AuditEntry, AvailableField, ContextEntry, DetectionResult, ExportResult, GenerateInput, GeneratedDocument, PreviewResult, RegisterDefect, RegisterDetail,
   RegisterScenario, RegisterSettings, RegisterTemplate, ResolutionPack, ScenarioResult, TemplateUploadResult,
 } from './types'
 
@@ -24,6 +24,7 @@ export interface RegisterRecords<D extends RegisterDetail> {
   generateInput: GenerateInput
   generated: GeneratedDocument
   exported: ExportResult
+  auditEntry: AuditEntry
 }
 
 export type RegisterApi<D extends RegisterDetail = RegisterDetail> = DefectRegisterApi<RegisterRecords<D>>

@@ -42,6 +42,7 @@ export type ArchiveEntry = records.FarmArchiveHit | records.TitleArchiveEntry
 // tool's, and the generator names one type for all three.
 export type ArchiveFilter = CommandInput<records.DeclarationsArchiveFilter>
 export type AvailableField = records.FieldCatalogEntry
+export type AuditEntry = records.AftAuditEntry | records.TdrAuditEntry
 export type PreviewResult = records.PreviewResult
 export type ExportResult = records.ExportResult
 
