@@ -41,4 +41,11 @@ std::vector<std::string> split_words(std::string_view s) {
     return out;
 }
 
+std::vector<std::string> named_texts(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const auto& t : texts)
+        if (!is_blank_text(t)) out.push_back(t);
+    return out;
+}
+
 }  // namespace tb::text

@@ -18,4 +18,10 @@ std::string_view trim_unicode_space(std::string_view s);
 std::vector<std::string> split_words(std::string_view s);
 inline bool is_blank_text(std::string_view s) { return trim_unicode_space(s).empty(); }
 
+// The texts that say something, in order: the blank ones left out. A
+// contract just started holds a party and a folio row with nothing typed in
+// them; they name nobody and no folio, so what another tool takes, shows or
+// joins from such a list is its named entries only.
+std::vector<std::string> named_texts(const std::vector<std::string>& texts);
+
 }  // namespace tb::text

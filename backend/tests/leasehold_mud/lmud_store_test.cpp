@@ -1154,6 +1154,12 @@ TEST_F(LmudStore, EachValueComesFromTheSourceThatHoldsIt) {
          {{"property_address", "Apt 12, Riverside Quay"}, {"purchase_price", "EUR 350000.00"},
           {"seller_names", ""}, {"assignor_name", ""}, {"buyer_names", "Cy Ryan"}, {"assignee_name", "Cy Ryan"},
           {"deposit", "EUR 35000.00"}, {"balance_due", "EUR 315000.00"}}},
+        // A contract just started holds a party row with nothing typed in it.
+        {"a blank party row names nobody", profile, dates, none,
+         {{"sellers", {{{"fullName", ""}}, {{"fullName", "Ann Smith"}}, {{"fullName", " "}}}},
+          {"buyers", {{{"fullName", "\t"}}}}},
+         none,
+         {{"seller_names", "Ann Smith"}, {"assignor_name", "Ann Smith"}, {"buyer_names", ""}, {"assignee_name", ""}}},
         {"the closing statement over the contract", profile, dates, none, contract,
          {{"statement", {{"balance_due", -120.25}}}, {"purchase", {{"deposit_paid", 40000}}},
           {"mortgages", json::array()}},

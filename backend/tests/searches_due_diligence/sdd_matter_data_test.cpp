@@ -294,6 +294,39 @@ TEST_F(SddMatterData, TheRequisitionsOfferChangesOnlyTheSearches) {
     EXPECT_EQ(search(after, "flood_risk")["status"], "ordered");  // only a not-required search takes the word
 }
 
+// A contract just started holds a seller, a buyer and a folio row with
+// nothing typed in them. The offer lists them as the contract holds them, but
+// they name nobody and no folio: the import stores none of them, says no
+// vendor kind for them, and leaves the lists for the case hub's real names.
+TEST_F(SddMatterData, TheNewContractsBlankRowsAreNotTakenAndBlockNothing) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["parties"]["vendor_type"] = "company";
+    save(d);
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+         "VALUES ('t1', ?1, 'contract-for-sale', ?2, 'x', 'x')",
+         id, std::string(R"({"data":{"sellers":[{"fullName":""}],"buyers":[{"fullName":" "},{"fullName":"Aoife Brennan"}],)"
+                         R"("property":{"folios":[{"folioNumber":""}]}}})"));
+    json offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers[0]["source_tool"], "contract-for-sale");
+    EXPECT_EQ(offers[0]["sellers"], json::array({""}));
+    EXPECT_EQ(offers[0]["folios"], json::array({""}));
+    EXPECT_TRUE(offers[0]["vendor_type"].is_null());
+
+    json after = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[0]}});
+    EXPECT_EQ(after["parties"]["vendor_names"], json::array());
+    EXPECT_EQ(after["parties"]["purchaser_names"], json::array({"Aoife Brennan"}));
+    EXPECT_EQ(after["parties"]["vendor_type"], "company");
+    EXPECT_EQ(after["property"]["folios"], json::array());
+
+    update_matter(id, {{"case_profile", {{"vendor_name", "Vera Vendor"}, {"folios", json::array({"DN2F"})}}}});
+    offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers[0]["source_tool"], "case-hub");
+    after = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[0]}});
+    EXPECT_EQ(after["parties"]["vendor_names"], json::array({"Vera Vendor"}));
+    EXPECT_EQ(after["property"]["folios"], json::array({"DN2F"}));
+}
+
 TEST_F(SddMatterData, RequisitionClipboardText) {
     const std::string id = new_matter();
     json d = detail(id);

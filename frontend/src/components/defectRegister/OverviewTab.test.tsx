@@ -22,8 +22,16 @@ const offered: ContextEntry = {
 }
 
 describe('the overview of a register', () => {
-  it('shows each folio a linked tool offers, one it names twice twice', async () => {
-    const kit = { ...farmKit, api: { ...farmKit.api, getSettings: vi.fn(async () => ({ disclaimer_text: 'Review.' })), getMatterContext: vi.fn(async () => [offered]) } } as unknown as typeof farmKit
+  // A contract just started holds a seller, a buyer and a folio row with
+  // nothing typed in them: they name nobody and no folio, so the card shows
+  // neither an empty party line nor a blank badge.
+  it.each<[string, Partial<ContextEntry>, string[], string[]]>([
+    ['each folio a linked tool offers, one it names twice twice', {}, ['TY1234F', 'TY1234F', 'TY88'], []],
+    ['only the named parties and folios of rows left blank', { folios: ['', 'TY88', ' '], sellers: ['', 'Vera Vendor', '\u00a0'], buyers: [' '] },
+      ['TY88'], ['Vendor(s): Vera Vendor']],
+  ])('shows %s', async (_case, rows, shownBadges, shownLines) => {
+    const entry = { ...offered, ...rows }
+    const kit = { ...farmKit, api: { ...farmKit.api, getSettings: vi.fn(async () => ({ disclaimer_text: 'Review.' })), getMatterContext: vi.fn(async () => [entry]) } } as unknown as typeof farmKit
     const detail = { meta: { investigation_status: 'draft', notes: null }, defects: [] } as unknown as AftDetail
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(
@@ -37,7 +45,8 @@ describe('the overview of a register', () => {
       return found
     })
     const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
-    expect(badges).toEqual(['TY1234F', 'TY1234F', 'TY88'])
+    expect(badges).toEqual(shownBadges)
+    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
     expect(sameKeyWarnings()).toEqual([])
   })
 })

@@ -15,6 +15,7 @@ import type { DefectRegisterKit, RegisterTabProps } from './kit'
 import { Disclaimer, runDetection, tabHref } from './parts'
 import { plural, riskColour, riskCounts, riskLevels } from './rules'
 import type { ContextEntry, RegisterDetail, RiskLevel } from './types'
+import { offeredNames } from '../../lib/namedTexts'
 import { sourceToolName } from '../../lib/sourceToolName'
 
 function RiskRing({ byRisk, total }: { byRisk: Record<RiskLevel, number>; total: number }) {
@@ -131,21 +132,21 @@ export function RegisterOverviewTab<D extends RegisterDetail>({ kit, matterId, d
         <p role="alert" data-testid={id('context-unread')} className="rounded-md border border-dashed p-4 text-sm text-destructive">Linked case data could not be read.</p>
       ) : entries.length === 0 ? (
         <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property, party and search findings from Contract for Sale, Searches &amp; Due Diligence or Requisitions on Title when used on the same case.</p>
-      ) : entries.map((x) => (
+      ) : entries.map((x) => { const named = offeredNames(x); return (
         <Card key={x.source_tool} data-testid={id('context-entry')}>
           <CardHeader><CardTitle className="text-base">Import from {sourceToolName(x.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {x.property_address && <p>Property: {x.property_address}</p>}
             {x.reference && <p>Reference: {x.reference}</p>}
-            {x.sellers.length > 0 && <p>Vendor(s): {x.sellers.join(', ')}</p>}
-            {x.buyers.length > 0 && <p>Purchaser(s): {x.buyers.join(', ')}</p>}
+            {named.sellers.length > 0 && <p>Vendor(s): {named.sellers.join(', ')}</p>}
+            {named.buyers.length > 0 && <p>Purchaser(s): {named.buyers.join(', ')}</p>}
             {/* By place: a tool can name one folio twice. */}
-            <div className="flex flex-wrap gap-1">{x.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</div>
+            <div className="flex flex-wrap gap-1">{named.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</div>
             {x.findings.length > 0 && <p>{plural(x.findings.length, 'potential defect')} detected</p>}
             <Button disabled={importing.has(x.source_tool)} onClick={() => void importFrom(x)}>{importing.has(x.source_tool) ? 'Importing…' : `Import from ${sourceToolName(x.source_tool)}`}</Button>
           </CardContent>
         </Card>
-      ))}
+      ) })}
     </div>
   )
 }

@@ -30,8 +30,15 @@ const offered = {
 } as unknown as MatterContextImport
 
 describe('the overview of the searches', () => {
-  it('shows each folio a linked tool offers, one it names twice twice', async () => {
-    api.getMatterContext.mockResolvedValue([offered])
+  // A contract just started holds a seller, a buyer and a folio row with
+  // nothing typed in them: they name nobody and no folio, so the card shows
+  // neither an empty party line nor a blank badge.
+  it.each<[string, Partial<MatterContextImport>, string[], string[]]>([
+    ['each folio a linked tool offers, one it names twice twice', {}, ['DN1234F', 'DN1234F', 'DN88'], []],
+    ['only the named parties and folios of rows left blank', { folios: ['', 'DN88', ' '], sellers: ['', 'Vera Vendor', '\u00a0'], buyers: [' '] },
+      ['DN88'], ['Vendor(s): Vera Vendor']],
+  ])('shows %s', async (_case, rows, shownBadges, shownLines) => {
+    api.getMatterContext.mockResolvedValue([{ ...offered, ...rows }])
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
     await act(async () => screen.root.render(
       <MemoryRouter><QueryClientProvider client={client}>
@@ -44,7 +51,8 @@ describe('the overview of the searches', () => {
       return found
     })
     const badges = [...card.querySelectorAll('.flex-wrap > *')].map((b) => b.textContent)
-    expect(badges).toEqual(['DN1234F', 'DN1234F', 'DN88'])
+    expect(badges).toEqual(shownBadges)
+    expect([...card.querySelectorAll('p')].map((p) => p.textContent).filter((t) => /^(Vendor|Purchaser)/.test(t ?? ''))).toEqual(shownLines)
     expect(sameKeyWarnings()).toEqual([])
   })
 

@@ -14,6 +14,7 @@ import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { reasonToast } from '../../lib/failToast'
 import { useReadFailure } from '../../lib/useReadFailure'
+import { offeredNames } from '../../lib/namedTexts'
 import { sourceToolName } from '../../lib/sourceToolName'
 import * as sdd from './api'
 import type { MatterContextImport, SddDetail, SddEvaluation, SddMatterStatus, SddPropertyInfo } from './api'
@@ -173,21 +174,21 @@ function ContextImports({ matterId, flush, onImported }: { matterId: string; flu
   if (!offers.length) return <p className="rounded-md border border-dashed p-3 text-sm text-muted-foreground">{NO_CONTEXT}</p>
   return (
     <div className="grid gap-3 md:grid-cols-2">
-      {offers.map((o) => (
+      {offers.map((o) => { const named = offeredNames(o); return (
         <Card key={o.source_tool} data-testid="sdd-context-card">
           <CardHeader><CardTitle className="text-base">Import from {sourceToolName(o.source_tool)}</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             {o.property_address && <p>Property: {o.property_address}</p>}
             {o.reference && <p>Reference: {o.reference}</p>}
-            {o.sellers.length > 0 && <p>Vendor(s): {o.sellers.join(', ')}</p>}
-            {o.buyers.length > 0 && <p>Purchaser(s): {o.buyers.join(', ')}</p>}
-            {o.folios.length > 0 && <p className="flex flex-wrap gap-1">{o.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</p>}
+            {named.sellers.length > 0 && <p>Vendor(s): {named.sellers.join(', ')}</p>}
+            {named.buyers.length > 0 && <p>Purchaser(s): {named.buyers.join(', ')}</p>}
+            {named.folios.length > 0 && <p className="flex flex-wrap gap-1">{named.folios.map((f, i) => <Badge key={i} variant="outline">{f}</Badge>)}</p>}
             <Button size="sm" className="mt-2" disabled={busy !== null} onClick={() => void apply(o)}>
               {busy === o.source_tool ? 'Importing…' : `Import from ${sourceToolName(o.source_tool)}`}
             </Button>
           </CardContent>
         </Card>
-      ))}
+      ) })}
     </div>
   )
 }

@@ -3,6 +3,7 @@
 // closing statement and searches tools publish for it. Each source that
 // cannot be read is skipped; building the values never fails.
 #include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
@@ -83,8 +84,10 @@ void from_contract(db::Connection& c, const std::string& matter_id, FieldValues&
     auto offer = published::offered(published::contract(c, matter_id));
     if (!offer) return;
     const published::ContractFacts& k = offer->facts;
-    v["seller_names"] = text::join(k.sellers, ", ");
-    v["buyer_names"] = text::join(k.buyers, ", ");
+    // A party row with nothing typed in it names nobody: joined, it would
+    // leave a stray ", " in the letter.
+    v["seller_names"] = text::join(text::named_texts(k.sellers), ", ");
+    v["buyer_names"] = text::join(text::named_texts(k.buyers), ", ");
     v["assignor_name"] = v["seller_names"];
     v["assignee_name"] = v["buyer_names"];
     if (k.property_address && !k.property_address->empty()) v["property_address"] = *k.property_address;

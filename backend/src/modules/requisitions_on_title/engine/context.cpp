@@ -25,17 +25,6 @@ RotSearchResult search_result(const published::ContractSearch& e, std::string ty
     return r;
 }
 
-// The names or folio numbers that say something. A contract just started
-// holds a party and a folio row with nothing typed in them: they name nobody
-// and no folio, and taken into the document they would fill the lists that
-// an import only fills while they are empty.
-std::vector<std::string> named(const std::vector<std::string>& texts) {
-    std::vector<std::string> out;
-    for (const auto& t : texts)
-        if (!text::is_blank_text(t)) out.push_back(t);
-    return out;
-}
-
 }  // namespace
 
 std::vector<RotSearchResult> contract_search_results(const std::vector<published::ContractSearch>& searches,
@@ -55,10 +44,10 @@ RotSearchResult imported_contract_search(const published::ContractSearch& e, std
 MatterContextImport context_from_contract(const std::string& tool_id, const published::ContractFacts& k) {
     MatterContextImport c;
     c.source_tool = tool_id;
-    c.sellers = named(k.sellers);
-    c.buyers = named(k.buyers);
+    c.sellers = text::named_texts(k.sellers);
+    c.buyers = text::named_texts(k.buyers);
     if (!c.buyers.empty()) c.client_name = c.buyers.front();
-    c.folios = named(k.folios);
+    c.folios = text::named_texts(k.folios);
     c.searches = contract_search_results(k.searches, 0);
     c.property_address = k.property_address;
     c.property_type = k.property_type;
@@ -77,12 +66,12 @@ void apply_context_import(RotMatterDetail& d, const MatterContextImport& import)
     if (import.county) p.county = import.county;
     if (import.property_type) p.property_type = import.property_type;
     if (import.tenure) p.tenure = import.tenure;
-    const auto folios = named(import.folios);
+    const auto folios = text::named_texts(import.folios);
     if (!folios.empty() && p.folios.empty())
         for (const auto& f : folios) p.folios.push_back(RotFolio{f, p.county});
     auto& parties = d.parties;
-    const auto buyers = named(import.buyers);
-    const auto sellers = named(import.sellers);
+    const auto buyers = text::named_texts(import.buyers);
+    const auto sellers = text::named_texts(import.sellers);
     if (!buyers.empty() && parties.purchaser_names.empty()) parties.purchaser_names = buyers;
     if (!sellers.empty() && parties.vendor_names.empty()) parties.vendor_names = sellers;
     if (import.vendor_solicitor && parties.vendor_solicitor.firm_name.empty())

@@ -70,7 +70,9 @@ MatterContextImport contract_context_import(const std::string& tool_id, const pu
     m.sellers = k.sellers;
     m.buyers = k.buyers;
     if (!m.buyers.empty()) m.client_name = m.buyers.front();
-    if (!m.sellers.empty()) m.vendor_type = "individual";
+    // The offer lists the contract's rows as they stand, a blank one too; a
+    // vendor kind is said only of a seller the contract names.
+    if (!text::named_texts(m.sellers).empty()) m.vendor_type = "individual";
     m.folios = k.folios;
     m.property_address = k.property_address;
     m.property_type = k.property_type;
@@ -106,10 +108,16 @@ void apply_context_import(SddDetail& d, const MatterContextImport& in) {
         p.is_leasehold = ascii_equal_folded(*in.tenure, "leasehold") || ascii_equal_folded(*in.tenure, "long_leasehold");
         p.tenure = in.tenure;
     }
-    if (!in.folios.empty() && p.folios.empty()) p.folios = in.folios;
+    // A blank folio or name is none: stored, it would show as an empty folio
+    // or party and keep the lists from a later import that names them (an
+    // import fills a list only while it is empty).
+    const auto folios = text::named_texts(in.folios);
+    const auto buyers = text::named_texts(in.buyers);
+    const auto sellers = text::named_texts(in.sellers);
+    if (!folios.empty() && p.folios.empty()) p.folios = folios;
     auto& parties = d.parties;
-    if (!in.buyers.empty() && parties.purchaser_names.empty()) parties.purchaser_names = in.buyers;
-    if (!in.sellers.empty() && parties.vendor_names.empty()) parties.vendor_names = in.sellers;
+    if (!buyers.empty() && parties.purchaser_names.empty()) parties.purchaser_names = buyers;
+    if (!sellers.empty() && parties.vendor_names.empty()) parties.vendor_names = sellers;
     if (in.vendor_type) parties.vendor_type = in.vendor_type;
     parties.vendor_is_company = in.vendor_is_company;
     if (in.completion_date) d.meta.deadlines.completion_date = in.completion_date;
