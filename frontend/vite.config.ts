@@ -21,9 +21,10 @@ const proxied = toBackend
   : undefined
 
 export default defineConfig({
-  // The back end serves the build at "/", but relative asset paths keep the
-  // bundle independent of the folder it is served from.
-  base: './',
+  // The back end serves the build at "/" and answers every other page path
+  // (the portal's "/portal/<token>" among them) with the same page: assets
+  // named from the root are found from each of them.
+  base: '/',
   plugins: [react(), tailwindcss()],
   build: {
     outDir: 'dist',

@@ -147,6 +147,18 @@ await h.main(async () => {
     return true
   })
 
+  // The watcher starts at sign-in whichever page opens first, the portal's
+  // pages (outside the app frame) too.
+  await h.check('due reminders are announced on a portal page as well', async () => {
+    await h.goto('/portal/no-such-link')
+    await page.evaluate(() => window.sessionStorage.removeItem('dd_alert_batch'))
+    await page.reload()
+    await h.toast('2 deadline reminders due').waitFor()
+    await h.goto(`/matters/${matterId}/deadlines?tool=${TOOL}`)
+    await workspace.waitFor()
+    return true
+  })
+
   await h.check('a reminder is snoozed', async () => {
     await tab('Reminders').click()
     const first = workspace.getByTestId('dd-reminder').first()

@@ -247,6 +247,18 @@ await h.main(async () => {
     return true
   })
 
+  // Named from the root, the bundle is found from whatever path the page was
+  // served at (the unknown paths the server answers with the page included).
+  await h.check('the entry page loads its bundle and style sheet from /assets/, in cross-origin mode', async () => {
+    const head = await page.evaluate(() => ({
+      script: [...document.querySelectorAll('script[type="module"][src*="index-"]')].map((e) => [e.getAttribute('src'), e.hasAttribute('crossorigin')]),
+      style: [...document.querySelectorAll('link[rel="stylesheet"][href*="index-"]')].map((e) => [e.getAttribute('href'), e.hasAttribute('crossorigin')]),
+    }))
+    const one = (found, pattern) => found.length === 1 && pattern.test(found[0][0]) && found[0][1]
+    if (!one(head.script, /^\/assets\/index-[^/]+\.js$/) || !one(head.style, /^\/assets\/index-[^/]+\.css$/)) throw new Error(JSON.stringify(head))
+    return true
+  })
+
   await h.check('a switched-off tool\'s guarded settings page says why once and lands on the home page; an unguarded one opens', async () => {
     const now = await call('get_settings', {})
     const turned = async (on) => {

@@ -6,6 +6,7 @@ import { PathPrompt } from './components/shell/PathPrompt'
 import { SignInScreen } from './pages/SignInScreen'
 import { ProfileGate } from './components/shell/ProfileGate'
 import { ProfileProvider } from './providers/ProfileProvider'
+import { ToolShellElements } from './components/layout/ToolShellElements'
 import { AppearanceSync, SettingsProvider } from './providers/SettingsProvider'
 import { ThemeProvider } from './providers/ThemeProvider'
 import { createAppRouter } from './routes'
@@ -15,7 +16,7 @@ function Routed() {
   return <RouterProvider router={router} />
 }
 
-/** Providers in their fixed order: settings and profiles load before any route. */
+/** Providers in their fixed order: settings and profiles load before any route, the tools' watchers after sign-in. */
 export default function AppRoot() {
   return (
     <ErrorBoundary>
@@ -24,6 +25,9 @@ export default function AppRoot() {
           <AppearanceSync />
           <ProfileProvider>
             <ProfileGate signIn={<SignInScreen />}>
+              {/* Started at sign-in and kept for the session, whichever page
+                  is open (the portal's too): the reminder watcher, say. */}
+              <ToolShellElements />
               <Routed />
             </ProfileGate>
             <PathPrompt />

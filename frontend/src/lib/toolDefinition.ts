@@ -130,9 +130,11 @@ export interface ToolRegistration {
    */
   hubPanel?: { load: ScreenLoader<HubPanelProps>; card?: boolean; cardOrder?: number }
   /**
-   * An element the app frame keeps mounted on every screen while the tool is
-   * switched on (a watcher that raises alerts, say). It renders inside the
-   * router and the signed-in session; it should draw little or nothing itself.
+   * An element the application keeps mounted on every screen while the tool
+   * is switched on (a watcher that raises alerts, say). It renders inside the
+   * signed-in session, beside the router (so outside the router's context:
+   * on the app frame's pages and the portal's alike); it should draw little
+   * or nothing itself.
    */
   shellElement?: { load: ScreenLoader }
   /**

@@ -14,7 +14,7 @@ import { FirstRunSetupDialog } from '../shell/FirstRunSetupDialog'
 import { DemoBanner } from '../shell/DemoBanner'
 import { HealthBanner } from '../shell/HealthBanner'
 import { SyncBootstrap } from '../shell/SyncBootstrap'
-import { ToolFrameIndicators, ToolShellElements } from './ToolShellElements'
+import { ToolFrameIndicators } from './ToolShellElements'
 
 export interface NavEntry {
   to: string
@@ -139,7 +139,6 @@ export function AppLayout() {
       {!mobile && <NewMatterDialog />}
       {!mobile && <CommandPalette />}
       <FirstRunSetupDialog />
-      <ToolShellElements />
       </DisclaimerScope>
     </NewMatterProvider>
   )

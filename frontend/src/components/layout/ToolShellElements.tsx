@@ -1,5 +1,5 @@
-// What the switched-on tools keep mounted on every screen of the app frame
-// (see `shellElement` in lib/toolDefinition.ts). Each is loaded on its own
+// What the switched-on tools keep mounted on every screen once a profile is
+// signed in (see `shellElement` in lib/toolDefinition.ts). Each is loaded on its own
 // and a failure to load one leaves the frame as it is.
 import { Suspense } from 'react'
 import { ErrorBoundary } from '../ErrorBoundary'
