@@ -75,6 +75,26 @@ describe('the Microsoft 365 sign-in', () => {
     await vi.waitFor(() => expect(text()).toContain('Disconnect'))
     expect(text()).not.toContain('ABCD-1234')
   })
+
+  // The back end answers "no_pending" (with its own words) when it holds no
+  // sign-in: like "pending", that is no end of the sign-in and says nothing.
+  it.each(['pending', 'no_pending'])('keeps polling without a message on "%s"', async (status) => {
+    api.getSyncState.mockResolvedValue(syncState(0))
+    api.graphGetStatus.mockReset().mockResolvedValueOnce(graphStatus(false)).mockResolvedValue(graphStatus(true))
+    api.graphStartDeviceLogin.mockResolvedValue({ user_code: 'WXYZ-5678', verification_uri: 'https://microsoft.com/devicelogin', message: 'Enter WXYZ-5678', expires_in: 900, interval: 5 })
+    api.graphPollDeviceLogin.mockReset()
+      .mockResolvedValueOnce({ status, account_email: null, error_message: 'No device login in progress — click Connect first.' })
+      .mockResolvedValueOnce({ status, account_email: null, error_message: 'No device login in progress — click Connect first.' })
+      .mockResolvedValue({ status: 'success', account_email: 'ann@firm.ie', error_message: null })
+    toast.success.mockClear()
+    toast.error.mockClear()
+    await showTab(false)
+    await vi.waitFor(() => expect(buttonsNamed('Connect')).toHaveLength(1))
+    await act(async () => buttonsNamed('Connect')[0].click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Connected as ann@firm.ie'))
+    expect(api.graphPollDeviceLogin).toHaveBeenCalledTimes(3)
+    expect(toast.error).not.toHaveBeenCalled()
+  })
 })
 
 // A OneDrive run that stops part-way keeps what it delivered: the changes it
