@@ -146,6 +146,31 @@ await h.main(async () => {
     }
   })
 
+  // A figure the box cannot hold as typed (below the lowest, between whole
+  // numbers, emptied) is settled within the bounds, each with its own toast;
+  // an emptied backup interval is manual backups only.
+  await h.step('a retention of 3 or emptied is saved as 5; a backup interval of 2.6 as 3, and emptied as 0 with "off"', async () => {
+    for (const [box, start, startWords, text, want, words] of [
+      ['#keep-versions', '50', 'Version retention updated', '3', 5, 'Version retention updated'],
+      ['#keep-versions', '50', 'Version retention updated', '', 5, 'Version retention updated'],
+      ['#auto-backup', '0', 'Auto ZIP backup off (manual only)', '2.6', 3, 'Auto backup interval updated'],
+      ['#auto-backup', '12', 'Auto backup interval updated', '', 0, 'Auto ZIP backup off (manual only)'],
+    ]) {
+      const field = box === '#keep-versions' ? 'keep_versions' : 'auto_backup_hours'
+      const stored = async () => (await h.invoke('get_settings', {})).value?.data_safety?.[field]
+      await page.locator(box).fill(start)
+      await waitFor(async () => (await stored()) === Number(start), () => `${field} ${start} to be stored`)
+      await h.toast(startWords).waitFor()
+      await h.dismissToasts()
+      await page.locator(box).fill(text)
+      await page.locator(box).blur()
+      await waitFor(async () => (await stored()) === want, () => `${field} ${want} to be stored after "${text}"`)
+      await h.toast(words).waitFor()
+      await page.waitForFunction(([b, w]) => document.querySelector(b)?.value === String(w), [box, want], { timeout: 10_000 })
+    }
+    return true
+  })
+
   await h.step('a history of thousands of files is counted with its thousands grouped', async () => {
     const kept = path.join(vault, 'History', 'matter', 'kept-copies')
     mkdirSync(kept, { recursive: true })

@@ -12,6 +12,7 @@ const api = vi.hoisted(() => ({
   graphSyncNow: vi.fn(),
   graphStartDeviceLogin: vi.fn(),
   graphPollDeviceLogin: vi.fn(),
+  triggerSync: vi.fn(),
 }))
 vi.mock('sonner', () => ({ toast }))
 // The back end's events, sent by the test as the back end would.
@@ -29,10 +30,12 @@ vi.mock('../../api/sync', async (original) => ({ ...(await original<object>()), 
 // Each poll follows the last at once: the test waits for what the page shows, not for the interval.
 vi.mock('../../lib/sync', async (original) => ({ ...(await original<object>()), devicePollMs: () => 0 }))
 vi.mock('../../api/dataSafety', async (original) => ({ ...(await original<object>()), detectOnedriveSyncFolder: vi.fn(async () => null) }))
-const settings = vi.hoisted(() => ({ current: {} as Record<string, unknown> }))
+const settings = vi.hoisted(() => ({ current: {} as Record<string, unknown>, update: vi.fn(async (_change: (s: Record<string, unknown>) => Record<string, unknown>): Promise<unknown> => undefined) }))
 vi.mock('../../providers/SettingsProvider', () => ({
-  useAppSettings: () => ({ settings: settings.current, updateSettings: vi.fn(async () => {}) }),
+  useAppSettings: () => ({ settings: settings.current, updateSettings: settings.update }),
 }))
+const chosenFolder = vi.hoisted(() => ({ chooseFolder: vi.fn(async (_start: string): Promise<string | null> => null) }))
+vi.mock('../../lib/fileChooser', async (original) => ({ ...(await original<object>()), ...chosenFolder }))
 import { CloudSyncTab, MobileSyncCard } from './CloudSyncTab'
 
 const { screen } = screenEachTest()
@@ -71,6 +74,26 @@ describe('the Microsoft 365 sign-in', () => {
     expect(toast.error).toHaveBeenCalledTimes(1)
     await vi.waitFor(() => expect(text()).toContain('Disconnect'))
     expect(text()).not.toContain('ABCD-1234')
+  })
+
+  // The back end answers "no_pending" (with its own words) when it holds no
+  // sign-in: like "pending", that is no end of the sign-in and says nothing.
+  it.each(['pending', 'no_pending'])('keeps polling without a message on "%s"', async (status) => {
+    api.getSyncState.mockResolvedValue(syncState(0))
+    api.graphGetStatus.mockReset().mockResolvedValueOnce(graphStatus(false)).mockResolvedValue(graphStatus(true))
+    api.graphStartDeviceLogin.mockResolvedValue({ user_code: 'WXYZ-5678', verification_uri: 'https://microsoft.com/devicelogin', message: 'Enter WXYZ-5678', expires_in: 900, interval: 5 })
+    api.graphPollDeviceLogin.mockReset()
+      .mockResolvedValueOnce({ status, account_email: null, error_message: 'No device login in progress — click Connect first.' })
+      .mockResolvedValueOnce({ status, account_email: null, error_message: 'No device login in progress — click Connect first.' })
+      .mockResolvedValue({ status: 'success', account_email: 'ann@firm.ie', error_message: null })
+    toast.success.mockClear()
+    toast.error.mockClear()
+    await showTab(false)
+    await vi.waitFor(() => expect(buttonsNamed('Connect')).toHaveLength(1))
+    await act(async () => buttonsNamed('Connect')[0].click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Connected as ann@firm.ie'))
+    expect(api.graphPollDeviceLogin).toHaveBeenCalledTimes(3)
+    expect(toast.error).not.toHaveBeenCalled()
   })
 })
 
@@ -144,5 +167,67 @@ describe("the companion's sync card", () => {
     await show()
     await vi.waitFor(() => expect(text()).toContain('1 pending'))
     expect(text()).toContain('Syncing')
+  })
+})
+
+// "Browse" stores the chosen folder at once; a store that was refused is told
+// as the failure it is, never as "Sync folder updated".
+describe('the sync folder "Browse"', () => {
+  it.each([
+    { store: 'stored', success: ['Sync folder updated'], error: [] as string[] },
+    { store: 'refused', success: [] as string[], error: ['Failed to choose folder'] },
+  ])('tells a folder $store as such', async ({ store, success, error }) => {
+    api.getSyncState.mockResolvedValue(syncState(0))
+    api.graphGetStatus.mockResolvedValue(graphStatus(false))
+    chosenFolder.chooseFolder.mockResolvedValueOnce('/home/ann/OneDrive/Tollbrae')
+    settings.update.mockImplementationOnce(async (change) => {
+      if (store === 'refused') throw new Error('The settings could not be written: disk full')
+      return change(settings.current)
+    })
+    toast.success.mockClear()
+    toast.error.mockClear()
+    await showTab(false)
+    await act(async () => buttonsNamed('Browse')[0].click())
+    await vi.waitFor(() => expect(toast.success.mock.calls.length + toast.error.mock.calls.length).toBeGreaterThan(0))
+    expect(settings.update).toHaveBeenCalled()
+    expect(toast.success.mock.calls.map((c) => c[0])).toEqual(success)
+    expect(toast.error.mock.calls.map((c) => c[0])).toEqual(error)
+  })
+})
+
+// The sign-in and the companion's pull store what was just typed before they
+// run; when that store is refused they do not run on the value stored before
+// (another folder, another application ID) but tell the failure.
+describe('a run started while a typed field waits to be stored', () => {
+  const typeInto = async (id: string, text: string) => {
+    const input = document.getElementById(id) as HTMLInputElement
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, text)
+      input.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+  }
+  it.each([
+    { run: 'the pull', field: 'mobile_sync_folder', text: '/home/ann/OneDrive/Firm', button: 'Pull now', action: api.triggerSync, failure: 'Sync failed' },
+    { run: 'the Microsoft sign-in', field: 'graph_client_id', text: '0a1b2c3d-0000-4a5b-9c8d-1234567890ab', button: 'Connect', action: api.graphStartDeviceLogin, failure: 'Failed to start Microsoft sign-in' },
+  ])('does not start $run when the store is refused', async ({ field, text: typed, button, action, failure }) => {
+    api.getSyncState.mockResolvedValue({ ...syncState(0), enabled: true, status: 'idle' })
+    api.graphGetStatus.mockResolvedValue(graphStatus(false))
+    api.triggerSync.mockReset().mockResolvedValue({ ...syncState(0), enabled: true, status: 'idle' })
+    api.graphStartDeviceLogin.mockReset().mockResolvedValue({ user_code: 'ABCD-1234', verification_uri: 'https://microsoft.com/devicelogin', message: 'Enter ABCD-1234', expires_in: 900, interval: 5 })
+    settings.update.mockReset().mockRejectedValue(new Error('The settings could not be written: disk full'))
+    toast.success.mockClear()
+    toast.error.mockClear()
+    const base = makeDefaultAppSettings()
+    settings.current = { ...base, cloud_sync_enabled: true, sync: { ...base.sync, folder_path: '/home/ann/OneDrive/Old', graph_client_id: clientId } }
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000 } } })
+    const Shown = field === 'mobile_sync_folder' ? MobileSyncCard : CloudSyncTab
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}><Shown /></QueryClientProvider></MemoryRouter>))
+    await typeInto(field, typed)
+    await act(async () => buttonsNamed(button)[0].click())
+    await vi.waitFor(() => expect(toast.error).toHaveBeenCalled())
+    expect(toast.error.mock.calls[0][0]).toBe(failure)
+    expect(action).not.toHaveBeenCalled()
+    expect(toast.success).not.toHaveBeenCalled()
+    settings.update.mockReset().mockResolvedValue(undefined)
   })
 })

@@ -133,7 +133,7 @@ export function CloudSyncTab() {
   }
   useEffect(() => stopPolling, [])
 
-  const { typed, fields, setField } = useSyncTextFields(saveSync)
+  const { typed, fields, setField, saveTypedNow } = useSyncTextFields(saveSync)
 
   const guess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectOnedriveSyncFolder, retry: false, staleTime: Infinity }).data
   const guessedFolder = typeof guess?.default_sync_folder === 'string' ? guess.default_sync_folder : null
@@ -183,7 +183,7 @@ export function CloudSyncTab() {
     setWaiting(true)
     let start: DeviceLoginInfo
     try {
-      if (typed.status === 'pending') await typed.saveNow()
+      if (typed.status === 'pending') await saveTypedNow()
       start = await graphStartDeviceLogin()
     } catch (err) {
       setWaiting(false)
@@ -267,7 +267,9 @@ export function CloudSyncTab() {
     try {
       const chosen = await chooseFolder(fields.folder_path ?? '')
       if (!chosen) return
-      await typed.saveNow({ ...fields, folder_path: chosen })
+      // The autosave answers a refused save with nothing rather than throwing:
+      // a folder that was not stored must not be told as updated.
+      await saveTypedNow({ ...fields, folder_path: chosen })
       toast.success('Sync folder updated')
     } catch (err) {
       failToast('Failed to choose folder', err)
@@ -276,7 +278,7 @@ export function CloudSyncTab() {
 
   async function takeGuess(folder: string) {
     const saved = await typed.saveNow({ ...fields, folder_path: folder })
-    // A failed save has already shown the back end's reason (the autosave reports it).
+    // A failed save is told by the line under the field.
     if (saved) toast.success('Sync folder updated')
   }
 
@@ -439,15 +441,24 @@ function useSyncTextFields(saveSync: (patch: Partial<SyncSection>) => Promise<Ap
     remote_backup_bucket: sync.remote_backup_bucket ?? '',
     graph_client_id: sync.graph_client_id ?? '',
   }), [sync.folder_path, sync.remote_backup_endpoint, sync.remote_backup_bucket, sync.graph_client_id])
-  // A failed save of typing shows under the field, not as a toast per pause.
+  // A failed save of typing shows under the field, not as a toast per pause;
+  // its reason is kept for a save made at once, whose caller tells it.
+  const failure = useRef<unknown>(undefined)
   const typed = useAutosave<TypedFields>(async (v) => {
     const clientId = (v.graph_client_id ?? '').trim()
     const saved = await saveSync({ folder_path: orNull(v.folder_path), remote_backup_endpoint: orNull(v.remote_backup_endpoint), remote_backup_bucket: orNull(v.remote_backup_bucket), graph_client_id: clientId || null })
     return { folder_path: saved.sync?.folder_path ?? '', remote_backup_endpoint: saved.sync?.remote_backup_endpoint ?? '', remote_backup_bucket: saved.sync?.remote_backup_bucket ?? '', graph_client_id: saved.sync?.graph_client_id ?? '' }
-  }, { source, delayMs: 1000, onError: () => undefined })
+  }, { source, delayMs: 1000, onError: (err) => { failure.current = err } })
   const fields = typed.value ?? source
   const setField = (key: keyof TypedFields, text: string) => typed.edit((v) => ({ ...v, [key]: text }))
-  return { typed, fields, setField }
+  /** Stores the fields at once, throwing the reason when they were not stored. */
+  const saveTypedNow = async (next?: TypedFields) => {
+    failure.current = undefined
+    const saved = await typed.saveNow(next)
+    if (saved === null) throw failure.current ?? new Error('The sync folder could not be saved.')
+    return saved
+  }
+  return { typed, fields, setField, saveTypedNow }
 }
 
 function useSaveSync() {
@@ -464,7 +475,7 @@ export function MobileSyncCard() {
   const { settings, updateSettings } = useAppSettings()
   const queryClient = useQueryClient()
   const { saveSync } = useSaveSync()
-  const { typed, fields, setField } = useSyncTextFields(saveSync)
+  const { typed, fields, setField, saveTypedNow } = useSyncTextFields(saveSync)
   const cloudOn = settings.cloud_sync_enabled === true
   // Read again when the stored folder changes too: its save is itself a
   // change that waits in the outbox while sync is on.
@@ -491,7 +502,8 @@ export function MobileSyncCard() {
     }
     setPulling(true)
     try {
-      if (typed.status === 'pending') await typed.saveNow()
+      // A folder typed but not stored would be pulled from the stored one.
+      if (typed.status === 'pending') await saveTypedNow()
       const answer = await triggerSync()
       queryClient.setQueryData(stateKey, answer)
       setLeftAside(answer.last_import_summary?.skipped ?? [])
