@@ -1,17 +1,18 @@
 // The guided demo as it is drawn: where a stored tour stands (or starts again
-// when what is stored does not read), and two coaches on screen at once
-// following one another when the tour is hidden or shown again.
+// when what is stored does not read), two coaches on screen at once following
+// one another when the tour is hidden or shown again, and its own actions.
 import { act } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
-import { DEMO_COACH_STORAGE_KEY, showDemoCoach } from '../../lib/demoCoach'
+import { toast } from 'sonner'
+import { DEMO_COACH_STORAGE_KEY, readDemoCoachState, showDemoCoach } from '../../lib/demoCoach'
 import { screenEachTest } from '../../lib/testRoot'
 
-const demo = vi.hoisted(() => ({ count: 0 }))
+const demo = vi.hoisted(() => ({ count: 0, generated: 0 }))
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), warning: vi.fn(), error: vi.fn() }) }))
 vi.mock('../../lib/useShowcase', () => ({
   useShowcaseStatus: () => ({ isPending: false, isError: false, data: { demo_matter_count: demo.count, demo_primary_matter_id: demo.count ? 'm1' : null, firm_documents_archived: 0 } }),
-  useLoadShowcasePack: () => vi.fn(),
+  useLoadShowcasePack: () => async () => ({ declined: false, report: { matters_created: 0, demo_documents_generated: demo.generated, samples_loaded: 0, errors: [] } }),
 }))
 vi.mock('../../providers/SettingsProvider', () => ({
   useAppSettings: () => ({ settings: { demo: { hide_demo_ui: false } }, updateSettings: vi.fn(), saving: false }),
@@ -82,5 +83,41 @@ describe('the guided demo', () => {
     await act(async () => [...resume.querySelectorAll('button')].find((b) => b.textContent === 'Show guided demo')!.click())
     expect(coach('hero')?.dataset.step).toBe('meet')
     expect(coach('panel')?.dataset.step).toBe('meet')
+  })
+
+  // "Run again" starts over at loading with nothing loaded, else at the
+  // second step with loading counted as done.
+  it.each([
+    { count: 0, state: { stepId: 'load', dismissed: false, completed: [] } },
+    { count: 11, state: { stepId: 'meet', dismissed: false, completed: ['load'] } },
+  ])('"Run again" at the end of the tour with $count demo matters stores $state.stepId', async ({ count, state }) => {
+    demo.count = count
+    sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, JSON.stringify({ stepId: 'done', dismissed: false, completed: allCounted }))
+    await act(async () => screen.root.render(<MemoryRouter><DemoCoach variant="hero" /></MemoryRouter>))
+    expect(coach('hero')?.textContent).toContain('All steps complete')
+    await act(async () => [...coach('hero')!.querySelectorAll('button')].find((b) => b.textContent === 'Run again')!.click())
+    expect(readDemoCoachState()).toEqual(state)
+    expect(coach('hero')?.dataset.step).toBe(state.stepId)
+  })
+
+  // The documents step with no files on the matter says how to make them, and
+  // refreshing says how many were made, or where to look when none were.
+  it.each([
+    { generated: 4, said: 'Refreshed — 4 demo documents generated' },
+    { generated: 0, said: 'Demo pack re-applied (check Documents → Files)' },
+  ])('"Refresh demo files" with $generated documents made says "$said"', async ({ generated, said }) => {
+    demo.count = 11
+    demo.generated = generated
+    vi.mocked(toast.success).mockClear()
+    const refreshed = vi.fn(async () => {})
+    sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, JSON.stringify({ stepId: 'documents', dismissed: false, completed: ['load', 'meet'] }))
+    await act(async () => screen.root.render(
+      <MemoryRouter initialEntries={['/matters/m1?tab=documents&documentsTab=files']}><DemoCoach variant="panel" matterId="m1" matterReference="DEMO-01" documentCount={0} onRefreshDocuments={refreshed} /></MemoryRouter>,
+    ))
+    expect(coach('panel')?.textContent).toContain('No files on this matter yet. Click Refresh demo files to re-generate firm Word/PDF letters into Documents → Files.')
+    await act(async () => [...coach('panel')!.querySelectorAll('button')].find((b) => b.textContent === 'Refresh demo files')!.click())
+    expect(toast.success).toHaveBeenCalledWith(said)
+    expect(refreshed).toHaveBeenCalledOnce()
+    expect(coach('panel')?.dataset.step).toBe('documents')
   })
 })
