@@ -120,4 +120,14 @@ describe('the guided demo', () => {
     expect(refreshed).toHaveBeenCalledOnce()
     expect(coach('panel')?.dataset.step).toBe('documents')
   })
+
+  it('the home card names the tour and shows each counted step by its short title, ticked when done', async () => {
+    demo.count = 11
+    sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, JSON.stringify({ stepId: 'tool_cfs', dismissed: false, completed: ['load', 'meet', 'tools'] }))
+    await act(async () => screen.root.render(<MemoryRouter><DemoCoach variant="hero" /></MemoryRouter>))
+    expect(coach('hero')?.textContent).toContain('Start here · full DEMO-01 product tour')
+    const chips = [...coach('hero')!.querySelectorAll('li')]
+    expect(chips.map((c) => c.textContent)).toEqual(['Load the Kesterby ', 'Open DEMO-01 Overv', 'Tools tab', 'Contract for Sale', 'Requisitions on Ti', 'Stamp Duty', 'Documents', 'Templates', 'Official form', 'Official form', 'Completion tab'])
+    expect(chips.map((c) => c.querySelector('svg') !== null)).toEqual([true, true, true, false, false, false, false, false, false, false, false])
+  })
 })
