@@ -8,11 +8,16 @@ import { toast } from 'sonner'
 import { DEMO_COACH_STORAGE_KEY, readDemoCoachState, showDemoCoach } from '../../lib/demoCoach'
 import { screenEachTest } from '../../lib/testRoot'
 
-const demo = vi.hoisted(() => ({ count: 0, generated: 0 }))
+const demo = vi.hoisted(() => ({ count: 0, generated: 0, report: null as Record<string, unknown> | null, failure: null as Error | null }))
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), warning: vi.fn(), error: vi.fn() }) }))
 vi.mock('../../lib/useShowcase', () => ({
   useShowcaseStatus: () => ({ isPending: false, isError: false, data: { demo_matter_count: demo.count, demo_primary_matter_id: demo.count ? 'm1' : null, firm_documents_archived: 0 } }),
-  useLoadShowcasePack: () => async () => ({ declined: false, report: { matters_created: 0, demo_documents_generated: demo.generated, samples_loaded: 0, errors: [] } }),
+  useLoadShowcasePack: () => async () => {
+    if (demo.failure) throw demo.failure
+    // The status is read again after a load, now finding the demonstration matters.
+    demo.count = 11
+    return { declined: false, report: demo.report ?? { matters_created: 0, demo_documents_generated: demo.generated, samples_loaded: 0, errors: [] } }
+  },
 }))
 vi.mock('../../providers/SettingsProvider', () => ({
   useAppSettings: () => ({ settings: { demo: { hide_demo_ui: false } }, updateSettings: vi.fn(), saving: false }),
@@ -27,7 +32,13 @@ function coach(variant: 'hero' | 'panel') {
 }
 
 describe('the guided demo', () => {
-  beforeEach(() => sessionStorage.clear())
+  beforeEach(() => {
+    sessionStorage.clear()
+    Object.assign(demo, { generated: 0, report: null, failure: null })
+    vi.mocked(toast.success).mockClear()
+    vi.mocked(toast.warning).mockClear()
+    vi.mocked(toast.error).mockClear()
+  })
 
   const cases: { name: string; count: number; stored: string | null; show?: boolean; step: string; badge: string | null; progress: string; percent: string }[] = [
     { name: 'with demo matters a fresh tour stands at its second step, one done', count: 11, stored: null, step: 'meet', badge: 'Step 2 of 11', progress: '1 of 11 steps done', percent: '9%' },
@@ -108,7 +119,6 @@ describe('the guided demo', () => {
   ])('"Refresh demo files" with $generated documents made says "$said"', async ({ generated, said }) => {
     demo.count = 11
     demo.generated = generated
-    vi.mocked(toast.success).mockClear()
     const refreshed = vi.fn(async () => {})
     sessionStorage.setItem(DEMO_COACH_STORAGE_KEY, JSON.stringify({ stepId: 'documents', dismissed: false, completed: ['load', 'meet'] }))
     await act(async () => screen.root.render(
@@ -129,5 +139,25 @@ describe('the guided demo', () => {
     const chips = [...coach('hero')!.querySelectorAll('li')]
     expect(chips.map((c) => c.textContent)).toEqual(['Load the Kesterby ', 'Open DEMO-01 Overv', 'Tools tab', 'Contract for Sale', 'Requisitions on Ti', 'Stamp Duty', 'Documents', 'Templates', 'Official form', 'Official form', 'Completion tab'])
     expect(chips.map((c) => c.querySelector('svg') !== null)).toEqual([true, true, true, false, false, false, false, false, false, false, false])
+  })
+
+  // Loading from the first step says what it made (only the parts it made), or
+  // its first three warnings, or why it failed; made or not, the tour waits at
+  // the second step only once something loaded.
+  const loads: { name: string; report?: Record<string, unknown>; failure?: Error; kind: 'success' | 'warning' | 'error'; said: unknown[]; step: string }[] = [
+    { name: 'names what it made', report: { matters_created: 11, demo_documents_generated: 0, samples_loaded: 7, errors: [] }, kind: 'success', said: ['Demo pack loaded — 11 matters, 7 tool samples'], step: 'meet' },
+    { name: 'with nothing new made says it loaded', report: { matters_created: 0, demo_documents_generated: 0, samples_loaded: 0, errors: [] }, kind: 'success', said: ['Demo pack loaded'], step: 'meet' },
+    { name: 'gives the first three warnings', report: { matters_created: 11, demo_documents_generated: 3, samples_loaded: 0, errors: ['a', 'b', 'c', 'd'] }, kind: 'warning', said: ['Demo pack loaded with warnings', { description: 'a; b; c' }], step: 'meet' },
+    { name: 'says why it failed', failure: new Error('disk full'), kind: 'error', said: ['Failed to load demo pack', { description: 'disk full' }], step: 'load' },
+  ]
+  it.each(loads)('"Load demo pack" $name', async ({ report, failure, kind, said, step }) => {
+    demo.count = 0
+    demo.report = report ?? null
+    demo.failure = failure ?? null
+    await act(async () => screen.root.render(<MemoryRouter><DemoCoach variant="hero" /></MemoryRouter>))
+    await act(async () => [...coach('hero')!.querySelectorAll('button')].find((b) => b.textContent === 'Load demo pack')!.click())
+    expect(toast[kind]).toHaveBeenCalledWith(...said)
+    expect(readDemoCoachState().stepId).toBe(step)
+    expect([...coach('hero')!.querySelectorAll('button')].map((b) => b.textContent)).not.toContain('Loading…')
   })
 })
