@@ -8,7 +8,7 @@ import { toast } from 'sonner'
 import { DEMO_COACH_STORAGE_KEY, readDemoCoachState, showDemoCoach } from '../../lib/demoCoach'
 import { screenEachTest } from '../../lib/testRoot'
 
-const demo = vi.hoisted(() => ({ count: 0, generated: 0, report: null as Record<string, unknown> | null, failure: null as Error | null }))
+const demo = vi.hoisted(() => ({ count: 0, generated: 0, report: null as Record<string, unknown> | null, failure: null as Error | null, update: (async () => {}) as (edit: unknown) => Promise<void> }))
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), warning: vi.fn(), error: vi.fn() }) }))
 vi.mock('../../lib/useShowcase', () => ({
   useShowcaseStatus: () => ({ isPending: false, isError: false, data: { demo_matter_count: demo.count, demo_primary_matter_id: demo.count ? 'm1' : null, firm_documents_archived: 0 } }),
@@ -20,7 +20,7 @@ vi.mock('../../lib/useShowcase', () => ({
   },
 }))
 vi.mock('../../providers/SettingsProvider', () => ({
-  useAppSettings: () => ({ settings: { demo: { hide_demo_ui: false } }, updateSettings: vi.fn(), saving: false }),
+  useAppSettings: () => ({ settings: { demo: { hide_demo_ui: false } }, updateSettings: (edit: unknown) => demo.update(edit), saving: false }),
 }))
 import { DemoCoach } from './DemoCoach'
 
@@ -34,7 +34,7 @@ function coach(variant: 'hero' | 'panel') {
 describe('the guided demo', () => {
   beforeEach(() => {
     sessionStorage.clear()
-    Object.assign(demo, { generated: 0, report: null, failure: null })
+    Object.assign(demo, { generated: 0, report: null, failure: null, update: async () => {} })
     vi.mocked(toast.success).mockClear()
     vi.mocked(toast.warning).mockClear()
     vi.mocked(toast.error).mockClear()
@@ -159,5 +159,22 @@ describe('the guided demo', () => {
     expect(toast[kind]).toHaveBeenCalledWith(...said)
     expect(readDemoCoachState().stepId).toBe(step)
     expect([...coach('hero')!.querySelectorAll('button')].map((b) => b.textContent)).not.toContain('Loading…')
+  })
+
+  // Turning the prompts off from the tour hides it, keeps the settings
+  // section's other values, and says so, or why not.
+  it.each([
+    { failure: null, kind: 'success' as const, said: ['Demo prompts turned off. Re-enable in Settings → Demo Data.'] },
+    { failure: new Error('disk full'), kind: 'error' as const, said: ['Could not turn off demo UI', { description: 'disk full' }] },
+  ])('"Turn off demo" on the tour ($kind)', async ({ failure, kind, said }) => {
+    demo.count = 11
+    const edits: unknown[] = []
+    demo.update = async (edit) => { edits.push(edit); if (failure) throw failure }
+    await act(async () => screen.root.render(<MemoryRouter><DemoCoach variant="hero" /></MemoryRouter>))
+    await act(async () => [...coach('hero')!.querySelectorAll('button')].find((b) => b.textContent === 'Turn off demo')!.click())
+    expect(readDemoCoachState().dismissed).toBe(true)
+    const edit = edits[0] as (s: Record<string, unknown>) => Record<string, unknown>
+    expect(edit({ firm: { firm_name: 'Kesterby' } })).toEqual({ firm: { firm_name: 'Kesterby' }, demo: { hide_demo_ui: true } })
+    expect(toast[kind]).toHaveBeenCalledWith(...said)
   })
 })
