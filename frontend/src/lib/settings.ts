@@ -37,6 +37,11 @@ export function makeDefaultAppSettings(): AppSettings {
 
 export const defaultAppSettings: AppSettings = makeDefaultAppSettings()
 
+/** The settings with the demonstration prompts hidden or shown, over the demo section's defaults. */
+export function withDemoUiHidden(settings: AppSettings, hidden: boolean): AppSettings {
+  return { ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: hidden } }
+}
+
 export const defaultBranding: BrandingSettings = Object.freeze({
   logo_path: null,
   logo_data_url: null,

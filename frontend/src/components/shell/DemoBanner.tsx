@@ -1,16 +1,15 @@
 // A one-line reminder above every page while demonstration files exist.
 import { Link } from 'react-router-dom'
-import { toast } from 'sonner'
 import { Compass, FileText, Sparkles } from 'lucide-react'
-import { hideDemoCoach, showDemoCoach } from '../../lib/demoCoach'
-import { failToast } from '../../lib/failToast'
-import { makeDefaultAppSettings } from '../../lib/settings'
+import { showDemoCoach } from '../../lib/demoCoach'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { Button } from '../ui/button'
+import { useTurnOffDemoPrompts } from './useTurnOffDemoPrompts'
 
 export function DemoBanner() {
-  const { settings, updateSettings, saving } = useAppSettings()
+  const { settings } = useAppSettings()
+  const { turnOff, saving } = useTurnOffDemoPrompts('Demo prompts hidden. Re-enable anytime in Settings → Demo Data.')
   const status = useShowcaseStatus().data
   const count = status?.demo_matter_count ?? 0
   if (count <= 0 || settings.demo?.hide_demo_ui) return null
@@ -18,16 +17,6 @@ export function DemoBanner() {
   const primary = status?.demo_primary_matter_id
   const matterLink = (suffix: string) => (primary ? `/matters/${primary}?tab=${suffix}` : '/matters')
   const docs = status?.firm_documents_archived ?? 0
-
-  async function turnOff() {
-    hideDemoCoach()
-    try {
-      await updateSettings((s) => ({ ...s, demo: { ...makeDefaultAppSettings().demo, ...s.demo, hide_demo_ui: true } }))
-      toast.success('Demo prompts hidden. Re-enable anytime in Settings → Demo Data.')
-    } catch (err) {
-      failToast('Could not turn off demo UI', err)
-    }
-  }
 
   return (
     <div className="mb-4 flex flex-wrap items-start gap-3 rounded-md border border-primary/30 bg-primary/5 px-3 py-2 text-sm" data-testid="demo-banner">

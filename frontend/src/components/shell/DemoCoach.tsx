@@ -8,10 +8,10 @@ import { DEMO_COACH_EVENT, defaultDemoCoachState, demoCoachCountedSteps, demoCoa
 import { cn } from '../../lib/cn'
 import { isNotBuilt } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
-import { makeDefaultAppSettings } from '../../lib/settings'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useDemoLoadQuestion } from './DemoLoadQuestion'
+import { useTurnOffDemoPrompts } from './useTurnOffDemoPrompts'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 
@@ -91,7 +91,8 @@ export interface DemoCoachProps {
 
 
 export function DemoCoach({ variant, matterId, matterReference, documentCount, onLoadedPack, onRefreshDocuments, className }: DemoCoachProps) {
-  const { settings, updateSettings, saving } = useAppSettings()
+  const { settings } = useAppSettings()
+  const { turnOff, saving } = useTurnOffDemoPrompts('Demo prompts turned off. Re-enable in Settings → Demo Data.')
   const navigate = useNavigate()
   const location = useLocation()
   const [state, setState] = useState<DemoCoachState>(readDemoCoachState)
@@ -192,16 +193,6 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
       failToast('Refresh failed', err)
     } finally {
       setBusy(false)
-    }
-  }
-
-  async function turnOff() {
-    hideDemoCoach()
-    try {
-      await updateSettings((s) => ({ ...s, demo: { ...makeDefaultAppSettings().demo, ...s.demo, hide_demo_ui: true } }))
-      toast.success('Demo prompts turned off. Re-enable in Settings → Demo Data.')
-    } catch (err) {
-      failToast('Could not turn off demo UI', err)
     }
   }
 

@@ -15,7 +15,7 @@ import { Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { codeLabel } from '../../lib/codeLabel'
 import { failToast } from '../../lib/failToast'
-import { makeDefaultAppSettings } from '../../lib/settings'
+import { withDemoUiHidden } from '../../lib/settings'
 import { getTool } from '../../lib/tools'
 import { useLoadShowcasePack, useResetShowcase, useShowcaseStatus } from '../../lib/useShowcase'
 import { useDemoLoadQuestion } from '../../components/shell/DemoLoadQuestion'
@@ -100,7 +100,7 @@ export function DemoDataTab() {
 
   async function setPrompts(shown: boolean) {
     try {
-      await updateSettings((s) => ({ ...s, demo: { ...makeDefaultAppSettings().demo, ...s.demo, hide_demo_ui: !shown } }))
+      await updateSettings((s) => withDemoUiHidden(s, !shown))
       toast.success(shown ? 'Demo prompts shown' : 'Demo prompts hidden')
     } catch (err) {
       failToast('Failed to update demo settings', err)
