@@ -383,6 +383,26 @@ TEST_F(ContractStore, LibraryListsInItsOrderAndTheFirmsConditionsCanBeAddedEdite
     EXPECT_EQ(ok("cfs_list_special_conditions").size(), 11u);
 }
 
+// The built-in rows are put in only where a table is empty: a firm whose
+// library holds one row, even an archived one of its own, gets no built-in
+// conditions back, while an emptied checklist catalogue is filled again at
+// the next opening of a contract.
+TEST_F(ContractStore, EachCatalogueIsSeededOnlyWhileItsOwnTableIsEmpty) {
+    json first = ok("cfs_upsert_special_condition", {{"title", "Access"}, {"bodyText", "Right of way."}});
+    json second = ok("cfs_upsert_special_condition", {{"title", "Access"}, {"bodyText", "Right of way."}});
+    EXPECT_NE(first["id"], second["id"]);  // no id given twice: two conditions
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions WHERE title = 'Access'"), 2);
+
+    exec("DELETE FROM cfs_special_conditions WHERE id <> '" + first["id"].get<std::string>() + "'");
+    ok("cfs_delete_special_condition", {{"id", first["id"]}});
+    exec("DELETE FROM cfs_search_templates");
+    const std::string id = new_matter();
+    EXPECT_EQ(get(id)["data"]["searches"].size(), 15u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_search_templates WHERE is_system = 1"), 15);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions"), 1);
+    EXPECT_EQ(ok("cfs_list_special_conditions"), json::array());
+}
+
 TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '') WHERE id = 'default'");
     const std::string id = new_matter();
