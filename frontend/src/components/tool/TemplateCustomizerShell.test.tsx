@@ -46,6 +46,20 @@ describe('TemplateCustomizerShell', () => {
     expect(toast.success).toHaveBeenCalledWith('Template text saved')
   })
 
+  // The badge is filled for a template the firm changed or replaced, muted otherwise.
+  it.each<[string, string, string, Partial<ToolTemplate>]>([
+    ['an untouched built-in text', 'Built-in default', 'bg-secondary', {}],
+    ['a firm text not marked customised', 'Custom text', 'bg-secondary', { customisation_status: 'firm_text' }],
+    ['an edited text', 'Custom text', 'bg-primary', { is_customised: true }],
+    ['a firm Word file', 'Firm DOCX template', 'bg-primary', { source_type: 'uploaded_docx' }],
+  ])('%s is badged "%s", %s', (_case, label, fill, over) => {
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={{ ...builtIn, ...over }} fields={fields} onUpdated={vi.fn()} actions={actions()} categoryLabel="Letters" /></MemoryRouter>))
+    const badges = [...host.querySelectorAll('[data-slot="badge"], span, div')].filter((e) => e.children.length === 0 && (e.textContent === label || e.textContent === 'Letters'))
+    expect(badges.map((b) => b.textContent)).toEqual(['Letters', label])
+    expect(badges[1].className).toContain(fill)
+    expect(badges[0].className).not.toContain('bg-')
+  })
+
   it('uploads a DOCX through the picker when the hub is not used, and reports a failure', async () => {
     files.chooseFile.mockResolvedValue({ path: '/home/a/Firm letter.docx', name: 'Firm letter.docx', dataUrl: async () => 'data:application/vnd;base64,UEsDBA==' })
     const a = actions({ replaceDocx: vi.fn(async () => { throw 'Validation error: not a Word file' }) })
