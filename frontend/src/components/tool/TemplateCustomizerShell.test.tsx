@@ -9,6 +9,7 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 vi.mock('../../lib/fileChooser', async (original) => ({ ...(await original<object>()), ...files }))
 vi.mock('sonner', () => ({ toast }))
 import TemplateCustomizerShell from './TemplateCustomizerShell'
+import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
 import { dataUrlBase64, fileBaseName, type ToolTemplate } from './toolPage'
 
@@ -131,6 +132,19 @@ describe('PlaceholderMapCard', () => {
     expect(rows()).toEqual(['{{who}}='])
     act(() => root.render(<PlaceholderMapCard template={a} fields={fields} onSave={vi.fn()} />))
     expect(rows()).toEqual(['{{who}}=vendor_name'])
+  })
+})
+
+describe('FirmTemplateHubLink', () => {
+  it.each([
+    ['m1', 'Upload DOCX, map placeholders, and generate Word/PDF — Case Hub → Documents → Templates.', 'Manage in Document Hub', '/matters/m1?tab=documents&documentsTab=templates'],
+    [undefined, 'Open a client file first, then Case Hub → Documents → Templates to upload and map firm DOCX.', 'Open Clients', '/matters'],
+  ])('for the matter %s says where firm templates are kept and links there', (matterId, words, link, href) => {
+    act(() => root.render(<MemoryRouter><FirmTemplateHubLink matterId={matterId} /></MemoryRouter>))
+    const box = host.querySelector('[data-testid="firm-template-hub-link"]')!
+    expect([...box.querySelectorAll('p')].map((p) => p.textContent)).toEqual(['Firm templates live in the Document Hub', words])
+    const a = box.querySelector('a')!
+    expect([a.textContent, a.getAttribute('href')]).toEqual([link, href])
   })
 })
 
