@@ -9,6 +9,7 @@ const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 vi.mock('../../lib/fileChooser', async (original) => ({ ...(await original<object>()), ...files }))
 vi.mock('sonner', () => ({ toast }))
 import TemplateCustomizerShell from './TemplateCustomizerShell'
+import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
 import { dataUrlBase64, fileBaseName, type ToolTemplate } from './toolPage'
 
@@ -44,6 +45,20 @@ describe('TemplateCustomizerShell', () => {
     expect((a as { saveBody: ReturnType<typeof vi.fn> }).saveBody).toHaveBeenCalledWith(builtIn.body_template)
     expect(onUpdated).toHaveBeenCalledWith(expect.objectContaining({ is_customised: true }))
     expect(toast.success).toHaveBeenCalledWith('Template text saved')
+  })
+
+  // The badge is filled for a template the firm changed or replaced, muted otherwise.
+  it.each<[string, string, string, Partial<ToolTemplate>]>([
+    ['an untouched built-in text', 'Built-in default', 'bg-secondary', {}],
+    ['a firm text not marked customised', 'Custom text', 'bg-secondary', { customisation_status: 'firm_text' }],
+    ['an edited text', 'Custom text', 'bg-primary', { is_customised: true }],
+    ['a firm Word file', 'Firm DOCX template', 'bg-primary', { source_type: 'uploaded_docx' }],
+  ])('%s is badged "%s", %s', (_case, label, fill, over) => {
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={{ ...builtIn, ...over }} fields={fields} onUpdated={vi.fn()} actions={actions()} categoryLabel="Letters" /></MemoryRouter>))
+    const badges = [...host.querySelectorAll('[data-slot="badge"], span, div')].filter((e) => e.children.length === 0 && (e.textContent === label || e.textContent === 'Letters'))
+    expect(badges.map((b) => b.textContent)).toEqual(['Letters', label])
+    expect(badges[1].className).toContain(fill)
+    expect(badges[0].className).not.toContain('bg-')
   })
 
   it('uploads a DOCX through the picker when the hub is not used, and reports a failure', async () => {
@@ -117,6 +132,19 @@ describe('PlaceholderMapCard', () => {
     expect(rows()).toEqual(['{{who}}='])
     act(() => root.render(<PlaceholderMapCard template={a} fields={fields} onSave={vi.fn()} />))
     expect(rows()).toEqual(['{{who}}=vendor_name'])
+  })
+})
+
+describe('FirmTemplateHubLink', () => {
+  it.each([
+    ['m1', 'Upload DOCX, map placeholders, and generate Word/PDF — Case Hub → Documents → Templates.', 'Manage in Document Hub', '/matters/m1?tab=documents&documentsTab=templates'],
+    [undefined, 'Open a client file first, then Case Hub → Documents → Templates to upload and map firm DOCX.', 'Open Clients', '/matters'],
+  ])('for the matter %s says where firm templates are kept and links there', (matterId, words, link, href) => {
+    act(() => root.render(<MemoryRouter><FirmTemplateHubLink matterId={matterId} /></MemoryRouter>))
+    const box = host.querySelector('[data-testid="firm-template-hub-link"]')!
+    expect([...box.querySelectorAll('p')].map((p) => p.textContent)).toEqual(['Firm templates live in the Document Hub', words])
+    const a = box.querySelector('a')!
+    expect([a.textContent, a.getAttribute('href')]).toEqual([link, href])
   })
 })
 
