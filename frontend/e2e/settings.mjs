@@ -8,7 +8,7 @@
 // cannot switch tools, yet saves the firm details over a short tool map.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { Harness, waitFor, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
+import { expectDebounced, Harness, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 // A 2x2 PNG, navy and white squares (a whole file: its checksums hold, as a logo's must).
@@ -160,6 +160,22 @@ await h.main(async () => {
       const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
       return (await r.json()).firm?.firm_name === 'Harbour & Quay Solicitors'
     }, null, { polling: 300, timeout: 60_000 })
+    return true
+  })
+
+  // A burst of keys is one save, a second after the last key; the stored
+  // copy it answers is no edit, so it sends nothing again.
+  await h.step('ten keys typed within a second into the firm details are saved once, a second after the last, and the answer saves nothing more', async () => {
+    const calls = watchCalls(page)
+    const field = page.locator('#address_line1')
+    await field.click()
+    await expectDebounced(page, calls, 'save_settings', async () => {
+      for (const key of '12 Quay St') {
+        await page.clock.runFor(50)
+        await field.pressSequentially(key)
+      }
+    }, { quietMs: 950, dueMs: 1_050 })
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.firm?.address_line1 === '12 Quay St', 'the address stored')
     return true
   })
 

@@ -46,11 +46,12 @@ describe('the words of the platform', () => {
       'a hidden AppData file',
     ])
   })
-  it('joins and shortens paths with their own separator', () => {
+  it('joins paths with their own separator, and shortens one to "…/" and its last folder', () => {
     expect(joinPath('/home/a/Exports', 'Case.zip')).toBe('/home/a/Exports/Case.zip')
     expect(joinPath('/home/a/Exports/', 'Case.zip')).toBe('/home/a/Exports/Case.zip')
     expect(joinPath('C:\\Exports', 'Case.zip')).toBe('C:\\Exports\\Case.zip')
     expect(lastFolder('/home/a/Documents/Tollbrae/')).toBe('…/Tollbrae')
-    expect(lastFolder('C:\\Users\\a\\Tollbrae')).toBe('…\\Tollbrae')
+    expect(lastFolder('C:\\Users\\a\\Tollbrae')).toBe('…/Tollbrae')
+    expect(lastFolder('C:\\Users\\a/Tollbrae\\Vault')).toBe('…/Vault')
   })
 })

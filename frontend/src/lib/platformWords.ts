@@ -72,9 +72,12 @@ export function joinPath(folder: string, name: string): string {
   return folder.endsWith('/') || folder.endsWith('\\') ? folder + name : folder + sep + name
 }
 
-/** The last folder of a path, with what leads to it shortened: "/home/a/Tollbrae" -> "…/Tollbrae". */
+/**
+ * The last folder of a path, with what leads to it shortened to "…/" on every
+ * platform: "/home/a/Tollbrae" and "C:\\Users\\a\\Tollbrae" both give "…/Tollbrae".
+ */
 export function lastFolder(path: string): string {
   const trimmed = path.replace(/[/\\]+$/, '')
   const cut = Math.max(trimmed.lastIndexOf('/'), trimmed.lastIndexOf('\\'))
-  return cut < 0 ? trimmed : `…${trimmed[cut]}${trimmed.slice(cut + 1)}`
+  return cut < 0 ? trimmed : `…/${trimmed.slice(cut + 1)}`
 }
