@@ -312,6 +312,22 @@ TEST_F(Finalize, AFailingDraftWriteDoesNotTurnSuccessIntoAnError) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), before);
 }
 
+// The draft's own copy is marked finalised with its row: the wizard opened
+// again on a finished draft (from the browser's history) saves what it shows,
+// and that save must not bring the draft back as one to resume.
+TEST_F(Finalize, AFinalisedDraftOpenedAndSavedAgainStaysOutOfTheList) {
+    const json d = ok("intake_save_draft", {{"detail", complete_intake()}});
+    const std::string id = finalize(d)["matter_id"];
+    json again = ok("intake_get_draft", {{"draftId", d["draft_id"]}});
+    EXPECT_EQ(again["meta"]["status"], "finalized");
+    EXPECT_EQ(again["matter_id"], id);
+    again["notes"] = "Typed after finalising";
+    ok("intake_save_draft", {{"detail", again}});
+    EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '" + d["draft_id"].get<std::string>() + "'"),
+              "finalized");
+    EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}), json::array());
+}
+
 TEST_F(Finalize, ARememberedClientThatCannotBeReadIsNotRememberedASecondTime) {
     finalize(complete_intake("Aoife Brennan", "1 Main Street, Cork"));
     ASSERT_EQ(count("SELECT COUNT(*) FROM intake_clients"), 1);

@@ -469,4 +469,45 @@ TEST(IntakeRecords, AnswerRecordsWriteEveryKeyInTheirOrder) {
 }
 
 }  // namespace
+// The wizard's bookkeeping block: all thirteen keys always written, in their
+// order, an absent note as null and no steps as []; an empty note is a value
+// of its own, kept as "" through a write and a read, never turned into none.
+TEST(IntakeRecords, TheMetaBlockWritesEveryKeyAndKeepsAnEmptyNote) {
+    IntakeMeta fresh = new_intake_document("d1", "p1", "litigation").meta;
+    IntakeMeta filled;
+    filled.mode = IntakeMode::full;
+    filled.template_id = "";
+    filled.status = IntakeStatus::abandoned;
+    filled.catalog_version = "2026.1";
+    filled.current_step = "no_such_step";
+    filled.completed_steps = {"funding", "matter_scope", "Conflicts"};
+    filled.fee_earner_profile_id = "profile-velmor";
+    filled.related_matter_id = "";
+    filled.vulnerable_client = true;
+    filled.accessibility_needs = "Needs a hearing loop — Seán";
+    filled.finalize_acknowledged = true;
+    filled.conflict_override_note = "";
+    filled.conflict_override_confirmed = true;
+    const std::pair<const IntakeMeta*, const char*> cases[] = {
+        {&fresh,
+         R"({"mode":"quick","template_id":"litigation","status":"in_progress","catalog_version":"2026.1",)"
+         R"("current_step":"clients","completed_steps":[],"fee_earner_profile_id":null,"related_matter_id":null,)"
+         R"("vulnerable_client":false,"accessibility_needs":null,"finalize_acknowledged":false,)"
+         R"("conflict_override_note":null,"conflict_override_confirmed":false})"},
+        {&filled,
+         R"({"mode":"full","template_id":"","status":"abandoned","catalog_version":"2026.1",)"
+         R"("current_step":"no_such_step","completed_steps":["funding","matter_scope","Conflicts"],)"
+         R"("fee_earner_profile_id":"profile-velmor","related_matter_id":"","vulnerable_client":true,)"
+         R"("accessibility_needs":"Needs a hearing loop — Seán","finalize_acknowledged":true,)"
+         R"("conflict_override_note":"","conflict_override_confirmed":true})"},
+    };
+    for (const auto& [meta, expected] : cases) {
+        const std::string written = tb::json::to_text(*meta);
+        EXPECT_EQ(written, expected);
+        auto back = tb::json::from_text<IntakeMeta>(written);
+        ASSERT_TRUE(back.ok()) << back.error().message();
+        EXPECT_EQ(back.value(), *meta) << expected;
+    }
+}
+
 }  // namespace tbtest
