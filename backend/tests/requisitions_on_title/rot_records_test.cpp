@@ -312,6 +312,50 @@ TEST(RotRecords, ARiskIsWrittenWithItsItemsFieldsThenItsReason) {
                                    R"("risk_level":"critical","reason":"High-risk item remains unanswered"})");
 }
 
+// The stored payload's item list at the reader's edges: the document, the
+// list and the item each take a level of nesting, so an unknown member of an
+// item may hold 124 arrays inside one another and not 125; and only space,
+// tab, line feed and carriage return separate values (a form feed or a
+// vertical tab in a stored file is refused, not read over).
+TEST(RotRecords, TheStoredItemListAtTheNestingBoundAndItsWhitespace) {
+    const auto stored = [](const std::string& items) {
+        const std::string text =
+            R"({"schema_version":1,"meta":{"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"2026.1"},)"
+            R"("property":{"address":"","folios":[]},"parties":{"acting_side":"purchaser","vendor_names":[],"purchaser_names":[],)"
+            R"("vendor_solicitor":{"firm_name":""},"purchaser_solicitor":{"firm_name":""}},"checklist_items":)" +
+            items + "}";
+        auto r = json::from_text<StoredMatterData>(text);
+        if (!r.ok()) return "error: " + r.error().message();
+        std::string keys;
+        for (const auto& i : r.value().checklist_items) keys += i.key + ";";
+        return keys;
+    };
+    const auto nested = [](int arrays) {
+        return R"([{"key":"k","section":"s","text":"t","status":"pending","document_refs":[],"risk_level":"low",)"
+               R"("visible":true,"raised":false,"extra":)" +
+               std::string(arrays, '[') + std::string(arrays, ']') + "}]";
+    };
+    const struct {
+        const char* name;
+        std::string items;
+        std::string keys;   // the keys read, or empty for a refusal
+        std::string error;  // a part of the refusal
+    } cases[] = {
+        {"127 levels", nested(124), "k;", ""},
+        {"128 levels", nested(125), "", "recursion limit exceeded at line 1 column "},
+        {"the four whitespaces", "[ \t\r\n[\"j\",\"s\",\"t\",\"na\",null,\"\",[],\"high\",false,true]\r\n]", "j;", ""},
+        {"a form feed", "[\f]", "", "expected value"},
+        {"a vertical tab", "[\v]", "", "expected value"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = stored(c.items);
+        if (c.error.empty())
+            EXPECT_EQ(got, c.keys) << c.name;
+        else
+            EXPECT_TRUE(got.starts_with("error: ") && got.find(c.error) != std::string::npos) << c.name << ": " << got;
+    }
+}
+
 TEST(RotRecords, DocumentNeedsEveryKeyAndIgnoresUnknownOnes) {
     const std::string doc =
         R"({"schema_version":1,"matter_id":"m","meta":{"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"2026.1"},)"
