@@ -157,6 +157,23 @@ TEST_F(ContractStore, SearchItemsAreSavedToTheirRowsAndOnlyWithinTheirOwnMatter)
               "pending|");
 }
 
+// A store of the contract takes the time once: the matter and every
+// checklist row it writes carry the same stamp, on the first opening as on
+// a later save, so nothing reads one of them as changed after the other.
+TEST_F(ContractStore, TheMatterAndTheChecklistRowsASaveWritesShareOneStamp) {
+    const std::string id = new_matter();
+    const auto stamps = [&] {
+        return count("SELECT COUNT(DISTINCT updated_at) FROM (SELECT updated_at FROM matters WHERE id = '" + id +
+                     "' UNION ALL SELECT updated_at FROM cfs_matter_search_items WHERE matter_id = '" + id + "')");
+    };
+    json d = get(id)["data"];
+    EXPECT_EQ(stamps(), 1);
+    d["searches"][0]["status"] = "complete";
+    d["property"]["address"] = "4 Pier Road";
+    save(id, d);
+    EXPECT_EQ(stamps(), 1);
+}
+
 TEST_F(ContractStore, AFailedFirstLoadLeavesNothingSoTheNextIsClean) {
     const std::string id = new_matter();
     exec("CREATE TRIGGER refuse_document BEFORE INSERT ON matter_tool_data WHEN NEW.tool_id = 'contract-for-sale' "

@@ -1,6 +1,7 @@
 #include "modules/contract_for_sale/db/contract_store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "json/json.hpp"
 #include "modules/contract_for_sale/db/library_store.hpp"
@@ -116,10 +117,11 @@ Result<CfsMatterResponse> save_contract_data(db::Connection& c, const std::strin
     // saves its first document, and that read must not wipe out the title).
     // Only a matter with no title left takes its reference.
     const std::string title = derive_contract_title(data, is_blank(m.title) ? reference : std::optional<std::string>(m.title));
-    const std::string now = db::now_rfc3339();
     // The matter is not stamped here: this write, like the checklist rows a
     // first opening inserts before it, marks the matter changed, once for
-    // the command's transaction (db/matter_marks.hpp).
+    // the command's transaction (db/matter_marks.hpp). The checklist rows
+    // take the time that mark gives the matter, so one save is one stamp.
+    const std::string now = db::mark_time(c);
     TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1, reference = ?2, status = COALESCE(?3, status) "
                           "WHERE id = ?4 AND deleted_at IS NULL",
                           title, reference, row.status, matter_id));
