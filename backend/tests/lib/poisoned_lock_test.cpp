@@ -37,12 +37,19 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                           {"updated_at", "2020-01-01T00:00:00Z"}};
     const json draft = {{"matter_id", id}, {"invoice_type", "standard"}, {"narrative_mode", "detailed"},
                         {"time_entry_ids", json::array()}, {"disbursement_ids", json::array()}};
+    const json defect = {{"id", ""}, {"matter_id", id}, {"defect_key", "defect_flood_risk"}, {"title", "Flood risk"},
+                         {"description", ""}, {"risk_level", "medium"}, {"status", "open"}, {"source", "manual"},
+                         {"links", json::object()}, {"sort_order", 0}, {"created_at", "2020-01-01T00:00:00Z"},
+                         {"updated_at", "2020-01-01T00:00:00Z"}};
+    const std::string stored_defect = ok("tdr_save_defect", {{"defect", defect}}).at("id").get<std::string>();
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
                              "'/' || (SELECT COUNT(*) FROM trb_disbursements) || '/' || "
                              "(SELECT updated_at || invoice_next_sequence FROM trb_settings) || '/' || "
-                             "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM sdd_matter_data)";
+                             "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM sdd_matter_data) || '/' || "
+                             "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM tdr_defects) || "
+                             "'/' || (SELECT COUNT(*) FROM tdr_defect_events)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -115,6 +122,12 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
          {{"periodFrom", "2026-01-01"}, {"periodTo", "2026-12-31"}, {"viewerIsMaster", true}}},
         {"trb_get_settings", json::object()},
         {"trb_save_settings", {{"settings", billing}}},
+        // The title defects register: its defects and their history.
+        {"tdr_get_defect", {{"id", stored_defect}}},
+        {"tdr_list_defects", {{"matterId", id}}},
+        {"tdr_save_defect", {{"defect", defect}}},
+        {"tdr_delete_defect", {{"id", stored_defect}}},
+        {"tdr_list_defect_events", {{"defectId", stored_defect}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 

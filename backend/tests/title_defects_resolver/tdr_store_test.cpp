@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -258,9 +259,21 @@ TEST_F(Tdr, ADefectOfTheCatalogueGetsItsRequisitionsKeyAndOneCreatedEvent) {
     json d = defect(matter_id_, "defect_flood_risk");
     json saved = save_defect(d);
     EXPECT_EQ(saved["rot_item_key"], "flood_risk");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events WHERE event_type = 'created' AND details_json = '{}'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events WHERE event_type = 'created' AND details_json = '{}' AND "
+                    "actor_profile_id IS NULL"),
+              1);
+    // A new defect is stamped with the moment it is stored, whatever times
+    // the caller sent; a later save keeps its creation and restamps its change.
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(saved["id"].get<std::string>(), uuid)) << saved["id"];
+    EXPECT_EQ(saved["created_at"], saved["updated_at"]);
+    EXPECT_NE(saved["created_at"], d["created_at"]);
+    exec("UPDATE tdr_defects SET created_at = '2021-05-05T08:00:00Z', updated_at = created_at");
     saved["title"] = "Flooding";
-    save_defect(saved);
+    const json resaved = save_defect(saved);
+    EXPECT_EQ(resaved["created_at"], "2021-05-05T08:00:00Z");
+    EXPECT_NE(resaved["updated_at"], "2021-05-05T08:00:00Z");
+    EXPECT_EQ(resaved["title"], "Flooding");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events"), 1);
     json custom = save_defect(defect(matter_id_, "my_own_key"));
     EXPECT_TRUE(custom["rot_item_key"].is_null());
