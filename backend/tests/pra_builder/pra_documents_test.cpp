@@ -583,10 +583,11 @@ TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
     EXPECT_EQ(detail()["generated_documents"].size(), 1u);
 }
 
-// The Word form of a matter whose first application is of each other form
-// type, in that layout's own paragraphs (a bold one marked "*"): the other
+// The Word form of a matter whose first application is of each form type,
+// in that layout's own paragraphs (a bold one marked "*"): the other
 // applications reach no Word file, a reference or client the matter lacks
-// prints a dash, and names are escaped so that they read back as typed.
+// prints a dash, a transfer form without its category names it a transfer,
+// and names are escaped so that they read back as typed.
 TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
     const std::string dash = "\xE2\x80\x94", bullet = "\xE2\x80\xA2 ";
     const std::string name = "O'Brien & \"Sons\" <Ltd>";
@@ -596,7 +597,20 @@ TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
         bool with_reference_and_client;
         std::vector<std::string> paragraphs;
     };
+    // Every form but the two registry ones prints one layout under its own label and title.
+    auto plain = [&](const std::string& form, const std::string& label, const std::string& title) {
+        return Case{form, true,
+                    {"*" + label, title, "", "Application: Deed of 4 Elm Row", "Matter: Purchase of 4 Elm Row",
+                     "Reference: KB-0001", "Client: Aoife Murphy", "", "*Properties:", bullet + "Plot A",
+                     bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}};
+    };
     const Case cases[] = {
+        {"lr_form_17", false,
+         {"*LR FORM 17", "Application for Registration / Entry in the Land Registry", "", "Category: Transfer",
+          "Matter: Purchase of 4 Elm Row", "Reference: " + dash, "Client: " + dash, "Consideration: 350000.00", "",
+          "*Properties:", bullet + "Plot A " + dash + " freehold " + dash + " " + dash,
+          bullet + "Plot B " + dash + " freehold " + dash + " DN100 (Dublin)", "", "*Parties:", party_line, "",
+          "Applicant Firm: Kilbride & Co", "Notes: Lodge urgently"}},
         {"rod_form_1", true,
          {"*ROD FORM 1", "Application for Registration in the Registry of Deeds", "", "Deed: Deed of 4 Elm Row",
           "Matter: Purchase of 4 Elm Row", "", "*Properties:", bullet + "Plot A", bullet + "Plot B", "", "*Parties:",
@@ -609,6 +623,10 @@ TEST_F(PraDocuments, EachWordLayoutHoldsItsOwnParagraphsInOrder) {
          {"*ROD Form 3", "Application for Registration of a Mortgage / Charge", "", "Application: Deed of 4 Elm Row",
           "Matter: Purchase of 4 Elm Row", "Reference: " + dash, "Client: " + dash, "", "*Properties:",
           bullet + "Plot A", bullet + "Plot B", "", "*Parties:", party_line, "", "Lodging Firm: Kilbride & Co"}},
+        plain("lr_form_1", "LR Form 1", "Application for First Registration"),
+        plain("lr_form_19", "LR Form 19", "Application for Registration of Ownership (Compulsory First Registration)"),
+        plain("rod_form_2", "ROD Form 2", "Application for Registration of a Lease"),
+        plain("rod_form_6", "ROD Form 6", "Application for Registration of a Discharge"),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);

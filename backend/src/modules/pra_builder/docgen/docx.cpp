@@ -11,20 +11,6 @@ namespace {
 
 std::string or_dash(const std::optional<std::string>& v) { return v ? *v : std::string(kEmDash); }
 
-std::string_view form_title(FormType t) {
-    switch (t) {
-        case FormType::lr_form_1: return "Application for First Registration";
-        case FormType::lr_form_3: return "Solicitor's Certificate (First Registration)";
-        case FormType::lr_form_19: return "Application for Registration of Ownership (Compulsory First Registration)";
-        case FormType::rod_form_2: return "Application for Registration of a Lease";
-        case FormType::rod_form_3: return "Application for Registration of a Mortgage / Charge";
-        case FormType::rod_form_6: return "Application for Registration of a Discharge";
-        case FormType::lr_form_17: return "Application for Registration / Entry in the Land Registry";
-        case FormType::rod_form_1: return "Application for Registration in the Registry of Deeds";
-    }
-    return "";
-}
-
 }  // namespace
 
 Result<std::string> build_pra_form_docx(const MatterDetail& d, const ApplicationWithParties& aw,
@@ -40,7 +26,7 @@ Result<std::string> build_pra_form_docx(const MatterDetail& d, const Application
     };
     if (a.form_type == FormType::lr_form_17) {
         para("LR FORM 17", true);
-        para(std::string(form_title(a.form_type)));
+        para(std::string(form_type_title(a.form_type)));
         para("");
         para("Category: " + std::string(lr17_category_label(a.lr17_category)));
         para("Matter: " + m.title);
@@ -59,7 +45,7 @@ Result<std::string> build_pra_form_docx(const MatterDetail& d, const Application
         para("Notes: " + or_dash(a.notes));
     } else if (a.form_type == FormType::rod_form_1) {
         para("ROD FORM 1", true);
-        para(std::string(form_title(a.form_type)));
+        para(std::string(form_type_title(a.form_type)));
         para("");
         para("Deed: " + a.title);
         para("Matter: " + m.title);
@@ -72,7 +58,7 @@ Result<std::string> build_pra_form_docx(const MatterDetail& d, const Application
         para("Lodging Firm: " + firm.firm_name);
     } else {
         para(std::string(form_type_label(a.form_type)), true);
-        para(std::string(form_title(a.form_type)));
+        para(std::string(form_type_title(a.form_type)));
         para("");
         para("Application: " + a.title);
         para("Matter: " + m.title);

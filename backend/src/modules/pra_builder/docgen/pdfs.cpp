@@ -100,28 +100,19 @@ private:
     std::vector<PdfPageLayout> pages_;
 };
 
+// A form's printed heading: the two registry forms in capitals, every
+// other by its label; the document is titled by the label.
 struct Layout {
-    const char* title;
-    const char* subtitle;
-    const char* doc_title;
+    std::string_view title;
+    std::string_view subtitle;
+    std::string_view doc_title;
 };
 
 Layout layout_of(FormType t) {
-    switch (t) {
-        case FormType::lr_form_17:
-            return {"LR FORM 17", "Application for Registration / Entry in the Land Registry", "LR Form 17"};
-        case FormType::rod_form_1:
-            return {"ROD FORM 1", "Application for Registration in the Registry of Deeds", "ROD Form 1"};
-        case FormType::lr_form_1: return {"LR Form 1", "Application for First Registration", "LR Form 1"};
-        case FormType::lr_form_3: return {"LR Form 3", "Solicitor's Certificate (First Registration)", "LR Form 3"};
-        case FormType::lr_form_19:
-            return {"LR Form 19", "Application for Registration of Ownership (Compulsory First Registration)", "LR Form 19"};
-        case FormType::rod_form_2: return {"ROD Form 2", "Application for Registration of a Lease", "ROD Form 2"};
-        case FormType::rod_form_3:
-            return {"ROD Form 3", "Application for Registration of a Mortgage / Charge", "ROD Form 3"};
-        case FormType::rod_form_6: return {"ROD Form 6", "Application for Registration of a Discharge", "ROD Form 6"};
-    }
-    return {"LR FORM 17", "", "LR Form 17"};
+    const std::string_view title = t == FormType::lr_form_17   ? "LR FORM 17"
+                                   : t == FormType::rod_form_1 ? "ROD FORM 1"
+                                                               : form_type_label(t);
+    return {title, form_type_title(t), form_type_label(t)};
 }
 
 std::string party_address(const ApplicationParty& p) {
@@ -212,7 +203,7 @@ constexpr PlainLayout kGeneralLayout = {"1. Application Title", "4. Property / F
 
 std::vector<PdfPageLayout> form_pages(const MatterDetail& d, const ApplicationWithParties& aw, const PraFirmSettings& firm) {
     const Layout l = layout_of(aw.application.form_type);
-    FormPages f(l.title, l.subtitle);
+    FormPages f(std::string(l.title), std::string(l.subtitle));
     switch (aw.application.form_type) {
         case FormType::lr_form_17: lr17_form(f, d, aw, firm); break;
         case FormType::rod_form_1: plain_form(f, kRodLayout, d, aw, firm); break;
@@ -248,7 +239,7 @@ std::vector<std::string> wrap_words(std::string_view line) {
 }  // namespace
 
 Result<std::string> pra_forms_pdf(const MatterDetail& d, const ApplicationWithParties& a, const PraFirmSettings& firm) {
-    return docgen::render_pdf_pages(layout_of(a.application.form_type).doc_title, form_pages(d, a, firm));
+    return docgen::render_pdf_pages(std::string(layout_of(a.application.form_type).doc_title), form_pages(d, a, firm));
 }
 
 Result<std::string> pra_forms_bundle_pdf(const MatterDetail& d, const PraFirmSettings& firm) {

@@ -44,6 +44,19 @@ std::string_view form_type_label(FormType t) {
     return kLabels[static_cast<std::size_t>(t)];
 }
 
+std::string_view form_type_title(FormType t) {
+    static constexpr std::array<std::string_view, 8> kTitles = {
+        "Application for First Registration",
+        "Solicitor's Certificate (First Registration)",
+        "Application for Registration / Entry in the Land Registry",
+        "Application for Registration of Ownership (Compulsory First Registration)",
+        "Application for Registration in the Registry of Deeds",
+        "Application for Registration of a Lease",
+        "Application for Registration of a Mortgage / Charge",
+        "Application for Registration of a Discharge"};
+    return kTitles[static_cast<std::size_t>(t)];
+}
+
 std::string_view lr17_category_text(Lr17Category c) { return json::enum_name(c); }
 std::optional<Lr17Category> lr17_category_from_name(std::string_view text) { return enum_from_name<Lr17Category>(text); }
 

@@ -21,6 +21,8 @@ inline constexpr std::string_view kEmDash = "\xE2\x80\x94";
 std::string_view form_type_text(FormType t);                 // "lr_form_17"
 std::optional<FormType> form_type_from_name(std::string_view text);
 std::string_view form_type_label(FormType t);                // "LR Form 17"
+// The form's own heading, printed under its label on the PDF and the Word form.
+std::string_view form_type_title(FormType t);                // "Application for First Registration"
 std::string_view lr17_category_text(Lr17Category c);         // "sub_charge"
 std::optional<Lr17Category> lr17_category_from_name(std::string_view text);
 std::string_view lr17_category_label(const std::optional<Lr17Category>& c);  // "Transfer" when absent
