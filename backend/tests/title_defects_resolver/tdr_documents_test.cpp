@@ -760,6 +760,30 @@ TEST_F(TdrDocuments, AnyOtherTypeIsRefusedAndAMatterWithoutDefectsStillHasItsRep
               2);
 }
 
+// A report has one name per matter: exported again, it takes the place of
+// the earlier file with what the register now holds, and both log rows
+// name that one path.
+TEST_F(TdrDocuments, AReportExportedAgainTakesThePlaceOfItsFileAndBothRowsNameIt) {
+    const std::array<const char*, 2> types = {"severity_report_pdf", "risk_summary_xlsx"};
+    std::vector<std::string> paths;
+    for (const char* type : types)
+        paths.push_back(ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", type}})["path"]);
+    save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(types[i]);
+        EXPECT_EQ(ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", types[i]}})["path"], paths[i]);
+        EXPECT_EQ(text("SELECT group_concat(file_path, '|') FROM tdr_exports WHERE export_type = ?1", std::string(types[i])),
+                  paths[i] + "|" + paths[i]);
+    }
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder())) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Title_Defect_Risk_Summary.xlsx", "Title_Defect_Severity_Report.pdf"}));
+    const std::string shown = pdf_text(read_bytes(paths[0]));
+    EXPECT_EQ(shown.find("No defects recorded."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Category breakdown"), std::string::npos) << shown;
+    EXPECT_EQ(sheet_texts(read_bytes(paths[1]), 2).size(), 2u);
+}
+
 // An export only writes its file and its log row: no template's use
 // count, audit entry or time entry moves, whatever the type, and a template
 // taken off the list is exported all the same. Defects of
