@@ -1311,6 +1311,86 @@ TEST_F(UrCommands, VendorUndertakingsOfTheContractBecomeOneUndertakingPerLine) {
     EXPECT_EQ(d["property"]["county"], "");
 }
 
+// A contract stored without a "data" member is read from its root, each
+// member only when it has its expected type; an address the register already
+// holds stays, and every import makes every line again.
+TEST_F(UrCommands, AContractReadFromItsRootFillsTheContextAndImportsEachTime) {
+    json d = detail();
+    d["property"]["address"] = "Kept Address";
+    ok("ur_save_detail", {{"detail", d}});
+    const std::string line120(120, 'w');
+    json cfs = {{"property", {{"address", "1 Root St"}, {"county", 5}, {"propertyType", "house"},
+                              {"folios", json::array({{{"folioNumber", "DN1"}}, {{"folioNumber", 3}}})}}},
+                {"buyers", json::array({{{"fullName", "Bea Buyer"}}, {{"fullName", 7}}})},
+                {"sellers", json::array({{{"fullName", "Sam Seller"}}})},
+                {"solicitors", {{"vendor", {{"firmName", "V & Co"}}}, {"purchaser", {{"firmName", "P & Co"}}}}},
+                {"transaction", {{"proposedCompletionDate", "2026-04-30"}}},
+                {"optional", {{"vendorUndertakings", 5}, {"vendor_undertakings", line120}}}};
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+         matter_id_, cfs.dump(), std::string("2026-03-01T00:00:00+00:00"));
+    json ctx = ok("ur_get_matter_context", {{"matterId", matter_id_}});
+    const json& k = ctx.back();
+    EXPECT_EQ(k["source_tool"], "contract-for-sale");
+    EXPECT_EQ(k["client_name"], "Bea Buyer");
+    EXPECT_EQ(k["reference"], nullptr);
+    EXPECT_EQ(k["property_address"], "1 Root St");
+    EXPECT_EQ(k["county"], nullptr);
+    EXPECT_EQ(k["folios"], json::array({"DN1"}));
+    EXPECT_EQ(k["buyers"], json::array({"Bea Buyer"}));
+    EXPECT_EQ(k["sellers"], json::array({"Sam Seller"}));
+    EXPECT_EQ(k["vendor_solicitor"], "V & Co");
+    EXPECT_EQ(k["purchaser_solicitor"], "P & Co");
+    EXPECT_EQ(k["vendor_undertakings"], line120);
+    for (int run = 0; run < 2; ++run) {
+        json made = ok("ur_import_cfs_context", {{"matterId", matter_id_}});
+        ASSERT_EQ(made.size(), 1u) << run;
+        EXPECT_EQ(made[0]["title"], line120);
+        EXPECT_EQ(made[0]["source_ref"], "vendor_undertakings");
+        EXPECT_EQ(made[0]["sort_order"], 0);
+    }
+    d = detail();
+    EXPECT_EQ(d["undertakings"].size(), 2u);
+    EXPECT_EQ(d["property"]["address"], "Kept Address");
+    EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-04-30");
+}
+
+// Requisition wordings as imported: a missing text named for what it is, an
+// empty one kept empty, a key twice in one checklist imported twice; a
+// deleted undertaking lets its key in again, and a requisitions document in
+// the bin is no document.
+TEST_F(UrCommands, RequisitionWordingsRepeatsAndDeletionsAsImported) {
+    json rot = {{"checklist_items", json::array({{{"key", "lpt_arrears"}},
+                                                 {{"key", "sewage"}, {"text", ""}},
+                                                 {{"key", "mud_arrears"}, {"text", "A"}},
+                                                 {{"key", 7}, {"text", "not a key"}},
+                                                 {{"key", "mud_arrears"}, {"text", "B"}}})}};
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+         matter_id_, rot.dump(), std::string("2026-03-01T00:00:00+00:00"));
+    json made = ok("ur_import_rot_context", {{"matterId", matter_id_}});
+    struct Want {
+        const char* title;
+        const char* category;
+        int sort_order;
+    };
+    const Want want[] = {{"Undertaking item", "financial", 0}, {"", "compliance", 1}, {"A", "financial", 2},
+                         {"B", "financial", 4}};
+    ASSERT_EQ(made.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(made[i]["title"], want[i].title) << i;
+        EXPECT_EQ(made[i]["description"], want[i].title) << i;
+        EXPECT_EQ(made[i]["category"], want[i].category) << i;
+        EXPECT_EQ(made[i]["sort_order"], want[i].sort_order) << i;
+    }
+    ok("ur_delete_undertaking", {{"undertakingId", made[1]["id"]}});
+    json again = ok("ur_import_rot_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["source_ref"], "sewage");
+    exec("UPDATE rot_matter_data SET deleted_at = '2026-03-01T00:00:00+00:00' WHERE matter_id = ?1", matter_id_);
+    EXPECT_EQ(fail("ur_import_rot_context", {{"matterId", matter_id_}}),
+              "Not found: No Requisitions on Title data found for this matter");
+}
+
 TEST_F(UrCommands, ASourceDocumentThatIsNotJsonIsRefusedAsUnreadableAndLeftOutOfTheContext) {
     const std::string at = "2026-03-01T00:00:00+00:00";
     exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
