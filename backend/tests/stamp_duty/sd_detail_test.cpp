@@ -322,6 +322,53 @@ TEST_F(StampDutyDetail, TheSampleTakesTheMattersOwnFactsAndLeavesOtherScenarios)
     EXPECT_EQ(s["scenarios"][1]["input"]["consideration"], 100000.0);
 }
 
+// Each fact of the sample comes from the matter where it has one, else the
+// next source in turn; a document with no primary scenario gets the parties,
+// property and dates but keeps its scenarios; the firm's bank details stand.
+TEST_F(StampDutyDetail, TheSampleTakesEachFactFromTheFirstSourceThatHasOne) {
+    struct Case {
+        const char* what;
+        json profile;
+        std::string client;
+        bool primary;
+        std::string address;
+        std::string purchaser;
+    };
+    const std::vector<Case> cases = {
+        {"the purchaser named over the client", {{"purchaser_name", "Ciarán Ó Briain"}}, "Aoife Murphy", true,
+         "12 Oak Avenue, Ranelagh, Dublin 6", "Ciarán Ó Briain"},
+        {"the client when no purchaser is named", json(), "Máire Ní Bhriain", true,
+         "12 Oak Avenue, Ranelagh, Dublin 6", "Máire Ní Bhriain"},
+        {"an empty address kept as it is", {{"property_address", ""}}, "Aoife Murphy", true, "", "Aoife Murphy"},
+        {"no primary scenario", json(), "Aoife Murphy", false, "12 Oak Avenue, Ranelagh, Dublin 6", "Aoife Murphy"},
+    };
+    json bank = {{"bank_name", "Bank of Ireland"}, {"account_name", "Client Account"}, {"iban", "IE29AIBK93115212345678"},
+                 {"bic", "AIBKIE2D"}, {"payment_reference_template", "{{matter_reference}}/SD"},
+                 {"updated_at", "2026-01-01T10:00:00Z"}};
+    ok("sd_save_settings", {{"settings", bank}});
+    for (const Case& k : cases) {
+        const std::string id = make_matter(k.what, k.profile, json(), k.client);
+        if (!k.primary) {
+            save_detail(get_detail(id));
+            json doc = stored(id);
+            for (auto& s : doc["scenarios"]) s["is_primary"] = false;
+            exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", doc.dump(), id);
+        }
+        json d = ok("sd_load_sample_data", {{"matterId", id}});
+        ASSERT_EQ(d["properties"].size(), 1u) << k.what;
+        EXPECT_EQ(d["properties"][0]["address"], k.address) << k.what;
+        ASSERT_EQ(d["parties"].size(), 1u) << k.what;
+        EXPECT_EQ(d["parties"][0]["full_name"], k.purchaser) << k.what;
+        EXPECT_EQ(d["parties"][0]["address"], k.address) << k.what;
+        EXPECT_EQ(d["meta"]["instrument_date"], "2026-07-01") << k.what;
+        ASSERT_EQ(d["scenarios"].size(), 1u) << k.what;
+        EXPECT_EQ(d["scenarios"][0]["name"], k.primary ? "Primary purchase" : "Standard") << k.what;
+        EXPECT_EQ(d["scenarios"][0]["input"]["consideration"], k.primary ? 485000.0 : 0.0) << k.what;
+        EXPECT_EQ(stored(id)["parties"], d["parties"]) << k.what;
+        EXPECT_EQ(ok("sd_get_settings")["bank_name"], "Bank of Ireland") << k.what;
+    }
+}
+
 TEST_F(StampDutyDetail, BankDetailsAreKeptWithTheTimeOfTheSave) {
     exec("DELETE FROM sd_settings");
     json def = ok("sd_get_settings");

@@ -505,6 +505,16 @@ TEST(StampDutyPackageFolder, TheTitleKeepsFortyCharactersOfAnyScript) {
     auto own = tb::stamp_duty::sd_export_folder(data.path(), (data.path() / "firm").string(), "m1", "T");
     ASSERT_TRUE(own.ok()) << own.error().message();
     EXPECT_EQ(own.value(), data.path() / "firm" / "stamp-duty_T_m1");
+    // A folder that cannot be made (a file stands where it would go) is an IO
+    // error naming the path, and nothing is made in its place.
+    const fs::path blocker = data.path() / "taken";
+    std::ofstream(blocker) << "x";
+    auto refused = tb::stamp_duty::sd_export_folder(data.path(), blocker.string(), "m1", "T");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind(), tb::AppError::Kind::Io);
+    EXPECT_EQ(refused.error().message().rfind("IO error: " + (blocker / "stamp-duty_T_m1").string() + ": ", 0), 0u)
+        << refused.error().message();
+    EXPECT_TRUE(fs::is_regular_file(blocker));
 }
 
 TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
