@@ -46,9 +46,16 @@ Result<void> insert_or_revive(Connection& c, std::string_view table, const Cols&
 }
 
 Result<std::string> default_text_with_breaks(Connection& c, std::string_view table, std::string_view column) {
-    TB_TRY(auto dflt, read_single(c, "SELECT dflt_value FROM pragma_table_info(?1) WHERE name = ?2", col_opt_text,
-                                  table, column));
-    std::string lit = dflt.value_or("");
+    TB_TRY(auto found, read_single_opt(c, "SELECT dflt_value FROM pragma_table_info(?1) WHERE name = ?2",
+                                       col_opt_text, table, column));
+    if (!found) {
+        // The table or the column is gone (a damaged or partly migrated file):
+        // let SQLite name which ("no such table: sdd_settings"), so the start
+        // does not stop on a bare "Query returned no rows".
+        TB_TRY_VOID(c.prepare("SELECT " + std::string(column) + " FROM " + std::string(table)));
+        return AppError::database("no such column: " + std::string(column));
+    }
+    std::string lit = found->value_or("");
     std::string text;
     if (lit.size() >= 2 && lit.front() == '\'' && lit.back() == '\'') {
         for (std::size_t i = 1; i + 1 < lit.size(); ++i) {

@@ -522,6 +522,13 @@ void BridgeServer::install_routes() {
     // command is told as such rather than met with a bare refusal.
     s.Post(R"(/invoke/([^\x00-\x1f\x7f]*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
+        // The name is matched before the body is read: a caller that has the
+        // name wrong is told so, whatever it sent with it.
+        if (!registry_.has(name)) {
+            answer_json_string(res, 404, "Command " + name + " not found");
+            if (on_answered) on_answered(name, false);
+            return;
+        }
         std::optional<nlohmann::json> args;
         std::unordered_map<std::string, std::string> repeated;
         const std::string ctype = req.get_header_value("Content-Type");

@@ -670,6 +670,32 @@ TEST(DbSeed, AToolsFailingStepStopsTheStartWithTheDatabasesError) {
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM lng_settings"), 0);
 }
 
+// A settings row seeded from its columns' defaults names the table or column
+// that is gone, not a bare "Query returned no rows" that every command then
+// answered.
+TEST(DbSeed, AMissingTableOrColumnBehindSeededDefaultsIsNamed) {
+    struct Case {
+        const char* damage;
+        const char* error;
+    } cases[] = {
+        {"DROP TABLE sdd_settings", "Database error: no such table: sdd_settings"},
+        {"ALTER TABLE sdd_settings DROP COLUMN chase_letter_template",
+         "Database error: no such column: chase_letter_template"},
+    };
+    for (const auto& k : cases) {
+        TempDir dir;
+        { ASSERT_TRUE(start_database(dir.path())); }
+        {
+            auto c = Connection::open(dir.path() / "tollbrae.db");
+            ASSERT_TRUE(c.ok());
+            ASSERT_TRUE((*c)->exec_batch(k.damage).ok()) << k.damage;
+        }
+        auto failed = tb::db::setup_database(dir.path());
+        ASSERT_FALSE(failed.ok()) << k.damage;
+        EXPECT_EQ(failed.error().message(), k.error);
+    }
+}
+
 TEST(DbSeed, RegisteredTextsFillSeededBodies) {
     TempDir dir;
     // A build that did not know the texts yet seeded the rows with empty bodies.

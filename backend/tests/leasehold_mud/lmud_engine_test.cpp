@@ -136,6 +136,12 @@ TEST(LmudApportionment, DayCountsByCase) {
         {"15-03-2026", "not a date", 73, 292, "payable_by_purchaser"},
         {" 15/03/2026 ", std::nullopt, 73, 292, "payable_by_purchaser"},
         {"2026/03/15", std::nullopt, 0, 0, "payable_by_purchaser"},
+        // A month or a day of one digit reads as its padded form.
+        {"2026-3-15", std::nullopt, 73, 292, "payable_by_purchaser"},
+        {"15-3-2026", "31/12/2026", 73, 292, "payable_by_purchaser"},
+        {"1/3/2026", "2026-12-31", 59, 306, "payable_by_purchaser"},
+        {"2026-003-15", std::nullopt, 0, 0, "payable_by_purchaser"},
+        {"15-03-26", std::nullopt, 0, 0, "payable_by_purchaser"},
         {"15 March 2026", std::nullopt, 0, 0, "payable_by_purchaser"},
         // Days the calendar lacks are no date, and as a year end no year end.
         {"2026-04-31", std::nullopt, 0, 0, "payable_by_purchaser"},

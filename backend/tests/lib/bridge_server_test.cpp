@@ -91,6 +91,21 @@ TEST_F(Bridge, RefusesCallsWithoutTheRightTokenHostOrOrigin) {
     EXPECT_EQ(ran.load(), 0);
 }
 
+// The command's name is matched first: a name that is no command is told so
+// whatever the body, and only a command's own call is refused for its body.
+TEST_F(Bridge, AnUnknownNameIsToldBeforeItsBody) {
+    for (const char* body : {"[]", "\"x\"", "not json", "{\"a\":1"}) {
+        auto r = post("/invoke/nope", body, good());
+        ASSERT_TRUE(r) << body;
+        EXPECT_EQ(r->status, 404) << body;
+        EXPECT_EQ(r->body, R"("Command nope not found")") << body;
+        auto known = post("/invoke/get_matter", body, good());
+        ASSERT_TRUE(known) << body;
+        EXPECT_EQ(known->status, 400) << body;
+        EXPECT_EQ(known->body, R"("invalid request body: expected a JSON object of arguments")") << body;
+    }
+}
+
 TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
     auto r = post("/invoke/nope", "{}", good());
     ASSERT_TRUE(r);

@@ -9,15 +9,20 @@ namespace tb::leasehold {
 
 namespace {
 
-// Exactly `n` ASCII digits at `pos`.
-std::optional<int> digits(std::string_view s, std::size_t pos, std::size_t n) {
-    if (pos + n > s.size()) return std::nullopt;
+// A number of `min` to `max` ASCII digits at the front of `s`, taken off it.
+std::optional<int> number(std::string_view& s, std::size_t min, std::size_t max) {
+    std::size_t n = 0;
     int v = 0;
-    for (std::size_t i = pos; i < pos + n; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
-        v = v * 10 + (s[i] - '0');
-    }
+    while (n < s.size() && n < max && std::isdigit(static_cast<unsigned char>(s[n]))) v = v * 10 + (s[n++] - '0');
+    if (n < min) return std::nullopt;
+    s.remove_prefix(n);
     return v;
+}
+
+bool separator(std::string_view& s, char sep) {
+    if (s.empty() || s.front() != sep) return false;
+    s.remove_prefix(1);
+    return true;
 }
 
 std::optional<std::chrono::year_month_day> make(int y, int m, int d) {
@@ -29,17 +34,24 @@ std::optional<std::chrono::year_month_day> make(int y, int m, int d) {
 
 }  // namespace
 
+// A year of four digits, a month and a day of one or two, as the shared
+// "%Y-%m-%d" reader takes them ("2026-3-15" is 15 March 2026): a screen
+// sends the padded form, but a typed or imported date need not be.
 std::optional<std::chrono::year_month_day> read_lmud_date(std::string_view text) {
-    const std::string_view s = text::trim_unicode_space(text);
-    if (s.size() != 10) return std::nullopt;
-    if (s[4] == '-' && s[7] == '-') {
-        auto y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
-        if (y && m && d) return make(*y, *m, *d);
-        return std::nullopt;
+    const std::string_view trimmed = text::trim_unicode_space(text);
+    {
+        std::string_view s = trimmed;
+        auto y = number(s, 4, 4);
+        std::optional<int> m, d;
+        if (y && separator(s, '-') && (m = number(s, 1, 2)) && separator(s, '-') && (d = number(s, 1, 2)) && s.empty())
+            return make(*y, *m, *d);
     }
-    if ((s[2] == '-' && s[5] == '-') || (s[2] == '/' && s[5] == '/')) {
-        auto d = digits(s, 0, 2), m = digits(s, 3, 2), y = digits(s, 6, 4);
-        if (y && m && d) return make(*y, *m, *d);
+    for (char sep : {'-', '/'}) {
+        std::string_view s = trimmed;
+        auto d = number(s, 1, 2);
+        std::optional<int> m, y;
+        if (d && separator(s, sep) && (m = number(s, 1, 2)) && separator(s, sep) && (y = number(s, 4, 4)) && s.empty())
+            return make(*y, *m, *d);
     }
     return std::nullopt;
 }
