@@ -1218,6 +1218,27 @@ TEST(LmudDefaults, TheClosingChecklistComesFromTheSettingsWhenItReads) {
     for (std::size_t i = 0; i < builtin.size(); ++i) EXPECT_EQ(builtin[i].sort_order, static_cast<int>(10 * (i + 1)));
 }
 
+// Each builder gives one record as a new file holds it, and the default
+// lists are made of them.
+TEST(LmudDefaults, EachRecordBuilderLeavesTheOtherFieldsAsANewFileHasThem) {
+    const ChecklistItem item = new_lmud_checklist_item("k", "Sec", "Label", 30);
+    EXPECT_EQ(item, (ChecklistItem{"k", "Sec", "Label", ChecklistItemStatus::pending, std::nullopt, std::nullopt, {}, 30}));
+    EXPECT_EQ(lmud_default_checklist()[2],
+              new_lmud_checklist_item("service_charge_cert", "Certificates", "Obtain service charge certificate", 30));
+
+    const ComplianceStep step = new_lmud_compliance_step("k", "Label");
+    EXPECT_EQ(step, (ComplianceStep{"k", "Label", ComplianceStepStatus::not_started, std::nullopt, {}}));
+    EXPECT_EQ(lmud_default_compliance_steps()[6],
+              new_lmud_compliance_step("omc_separation", "OMC independent from developer / builder"));
+
+    const QueryEntry query = new_lmud_query("q", "Cat", "Text");
+    EXPECT_EQ(query, (QueryEntry{"q", "Cat", "Text", QueryStatus::open, std::nullopt, std::nullopt, std::nullopt,
+                                 std::nullopt}));
+    EXPECT_EQ(lmud_default_queries()[4],
+              new_lmud_query("mud_act_status", "Compliance",
+                             "Please confirm MUD Act 2011 registration and annual return status."));
+}
+
 TEST(LmudEngine, AvailableFieldsFillTheCatalogueAndListWhatItLacks) {
     const std::vector<LmudFieldEntry> catalogue = lmud_placeholder_catalog();
     struct Case {

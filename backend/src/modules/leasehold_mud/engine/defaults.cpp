@@ -2,6 +2,21 @@
 
 namespace tb::leasehold {
 
+ChecklistItem new_lmud_checklist_item(std::string key, std::string section, std::string label,
+                                      std::int32_t sort_order) {
+    return ChecklistItem{std::move(key), std::move(section), std::move(label), ChecklistItemStatus::pending,
+                         std::nullopt, std::nullopt, {}, sort_order};
+}
+
+ComplianceStep new_lmud_compliance_step(std::string key, std::string label) {
+    return ComplianceStep{std::move(key), std::move(label), ComplianceStepStatus::not_started, std::nullopt, {}};
+}
+
+QueryEntry new_lmud_query(std::string id, std::string category, std::string text) {
+    return QueryEntry{std::move(id), std::move(category), std::move(text), QueryStatus::open,
+                      std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+}
+
 std::vector<ChecklistItem> lmud_default_checklist() {
     struct Row {
         const char *key, *section, *label;
@@ -21,8 +36,7 @@ std::vector<ChecklistItem> lmud_default_checklist() {
     std::vector<ChecklistItem> out;
     std::int32_t order = 10;
     for (const auto& r : rows) {
-        out.push_back(ChecklistItem{r.key, r.section, r.label, ChecklistItemStatus::pending, std::nullopt, std::nullopt,
-                                    {}, order});
+        out.push_back(new_lmud_checklist_item(r.key, r.section, r.label, order));
         order += 10;
     }
     return out;
@@ -40,7 +54,7 @@ std::vector<ComplianceStep> lmud_default_compliance_steps() {
     };
     std::vector<ComplianceStep> out;
     for (const auto& [key, label] : rows)
-        out.push_back(ComplianceStep{key, label, ComplianceStepStatus::not_started, std::nullopt, {}});
+        out.push_back(new_lmud_compliance_step(key, label));
     return out;
 }
 
@@ -60,8 +74,7 @@ std::vector<QueryEntry> lmud_default_queries() {
     };
     std::vector<QueryEntry> out;
     for (const auto& r : rows)
-        out.push_back(QueryEntry{r.id, r.category, r.text, QueryStatus::open, std::nullopt, std::nullopt, std::nullopt,
-                                 std::nullopt});
+        out.push_back(new_lmud_query(r.id, r.category, r.text));
     return out;
 }
 

@@ -2,12 +2,21 @@
 // The sections a new leasehold file starts with: the closing checklist (from
 // the settings, else built in), the compliance steps, the standard queries
 // and the execution steps.
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "modules/leasehold_mud/records/records.hpp"
 
 namespace tb::leasehold {
+
+// One record of a kind as a new file holds it: not yet started, no notes,
+// dates or references.
+ChecklistItem new_lmud_checklist_item(std::string key, std::string section, std::string label,
+                                      std::int32_t sort_order);
+ComplianceStep new_lmud_compliance_step(std::string key, std::string label);
+QueryEntry new_lmud_query(std::string id, std::string category, std::string text);
 
 std::vector<ChecklistItem> lmud_default_checklist();
 std::vector<ComplianceStep> lmud_default_compliance_steps();
