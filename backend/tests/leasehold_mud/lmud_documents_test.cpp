@@ -147,6 +147,37 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
               "Not found: Template not found");
 }
 
+// A placeholder is filled wherever it stands; one that finds no value is
+// taken out everywhere and reported once; a mapping's fallback stands in
+// for a missing value and, when it is empty, the placeholder is reported.
+TEST_F(LmudDocuments, EachPlaceholderIsFilledEverywhereAndAnUnfilledOneReportedOnce) {
+    const std::string id = template_id("general_leasehold");
+    auto map_to = [](const char* fallback) {
+        return json{{"{{lessor_name}}", {{"field_key", "lessor_name"}, {"fallback", fallback}, {"format", "plain"}}}};
+    };
+    struct Case {
+        const char* body;
+        json map;
+        std::string merged;
+        json unresolved;
+    };
+    const Case cases[] = {
+        {"{{property_address}}; {{property_address}}", json::object(), "4 Quay St, Galway; 4 Quay St, Galway",
+         json::array()},
+        {"[{{insurer_name}}] and [{{insurer_name}}]", json::object(), "[] and []", json::array({"{{insurer_name}}"})},
+        {"Lessor: {{lessor_name}}.", map_to("TBC"), "Lessor: TBC.", json::array()},
+        {"Lessor: {{lessor_name}}.", map_to(""), "Lessor: .", json::array({"{{lessor_name}}"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " " + c.map.dump());
+        ok("lmud_update_template_body", {{"templateId", id}, {"body", c.body}});
+        ok("lmud_save_placeholder_map", {{"templateId", id}, {"map", c.map}});
+        const json p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+        EXPECT_EQ(p["merged_text"], c.merged);
+        EXPECT_EQ(p["unresolved_placeholders"], c.unresolved);
+    }
+}
+
 // A field the matter does not yet hold prints as the empty text in its place,
 // every clause and line of the text kept as written: nothing stands in for
 // the value and nothing around it is left out.
