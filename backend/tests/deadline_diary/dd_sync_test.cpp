@@ -624,3 +624,45 @@ TEST_F(DiarySync, ASyncThatChangesNothingKeepsTheRemindersTheUserAnswered) {
 
 }  // namespace
 }  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// What staff did to an automatic deadline outlives a moved date but not the
+// loss of its item; a matter that is gone writes no diary record, and the
+// firm-wide sync passes over it and goes on with the others.
+TEST_F(DiarySync, StaffAnswersOutliveAMovedDateButNotTheItemAndAGoneMatterIsPassedOver) {
+    EXPECT_NE(fail("dd_sync_matter", {{"matterId", "no-such-matter"}}).find("not found"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = 'no-such-matter'"), 0);
+
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}, {"contract_signed", "2025-06-20"}});
+    sync(m);
+    ok("dd_postpone_deadline", {{"deadlineId", by_key(m).at("hub:completion")["id"]},
+                                {"postponedTo", "2025-07-20"},
+                                {"postponeReason", "Vendor delay"},
+                                {"actorProfileId", nullptr}});
+    json signed_row = by_key(m).at("hub:contract_signed");
+    signed_row["status"] = "completed";
+    ok("dd_update_deadline", {{"deadline", signed_row}, {"actorProfileId", nullptr}});
+
+    ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", "2025-07-09"}}}}}});
+    json r = sync(m);
+    EXPECT_EQ(r["upserted"], 1);
+    EXPECT_EQ(r["removed"], 1);
+    auto d = by_key(m);
+    EXPECT_EQ(d.at("hub:completion")["due_date"], "2025-07-09");
+    EXPECT_EQ(d.at("hub:completion")["status"], "postponed");
+    EXPECT_EQ(d.at("hub:completion")["postponed_to"], "2025-07-20");
+    EXPECT_FALSE(d.count("hub:contract_signed"));  // completed, yet withdrawn with its item
+
+    const std::string other = make_matter("Purchase", {{"completion", "2025-08-01"}});
+    ok("delete_matter", {{"id", m}});
+    exec("UPDATE dd_matter_meta SET deleted_at = NULL WHERE matter_id = ?1", m);
+    json all = ok("dd_sync_all");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["matter_id"], other);
+    EXPECT_EQ(all[0]["upserted"], 1);
+}
+
+}  // namespace
+}  // namespace tbtest
