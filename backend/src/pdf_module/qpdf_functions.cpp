@@ -97,9 +97,11 @@ QPDFObjectHandle standard_font(QPDF& q, bool bold = false) {
 }
 
 // Shortest decimal text that reads back as the same 32-bit float ("9", "8.5").
+// Always in fixed notation: a PDF number has no exponent, and the shortest
+// form would otherwise be "1e+05" for 100000.
 std::string number(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return std::string(buf, r.ptr);
 }
 

@@ -223,6 +223,29 @@ TEST(OfficialFormsStamp, APageWithoutAnF1TakesTheStampFontAsItsF1) {
     EXPECT_EQ(pages[1].getObjectHandle().getKey("/Contents").getArrayNItems(), 5);
 }
 
+// A position or size is written as a plain decimal, the shortest that reads
+// back as the same value: a PDF number has no exponent, so "1e+05" would
+// leave the page unable to draw the stamp.
+TEST(OfficialFormsStamp, PositionsAndSizesAreWrittenAsPlainDecimals) {
+    struct Case {
+        float x, y, size;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {72, 74, 9, "/F1 9 Tf 1 0 0 1 72 74 Tm"},
+        {100000, 8.5f, 12, "/F1 12 Tf 1 0 0 1 100000 8.5 Tm"},
+        {72.25f, 0.0001f, 0.5f, "/F1 0.5 Tf 1 0 0 1 72.25 0.0001 Tm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        auto r = stamp_matter_data_on_pages(plain_pdf(1, false), {{"folio_number", 0, c.x, c.y, c.size}},
+                                            {{"folio_number", "DN12345F"}});
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_NE(all_stream_data(r.value()).find(std::string("q 1 0 0 1 0 0 cm BT ") + c.drawn + " (DN12345F) Tj ET Q\n"),
+                  std::string::npos);
+    }
+}
+
 // A page keeps drawing with the resources it had, wherever they are held
 // (inherited from the page tree, or by reference), and takes the stamp's
 // font beside them; its contents grow by one stream per value, whatever
