@@ -50,6 +50,43 @@ TEST(DiaryRecords, ADeadlineIsWrittenInUtcWithEveryKeyInOrder) {
     EXPECT_EQ(again.value(), d.value());
 }
 
+// Snapshots and the matter document are compared and diffed as text, so a
+// record that already is in the written form must come back byte for byte;
+// a due date left out and one given as null are the same record.
+TEST(DiaryRecords, AWrittenDeadlineReadsBackToTheSameText) {
+    const std::string written =
+        R"({"id":"d1","matter_id":"m1","title":"Completion","description":"Close","due_date":"2025-03-10",)"
+        R"("due_time":"09:30","category":"conveyancing","priority":"critical","status":"postponed",)"
+        R"("assigned_profile_id":"p1","source_type":"suggested","source_tool":"manual","source_ref":"r1",)"
+        R"("source_key":"suggest:completion","recurrence_rule_json":"{\"every\":\"month\"}",)"
+        R"("recurrence_parent_id":"d0","tool_links_json":[{"tool_id":"court-bundle","label":"Court Bundle",)"
+        R"("path":"/bundles/1"},{"tool_id":"case-hub","label":"Case Hub","path":null}],"risk_level":"high",)"
+        R"("is_critical_path":true,"completed_at":"2025-03-09T10:00:00Z","completed_by_profile_id":"p2",)"
+        R"("postponed_to":"2025-03-17","postpone_reason":"Client away","postponed_at":"2025-03-08T12:00:00Z",)"
+        R"("visibility":"client","sort_order":-2147483648,"created_at":"2025-03-01T09:00:00Z",)"
+        R"("updated_at":"2025-03-01T09:00:00.123456Z"})";
+    auto d = tb::json::from_text<Deadline>(written);
+    ASSERT_TRUE(d.ok()) << d.error().detail();
+    EXPECT_EQ(to_text(d.value()), written);
+
+    json without = full_deadline();
+    without.erase("due_date");
+    json with_null = full_deadline();
+    with_null["due_date"] = nullptr;
+    auto a = from_value<Deadline>(without);
+    auto b = from_value<Deadline>(with_null);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(a.value(), b.value());
+    EXPECT_NE(to_text(a.value()).find(R"("due_date":null,)"), std::string::npos);
+
+    // The first required key missing in declaration order is the one named.
+    json two_missing = full_deadline();
+    two_missing.erase("sort_order");
+    two_missing.erase("title");
+    EXPECT_NE(read_error<Deadline>(two_missing).find("missing field `title`"), std::string::npos)
+        << read_error<Deadline>(two_missing);
+}
+
 TEST(DiaryRecords, DeadlineReadingCases) {
     struct Case {
         const char* what;
