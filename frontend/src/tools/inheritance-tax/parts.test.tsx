@@ -5,8 +5,9 @@
 // not know is shown plainly.
 import { act, createElement, useState } from 'react'
 import { describe, expect, it } from 'vitest'
-import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import { buttonNamed, sameKeyWarningsEachTest, screenEachTest } from '../../lib/testRoot'
 import type { BeneficiaryCatResult, CalculationWarning, CatCalculationResult, InheritanceTaxDetail } from './api'
+import { newAsset, newBeneficiary, newGift } from './model'
 import { CalculationSummary, EstateForm, WarningsList } from './parts'
 
 const { screen } = screenEachTest()
@@ -97,6 +98,37 @@ describe('the estate form', () => {
     leave('it-a-value-0')
     expect(doc.current().assets[0].value).toBe(stored)
     expect((document.getElementById('it-a-value-0') as HTMLInputElement).value).toBe(shown)
+  })
+})
+
+// A document can hold two rows of one id (an import, a hand-edited file):
+// an edit reaches only the row it was made on, a removal every row of that id.
+describe('rows that share an id', () => {
+  const sameKeyWarnings = sameKeyWarningsEachTest()
+  const twins = (): InheritanceTaxDetail => ({
+    ...estate(),
+    beneficiaries: ['First', 'Second'].map((full_name) => ({ ...newBeneficiary(), id: 'dup', full_name })),
+    assets: ['First', 'Second'].map((description) => ({ ...newAsset(), id: 'dup', description })),
+    lifetime_gifts: ['First', 'Second'].map((beneficiary_name) => ({ ...newGift(estate()), id: 'dup', beneficiary_name })),
+  })
+  const rows: [string, string, string, (d: InheritanceTaxDetail) => unknown[]][] = [
+    ['a beneficiary\'s name', 'it-b-name-0', 'Remove beneficiary Second', (d) => d.beneficiaries.map((b) => b.full_name)],
+    ['a beneficiary\'s relief', 'it-b-0-dwelling_house', 'Remove beneficiary Second', (d) => d.beneficiaries.map((b) => b.reliefs.join())],
+    ['an asset\'s description', 'it-a-desc-0', 'Remove asset Second', (d) => d.assets.map((a) => a.description)],
+    ['a gift\'s beneficiary', 'it-g-name-0', 'Remove gift 2', (d) => d.lifetime_gifts.map((g) => g.beneficiary_name)],
+  ]
+  it.each(rows)('%s: an edit changes its own row alone and a removal takes both', (_name, id, remove, read) => {
+    const doc = mount(twins())
+    const before = read(doc.current())
+    const field = document.getElementById(id) as HTMLInputElement
+    if (field.type === 'checkbox') act(() => field.click())
+    else typeInto(id, 'Changed')
+    const after = read(doc.current())
+    expect(after[0]).not.toEqual(before[0])
+    expect(after[1]).toEqual(before[1])
+    expect(sameKeyWarnings()).toEqual([])
+    act(() => document.querySelector<HTMLButtonElement>(`button[aria-label="${remove}"]`)!.click())
+    expect(read(doc.current())).toEqual([])
   })
 })
 

@@ -52,7 +52,8 @@ function RemoveButton({ label, onClick }: { label: string; onClick: () => void }
 // The rows of beneficiaries, assets and gifts stand side by side only in a
 // form wide enough for them (the form's own width, not the window's): in a
 // window of 800 pixels beside the side bar a name showed two letters and a
-// value three digits.
+// value three digits. A row is keyed and edited by its place in the list, as
+// a document may hold two rows of one id; a removal takes every row of its id.
 export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail; onChange: Change }) {
   const set = (f: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => onChange(f)
   return (
@@ -91,7 +92,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         <CardContent className="space-y-3">
           {detail.beneficiaries.length === 0 && <p className="text-sm text-muted-foreground">Add at least one beneficiary.</p>}
           {detail.beneficiaries.map((b, i) => (
-            <div key={b.id} className="space-y-2" data-testid="it-beneficiary">
+            <div key={`${i}:${b.id}`} className="space-y-2" data-testid="it-beneficiary">
             {/* The group's column is as wide as its longest label: a third of the row cut it to "Group A (child / minor child of dec". */}
             <div className="grid items-end gap-2 @3xl:grid-cols-[1fr_1fr_max-content_auto]" data-testid="it-beneficiary-row">
               <Field id={`it-b-name-${i}`} label="Name">
@@ -107,7 +108,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
               </Field>
               <RemoveButton label={`Remove beneficiary ${b.full_name || i + 1}`} onClick={() => set((d) => ({ ...d, beneficiaries: d.beneficiaries.filter((x) => x.id !== b.id) }))} />
             </div>
-            <ReliefQuestions beneficiary={b} index={i} onChange={(f) => set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x) => (x.id === b.id ? f(x) : x)) }))} />
+            <ReliefQuestions beneficiary={b} index={i} onChange={(f) => set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? f(x) : x)) }))} />
             </div>
           ))}
         </CardContent>
@@ -120,7 +121,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         </CardHeader>
         <CardContent className="space-y-3">
           {detail.assets.map((a, i) => (
-            <div key={a.id} className="space-y-2" data-testid="it-asset-row">
+            <div key={`${i}:${a.id}`} className="space-y-2" data-testid="it-asset-row">
             {/* The type's column is as wide as its longest label, which a fifth of the row cut short. */}
             <div className="grid items-end gap-2 @3xl:grid-cols-[2fr_max-content_1fr_1fr_auto]">
               <Field id={`it-a-desc-${i}`} label="Description">
@@ -137,7 +138,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
                   set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, beneficiary_id: v || null } : x)) }))
                 }}>
                   <option value="">Residue</option>
-                  {detail.beneficiaries.map((b, k) => <option key={b.id} value={b.id}>{b.full_name || `Beneficiary ${k + 1}`}</option>)}
+                  {detail.beneficiaries.map((b, k) => <option key={`${k}:${b.id}`} value={b.id}>{b.full_name || `Beneficiary ${k + 1}`}</option>)}
                 </Select>
               </Field>
               <AmountInput id={`it-a-value-${i}`} label="Value (€)" value={a.value} onChange={(v) => set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, value: v } : x)) }))} />
@@ -174,7 +175,7 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
           {detail.lifetime_gifts.map((g, i) => (
             // Two lines a gift: in one line of seven the date and the group
             // were cut to a few letters in a laptop's window.
-            <div key={g.id} className="space-y-2" data-testid="it-gift-row">
+            <div key={`${i}:${g.id}`} className="space-y-2" data-testid="it-gift-row">
             <div className="grid items-end gap-2 @3xl:grid-cols-3">
               <Field id={`it-g-name-${i}`} label="Beneficiary">
                 <Input id={`it-g-name-${i}`} value={g.beneficiary_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, beneficiary_name: v } : x)) })) }} />
