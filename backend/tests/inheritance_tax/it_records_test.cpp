@@ -110,6 +110,25 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
          "invalid value: integer `2147483648`, expected i32"},
         {"the highest schema version", [](json& d) { d["schema_version"] = 2147483647; }, ""},
         {"a negative schema version", [](json& d) { d["schema_version"] = -1; }, ""},
+        {"a beneficiary without a group or reliefs, the group named first",
+         [](json& d) { json b = beneficiary("b", "B"); b.erase("group"); b.erase("reliefs"); d["beneficiaries"] = json::array({b}); },
+         "missing field `group`"},
+        {"a beneficiary without relief answers",
+         [](json& d) { json b = beneficiary("b", "B"); b.erase("relief_answers"); d["beneficiaries"] = json::array({b}); },
+         "missing field `relief_answers`"},
+        {"a beneficiary's reliefs null", [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_a", {{"reliefs", nullptr}})}); },
+         "invalid type: null"},
+        {"a beneficiary's minor flag as 0", [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_a", {{"is_minor", 0}})}); },
+         "invalid type: integer `0`, expected a boolean"},
+        {"a beneficiary's minor flag as text", [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_a", {{"is_minor", "false"}})}); },
+         "invalid type: string \"false\", expected a boolean"},
+        {"a beneficiary of its ten values",
+         [](json& d) { d["beneficiaries"] = json::parse(R"([["b","B","Son","group_a",50,null,false,null,[],{}]])"); }, ""},
+        {"a beneficiary of eleven values",
+         [](json& d) { d["beneficiaries"] = json::parse(R"([["b","B","Son","group_a",50,null,false,null,[],{},null]])"); },
+         "invalid length 11, expected fewer elements in array"},
+        {"a deceased of no keys", [](json& d) { d["deceased"] = json::object(); }, "missing field `full_name`"},
+        {"a deceased named null", [](json& d) { d["deceased"] = {{"full_name", nullptr}}; }, "invalid type: null, expected a string"},
         {"an extra key anywhere", [](json& d) { d["extra"] = {{"a", json::array({1, 2})}}; d["meta"]["x"] = 1; }, ""},
     };
     for (const auto& c : cases) {
@@ -147,6 +166,13 @@ TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
     d["surviving_spouse"] = "";
     save_detail(d);
     EXPECT_EQ(stored(id)["surviving_spouse"], "");
+
+    // A deceased given by name alone has no domicile: the new document's
+    // "Ireland" is no reading default.
+    d = base;
+    d["deceased"] = {{"full_name", "Seán Ó Briain"}};
+    save_detail(d);
+    EXPECT_EQ(stored(id)["deceased"], json::parse(R"({"full_name":"Seán Ó Briain","date_of_death":null,"date_of_birth":null,"pps_number":null,"domicile":null})"));
 }
 
 TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
@@ -289,6 +315,22 @@ TEST_F(ItRecords, TheStoredListsReadEachElementByItsRecordsRules) {
         {"a checklist step of two values", "checklist", R"(["k","l"])",
          "invalid length 2, expected struct ProbateChecklistItem with 7 elements"},
         {"a checklist step as text", "checklist", R"("k")", "invalid type: string \"k\", expected struct ProbateChecklistItem"},
+        // A beneficiary's amounts and PPS number left out come back null, a
+        // whole share with its point, and a key it does not have is gone.
+        {"a beneficiary with a key it does not have, its amounts left out", "beneficiaries",
+         R"({"id":"b","full_name":"B","relationship":"Son","group":"group_a","notes":"x","residue_pct":50,"is_minor":false,"reliefs":[],"relief_answers":{}})", "",
+         R"({"id":"b","full_name":"B","relationship":"Son","group":"group_a","residue_pct":50.0,"specific_legacy":null,"is_minor":false,"pps_number":null,"reliefs":[],"relief_answers":{"active_farmer":null,"land_pct_of_estate":null,"trading_company":null,"ownership_pct":null,"beneficiary_lived_in_dwelling":null,"dwelling_main_residence":null,"spouse_inheritance":null,"notes":null,)"},
+        {"a beneficiary of its ten values, its answers as their eight", "beneficiaries",
+         R"(["b","B","Son","group_b",null,2500,true,"1234567T",["agricultural"],[true,null,null,null,null,null,null,"n"]])", "",
+         R"({"id":"b","full_name":"B","relationship":"Son","group":"group_b","residue_pct":null,"specific_legacy":2500.0,"is_minor":true,"pps_number":"1234567T","reliefs":["agricultural"],"relief_answers":{"active_farmer":true,)"},
+        {"a beneficiary of nine values", "beneficiaries", R"(["b","B","Son","group_a",null,null,false,null,[]])",
+         "invalid length 9, expected struct Beneficiary with 10 elements"},
+        {"a beneficiary's group twice", "beneficiaries",
+         R"({"id":"b","full_name":"B","relationship":"Son","group":"group_a","group":"group_b","is_minor":false,"reliefs":[],"relief_answers":{}})",
+         "duplicate field `group`"},
+        {"a beneficiary's relief answers null", "beneficiaries",
+         R"({"id":"b","full_name":"B","relationship":"Son","group":"group_a","is_minor":false,"reliefs":[],"relief_answers":null})",
+         "expected struct ReliefAnswers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
