@@ -21,7 +21,8 @@
 // form's files and the ZIP package; the settings page asks for what its
 // settings record shows and saves the rest as read; a gift's description
 // takes two lines; the review step's "Preview will" and "Generate
-// documents" open those tabs. Every screen is checked
+// documents" open those tabs; a record stored without execution steps shows
+// the nine standard ones and stores them with the first edit. Every screen is checked
 // with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
@@ -502,6 +503,23 @@ await h.main(async () => {
       const href = await workspace.getByTestId('wd-wizard').getByRole('link', { name, exact: true }).getAttribute('href')
       if (href !== `#/matters/${matterId}/${to}?tool=${TOOL}`) throw new Error(`"${name}" leads to ${href}`)
     }
+    return true
+  })
+
+  await h.check('a record stored without execution steps shows the nine standard ones, stored with the first edit', async () => {
+    const saved = await h.invoke('fls_save_detail', { detail: { ...(await stored()), execution_checklist: [] } })
+    if (!saved.ok) throw new Error(`storing the record without steps: ${saved.error}`)
+    if ((await stored()).execution_checklist.length !== 0) throw new Error('the back end filled the steps itself')
+    await h.goto(`/matters/${matterId}/execution?tool=${TOOL}`)
+    await page.reload()
+    await workspace.getByTestId('wd-execution-count').filter({ hasText: '0 of 9 steps complete' }).waitFor()
+    await workspace.getByLabel('Will signed by testator').selectOption('na')
+    await waitFor(async () => (await stored()).execution_checklist.length > 0, 'the steps to be stored', 15_000)
+    const steps = (await stored()).execution_checklist
+    const marks = steps.map((s) => `${s.key}:${s.status}`).join(' ')
+    const want = ['capacity_confirmed', 'instructions_taken', 'draft_prepared', 'advice_given', 'execution_arranged', 'will_signed', 'witnesses_attested', 'original_stored', 'copies_provided']
+      .map((k) => `${k}:${k === 'will_signed' ? 'na' : 'pending'}`).join(' ')
+    if (marks !== want) throw new Error(`stored steps: ${marks}`)
     return true
   })
 
