@@ -99,11 +99,14 @@ await h.main(async () => {
     await waitFor(() => close.evaluate((b) => document.activeElement === b), 'the keyboard to be on Close as the preview opens').catch(async () => problems.push(`the preview opened with the keyboard on ${await page.evaluate(() => document.activeElement?.tagName)}, not on Close`))
     for (let i = 0; i < 6 && problems.length === 0; i++) {
       await page.keyboard.press('Tab')
-      // Where the keyboard is: in the dialog, on the page behind it, or inside the PDF viewer's own frames, which the
-      // page reports as no focused element (its body); from there on the keys are the viewer's, so the walk ends.
+      // Where the keyboard is: in the dialog, on the page behind it, or inside the PDF viewer, which the page reports
+      // as its frame (or as no focused element, its body). From there on the keys are the viewer's own, so the walk
+      // ends: a Tab typed into Chromium's viewer before it has drawn its page thumbnails fails an assertion in the
+      // viewer's own script, which the page reports as an uncaught error.
       const where = await page.evaluate(() => {
         const d = document.querySelector('[role="dialog"]')
         const a = document.activeElement
+        if (a instanceof HTMLIFrameElement && a.dataset.testid === 'pdf-preview') return 'viewer'
         if (d && d.contains(a)) return 'dialog'
         return !a || a === document.body ? 'viewer' : `${a.tagName} ${(a.textContent ?? '').slice(0, 40)}`
       })

@@ -70,6 +70,23 @@ export function userDay(offset = 0, now = new Date()) {
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`
 }
 
+/**
+ * One uncaught page error as the last check quotes it: its message, where it
+ * was thrown (the top lines of its stack, each naming its script's address)
+ * and the frames the page held at that moment, so a failure seen once on a
+ * loaded machine says whether our own scripts threw it or the browser's (the
+ * PDF viewer's frames, a worker).
+ */
+export function describePageError(page, err) {
+  const stack = String(err?.stack ?? '')
+    .split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line.startsWith('at '))
+    .slice(0, 6)
+  const frames = page.frames().map((f) => f.url()).filter((u) => u && u !== 'about:blank')
+  return `${err?.message ?? err} (thrown ${stack.length ? stack.join(' < ') : 'with no stack'}; frames: ${frames.join(', ') || 'none'})`
+}
+
 export function routeUrl(address, route) {
   return address.replace(/\?token=.*/, `#${route}`)
 }
@@ -648,7 +665,7 @@ export class Harness {
     this.pageErrors = []
     this.page = page
     watchTraffic(page)
-    page.on('pageerror', (err) => this.pageErrors.push(err.message))
+    page.on('pageerror', (err) => this.pageErrors.push(describePageError(page, err)))
     page.on('console', (msg) => {
       if (msg.type() === 'error') this.log(`page console error: ${msg.text()}`)
     })
