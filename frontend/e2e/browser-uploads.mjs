@@ -131,7 +131,9 @@ await h.main(async () => {
     await page.reload() // the earlier steps' toasts cover the buttons
     const before = await live()
     await h.chooseFiles(() => page.getByRole('button', { name: 'Import web intake' }).click(), [bad])
-    await h.toast('Invalid intake JSON').waitFor()
+    // The reason is the toast's own words, with nothing beneath it.
+    const said = await h.toastWords('Invalid intake JSON')
+    if (!said.title.startsWith('Invalid intake JSON: ') || said.description) throw new Error(`said: ${JSON.stringify(said)}`)
     if ((await live()) !== before) throw new Error('a matter was created')
     return true
   })

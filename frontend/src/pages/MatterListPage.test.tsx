@@ -82,7 +82,7 @@ describe('the fee-earner choice', () => {
 
 describe('the register imports', () => {
   // The register on its own, its Import handoff pressed.
-  async function importHandoff() {
+  async function pressImport(label: string) {
     await act(async () =>
       screen.root.render(
         <QueryClientProvider client={new QueryClient()}>
@@ -92,8 +92,9 @@ describe('the register imports', () => {
         </QueryClientProvider>,
       ),
     )
-    await act(async () => buttonNamed('Import handoff').click())
+    await act(async () => buttonNamed(label).click())
   }
+  const importHandoff = () => pressImport('Import handoff')
 
   // An import opens the case it made, and the register may still be the
   // screen shown while that page comes up: a cached list of cases must be
@@ -132,6 +133,20 @@ describe('the register imports', () => {
     api.mattersApi.importMatterHandoff.mockRejectedValue(refusal)
     await importHandoff()
     expect(toast.error).toHaveBeenCalledWith(...shown)
+  })
+
+  // The intake import's refusal is the back end's own words, which already
+  // name what failed; the import's own text only stands in when none came.
+  it.each([
+    ['its reason alone', 'Validation error: Invalid intake JSON: expected value at line 1 column 1', 'Invalid intake JSON: expected value at line 1 column 1'],
+    ['a store failure as it came', 'Database error: disk I/O error', 'Database error: disk I/O error'],
+    ['Web intake import failed when no reason came', '', 'Web intake import failed'],
+  ])('a refused web intake says %s', async (_case, refusal, shown) => {
+    picker.chooseFile.mockResolvedValue({ name: 'intake.json', path: '/in/intake.json' })
+    api.mattersApi.importWebIntakePack.mockRejectedValue(refusal)
+    await pressImport('Import web intake')
+    expect(toast.error).toHaveBeenCalledWith(shown)
+    expect(toast.success).not.toHaveBeenCalled()
   })
 
   it.each([

@@ -13,7 +13,7 @@ import { Button } from '../components/ui/button'
 import { Label, Select } from '../components/ui/input'
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../components/ui/menu'
 import { errorText } from '../lib/errorText'
-import { failToast } from '../lib/failToast'
+import { failToast, reasonToast } from '../lib/failToast'
 import { chooseFile, sentBytes } from '../lib/fileChooser'
 import { useRefreshMatterLists } from '../lib/matterQueries'
 import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
@@ -134,7 +134,9 @@ export function MatterListPage() {
       toast.success(`Created file from web intake: ${m.title}`)
       navigate(`/matters/${m.id}?tab=overview&setup=1`)
     } catch (err) {
-      failToast('Web intake import failed', err)
+      // The back end's words name what was wrong with the pack; the
+      // import's own text stands in only when none came.
+      reasonToast('Web intake import failed', err)
     }
   }
 
