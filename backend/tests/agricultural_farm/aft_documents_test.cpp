@@ -97,6 +97,12 @@ TEST_F(AftDocuments, SuggestionsFollowTheOpenDefects) {
                       {"risk_advice_client", 92},
                       {"targeted_requisitions", 90},
                       {"title_indemnity_memo", 80}}));
+    // Templates that cannot be listed (one title stored as bytes) suggest
+    // nothing at all, and the rest of the detail still reads.
+    exec("UPDATE aft_templates SET title = CAST(x'ff00' AS BLOB) WHERE template_key = 'targeted_requisitions'");
+    const json unlisted = detail(all_rules);
+    EXPECT_EQ(unlisted["suggestions"], json::array());
+    EXPECT_EQ(unlisted["defects"].size(), 3u);
 }
 
 TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {

@@ -497,7 +497,8 @@ TEST_F(Aft, ScenariosRateTheRegister) {
         const char* rating;
     };
     int n = 0;
-    for (const Case& c : std::vector<Case>{{5, "high", "{}", "high"},
+    for (const Case& c : std::vector<Case>{{0, "high", "{}", "low"},
+                                           {5, "high", "{}", "high"},
                                            {3, "medium", "{}", "medium"},
                                            {1, "critical", "{}", "critical"},
                                            {10, "critical", R"({"simulate_all_resolved":true})", "low"}}) {
@@ -510,6 +511,8 @@ TEST_F(Aft, ScenariosRateTheRegister) {
         EXPECT_EQ(r["defect_count"], c.open);
         if (std::string(c.rating) == "low") {
             EXPECT_EQ(r["risk_summary"], "0 open defects, 0 critical after scenario adjustments");
+            EXPECT_EQ(r["open_defect_count"], 0);
+            EXPECT_EQ(r["recommended_actions"], json::array());
         }
     }
     json d = defect(matter_id_, "defect_missing_root");
