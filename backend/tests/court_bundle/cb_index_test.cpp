@@ -137,6 +137,15 @@ TEST(CbIndex, QuickModeLettersCountOnlyTheItemsTheyLabel) {
         for (const auto& i : section(d, c.key).items) got.push_back(i.exhibit_label.value_or("<none>"));
         EXPECT_EQ(got, c.expected) << c.what;
     }
+    // Authorities the quick list keeps only because they hold documents go on
+    // from the exhibits' letters.
+    auto d = workspace("motion_interlocutory", BundleMode::full);
+    section(d, "exhibits").items.push_back(item("e", 1));
+    section(d, "authorities").items.push_back(item("a", 1));
+    d.meta.mode = BundleMode::quick;
+    normalise_active_bundle(d);
+    EXPECT_EQ(section(d, "exhibits").items[0].exhibit_label, "Exhibit A");
+    EXPECT_EQ(section(d, "authorities").items[0].exhibit_label, "Exhibit B");
 }
 
 TEST(CbIndex, TheBundleKindsAreTheNineTemplatesInTheirOrder) {

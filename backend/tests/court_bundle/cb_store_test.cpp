@@ -3,6 +3,7 @@
 // reads, the export log's empty values, the matter's export folder and the
 // review comments on items.
 #include <filesystem>
+#include <regex>
 
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/store.hpp"
@@ -132,6 +133,13 @@ TEST_F(CbStore, CommentsListNewestFirstAndEachResolveMovesTheirTime) {
     const json second = add("i2", "");
     ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", "another"}, {"itemId", "i1"}, {"body", "x"},
                               {"profileId", nullptr}});
+    // Another matter's comment on a bundle of the same id is that matter's own.
+    const std::string other_matter = new_matter("Walsh v. Quinn", "WQ-0200", "other");
+    ok("bundle_add_comment", {{"matterId", other_matter}, {"bundleId", bundle}, {"itemId", "i1"}, {"body", "y"},
+                              {"profileId", nullptr}});
+    EXPECT_TRUE(std::regex_match(first["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << first["id"];
     EXPECT_EQ(first["created_at"], first["updated_at"]);
     EXPECT_EQ(first["profile_id"], nullptr);
     EXPECT_EQ(second["body"], "");
