@@ -61,10 +61,12 @@ TEST_F(Snapshots, ADeletionAppliesWhenPushedNoEarlierThanTheLocalChange) {
     put_delete("already-gone", "2025-03-01T00:00:00Z");
     put_file("qbr-data/matter/no-entity-id.json", R"({"operation":"DELETE","mirrored_at":"2030-01-01T00:00:00Z"})");
     local_matter("no-entity-id", 1, "2025-01-01T00:00:00Z");
+    put_delete("never-here", "2025-03-01T00:00:00Z");
 
     auto n = ok("trigger_sync")["last_import_summary"];
     EXPECT_EQ(n["matters_deleted"], 2);
-    EXPECT_EQ(n["matters_skipped"], 2);
+    EXPECT_EQ(n["matters_skipped"], 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = 'never-here'"), 0);
     EXPECT_TRUE(deleted("pushed-at-change"));
     EXPECT_FALSE(deleted("pushed-before-change"));
     EXPECT_TRUE(deleted("no-entity-id"));
