@@ -525,8 +525,16 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     auto& c = db.value().conn();
     auto s = tb::repo::read_settings(c);
     ASSERT_TRUE(s.ok());
+    auto archives = [&] {
+        std::size_t n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+            if (e.path().extension() == ".zip") ++n;
+        return n;
+    };
+    const auto archives_before = archives();
     auto off = tb::data_safety::remote_backup_stub(c, data_dir(), s.value(), std::nullopt);
     ASSERT_TRUE(off.ok());
+    EXPECT_EQ(archives(), archives_before);
     EXPECT_EQ(off.value().status, "skipped");
     EXPECT_EQ(off.value().message, "Remote backup is disabled in settings");
     EXPECT_EQ(off.value().log_id, "");
@@ -552,6 +560,12 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     json d = json::parse(*detail.value());
     EXPECT_EQ(d["note"], "S3 upload stub — backup mirrored locally only");
     EXPECT_EQ(d["bucket"], "qbr-backups-stub");
+    EXPECT_EQ(d["endpoint"], "https://s3.example.com");
+    EXPECT_EQ(d["local_backup_path"], *on.value().local_backup_path);
+    EXPECT_EQ(d["size_bytes"], fs::file_size(*on.value().local_backup_path));
+    EXPECT_EQ(*detail.value(), d.dump());  // compact, its keys in order
+    EXPECT_EQ(c.scalar_text("SELECT created_at FROM remote_backup_log WHERE id = ?1", on.value().log_id).value(),
+              "2025-03-01T10:15:42+00:00");
     EXPECT_EQ(tb::db::get_app_meta(c, "data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
 
     // Each run adds its own archive, log row and copy; none is pruned. A

@@ -61,15 +61,32 @@ TEST_F(Snapshots, ADeletionAppliesWhenPushedNoEarlierThanTheLocalChange) {
     put_delete("already-gone", "2025-03-01T00:00:00Z");
     put_file("qbr-data/matter/no-entity-id.json", R"({"operation":"DELETE","mirrored_at":"2030-01-01T00:00:00Z"})");
     local_matter("no-entity-id", 1, "2025-01-01T00:00:00Z");
+    put_delete("never-here", "2025-03-01T00:00:00Z");
 
     auto n = ok("trigger_sync")["last_import_summary"];
     EXPECT_EQ(n["matters_deleted"], 2);
-    EXPECT_EQ(n["matters_skipped"], 2);
+    EXPECT_EQ(n["matters_skipped"], 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = 'never-here'"), 0);
     EXPECT_TRUE(deleted("pushed-at-change"));
     EXPECT_FALSE(deleted("pushed-before-change"));
     EXPECT_TRUE(deleted("no-entity-id"));
     // A deletion taken from the folder is no change made here: it keeps its version.
     EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = 'pushed-at-change'"), "2");
+}
+
+// A winning copy brings its own deletion state: it can delete a matter here
+// or bring a deleted one back.
+TEST_F(Snapshots, AWinningCopyDeletesOrRestoresByItsOwnDeletion) {
+    local_matter("deleted-there", 1, "2025-01-01T00:00:00Z");
+    auto gone = matter("deleted-there", 2, "2025-02-01T00:00:00Z");
+    gone.deleted_at = "2025-02-01T00:00:00Z";
+    put_update(gone);
+    local_matter("restored-there", 1, "2025-01-01T00:00:00Z", "2025-01-01T00:00:00Z");
+    put_update(matter("restored-there", 2, "2025-02-01T00:00:00Z"));
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 2);
+    EXPECT_EQ(text("SELECT deleted_at FROM matters WHERE id = 'deleted-there'"), "2025-02-01T00:00:00+00:00");
+    EXPECT_FALSE(deleted("restored-there"));
+    EXPECT_EQ(title("restored-there"), "Mirror copy");
 }
 
 // A file that cannot be used is passed over, the run goes on, and the run
@@ -172,6 +189,45 @@ TEST_F(Snapshots, CopiesTakenTogetherEachBringTheirToolsAndClientInLine) {
     EXPECT_EQ(live("tools-new"), "deadline-diary,stamp-duty");
     EXPECT_EQ(text("SELECT client_id FROM matters WHERE id = 'tools-known'"), "client-here");
     EXPECT_EQ(text("SELECT client_id FROM matters WHERE id = 'tools-new'"), "<null>");
+}
+
+// A copy naming a profile this installation does not have live goes to the
+// solicitor's built-in profile, and without that to the master profile, so
+// an arriving matter always has an owner who can open it.
+TEST_F(Snapshots, ACopyWhoseProfileIsNotHereGoesToTheSolicitorThenTheMaster) {
+    exec("INSERT INTO profiles (id, name, display_name, created_at, updated_at, deleted_at) VALUES "
+         "('profile-here', 'here', 'Aoife Murphy', '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z', NULL), "
+         "('profile-gone', 'gone', 'Seán Ó Briain', '2024-01-01T00:00:00Z', '2024-01-01T00:00:00Z', "
+         "'2024-06-01T00:00:00Z')");
+    const std::pair<const char*, const char*> cases[] = {
+        {"profile-here", "profile-here"},
+        {"profile-gone", "profile-velmor"},
+        {"profile-elsewhere", "profile-velmor"},
+        {"   ", "profile-velmor"},
+        {"", "profile-velmor"},
+    };
+    auto owner = [&](const std::string& id) { return text("SELECT profile_id FROM matters WHERE id = ?1", id); };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto m = matter("owned-" + std::to_string(i), 1, "2025-01-01T00:00:00Z");
+        m.profile_id = cases[i].first;
+        put_update(m);
+    }
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(owner("owned-" + std::to_string(i)), std::string(cases[i].second)) << cases[i].first;
+
+    exec("UPDATE profiles SET deleted_at = '2024-06-01T00:00:00Z' WHERE id = 'profile-velmor'");
+    auto late = matter("owned-late", 1, "2025-01-01T00:00:00Z");
+    late.profile_id = "profile-gone";
+    put_update(late);
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(owner("owned-late"), "profile-master");
+
+    exec("UPDATE profiles SET deleted_at = '2024-06-01T00:00:00Z'");
+    auto db = state_->lock_db();
+    auto none = tb::repo::choose_import_profile(db.value().conn(), std::string("profile-gone"));
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().message(), "No profile available for imported matter");
 }
 
 TEST_F(Snapshots, OnlyAPlainIdIsWrittenAsAMattersId) {
