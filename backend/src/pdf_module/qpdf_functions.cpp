@@ -12,13 +12,13 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 
+#include "pdf_module/pdf_number.hpp"
 #include "pdf_module/redaction.hpp"
 #include "services/docgen/pdf_module.hpp"
 
@@ -96,14 +96,7 @@ QPDFObjectHandle standard_font(QPDF& q, bool bold = false) {
     return q.makeIndirectObject(font);
 }
 
-// Shortest decimal text that reads back as the same 32-bit float ("9", "8.5").
-// Always in fixed notation: a PDF number has no exponent, and the shortest
-// form would otherwise be "1e+05" for 100000.
-std::string number(float v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    return std::string(buf, r.ptr);
-}
+std::string number(float v) { return pdf_number(v); }
 
 bool loads(std::string_view bytes) {
     try {

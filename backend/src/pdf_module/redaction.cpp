@@ -24,6 +24,8 @@
 // in. Vector drawing (paths, shadings) is left as it is: it holds no text.
 #include "pdf_module/redaction.hpp"
 
+#include "pdf_module/pdf_number.hpp"
+
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -34,7 +36,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -529,9 +530,7 @@ private:
         auto flush_pending = [&] {
             if (pending == 0) return;
             const double n = -pending * 1000.0 / (ts.Tfs * ts.Th);
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf, n);
-            pieces.emplace_back(buf, r.ptr);
+            pieces.push_back(pdf_number(static_cast<float>(n)));
             pending = 0;
         };
         for (auto& item : items) {
@@ -756,11 +755,7 @@ std::string page_contents(QPDFPageObjectHelper& page) {
     return b ? std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize()) : std::string();
 }
 
-std::string fixed(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-    return std::string(buf, r.ptr);
-}
+std::string fixed(double v) { return pdf_number(static_cast<float>(v)); }
 
 // Removes the widgets and other annotations of the page that meet an area,
 // and the fields that are left with no widget.

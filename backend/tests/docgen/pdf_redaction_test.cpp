@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include "services/docgen/pdf_redaction.hpp"
 #include "support/handmade_pdf.hpp"
 #include "support/temp_dir.hpp"
@@ -199,6 +205,75 @@ TEST_F(PdfRedaction, APageWhoseTextCannotBeFollowedBecomesAPicture) {
     ASSERT_EQ(boxes.value().size(), 1u);
     EXPECT_EQ(boxes.value()[0].x1, 595);
     EXPECT_EQ(boxes.value()[0].y1, 842);
+}
+
+// The operators of a page's content as qpdf reads them back, each with its
+// operands ("re" with its four numbers); a number it cannot read, such as
+// "1e+05", comes back as a stray operator of its own.
+struct Drawn {
+    std::string op;
+    std::vector<QPDFObjectHandle> operands;
+};
+// `q` (which keeps the operands) reads `pdf` in place: both must outlive them.
+std::vector<Drawn> drawn_on_first_page(QPDF& q, const std::string& pdf) {
+    struct Collect : QPDFObjectHandle::ParserCallbacks {
+        std::vector<Drawn> ops;
+        std::vector<QPDFObjectHandle> pending;
+        void handleObject(QPDFObjectHandle obj) override {
+            if (obj.isOperator()) {
+                ops.push_back({obj.getOperatorValue(), std::move(pending)});
+                pending.clear();
+            } else {
+                pending.push_back(obj);
+            }
+        }
+        void handleEOF() override {}
+    } collect;
+    q.processMemoryFile("r.pdf", pdf.data(), pdf.size());
+    auto page = QPDFPageDocumentHelper(q).getAllPages().at(0);
+    page.parseContents(&collect);
+    return collect.ops;
+}
+
+// A number written into the page (the box on a very large page, the
+// displacement that stands for a glyph of almost no width) is a plain
+// decimal that a reader takes back as that number.
+TEST_F(PdfRedaction, NumbersWrittenIntoThePageReadBackAsNumbers) {
+    // A page 200000 wide: the box is 100000 wide.
+    {
+        const std::string out = redacted(
+            one_page("BT /F1 12 Tf 30000 700 Td (SECRET) Tj ET\n", "/MediaBox [0 0 200000 842]"), {kUpper});
+        QPDF q;
+        auto ops = drawn_on_first_page(q, out);
+        std::vector<double> box;
+        for (auto& d : ops) {
+            EXPECT_EQ(d.op.find_first_of("0123456789"), std::string::npos) << "a stray number: " << d.op;
+            if (d.op != "re") continue;
+            for (auto& o : d.operands) box.push_back(o.isNumber() ? o.getNumericValue() : -1);
+        }
+        EXPECT_EQ(box, (std::vector<double>{20000, 673.6, 100000, 84.2}));
+    }
+    // Glyphs 7.2 wide less 7.19999988 of spacing: the cut "S" moves the text
+    // on by 0.00000012, written as -0.00001 thousandths of the 12-point size.
+    {
+        const std::string out =
+            redacted(one_page("BT /F1 12 Tf -7.19999988 Tc 100 700 Td [(S) -30000 (VISIBLE)] TJ ET\n"), {kUpper});
+        QPDF q;
+        auto ops = drawn_on_first_page(q, out);
+        Drawn* tj = nullptr;
+        for (auto& d : ops) {
+            EXPECT_EQ(d.op.find_first_of("0123456789"), std::string::npos) << "a stray number: " << d.op;
+            if (d.op == "TJ") tj = &d;
+        }
+        ASSERT_NE(tj, nullptr);
+        ASSERT_EQ(tj->operands.size(), 1u);
+        auto items = tj->operands[0].getArrayAsVector();
+        ASSERT_EQ(items.size(), 3u) << tj->operands[0].unparse();
+        ASSERT_TRUE(items[0].isNumber()) << tj->operands[0].unparse();
+        EXPECT_NEAR(items[0].getNumericValue(), -1e-05, 1e-9);
+        EXPECT_EQ(items[1].getNumericValue(), -30000);
+        EXPECT_EQ(items[2].getStringValue(), "VISIBLE");
+    }
 }
 
 TEST_F(PdfRedaction, AreasThatCannotBePlacedAreRefused) {
