@@ -225,6 +225,37 @@ TEST_F(AftTemplates, UploadsReplacementsBodiesAndMapsAtTheirEdges) {
               "invalid args `map` for command `aft_save_placeholder_map`: missing field `format`");
 }
 
+// An uploaded template's file is replaced where it lies; detection reads the
+// file as it is now and stores nothing; a file gone leaves only the (empty)
+// body of a file template to read.
+TEST_F(AftTemplates, AnUploadsFileIsReplacedInPlaceAndDetectionReadsTheFileAsItIs) {
+    json up = ok("aft_upload_docx_template", {{"fileName", "firm.docx"},
+                                              {"contentBase64", b64(docx_of({"Dear {{client_name}},"}))},
+                                              {"title", "Firm letter"},
+                                              {"category", "internal"}});
+    const std::string id = up["template"]["id"];
+    const std::filesystem::path file = folder() / (id + ".docx");
+    const std::string replacement = docx_of({"Re {{property_address}}"});
+    json r = ok("aft_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"}, {"contentBase64", b64(replacement)}});
+    EXPECT_EQ(std::filesystem::path(r["template"]["file_path"].get<std::string>()), file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
+    EXPECT_EQ(read_bytes(file), replacement);
+    EXPECT_EQ(r["template"]["version_number"], 2);
+    EXPECT_EQ(r["template"]["template_key"], up["template"]["template_key"]);
+    EXPECT_EQ(r["template"]["sort_order"], 999);
+    EXPECT_EQ(r["template"]["placeholder_map"],
+              json({{"{{property_address}}", {{"field_key", "property_address"}, {"fallback", ""}, {"format", "plain"}}}}));
+
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << docx_of({"For {{client_name}}"}); }
+    json now = ok("aft_detect_placeholders", {{"templateId", id}});
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0]["raw_token"], "{{client_name}}");
+    EXPECT_EQ(ok("aft_get_template", {{"id", id}})["detected_placeholders"], r["template"]["detected_placeholders"]);
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(ok("aft_detect_placeholders", {{"templateId", id}}), json::array());
+}
+
 // A template's detected placeholders and its map, as a caller sends them and
 // as its row holds them: a caller's that do not read refuse the call; a
 // stored text that does not read whole is an empty list or map, and the
