@@ -598,7 +598,7 @@ TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {
     InvestigationItem radon = folio, stray = folio;
     radon.item_key = "env_radon";
     stray.item_key = "nope";
-    auto list = tb::title::build_checklist_view(tb::title::TdrMode::quick, "m1", {radon, stray, folio});
+    auto list = tb::title::build_tdr_checklist_view(tb::title::TdrMode::quick, "m1", {radon, stray, folio});
     ASSERT_EQ(list.size(), 33u);
     EXPECT_EQ(list[4].id, "kept");
     EXPECT_EQ(list[4].matter_id, "m1");

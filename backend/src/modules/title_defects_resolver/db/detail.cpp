@@ -22,7 +22,7 @@ struct TdrBinding {
     }
     static std::vector<InvestigationItem> checklist_view(TdrMode mode, const std::string& matter_id,
                                                          const std::vector<InvestigationItem>& stored) {
-        return build_checklist_view(mode, matter_id, stored);
+        return build_tdr_checklist_view(mode, matter_id, stored);
     }
     static const std::vector<DetectionRule>& finding_rules() { return detection_rules(); }
     static std::optional<TitleDefect> defect_from_catalogue(const std::string& matter_id, std::string_view key,

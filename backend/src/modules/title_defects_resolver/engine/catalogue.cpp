@@ -10,7 +10,7 @@ const std::vector<InvestigationItemDefinition>& DEFAULT_INVESTIGATION_ITEMS = de
 
 bool in_mode(const InvestigationItemDefinition& d, TdrMode mode) { return mode == TdrMode::full || d.quick; }
 
-std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
+std::vector<InvestigationItem> build_tdr_checklist_view(TdrMode mode, const std::string& matter_id,
                                                     const std::vector<InvestigationItem>& stored) {
     return defect_register::merge_checklist(DEFAULT_INVESTIGATION_ITEMS, mode == TdrMode::full, matter_id, stored);
 }

@@ -22,7 +22,7 @@ bool in_mode(const InvestigationItemDefinition& d, TdrMode mode);
 
 // The checklist a matter shows: each catalogue row of the mode, taken from
 // the first stored item of its key (matter and sort order set) or fresh.
-std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
+std::vector<InvestigationItem> build_tdr_checklist_view(TdrMode mode, const std::string& matter_id,
                                                     const std::vector<InvestigationItem>& stored);
 
 using defect_register::DefectDefinition;
