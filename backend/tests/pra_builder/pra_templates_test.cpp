@@ -82,6 +82,17 @@ TEST_F(PraTemplates, TheStandardLetterIsSeededOnceAndDefaultsStayOnePerType) {
     EXPECT_TRUE(fail("pra_list_custom_templates", {{"templateType", "letter"}}).starts_with("invalid args `templateType`"));
 }
 
+
+// Both types together, the defaults first; names compare by their bytes, so
+// every capital sorts before every small letter.
+TEST_F(PraTemplates, AllTypesListDefaultsFirstThenNamesByTheirBytes) {
+    create("z fee", "fee_note", true);
+    create("b", "cover_letter");
+    create("B", "fee_note");
+    create("a", "fee_note");
+    create("A", "cover_letter");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Standard PRA Cover Letter", "z fee", "A", "B", "a", "b"}));
+}
 TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
     const json seeded = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0];
     create("Fee note (urgent)", "fee_note", true);
