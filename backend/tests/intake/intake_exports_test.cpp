@@ -11,6 +11,7 @@
 #include "support/long_titles.hpp"
 #include "modules/matter_intake/docgen/documents.hpp"
 #include "support/pdf_text.hpp"
+#include "support/zip_files.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 
@@ -169,9 +170,20 @@ TEST_F(Exports, ThePackageIsMadeWithTheWriterFree) {
 TEST_F(Exports, PackageHasItsExactEntriesAndManifest) {
     json r = finalize(complete_intake());
     const std::string id = r["matter_id"];
+    const std::time_t before = std::time(nullptr);
     json out = ok("intake_export_zip", {{"matterId", id}});
+    const std::time_t after = std::time(nullptr);
     EXPECT_EQ(out["files"], json::array({"Matter_Intake_Bundle.zip"}));
     const std::string zip = slurp(out["path"]);
+    // Every entry deflated and stamped with the export's time (in UTC, to the
+    // format's two seconds).
+    EXPECT_EQ(zip_entry_methods(zip), std::vector<unsigned>(6, 8u));
+    const auto times = zip_entry_times(zip);
+    ASSERT_EQ(times.size(), 6u);
+    for (std::time_t t : times) {
+        EXPECT_GE(t, before - 2);
+        EXPECT_LE(t, after + 2);
+    }
     auto entries = tb::docgen::read_zip(zip);
     ASSERT_TRUE(entries.ok());
     std::vector<std::string> names;
@@ -416,8 +428,11 @@ TEST_F(Versions, SettingsSaveAndReadBack) {
     s["default_mode"] = "full";
     s["export_folder_path"] = "  ";
     s["updated_at"] = "2020-01-01T00:00:00Z";
+    // Not a key of the record, though the row has such a column: ignored.
+    s["sync_version"] = 99;
     json saved = ok("intake_save_settings", {{"settings", s}});
     EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_FALSE(saved.contains("sync_version"));
     // The folder is kept as it was sent: a folder of nothing but spaces, or
     // an empty text, is stored and answered unchanged (and names no folder
     // when an export chooses one); a missing folder is none.

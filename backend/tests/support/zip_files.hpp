@@ -46,4 +46,21 @@ inline std::vector<std::time_t> zip_entry_times(const std::string& zip) {
     return out;
 }
 
+// Every entry's compression method (8 is Deflate, 0 stored), walked from the
+// end-of-archive record through the central directory, so the bytes of a
+// stored entry (itself perhaps a package) are never taken for a record.
+inline std::vector<unsigned> zip_entry_methods(const std::string& zip) {
+    std::vector<unsigned> out;
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
+                                            static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8; };
+    const std::size_t end = zip.rfind("PK\x05\x06");
+    if (end == std::string::npos || end + 22 > zip.size()) return out;
+    std::size_t at = u16(end + 16) | static_cast<std::size_t>(u16(end + 18)) << 16;
+    for (unsigned n = u16(end + 10); n > 0 && at + 46 <= zip.size() && zip.compare(at, 4, "PK\x01\x02") == 0; --n) {
+        out.push_back(u16(at + 10));
+        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    }
+    return out;
+}
+
 }  // namespace tbtest
