@@ -45,14 +45,16 @@ export interface RegisterArchiveProps {
   hitLine: (h: ArchiveEntry) => string
   /** The farm archive says it is loading and draws its empty state as a box. */
   rich: boolean
+  /** A matter's own archive: only its documents are searched. */
+  matterId?: string
 }
 
-// The search spans every matter the signed-in profile may see, as the firm's
-// other documents do; each hit names its matter.
-export function RegisterArchiveTab({ kit, intro, hitLine, rich }: RegisterArchiveProps) {
+// Without a matter the search spans every matter the signed-in profile may
+// see, as the firm's other documents do; each hit names its matter.
+export function RegisterArchiveTab({ kit, intro, hitLine, rich, matterId }: RegisterArchiveProps) {
   const [search, setSearch] = useState('')
   // The search is the box's text as typed; an empty box filters nothing.
-  const hits = useRegisterArchive(kit, { search: search || null })
+  const hits = useRegisterArchive(kit, matterId ? { matter_id: matterId, search: search || null } : { search: search || null })
   const list = hits.data ?? []
   // A search that could not be answered must not pass for an empty archive.
   useReadFailure(hits, (err) => kit.fail('Failed to search archive', err))

@@ -32,7 +32,7 @@ export interface RegisterBinding<D extends RegisterDetail> {
   defects: DefectsParts
   screens: Record<Exclude<WorkspaceTab, 'investigation' | 'defects' | 'guide' | 'archive' | 'export'>, ComponentType<RegisterTabProps<D>>> & {
     guide: ComponentType
-    archive: ComponentType
+    archive: ComponentType<{ matterId: string }>
     export: ComponentType<{ matterId: string }>
   }
 }
@@ -56,7 +56,7 @@ export function RegisterWorkspace<D extends RegisterDetail>({ binding, matterId 
   if (problem) body = problem
   else if (!props) body = <PageSkeleton />
   else if (tab === 'guide') body = <screens.guide />
-  else if (tab === 'archive') body = <screens.archive />
+  else if (tab === 'archive') body = <screens.archive matterId={matterId} />
   else if (tab === 'export') body = <screens.export matterId={matterId} />
   else if (tab === 'investigation') body = <RegisterInvestigationTab kit={kit} {...props} parts={binding.investigation} />
   else if (tab === 'defects') body = <RegisterDefectsTab kit={kit} {...props} parts={binding.defects} />

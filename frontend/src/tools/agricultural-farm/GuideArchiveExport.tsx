@@ -17,9 +17,10 @@ export function GuideTab() {
   return <RegisterGuideTab kit={farmKit} intro="How a farm sale or purchase moves through the Agricultural Land & Farm Transactions Suite." steps={guide} />
 }
 
-export function ArchiveTab() {
+// The workspace's archive is the open matter's alone.
+export function ArchiveTab({ matterId }: { matterId: string }) {
   return (
-    <RegisterArchiveTab kit={farmKit} rich intro="Generated investigation and resolution documents for this matter."
+    <RegisterArchiveTab kit={farmKit} rich matterId={matterId} intro="Generated investigation and resolution documents for this matter."
       hitLine={(h) => `${h.matter_title}${h.matter_reference ? ` (${h.matter_reference})` : ''} · ${displayDateTime(h.document.created_at)}`} />
   )
 }
