@@ -151,6 +151,84 @@ TEST(CsWarnings, TheStatementsOwnDateAndAMortgageWithAFigureDecide) {
     }
 }
 
+// Every warning in its own words, severity and line: one statement raises all
+// but the two that need a completion date or a stamp duty figure, a second
+// raises those.
+TEST(CsWarnings, EachWarningSaysItsOwnWords) {
+    using S = CsWarningSeverity;
+    const std::string dash = "\xE2\x80\x94", euro = "\xE2\x82\xAC";
+    CsDetail first = new_cs_detail("m1");
+    ApportionmentLine l;
+    l.id = "l1";
+    l.description = "Service charge";
+    l.is_estimate = true;
+    l.arrears = 250;
+    l.retention = 6000;
+    first.apportionments = {l};
+    MortgageRedemption m;
+    m.id = "mo1";
+    m.lender = "Harbour Bank";
+    m.redemption_figure = 100000;
+    m.redemption_date = "2026-04-11";  // 20 days before today
+    first.mortgages = {m};
+
+    CsDetail second = new_cs_detail("m1");
+    second.meta.completion_date = "2026-07-01";
+    l.is_estimate = false;
+    l.arrears = 0;
+    l.retention = 0;
+    l.annual_amount = 1000;
+    l.period_start = "2026-01-01";
+    l.period_end = "2026-06-30";
+    second.apportionments = {l};
+    second.stamp_duty.amount = 1;
+
+    const std::string notice = "Vendor liability is calculated up to the day before completion (standard Irish practice).";
+    const std::string notice_plain = "Outgoings are split so the seller pays up to the day before you complete.";
+    const std::optional<std::string> none, line = "l1", mortgage = "mo1";
+    const struct {
+        const CsDetail* d;
+        std::vector<CsWarning> want;
+    } cases[] = {
+        {&first,
+         {{S::info, "vendor_liable_notice", notice, notice_plain, none},
+          {S::amber, "missing_completion_date", "Completion date is not set.",
+           "Set a completion date to calculate apportionments.", none},
+          {S::amber, "missing_amount", "No amount on enabled line: Service charge", "Enter an amount for Service charge.",
+           line},
+          {S::info, "estimate_figure", "Estimated figure on: Service charge",
+           "Service charge is marked as an estimate " + dash + " verify before completion.", line},
+          {S::amber, "arrears_present", "Arrears on Service charge: " + euro + "250.00",
+           "There are arrears on Service charge " + dash + " confirm who is responsible.", line},
+          {S::amber, "large_retention", "Large retention (" + euro + "6000.00) on Service charge",
+           "A large retention is held back " + dash + " confirm this is agreed.", line},
+          {S::amber, "missing_stamp_duty", "Stamp duty figure not set.",
+           "Import from Stamp Duty or enter the amount manually.", none},
+          {S::amber, "stale_redemption", "Redemption figure for Harbour Bank is 20 days old",
+           "The redemption figure for Harbour Bank may be stale " + dash + " request an updated figure.", mortgage},
+          {S::info, "missing_daily_interest", "No daily interest rate for Harbour Bank",
+           "Daily interest not set for Harbour Bank " + dash + " accrued interest may be understated.", mortgage}}},
+        {&second,
+         {{S::info, "vendor_liable_notice", notice, notice_plain, none},
+          {S::amber, "completion_outside_period", "Completion date outside charge period for Service charge",
+           "Completion date falls outside the charge period for Service charge.", line},
+          {S::info, "stamp_duty_manual", "Stamp duty entered manually (not linked to Stamp Duty tool).",
+           "Stamp duty was entered manually " + dash + " verify against your SD calculation.", none}}},
+    };
+    for (const auto& c : cases) {
+        const auto got = cs_warnings(*c.d, kToday);
+        ASSERT_EQ(got.size(), c.want.size()) << c.want.back().code;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const auto& w = c.want[i];
+            EXPECT_EQ(got[i].code, w.code) << i;
+            EXPECT_EQ(got[i].severity, w.severity) << w.code;
+            EXPECT_EQ(got[i].message, w.message) << w.code;
+            EXPECT_EQ(got[i].plain_language, w.plain_language) << w.code;
+            EXPECT_EQ(got[i].line_id, w.line_id) << w.code;
+        }
+    }
+}
+
 TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
     CsDetail d = new_cs_statement("m1", kToday);
     auto e = cs_checklist(d);

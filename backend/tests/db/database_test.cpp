@@ -203,6 +203,23 @@ TEST(DbStartup, FailedMigrationLeavesNothingAndNextStartCompletes) {
     EXPECT_EQ(count_rows(**again, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 1);
 }
 
+// The first script that fails ends the run: the scripts after it are not
+// tried, so none of them is half applied behind the one that failed.
+TEST(DbStartup, AFailingScriptLeavesTheScriptsAfterItUntried) {
+    TempDir dir;
+    auto list = migration_list();
+    ASSERT_TRUE(list.ok());
+    std::vector<Migration> broken = *list;
+    broken.push_back({"042_probe", "INSERT INTO no_such_table VALUES (1);"});
+    broken.push_back({"043_after_probe", "CREATE TABLE probe_after (id TEXT PRIMARY KEY);"});
+    ASSERT_FALSE(setup_database(dir.path(), broken).ok());
+
+    auto c = Connection::open(dir.path() / "tollbrae.db");
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'probe_after'"), 0);
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations WHERE version LIKE '04%probe'"), 0);
+}
+
 TEST(DbStartup, OlderDatabaseGetsOnlyTheMissingScripts) {
     TempDir dir;
     { ASSERT_TRUE(start_database(dir.path())); }
