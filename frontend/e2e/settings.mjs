@@ -8,7 +8,7 @@
 // cannot switch tools, yet saves the firm details over a short tool map.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { expectDebounced, Harness, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
+import { expectDebounced, Harness, usePageClock, waitFor, watchCalls, whilePageClockHeld, withAnswerHeld } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 // A 2x2 PNG, navy and white squares (a whole file: its checksums hold, as a logo's must).
@@ -166,6 +166,12 @@ await h.main(async () => {
   // A burst of keys is one save, a second after the last key; the stored
   // copy it answers is no edit, so it sends nothing again.
   await h.step('ten keys typed within a second into the firm details are saved once, a second after the last, and the answer saves nothing more', async () => {
+    // The page's timers go on the script's clock from a fresh load: a pause
+    // the page set on the machine's timers before the clock was put in would
+    // still run, and no clearTimeout on the new clock could stop it.
+    await usePageClock(page)
+    await h.goto('/settings')
+    await page.locator('#address_line1').waitFor()
     const calls = watchCalls(page)
     const field = page.locator('#address_line1')
     await field.click()
