@@ -7,6 +7,7 @@
 #include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "modules/agricultural_farm/db/seeds.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tbtest {
@@ -41,6 +42,51 @@ TEST_F(Aft, AFirstReadSetsUpTheChecklistOfTheDefaultMode) {
     std::string other = new_matter("Second farm", "KB-0002");
     EXPECT_EQ(detail(other)["investigation_items"].size(), 49u);
     EXPECT_EQ(fail("aft_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+// The farm's settings row as stored and saved, and its first-run seeding on
+// a later start: a mode is full only as that exact text, a save stamps its own
+// time without raising the sync version, and the built-in templates come back
+// whole once none of them is live, while one live library entry keeps the
+// library as it is.
+TEST_F(Aft, TheSettingsReadAsStoredAndAStartSeedsOnlyWhatHasNoLiveRow) {
+    json s = ok("aft_get_settings");
+    s.erase("default_exports_path");
+    s["default_mode"] = "full";
+    s["updated_at"] = "2001-01-01T00:00:00Z";
+    json saved = ok("aft_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_EQ(saved["default_exports_path"], nullptr);
+    EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
+    EXPECT_EQ(text("SELECT updated_at FROM aft_settings").substr(0, 19), saved["updated_at"].get<std::string>().substr(0, 19));
+    EXPECT_EQ(text("SELECT default_mode || ':' || quote(default_exports_path) || ':' || sync_version FROM aft_settings"),
+              "full:NULL:1");
+    exec("UPDATE aft_settings SET default_mode = 'Full'");
+    EXPECT_EQ(ok("aft_get_settings")["default_mode"], "quick");
+    s.erase("disclaimer_text");
+    EXPECT_NE(fail("aft_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
+    EXPECT_EQ(text("SELECT default_mode FROM aft_settings"), "Full");
+
+    const std::string live_templates =
+        "SELECT group_concat(id || template_key, ',') FROM (SELECT id, template_key FROM aft_templates "
+        "WHERE is_system = 1 AND deleted_at IS NULL ORDER BY sort_order)";
+    const std::string before = text(live_templates);
+    exec("UPDATE aft_templates SET deleted_at = '2026-01-01T00:00:00Z' WHERE is_system = 1");
+    exec("UPDATE aft_common_library SET deleted_at = '2026-01-01T00:00:00Z' WHERE is_system = 1 AND sort_order > 0");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(tb::farm::seed_aft_settings(db.value().conn()).ok());
+    }
+    EXPECT_EQ(text("SELECT group_concat(sort_order || template_key, ',') FROM (SELECT sort_order, template_key FROM "
+                   "aft_templates WHERE is_system = 1 AND deleted_at IS NULL ORDER BY sort_order)"),
+              "0investigation_report,1investigation_summary,2targeted_requisitions,3defect_resolution_letter,"
+              "4risk_advice_client,5title_indemnity_memo,6partner_review_note");
+    EXPECT_NE(text(live_templates), before);  // new rows, not the old ones revived
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_templates WHERE is_system = 1 AND deleted_at IS NULL AND "
+                    "detected_placeholders_json LIKE '%matter_reference%'"),
+              7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_common_library WHERE deleted_at IS NULL"), 1);
+    EXPECT_EQ(text("SELECT default_mode FROM aft_settings"), "Full");
 }
 
 // Stored values the record reads leniently, and what a save keeps: a mode is
