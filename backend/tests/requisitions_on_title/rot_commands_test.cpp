@@ -351,6 +351,7 @@ TEST_F(Rot, TheChaseLogIsNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
 TEST_F(Rot, ChaseLogLibraryAndSettings) {
     json first = ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
     EXPECT_EQ(first["notes"], nullptr);
+    EXPECT_EQ(first["sent_to"], nullptr);
     EXPECT_EQ(first["sent_at"], nullptr);
     ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "phone"}, {"notes", "Spoke to clerk"},
                          {"sentTo", "J. Byrne"}, {"sentAt", "2026-03-02T09:15:00Z"}});
