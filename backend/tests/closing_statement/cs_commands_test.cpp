@@ -498,6 +498,32 @@ TEST_F(Commands, EachSourceAtItsEdgesAndAnyImportSavesAndMarks) {
     EXPECT_EQ(d["statement"]["completion_date"], "2026-07-01");
 }
 
+// An import fills only what the statement lacks: a price or deposit above 0,
+// a stamp duty figure typed by hand and an empty party name all stay.
+TEST_F(Commands, AnImportLeavesWhatTheStatementAlreadyHolds) {
+    const std::string id = new_matter();
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["purchase"]["price"] = 400000;
+    d["purchase"]["deposit_paid"] = 40000;
+    d["stamp_duty"]["amount"] = 5000;
+    d["stamp_duty"]["source"] = "manual";
+    d["stamp_duty"]["manual_override"] = true;
+    d["parties"]["vendor"] = "";
+    d["parties"]["purchaser"] = nullptr;
+    ok("cs_save_detail", {{"detail", d}});
+    const json offer = json::parse(R"({"source_tool":"contract-for-sale","client_name":"Aoife Brennan",
+        "reference":null,"property_address":null,"purchase_price":350000,"deposit_paid":35000,
+        "purchaser":"Aoife Brennan","vendor":"Vera Vendor","vendor_solicitor":null,"lender":null,
+        "completion_date":null,"stamp_duty_amount":3500,"stamp_duty_execution_date":null})");
+    const json after = ok("cs_apply_context", {{"matterId", id}, {"import", offer}});
+    EXPECT_EQ(after["purchase"]["price"], 400000.0);
+    EXPECT_EQ(after["purchase"]["deposit_paid"], 40000.0);
+    EXPECT_EQ(after["stamp_duty"]["amount"], 5000.0);
+    EXPECT_EQ(after["stamp_duty"]["source"], "manual");
+    EXPECT_EQ(after["parties"]["vendor"], "");
+    EXPECT_EQ(after["parties"]["purchaser"], "Aoife Brennan");
+}
+
 // The figure the stamp duty workspace shows is the one offered: opening a
 // purchase's workspace fills its price from the case profile, and what that
 // stores is worked out; a document stored without its result (as an earlier
