@@ -7,8 +7,10 @@
 #include <regex>
 #include <sstream>
 
+#include "json/dispatch_bridge.hpp"
 #include "lib/catalogue.hpp"
 #include "lib/dispatch.hpp"
+#include "records/templates/template_records.hpp"
 
 namespace {
 
@@ -29,6 +31,8 @@ std::string two_args(std::string a, bool b) { return a + (b ? "1" : "0"); }
 tb::Result<void> nothing() { return {}; }
 tb::Result<std::string> fails() { return tb::AppError::not_found("Client not found"); }
 tb::Result<tb::args::ExportResult> exported() { return tb::args::ExportResult{"/tmp/x.zip", {}}; }
+// The tools' own export record, written by the record writer: the same form.
+tb::Result<tb::templates::ExportResult> exported_record() { return tb::templates::ExportResult{"/tmp/y.zip", {}}; }
 std::string needs_state(tb::AppState&, std::string v) { return v; }
 
 tb::Registry make_registry() {
@@ -44,6 +48,7 @@ tb::Registry make_registry() {
     r.command_without_state("nothing", nothing);
     r.command_without_state("fails", fails);
     r.command_without_state("exported", exported);
+    r.command_without_state("exported_record", exported_record);
     r.command("needs_state", needs_state, "value");
     return r;
 }
@@ -95,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nothing", R"({"anything":[1]})", true, "null"},
         Case{"fails", R"({})", false, "Not found: Client not found"},
         Case{"exported", R"({})", true, R"({"path":"/tmp/x.zip","files":[]})"},
+        Case{"exported_record", R"({})", true, R"({"path":"/tmp/y.zip","files":[]})"},
         // The table calls without a state: a command that takes one is
         // refused in words before any argument is read, never run on none.
         Case{"needs_state", R"({"value":"x"})", false, "state not managed for field `state` on command `needs_state`"}));
