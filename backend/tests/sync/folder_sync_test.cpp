@@ -94,6 +94,13 @@ TEST_F(FolderSync, StateSwitchRunAndEvent) {
     EXPECT_TRUE(off["last_import_summary"].is_null());
     EXPECT_TRUE(off["last_synced_at"].is_null());
     EXPECT_TRUE(a_heard_.empty());
+    // Keeping this installation's copy of a conflict needs sync on: the
+    // refusal reaches the page as one JSON string in its own words, with
+    // nothing announced.
+    const tb::Answer keep = call("trigger_sync", {{"keepLocalMatterId", "m1"}});
+    EXPECT_FALSE(keep.ok);
+    EXPECT_EQ(keep.json, R"("Cloud sync is not enabled")");
+    EXPECT_TRUE(a_heard_.empty());
 
     auto on = ok("set_sync_enabled", {{"enabled", true}});
     EXPECT_EQ(on["status"], "syncing");
