@@ -502,6 +502,77 @@ TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
              d["clients"][0]["company_name"] = "Brennan Holdings DAC";
          },
          100, "high", {}, 7, 1, false},
+        // The bands meet at 20 and 45: 19 low, 20 and 44 medium, 45 high.
+        {"19: gift, vulnerable, a company",
+         [&](json& d) {
+             aml_done(d);
+             d["funding"]["gift_component"] = true;
+             d["meta"]["vulnerable_client"] = true;
+             d["clients"][0]["client_type"] = "company";
+             d["clients"][0]["company_name"] = "Brennan Holdings DAC";
+         },
+         19, "low", {}, 0, 0, true},
+        {"20: a conflict and a vulnerable client",
+         [&](json& d) { aml_done(d); d["conflicts"]["status"] = "flagged"; d["meta"]["vulnerable_client"] = true; },
+         20, "medium", {}, 0, 1, false},
+        {"44: a conflict and four factors, the payer checked",
+         [&](json& d) {
+             aml_done(d);
+             d["conflicts"]["status"] = "confirmed";
+             d["funding"]["third_party_payer"] = true;
+             d["funding"]["gift_component"] = true;
+             d["meta"]["vulnerable_client"] = true;
+             d["clients"][0]["client_type"] = "company";
+             d["clients"][0]["company_name"] = "Brennan Holdings DAC";
+         },
+         44, "medium", {}, 0, 1, false},
+        {"45: a conflict, an open AML item, payer and gift",
+         [&](json& d) {
+             aml_done(d);
+             d["aml"]["items"][0]["status"] = "in_progress";
+             d["conflicts"]["status"] = "flagged";
+             d["funding"]["third_party_payer"] = true;
+             d["funding"]["gift_component"] = true;
+         },
+         45, "high", {}, 1, 1, false},
+        // 8×6 + 12 + 15 = 75, with the five factors (39) 114, shown as 100.
+        {"six missing, one of each blocker, every factor",
+         [&](json& d) {
+             aml_done(d);
+             d["aml"]["items"][0]["status"] = "not_started";
+             d["aml"]["pep_screening"] = true;
+             d["meta"]["mode"] = "full";
+             d["meta"]["vulnerable_client"] = true;
+             d["funding"]["third_party_payer"] = true;
+             d["funding"]["gift_component"] = true;
+             d["conflicts"]["status"] = "confirmed";
+             d["clients"][0]["client_type"] = "company";
+             d["clients"][0]["display_name"] = " ";
+             d["matter_scope"]["description"] = "";
+             d["property"] = nullptr;
+             d["fees"]["fee_estimate_eur"] = nullptr;
+             d["fees"]["terms_of_business_issued"] = false;
+         },
+         100, "high",
+         {"Client 1 name is required", "Client 1 company name is required", "Matter description is required",
+          "Property address is required for conveyancing matters", "Fee estimate is required",
+          "Confirm terms of business will be issued"},
+         1, 1, false},
+        {"two company clients count once",
+         [&](json& d) {
+             aml_done(d);
+             d["clients"][0]["client_type"] = "company";
+             d["clients"][0]["company_name"] = "Brennan Holdings DAC";
+             d["clients"].push_back({{"id", "c2"}, {"client_type", "company"}, {"display_name", "Cara Walsh"},
+                                     {"company_name", "Walsh Ltd"}, {"is_repeat_client", false}});
+         },
+         6, "low", {}, 0, 0, true},
+        {"a remortgage without a property",
+         [&](json& d) { aml_done(d); d["meta"]["template_id"] = "remortgage"; d["property"] = nullptr; },
+         8, "low", {"Property address is required for conveyancing matters"}, 0, 0, false},
+        {"another kind of matter without a property",
+         [&](json& d) { aml_done(d); d["meta"]["template_id"] = "other"; d["property"] = nullptr; },
+         0, "low", {}, 0, 0, true},
     };
     for (const auto& c : cases) {
         json d = complete_intake();
@@ -600,6 +671,15 @@ TEST(IntakeAmlBlockers, OpenItemsPepScreeningAndTheThirdPartyPayerAsATable) {
     }
 }
 
+// A conveyancing template is one of six ids, byte for byte.
+TEST(IntakeTemplates, TheSixConveyancingIdsAndNothingLikeThem) {
+    for (const char* id : {"residential_purchase", "residential_sale", "purchase_and_sale", "remortgage",
+                           "probate_estate_sale", "commercial_property"})
+        EXPECT_TRUE(tb::intake::is_conveyancing_template(id)) << id;
+    for (const char* id : {"Remortgage", "remortgage ", " remortgage", "remortgage_transfer", "residential", "other", ""})
+        EXPECT_FALSE(tb::intake::is_conveyancing_template(id)) << id;
+}
+
 // ---- duplicates ---------------------------------------------------------------------
 
 using Duplicates = IntakeFixture;
@@ -660,6 +740,36 @@ TEST_F(Duplicates, AtMostTenCandidatesAnswerTheStrongestFirst) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(strongest, expected);
     for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i]["similarity_score"], i < 2 ? 90 : 40) << i;
+}
+
+
+// Names match when either contains the other after lower-casing; a completed
+// matter is compared, and equal scores keep the most recently updated first.
+TEST_F(Duplicates, NamesContainEachOtherAndEqualScoresComeNewestFirst) {
+    auto matter = [&](const std::string& title, const std::string& client) {
+        json m = ok("create_matter", {{"input", {{"title", title}, {"profile_id", "profile-master"}, {"client_name", client}}}});
+        return m["id"].get<std::string>();
+    };
+    const auto longer = matter("Longer name", "Rade Raduviro");
+    const auto lower = matter("Lower case", "raduviro");
+    const auto completed = matter("Completed", "RADUVIRO");
+    ok("update_matter", {{"input", {{"id", completed}, {"status", "completed"}}}});
+    matter("Unlike", "Aoife Brennan");
+    // Saved again last, so the newest of the three.
+    ok("update_matter", {{"input", {{"id", longer}, {"title", "Longer name, renamed"}}}});
+
+    auto ids = [&](const std::string& name) {
+        std::vector<std::string> out;
+        for (const json& m : ok("intake_check_duplicates", {{"detail", complete_intake(name, "")}})) {
+            EXPECT_EQ(m["similarity_score"], 40) << m;
+            EXPECT_EQ(m["match_reason"], "Similar client name") << m;
+            out.push_back(m["matter_id"]);
+        }
+        return out;
+    };
+    EXPECT_EQ(ids("Raduviro"), (std::vector<std::string>{longer, completed, lower}));
+    // The intake's name holds the matter's.
+    EXPECT_EQ(ids("Rade Raduviro"), (std::vector<std::string>{longer, completed, lower}));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(StampDutyContext, TheMatrixOfSources) {
     const std::string both = make_matter("Both", {{"property_address", "4 Pier Road"}, {"purchaser_name", "Seán"},
                                                   {"purchase_price", 410000}},
                                          {{"completion", "2026-06-30"}});
-    contract(both, R"({"workflowStatus":"draft","data":{"buyers":[{"fullName":"Ann"},{"name":"Bob"},{"fullName":7}],
+    contract(both, R"({"workflowStatus":"draft","data":{"buyers":[{"fullName":"Ann"},{"name":"Bob"},"Cara",{"fullName":7}],
         "property":{"address":"4 Pier Road, Howth","propertyType":"Commercial"},
         "transaction":{"purchasePrice":450000,"proposedCompletionDate":"2026-07-15"}}})");
     registry(both, "", "\xE2\x82\xAC" "450,000");

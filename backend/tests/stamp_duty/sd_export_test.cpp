@@ -436,6 +436,24 @@ TEST(StampDutyPrefill, EachBoxTakesTheFirstExactMatchOrNamesWhatIsMissing) {
 // The return's last three boxes read back from the page: each box's label
 // always stands, and what is drawn inside it is the value, nothing where the
 // value is absent, "None" for no relief and the reliefs joined with ", ".
+// The prefill's relief list keeps a relief claimed twice, and the workbook
+// lists only the scenarios with a result, by the scenarios' own values.
+TEST(StampDutyExportLists, ReliefLabelsKeepRepeatsAndOnlyCalculatedScenariosAreListed) {
+    using tb::stamp_duty::ReliefCode;
+    EXPECT_EQ(tb::stamp_duty::relief_labels({ReliefCode::partition, ReliefCode::partition}),
+              (std::vector<std::string>{"Partition relief", "Partition relief"}));
+    EXPECT_TRUE(tb::stamp_duty::relief_labels({}).empty());
+
+    std::vector<tb::stamp_duty::Scenario> scenarios(3);
+    for (std::size_t i = 0; i < scenarios.size(); ++i) scenarios[i].name = "Option " + std::to_string(i + 1);
+    EXPECT_TRUE(tb::stamp_duty::scenarios_with_results(scenarios).empty());
+    scenarios[1].result = tb::stamp_duty::CalculationResult{};
+    const auto listed = tb::stamp_duty::scenarios_with_results(scenarios);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, &scenarios[1].name);
+    EXPECT_EQ(listed[0].result, &*scenarios[1].result);
+}
+
 TEST(StampDutyPrefill, EachBoxHoldsItsValueOrStandsEmpty) {
     constexpr double kPt = 72 / 25.4;
     struct Box {

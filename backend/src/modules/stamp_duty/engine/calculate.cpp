@@ -162,7 +162,7 @@ CalculationResult refused_result(const std::string& why, const std::optional<std
                                             why, std::nullopt});
     r.filing_deadline = filing_deadline_for(execution_date);
     r.payment_deadline = r.filing_deadline;
-    r.rules_version = std::string(kRulesVersion);
+    r.rules_version = std::string(RULES_VERSION);
     r.base_description = "Not calculated";
     return r;
 }
@@ -216,7 +216,7 @@ CalculationResult calculate_stamp_duty(const CalculationInput& input, const std:
     for (auto& n : relief_notes(input, deed_day)) r.warnings.push_back(std::move(n));
     r.filing_deadline = filing_deadline_for(execution_date);
     r.payment_deadline = r.filing_deadline;
-    r.rules_version = std::string(kRulesVersion);
+    r.rules_version = std::string(RULES_VERSION);
     r.taxable_base = base;
     r.base_description = std::move(taxable.description);
     r.effective_rate_pct = base > 0 ? r.total_duty / base * 100.0 : 0.0;

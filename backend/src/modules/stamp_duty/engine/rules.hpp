@@ -71,7 +71,7 @@ struct StampDutyRules {
 // the non-residential rate) are dated: see kResidentialScales and
 // kNonResidentialRates below.
 inline constexpr StampDutyRules kRules{
-    .version = kRulesVersion,
+    .version = RULES_VERSION,
     .effective_from = "2026-01-01",
     .apartment_block_rate_pct = 2.0,
     .apartment_block_min_apartments = 3,

@@ -37,7 +37,7 @@ namespace tb::stamp_duty {
 // exemption for a first-time buyer of a vacant home, which the law has not;
 // 2026.7 dates the bulk-purchase rate (none before 20 May 2021, 10% until
 // 2 October 2024, 15% from it).
-inline constexpr std::string_view kRulesVersion = "2026.7";
+inline constexpr std::string_view RULES_VERSION = "2026.7";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
