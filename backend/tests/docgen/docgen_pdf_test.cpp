@@ -169,6 +169,80 @@ TEST(DocgenPdf, TheFourFacesComeTogetherFromOneFolder) {
     fs::remove_all(partial);
 }
 
+// The text PDF from top to bottom: the firm's name in 14 pt bold, a blank
+// line, the title in 12 pt bold, a blank line, the body lines in 12 pt
+// regular, two blank lines and the disclaimer in 10 pt italic, every line one
+// font size below the last and starting at the 10 mm margin. A body's line
+// ends may be "\r\n" and a final one adds no empty line: the disclaimer stands
+// where it stands for the same lines without it, and one line lower for an
+// empty third line.
+TEST(DocgenPdf, TheTextPdfStacksFirmTitleBodyAndDisclaimerInTheirStyles) {
+    auto write = [](const std::string& body) {
+        auto r = write_text_pdf("Contract note", body, "Briain Solicitors", "Not legal advice.");
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+        return r.ok() ? r.value() : std::string();
+    };
+    const std::string pdf = write("Alpha one\r\nBravo two\r\n");
+    EXPECT_EQ(tbtest::pdf_title(pdf), "Contract note");
+    auto fonts = tbtest::pdf_fonts(pdf);
+    auto uses = [&](const std::string& face) {
+        return std::any_of(fonts.begin(), fonts.end(), [&](const std::string& f) { return f.ends_with("+" + face); });
+    };
+    EXPECT_TRUE(uses("LiberationSans-Bold")) << ::testing::PrintToString(fonts);
+    EXPECT_TRUE(uses("LiberationSans-Italic")) << ::testing::PrintToString(fonts);
+    EXPECT_TRUE(uses("LiberationSans") || uses("LiberationSans-Regular")) << ::testing::PrintToString(fonts);
+    const auto words = placed_words(pdf);
+    if (!words) GTEST_SKIP() << "no pdftotext";
+    auto at = [](const std::vector<PlacedWord>& ws, const std::string& t) {
+        auto w = std::find_if(ws.begin(), ws.end(), [&](const PlacedWord& p) { return p.text == t; });
+        EXPECT_NE(w, ws.end()) << t;
+        return w == ws.end() ? PlacedWord{} : *w;
+    };
+    const PlacedWord firm = at(*words, "Briain"), title = at(*words, "Contract"), alpha = at(*words, "Alpha"),
+                     bravo = at(*words, "Bravo"), disclaimer = at(*words, "Not");
+    const double margin = 10 * 72.0 / 25.4;
+    for (const auto& w : {firm, title, alpha, bravo, disclaimer}) EXPECT_NEAR(w.x, margin, 0.5) << w.text;
+    EXPECT_NEAR(firm.y, margin, 1.5);
+    EXPECT_NEAR(firm.height() / alpha.height(), 14.0 / 12, 0.02);
+    EXPECT_NEAR(title.height() / alpha.height(), 1.0, 0.02);
+    EXPECT_NEAR(disclaimer.height() / alpha.height(), 10.0 / 12, 0.02);
+    EXPECT_NEAR(bravo.y - alpha.y, 12, 0.5);
+    EXPECT_NEAR(title.y - firm.y, 14 + 12, 0.5);
+    EXPECT_NEAR(alpha.y - title.y, 12 + 12, 0.5);
+    EXPECT_NEAR(disclaimer.y - bravo.y, 12 + 2 * 12, 0.5);
+    struct Case {
+        std::string body;
+        double lower_by;  // the disclaimer against the body above
+    };
+    for (const auto& c : std::vector<Case>{{"Alpha one\r\nBravo two", 0}, {"Alpha one\nBravo two\n", 0},
+                                           {"Alpha one\r\nBravo two\r\n\r\n", 12}}) {
+        const auto other = placed_words(write(c.body));
+        ASSERT_TRUE(other);
+        EXPECT_NEAR(at(*other, "Not").y - disclaimer.y, c.lower_by, 0.5) << ::testing::PrintToString(c.body);
+        EXPECT_NEAR(at(*other, "Bravo").y, bravo.y, 0.5) << ::testing::PrintToString(c.body);
+    }
+    // A body longer than a page goes on at the top margin of a further A4
+    // page: after 61 lines under the firm's name and title on the first.
+    std::string long_body;
+    for (int i = 1; i <= 70; ++i) long_body += "Line L" + std::to_string(i) + "\n";
+    const std::string two_pages = write(long_body);
+    QPDF q;
+    q.processMemoryFile("two.pdf", two_pages.data(), two_pages.size());
+    const auto all = QPDFPageDocumentHelper(q).getAllPages();
+    ASSERT_EQ(all.size(), 2u);
+    for (auto page : all) {
+        auto box = page.getAttribute("/MediaBox", false).getArrayAsVector();
+        ASSERT_EQ(box.size(), 4u);
+        EXPECT_NEAR(box[2].getNumericValue(), 595.28, 0.1);
+        EXPECT_NEAR(box[3].getNumericValue(), 841.89, 0.1);
+    }
+    const auto long_words = placed_words(two_pages);
+    ASSERT_TRUE(long_words);
+    const PlacedWord next_page = at(*long_words, "L62");
+    EXPECT_NEAR(next_page.y, margin, 1.5);
+    EXPECT_LT(next_page.y, at(*long_words, "L61").y);
+}
+
 // A positioned form field: its label in bold 8 pt 4 mm above the box, the
 // outline of the box in dark grey, and the value in regular 9 pt inside it,
 // left out when there is none; and a line sits where it is put.
