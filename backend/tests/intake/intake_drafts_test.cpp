@@ -153,6 +153,11 @@ TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
     EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}).size(), 1u);
     EXPECT_EQ(fail("intake_get_draft", {{"draftId", a["draft_id"]}}), "Not found: Draft not found");
     EXPECT_EQ(count("SELECT sync_version FROM intake_drafts WHERE id = '" + a["draft_id"].get<std::string>() + "'"), 3);
+    // A delete of a draft that was never stored is already done: it answers
+    // success and writes nothing.
+    const auto drafts_before = count("SELECT COUNT(*) FROM intake_drafts");
+    ok("intake_delete_draft", {{"draftId", "5c2e9a10-7b3d-4f8e-a1c6-0d9b8e7f6a54"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts"), drafts_before);
 
     // An unreadable draft still lists, as a blank intake, with its own row's
     // id, template, step and times.
