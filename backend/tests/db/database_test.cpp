@@ -463,6 +463,78 @@ TEST(DbSeed, EachToolsSettingsStartWithItsOwnTextsAndTheSearchesLibraryInOrder) 
                        }));
 }
 
+// The conveyancing tools' libraries as a new installation has them: in
+// their order, under random version-4 ids (the replies under "seed_<key>"),
+// each step's rows stamped with that step's one time.
+TEST(DbSeed, TheConveyancingLibrariesStartInTheirOrderUnderOneTimeEachStep) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    struct Case {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"SELECT title || '|' || category || '|' || is_system || is_archived FROM cfs_special_conditions ORDER BY rowid",
+         {"Vacant Possession|possession|10", "BER Certificate|ber|10", "Planning Compliance|planning|10",
+          "Boundary Confirmation|title|10", "No Alterations|planning|10", "Service Charges|financial|10",
+          "Local Property Tax|financial|10", "Mortgage Discharge|title|10", "Contents Exclusion|fixtures|10",
+          "Insurance|insurance|10"}},
+        {"SELECT sort_order || '|' || category || '|' || title || '|' || is_system FROM cfs_search_templates ORDER BY rowid",
+         {"1|search|Land Registry folio search|1", "2|search|Planning search|1", "3|search|Revenue Commissioner search|1",
+          "4|search|Sheriff and Revenue Sheriff search|1", "5|search|Compulsory Purchase Order search|1",
+          "6|search|Lis pendens search|1", "7|search|Judgment search (Personal)|1", "8|search|Bankruptcy search|1",
+          "9|search|Company search|1", "10|search|BER certificate verification|1", "11|requisition|Title requisitions|1",
+          "12|requisition|Planning requisitions|1", "13|requisition|Boundary requisitions|1",
+          "14|requisition|Service charge requisitions|1", "15|requisition|Vacant possession requisitions|1"}},
+        {"SELECT sort_order || '|' || item_key || '|' || label || '|' || category || required || completed FROM "
+         "pra_checklist_items WHERE matter_id IS NULL ORDER BY rowid",
+         {"0|lr_form_17|LR Form 17 (completed & signed)|default10", "1|rod_form_1|ROD Form 1 (if applicable)|default10",
+          "2|deed|Deed / Transfer Document|default10", "3|contract|Contract for Sale|default10",
+          "4|planning|Planning Permission / Compliance|default10", "5|identity|Identity Verification|default10",
+          "6|fees|Registration Fee Payment|default10", "7|cover_letter|Cover Letter|default10"}},
+        {"SELECT name || '|' || template_type || '|' || is_default FROM pra_custom_templates",
+         {"Standard PRA Cover Letter|cover_letter|1"}},
+        {"SELECT sort_order || '|' || id || '|' || item_key || '|' || title || '|' || category || is_firm_default FROM "
+         "rot_common_replies ORDER BY rowid",
+         {"1|seed_title_clear|folio_copy|Clear registered title|general1",
+          "2|seed_no_tenancy|tenancies_disclosed|No tenancy|general1",
+          "3|seed_vacant_possession_reply|vacant_possession|Vacant possession confirmed|general1",
+          "4|seed_planning_compliant|planning_permission|Planning compliant|general1",
+          "5|seed_no_enforcement|planning_enforcement|No enforcement|general1",
+          "6|seed_ber_supplied|ber_certificate|BER supplied|general1",
+          "7|seed_lpt_paid|local_property_tax|LPT paid|general1", "8|seed_nppr_clear|nppr_charge|NPPR clear|general1",
+          "9|seed_charges_discharged|charges_encumbrances|Charges discharged|general1",
+          "10|seed_family_home_consent_given|family_home_consent|Spousal consent|general1",
+          "11|seed_cgt_clearance|capital_gains_tax|CGT clearance|general1",
+          "12|seed_vat_exempt|vat_status|VAT exempt|general1",
+          "13|seed_no_lis_pendens|lis_pendens|No lis pendens|general1",
+          "14|seed_services_connected|water_mains|Services connected|general1",
+          "15|seed_no_boundary_dispute|boundaries|No boundary dispute|general1",
+          "16|seed_management_fees_paid|service_charges|Management fees paid|general1",
+          "17|seed_environmental_clear|environmental_search|Environmental clear|general1",
+          "18|seed_ldi_clear|ldi_search|LDI clear|general1",
+          "19|seed_company_authorised|company_board_resolution|Company authorised|general1",
+          "20|seed_lease_term|leasehold_title|Lease term|general1"}},
+    };
+    for (const auto& k : cases) {
+        auto rows = c->query_all<std::string>(k.sql, [](const Row& r) { return r.text(0); });
+        ASSERT_TRUE(rows.ok()) << k.sql;
+        EXPECT_EQ(*rows, k.rows) << k.sql;
+    }
+    // A random id is a lower-case version-4 UUID; every row of a step has the
+    // step's time as both its created and updated time.
+    const std::string uuid_v4 =
+        " WHERE length(id) = 36 AND lower(id) = id AND substr(id, 15, 1) = '4' AND substr(id, 20, 1) IN ('8', '9', 'a', 'b')";
+    for (const char* t : {"cfs_special_conditions", "cfs_search_templates", "pra_checklist_items", "pra_custom_templates"})
+        EXPECT_EQ(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t + uuid_v4),
+                  count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t))
+            << t;
+    for (const std::string t : {"cfs_special_conditions", "pra_checklist_items", "pra_custom_templates", "rot_common_replies"}) {
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(DISTINCT created_at) FROM " + t), 1) << t;
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM " + t + " WHERE updated_at IS NOT created_at"), 0) << t;
+    }
+}
+
 TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {
     TempDir dir;
     { ASSERT_TRUE(start_database(dir.path())); }
@@ -685,6 +757,35 @@ TEST(DbSeed, AToolsFailingStepStopsTheStartWithTheDatabasesError) {
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM cfs_search_templates"), 15);
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM lng_settings"), 0);
+}
+
+// The requisitions replies are seeded like every other library: an insert
+// that fails stops the start with its error, and the step is undone whole
+// (no half library); the next start that can write them writes all twenty.
+TEST(DbSeed, AFailingReplyInsertStopsTheStartAndTheNextStartSeedsThemAll) {
+    TempDir dir;
+    { ASSERT_TRUE(start_database(dir.path())); }
+    {
+        auto c = Connection::open(dir.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->exec_batch("DELETE FROM rot_common_replies;"
+                                     "CREATE TRIGGER refuse_reply BEFORE INSERT ON rot_common_replies "
+                                     "WHEN NEW.id = 'seed_lpt_paid' BEGIN SELECT RAISE(ABORT, 'reply refused'); END")
+                        .ok());
+    }
+    auto failed = tb::db::setup_database(dir.path());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Database error: reply refused");
+    {
+        auto c = Connection::open(dir.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM rot_common_replies"), 0);
+        EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM rot_settings WHERE id = 'default'"), 1);
+        ASSERT_TRUE((*c)->exec_batch("DROP TRIGGER refuse_reply").ok());
+    }
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
 }
 
 // A settings row seeded from its columns' defaults names the table or column

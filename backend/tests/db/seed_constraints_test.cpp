@@ -643,6 +643,78 @@ TEST(DbSchema, TheSpineThePortalAndPaymentRequestsBelongToTheirMatter) {
     }
 }
 
+// Removing a matter for good takes the conveyancing tools' rows that belong
+// to it, through its properties to their folios and through its applications
+// to their parties; the firm's catalogue, letter texts, replies and settings
+// stay. A search template that a matter still tracks cannot be removed, and a
+// generated document or a reply may name an application or item that is gone.
+TEST(DbSchema, WhatGoesWithAMatterInTheConveyancingTools) {
+    TempDir dir;
+    auto c = start_database(dir.path());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec_batch("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES "
+                              "('m1', 'T', 't', 'x', 'x'), ('m2', 'T', 't', 'x', 'x')")
+                    .ok());
+    const char* tables[] = {"cfs_matter_search_items", "cfs_export_history", "pra_matter_meta",   "pra_properties",
+                            "pra_applications",        "pra_checklist_items", "pra_generated_documents",
+                            "sd_matter_data",          "sd_exports",          "rot_matter_data",  "rot_search_results",
+                            "rot_versions",            "rot_chase_log",       "rot_exports"};
+    for (const char* t : tables) ASSERT_NO_FATAL_FAILURE(insert_a_row_per_matter(*c, t, "matter_id"));
+    ASSERT_TRUE(c->exec_batch("INSERT INTO pra_folios (id, property_id, created_at, updated_at) "
+                              "SELECT 'folio-' || matter_id, id, 'x', 'x' FROM pra_properties;"
+                              "INSERT INTO pra_application_parties (id, application_id, created_at, updated_at) "
+                              "SELECT 'party-' || matter_id, id, 'x', 'x' FROM pra_applications;"
+                              "INSERT INTO pra_generated_documents (id, matter_id, application_id, document_type, "
+                              "file_name, file_path, created_at) VALUES ('doc', 'm2', 'gone', 'cover_letter', 'f', 'p', 'x');"
+                              "INSERT INTO rot_common_replies (id, item_key, created_at, updated_at) "
+                              "VALUES ('own', 'gone', 'x', 'x')")
+                    .ok());
+
+    auto refused = c->exec_batch(
+        "DELETE FROM cfs_search_templates WHERE id = (SELECT template_id FROM cfs_matter_search_items LIMIT 1)");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message().find("FOREIGN KEY constraint failed"), std::string::npos)
+        << refused.error().message();
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM cfs_search_templates"), 15);
+
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    for (const std::string t : tables) {
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM " + t + " WHERE matter_id = 'm1'"), 0) << t;
+        EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM " + t + " WHERE matter_id = 'm2'"), t == "pra_generated_documents" ? 2 : 1) << t;
+    }
+    const tbtest::CountCase kept[] = {
+        {"SELECT COUNT(*) FROM pra_folios WHERE id = 'folio-m1'", 0},
+        {"SELECT COUNT(*) FROM pra_folios WHERE id = 'folio-m2'", 1},
+        {"SELECT COUNT(*) FROM pra_application_parties WHERE id = 'party-m1'", 0},
+        {"SELECT COUNT(*) FROM pra_application_parties WHERE id = 'party-m2'", 1},
+        {"SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL", 8},
+        {"SELECT COUNT(*) FROM pra_custom_templates", 1},
+        {"SELECT COUNT(*) FROM rot_common_replies", 21},
+        {"SELECT COUNT(*) FROM cfs_special_conditions", 10},
+        {"SELECT COUNT(*) FROM cfs_search_templates", 15},
+        {"SELECT COUNT(*) FROM pra_settings WHERE id = 'default'", 1},
+        {"SELECT COUNT(*) FROM sd_settings WHERE id = 'default'", 1},
+        {"SELECT COUNT(*) FROM rot_settings WHERE id = 'default'", 1},
+    };
+    tbtest::expect_counts(*c, kept);
+
+    // A settings row written without its texts takes the column defaults as
+    // declared: the "\n" pairs stay two characters, not line breaks.
+    ASSERT_TRUE(c->exec_batch("DELETE FROM rot_settings; INSERT INTO rot_settings (id, updated_at) VALUES ('default', 'x');"
+                              "DELETE FROM sd_settings; INSERT INTO sd_settings (id, updated_at) VALUES ('default', 'x')")
+                    .ok());
+    const tbtest::CountCase defaults[] = {
+        {"SELECT COUNT(*) FROM rot_settings WHERE default_mode = 'quick' AND instr(chase_template, char(10)) = 0 "
+         "AND substr(chase_template, 1, 14) = 'Dear Sirs,\\n\\n' AND substr(cover_letter_template, 1, 14) = "
+         "'Dear Sirs,\\n\\n' AND sync_version = 1 AND export_folder_path IS NULL",
+         1},
+        {"SELECT COUNT(*) FROM sd_settings WHERE bank_name = '' AND iban = '' AND bic = '' AND account_name = '' "
+         "AND payment_reference_template = '{{matter_reference}} \u2014 Stamp Duty' AND sync_version = 1",
+         1},
+    };
+    tbtest::expect_counts(*c, defaults);
+}
+
 // An upgrade that reaches the payment-requests script with a client account
 // already in place leaves the firm's real account untouched: no invented
 // bank details reach the payment instructions sent to clients.

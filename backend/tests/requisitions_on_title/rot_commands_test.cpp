@@ -4,10 +4,12 @@
 #include "requisitions_on_title/rot_fixture.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/database.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "services/app_state.hpp"
 #include "services/published/context.hpp"
 #include "services/published/entry_points.hpp"
+#include "support/database_start.hpp"
 
 namespace tbtest {
 namespace {
@@ -303,7 +305,7 @@ TEST_F(Rot, ASaveIsOneTransaction) {
     EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), before);
 }
 
-TEST_F(Rot, SeededRepliesNeverStopStartUp) {
+TEST_F(Rot, AnEmptiedLibraryIsRevivedAtTheNextStartAndAFailedRevivalStopsIt) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
     json replies = ok("rot_list_common_replies");
     EXPECT_EQ(replies[0]["id"], "seed_title_clear");
@@ -312,13 +314,24 @@ TEST_F(Rot, SeededRepliesNeverStopStartUp) {
     state_.reset();
     ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
-    // A library that cannot be written at all still lets the program start.
+    // A library that cannot be written stops the start with the database's
+    // error, as any tool's seeding does, and leaves the library as it was;
+    // once it can be written, the next start revives it.
     exec("UPDATE rot_common_replies SET deleted_at = '2026-01-01T00:00:00+00:00'");
     exec("CREATE TRIGGER refuse_replies BEFORE UPDATE ON rot_common_replies WHEN NEW.deleted_at IS NULL "
          "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
     state_.reset();
+    auto failed = tb::db::setup_database(dir_.path());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Database error: disk says no");
+    {
+        auto c = tb::db::Connection::open(dir_.path() / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        EXPECT_EQ(tbtest::count_rows(**c, "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 0);
+        ASSERT_TRUE((*c)->exec_batch("DROP TRIGGER refuse_replies").ok());
+    }
     ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
     EXPECT_EQ(count("SELECT COUNT(*) FROM rot_settings WHERE id = 'default'"), 1);
     EXPECT_EQ(ok("rot_get_settings")["default_mode"], "quick");
 }

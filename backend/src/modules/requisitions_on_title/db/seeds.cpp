@@ -86,11 +86,10 @@ Result<void> seed_common_replies(Connection& c) {
 Result<void> seed_rot_defaults(db::Connection& c) {
     TB_TRY(auto settings_rows, read_count(c, "SELECT COUNT(*) FROM rot_settings WHERE id = 'default'"));
     if (settings_rows == 0) TB_TRY_VOID(rot::write_rot_settings(c, rot::default_rot_settings()));
-    // A library that cannot be seeded is only a convenience lost: the program
-    // must still start, so the failure is rolled back and reported on
-    // standard error ("[requisitions] step undone: ...").
-    TB_TRY_VOID(in_contained_savepoint(c, "requisitions", seed_common_replies));
-    return {};
+    // As every tool's seeding: a failing insert stops the start with its
+    // error (a start that hid it would answer success for rows it never
+    // wrote); the start-up's savepoint for this step undoes what it wrote.
+    return seed_common_replies(c);
 }
 
 }  // namespace tb::rot
