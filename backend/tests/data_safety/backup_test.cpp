@@ -543,6 +543,8 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
 
     clock_->advance(std::chrono::hours(1));
     s.value().sync.remote_backup_enabled = true;
+    // An endpoint or bucket of only spaces is none: the placeholders are recorded.
+    s.value().sync.remote_backup_endpoint = "   ";
     s.value().sync.remote_backup_bucket = "  ";
     const fs::path sync_folder = dir_.path() / "OneDrive" / "Tollbrae";
     auto on = tb::data_safety::remote_backup_stub(c, data_dir(), s.value(), sync_folder);
