@@ -72,7 +72,7 @@ TEST(FlsExecutionChecklist, WhatTheStepCannotBeFailsTheWholeList) {
     }
 }
 
-// The leasehold tool keeps its own copy of the step: the same text reads to
+// The leasehold tool's closing steps are this record: the same text reads to
 // the same step and fails with the same words in both.
 TEST(FlsExecutionChecklist, TheLeaseholdCopyReadsAndRefusesAsTheDraftingOne) {
     using Leasehold = std::vector<tb::leasehold::ExecutionChecklistItem>;

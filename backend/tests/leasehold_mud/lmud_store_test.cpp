@@ -364,6 +364,28 @@ TEST_F(LmudStore, TheStoredSectionsReadByKeyAndAreWrittenBackInTheirOwnOrder) {
     }
 }
 
+// A matter's closing steps as an earlier version stored them read back and
+// are written again byte for byte, every key in its place.
+TEST_F(LmudStore, AStoredExecutionChecklistIsWrittenBackByteForByte) {
+    save(detail());
+    const char* steps =
+        R"([{"key":"deeds_executed","label":"Deeds executed","status":"complete",)"
+        R"("responsible_party":"Vendor's solicitor","completed_at":"2026-12-18","notes":"Counterpart held"},)"
+        R"({"key":"keys","label":"Keys handed over","status":"na","responsible_party":null,"completed_at":null,)"
+        R"("notes":null},{"key":"apportionment","label":"Apportionment settled","status":"pending",)"
+        R"("responsible_party":null,"completed_at":null,"notes":null}])";
+    auto row = nlohmann::ordered_json::parse(text("SELECT data_json FROM lmud_matter_meta"));
+    row["execution_checklist"] = nlohmann::ordered_json::parse(steps);
+    const std::string stored = row.dump();
+    exec("UPDATE lmud_matter_meta SET data_json = ?1", stored);
+    const json read = detail();
+    EXPECT_EQ(read["execution_checklist"], json::parse(steps));
+    save(read);
+    const std::string written = text("SELECT data_json FROM lmud_matter_meta");
+    EXPECT_EQ(written, stored);
+    EXPECT_NE(written.find(steps), std::string::npos);
+}
+
 // The values of a JSON object text in the order it writes them, cut to `n`.
 json values_of(const std::string& object_text, std::size_t n) {
     const auto ordered = nlohmann::ordered_json::parse(object_text);

@@ -22,6 +22,7 @@
 #include "modules/time_billing/engine/rates.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "records/templates/tool_record_utils.hpp"
+#include "services/defect_register/report_files.hpp"
 #include "support/scoped_env.hpp"
 
 namespace tbtest {
@@ -620,7 +621,11 @@ TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {
     EXPECT_EQ(list[3].risk_level, DefectRiskLevel::medium);
     EXPECT_EQ(list.back().item_key, "comp_lender_requirements");
     EXPECT_NE(list[0].id, list[1].id);
-    EXPECT_EQ(tb::templates::overall_risk_level_display(tb::templates::OverallRiskLevel::critical), "Critical");
+    // The severity report prints a band by these words.
+    for (const auto& [level, words] : {std::pair{DefectRiskLevel::low, "Low"}, std::pair{DefectRiskLevel::medium, "Medium"},
+                                       std::pair{DefectRiskLevel::high, "High"},
+                                       std::pair{DefectRiskLevel::critical, "Critical"}})
+        EXPECT_STREQ(tb::defect_register::risk_label(level), words);
 }
 
 }  // namespace

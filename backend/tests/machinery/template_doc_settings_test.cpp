@@ -12,6 +12,7 @@
 #include "records/settings/exports_folder.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/tool_record_utils.hpp"
+#include "services/published/stored_json.hpp"
 
 namespace {
 
@@ -58,10 +59,11 @@ TEST(TemplateRecords, DocSettingsFromTheFirmBrandingAndToolFolder) {
 }
 
 TEST(ToolRecordUtils, NamesRequisitionsAndWriters) {
-    std::vector<json> values = {json{{"fullName", "A"}}, json{{"fullName", 7}}, json("plain"), json::object(),
-                                json{{"fullName", ""}},  json{{"fullName", nullptr}}, json{{"fullname", "B"}}};
+    using tb::published::stored::collect_json_full_names;
+    json values = json::array({json{{"fullName", "A"}}, json{{"fullName", 7}}, json("plain"), json::object(),
+                               json{{"fullName", ""}}, json{{"fullName", nullptr}}, json{{"fullname", "B"}}});
     EXPECT_EQ(collect_json_full_names(values), (std::vector<std::string>{"A", ""}));
-    EXPECT_TRUE(collect_json_full_names({}).empty());
+    EXPECT_TRUE(collect_json_full_names(json::array()).empty());
 
     auto got = collect_raised_requisitions({{"k1", "s", "Text 1", true, "Answered"},
                                             {"k2", "s", "Text 2", false, "Raised"},
@@ -73,9 +75,13 @@ TEST(ToolRecordUtils, NamesRequisitionsAndWriters) {
     EXPECT_EQ(got[2].status, "na");
     EXPECT_EQ(tb::json::to_text(got[0]), "{\"item_key\":\"k1\",\"title\":\"Text 1\",\"status\":\"answered\",\"section\":\"s\"}");
 
-    EXPECT_EQ(source_type_name(TemplateSourceType::builtin_docx), "builtin_docx");
-    EXPECT_EQ(placeholder_field_keys_json({}), "{}");
-    EXPECT_EQ(placeholder_field_keys_json({{"{{b}}", "b"}, {"{{a}}", "a\""}}), "{\"{{b}}\":\"b\",\"{{a}}\":\"a\\\"\"}");
+    // The template record's members as its writer gives them.
+    EXPECT_EQ(tb::json::enum_name(TemplateSourceType::builtin_text), "builtin_text");
+    EXPECT_EQ(tb::json::enum_name(TemplateSourceType::uploaded_docx), "uploaded_docx");
+    EXPECT_EQ(tb::json::enum_name(TemplateSourceType::builtin_docx), "builtin_docx");
+    EXPECT_EQ(tb::json::to_text(tb::docgen::PlaceholderMap{}), "{}");
+    EXPECT_EQ(tb::json::to_text(tb::docgen::PlaceholderMap{{"{{b}}", {"b", "", ""}}, {"{{a}}", {"a\"", "", ""}}}),
+              R"({"{{a}}":{"field_key":"a\"","fallback":"","format":""},"{{b}}":{"field_key":"b","fallback":"","format":""}})");
 }
 
 }  // namespace

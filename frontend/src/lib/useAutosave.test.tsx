@@ -20,6 +20,11 @@ function Probe({ save, source, onError, documentKey }: { save: (d: Doc) => Promi
   hook = useAutosave(save, { delayMs: 800, source, onError, documentKey })
   return null
 }
+// The same hook given no delay of its own: the settings pages' pause.
+function DefaultDelayProbe({ save }: { save: (d: Doc) => Promise<Doc | void> }) {
+  hook = useAutosave(save)
+  return null
+}
 
 const doc = (notes: string, stamp = 'local'): Doc => ({ notes, updated_at: stamp })
 const typeNotes = (notes: string) => act(() => hook.edit((d) => ({ ...d, notes })))
@@ -59,6 +64,17 @@ describe('useAutosave', () => {
     await act(async () => pending[0].resolve(doc('ab', 'stored')))
     expect(hook.status).toBe('saved')
     expect(hook.value?.updated_at).toBe('stored')
+  })
+
+  it('waits 1000 ms after the last edit when the caller names no delay', async () => {
+    const { save } = deferredSaves()
+    act(() => root.render(<DefaultDelayProbe save={save} />))
+    act(() => hook.load(doc('')))
+    typeNotes('a')
+    await act(() => vi.advanceTimersByTimeAsync(999))
+    expect(save).not.toHaveBeenCalled()
+    await act(() => vi.advanceTimersByTimeAsync(1))
+    expect(save).toHaveBeenCalledTimes(1)
   })
 
   it('opens idle, with no save time, and keeps the time of the last save that went through', async () => {

@@ -32,7 +32,7 @@ export interface AutosaveOptions<T> {
    * any read.
    */
   source?: T | null
-  /** The pause after the last edit before the save goes out. */
+  /** The pause after the last edit before the save goes out (a second unless the tool names its own). */
   delayMs?: number
   /** Called with a save's failure (by default a toast with its text). */
   onError?: (err: unknown) => void
@@ -98,7 +98,7 @@ const unsaved = <T>(d: Held<T>) => d.out > 0 || d.failed
  *   shows what was typed on it again, as "error" (or "saving"), never its
  *   stored copy; the next edit or `saveNow` sends it through that document's save.
  */
-export function useAutosave<T>(save: Save<T>, { source, delayMs = 800, onError = reportSaveFailure, documentKey }: AutosaveOptions<T> = {}) {
+export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError = reportSaveFailure, documentKey }: AutosaveOptions<T> = {}) {
   const [value, setValue] = useState<T | null>(null)
   const [status, setStatus] = useState<SaveStatus>('idle')
   // When the last save went through (none yet: the copy is as it was opened).

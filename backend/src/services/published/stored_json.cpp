@@ -92,6 +92,8 @@ std::vector<std::string> member_texts(const Json& array, const char* key) {
     return out;
 }
 
+std::vector<std::string> collect_json_full_names(const Json& array) { return member_texts(array, "fullName"); }
+
 void append_checklist_facts(const Json& list, const char* key_prefix, const char* title_prefix,
                             const char* description, const char* category, DatedFacts& out) {
     if (!list.is_array()) return;

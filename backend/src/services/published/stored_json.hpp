@@ -57,6 +57,9 @@ std::optional<std::string> text_at(const Json& v, std::string_view pointer);
 std::vector<std::string> texts(const Json& array);
 // The text member `key` of each element of an array, in order; others skipped.
 std::vector<std::string> member_texts(const Json& array, const char* key);
+// The `fullName` texts of a party list (a contract's sellers or buyers), in
+// order and unchanged, blanks kept; an element with no text there is skipped.
+std::vector<std::string> collect_json_full_names(const Json& array);
 
 // A checklist's dated items as facts: every element whose "key" and
 // "due_date" are non-empty texts, keyed `key_prefix` + key and titled

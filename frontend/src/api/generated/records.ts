@@ -1975,15 +1975,6 @@ export interface DraftVersionSummary {
   actor_profile_id: string | null
 }
 
-export interface DraftingExecutionChecklistItem {
-  key: string
-  label: string
-  status: ExecutionStepStatus
-  responsible_party: string | null
-  completed_at: string | null
-  notes: string | null
-}
-
 export interface DraftingExecutionRecord {
   id: string
   generated_document_id: string
@@ -2142,6 +2133,15 @@ export interface EstateMeta {
 export type EstateMode = 'quick' | 'full'
 
 export type EstateType = 'testate' | 'intestate' | 'lifetime_gifts_only'
+
+export interface ExecutionChecklistItem {
+  key: string
+  label: string
+  status: ExecutionStepStatus
+  responsible_party: string | null
+  completed_at: string | null
+  notes: string | null
+}
 
 export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
 
@@ -2473,7 +2473,7 @@ export interface FlsMatterDetail {
   intestacy_comparison: DraftingIntestacyShare[]
   cat_estimate: CatEstimate | null
   warnings: FlsWarning[]
-  execution_checklist: DraftingExecutionChecklistItem[]
+  execution_checklist: ExecutionChecklistItem[]
   wizard_state: WizardState
   draft_versions: DraftVersionSummary[]
   recent_documents: FamilyLawGeneratedDocument[]
@@ -3189,15 +3189,6 @@ export interface LeaseholdDetails {
   unexpiredTerm: string | null
 }
 
-export interface LeaseholdExecutionChecklistItem {
-  key: string
-  label: string
-  status: ExecutionStepStatus
-  responsible_party: string | null
-  completed_at: string | null
-  notes: string | null
-}
-
 export interface LeaseholdExecutionRecord {
   id: string
   generated_document_id: string
@@ -3369,7 +3360,7 @@ export interface LmudMatterDetail {
   trackers: TrackersState
   risks: RiskFlag[]
   queries: QueryEntry[]
-  execution_checklist: LeaseholdExecutionChecklistItem[]
+  execution_checklist: ExecutionChecklistItem[]
   mud_constitution: MudConstitutionUpload | null
   recent_documents: LeaseholdGeneratedDocument[]
   suggestions: LmudDocumentSuggestion[]
@@ -3414,7 +3405,7 @@ export interface LmudStoredPayload {
   trackers: TrackersState
   risks: RiskFlag[]
   queries: QueryEntry[]
-  execution_checklist: LeaseholdExecutionChecklistItem[]
+  execution_checklist: ExecutionChecklistItem[]
   mud_constitution: MudConstitutionUpload | null
 }
 
@@ -5153,7 +5144,7 @@ export interface StoredPayload {
   lifetime_gifts: DraftingLifetimeGift[]
   trusts: TrustConfig
   planning_notes: string | null
-  execution_checklist: DraftingExecutionChecklistItem[]
+  execution_checklist: ExecutionChecklistItem[]
 }
 
 export interface StoredSddDocument {
@@ -6134,7 +6125,7 @@ export interface WillDraftDetail {
   intestacy_comparison: DraftingIntestacyShare[]
   cat_estimate: CatEstimate | null
   warnings: WillWarning[]
-  execution_checklist: DraftingExecutionChecklistItem[]
+  execution_checklist: ExecutionChecklistItem[]
   wizard_state: WizardState
   draft_versions: DraftVersionSummary[]
   recent_documents: FamilyLawGeneratedDocument[]

@@ -43,7 +43,7 @@ export type IntestacyShare = CommandInput<records.DraftingIntestacyShare>
 
 export type WillWarning = CommandInput<records.WillWarning>
 
-export type ExecutionChecklistItem = CommandInput<records.DraftingExecutionChecklistItem>
+export type ExecutionChecklistItem = CommandInput<records.ExecutionChecklistItem>
 
 export type WdMeta = CommandInput<records.DraftMeta>
 

@@ -41,7 +41,7 @@ export type ExtractedClause = records.MudExtractedClause
 
 export type ConstitutionUpload = records.MudConstitutionUpload
 
-export type ExecutionChecklistItem = records.LeaseholdExecutionChecklistItem
+export type ExecutionChecklistItem = records.ExecutionChecklistItem
 
 export type LmudMeta = records.LmudMeta
 

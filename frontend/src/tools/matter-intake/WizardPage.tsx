@@ -45,7 +45,7 @@ export default function WizardPage() {
     queryClient.setQueryData(intakeKeys.draft(draftId), saved)
     return saved
   }, [queryClient, draftId])
-  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: opened, documentKey: draftId })
+  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: opened, delayMs: 800, documentKey: draftId })
   // A command that works on the draft as stored (the quick-fill) first stores
   // an edit still waiting for its pause, else that edit would be lost under
   // the command's answer. False when that save fails (its failure is shown).

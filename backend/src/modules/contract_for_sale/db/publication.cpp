@@ -16,6 +16,7 @@ namespace {
 
 using published::stored::Json;
 using published::stored::member;
+using published::stored::collect_json_full_names;
 using published::stored::member_texts;
 using published::stored::number;
 using published::stored::text;
@@ -52,8 +53,8 @@ Result<published::ContractFacts> contract_facts_of(std::string_view text_in) {
     const Json& tx = member(doc, "transaction");
     const Json& solicitors = member(doc, "solicitors");
     published::ContractFacts f;
-    f.buyers = member_texts(member(doc, "buyers"), "fullName");
-    f.sellers = member_texts(member(doc, "sellers"), "fullName");
+    f.buyers = collect_json_full_names(member(doc, "buyers"));
+    f.sellers = collect_json_full_names(member(doc, "sellers"));
     f.property_address = text(property, "address");
     f.property_type = text(property, "propertyType");
     f.tenure = text(property, "tenure");

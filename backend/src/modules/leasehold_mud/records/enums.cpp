@@ -17,6 +17,5 @@ TB_JSON_ENUM_IMPL(LmudTemplateCategory, "contract_special_conditions", "requisit
                   "insurance_compliance", "general_leasehold", "custom_blank")
 TB_JSON_ENUM_IMPL(LmudDocKind, "letter", "deed", "schedule", "form", "statutory_style")
 TB_JSON_ENUM_IMPL(ExecutionStatus, "pending", "signed", "witnessed", "registered", "complete")
-TB_JSON_ENUM_IMPL(ExecutionStepStatus, "pending", "complete", "na")
 
 }  // namespace tb::leasehold

@@ -7,6 +7,7 @@
 
 #include "json/json.hpp"
 #include "json/stored_enum.hpp"
+#include "records/drafting/draft_records.hpp"
 
 namespace tb::leasehold {
 
@@ -44,8 +45,8 @@ enum class LmudDocKind { letter, deed, schedule, form, statutory_style };
 TB_JSON_ENUM(LmudDocKind)
 enum class ExecutionStatus { pending, signed_, witnessed, registered, complete };  // "signed" in JSON
 TB_JSON_ENUM(ExecutionStatus)
-enum class ExecutionStepStatus { pending, complete, na };
-TB_JSON_ENUM(ExecutionStepStatus)
+// A closing step's state, the drafting tools' own three.
+using drafting::ExecutionStepStatus;
 
 // The lenient stored-text reader: the value whose text equals `text` byte for
 // byte, else `fallback`.

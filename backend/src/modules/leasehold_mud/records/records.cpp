@@ -39,8 +39,6 @@ TB_JSON_RECORD_IMPL(MudExtractedClause, RecordOptions(), TB_F(category), TB_F(ti
                     TB_F(confidence))
 TB_JSON_RECORD_IMPL(MudConstitutionUpload, RecordOptions(), TB_F(id), TB_F(file_name), TB_F(file_path),
                     TB_F(source_type), TB_F(uploaded_at), TB_F(clauses), TB_F(raw_text_preview))
-TB_JSON_RECORD_IMPL(ExecutionChecklistItem, RecordOptions(), TB_F(key), TB_F(label), TB_F(status),
-                    TB_F(responsible_party), TB_F(completed_at), TB_F(notes))
 TB_JSON_RECORD_IMPL(ExecutionRecord, RecordOptions(), TB_F(id), TB_F(generated_document_id),
                     TB_F(executing_party_name), TB_F(executing_party_address), TB_F(counterpart_party_name),
                     TB_F(signed_at), TB_F(signed_place), TB_F(witness_name), TB_F(witness_address),

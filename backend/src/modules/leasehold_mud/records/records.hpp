@@ -173,16 +173,8 @@ struct MudConstitutionUpload {
 };
 TB_JSON_RECORD(MudConstitutionUpload)
 
-struct ExecutionChecklistItem {
-    std::string key;
-    std::string label;
-    ExecutionStepStatus status = ExecutionStepStatus::pending;
-    std::optional<std::string> responsible_party;
-    std::optional<std::string> completed_at;
-    std::optional<std::string> notes;
-    bool operator==(const ExecutionChecklistItem&) const = default;
-};
-TB_JSON_RECORD(ExecutionChecklistItem)
+// A closing execution step: the drafting tools' step, the same six keys.
+using drafting::ExecutionChecklistItem;
 
 // The execution details of one generated document.
 struct ExecutionRecord {
