@@ -1412,6 +1412,25 @@ TEST_F(UrCommands, ASourceDocumentThatIsNotJsonIsRefusedAsUnreadableAndLeftOutOf
     EXPECT_EQ(detail()["undertakings"].size(), 0u);
 }
 
+// A contract row held as a blob (no tool writes one; a hand-made row can) is
+// no contract to import, in either tool that imports from it: the user is
+// told there is none, nothing is written, and the context leaves it out.
+TEST_F(UrCommands, AContractHeldAsABlobIsNoContractToImport) {
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', ?1, 'contract-for-sale', CAST(?2 AS BLOB), ?3, ?3)",
+         matter_id_, std::string(R"({"data":{"optional":{"vendorUndertakings":"Hand over keys"}}})"),
+         std::string("2026-03-01T00:00:00+00:00"));
+    ASSERT_EQ(text("SELECT typeof(data_json) FROM matter_tool_data WHERE id = 't1'"), "blob");
+    for (const char* command : {"ur_import_cfs_context", "rot_import_cfs_searches"})
+        EXPECT_EQ(fail(command, {{"matterId", matter_id_}}), "Not found: No Contract for Sale data found for this matter")
+            << command;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 0);
+    EXPECT_EQ(detail()["undertakings"].size(), 0u);
+    json ctx = ok("ur_get_matter_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(ctx.size(), 1u);
+    EXPECT_EQ(ctx[0]["source_tool"], "core");
+}
+
 TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertakings) {
     json keys = create(undertaking("Keys"));
     json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});

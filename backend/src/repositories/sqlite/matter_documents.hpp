@@ -14,17 +14,27 @@
 
 namespace tb::repo {
 
-// The live document text of the matter in that table, or none.
+// What a table's document row does with a `deleted_at` mark (one a peer's
+// sync or a hand edit left; nothing here sets it):
+// - `hidden`: the loads skip the row, so a save brings it back; a save left
+//   in a row no load shows would be lost, answered with a new document.
+// - `ignored`: the mark is neither read nor written; the row is the matter's
+//   document all the same (the stamp duty store, whose readers in the other
+//   tools never looked at the mark either).
+enum class SetAsideRow { hidden, ignored };
+
+// The document text of the matter in that table, or none.
 Result<std::optional<std::string>> load_matter_document(db::Connection& c, std::string_view table,
-                                                        const std::string& matter_id);
+                                                        const std::string& matter_id,
+                                                        SetAsideRow set_aside = SetAsideRow::hidden);
 // What a save does to the row's `sync_status`, in the tables that keep one:
 // left as it is, or set back to 'local' (changed here since the last sync).
 enum class SyncStatusOnSave { kept, local };
 // Inserts the matter's row or updates it (raising sync_version) in one
-// statement; a soft-deleted row comes back, as the loads skip deleted rows
-// and a save left there would be lost.
+// statement.
 Result<void> save_matter_document(db::Connection& c, std::string_view table, const std::string& matter_id,
-                                  const std::string& data_json, SyncStatusOnSave status = SyncStatusOnSave::kept);
+                                  const std::string& data_json, SyncStatusOnSave status = SyncStatusOnSave::kept,
+                                  SetAsideRow set_aside = SetAsideRow::hidden);
 
 // A tool's per-matter document as first made: its matter, both stamps now.
 template <class Doc>
@@ -40,8 +50,8 @@ Doc new_matter_document(const std::string& matter_id) {
 // `fresh(matter_id)` when the matter has none yet.
 template <class Doc>
 Result<Doc> load_typed_document(db::Connection& c, std::string_view table, const std::string& matter_id,
-                                Doc (*fresh)(const std::string&)) {
-    TB_TRY(auto text, load_matter_document(c, table, matter_id));
+                                Doc (*fresh)(const std::string&), SetAsideRow set_aside = SetAsideRow::hidden) {
+    TB_TRY(auto text, load_matter_document(c, table, matter_id, set_aside));
     if (!text) return fresh(matter_id);
     return json::from_text<Doc>(*text);
 }

@@ -38,7 +38,15 @@ Result<Json> parsed(std::string_view stored_text) {
     return AppError::serialization("The Contract for Sale data does not read as JSON");
 }
 
+// A contract the database holds as anything but text (a blob a hand edit
+// left; no tool writes one) reads as none, as a missing contract does, for
+// every tool that takes facts from it: the column read would otherwise fail
+// with its type fault. A fault of the read itself stays an error.
 Result<std::optional<std::string>> stored_text(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto held_as, c.scalar_text("SELECT typeof(data_json) FROM matter_tool_data WHERE matter_id = ?1 AND "
+                                       "tool_id = ?2 AND deleted_at IS NULL LIMIT 1",
+                                       matter_id, kToolId));
+    if (!held_as || *held_as != "text") return std::optional<std::string>{};
     TB_TRY(auto record, repo::load_tool_data(c, matter_id, kToolId));
     if (!record) return std::optional<std::string>{};
     return std::optional<std::string>(std::move(record->data_json));

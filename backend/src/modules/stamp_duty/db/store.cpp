@@ -33,7 +33,8 @@ std::string plain_id(const std::string& id) {
 
 // The document of a matter already found.
 Result<StampDutyDetail> assemble_sd_matter_data(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(StampDutyDetail d, repo::load_typed_document(c, kTable, matter_id, new_stamp_duty_detail));
+    TB_TRY(StampDutyDetail d, repo::load_typed_document(c, kTable, matter_id, new_stamp_duty_detail,
+                                                        repo::SetAsideRow::ignored));
     d.matter_id = matter_id;
     return d;
 }
@@ -52,7 +53,8 @@ Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d
     // inputs give, the figures the workspace shows; a few bands' arithmetic.
     recalculate_scenarios(d);
     d.updated_at = utc_now();
-    TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
+    TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d), repo::SyncStatusOnSave::kept,
+                                           repo::SetAsideRow::ignored));
     return assemble_sd_matter_data(c, d.matter_id);
 }
 
