@@ -488,6 +488,13 @@ TEST_F(LmudStore, ASaveIsAnsweredWithTheRowsOwnVersionAndTimes) {
     EXPECT_GE(*updated, sent_from);
     EXPECT_FALSE(saved.contains("workspace_tab"));
     EXPECT_EQ(detail()["updated_at"], saved["updated_at"]);
+    // The tool's line counts the documents the workspace sent, not the
+    // store's list the answer carries.
+    ASSERT_TRUE(saved["recent_documents"].empty());
+    const json record = json::parse(*text("SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2",
+                                          matter_id_, std::string("leasehold-mud")));
+    EXPECT_EQ(record["recent_count"], 1);
+    EXPECT_EQ(record["schema_version"], -1);
 }
 
 // A row time that no longer reads as one is answered as the time of the
@@ -541,6 +548,7 @@ TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     EXPECT_EQ(keys, (std::vector<std::string>{"checklist_count", "compliance", "meta", "property", "recent_count",
                                               "schema_version"}));
     EXPECT_EQ(record["checklist_count"], 1);
+    EXPECT_EQ(record["recent_count"], 0);
     EXPECT_EQ(record["schema_version"], 7);
     EXPECT_EQ(record["meta"]["catalog_version"], "old");
 }
