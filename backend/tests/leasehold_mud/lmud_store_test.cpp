@@ -857,6 +857,37 @@ TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 0);
 }
 
+// A share of an enormous amount would be written as null, a line the next
+// save refuses; the schedule is refused instead, naming what overflowed,
+// while the largest amounts that do hold are answered.
+TEST_F(LmudStore, AnApportionmentTooLargeToHoldIsRefused) {
+    struct Case {
+        const char* name;
+        json amounts;
+        const char* refused;  // nullptr: answered
+    } cases[] = {
+        {"a share past the largest number", {{"service_charge_annual", 1e308}}, "Amount too large to hold: Service charge"},
+        {"the line that overflows is named", {{"service_charge_annual", 100.0}, {"management_fee_annual", -1e307}},
+         "Amount too large to hold: Management company fee"},
+        {"three large amounts that hold",
+         {{"service_charge_annual", 4.9e305}, {"insurance_annual", 4.9e305}, {"management_fee_annual", 4.9e305}},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        json st = c.amounts;
+        st["completion_date"] = "2026-01-01";
+        st["lines"] = json::array();
+        if (!c.refused) {
+            json out = ok("lmud_calculate_apportionment", {{"apportionmentState", st}});
+            EXPECT_TRUE(out["lines"][0]["purchaser_share"].is_number()) << c.name << out.dump();
+            EXPECT_TRUE(out["net_adjustment"].is_number()) << c.name << out.dump();
+            continue;
+        }
+        EXPECT_NE(fail("lmud_calculate_apportionment", {{"apportionmentState", st}}).find(c.refused), std::string::npos)
+            << c.name;
+    }
+}
+
 // The folder offered for exports is the application's: the firm's export
 // folder when one is set, else the default under the user's documents. The
 // tool's own folder never enters it, even where the firm's is blank.

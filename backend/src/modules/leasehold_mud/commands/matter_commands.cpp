@@ -1,6 +1,8 @@
 // The matter's leasehold file, its calculations, the constitution upload, the
 // sample, the settings, the merge fields, the execution records and the
 // hand-overs to the other tools.
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "db/record_ids.hpp"
@@ -68,7 +70,14 @@ Result<LeaseReview> lmud_calculate_lease_term(AppState&, LeaseReview review) {
 }
 
 Result<ApportionmentState> lmud_calculate_apportionment(AppState&, ApportionmentState state) {
-    return calculate_apportionment(std::move(state));
+    ApportionmentState out = calculate_apportionment(std::move(state));
+    // A share of an enormous amount overflows (the amount times its days);
+    // written out it would be null, a line no save of the file reads back, so
+    // the schedule is refused rather than answered.
+    for (const auto& line : out.lines)
+        if (!std::isfinite(line.vendor_share) || !std::isfinite(line.purchaser_share))
+            return AppError::validation("Amount too large to hold: " + line.label);
+    return out;
 }
 
 // The marks the user put on the flags the document holds stay with their
