@@ -1129,6 +1129,27 @@ TEST_F(UrCommands, AnUpsertOfATemplateInTheBinWritesNothing) {
     EXPECT_EQ(text(row_sql), before);
 }
 
+// An undertaking takes the template's values once: a later edit or delete of
+// the template leaves it as made, and a template in the bin makes no more.
+TEST_F(UrCommands, AnAppliedTemplateIsCopiedOnceAndOneInTheBinMakesNothing) {
+    json t = ok("ur_upsert_template", {{"template", keys_template("")}});
+    const json made = ok("ur_apply_template", {{"matterId", matter_id_}, {"templateId", t["id"]}});
+    t["title"] = "Keys and alarm codes";
+    t["body_template"] = "Undertaking to hand over the keys and the alarm codes.";
+    t["risk_level"] = "critical";
+    ok("ur_upsert_template", {{"template", t}});
+    ok("ur_delete_template", {{"templateId", t["id"]}});
+    EXPECT_EQ(ok("ur_get_undertaking", {{"undertakingId", made["id"]}}), made);
+
+    const std::string written = "SELECT (SELECT COUNT(*) FROM ur_undertakings) || '/' || (SELECT COUNT(*) FROM "
+                                "ur_audit_log) || '/' || (SELECT sync_version FROM matters WHERE id = '" +
+                                matter_id_ + "')";
+    const std::string before = text(written);
+    EXPECT_EQ(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", t["id"]}}),
+              "Not found: Template not found");
+    EXPECT_EQ(text(written), before) << "nothing written";
+}
+
 // A linked file keeps the path it was picked from, or, filed among the
 // matter's documents, points at that copy; a delete only unlinks it.
 TEST_F(UrCommands, AttachmentsKeepTheirPathOrTheirFiledCopyAndADeleteOnlyUnlinks) {
