@@ -551,6 +551,42 @@ TEST_F(PraDocuments, TheCoverLetterKeepsItsLinesWhereTheFirmLacksAValueAndTheTra
     EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], "\xE2\x82\xAC" "350000");
 }
 
+// The letter an export prints takes the firm from the application settings
+// (a second line or website left empty fills the empty text) and the fee
+// note from the builder's own settings row (none set, the empty text).
+TEST_F(PraDocuments, TheExportedLetterTakesTheFirmFromTheSettingsAndTheFeeNoteFromTheBuilder) {
+    many(1, 1);
+    const json tpl = ok("pra_create_custom_template",
+                        {{"input", {{"name", "Fee letter"}, {"template_type", "cover_letter"},
+                                    {"content", "[{{firm_name}}|{{address_line2}}|{{website}}|{{fee_note}}]"},
+                                    {"is_default", nullptr}}}});
+    struct Case {
+        const char* what;
+        std::string second_line, website;
+        json fee_note;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"every value set", "Eyre Square", "kilbride.ie", "Fee: 130.00",
+         "[Kilbride & Co|Eyre Square|kilbride.ie|Fee: 130.00]"},
+        {"no second line, website or fee note", "", "", nullptr, "[Kilbride & Co|||]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line2', ?1, '$.firm.website', ?2) "
+             "WHERE id = 'default'",
+             c.second_line, c.website);
+        if (c.fee_note.is_null())
+            exec("UPDATE pra_settings SET default_fee_note = NULL");
+        else
+            exec("UPDATE pra_settings SET default_fee_note = ?1", c.fee_note.get<std::string>());
+        const json r = ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", tpl["id"]}});
+        std::string letter = pdf_text(read_file(r["also_written"][0].get<std::string>()));
+        while (!letter.empty() && (letter.back() == '\n' || letter.back() == ' ')) letter.pop_back();
+        EXPECT_EQ(letter, c.line);
+    }
+}
+
 TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
     json d = many(2, 2);
     d["applications"][0]["application"]["notes"] = "Tom & Jerry <urgent>";
