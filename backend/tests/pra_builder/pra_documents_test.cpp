@@ -5,6 +5,7 @@
 // entries and manifest, and its filing into the matter's documents.
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -173,6 +175,35 @@ TEST(PraLetter, EachPlaceholderIsFilledByItsOwnRule) {
         pra::CustomTemplate tpl;
         tpl.content = c.content;
         EXPECT_EQ(pra::render_pra_letter(tpl, d, firm, "10 February 2026"), c.expected);
+    }
+}
+
+// The letter is dated with the day in UTC whatever the machine's zone: of a
+// zone fourteen hours ahead and one twelve behind, at any hour one is on
+// another day than UTC.
+TEST(PraLetter, TheDateIsTheDayInUtc) {
+    auto utc_day = [](std::time_t at) {
+        std::tm tm{};
+        gmtime_r(&at, &tm);
+        char buf[64];
+        return std::string(buf, std::strftime(buf, sizeof buf, "%d %B %Y", &tm));
+    };
+    pra::CustomTemplate tpl;
+    tpl.content = "Date: {{date}}";
+    for (const char* zone : {"TBE-14", "TBW+12"}) {
+        SCOPED_TRACE(zone);
+        std::string letter;
+        std::time_t before = 0, after = 0;
+        {
+            ScopedEnv tz("TZ", std::string(zone));
+            tzset();
+            before = std::time(nullptr);
+            letter = pra::render_pra_letter(tpl, pra::MatterDetail{}, pra::PraFirmSettings{});
+            after = std::time(nullptr);
+        }
+        tzset();
+        // A read across midnight may take either day.
+        EXPECT_TRUE(letter == "Date: " + utc_day(before) || letter == "Date: " + utc_day(after)) << letter;
     }
 }
 
