@@ -5,6 +5,7 @@
 // entries and manifest, and its filing into the matter's documents.
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "services/export_steps.hpp"
 #include "support/long_titles.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -173,6 +175,35 @@ TEST(PraLetter, EachPlaceholderIsFilledByItsOwnRule) {
         pra::CustomTemplate tpl;
         tpl.content = c.content;
         EXPECT_EQ(pra::render_pra_letter(tpl, d, firm, "10 February 2026"), c.expected);
+    }
+}
+
+// The letter is dated with the day in UTC whatever the machine's zone: of a
+// zone fourteen hours ahead and one twelve behind, at any hour one is on
+// another day than UTC.
+TEST(PraLetter, TheDateIsTheDayInUtc) {
+    auto utc_day = [](std::time_t at) {
+        std::tm tm{};
+        gmtime_r(&at, &tm);
+        char buf[64];
+        return std::string(buf, std::strftime(buf, sizeof buf, "%d %B %Y", &tm));
+    };
+    pra::CustomTemplate tpl;
+    tpl.content = "Date: {{date}}";
+    for (const char* zone : {"TBE-14", "TBW+12"}) {
+        SCOPED_TRACE(zone);
+        std::string letter;
+        std::time_t before = 0, after = 0;
+        {
+            ScopedEnv tz("TZ", std::string(zone));
+            tzset();
+            before = std::time(nullptr);
+            letter = pra::render_pra_letter(tpl, pra::MatterDetail{}, pra::PraFirmSettings{});
+            after = std::time(nullptr);
+        }
+        tzset();
+        // A read across midnight may take either day.
+        EXPECT_TRUE(letter == "Date: " + utc_day(before) || letter == "Date: " + utc_day(after)) << letter;
     }
 }
 
@@ -549,6 +580,42 @@ TEST_F(PraDocuments, TheCoverLetterKeepsItsLinesWhereTheFirmLacksAValueAndTheTra
     // the blank consideration from the matter's price.
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_applications WHERE id = 'a1' AND consideration IS NULL"), 1);
     EXPECT_EQ(detail(id)["applications"][0]["application"]["consideration"], "\xE2\x82\xAC" "350000");
+}
+
+// The letter an export prints takes the firm from the application settings
+// (a second line or website left empty fills the empty text) and the fee
+// note from the builder's own settings row (none set, the empty text).
+TEST_F(PraDocuments, TheExportedLetterTakesTheFirmFromTheSettingsAndTheFeeNoteFromTheBuilder) {
+    many(1, 1);
+    const json tpl = ok("pra_create_custom_template",
+                        {{"input", {{"name", "Fee letter"}, {"template_type", "cover_letter"},
+                                    {"content", "[{{firm_name}}|{{address_line2}}|{{website}}|{{fee_note}}]"},
+                                    {"is_default", nullptr}}}});
+    struct Case {
+        const char* what;
+        std::string second_line, website;
+        json fee_note;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"every value set", "Eyre Square", "kilbride.ie", "Fee: 130.00",
+         "[Kilbride & Co|Eyre Square|kilbride.ie|Fee: 130.00]"},
+        {"no second line, website or fee note", "", "", nullptr, "[Kilbride & Co|||]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line2', ?1, '$.firm.website', ?2) "
+             "WHERE id = 'default'",
+             c.second_line, c.website);
+        if (c.fee_note.is_null())
+            exec("UPDATE pra_settings SET default_fee_note = NULL");
+        else
+            exec("UPDATE pra_settings SET default_fee_note = ?1", c.fee_note.get<std::string>());
+        const json r = ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", tpl["id"]}});
+        std::string letter = pdf_text(read_file(r["also_written"][0].get<std::string>()));
+        while (!letter.empty() && (letter.back() == '\n' || letter.back() == ' ')) letter.pop_back();
+        EXPECT_EQ(letter, c.line);
+    }
 }
 
 TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
