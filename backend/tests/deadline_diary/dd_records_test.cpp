@@ -185,6 +185,92 @@ TEST(DiaryRecords, DeadlineReadingCases) {
     EXPECT_NE(dup_link.error().detail().find("duplicate field `label`"), std::string::npos) << dup_link.error().detail();
 }
 
+// A code read both ways: from stored text and from a command's parsed value.
+// "=name" when both give that variant, else what each side answered.
+template <class E>
+std::string read_code(std::string_view text) {
+    const auto shown = [](const tb::Result<E>& r) {
+        return r.ok() ? "=" + std::string(tb::json::enum_name(*r)) : r.error().detail();
+    };
+    const auto by_text = tb::json::from_text<E>(text);
+    const auto by_value = from_value<E>(json::parse(text));
+    if (by_text.ok() && by_value.ok() && *by_text == *by_value) return shown(by_text);
+    return "text: " + shown(by_text) + " | value: " + shown(by_value);
+}
+
+// The diary's codes are their exact lower-case texts: no trimming, no other
+// case, no label, no number and no default; the one-key object form holding
+// null is read as the plain text and never written.
+TEST(DiaryRecords, EachCodeReadsByItsExactTextAlone) {
+    const char* const priorities = "expected one of `low`, `normal`, `high`, `critical`";
+    const char* const risks = "expected one of `low`, `medium`, `high`, `critical`";
+    const char* const statuses = "expected one of `pending`, `completed`, `postponed`";
+    const char* const diaries = "expected one of `draft`, `active`, `monitoring`, `complete`, `archived`";
+    const struct {
+        std::string (*read)(std::string_view);
+        const char* text;
+        std::string want;  // "=variant", or what both refusals say ("" for any refusal)
+    } cases[] = {
+        {read_code<DeadlinePriority>, R"("high")", "=high"},
+        {read_code<RiskLevel>, R"("high")", "=high"},
+        {read_code<DeadlinePriority>, R"("High")", std::string("unknown variant `High`, ") + priorities},
+        {read_code<DeadlinePriority>, R"("HIGH")", std::string("unknown variant `HIGH`, ") + priorities},
+        {read_code<RiskLevel>, R"(" high")", std::string("unknown variant ` high`, ") + risks},
+        {read_code<RiskLevel>, R"("high ")", std::string("unknown variant `high `, ") + risks},
+        {read_code<DeadlinePriority>, R"("medium")", std::string("unknown variant `medium`, ") + priorities},
+        {read_code<RiskLevel>, R"("normal")", std::string("unknown variant `normal`, ") + risks},
+        {read_code<DeadlineStatus>, R"("complete")", std::string("unknown variant `complete`, ") + statuses},
+        {read_code<DdMatterStatus>, R"("completed")", std::string("unknown variant `completed`, ") + diaries},
+        {read_code<DdMatterStatus>, R"("complete")", "=complete"},
+        {read_code<SourceType>, R"("Auto-synced")",
+         "unknown variant `Auto-synced`, expected one of `manual`, `auto`, `suggested`"},
+        {read_code<SourceType>, R"("auto")", "=auto"},
+        {read_code<DeadlinePriority>, R"({"critical":null})", "=critical"},
+        {read_code<RiskLevel>, " { \"critical\" :\tnull }\n", "=critical"},
+        {read_code<RiskLevel>, R"({"urgent":null})", std::string("unknown variant `urgent`, ") + risks},
+        {read_code<DeadlinePriority>, "{}", ""},
+        {read_code<DeadlinePriority>, R"({"critical":{}})", ""},
+        {read_code<DeadlinePriority>, R"({"critical":1})", ""},
+        {read_code<DeadlinePriority>, R"({"critical":"x"})", ""},
+        {read_code<DeadlinePriority>, R"({"critical":null,"low":null})", ""},
+        {read_code<DeadlineStatus>, "null", ""},
+        {read_code<DeadlineStatus>, "0", ""},
+        {read_code<RiskLevel>, R"(["low"])", ""},
+        {read_code<DeadlinePriority>, R"("\u0068igh")", "=high"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = c.read(c.text);
+        if (c.want.starts_with("=")) {
+            EXPECT_EQ(got, c.want) << c.text;
+            continue;
+        }
+        const auto bar = got.find(" | value: ");
+        ASSERT_TRUE(got.starts_with("text: ") && bar != std::string::npos) << c.text << ": " << got;
+        const std::string text_side = got.substr(6, bar - 6), value_side = got.substr(bar + 10);
+        EXPECT_FALSE(text_side.starts_with("=") || value_side.starts_with("=")) << c.text << ": " << got;
+        EXPECT_NE(text_side.find(c.want), std::string::npos) << c.text << ": " << got;
+        EXPECT_NE(value_side.find(c.want), std::string::npos) << c.text << ": " << got;
+        // A stored text's refusal says where its reading stopped.
+        EXPECT_NE(text_side.find(" at line "), std::string::npos) << c.text << ": " << got;
+    }
+
+    // Every variant writes its text as a JSON string and reads back as itself.
+    EXPECT_EQ(to_text(DeadlineStatus::pending), R"("pending")");
+    EXPECT_EQ(tb::json::to_value(RiskLevel::critical), json("critical"));
+    const auto round_trips = []<class E>(const E*) {
+        for (std::size_t i = 0; i < tb::json::enum_meta<E>().count; ++i) {
+            const E e = static_cast<E>(i);
+            EXPECT_EQ(tb::json::from_text<E>(to_text(e)).value(), e) << to_text(e);
+            EXPECT_EQ(from_value<E>(tb::json::to_value(e)).value(), e) << to_text(e);
+        }
+    };
+    round_trips(static_cast<const DeadlinePriority*>(nullptr));
+    round_trips(static_cast<const DeadlineStatus*>(nullptr));
+    round_trips(static_cast<const SourceType*>(nullptr));
+    round_trips(static_cast<const RiskLevel*>(nullptr));
+    round_trips(static_cast<const DdMatterStatus*>(nullptr));
+}
+
 TEST(DiaryRecords, FiltersAndTheirArrayForms) {
     struct Case {
         const char* what;
