@@ -4,7 +4,7 @@
 // export runs, and a button's action that shows it is busy while it runs.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
-import { downloadFile, downloadsThroughBrowser, writtenFileName, writtenText } from '../../lib/browserDownload'
+import { downloadFile, downloadsThroughBrowser, openOrReveal, writtenFileName, writtenText } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 
@@ -47,6 +47,12 @@ const exportFailed = (err: unknown) => toast.error(errorText(err, 'Export failed
 /** How a runner's downloads are named: a written file's name as it comes down in a plain browser. */
 export interface ExportRunnerOptions {
   downloadName?: (fileName: string) => string
+  /**
+   * In the window, each written file is opened with the system's program for
+   * it (its folder shown when none opens it, the words naming it by this
+   * label of the run's key); without it the window only names the file.
+   */
+  opened?: (key: string) => string
 }
 
 /**
@@ -68,12 +74,13 @@ const SHARED_FILE_NAMES = /^Chase_Letter\.(pdf|docx)$/
  * so one export never holds up another's button. Success names the
  * files written (`done` and their names, never the folder they are in) and,
  * in a plain browser, which cannot reach the export folder, downloads each of
- * them (under `options.downloadName` of its name, when given). A failed
+ * them (under `options.downloadName` of its name, when given); in the
+ * window, given `options.opened`, it opens each of them. A failed
  * export goes to `fail` (or to this run's own `failed`); a failed download
  * says so on its own.
  */
 export function useExportRunner(fail: (err: unknown) => void = exportFailed, options: ExportRunnerOptions = {}) {
-  const { downloadName } = options
+  const { downloadName, opened } = options
   const started = useRef(new Set<string>())
   const [running, setRunning] = useState<readonly string[]>([])
   const run = useCallback(async (key: string, action: () => Promise<ExportAnswer>, done: string, failed = fail) => {
@@ -91,7 +98,10 @@ export function useExportRunner(fail: (err: unknown) => void = exportFailed, opt
       if (answer === null) return
       const paths = writtenPaths(answer)
       toast.success(writtenText(typeof answer === 'object' && answer.done ? answer.done : done, paths))
-      if (!downloadsThroughBrowser()) return
+      if (!downloadsThroughBrowser()) {
+        if (opened) for (const path of paths) void openOrReveal(path, opened(key))
+        return
+      }
       try {
         for (const path of paths) await downloadFile(path, downloadName?.(writtenFileName(path)))
       } catch (err) {
@@ -101,7 +111,7 @@ export function useExportRunner(fail: (err: unknown) => void = exportFailed, opt
       started.current.delete(key)
       setRunning([...started.current])
     }
-  }, [fail, downloadName])
+  }, [fail, downloadName, opened])
   const busy = useCallback((key: string) => running.includes(key), [running])
   return { busy, anyBusy: running.length > 0, run }
 }

@@ -3,7 +3,6 @@
 // system's program for it, or, with none for it, shown in its folder under
 // the name of what was saved (in a plain browser it comes down instead).
 import { showExportError } from '../../lib/exportErrors'
-import { downloadsThroughBrowser, openOrReveal } from '../../lib/browserDownload'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner } from '../../components/tool/toolActions'
 import { Button } from '../../components/ui/button'
@@ -13,19 +12,18 @@ import { useDd } from './DdContext'
 import { exportDocuments } from './model'
 
 const exportFailed = (err: unknown) => showExportError(err, 'Export failed')
+// What a file no program opens is named by, beside its folder.
+const openedLabels: Record<string, string> = { ics: 'case calendar (.ics)', zip: 'ZIP package' }
+const runnerOptions = { opened: (key: string) => openedLabels[key] ?? 'export' }
 
 export default function ExportTab() {
   const { matterId } = useDd()
-  const runner = useExportRunner(exportFailed)
+  const runner = useExportRunner(exportFailed, runnerOptions)
 
   // The runner tells of the file and, in a plain browser, downloads it; in
-  // the window the file is opened here.
-  function run(key: string, action: () => Promise<ExportResult>, done: string, label: string) {
-    return runner.run(key, async () => {
-      const r = await action()
-      if (!downloadsThroughBrowser()) void openOrReveal(r.path, label)
-      return r.path
-    }, done)
+  // the window it opens it.
+  function run(key: string, action: () => Promise<ExportResult>, done: string) {
+    return runner.run(key, async () => (await action()).path, done)
   }
   const busy = runner.busy
 
@@ -41,7 +39,7 @@ export default function ExportTab() {
                 <li key={d.id} className="flex items-center justify-between gap-2 py-2 text-sm">
                   <span>{d.label} <span className="rounded bg-muted px-1 text-xs">{d.ext}</span></span>
                   <Button size="sm" variant="outline" aria-label={`Export ${d.label}`} disabled={busy(d.id)}
-                    onClick={() => void run(d.id, () => ddApi.exportDocument(matterId, d.id), 'Exported to ', 'export')}>
+                    onClick={() => void run(d.id, () => ddApi.exportDocument(matterId, d.id), 'Exported to ')}>
                     {busy(d.id) ? 'Exporting…' : 'Export'}
                   </Button>
                 </li>
@@ -52,10 +50,10 @@ export default function ExportTab() {
         <Card>
           <CardHeader><CardTitle className="text-base">Calendar & package</CardTitle></CardHeader>
           <CardContent className="flex flex-wrap gap-2">
-            <Button variant="outline" disabled={busy('ics')} onClick={() => void run('ics', () => ddApi.exportIcs(matterId), 'Exported calendar to ', 'case calendar (.ics)')}>
+            <Button variant="outline" disabled={busy('ics')} onClick={() => void run('ics', () => ddApi.exportIcs(matterId), 'Exported calendar to ')}>
               {busy('ics') ? 'Exporting…' : 'Export ICS calendar'}
             </Button>
-            <Button disabled={busy('zip')} onClick={() => void run('zip', () => ddApi.exportZip(matterId), 'Exported package to ', 'ZIP package')}>
+            <Button disabled={busy('zip')} onClick={() => void run('zip', () => ddApi.exportZip(matterId), 'Exported package to ')}>
               {busy('zip') ? 'Exporting…' : 'Export ZIP bundle'}
             </Button>
           </CardContent>

@@ -9,10 +9,14 @@ import { exportDocuments } from './model'
 import { reasonToast, useUr } from './UrContext'
 
 const exportFailed = (err: unknown) => reasonToast('Export failed', err)
+// In the window the written file is opened, or shown in its folder when no
+// program opens it, named by what was exported.
+const opened = (key: string) => exportDocuments.find((d) => d.id === key)?.label ?? 'ZIP package'
+const runnerOptions = { opened }
 
 export default function ExportTab() {
   const { matterId } = useUr()
-  const { busy, run } = useExportRunner(exportFailed)
+  const { busy, run } = useExportRunner(exportFailed, runnerOptions)
 
   return (
     <ExportPageLayout>

@@ -4,7 +4,7 @@ import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
-import { screenEachTest } from '../../lib/testRoot'
+import { enterValue, screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() }))
 // Who is signed in: a plain solicitor unless a test makes the master sign in.
@@ -19,6 +19,8 @@ vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => who }))
 vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ ...matterList.current, createMatter: vi.fn() }) }))
 vi.mock('../../providers/SettingsProvider', () => ({ useAppSettings: () => ({ settings: {} }) }))
 import UndertakingsHub from './UndertakingsHub'
+import { emptyFilter } from './model'
+import type { RegisterFilter } from './api'
 
 const { screen } = screenEachTest()
 beforeEach(() => {
@@ -124,6 +126,38 @@ describe('the practice register page', () => {
       who.session = { profileId: 'p1', isMaster: false }
       who.solicitorProfiles = []
     }
+  })
+
+  // What the register is asked for after a counter card and then a field of
+  // the filter bar: a due date ends the overdue flag, a status the card's
+  // status list and the overdue flag, "Clear filters" everything.
+  const field = (id: string) => document.getElementById(id) as HTMLInputElement | HTMLSelectElement
+  const press = (id: string) => act(async () => (document.querySelector(`[data-testid="ur-counter-${id}"]`) as HTMLButtonElement).click())
+  it.each<[string, () => Promise<unknown>, RegisterFilter]>([
+    ['a due-from date after "Overdue"', async () => { await press('overdue'); await enterValue(field('ur-f-from'), '05/01/2027') },
+      { ...emptyFilter, due_after: '2027-01-05' }],
+    ['a due-to date after "Overdue"', async () => { await press('overdue'); await enterValue(field('ur-f-to'), '05/01/2027') },
+      { ...emptyFilter, due_before: '2027-01-05' }],
+    ['a status after "Open"', async () => { await press('open'); await enterValue(field('ur-f-status'), 'breached') },
+      { ...emptyFilter, status: 'breached' }],
+    ['a status after "Overdue"', async () => { await press('overdue'); await enterValue(field('ur-f-status'), 'active') },
+      { ...emptyFilter, status: 'active' }],
+    ['"Total" after a search, a status and the chase flag', async () => {
+      await enterValue(field('ur-f-search'), 'Byrne'); await enterValue(field('ur-f-status'), 'active'); await enterValue(field('ur-f-chase'), 'yes'); await press('total')
+    }, { ...emptyFilter, search: 'Byrne' }],
+    ['"Clear filters" after "Chase required" and a search', async () => {
+      await press('chase'); await enterValue(field('ur-f-search'), 'Byrne')
+      await act(async () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Clear filters')!.click())
+    }, emptyFilter],
+  ])('the register is asked for what the filter bar holds: %s', async (_case, steps, asked) => {
+    api.urRegisterStats.mockResolvedValue(stats)
+    api.urApi.listCalendar.mockResolvedValue([])
+    api.urApi.listRegister.mockResolvedValue([])
+    await render()
+    await steps()
+    // Each tab's count is its own read, so both directions are asked alike.
+    const lastAsked = (direction: string) => api.urApi.listRegister.mock.calls.filter(([f]) => f.direction === direction).at(-1)?.[0]
+    await vi.waitFor(() => expect([lastAsked('given'), lastAsked('received')]).toEqual([{ ...asked, direction: 'given' }, { ...asked, direction: 'received' }]))
   })
 
   it('"Export filtered CSV" with no rows says so plainly and writes no file', async () => {
