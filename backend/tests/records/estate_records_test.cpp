@@ -212,6 +212,21 @@ TEST(EstateRecords, ABeneficiaryAResultAWarningAndAScenarioReadByTheirOwnRules) 
     ASSERT_TRUE(kept.ok());
     EXPECT_EQ(tb::json::to_text(*kept), twice);
 
+    // Every member written, in declaration order, an absent one as null, a
+    // whole number as a real and an empty list as [], from either form alike.
+    const std::string three_keys = R"({"id":"s","name":"Primary","is_primary":true})";
+    auto by_keys = tb::json::from_text<ti::Scenario>(three_keys);
+    auto by_place = tb::json::from_text<ti::Scenario>(R"(["s","Primary",true,null,null])");
+    ASSERT_TRUE(by_keys.ok() && by_place.ok());
+    EXPECT_EQ(*by_keys, *by_place);
+    EXPECT_EQ(tb::json::to_text(*by_keys), R"({"id":"s","name":"Primary","is_primary":true,"notes":null,"result":null})");
+    auto figures = tb::json::from_text<ti::BeneficiaryCatResult>(a_result);
+    ASSERT_TRUE(figures.ok());
+    EXPECT_EQ(tb::json::to_text(*figures),
+              R"({"beneficiary_id":"b1","beneficiary_name":"Niamh","group":"group_a","gross_benefit":1.0,)"
+              R"("prior_gifts":0.0,"reliefs":[],"taxable_benefit":1.0,"threshold":1.0,"threshold_used":0.0,)"
+              R"("cat_due":0.0,"effective_rate_pct":0.0,"group_parts":[]})");
+
     // A warning's link to Revenue's page is no member of this record: read
     // past, and gone when written back.
     auto linked = tb::json::from_text<ti::CalculationWarning>(

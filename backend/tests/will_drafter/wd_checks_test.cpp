@@ -207,7 +207,19 @@ TEST_F(WdChecks, SmallGiftExemptionAndPlanningSummary) {
     EXPECT_EQ(s["small_gift_exemption_total"], 3000.0);
     EXPECT_EQ(s["net_estate_estimate"], 655000.0);
     EXPECT_EQ(s["trust_clauses_preview"], "No trust provisions selected.");
-    EXPECT_EQ(s["notes"].back(), "CAT estimate available — review inheritance tax implications.");
+    const json gift_notes = {"Gift to A exceeds annual €3,000 exemption; only €3,000 applied.",
+                             "Total small gift exemption applied: EUR 3000.00"};
+    EXPECT_EQ(s["notes"], json({gift_notes[0], gift_notes[1],
+                                "CAT estimate available — review inheritance tax implications."}));
+    EXPECT_EQ(call("wd_get_planning_summary", {{"detail", d}}).json.rfind(
+                  R"({"total_assets":650000.0,"total_lifetime_gifts":5000.0,"small_gift_exemption_total":3000.0,)"
+                  R"("net_estate_estimate":655000.0,"trust_clauses_preview":"No trust provisions selected.","notes":[)",
+                  0),
+              0u);
+    // Without an estimate the notes are the gifts' alone.
+    json without = d;
+    without["cat_estimate"] = nullptr;
+    EXPECT_EQ(ok("wd_get_planning_summary", {{"detail", without}})["notes"], gift_notes);
     d["trusts"] = json::parse(R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],
         "discretionary_trust_trustees":[],"life_interest_enabled":true,"remainder_beneficiaries":["Ann","Bob"],
         "trust_duration_years":1,"notes":"  "})");
