@@ -36,6 +36,12 @@ std::string cents_decimal(std::int64_t cents) {
     return out;
 }
 
+std::string euro_short(double euros) {
+    std::string s = euro_cents(cents_of(euros));
+    if (s.ends_with(".00")) s.resize(s.size() - 3);
+    return s;
+}
+
 std::string euro_cents_plain(std::int64_t cents) { return "\xE2\x82\xAC" + cents_decimal(cents); }
 
 std::string fixed_decimals(double value, int decimals) {

@@ -9,6 +9,11 @@ namespace tb::money {
 
 std::string euro_cents(std::int64_t cents);
 
+// Euros to the cent (`cents_of`) in that form, the cents left out when there
+// are none: a limit as the law names it, "€3,000", beside a part of one,
+// "€0.50".
+std::string euro_short(double euros);
+
 // A cent amount as a decimal with two places and no grouping, its sign
 // before the digits: "1234.56", "-0.05", "0.00".
 std::string cents_decimal(std::int64_t cents);

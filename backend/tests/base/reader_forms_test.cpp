@@ -22,6 +22,14 @@ TEST(BaseReaderForms, MoneyAndDates) {
                  {-123456789, "\xE2\x88\x92\xE2\x82\xAC" "1,234,567.89"},
                  {std::numeric_limits<std::int64_t>::min(), "\xE2\x88\x92\xE2\x82\xAC" "92,233,720,368,547,758.08"}};
     for (const auto& m : money) EXPECT_EQ(tb::money::euro_cents(m.cents), m.text) << m.cents;
+    // The short form leaves out only cents that are none.
+    const std::pair<double, std::string> short_forms[] = {{3000.0, "\xE2\x82\xAC" "3,000"},
+                                                          {1000000.0, "\xE2\x82\xAC" "1,000,000"},
+                                                          {2999.999, "\xE2\x82\xAC" "3,000"},
+                                                          {0.5, "\xE2\x82\xAC" "0.50"},
+                                                          {1999.75, "\xE2\x82\xAC" "1,999.75"},
+                                                          {-2.5, "\xE2\x88\x92\xE2\x82\xAC" "2.50"}};
+    for (const auto& [euros, text] : short_forms) EXPECT_EQ(tb::money::euro_short(euros), text) << euros;
     struct Date {
         std::string in, out;
     } dates[] = {{"2026-12-18", "18/12/2026"}, {"2026-03-05T10:00:00Z", "05/03/2026"},

@@ -305,6 +305,15 @@ TEST_F(WdChecks, TrustClausesAndTheExemptionTotalAsThePlanningScreenShowsThem) {
             {"id":"2","recipient_name":"A","amount":2000,"gift_date":"spring","uses_small_gift_exemption":true}])",
          3000.0, {"Gift to A exceeds annual €3,000 exemption; only €1,000 applied.",
                   "Total small gift exemption applied: EUR 3000.00"}},
+        // What is left of the limit can hold cents; the note names it to the cent.
+        {"a limit partly used leaving cents",
+         R"([{"id":"1","recipient_name":"A","amount":2999.5,"gift_date":"2026-02-01","uses_small_gift_exemption":true},
+            {"id":"2","recipient_name":"A","amount":2000,"gift_date":"2026-06-01","uses_small_gift_exemption":true},
+            {"id":"3","recipient_name":"B","amount":1000.25,"gift_date":"2026-06-01","uses_small_gift_exemption":true},
+            {"id":"4","recipient_name":"B","amount":5000,"gift_date":"2026-07-01","uses_small_gift_exemption":true}])",
+         6000.0, {"Gift to A exceeds annual €3,000 exemption; only €0.50 applied.",
+                  "Gift to B exceeds annual €3,000 exemption; only €1,999.75 applied.",
+                  "Total small gift exemption applied: EUR 6000.00"}},
     };
     for (const Gifts& g : totals) {
         json calc = ok("wd_calculate_gifts", {{"giftsList", json::parse(g.gifts)}});

@@ -30,18 +30,6 @@ std::string join(const std::vector<std::string>& items, const char* separator) {
 // "5000.00": two decimals, no thousands separator.
 std::string two_decimals(double v) { return money::fixed_decimals(v, 2); }
 
-// "€3,000": the limit as the notes name it.
-std::string euro_whole(double v) {
-    std::string digits = std::to_string(static_cast<long long>(std::llround(v)));
-    std::string out;
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i >= lead && i > 0 && (i - lead) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return "\xE2\x82\xAC" + out;
-}
-
 }  // namespace
 
 std::vector<WarningBody> draft_warnings(const DraftBody& d) {
@@ -178,8 +166,8 @@ GiftCalculation small_gift_exemption(const std::vector<LifetimeGift>& gifts) {
         remaining->second -= applied;
         total += applied;
         if (*g.amount > applied)
-            out.notes.push_back("Gift to " + g.recipient_name + " exceeds annual " + euro_whole(limit) +
-                                " exemption; only " + euro_whole(applied) + " applied.");
+            out.notes.push_back("Gift to " + g.recipient_name + " exceeds annual " + money::euro_short(limit) +
+                                " exemption; only " + money::euro_short(applied) + " applied.");
     }
     if (total > 0) out.notes.push_back("Total small gift exemption applied: EUR " + two_decimals(total));
     out.total_exemption_used = total;

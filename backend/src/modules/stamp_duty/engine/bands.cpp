@@ -40,11 +40,7 @@ std::string percent_words(double pct) {
     return buf;
 }
 
-std::string euro_whole(double v) {
-    std::string s = money::euro_cents(std::llround(v) * 100);
-    if (s.ends_with(".00")) s.resize(s.size() - 3);
-    return s;
-}
+std::string euro_whole(double v) { return money::euro_short(static_cast<double>(std::llround(v))); }
 
 BandList residential_bands(double amount, bool apartment_block, const ResidentialScale& scale) {
     const double first_limit = scale.first_limit;
