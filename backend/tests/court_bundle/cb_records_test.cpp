@@ -58,6 +58,13 @@ std::string read_text(const std::string& text) {
 TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
     const std::string bundle =
         R"({"id":"b1","label":"Main bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v1","sections":[]})";
+    const std::string bundle_out =
+        R"({"id":"b1","label":"Main bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v1","sections":[],"total_pages":null,"estimated_sheets":null})";
+    const std::string meta = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false})";
+    const std::string meta_out = R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false})";
+    const std::string doc = R"({"schema_version":1,"active_bundle_id":"b1","bundles":[],"meta":)" + meta + R"(,"index_rows":[]})";
+    const std::string doc_out =
+        R"({"schema_version":1,"active_bundle_id":"b1","bundles":[],"meta":)" + meta_out + R"(,"compliance":null,"index_rows":[]})";
     const std::vector<Case> cases{
         {"status by its lower-case name only", read_value<BundleInstance>,
          with(bundle, "status", "\"Ready\""),
@@ -192,6 +199,58 @@ TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
          R"({"can_export":true,"issues":[],"checked_at":"yesterday"})"},
         {"a severity of another type in stored text", read_text<ComplianceIssue>, R"({"code":"x","severity":5,"message":"m"})",
          "error: expected value at line 1 column 24"},
+        {"a null report reads as none", read_text<StoredMatterData>, with(doc, "compliance", "null"), doc_out},
+        {"a document lacking its bundles and index names the bundles", read_value<StoredMatterData>,
+         R"({"schema_version":1,"active_bundle_id":"b1","meta":)" + meta + "}", "error: missing field `bundles`"},
+        {"a detail without its first time", read_value<BundleWorkspaceDetail>,
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":)" + meta +
+             R"(,"index_rows":[],"updated_at":"2026-03-02T09:15:00Z"})",
+         "error: missing field `created_at`"},
+        {"a stored document does not read as a detail", read_value<BundleWorkspaceDetail>, doc,
+         "error: missing field `matter_id`"},
+        {"a detail that is a text", read_value<BundleWorkspaceDetail>, R"("m1")",
+         "error: invalid type: string \"m1\", expected struct BundleWorkspaceDetail"},
+        {"a layout version with a fraction in stored text", read_text<StoredMatterData>, R"({"schema_version":1.0})",
+         "error: invalid type: floating point `1.0`, expected i32 at line 1 column 21"},
+        {"a page total past u32", read_value<BundleInstance>, with(bundle, "total_pages", "4294967296"),
+         "error: invalid value: integer `4294967296`, expected u32"},
+        {"a negative sheet count", read_value<BundleInstance>, with(bundle, "estimated_sheets", "-1"),
+         "error: invalid value: integer `-1`, expected u32"},
+        {"a bundle without sections", read_value<BundleInstance>,
+         R"({"id":"b1","label":"Main bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v1"})",
+         "error: missing field `sections`"},
+        {"a label that is a number", read_value<BundleInstance>, with(bundle, "label", "7"),
+         "error: invalid type: integer `7`, expected a string"},
+        {"a status that is a number", read_value<BundleInstance>, with(bundle, "status", "5"),
+         "error: invalid type: integer `5`, expected string or map"},
+        {"a status that is a number in stored text", read_text<BundleInstance>, R"({"id":"b1","status":5})",
+         "error: expected value at line 1 column 21"},
+        {"unknown keys of a workspace and of a bundle are dropped", read_text<StoredMatterData>,
+         with(with(doc, "title", "\"Byrne\""), "bundles", "[" + with(bundle, "notes", "[1]") + "]"),
+         R"({"schema_version":1,"active_bundle_id":"b1","bundles":[)" + bundle_out + R"(],"meta":)" + meta_out +
+             R"(,"compliance":null,"index_rows":[]})"},
+        {"bundles twice in stored text", read_text<StoredMatterData>,
+         R"({"schema_version":1,"bundles":[],"bundles":[]})", "error: duplicate field `bundles` at line 1 column 42"},
+        {"a bundle that is a number", read_value<StoredMatterData>, with(doc, "bundles", "[5]"),
+         "error: invalid type: integer `5`, expected struct BundleInstance"},
+        {"a stored document as its six values", read_value<StoredMatterData>,
+         R"([1,"b1",[],)" + meta + ",null,[]]", doc_out},
+        {"a stored document array one long", read_value<StoredMatterData>, R"([1,"b1",[],)" + meta + ",null,[],1]",
+         "error: invalid length 7, expected fewer elements in array"},
+        {"a bundle in array form", read_value<BundleInstance>,
+         R"(["b1","Main bundle","book_of_pleadings","draft","v1",[],null,null])", bundle_out},
+        {"a bundle array one short", read_value<BundleInstance>,
+         R"(["b1","Main bundle","book_of_pleadings","draft","v1",[],null])",
+         "error: invalid length 7, expected struct BundleInstance with 8 elements"},
+        {"a bundle filed with the tool data", read_sorted<BundleInstance>, with(bundle, "total_pages", "3"),
+         R"({"estimated_sheets":null,"id":"b1","label":"Main bundle","sections":[],"status":"draft","template_id":"book_of_pleadings","total_pages":3,"version_label":"v1"})"},
+        {"a stored document filed with the tool data", read_sorted<StoredMatterData>, R"([-2,"b1",[],)" + meta + ",null,[]]",
+         R"({"active_bundle_id":"b1","bundles":[],"compliance":null,"index_rows":[],"meta":{"catalog_version":"2026.1","court_name":null,"court_view":false,"filing_deadline":null,"finalize_acknowledged":false,"hearing_date":null,"list_type":null,"mode":"quick","simple_view":false},"schema_version":-2})"},
+        {"a detail's time to the nanosecond", read_value<BundleWorkspaceDetail>,
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":)" + meta +
+             R"(,"index_rows":[],"created_at":"2026-03-02T09:15:00.1234567Z","updated_at":"2026-03-02T09:15:00Z"})",
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":)" + meta_out +
+             R"(,"compliance":null,"index_rows":[],"created_at":"2026-03-02T09:15:00.123456700Z","updated_at":"2026-03-02T09:15:00Z"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
 }
