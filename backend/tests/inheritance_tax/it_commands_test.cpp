@@ -1,6 +1,7 @@
 // The commands around the calculation and the sample estate: evaluation,
-// stored calculation, comparison, intestacy, the two sample variants (and a
-// begun estate kept as a version first), the gifts register and the context.
+// stored calculation, comparison, intestacy, the two sample variants and the
+// matter facts they take (and a begun estate kept as a version first), the
+// gifts register and the context.
 #include <limits>
 
 #include "inheritance_tax/it_fixture.hpp"
@@ -105,6 +106,136 @@ TEST_F(ItCommands, TheSampleEstateHasItsTwoVariants) {
     EXPECT_EQ(d["surviving_spouse"], "Mary Byrne");
     EXPECT_EQ(d["beneficiaries"][0]["relief_answers"]["spouse_inheritance"], true);
     EXPECT_EQ(d["calculation"]["beneficiary_results"][1]["gross_benefit"], 485000.0);
+}
+
+// The sample takes the matter's own facts where it has them: the client's
+// name (an empty one included) and the case profile's address (an empty one
+// included) and price, each on its own.
+struct SampleFacts {
+    const char* what;
+    const char* type;
+    std::optional<std::string> client;  // "" is stored as it is, not as no name
+    json profile;
+    const char* deceased;
+    const char* address;
+    double house, cash;
+};
+
+TEST_F(ItCommands, TheSampleTakesTheMattersOwnFactsWhereItHasThem) {
+    const SampleFacts cases[] = {
+        {"named client, address and price", "residential_purchase", std::string("Eoin Kelly"),
+         {{"property_address", "3 Quay Street, Galway"}, {"purchase_price", 400000.0}}, "Eoin Kelly",
+         "3 Quay Street, Galway", 400000, 120000},
+        {"a price and no address", "probate_administration", std::nullopt, {{"purchase_price", 250000.0}},
+         "Patrick Byrne", "The Bungalow, Main Street, Ennis, Co. Clare", 250000, 45000},
+        {"an empty name and an empty address", "probate_estate_sale", std::string(""), {{"property_address", ""}}, "",
+         "", 310000, 45000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = make_matter(c.what, c.profile, c.type, std::nullopt);
+        if (c.client) exec("UPDATE matters SET client_name = ?1 WHERE id = ?2", *c.client, id);
+        const json d = ok("it_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d["deceased"]["full_name"], c.deceased);
+        ASSERT_EQ(d["assets"].size(), 2u);
+        EXPECT_EQ(d["assets"][0]["description"], c.address);
+        EXPECT_EQ(d["assets"][0]["value"], c.house);
+        EXPECT_EQ(d["assets"][1]["value"], c.cash);
+        ASSERT_EQ(d["lifetime_gifts"].size(), 1u);
+        EXPECT_EQ(d["lifetime_gifts"][0]["donor_name"], c.deceased);
+        EXPECT_EQ(d["lifetime_gifts"][0]["beneficiary_id"], d["beneficiaries"].back()["id"]);
+        EXPECT_EQ(d["lifetime_gifts"][0]["beneficiary_name"], d["beneficiaries"].back()["full_name"]);
+        if (std::string(c.type) == "residential_purchase") {
+            ASSERT_EQ(d["beneficiaries"].size(), 2u);
+            EXPECT_EQ(d["surviving_spouse"], d["beneficiaries"][0]["full_name"]);
+        } else {
+            EXPECT_EQ(d["surviving_spouse"], nullptr);
+            ASSERT_EQ(d["beneficiaries"].size(), 1u);
+            EXPECT_EQ(d["beneficiaries"][0]["residue_pct"], 100.0);
+        }
+    }
+
+    // A client from the directory is named as the directory now names them.
+    const std::string client = ok("create_client", {{"input", {{"display_name", "Bríd Kelly"}}}})["id"];
+    const std::string id = ok("create_matter", {{"input",
+                                                 {{"title", "Directory client"},
+                                                  {"profile_id", "profile-master"},
+                                                  {"matter_type", "probate_administration"},
+                                                  {"client_id", client},
+                                                  {"tool_ids", {"inheritance-tax"}}}}})["id"];
+    ok("update_client", {{"input", {{"id", client}, {"display_name", "Bríd Ní Cheallaigh"}}}});
+    EXPECT_EQ(ok("it_load_sample_data", {{"matterId", id}})["deceased"]["full_name"], "Bríd Ní Cheallaigh");
+}
+
+// The sample replaces the people, the assets and the gifts whole, with new
+// ids each time, and leaves the rest of the estate as it was.
+TEST_F(ItCommands, TheSampleReplacesTheEstatesListsAndKeepsTheRest) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["meta"]["estate_type"] = "intestate";
+    d["meta"]["notes"] = "Kept";
+    d["beneficiaries"] = json::array();
+    for (int i = 0; i < 5; ++i)
+        d["beneficiaries"].push_back(beneficiary("b" + std::to_string(i), "Heir " + std::to_string(i), "group_a",
+                                                 {{"residue_pct", 20.0}}));
+    d["assets"] = json::array();
+    for (int i = 0; i < 10; ++i) d["assets"].push_back(asset("a" + std::to_string(i), 1000.0 * (i + 1)));
+    d["checklist"][0]["completed"] = true;
+    d["checklist"][2]["notes"] = "Two executors";
+    d["scenarios"].push_back({{"id", "s2"}, {"name", "Sell first"}, {"is_primary", false}});
+    const json begun = save_detail(d);
+
+    const std::int64_t version = row_version(id);
+    const json first = ok("it_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(first["meta"]["estate_type"], "testate");
+    EXPECT_EQ(first["meta"]["notes"], "Kept");
+    EXPECT_EQ(first["beneficiaries"].size(), 1u);
+    EXPECT_EQ(first["assets"].size(), 2u);
+    EXPECT_EQ(first["checklist"], begun["checklist"]);
+    EXPECT_EQ(first["intestacy_suggestion"], begun["intestacy_suggestion"]);
+    ASSERT_EQ(first["scenarios"].size(), 2u);
+    EXPECT_EQ(first["scenarios"][0]["id"], begun["scenarios"][0]["id"]);
+    EXPECT_EQ(first["scenarios"][1], begun["scenarios"][1]);
+    EXPECT_EQ(first["scenarios"][0]["result"], first["calculation"]);
+    EXPECT_EQ(first, stored(id));
+    EXPECT_GT(row_version(id), version);
+
+    const std::int64_t again = row_version(id);
+    const json second = ok("it_load_sample_data", {{"matterId", id}});
+    EXPECT_GT(row_version(id), again);
+    for (const char* list : {"beneficiaries", "assets", "lifetime_gifts"})
+        for (std::size_t i = 0; i < first[list].size(); ++i)
+            EXPECT_NE(second[list][i]["id"], first[list][i]["id"]) << list << " " << i;
+    EXPECT_EQ(second["lifetime_gifts"][0]["beneficiary_id"], second["beneficiaries"][0]["id"]);
+}
+
+// Comparing answers the current calculation alone, whatever scenarios the
+// estate holds; a recalculation stores into the primary scenario only.
+TEST_F(ItCommands, TheComparisonIsTheCurrentCalculationWhateverTheScenarios) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2025-03-01";
+    d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
+    d["assets"].push_back(asset("c1", 600000));
+    d = save_detail(d);
+    json old_result = d["calculation"];
+    old_result["total_cat"] = 1.0;  // figures the estate no longer gives
+    for (const char* name : {"Sell the house", "Keep the house"})
+        d["scenarios"].push_back(
+            {{"id", name}, {"name", name}, {"is_primary", false}, {"result", old_result}});
+    d["assets"][1]["value"] = 700000.0;
+    save_detail(d);
+
+    const json compared = ok("it_compare_scenarios", {{"matterId", id}});
+    const json calc = ok("it_calculate", {{"matterId", id}});
+    EXPECT_EQ(compared, json::array({calc}));
+    EXPECT_EQ(calc["gross_estate"], 700000.0);
+    EXPECT_EQ(ok("it_calculate", {{"matterId", id}}), calc);
+    const json s = stored(id)["scenarios"];
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["result"], calc);
+    EXPECT_EQ(s[1]["result"], old_result);
+    EXPECT_EQ(s[2]["result"], old_result);
 }
 
 // Two beneficiaries sent as new ("" ids) are two people: each takes half a

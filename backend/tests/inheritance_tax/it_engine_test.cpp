@@ -340,6 +340,9 @@ TEST(ItEngine, TheEvaluationCountsRequiredStepsAndNeedsTheReview) {
     EXPECT_FALSE(e.can_export);
     d.meta.professional_review_acknowledged = true;
     EXPECT_TRUE(evaluate_it_detail(d).can_export);
+    for (auto& item : d.checklist) item.required = false;  // none required: nothing left to do
+    d.checklist[0].completed = false;
+    EXPECT_EQ(evaluate_it_detail(d).checklist_complete_pct, 100);
     d.checklist.clear();
     EXPECT_EQ(evaluate_it_detail(d).checklist_complete_pct, 100);
 }
