@@ -261,6 +261,8 @@ TEST_F(PraTemplates, TheTemplateInputsReadByTheirOwnRules) {
     EXPECT_EQ(fail("pra_list_custom_templates", {{"templateType", "letter"}}),
               "invalid args `templateType` for command `pra_list_custom_templates`: unknown variant `letter`, "
               "expected `cover_letter` or `fee_note`");
+    // A list asked for with no type at all is every type's, as with a null.
+    EXPECT_EQ(ok("pra_list_custom_templates"), ok("pra_list_custom_templates", {{"templateType", nullptr}}));
 }
 
 // What each change writes to its row: times in UTC with the offset as
