@@ -42,6 +42,17 @@ TEST_F(FlsRecords, TheDocumentNamesItselfAndKeepsItsOptionalTexts) {
     for (auto k : {"matter_id", "wizard_state"}) partial.erase(k);
     ordered late = d;
     late.erase("updated_at");
+    // Its listed documents may each come by key or by position; one that is
+    // neither spoils the whole list.
+    const ordered listed = ordered::parse(R"({"id":"g1","matter_id":"m1","template_id":"t1","template_version":1,
+        "category":"codicil","title":"Codicil","status":"generated","draft_html":null,"merged_text":"Signature",
+        "output_docx_path":null,"output_pdf_path":null,"field_snapshot_hash":null,"signature_placeholder":true,
+        "actor_profile_id":null,"review_status":"draft","reviewed_by_profile_id":null,
+        "created_at":"2026-03-01T10:00:00Z","updated_at":"2026-03-01T10:00:00Z"})");
+    ordered mixed = d;
+    mixed["recent_documents"] = ordered::array({listed, as_array(listed, 18)});
+    ordered spoiled = d;
+    spoiled["recent_documents"] = ordered::array({listed, "x"});
     const std::string refused = "invalid args `detail` for command `fls_recompute_warnings`: ";
     const std::vector<std::pair<ordered, std::string>> values = {
         {as_array(d, 26), "ok"},
@@ -50,6 +61,8 @@ TEST_F(FlsRecords, TheDocumentNamesItselfAndKeepsItsOptionalTexts) {
         {ordered("x"), refused + "invalid type: string \"x\", expected struct FlsMatterDetail"},
         {partial, refused + "missing field `matter_id`"},
         {late, refused + "missing field `updated_at`"},
+        {mixed, "ok"},
+        {spoiled, refused + "invalid type: string \"x\", expected struct GeneratedDocument"},
     };
     for (const auto& [value, expected] : values) EXPECT_EQ(from_value(value), expected) << value.dump().substr(0, 80);
 

@@ -87,6 +87,36 @@ TEST_F(FlsSharedWithWd, TheOnceOffSlotIsSeededOnForTheWillDrafterAndOffForTheSep
     }
 }
 
+// The library offers its active templates only, by place and, within one
+// place, by title.
+TEST_F(FlsSharedWithWd, TheListIsTheActiveTemplatesByPlaceThenTitle) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        const json base = ok(cmd(t, "get_template"), {{"templateId", template_id(t, "letter_of_advice")}});
+        struct Own {
+            const char* key;
+            const char* title;
+            int sort_order;
+            bool active;
+        };
+        for (const Own& o : {Own{"firm_z", "Zeta letter", 2, true}, Own{"firm_a", "Alpha letter", 2, true},
+                             Own{"firm_off", "Aardvark letter", 2, false}}) {
+            json own = base;
+            own["id"] = "";
+            own["template_key"] = o.key;
+            own["title"] = o.title;
+            own["sort_order"] = o.sort_order;
+            own["is_active"] = o.active;
+            own["is_system"] = false;
+            ok(cmd(t, "upsert_template"), {{"template", own}});
+        }
+        std::vector<std::string> titles;
+        for (const auto& row : ok(cmd(t, "list_templates"), {{"profileId", nullptr}}))
+            if (row["sort_order"] == 2) titles.push_back(row["title"]);
+        EXPECT_EQ(titles, (std::vector<std::string>{"Alpha letter", "Mirror will \xE2\x80\x94 testator B", "Zeta letter"}));
+    }
+}
+
 TEST_F(FlsSharedWithWd, FirmWordFilesLiveInTheToolsOwnTemplatesFolder) {
     for (const auto& t : kTools) {
         json up = upload(t, docx_of({"Dear {{client_name}}", "Our ref: [Reference]"}));
@@ -349,6 +379,8 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
         EXPECT_EQ(mine[5]["is_favourite"], true) << t.prefix;
         EXPECT_EQ(mine[4]["is_favourite"], false) << t.prefix;
         EXPECT_EQ(ok(cmd(t, "list_templates"), {{"profileId", nullptr}})[5]["is_favourite"], false) << t.prefix;
+        // Only the list asked for a profile says so: a template read alone never does.
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", id}})["is_favourite"], false) << t.prefix;
         EXPECT_EQ(ok(cmd(t, "toggle_favourite"), {{"profileId", "profile-master"}, {"templateId", id}}), false)
             << t.prefix;
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "template_favourites")), 0) << t.prefix;

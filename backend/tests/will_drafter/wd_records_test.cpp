@@ -297,12 +297,22 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
         {ordered::parse(without({"template_version"})).dump().insert(1, R"("template_version":1e2,)"),
          "invalid type: floating point `100.0`, expected i32"},
         {with("signature_placeholder", 1), "invalid type: integer `1`, expected a boolean"},
+        // The flag has no column, yet a record without it, or with it null, is refused.
+        {without({"signature_placeholder"}), "missing field `signature_placeholder`"},
+        {with("signature_placeholder", nullptr), "invalid type: null, expected a boolean"},
+        {with("template_version", "1"), "invalid type: string \"1\", expected i32"},
+        {with("template_version", 1.5), "invalid type: floating point `1.5`, expected i32"},
+        {with("title", ""), "ok"},
+        {with("status", "Sent to the other side"), "ok"},
         {with("category", nullptr), "expected value"},
         {with("created_at", "2026-03-01 10:00:00"), "premature end of input"},
+        {with("created_at", "2026-03-01"), "premature end of input"},
         {with("sync_version", ordered::parse(R"({"a":[1,2]})")), "ok"},
         {with("sync_version", 7), "ok"},
         {with("sync_version", ordered::parse(R"([null,{"b":true}])")), "ok"},
         {whole.dump().insert(1, R"("status":"generated",)"), "duplicate field `status`"},
+        {whole.dump().insert(1, R"("id":"g0",)"), "duplicate field `id`"},
+        {whole.dump().insert(1, R"("note":1,"note":[2],)"), "ok"},
         {array_of(18), "ok"},
         {array_of(17), "invalid length 17, expected struct GeneratedDocument with 18 elements"},
         {array_of(19), "trailing characters"},
@@ -326,6 +336,16 @@ TEST_F(WdRecords, AGeneratedDocumentReadsByItsOwnRules) {
     const json written = json::parse(tb::json::to_text(read(with("created_at", "2026-03-01 10:00:00+01:00"))));
     EXPECT_EQ(written["created_at"], "2026-03-01T09:00:00Z");
     EXPECT_TRUE(written.contains("output_pdf_path") && written["output_pdf_path"].is_null());
+    // A fraction is written in as few of three, six or nine digits as keep it;
+    // the status, free text, as it came.
+    for (const auto& [given, back] : std::vector<std::pair<std::string, std::string>>{
+             {"2025-03-01T09:00:00.250Z", "2025-03-01T09:00:00.250Z"},
+             {"2025-03-01T09:00:00.000001Z", "2025-03-01T09:00:00.000001Z"},
+             {"2025-03-01T09:00:00.100000Z", "2025-03-01T09:00:00.100Z"}}) {
+        EXPECT_EQ(json::parse(tb::json::to_text(read(with("created_at", given))))["created_at"], back) << given;
+    }
+    EXPECT_EQ(read(with("status", "Sent to the other side")).status, "Sent to the other side");
+    EXPECT_EQ(json::parse(tb::json::to_text(read(whole.dump().insert(1, R"("note":1,)")))).size(), 18u);
 }
 
 // The testator, an executor and a guardian as they sit inside a stored will
