@@ -263,6 +263,34 @@ TEST_F(WdRecords, TimesAreHeldInUtcAndWrittenWithAZ) {
     EXPECT_NE(text.find(R"("planning_notes":null,"intestacy_comparison":)"), std::string::npos);
 }
 
+// The second testator, the planning notes and the tax estimate are the three
+// fields a document may leave out: left out or given as null, each reads as
+// none; given, each reads as given.
+TEST_F(WdRecords, TheThreeOptionalFieldsReadAsNoneLeftOutOrNull) {
+    ordered given = document();
+    given["mirror_testator"] = given["testator"];
+    given["mirror_testator"]["full_name"] = "Áine Byrne";
+    given["planning_notes"] = "Farm to Ciarán";
+    ASSERT_TRUE(given["cat_estimate"].is_object());
+    ordered nulls = given;
+    for (auto k : {"mirror_testator", "planning_notes", "cat_estimate"}) nulls[k] = nullptr;
+    struct Case {
+        const char* name;
+        ordered d;
+        bool present;
+    };
+    for (const Case& c : {Case{"given", given, true},
+                          Case{"left out", without_keys(given, {"mirror_testator", "planning_notes", "cat_estimate"}),
+                               false},
+                          Case{"null", nulls, false}}) {
+        auto r = tb::json::from_text<tb::wills::WillDraftDetail>(c.d.dump());
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        EXPECT_EQ(r.value().mirror_testator.has_value(), c.present) << c.name;
+        EXPECT_EQ(r.value().planning_notes.has_value(), c.present) << c.name;
+        EXPECT_EQ(r.value().cat_estimate.has_value(), c.present) << c.name;
+    }
+}
+
 // A generated document as a saved draft version lists it under
 // `recent_documents`: the twelve required keys, the six optional texts, the
 // integer and time forms, and the array of 18.
