@@ -1,6 +1,9 @@
 // How a will draft document is read, as one table: from JSON text (a stored
 // snapshot) and from a command argument, the forms, counts, missing fields,
 // integers, enumerations and times each reader takes or refuses.
+#include <functional>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "modules/family_law_separation/records/templates.hpp"
@@ -261,6 +264,74 @@ TEST_F(WdRecords, TimesAreHeldInUtcAndWrittenWithAZ) {
     EXPECT_EQ(text.rfind(R"({"schema_version":1,"matter_id":)", 0), 0u);
     EXPECT_NE(text.find(R"("mirror_testator":null,"marital_status":"single")"), std::string::npos);
     EXPECT_NE(text.find(R"("planning_notes":null,"intestacy_comparison":)"), std::string::npos);
+}
+
+// The second testator, the planning notes and the tax estimate are the three
+// fields a document may leave out: left out or given as null, each reads as
+// none; given, each reads as given.
+TEST_F(WdRecords, TheThreeOptionalFieldsReadAsNoneLeftOutOrNull) {
+    ordered given = document();
+    given["mirror_testator"] = given["testator"];
+    given["mirror_testator"]["full_name"] = "Áine Byrne";
+    given["planning_notes"] = "Farm to Ciarán";
+    ASSERT_TRUE(given["cat_estimate"].is_object());
+    ordered nulls = given;
+    for (auto k : {"mirror_testator", "planning_notes", "cat_estimate"}) nulls[k] = nullptr;
+    struct Case {
+        const char* name;
+        ordered d;
+        bool present;
+    };
+    for (const Case& c : {Case{"given", given, true},
+                          Case{"left out", without_keys(given, {"mirror_testator", "planning_notes", "cat_estimate"}),
+                               false},
+                          Case{"null", nulls, false}}) {
+        auto r = tb::json::from_text<tb::wills::WillDraftDetail>(c.d.dump());
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        EXPECT_EQ(r.value().mirror_testator.has_value(), c.present) << c.name;
+        EXPECT_EQ(r.value().planning_notes.has_value(), c.present) << c.name;
+        EXPECT_EQ(r.value().cat_estimate.has_value(), c.present) << c.name;
+    }
+}
+
+// Key by key, the whole document and its stored part: every key is needed but
+// the optional ones, and none may be given twice, whatever its value.
+TEST_F(WdRecords, EveryKeyIsNeededButTheOptionalOnesAndNoneIsTakenTwice) {
+    const ordered whole = document();
+    ordered stored = ordered::object();
+    for (const char* k : {"testator", "mirror_testator", "marital_status", "executors", "guardians", "specific_gifts",
+                          "residuary", "funeral_wishes", "additional_clauses", "assets", "lifetime_gifts", "trusts",
+                          "planning_notes", "execution_checklist"})
+        stored[k] = whole[k];
+    struct Record {
+        const char* name;
+        ordered d;
+        std::set<std::string> optional;
+        std::function<std::string(const std::string&)> read;  // "ok", or the message
+    };
+    const std::vector<Record> records = {
+        {"the document", whole, {"mirror_testator", "planning_notes", "cat_estimate"},
+         [](const std::string& t) { return from_text(t); }},
+        {"the stored part", stored, {"mirror_testator", "planning_notes"}, [](const std::string& t) {
+             auto r = tb::drafting::parse_stored_payload(t);
+             return r.ok() ? std::string("ok") : r.error().message();
+         }},
+    };
+    for (const auto& rec : records) {
+        const std::string text = rec.d.dump();
+        for (const auto& [key, value] : rec.d.items()) {
+            const std::string missing = rec.read(without_keys(rec.d, {key.c_str()}).dump());
+            if (rec.optional.count(key))
+                EXPECT_EQ(missing, "ok") << rec.name << " without " << key;
+            else
+                EXPECT_EQ(missing.rfind("A saved record could not be read: missing field `" + key + "` at line ", 0), 0u)
+                    << rec.name << " without " << key << ": " << missing;
+            // The second value is one no field takes: the key is refused first.
+            const std::string twice = rec.read(text.substr(0, text.size() - 1) + ",\"" + key + "\":{\"x\":[1]}}");
+            EXPECT_EQ(twice.rfind("A saved record could not be read: duplicate field `" + key + "` at line ", 0), 0u)
+                << rec.name << " " << key << " twice: " << twice;
+        }
+    }
 }
 
 // A generated document as a saved draft version lists it under
