@@ -440,6 +440,42 @@ TEST_F(FlsSharedWithWd, TheListShowsLiveActiveTemplatesByPlaceThenTitleBytesAndH
     }
 }
 
+// Two live built-in templates never share a key: a second one is refused in
+// words and nothing is stored, while the firm's own templates may take any
+// key, a built-in's among them.
+TEST_F(FlsSharedWithWd, ABuiltInKeyIsKeptToOneLiveBuiltInTemplate) {
+    struct Case {
+        std::string what, key;
+        bool system;
+        std::string error;  // empty: stored
+    };
+    const std::vector<Case> cases = {
+        {"a second built-in of a built-in's key", "simple_will", true,
+         "Validation error: Template key \"simple_will\" is already used by another built-in template"},
+        {"the firm's own under a built-in's key", "simple_will", false, ""},
+        {"a built-in of a new key", "firm_built_in", true, ""},
+    };
+    for (const auto& t : kTools) {
+        json base = ok(cmd(t, "list_templates"), {{"profileId", nullptr}})[0];
+        for (const Case& c : cases) {
+            SCOPED_TRACE(t.prefix + ": " + c.what);
+            const std::string rows = "SELECT COUNT(*) FROM " + table(t, "templates") + " WHERE template_key = '" + c.key + "'";
+            const std::int64_t before = count(rows);
+            json in = base;
+            in["id"] = "";
+            in["template_key"] = c.key;
+            in["is_system"] = c.system;
+            if (c.error.empty()) {
+                EXPECT_EQ(ok(cmd(t, "upsert_template"), {{"template", in}})["is_system"], c.system);
+                EXPECT_EQ(count(rows), before + 1);
+            } else {
+                EXPECT_EQ(fail(cmd(t, "upsert_template"), {{"template", in}}), c.error);
+                EXPECT_EQ(count(rows), before);
+            }
+        }
+    }
+}
+
 // A batch's documents are made with the writer free: a save of the batch's
 // own matter sent while they are made is answered. It changes what they were
 // made from, so they are made again, and the first ones' files go.
