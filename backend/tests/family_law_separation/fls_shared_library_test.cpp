@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "base/file_names.hpp"
@@ -416,6 +417,94 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
         EXPECT_EQ(d1["template_id"], id) << t.prefix;
         EXPECT_NE(d1["id"], d2["id"]) << t.prefix;
         EXPECT_EQ(ok(cmd(t, "list_matter_type_defaults")).size(), 2u) << t.prefix;
+    }
+}
+
+// Which templates the library lists, and in what order. A key beginning
+// "uploaded_" is the firm's stand-alone Word upload, read by its id only,
+// unless the template derives from another; the pattern is the database's
+// own, so it ignores case and "_" stands for any one character. Titles of
+// one place order by their bytes, capitals first. An inactive or deleted
+// template is never listed, though an inactive one still reads by its id.
+TEST_F(FlsSharedWithWd, TheListShowsLiveActiveTemplatesByPlaceThenTitleBytesAndHidesStandAloneUploads) {
+    struct Row {
+        std::string key, title;
+        json parent;
+        bool active;
+    };
+    const std::vector<Row> rows = {
+        {"firm_a", "alpha", nullptr, true},
+        {"firm_z", "Zeta", nullptr, true},
+        {"firm_e", "Éire", nullptr, true},
+        {"uploaded_plain", "upload with no parent", nullptr, true},
+        {"uploaded_empty", "upload with an empty parent", "", true},
+        {"uploaded_child", "upload from another", "parent-1", true},
+        {"UPLOADED_caps", "upload in capitals", nullptr, true},
+        {"uploadedXq", "upload with another character", nullptr, true},
+        {"uploaded", "upload key with nothing after it", nullptr, true},
+        {"firm_off", "inactive", nullptr, false},
+        {"firm_gone", "deleted", nullptr, true},
+    };
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.prefix);
+        json base = ok(cmd(t, "list_templates"), {{"profileId", nullptr}})[0];
+        std::map<std::string, std::string> ids;
+        for (const Row& r : rows) {
+            json in = base;
+            in["id"] = "";
+            in["template_key"] = r.key;
+            in["title"] = r.title;
+            in["parent_template_id"] = r.parent;
+            in["is_active"] = r.active;
+            in["is_system"] = false;
+            in["sort_order"] = 500;
+            ids[r.key] = ok(cmd(t, "upsert_template"), {{"template", in}})["id"];
+        }
+        ok(cmd(t, "delete_template"), {{"templateId", ids["firm_gone"]}});
+
+        std::vector<std::string> listed;
+        for (const json& x : ok(cmd(t, "list_templates"), {{"profileId", nullptr}}))
+            if (x["sort_order"] == 500) listed.push_back(x["title"]);
+        EXPECT_EQ(listed, (std::vector<std::string>{"Zeta", "alpha", "upload from another",
+                                                    "upload key with nothing after it", "Éire"}));
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", ids["firm_off"]}})["is_active"], false);
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", ids["uploaded_plain"]}})["title"], "upload with no parent");
+    }
+}
+
+// Two live built-in templates never share a key: a second one is refused in
+// words and nothing is stored, while the firm's own templates may take any
+// key, a built-in's among them.
+TEST_F(FlsSharedWithWd, ABuiltInKeyIsKeptToOneLiveBuiltInTemplate) {
+    struct Case {
+        std::string what, key;
+        bool system;
+        std::string error;  // empty: stored
+    };
+    const std::vector<Case> cases = {
+        {"a second built-in of a built-in's key", "simple_will", true,
+         "Validation error: Template key \"simple_will\" is already used by another built-in template"},
+        {"the firm's own under a built-in's key", "simple_will", false, ""},
+        {"a built-in of a new key", "firm_built_in", true, ""},
+    };
+    for (const auto& t : kTools) {
+        json base = ok(cmd(t, "list_templates"), {{"profileId", nullptr}})[0];
+        for (const Case& c : cases) {
+            SCOPED_TRACE(t.prefix + ": " + c.what);
+            const std::string rows = "SELECT COUNT(*) FROM " + table(t, "templates") + " WHERE template_key = '" + c.key + "'";
+            const std::int64_t before = count(rows);
+            json in = base;
+            in["id"] = "";
+            in["template_key"] = c.key;
+            in["is_system"] = c.system;
+            if (c.error.empty()) {
+                EXPECT_EQ(ok(cmd(t, "upsert_template"), {{"template", in}})["is_system"], c.system);
+                EXPECT_EQ(count(rows), before + 1);
+            } else {
+                EXPECT_EQ(fail(cmd(t, "upsert_template"), {{"template", in}}), c.error);
+                EXPECT_EQ(count(rows), before);
+            }
+        }
     }
 }
 
