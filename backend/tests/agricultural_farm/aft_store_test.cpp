@@ -7,6 +7,7 @@
 #include <set>
 
 #include "agricultural_farm/aft_fixture.hpp"
+#include "lib/dispatch.hpp"
 #include "modules/agricultural_farm/db/seeds.hpp"
 #include "records/matter/matter.hpp"
 
@@ -796,6 +797,58 @@ TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
     d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
     EXPECT_EQ(d["meta"]["investigation_status"], "under_review");
     EXPECT_EQ(text("SELECT status FROM aft_investigation_items WHERE item_key = 'reg_folio_match'"), "clear");
+}
+
+// The page calls these commands by these argument keys, decoded in this
+// order: the first key missing or of the wrong kind refuses the call naming
+// it, before any later key is read and before any work.
+TEST_F(Aft, TheCommandsTakeTheirArgumentsUnderTheirOwnKeysInOrder) {
+    using Keys = std::vector<std::string>;
+    const std::pair<const char*, Keys> commands[] = {
+        {"aft_list_generated", {"matterId"}},
+        {"aft_list_defect_events", {"defectId"}},
+        {"aft_get_generated_document", {"id"}},
+        {"aft_delete_defect", {"id"}},
+        {"aft_list_investigation_items", {"matterId"}},
+        {"aft_save_template_version", {"templateId", "label"}},
+        {"aft_list_audit_log", {"matterId"}},
+        {"aft_save_detail", {"detail"}},
+        {"aft_delete_scenario", {"id"}},
+        {"aft_upsert_template", {"template"}},
+        {"aft_apply_context", {"matterId", "import"}},
+        {"aft_save_scenario", {"scenario"}},
+        {"aft_detect_placeholders", {"templateId"}},
+        {"aft_restore_template_default", {"templateId"}},
+        {"aft_push_undertaking", {"matterId", "resolutionId"}},
+        {"aft_save_entitlements", {"matterId", "entitlements"}},
+    };
+    for (const auto& [name, keys] : commands) EXPECT_EQ(tb::Registry::global().argument_keys(name), keys) << name;
+
+    detail();
+    const std::string before = text("SELECT updated_at || data_json FROM aft_matter_meta");
+    const json import = ok("aft_get_matter_context", {{"matterId", matter_id_}})[0];
+    struct Case {
+        const char* command;
+        json args;
+        std::string refusal;  // after "invalid args `<key>` for command `<command>`: "
+        const char* key;
+    } cases[] = {
+        {"aft_get_generated_document", {{"id", 5}}, "invalid type: integer `5`, expected a string", "id"},
+        {"aft_push_undertaking", {{"matter_id", matter_id_}, {"resolution_id", "r1"}},
+         "command aft_push_undertaking missing required key matterId", "matterId"},
+        {"aft_apply_context", {{"matterId", nullptr}, {"import", import}}, "invalid type: null, expected a string",
+         "matterId"},
+        {"aft_save_entitlements", {{"entitlements", 5}}, "command aft_save_entitlements missing required key matterId",
+         "matterId"},
+        {"aft_save_template_version", {{"templateId", 7}}, "invalid type: integer `7`, expected a string", "templateId"},
+        {"aft_save_template_version", {{"templateId", "t1"}, {"label", nullptr}}, "invalid type: null, expected a string",
+         "label"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fail(c.command, c.args),
+                  "invalid args `" + std::string(c.key) + "` for command `" + c.command + "`: " + c.refusal)
+            << c.command << " " << c.args.dump();
+    EXPECT_EQ(text("SELECT updated_at || data_json FROM aft_matter_meta"), before);
 }
 
 // What each source offers, matter by matter: the hub with folios but no

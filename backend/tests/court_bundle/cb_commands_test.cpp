@@ -560,6 +560,26 @@ TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
     EXPECT_EQ(many[0]["section_key"], "exhibits");
 }
 
+// The answer keeps the 25 best proposals, not the 25 newest documents: five
+// older motions lead, then the twenty newest of twenty-five plain scans.
+TEST_F(CbCommands, TheTwentyFiveKeptAreTheHighestScoresAndTheNewestAmongEqualOnes) {
+    auto upload = [&](const std::string& name, int day) {
+        const std::string id = ok("upload_matter_file", {{"input", {{"matter_id", matter_id_},
+                                                                    {"source_path", write_pdf(name, 1)},
+                                                                    {"category", "general"}}}})["id"];
+        exec("UPDATE matter_files SET created_at = ?1 WHERE id = ?2",
+             "2026-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T10:00:00Z", id);
+    };
+    for (int day = 1; day <= 30; ++day)
+        upload((day <= 5 ? "Notice of Motion " : "Scan ") + std::to_string(day) + ".pdf", day);
+    std::vector<std::string> want;
+    for (int day = 5; day >= 1; --day) want.push_back("Notice of Motion " + std::to_string(day) + ".pdf");
+    for (int day = 30; day >= 11; --day) want.push_back("Scan " + std::to_string(day) + ".pdf");
+    std::vector<std::string> got;
+    for (const auto& s : ok("bundle_suggest_documents", {{"matterId", matter_id_}})) got.push_back(s["file_name"]);
+    EXPECT_EQ(got, want);
+}
+
 // A PDF is proposed whatever the disk holds; any other document only while
 // its file is there (an "Add" of a missing one could only fail). The
 // category is matched with the name.
