@@ -726,6 +726,57 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects"), 1);
 }
 
+// Only a search whose status is exactly "issues_found" is read; exact
+// comparisons keep their case, so a key in capitals maps through the text
+// and is still reported as unknown; a checklist item that is not pending,
+// or whose defect the matter already has, is left as it is; a binned defect
+// is raised again.
+TEST_F(Aft, DetectionReadsExactIssuesAndLeavesWhatIsNotPending) {
+    detail();
+    exec("UPDATE aft_investigation_items SET status = 'clear' WHERE item_key = 'env_contamination'");
+    exec("UPDATE aft_investigation_items SET status = 'in_progress' WHERE item_key = 'root_identity_vendor'");
+    exec("UPDATE aft_investigation_items SET status = 'not_applicable' WHERE item_key = 'root_capacity_vendor'");
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", matter_id_,
+         std::string(R"({"findings":[{"search_key":"mud_search","title":"M","description":"Arrears"},)"
+                     R"({"search_key":"FLOOD_RISK","title":"F","description":"Zone A"},)"
+                     R"({"search_key":"defect_family_home","title":"Home","description":"Spouse"},)"
+                     R"({"search_key":"environmental_search","title":"E","description":"Tank"}],)"
+                     R"("searches":[{"key":"lis_pendens","status":"ISSUES_FOUND","title":"L"},)"
+                     R"({"key":"land_direct_ldi","status":"issues found","title":"D"},)"
+                     R"({"key":"judgment_search","status":"issues_found","result_summary":"Judgment"},)"
+                     R"({"key":"bankruptcy_search","status":"issues_found","title":"B"}]})"));
+    json first = ok("aft_run_detection", {{"matterId", matter_id_}});
+    std::vector<std::string> defects, items;
+    for (const auto& d : first["new_defects"]) defects.push_back(d["defect_key"]);
+    for (const auto& i : first["updated_items"]) items.push_back(i["item_key"]);
+    EXPECT_EQ(defects, (std::vector<std::string>{"defect_mud_arrears", "defect_flood_risk", "defect_environmental",
+                                                 "defect_judgment_lrm", "defect_bankruptcy"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"lh_management_company", "env_flood_risk"}));
+    EXPECT_EQ(first["warnings"], json({"Unmapped SDD finding: FLOOD_RISK (F)"}));
+    const std::string judgment = first["new_defects"][3]["description"];
+    EXPECT_EQ(judgment.substr(judgment.find("\n\nSearch finding: ")), "\n\nSearch finding: Search issue — Judgment");
+    const auto status = [&](const std::string& key) {
+        return text("SELECT status FROM aft_investigation_items WHERE item_key = '" + key + "'");
+    };
+    const std::map<std::string, std::string> kept{{"env_contamination", "clear"},
+                                                  {"root_identity_vendor", "in_progress"},
+                                                  {"root_capacity_vendor", "not_applicable"},
+                                                  {"reg_pending_apps", "pending"}};
+    for (const auto& [key, want] : kept) EXPECT_EQ(status(key), want) << key;
+
+    // The mud defect is binned and its item set back to pending; the flood
+    // defect stays, so its pending item is not touched again.
+    exec("UPDATE aft_investigation_items SET status = 'pending' WHERE item_key IN ('lh_management_company', "
+         "'env_flood_risk')");
+    ok("aft_delete_defect", {{"id", first["new_defects"][0]["id"]}});
+    json again = ok("aft_run_detection", {{"matterId", matter_id_}});
+    ASSERT_EQ(again["new_defects"].size(), 1u);
+    EXPECT_EQ(again["new_defects"][0]["defect_key"], "defect_mud_arrears");
+    ASSERT_EQ(again["updated_items"].size(), 1u);
+    EXPECT_EQ(again["updated_items"][0]["item_key"], "lh_management_company");
+    EXPECT_EQ(status("env_flood_risk"), "pending");
+}
+
 TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
     json core = ok("aft_get_matter_context", {{"matterId", matter_id_}});
     ASSERT_EQ(core.size(), 1u);
