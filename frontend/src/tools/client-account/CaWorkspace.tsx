@@ -30,7 +30,7 @@ import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Tra
 import { LedgerList } from './LedgerList'
 import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
 import {
-  TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
+  TOOL_ID, balanceAfter, categoryOptions, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
   sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
@@ -274,8 +274,11 @@ function MatterSettingsCard({ detail, status, onEdit }: { detail: CaMatterDetail
   )
 }
 
-function FlagsCard({ detail, all = false }: { detail: CaMatterDetail; all?: boolean }) {
+// The overview lists the open flags; the Compliance tab lists every flag,
+// one resolved or dismissed saying so beside its severity.
+export function FlagsCard({ detail, all = false }: { detail: CaMatterDetail; all?: boolean }) {
   const open = openFlags(detail.compliance_flags)
+  const shown = all ? detail.compliance_flags : open
   const anyRed = open.some((f) => f.severity === 'red')
   return (
     <Card data-testid="ca-flags">
@@ -284,13 +287,14 @@ function FlagsCard({ detail, all = false }: { detail: CaMatterDetail; all?: bool
         <Badge variant={anyRed ? 'destructive' : 'outline'}>{open.length} open</Badge>
       </CardHeader>
       <CardContent>
-        {open.length === 0 ? <p className="text-sm text-muted-foreground">No open compliance flags.</p> : (
+        {open.length === 0 && <p className="text-sm text-muted-foreground">No open compliance flags.</p>}
+        {shown.length > 0 && (
           <ul className="space-y-3 text-sm">
-            {open.map((f) => (
+            {shown.map((f) => (
               <li key={f.id} className="flex gap-2">
                 <span aria-hidden="true" className={`mt-1.5 inline-block size-2.5 shrink-0 rounded-full ${severityDots[f.severity]}`} />
                 <span>
-                  <strong>{f.title}</strong> · {severityLabels[f.severity]} · <span className="capitalize">{spaced(f.flag_type)}</span>
+                  <strong>{f.title}</strong> · {severityLabels[f.severity]}{open.includes(f) ? '' : ` · ${flagStatusLabel(f.status)}`} · <span className="capitalize">{spaced(f.flag_type)}</span>
                   <span className="block">{f.description}</span>
                   {f.suggested_action && <span className="block text-muted-foreground">Suggested action: {f.suggested_action}</span>}
                   <span className="block text-xs text-muted-foreground">Detected {irishDateTime(f.detected_at)}</span>

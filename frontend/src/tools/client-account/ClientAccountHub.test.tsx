@@ -26,6 +26,16 @@ beforeEach(() => {
 const reason = 'Database error: disk I/O error'
 
 describe('the client account page', () => {
+  it('names its sections in order, the bank import and reconciliations among them', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
+    await vi.waitFor(() => expect(client.isFetching()).toBe(0))
+    expect(document.querySelector('h1')!.textContent).toBe('Client Account')
+    const sections = ['Firm ledger', 'Bank accounts', 'Bank import', 'Reconciliations', 'Start new client account case', 'Cases']
+    const headings = [...document.querySelectorAll('h2')].map((h) => h.textContent ?? '')
+    expect(headings.filter((h) => sections.includes(h))).toEqual(sections)
+  })
+
   // "Load sample data" needs a client account case: a matter list still being
   // read, or one that could not be read, is no list without one.
   it.each<[string, { loading: boolean; error: string | null }, boolean, string, unknown[] | null]>([

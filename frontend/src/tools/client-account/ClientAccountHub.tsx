@@ -235,8 +235,8 @@ export default function ClientAccountHub() {
       )}
       <FirmLedger viewer={viewer} />
       <BankAccountsPanel />
-      <StatementImportPanel onImported={() => void refreshAll()} />
-      <ReconciliationPanel />
+      <StatementImportPanel title="Bank import" onImported={() => void refreshAll()} />
+      <ReconciliationPanel title="Reconciliations" />
       <Cases cases={cases} unread={casesUnread} onOpen={open} />
     </div>
   )

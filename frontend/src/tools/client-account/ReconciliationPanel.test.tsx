@@ -15,7 +15,7 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
 import { BankAccountsPanel, ReconciliationPanel, StatementImportPanel } from './panels'
-import { HistoryTab, SuggestionsCard } from './CaWorkspace'
+import { FlagsCard, HistoryTab, SuggestionsCard } from './CaWorkspace'
 import ClientAccountHub, { FirmLedger } from './ClientAccountHub'
 
 const { screen } = screenEachTest()
@@ -231,5 +231,24 @@ describe('the bank account editor while it saves', () => {
     await act(async () => answer(account))
     await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-account-editor"]')).toBeNull())
     api.caApi.listBankAccounts.mockImplementation(async () => [])
+  })
+})
+
+describe('the compliance flag card', () => {
+  // The overview lists the open flags; the Compliance tab every flag, a
+  // closed one saying so. Either way only open flags are counted.
+  const flag = (id: string, title: string, severity: 'info' | 'amber' | 'red', status: string) =>
+    ({ id, matter_id: 'm1', flag_type: 'negative_balance', severity, title, description: 'What was found.', suggested_action: '', status, detected_at: '2026-03-01T10:00:00Z', resolved_at: null, resolved_by_profile_id: null, created_at: '2026-03-01T10:00:00Z', updated_at: '2026-03-01T10:00:00Z' })
+  const detail = { schema_version: 1, matter_id: 'm1', meta: { mode: 'quick', default_bank_account_id: null, notes: null, catalog_version: '2026.1', last_synced_at: null }, transactions: [], balance_cents: 0, traffic_light: 'green', created_at: '', updated_at: '',
+    compliance_flags: [flag('f1', 'Overdrawn', 'amber', 'open'), flag('f2', 'Old shortfall', 'red', 'resolved'), flag('f3', 'Stale funds', 'info', 'dismissed')] } as never
+  it.each<[string, boolean, string, string[]]>([
+    ['on the overview', false, 'Compliance flags', ['Overdrawn · Warning · negative balance']],
+    ['on the Compliance tab', true, 'All compliance flags', ['Overdrawn · Warning · negative balance', 'Old shortfall · Critical · Resolved · negative balance', 'Stale funds · Info · Dismissed · negative balance']],
+  ])('%s', async (_where, all, title, lines) => {
+    await act(async () => screen.root.render(createElement(FlagsCard, { detail, all })))
+    const card = document.querySelector('[data-testid="ca-flags"]')!
+    expect(card.querySelector('h2')!.textContent).toBe(title)
+    expect(card.textContent).toContain('1 open')
+    expect([...card.querySelectorAll('li')].map((li) => li.textContent!.split('What was found.')[0])).toEqual(lines)
   })
 })

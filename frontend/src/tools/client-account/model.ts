@@ -94,6 +94,11 @@ export function lightOf(d: CaMatterDetail): TrafficLight {
 }
 
 export const lightLabels: Record<TrafficLight, string> = { green: 'In balance', amber: 'Review required', red: 'Action required' }
+/** A flag's status in words: "Resolved", "Dismissed", another as its spaced code with a capital. */
+export function flagStatusLabel(status: string): string {
+  const t = spaced(status)
+  return t.charAt(0).toUpperCase() + t.slice(1)
+}
 export const severityLabels: Record<FlagSeverity, string> = { info: 'Info', amber: 'Warning', red: 'Critical' }
 
 /** "a_code" as "a code", for flag types and statuses the back end names. */

@@ -223,7 +223,8 @@ function ColumnMapEditor({ headers, value, onChange }: { headers: string[]; valu
   )
 }
 
-export function StatementImportPanel({ onImported }: { onImported?: () => void }) {
+// `title`: the firm page names the card as its section; a matter's tab has its own heading above it.
+export function StatementImportPanel({ onImported, title = 'Import bank statement' }: { onImported?: () => void; title?: string }) {
   const accounts = useBankAccounts().data ?? []
   const [format, setFormat] = useState<'csv' | 'pdf'>('csv')
   const [accountId, setAccountId] = useState('')
@@ -286,7 +287,7 @@ export function StatementImportPanel({ onImported }: { onImported?: () => void }
 
   return (
     <Card data-testid="ca-bank-import">
-      <CardHeader><CardTitle className="text-base">Import bank statement</CardTitle><CardDescription>CSV files, or PDF statements read through their page text. Lines are matched to the ledger at once.</CardDescription></CardHeader>
+      <CardHeader><CardTitle className="text-base">{title}</CardTitle><CardDescription>CSV files, or PDF statements read through their page text. Lines are matched to the ledger at once.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
         <div className="grid gap-3 sm:grid-cols-3">
           <Field id="ca-imp-format" label="Format">
@@ -390,7 +391,7 @@ function outstandingNet(items: OutstandingItem[]): number {
   return items.filter((i) => i.kind === 'not_on_statement').reduce((n, i) => n + (i.direction === 'debit' ? -i.amount_cents : i.amount_cents), 0)
 }
 
-export function ReconciliationPanel() {
+export function ReconciliationPanel({ title = 'Start reconciliation' }: { title?: string }) {
   const accounts = useBankAccounts().data ?? []
   const queryClient = useQueryClient()
   const list = useQuery({ queryKey: reconciliationsKey, queryFn: caApi.listReconciliations })
@@ -454,7 +455,7 @@ export function ReconciliationPanel() {
 
   return (
     <Card data-testid="ca-reconciliation">
-      <CardHeader><CardTitle className="text-base">Start reconciliation</CardTitle><CardDescription>The ledger against the bank statement at the period's end.</CardDescription></CardHeader>
+      <CardHeader><CardTitle className="text-base">{title}</CardTitle><CardDescription>The ledger against the bank statement at the period's end.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
         <div className="grid gap-3 sm:grid-cols-4">
           <AccountSelect id="ca-rec-account" value={account} onChange={setAccountId} accounts={accounts} />
