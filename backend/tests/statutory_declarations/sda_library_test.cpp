@@ -213,6 +213,69 @@ TEST_F(SdaLibrary, TheNextStartSeedsAgainOnlyWhatIsGone) {
     EXPECT_EQ(text("SELECT group_concat(id || updated_at, ',') FROM sda_templates WHERE sort_order < 9"), builtins);
 }
 
+// The tables' own rules, met by statements no declarations command makes:
+// one live system template per key (a firm's copy or a retired one may share
+// it), and a template removed for real taking its versions, defaults and
+// favourites, but refused while a declaration still names it.
+TEST_F(SdaLibrary, TheTemplatesKeepTheirKeysAndWhatGoesWithOneRemovedForReal) {
+    const std::string system = template_id("general_stat_dec");
+    add_declaration(matter_id_, "g1", "Residence", "2026-01-05T10:00:00Z");
+    json copy = ok("sda_get_template", {{"templateId", system}});
+    copy["id"] = "";
+    copy["template_key"] = "firm_general";
+    copy["is_system"] = false;
+    const std::string firm = ok("sda_upsert_template", {{"template", copy}})["id"];
+    ok("sda_save_template_version", {{"templateId", firm}, {"label", "first"}});
+    ok("sda_set_matter_type_default", {{"matterType", "probateestatesale"}, {"category", "general_stat_dec"}, {"templateId", firm}});
+    ok("sda_toggle_favourite", {{"profileId", "p1"}, {"templateId", firm}});
+    const std::string gone_with_firm =
+        "SELECT (SELECT COUNT(*) FROM sda_template_versions WHERE template_id = '" + firm + "') + "
+        "(SELECT COUNT(*) FROM sda_matter_type_defaults WHERE template_id = '" + firm + "') + "
+        "(SELECT COUNT(*) FROM sda_template_favourites WHERE template_id = '" + firm + "')";
+    ASSERT_EQ(count(gone_with_firm), 3);
+
+    // What a statement answers: "" when it ran, else its error.
+    auto run = [&](const std::string& sql) -> std::string {
+        const tb::db::KeepingVersions as_found;
+        auto db = state_->lock_db();
+        auto r = db.value().conn().exec_batch(sql);
+        return r.ok() ? "" : r.error().message();
+    };
+    const std::string times = "'2026-01-05T10:00:00Z', '2026-01-05T10:00:00Z'";
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* refused;  // a part of the error; empty when it runs
+        std::string check;    // a count that must then be 0
+    } cases[] = {
+        {"a second live system template of a key",
+         "INSERT INTO sda_templates (id, template_key, is_system, created_at, updated_at) VALUES ('s2', 'general_stat_dec', 1, " + times + ")",
+         "UNIQUE", ""},
+        {"a firm template of that key",
+         "INSERT INTO sda_templates (id, template_key, is_system, created_at, updated_at) VALUES ('f2', 'general_stat_dec', 0, " + times + ")",
+         "", ""},
+        {"a retired system template of that key",
+         "INSERT INTO sda_templates (id, template_key, is_system, created_at, updated_at, deleted_at) VALUES ('d2', 'general_stat_dec', 1, " + times + ", '2026-01-06T00:00:00Z')",
+         "", ""},
+        {"a template a declaration still names", "DELETE FROM sda_templates WHERE id = '" + system + "'", "NOT NULL", ""},
+        {"a template no declaration names", "DELETE FROM sda_templates WHERE id = '" + firm + "'", "", gone_with_firm},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = run(c.sql);
+        if (*c.refused) {
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
+        if (!c.check.empty()) {
+            EXPECT_EQ(count(c.check), 0);
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates WHERE id = '" + system + "' AND deleted_at IS NULL"), 1);
+    EXPECT_EQ(text("SELECT template_id FROM sda_generated_declarations WHERE id = 'g1'"), system);
+}
+
 TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     json list = ok("sda_list_templates");
     ASSERT_EQ(list.size(), 9u);
