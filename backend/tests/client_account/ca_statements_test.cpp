@@ -71,6 +71,9 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
         {"Date,Description,Amount\r\n2024-03-01,\"Smith, J \"\"Jnr\"\"\",\"1,250.00\"\r\n\r\n",
          map_of(0, 1, 2), {"2024-03-01", "Smith, J \"Jnr\"", "1,250.00"}},
         {"  \n\n", kNoMap, {}},
+        // A carriage return ends a line only before a line feed, or in a file that has none.
+        {"Date,Details,Amount\n2024-03-01,Fee\rpaid,\r1.00\r\n", map_of(0, 1, 2), {"2024-03-01", "Fee\rpaid", "1.00"}},
+        {"Date,Details,Amount\r2024-03-01,Fee,1.00\r", map_of(0, 1, 2), {"2024-03-01", "Fee", "1.00"}},
         // Blank lines before the header: the separator is the header's.
         {"\n \r\n\xC2\xA0\nPosted;Narrative;Value;Ref\n01/02/2024;Fee;-10.00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee", "-10.00", "R1"}},
@@ -117,6 +120,10 @@ TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
                                           "05/03/2024;Lodgement Byrne;;25000.00\n06/03/2024;Cheque 101;1234.56;\n"},
         {"an empty signed column after the sides", "Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n"
                                                    "05/03/2024,Lodgement Byrne,,25000.00,\n06/03/2024,Cheque 101,1234.56,,\n"},
+        {"a stray carriage return", "Date,Description,Amount\n05/03/2024,Lodgement Byrne,\r25000.00\n"
+                                    "06/03/2024,Cheque 101,\"-1234.56\"\r\n"},
+        {"carriage returns alone", "Date,Description,Amount\r05/03/2024,Lodgement Byrne,25000.00\r"
+                                   "06/03/2024,Cheque 101,-1234.56\r"},
         {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
                       "06/03/2024,Cheque 101,1234.56,\n,Total,1234.56,25000.00\n"},
     };

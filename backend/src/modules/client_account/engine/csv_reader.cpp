@@ -44,6 +44,15 @@ unsigned char separator_of(std::string_view text) {
     return first.find(';') != std::string_view::npos && first.find(',') == std::string_view::npos ? ';' : ',';
 }
 
+// A line ends at a line feed, a carriage return before it belonging to the
+// ending; a carriage return anywhere else is white space in its cell (a
+// stray one must not cut a line in two and leave its amount on a line of
+// its own). A file with no line feed at all ends its lines at carriage
+// returns, as old spreadsheet exports for the Mac write them: read as one
+// line it would import as a header and nothing else.
+int ends_at_line_feed(unsigned char c) { return c == CSV_LF; }
+int blank_or_carriage_return(unsigned char c) { return c == CSV_SPACE || c == CSV_TAB || c == CSV_CR; }
+
 }  // namespace
 
 Result<std::vector<CsvRecord>> read_csv_records(std::string_view text) {
@@ -51,6 +60,10 @@ Result<std::vector<CsvRecord>> read_csv_records(std::string_view text) {
     csv_parser p;
     if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) return AppError::other("CSV reader could not start");
     csv_set_delim(&p, separator_of(text));
+    if (text.find('\n') != std::string_view::npos) {
+        csv_set_term_func(&p, ends_at_line_feed);
+        csv_set_space_func(&p, blank_or_carriage_return);
+    }
     Collector c;
     auto failed = [&]() -> AppError {
         const std::string why = csv_strerror(csv_error(&p));
