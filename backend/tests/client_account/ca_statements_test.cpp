@@ -169,6 +169,7 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(line_of(id, "direction"), "debit|credit");
     EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");
     EXPECT_EQ(line_of(id, "description"), "Search fee|Deposit, Byrne");
+    EXPECT_EQ(line_of(id, "line_date"), "01/03/2024|02/03/2024");  // as the statement writes it
 
     // An empty reference cell is kept empty; a row short of the column has none.
     json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n"
@@ -234,6 +235,41 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
 
     EXPECT_EQ(fail("ca_import_csv", {{"bankAccountId", "nope"}, {"content", head}, {"columnMap", kNoMap}}),
               "Not found: Bank account not found: nope");
+}
+
+// The import's record with every key in its place, whether or not the file
+// gave it lines: a header alone, or nothing at all under the page's columns.
+TEST_F(CaStatements, AnImportAnswersItsRecordEvenWithoutLines) {
+    const json no_lines[] = {
+        {{"content", "Date,Details,Amount\n"}, {"columnMap", kNoMap}},
+        {{"content", " \r\n\n"}, {"columnMap", map_of(0, 1, 2)}},
+    };
+    for (const auto& args : no_lines) {
+        json with_account = args;
+        with_account["bankAccountId"] = account_id_;
+        const tb::Answer answer = call("ca_import_csv", with_account);
+        ASSERT_TRUE(answer.ok) << answer.error_text();
+        const auto a = nlohmann::ordered_json::parse(answer.json);
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : a.items()) keys.push_back(k);
+        EXPECT_EQ(keys, (std::vector<std::string>{"id", "bank_account_id", "import_date", "file_name", "import_format",
+                                                  "period_start", "period_end", "status", "row_count", "created_at",
+                                                  "updated_at"}))
+            << args;
+        EXPECT_EQ(a["bank_account_id"], account_id_);
+        EXPECT_EQ(a["import_format"], "csv");
+        EXPECT_EQ(a["row_count"], 0);
+        EXPECT_EQ(a["created_at"], a["updated_at"]);
+        // A full time stamp, the moment of the import.
+        EXPECT_EQ(a["import_date"].get<std::string>().substr(0, 19), a["created_at"].get<std::string>().substr(0, 19));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_imports WHERE id = '" + a["id"].get<std::string>() + "'"), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines"), 0);
+
+    // A zero with a description is a line of its own; a zero with none is no line.
+    json z = import("Date,Description,Amount\n2024-03-08,Fee waived,0.00\n2024-03-09,,0\n");
+    EXPECT_EQ(z["row_count"], 1);
+    EXPECT_EQ(line_of(z["id"], "description || ':' || amount_cents || ':' || direction"), "Fee waived:0:credit");
 }
 
 TEST_F(CaStatements, PdfStatementRows) {
