@@ -74,6 +74,8 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
         // A carriage return ends a line only before a line feed, or in a file that has none.
         {"Date,Details,Amount\n2024-03-01,Fee\rpaid,\r1.00\r\n", map_of(0, 1, 2), {"2024-03-01", "Fee\rpaid", "1.00"}},
         {"Date,Details,Amount\r2024-03-01,Fee,1.00\r", map_of(0, 1, 2), {"2024-03-01", "Fee", "1.00"}},
+        {"Posted;Narrative;Value;Ref\r01/02/2024;Fee, final;-10.00;R1\r", map_of(0, 1, 2, 3),
+         {"01/02/2024", "Fee, final", "-10.00", "R1"}},
         // Blank lines before the header: the separator is the header's.
         {"\n \r\n\xC2\xA0\nPosted;Narrative;Value;Ref\n01/02/2024;Fee;-10.00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee", "-10.00", "R1"}},
@@ -205,6 +207,8 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
         {"Date;Description;Amount\n2024-03-06;Bad;12,50\n", kNoMap,
          "Validation error: Line 2: the amount \"12,50\" does not read as an amount"},
         {head + "Page 2,Bad,3.00\n", kNoMap, "Validation error: Line 3: the date \"Page 2\" does not read as a date"},
+        {"Date,Description,Amount\r2024-03-05,Opening,1.00\r2024-03-06,Bad,(12.00)\r", kNoMap,
+         "Validation error: Line 3: the amount \"(12.00)\" does not read as an amount"},
         {"Date,Details,Debit,Credit\n2024-03-06,Both,1.00,2.00\n", kNoMap,
          "Validation error: Line 2: the line has both a debit and a credit"},
         {"Details,Amount\nx,1\n", kNoMap, "Validation error: Date column not mapped"},
