@@ -71,6 +71,11 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
         {"Date,Description,Amount\r\n2024-03-01,\"Smith, J \"\"Jnr\"\"\",\"1,250.00\"\r\n\r\n",
          map_of(0, 1, 2), {"2024-03-01", "Smith, J \"Jnr\"", "1,250.00"}},
         {"  \n\n", kNoMap, {}},
+        // A carriage return ends a line only before a line feed, or in a file that has none.
+        {"Date,Details,Amount\n2024-03-01,Fee\rpaid,\r1.00\r\n", map_of(0, 1, 2), {"2024-03-01", "Fee\rpaid", "1.00"}},
+        {"Date,Details,Amount\r2024-03-01,Fee,1.00\r", map_of(0, 1, 2), {"2024-03-01", "Fee", "1.00"}},
+        {"Posted;Narrative;Value;Ref\r01/02/2024;Fee, final;-10.00;R1\r", map_of(0, 1, 2, 3),
+         {"01/02/2024", "Fee, final", "-10.00", "R1"}},
         // Blank lines before the header: the separator is the header's.
         {"\n \r\n\xC2\xA0\nPosted;Narrative;Value;Ref\n01/02/2024;Fee;-10.00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee", "-10.00", "R1"}},
@@ -117,6 +122,10 @@ TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
                                           "05/03/2024;Lodgement Byrne;;25000.00\n06/03/2024;Cheque 101;1234.56;\n"},
         {"an empty signed column after the sides", "Date,Description,Debit Amount,Credit Amount,Local Currency Amount\n"
                                                    "05/03/2024,Lodgement Byrne,,25000.00,\n06/03/2024,Cheque 101,1234.56,,\n"},
+        {"a stray carriage return", "Date,Description,Amount\n05/03/2024,Lodgement Byrne,\r25000.00\n"
+                                    "06/03/2024,Cheque 101,\"-1234.56\"\r\n"},
+        {"carriage returns alone", "Date,Description,Amount\r05/03/2024,Lodgement Byrne,25000.00\r"
+                                   "06/03/2024,Cheque 101,-1234.56\r"},
         {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
                       "06/03/2024,Cheque 101,1234.56,\n,Total,1234.56,25000.00\n"},
     };
@@ -162,6 +171,7 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(line_of(id, "direction"), "debit|credit");
     EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");
     EXPECT_EQ(line_of(id, "description"), "Search fee|Deposit, Byrne");
+    EXPECT_EQ(line_of(id, "line_date"), "01/03/2024|02/03/2024");  // as the statement writes it
 
     // An empty reference cell is kept empty; a row short of the column has none.
     json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n"
@@ -197,6 +207,8 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
         {"Date;Description;Amount\n2024-03-06;Bad;12,50\n", kNoMap,
          "Validation error: Line 2: the amount \"12,50\" does not read as an amount"},
         {head + "Page 2,Bad,3.00\n", kNoMap, "Validation error: Line 3: the date \"Page 2\" does not read as a date"},
+        {"Date,Description,Amount\r2024-03-05,Opening,1.00\r2024-03-06,Bad,(12.00)\r", kNoMap,
+         "Validation error: Line 3: the amount \"(12.00)\" does not read as an amount"},
         {"Date,Details,Debit,Credit\n2024-03-06,Both,1.00,2.00\n", kNoMap,
          "Validation error: Line 2: the line has both a debit and a credit"},
         {"Details,Amount\nx,1\n", kNoMap, "Validation error: Date column not mapped"},
@@ -227,6 +239,41 @@ TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
 
     EXPECT_EQ(fail("ca_import_csv", {{"bankAccountId", "nope"}, {"content", head}, {"columnMap", kNoMap}}),
               "Not found: Bank account not found: nope");
+}
+
+// The import's record with every key in its place, whether or not the file
+// gave it lines: a header alone, or nothing at all under the page's columns.
+TEST_F(CaStatements, AnImportAnswersItsRecordEvenWithoutLines) {
+    const json no_lines[] = {
+        {{"content", "Date,Details,Amount\n"}, {"columnMap", kNoMap}},
+        {{"content", " \r\n\n"}, {"columnMap", map_of(0, 1, 2)}},
+    };
+    for (const auto& args : no_lines) {
+        json with_account = args;
+        with_account["bankAccountId"] = account_id_;
+        const tb::Answer answer = call("ca_import_csv", with_account);
+        ASSERT_TRUE(answer.ok) << answer.error_text();
+        const auto a = nlohmann::ordered_json::parse(answer.json);
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : a.items()) keys.push_back(k);
+        EXPECT_EQ(keys, (std::vector<std::string>{"id", "bank_account_id", "import_date", "file_name", "import_format",
+                                                  "period_start", "period_end", "status", "row_count", "created_at",
+                                                  "updated_at"}))
+            << args;
+        EXPECT_EQ(a["bank_account_id"], account_id_);
+        EXPECT_EQ(a["import_format"], "csv");
+        EXPECT_EQ(a["row_count"], 0);
+        EXPECT_EQ(a["created_at"], a["updated_at"]);
+        // A full time stamp, the moment of the import.
+        EXPECT_EQ(a["import_date"].get<std::string>().substr(0, 19), a["created_at"].get<std::string>().substr(0, 19));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_imports WHERE id = '" + a["id"].get<std::string>() + "'"), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines"), 0);
+
+    // A zero with a description is a line of its own; a zero with none is no line.
+    json z = import("Date,Description,Amount\n2024-03-08,Fee waived,0.00\n2024-03-09,,0\n");
+    EXPECT_EQ(z["row_count"], 1);
+    EXPECT_EQ(line_of(z["id"], "description || ':' || amount_cents || ':' || direction"), "Fee waived:0:credit");
 }
 
 TEST_F(CaStatements, PdfStatementRows) {

@@ -42,6 +42,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                          {"links", json::object()}, {"sort_order", 0}, {"created_at", "2020-01-01T00:00:00Z"},
                          {"updated_at", "2020-01-01T00:00:00Z"}};
     const std::string stored_defect = ok("tdr_save_defect", {{"defect", defect}}).at("id").get<std::string>();
+    const std::string bank_account = ok("ca_list_bank_accounts").at(0).at("id").get<std::string>();
+    const std::string statement = "Date,Details,Amount\n2024-03-01,Search fee,-45.10\n";
     const std::string kept = "SELECT (SELECT SUM(sync_version) FROM sdd_common_issues) || '/' || "
                              "(SELECT COUNT(*) FROM rot_versions) || '/' || (SELECT COUNT(*) FROM rot_exports) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM trb_rate_rules) || "
@@ -49,7 +51,8 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
                              "(SELECT updated_at || invoice_next_sequence FROM trb_settings) || '/' || "
                              "(SELECT COUNT(*) FROM trb_invoices) || '/' || (SELECT COUNT(*) FROM sdd_matter_data) || '/' || "
                              "(SELECT COUNT(*) || MAX(updated_at) || IFNULL(MAX(deleted_at), '') FROM tdr_defects) || "
-                             "'/' || (SELECT COUNT(*) FROM tdr_defect_events)";
+                             "'/' || (SELECT COUNT(*) FROM tdr_defect_events) || '/' || (SELECT COUNT(*) FROM ca_bank_imports) || '/' || "
+                             "(SELECT COUNT(*) FROM ca_bank_statement_lines)";
     const std::string before = text(kept);
 
     poison_writer();
@@ -128,11 +131,17 @@ TEST_F(PoisonedLock, EveryDatabaseCommandIsRefusedInPlainWordsAndTheRestStillAns
         {"tdr_save_defect", {{"defect", defect}}},
         {"tdr_delete_defect", {{"id", stored_defect}}},
         {"tdr_list_defect_events", {{"defectId", stored_defect}}},
+        // A statement import, refused once its lines are read.
+        {"ca_import_csv",
+         {{"bankAccountId", bank_account}, {"content", statement}, {"columnMap", json::object()}}},
     };
     for (const Call& c : refused) EXPECT_EQ(fail(c.name, c.args), "Database lock poisoned") << c.name;
 
     for (const char* fixed : {"dd_list_vacation_presets", "sda_list_placeholder_catalog"})
         EXPECT_FALSE(ok(fixed).empty()) << fixed;
+    // A statement's preview is read from its text alone.
+    EXPECT_EQ(ok("ca_preview_csv_import", {{"content", statement}})["rows"].size(), 1u);
+    EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", "01/03/2024 Search fee -45.10"}})["rows"].size(), 1u);
 
     // The next start finds the database as the last good command left it.
     state_.reset();

@@ -2,7 +2,8 @@
 // Statement files as RFC 4180 CSV, read with libcsv: a quoted cell keeps its
 // commas, doubled quotes and line breaks ("1,250.00" is one cell). Banks
 // that write decimal commas separate cells with ";"; the header line says
-// which: ";" when it holds a ";" and no ",".
+// which: ";" when it holds a ";" and no ",". Lines end at line feeds (a
+// carriage return alone ends one only in a file without any).
 #include <string>
 #include <string_view>
 #include <vector>
