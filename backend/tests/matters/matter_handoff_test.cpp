@@ -555,13 +555,24 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     EXPECT_TRUE(fs::is_empty(unmade.parent_path()));
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
 
-    // With folder sync on, a copy goes to the sync folder; a blank folder means none.
+    // With folder sync on, a copy goes to the sync folder, its path read
+    // trimmed; a folder of blanks only means none, and the export stands.
     cloud_sync_on();
     const fs::path sync = outside_.path() / "sync";
-    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
-         sync.string());
-    const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
-    EXPECT_TRUE(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()));
+    struct SyncCase {
+        std::string folder_path;
+        bool copied;
+    };
+    const SyncCase sync_cases[] = {{sync.string(), true}, {"  " + sync.string() + "  ", true}, {"   ", false}};
+    for (const SyncCase& c : sync_cases) {
+        SCOPED_TRACE("folder_path \"" + c.folder_path + "\"");
+        fs::remove_all(sync);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
+             c.folder_path);
+        const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
+        EXPECT_TRUE(fs::is_regular_file(written));
+        EXPECT_EQ(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()), c.copied);
+    }
     // A sync folder the rule refuses (one an older build stored inside the
     // data folder) gets no copy, and the export stands.
     const fs::path inside = dir_.path() / "sync";
