@@ -554,6 +554,24 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
               "Could not create export file at " + unmade.string() + ": File name too long (os error 36)");
     EXPECT_TRUE(fs::is_empty(unmade.parent_path()));
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    // A deleted matter is not found by either export, and nothing is written.
+    {
+        const std::string deleted = create_simple("Deleted matter")["id"];
+        ok("delete_matter", {{"id", deleted}});
+        const fs::path exports = tb::exports::documents_folder().value();
+        const auto exported = [&] {
+            std::set<std::string> names;
+            for (const auto& f : fs::directory_iterator(exports)) names.insert(f.path().filename().string());
+            return names;
+        };
+        const auto before = exported();
+        const fs::path chosen = outside_.path() / "deleted" / "case.zip";
+        EXPECT_EQ(fail("export_matter_handoff", {{"id", deleted}}), "Not found: Matter not found: " + deleted);
+        EXPECT_EQ(fail("export_matter", {{"id", deleted}, {"outputPath", chosen.string()}}),
+                  "Not found: Matter not found: " + deleted);
+        EXPECT_EQ(exported(), before) << "nothing in the export folder";
+        EXPECT_FALSE(fs::exists(chosen.parent_path()));
+    }
 
     // With folder sync on, a copy goes to the sync folder, its path read
     // trimmed; a folder of blanks only means none, and the export stands.
