@@ -541,6 +541,10 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
 TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     json m = seeded_matter();
     const std::string id = m["id"];
+    // A document whose path now names a folder is left out, as one gone is.
+    const fs::path folder = upload(id, "Plans.pdf", "%PDF-1.4 plans")["file_path"].get<std::string>();
+    fs::remove(folder);
+    fs::create_directory(folder);
     const fs::path out = outside_.path() / "chosen" / "case.zip";
     EXPECT_EQ(ok("export_matter", {{"id", id}, {"outputPath", out.string()}}), out.string());
     EXPECT_EQ(names_of(out.string()), (std::vector<std::string>{"matter.json", "tool-data/contract-for-sale.json",
