@@ -578,19 +578,24 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     }
 
     // With folder sync on, a copy goes to the sync folder, its path read
-    // trimmed; a folder of blanks only means none, and the export stands.
-    cloud_sync_on();
+    // trimmed; with it off, or a folder of blanks only, none, and the export
+    // stands.
     const fs::path sync = outside_.path() / "sync";
     struct SyncCase {
+        bool sync_on;
         std::string folder_path;
         bool copied;
     };
-    const SyncCase sync_cases[] = {{sync.string(), true}, {"  " + sync.string() + "  ", true}, {"   ", false}};
+    const SyncCase sync_cases[] = {{false, sync.string(), false},
+                                   {true, sync.string(), true},
+                                   {true, "  " + sync.string() + "  ", true},
+                                   {true, "   ", false}};
     for (const SyncCase& c : sync_cases) {
-        SCOPED_TRACE("folder_path \"" + c.folder_path + "\"");
+        SCOPED_TRACE("sync " + std::string(c.sync_on ? "on" : "off") + ", folder_path \"" + c.folder_path + "\"");
         fs::remove_all(sync);
-        exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
-             c.folder_path);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json(?1), "
+             "'$.sync.folder_path', ?2) WHERE id = 'default'",
+             c.sync_on ? "true" : "false", c.folder_path);
         const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
         EXPECT_TRUE(fs::is_regular_file(written));
         EXPECT_EQ(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()), c.copied);
