@@ -1,11 +1,12 @@
 #!/usr/bin/env node
 // Moving a matter between installations, in a plain browser (`--serve`): the
-// hub's "Export handoff" writes the package and says where; the register's
-// "Import handoff" takes the ZIP from the browser's own file input, creates
-// the matter when it is not here (an archived one counts as gone) and
-// updates it when it is, and refuses a file that is no package. The forms
-// tab's "I have this form" takes its file from the browser's own input too.
-import { existsSync, readFileSync, writeFileSync } from 'node:fs'
+// hub's "Export handoff" writes the package and says where (or that it
+// failed, and why); the register's "Import handoff" takes the ZIP from the
+// browser's own file input, creates the matter when it is not here (an
+// archived one counts as gone) and updates it when it is, and refuses a file
+// that is no package. The forms tab's "I have this form" takes its file from
+// the browser's own input too.
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { downloadsOf, sameAsWritten } from './support/downloads.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
@@ -115,6 +116,24 @@ await h.main(async () => {
     const sd1 = forms.find((f) => f.short_code === 'SD1')
     if (!sd1?.file_path || readFileSync(sd1.file_path, 'utf8') !== readFileSync(own, 'utf8')) throw new Error(JSON.stringify(sd1))
     if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    return true
+  })
+  await h.step('a hand-off that cannot be written is said to have failed, with the reason', async () => {
+    // A file where the export folder should be: no package can be made.
+    const exports = path.join(h.dataDir, 'profile', 'Documents', 'Tollbrae', 'Exports')
+    rmSync(exports, { recursive: true, force: true })
+    writeFileSync(exports, 'not a folder')
+    try {
+      await h.goto(`/matters/${m.id}`)
+      await page.reload() // earlier toasts would cover the button
+      await page.getByRole('button', { name: 'Export handoff' }).click()
+      const said = await h.toastWords('Handoff export failed')
+      if (said.title !== 'Handoff export failed' || !/Not a directory|File exists/.test(said.description)) throw new Error(`the failure reads ${JSON.stringify(said)}`)
+      if (await h.toast('Handoff bundle saved to').count()) throw new Error('a failed export was said to be saved')
+    } finally {
+      rmSync(exports, { force: true })
+      mkdirSync(exports, { recursive: true })
+    }
     return true
   })
   h.recordPageErrors()

@@ -17,6 +17,9 @@ using ZipEntryTimes = ClientServicesFixture;
 
 TEST_F(ZipEntryTimes, EveryWriterDatesItsEntriesInUtcWhateverTheLocalZone) {
     const std::string id = matter({{"reference", "QB/7"}});
+    // The matter exports need someone signed in.
+    state_->set_session(tb::Session{"profile-master", true});
+    int case_exports = 0;
     // The client services' clock is fixed; the others read the real one.
     const std::time_t fixed = std::chrono::system_clock::to_time_t(at(1));
     struct Writer {
@@ -40,6 +43,15 @@ TEST_F(ZipEntryTimes, EveryWriterDatesItsEntriesInUtcWhateverTheLocalZone) {
              return read_bytes(ok("client_pack_build", {{"input", {{"matter_id", id}}}})["zip_path"].get<std::string>());
          },
          true},
+        {"the hand-off package",
+         [&] { return read_bytes(ok("export_matter_handoff", {{"id", id}}).get<std::string>()); },
+         false},
+        {"the case export",
+         [&] {
+             const auto chosen = outside_.path() / ("case-" + std::to_string(++case_exports) + ".zip");
+             return read_bytes(ok("export_matter", {{"id", id}, {"outputPath", chosen.string()}}).get<std::string>());
+         },
+         false},
     };
     for (const std::string zone : {"America/New_York", "Asia/Kolkata"}) {
         for (const Writer& w : writers) {

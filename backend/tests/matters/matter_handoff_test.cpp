@@ -541,6 +541,10 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
 TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     json m = seeded_matter();
     const std::string id = m["id"];
+    // A document whose path now names a folder is left out, as one gone is.
+    const fs::path folder = upload(id, "Plans.pdf", "%PDF-1.4 plans")["file_path"].get<std::string>();
+    fs::remove(folder);
+    fs::create_directory(folder);
     const fs::path out = outside_.path() / "chosen" / "case.zip";
     EXPECT_EQ(ok("export_matter", {{"id", id}, {"outputPath", out.string()}}), out.string());
     EXPECT_EQ(names_of(out.string()), (std::vector<std::string>{"matter.json", "tool-data/contract-for-sale.json",
@@ -554,14 +558,48 @@ TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
               "Could not create export file at " + unmade.string() + ": File name too long (os error 36)");
     EXPECT_TRUE(fs::is_empty(unmade.parent_path()));
     EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    // A deleted matter is not found by either export, and nothing is written.
+    {
+        const std::string deleted = create_simple("Deleted matter")["id"];
+        ok("delete_matter", {{"id", deleted}});
+        const fs::path exports = tb::exports::documents_folder().value();
+        const auto exported = [&] {
+            std::set<std::string> names;
+            for (const auto& f : fs::directory_iterator(exports)) names.insert(f.path().filename().string());
+            return names;
+        };
+        const auto before = exported();
+        const fs::path chosen = outside_.path() / "deleted" / "case.zip";
+        EXPECT_EQ(fail("export_matter_handoff", {{"id", deleted}}), "Not found: Matter not found: " + deleted);
+        EXPECT_EQ(fail("export_matter", {{"id", deleted}, {"outputPath", chosen.string()}}),
+                  "Not found: Matter not found: " + deleted);
+        EXPECT_EQ(exported(), before) << "nothing in the export folder";
+        EXPECT_FALSE(fs::exists(chosen.parent_path()));
+    }
 
-    // With folder sync on, a copy goes to the sync folder; a blank folder means none.
-    cloud_sync_on();
+    // With folder sync on, a copy goes to the sync folder, its path read
+    // trimmed; with it off, or a folder of blanks only, none, and the export
+    // stands.
     const fs::path sync = outside_.path() / "sync";
-    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
-         sync.string());
-    const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
-    EXPECT_TRUE(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()));
+    struct SyncCase {
+        bool sync_on;
+        std::string folder_path;
+        bool copied;
+    };
+    const SyncCase sync_cases[] = {{false, sync.string(), false},
+                                   {true, sync.string(), true},
+                                   {true, "  " + sync.string() + "  ", true},
+                                   {true, "   ", false}};
+    for (const SyncCase& c : sync_cases) {
+        SCOPED_TRACE("sync " + std::string(c.sync_on ? "on" : "off") + ", folder_path \"" + c.folder_path + "\"");
+        fs::remove_all(sync);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json(?1), "
+             "'$.sync.folder_path', ?2) WHERE id = 'default'",
+             c.sync_on ? "true" : "false", c.folder_path);
+        const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
+        EXPECT_TRUE(fs::is_regular_file(written));
+        EXPECT_EQ(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()), c.copied);
+    }
     // A sync folder the rule refuses (one an older build stored inside the
     // data folder) gets no copy, and the export stands.
     const fs::path inside = dir_.path() / "sync";
