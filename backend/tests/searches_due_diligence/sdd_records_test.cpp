@@ -166,6 +166,99 @@ TEST(SddRecords, ThePropertyAndThePartiesReadByTheirOwnRules) {
     for (const auto& c : party) read_both(SddParties{}, c);
 }
 
+// The header and its dates on their own, through both readers: what each
+// form reads as (written back with every key) or the reason it is refused.
+// The deadline diary reads the dates by their path in the stored text, so a
+// date in any form must come back exactly as it was given.
+TEST(SddRecords, TheHeaderAndItsDatesReadByTheirOwnRules) {
+    const std::string nulls = R"({"instruction_date":null,"contract_date":null,"completion_date":null,"target_search_completion":null})";
+    const std::string labels = R"("catalog_version":"2026.2","rules_version":"2026.1")";
+    const auto head = [&](const std::string& mode_status, const std::string& deadlines, const std::string& rest) {
+        return "{" + mode_status + R"(,"deadlines":)" + deadlines + "," + rest + "}";
+    };
+    const std::string fresh = head(R"("mode":"quick","status":"draft")", nulls, R"("notes":null,)" + labels + R"(,"simple_view":false)");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string want;        // written back, or the error of both readers
+        std::string want_value;  // where a command argument differs
+    };
+    const std::vector<Case> meta = {
+        {"no notes nor view", head(R"("mode":"quick","status":"draft")", "{}", labels), fresh, ""},
+        {"no deadlines", R"({"mode":"quick","status":"draft",)" + labels + "}", "missing field `deadlines`", ""},
+        {"deadlines null", head(R"("mode":"quick","status":"draft")", "null", labels), "invalid type: null, expected struct SddDeadlines", ""},
+        {"deadlines a text", head(R"("mode":"quick","status":"draft")", R"("2026-05-01")", labels),
+         "invalid type: string \"2026-05-01\", expected struct SddDeadlines", ""},
+        {"no status nor rules", R"({"mode":"quick","deadlines":{},"catalog_version":"x"})", "missing field `status`", ""},
+        {"no mode", R"({"status":"draft","deadlines":{},)" + labels + "}", "missing field `mode`", ""},
+        {"catalogue null", head(R"("mode":"quick","status":"draft")", "{}", R"("catalog_version":null,"rules_version":"2026.1")"),
+         "invalid type: null, expected a string", ""},
+        {"empty catalogue and old rules kept", head(R"("mode":"full","status":"review")", "{}", R"("catalog_version":"","rules_version":"1999")"),
+         head(R"("mode":"full","status":"review")", nulls, R"("notes":null,"catalog_version":"","rules_version":"1999","simple_view":false)"), ""},
+        {"Quick", head(R"("mode":"Quick","status":"draft")", "{}", labels), "unknown variant `Quick`, expected `quick` or `full`", ""},
+        {"mode as a one-key map", head(R"("mode":{"full":null},"status":{"complete":null})", "{}", labels),
+         head(R"("mode":"full","status":"complete")", nulls, R"("notes":null,)" + labels + R"(,"simple_view":false)"), ""},
+        {"mode null", head(R"("mode":null,"status":"draft")", "{}", labels), "expected value", "invalid type: null, expected string or map"},
+        {"status 2", head(R"("mode":"quick","status":2)", "{}", labels), "expected value", "invalid type: integer `2`, expected string or map"},
+        {"in-progress", head(R"("mode":"quick","status":"in-progress")", "{}", labels),
+         "unknown variant `in-progress`, expected one of `draft`, `in_progress`, `awaiting_results`, `review`, `complete`", ""},
+        {"view 1", head(R"("mode":"quick","status":"draft")", "{}", labels + R"(,"simple_view":1)"), "invalid type: integer `1`, expected a boolean", ""},
+        {"view null", head(R"("mode":"quick","status":"draft")", "{}", labels + R"(,"simple_view":null)"), "invalid type: null, expected a boolean", ""},
+        {"notes a number", head(R"("mode":"quick","status":"draft")", "{}", labels + R"(,"notes":5)"), "invalid type: integer `5`, expected a string", ""},
+        {"mode twice", head(R"("mode":"quick","mode":"full","status":"draft")", "{}", labels), "duplicate field `mode`",
+         head(R"("mode":"full","status":"draft")", nulls, R"("notes":null,)" + labels + R"(,"simple_view":false)")},
+        {"extra keys dropped", head(R"("mode":"quick","owner":{"a":[1]},"status":"draft")", R"({"x":1,"completion_date":"1/5/2026"})", labels),
+         head(R"("mode":"quick","status":"draft")",
+              R"({"instruction_date":null,"contract_date":null,"completion_date":"1/5/2026","target_search_completion":null})",
+              R"("notes":null,)" + labels + R"(,"simple_view":false)"), ""},
+        {"seven values", R"(["full","review",[null,null,null,"2026-06-30"],"n","a","b",true])",
+         head(R"("mode":"full","status":"review")",
+              R"({"instruction_date":null,"contract_date":null,"completion_date":null,"target_search_completion":"2026-06-30"})",
+              R"("notes":"n","catalog_version":"a","rules_version":"b","simple_view":true)"), ""},
+        {"six values", R"(["quick","draft",{},null,"2026.2","2026.1"])", fresh, ""},
+        {"six values notes left out", R"(["quick","draft",{},"2026.2","2026.1"])", "invalid length 5, expected struct SddMeta with 7 elements", ""},
+        {"eight values", R"(["quick","draft",{},null,"2026.2","2026.1",false,1])", "trailing", "invalid length 8, expected fewer elements in array"},
+        {"a number", "7", "invalid type: integer `7`, expected struct SddMeta", ""},
+    };
+    const std::vector<Case> dates = {
+        {"empty", "{}", nulls, ""},
+        {"four nulls", "[null,null,null,null]", nulls, ""},
+        {"none", "[]", "invalid length 0, expected struct SddDeadlines with 4 elements", ""},
+        {"three", R"(["2026-01-05",null,null])", "invalid length 3, expected struct SddDeadlines with 4 elements", ""},
+        {"five", "[null,null,null,null,null]", "trailing", "invalid length 5, expected fewer elements in array"},
+        {"a date as a number", R"({"contract_date":20260105})", "invalid type: integer `20260105`, expected a string", ""},
+        {"twice", R"({"contract_date":"a","contract_date":"b"})", "duplicate field `contract_date`",
+         R"({"instruction_date":null,"contract_date":"b","completion_date":null,"target_search_completion":null})"},
+        {"any text kept", R"({"target_search_completion":"","instruction_date":"05/01/2026"})",
+         R"({"instruction_date":"05/01/2026","contract_date":null,"completion_date":null,"target_search_completion":""})", ""},
+        {"null", "null", "invalid type: null, expected struct SddDeadlines", ""},
+    };
+    auto read_both = [](auto tag, const Case& c) {
+        using T = decltype(tag);
+        auto t = tb::json::from_text<T>(c.text);
+        std::string got_text = t.ok() ? tb::json::to_text(t.value()) : t.error().detail();
+        if (const auto at = got_text.find(" at line "); !t.ok() && at != std::string::npos) got_text.erase(at);
+        if (c.want == "trailing") {
+            EXPECT_FALSE(t.ok()) << c.name;
+        } else {
+            EXPECT_EQ(got_text, c.want) << c.name;
+        }
+        auto v = tb::json::from_value<T>(json::parse(c.text));
+        EXPECT_EQ(v.ok() ? tb::json::to_text(v.value()) : v.error().detail(), c.want_value.empty() ? c.want : c.want_value)
+            << c.name;
+    };
+    for (const auto& c : meta) read_both(SddMeta{}, c);
+    for (const auto& c : dates) read_both(SddDeadlines{}, c);
+
+    // A new header, and the value form the tool store keeps: the same keys
+    // and values, printed in sorted order.
+    EXPECT_EQ(tb::json::to_text(new_sdd_meta()), fresh);
+    const json value = tb::json::to_value(new_sdd_meta());
+    EXPECT_EQ(value.dump(),
+              R"({"catalog_version":"2026.2","deadlines":{"completion_date":null,"contract_date":null,"instruction_date":null,)"
+              R"("target_search_completion":null},"mode":"quick","notes":null,"rules_version":"2026.1","simple_view":false,"status":"draft"})");
+}
+
 TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
     json item = json::parse(kItem);
     json as_array = json::array();
