@@ -673,8 +673,10 @@ TEST_F(CaLedger, SettingsSentByTheRecordsRules) {
             EXPECT_EQ(back.size(), 18u) << k.name;
             EXPECT_TRUE(back.contains("vat_registration_number")) << k.name;
             EXPECT_FALSE(back.contains("id")) << k.name;
-            for (const auto& [key, v] : s.items())
-                if (key != "updated_at" && key != "default_mode") EXPECT_EQ(back[key], v) << k.name << ": " << key;
+            for (const auto& [key, v] : s.items()) {
+                if (key == "updated_at" || key == "default_mode") continue;
+                EXPECT_EQ(back[key], v) << k.name << ": " << key;
+            }
         } else {
             EXPECT_EQ(a.error_text(), "invalid args `settings` for command `ca_save_settings`: " + k.error) << k.name;
         }
