@@ -1,10 +1,11 @@
 // The matter's ledger through the dispatcher on a real database file: the
 // VAT split, balances, flags and light, the sample, the writes refused
-// before anything is stored, bank accounts and the settings' disclaimer.
+// before anything is stored, bank accounts and the settings.
 #include "client_account/ca_fixture.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/records/ledger.hpp"
+#include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
 
 namespace tbtest {
@@ -543,6 +544,144 @@ TEST_F(CaLedger, SettingsReadAndRefused) {
         if (k.error.empty()) EXPECT_EQ(e, "Validation error: Default VAT rate must be between 0 and 100");
         else EXPECT_EQ(e, "invalid args `settings` for command `ca_save_settings`: " + k.error) << k.key;
     }
+}
+
+// A new installation's row is the default record written by the save: the
+// short templates (the ledger statement's with the client and balance), not
+// the column defaults, and the row's version left at its default.
+TEST_F(CaLedger, ANewInstallationHoldsTheDefaultSettings) {
+    auto held = tb::json::from_value<tb::client_account::CaSettings>(settings());
+    ASSERT_TRUE(held.ok());
+    tb::client_account::CaSettings want = tb::client_account::default_ca_settings();
+    EXPECT_LE(held->updated_at.to_sys(), want.updated_at.to_sys());
+    want.updated_at = held->updated_at;
+    EXPECT_EQ(*held, want);
+    EXPECT_EQ(want.reconciliation_template.size(), 65u);
+    EXPECT_EQ(want.ledger_template.size(), 133u);
+    EXPECT_EQ(want.voucher_template.size(), 58u);
+    EXPECT_EQ(want.year_end_template.size(), 32u);
+    EXPECT_EQ(want.trust_summary_template.size(), 37u);
+    EXPECT_EQ(text("SELECT sync_version FROM ca_settings WHERE id = 'default'"), "1");
+    // A start finding the row leaves it as the firm saved it.
+    save_settings({{"vat_registration_number", "IE1234567T"}, {"default_mode", "full"}});
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(settings()["vat_registration_number"], "IE1234567T");
+    EXPECT_EQ(settings()["default_mode"], "full");
+}
+
+// The settings row read by its own rules: a mode other than "full" and a
+// time without an offset are read leniently, a number of the wrong kind or
+// range and a NULL text fail the whole read, and a missing row is an error.
+TEST_F(CaLedger, StoredSettingsReadByTheRowsRules) {
+    const json saved = settings();
+    struct Case {
+        std::string set;  // the SET clause written over the saved row
+        std::string key;
+        json value;         // when `error` is empty
+        std::string error;  // the start of the refusal
+    } cases[] = {
+        {"default_mode = 'FULL'", "default_mode", "quick", ""},
+        {"default_mode = ''", "default_mode", "quick", ""},
+        {"default_mode = 'full'", "default_mode", "full", ""},
+        {"restrict_accounts_by_profile = 2", "restrict_accounts_by_profile", true, ""},
+        {"auto_attach_to_new_matters = 0", "auto_attach_to_new_matters", false, ""},
+        {"default_vat_rate = 23", "default_vat_rate", 23.0, ""},
+        {"interest_rate_annual = 9e999", "interest_rate_annual", nullptr, ""},
+        {"updated_at = '2024-05-01T10:00:00Z'", "updated_at", "2024-05-01T10:00:00Z", ""},
+        {"updated_at = '2024-05-01 10:00:00+01:00'", "updated_at", "2024-05-01T09:00:00Z", ""},
+        {"updated_at = '2024-05-01T10:00:00.500Z'", "updated_at", "2024-05-01T10:00:00.500Z", ""},
+        {"vat_registration_number = NULL, default_exports_path = NULL", "default_exports_path", nullptr, ""},
+        {"recon_overdue_days = 30.5", "", nullptr, "Database error: Invalid column type Real at index: 8"},
+        {"reconciliation_tolerance_cents = 'ten'", "", nullptr, "Database error: Invalid column type Text at index: 7"},
+        {"default_vat_rate = 'x'", "", nullptr, "Database error: Invalid column type Text at index: 3"},
+        {"interest_enabled = 3000000000", "", nullptr, "Database error: Integer 3000000000 out of range at index 5"},
+        {"recon_overdue_days = 3000000000", "", nullptr, "Database error: Integer 3000000000 out of range at index 8"},
+    };
+    for (const auto& k : cases) {
+        exec("UPDATE ca_settings SET " + k.set);
+        if (k.error.empty()) {
+            EXPECT_EQ(settings()[k.key], k.value) << k.set;
+        } else {
+            EXPECT_EQ(fail("ca_get_settings").rfind(k.error, 0), 0u) << k.set;
+        }
+        ok("ca_save_settings", {{"settings", saved}});
+    }
+    // A time that does not parse reads as the current one, unreported.
+    exec("UPDATE ca_settings SET updated_at = '2024-05-01 10:00:00'");
+    EXPECT_GT(settings()["updated_at"].get<std::string>(), saved["updated_at"].get<std::string>());
+    exec("DELETE FROM ca_settings");
+    EXPECT_EQ(fail("ca_get_settings"), "Database error: Query returned no rows");
+    // The next start writes the default row again.
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(settings()["voucher_template"], "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}");
+    EXPECT_EQ(fail("ca_save_settings", {{"settings", json::array()}}),
+              "invalid args `settings` for command `ca_save_settings`: invalid length 0, expected struct CaSettings "
+              "with 18 elements");
+}
+
+// The settings as the page sends them: every key but the optional two and
+// the first missing one named, the array form at its exact length, extra
+// keys passed over.
+TEST_F(CaLedger, SettingsSentByTheRecordsRules) {
+    const json s = settings();
+    json values = json::array();
+    for (const char* k : {"default_mode", "restrict_accounts_by_profile", "auto_attach_to_new_matters",
+                          "default_vat_rate", "vat_registration_number", "interest_enabled", "interest_rate_annual",
+                          "reconciliation_tolerance_cents", "recon_overdue_days", "disclaimer_text",
+                          "default_exports_path", "permissions_json", "reconciliation_template", "ledger_template",
+                          "voucher_template", "year_end_template", "trust_summary_template", "updated_at"})
+        values.push_back(s.at(k));
+    auto edited = [&](std::initializer_list<std::pair<const char*, json>> changes) {
+        json v = s;
+        for (const auto& [k, x] : changes) {
+            if (x.is_discarded()) v.erase(k);
+            else v[k] = x;
+        }
+        return v;
+    };
+    const json gone = json(json::value_t::discarded);
+    json longer = values;
+    longer.push_back(nullptr);
+    struct Case {
+        std::string name;
+        json sent;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"extra keys", edited({{"id", "x"}, {"sync_version", 7}, {"created_at", "2020-01-01T00:00:00Z"}}), ""},
+        {"optional texts absent", edited({{"vat_registration_number", gone}, {"default_exports_path", gone}}), ""},
+        {"the array form", values, ""},
+        {"mode as a one-key object", edited({{"default_mode", {{"full", nullptr}}}}), ""},
+        {"no time", edited({{"updated_at", gone}}), "missing field `updated_at`"},
+        {"two missing", edited({{"ledger_template", gone}, {"default_mode", gone}}), "missing field `default_mode`"},
+        {"a key in capitals", edited({{"default_mode", gone}, {"DEFAULT_MODE", "quick"}}),
+         "missing field `default_mode`"},
+        {"mode in capitals", edited({{"default_mode", "FULL"}}), "unknown variant `FULL`, expected `quick` or `full`"},
+        {"a flag as 1", edited({{"interest_enabled", 1}}), "invalid type: integer `1`, expected a boolean"},
+        {"a null text", edited({{"disclaimer_text", nullptr}}), "invalid type: null, expected a string"},
+        {"a rate as text", edited({{"default_vat_rate", "23"}}), "invalid type: string \"23\", expected f64"},
+        {"a time without offset", edited({{"updated_at", "2024-05-01 10:00:00"}}), "premature end of input"},
+        {"one element more", longer, "invalid length 19, expected fewer elements in array"},
+        {"a text", "x", "invalid type: string \"x\", expected struct CaSettings"},
+    };
+    for (const auto& k : cases) {
+        auto a = call("ca_save_settings", {{"settings", k.sent}});
+        if (k.error.empty()) {
+            ASSERT_TRUE(a.ok) << k.name << ": " << a.error_text();
+            const json back = json::parse(a.json);
+            EXPECT_EQ(back.size(), 18u) << k.name;
+            EXPECT_TRUE(back.contains("vat_registration_number")) << k.name;
+            EXPECT_FALSE(back.contains("id")) << k.name;
+            for (const auto& [key, v] : s.items()) {
+                if (key == "updated_at" || key == "default_mode") continue;
+                EXPECT_EQ(back[key], v) << k.name << ": " << key;
+            }
+        } else {
+            EXPECT_EQ(a.error_text(), "invalid args `settings` for command `ca_save_settings`: " + k.error) << k.name;
+        }
+    }
+    EXPECT_EQ(settings()["default_mode"], "full");  // the one-key object form, saved last
 }
 
 // An installation made before 2023's Regulations: the text the tool once

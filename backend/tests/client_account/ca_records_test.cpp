@@ -44,6 +44,21 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
     EXPECT_EQ(four.value(), (CsvColumnMap{3, 1, 2, 0, std::nullopt, std::nullopt}));
     EXPECT_TRUE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}}).ok());
     EXPECT_FALSE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}, {"status", 3}}).ok());
+    const std::pair<json, std::string> refused_filters[] = {
+        {json::object(), "missing field `unallocated_only`"},
+        {json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}),
+         "invalid length 7, expected struct AccountsFilter with 8 elements"},
+    };
+    for (const auto& [sent, error] : refused_filters) {
+        auto r = tb::json::from_value<AccountsFilter>(sent);
+        ASSERT_FALSE(r.ok()) << sent;
+        EXPECT_EQ(r.error().detail(), error);
+    }
+    auto eight = tb::json::from_value<AccountsFilter>(
+        json::array({"m1", nullptr, "cleared", nullptr, "2026-01-01", nullptr, "Byrne", true}));
+    ASSERT_TRUE(eight.ok());
+    EXPECT_EQ(eight.value(), (AccountsFilter{"m1", std::nullopt, "cleared", std::nullopt, "2026-01-01", std::nullopt,
+                                             "Byrne", true}));
 }
 
 // Each rule's own flag, in the rules' order; the firm-level ones only where

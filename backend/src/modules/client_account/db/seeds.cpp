@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/client_account/db/store.hpp"
 #include "modules/client_account/records/settings.hpp"
 
 namespace tb::client_account {
@@ -21,18 +22,26 @@ constexpr const char* kLedgerTemplateWithoutBalance =
 
 }  // namespace
 
+CaSettings default_ca_settings() {
+    CaSettings s;  // the members' own initial values are the firm's defaults
+    s.disclaimer_text = kDisclaimer2023;
+    s.reconciliation_template = "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\n\n{{disclaimer}}";
+    s.ledger_template = kLedgerTemplate;
+    s.voucher_template = "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}";
+    s.year_end_template = "YEAR-END SUMMARY\n\n{{disclaimer}}";
+    s.trust_summary_template = "TRUST ACCOUNT SUMMARY\n\n{{disclaimer}}";
+    s.updated_at = stored_utc(now_rfc3339());
+    return s;
+}
+
 Result<void> seed_client_account(db::Connection& c) {
     std::string now = now_rfc3339();
-    Cols settings{{"default_mode", "quick"}, {"restrict_accounts_by_profile", 1}, {"auto_attach_to_new_matters", 1},
-                  {"default_vat_rate", 23.0}, {"vat_registration_number", nullptr}, {"interest_enabled", 0},
-                  {"interest_rate_annual", 0.0}, {"reconciliation_tolerance_cents", 0}, {"recon_overdue_days", 30},
-                  {"default_exports_path", nullptr}, {"permissions_json", "{}"}, {"disclaimer_text", kDisclaimer2023},
-                  {"reconciliation_template", "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\n\n{{disclaimer}}"},
-                  {"ledger_template", kLedgerTemplate},
-                  {"voucher_template", "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}"},
-                  {"year_end_template", "YEAR-END SUMMARY\n\n{{disclaimer}}"},
-                  {"trust_summary_template", "TRUST ACCOUNT SUMMARY\n\n{{disclaimer}}"}};
-    TB_TRY_VOID(seed_settings_row(c, "ca_settings", settings, now));
+    // Written through the save every later change goes through, so a new
+    // installation's row holds the record's values, not the column defaults.
+    TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM ca_settings WHERE id = 'default'"));
+    if (no_settings) {
+        TB_TRY_VOID(save_ca_settings(c, default_ca_settings()));
+    }
     TB_TRY(bool no_accounts, no_rows(c, "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"));
     if (!no_accounts) return {};
     return insert_all(c, "ca_bank_accounts",

@@ -6,8 +6,12 @@
 #include "base/error.hpp"
 #include "db/database.hpp"
 #include "db/sqlite.hpp"
+#include "modules/client_account/records/settings.hpp"
 
 namespace tb::client_account {
+
+// The settings of a new installation, `updated_at` now.
+CaSettings default_ca_settings();
 
 Result<void> seed_client_account(db::Connection& c);
 

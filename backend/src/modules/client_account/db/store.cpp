@@ -39,7 +39,7 @@ Result<double> col_rate(const db::Row& r, int i) {
     return db::column_type_mismatch(r, i);
 }
 
-Result<CaSettings> read_settings_row(const db::Row& r) {
+Result<CaSettings> read_ca_settings_row(const db::Row& r) {
     CaSettings s;
     TB_TRY(std::string mode, db::col_text(r, 0));
     s.default_mode = from_stored<CaMode>(mode);
@@ -186,7 +186,7 @@ Result<Transaction> read_ca_transaction_row(const db::Row& r) {
 
 Result<CaSettings> load_ca_settings(db::Connection& c) {
     return db::read_one<CaSettings>(c, std::string("SELECT ") + kSettingsColumns + " FROM ca_settings WHERE id = 'default'",
-                                    read_settings_row);
+                                    read_ca_settings_row);
 }
 
 Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s) {
