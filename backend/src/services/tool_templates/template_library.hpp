@@ -35,6 +35,14 @@ using templates::DetectedPlaceholder;
 using templates::PlaceholderMap;
 using templates::TemplateVersion;
 
+// The listing filter of the libraries that keep a once-off slot
+// ("custom_blank") and the firm's stand-alone Word uploads: both are read by
+// id only, never listed; an upload made as a version of a template (one with
+// a parent) is listed.
+inline constexpr const char kUnlistedSlotAndStandaloneUploads[] =
+    "template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded_%' AND "
+    "(parent_template_id IS NULL OR parent_template_id = ''))";
+
 template <class Tool>
 struct LibraryConfig {
     using Template = templates::ToolTemplate<Tool>;

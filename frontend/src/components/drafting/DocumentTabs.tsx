@@ -63,6 +63,7 @@ export function TemplatesTab() {
             uploadViaHub={false}
             placeholderHelp={<PlaceholderGuide compact loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} words={tool.templateWords.guide} />}
             words={tool.templateWords}
+            labelFrom="status"
             onUpdated={() => undefined}
             footer={<Link className={outlineLinkClass} to={`/matters/${matterId}/generate?${new URLSearchParams({ tool: toolParam, template: chosen.id }).toString()}`}>Use in Generate</Link>}
             actions={{

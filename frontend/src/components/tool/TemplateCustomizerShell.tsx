@@ -10,7 +10,7 @@ import { chooseFile } from '../../lib/fileChooser'
 import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
 import { ownTextsName, type TemplateToolWords } from './templates/words'
-import { dataUrlBase64, fileBaseName, templateSourceLabel, type TemplateCustomizerActions, type TemplateField, type ToolTemplate } from './toolPage'
+import { dataUrlBase64, fileBaseName, templateSourceLabel, type TemplateCustomizerActions, type TemplateField, type TemplateLabelFrom, type ToolTemplate } from './toolPage'
 
 // The two symbols the tools show beside their template editors.
 export { FlaskConical, LayoutTemplate } from 'lucide-react'
@@ -27,6 +27,8 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
   uploadViaHub?: boolean
   /** The tool's own words: the toast after a text save, the kind of template it edits and the name of its shipped texts. */
   words?: Pick<TemplateToolWords, 'textSaved' | 'typeNoun'> & { guide?: Pick<TemplateToolWords['guide'], 'ownTexts'> }
+  /** What the customisation badge reads (see `TemplateLabelFrom`); the defect registers' marks unless the tool's records carry the status. */
+  labelFrom?: TemplateLabelFrom
 }
 
 /**
@@ -34,7 +36,7 @@ export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
  * which receives every stored change through `onUpdated`; the shell keeps only
  * the text being edited and its busy flags.
  */
-export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true, words }: TemplateCustomizerShellProps<T>) {
+export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true, words, labelFrom = 'marks' }: TemplateCustomizerShellProps<T>) {
   const [body, setBody] = useState(template.body_template ?? '')
   const [uploading, setUploading] = useState(false)
   const [restoring, setRestoring] = useState(false)
@@ -94,7 +96,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
         <CardTitle className="text-lg">{template.title}</CardTitle>
         <div className="flex flex-wrap gap-1">
           {categoryLabel && <Badge variant="outline">{categoryLabel}</Badge>}
-          <Badge variant={customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status, ownTexts)}</Badge>
+          <Badge variant={customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status, ownTexts, labelFrom)}</Badge>
         </div>
       </CardHeader>
       <CardContent className="space-y-4">

@@ -37,6 +37,16 @@ describe('shared tool-page rules', () => {
     [null, false, undefined, undefined, 'Built-in default'],
   ] as const)('a template of source %s, customised %s, status %s (the shipped texts called %s) is labelled %s', (source, customised, status, ownTexts, label) =>
     expect(templateSourceLabel(source, customised, status, ownTexts)).toBe(label))
+  // A library whose records carry the status labels a template from it alone.
+  it.each([
+    ['builtin_text', true, 'default', undefined, 'Built-in default'],
+    ['builtin_text', true, 'default', 'tollbrae', 'Tollbrae default'],
+    ['builtin_text', false, 'firm_text', undefined, 'Custom text'],
+    ['builtin_text', true, 'firm_docx', undefined, 'Firm DOCX template'],
+    ['builtin_text', true, null, undefined, 'Built-in default'],
+    ['builtin_text', false, 'something_else', 'tollbrae', 'Tollbrae default'],
+  ] as const)('from its status, a template of source %s, customised %s, status %s (the shipped texts called %s) is labelled %s', (source, customised, status, ownTexts, label) =>
+    expect(templateSourceLabel(source, customised, status, ownTexts, 'status')).toBe(label))
   it('finds brace and bracket placeholders in order', () => {
     expect(placeholdersFromBody('Dear {{client}}, re [property] and {x}').map((p) => p.raw_token)).toEqual(['{{client}}', '[property]'])
     expect(placeholdersFromBody('nothing here')).toEqual([])

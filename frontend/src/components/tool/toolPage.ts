@@ -57,14 +57,26 @@ export function toolSection<T extends string>(subPage: string, sections: readonl
 export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_address'] as const
 
 /**
+ * What a template's customisation badge is read from. `status`: its
+ * `customisation_status` alone, for the libraries whose records always carry
+ * it (a text edited back to the shipped one is "default" again, whatever
+ * else the record says). `marks`: also its source type and `is_customised`,
+ * for the defect registers, whose records name only a firm Word file in the
+ * status and mark an edited text by its version.
+ */
+export type TemplateLabelFrom = 'status' | 'marks'
+
+/**
  * The customisation badge of a template, on every screen that edits one: the
  * firm's Word file, the firm's own text, else the tool's shipped text under
  * the name the tool gives it ("built-in" reads "Built-in default").
  */
-export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined, ownTexts = 'built-in'): string {
+export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined, ownTexts = 'built-in', from: TemplateLabelFrom = 'marks'): string {
+  const shipped = `${ownTexts.charAt(0).toUpperCase()}${ownTexts.slice(1)} default`
+  if (from === 'status') return status === 'firm_docx' ? 'Firm DOCX template' : status === 'firm_text' ? 'Custom text' : shipped
   if (isFirmTemplate({ source_type: sourceType, customisation_status: status })) return 'Firm DOCX template'
   if (status === 'firm_text' || isCustomised) return 'Custom text'
-  return `${ownTexts.charAt(0).toUpperCase()}${ownTexts.slice(1)} default`
+  return shipped
 }
 
 /** A placeholder found in a template, as the back end detects it. */

@@ -10,7 +10,7 @@ import { createContext, useCallback, useContext, useMemo, useRef, type ReactNode
 import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } from './api'
-import { AUTOSAVE_MS } from './model'
+import { AUTOSAVE_MS, newWorkspaceDetail } from './model'
 
 import { fixedToast } from '../../lib/failToast'
 
@@ -48,9 +48,14 @@ export const bundleKeys = {
 
 const saveFailed = (err: unknown) => actionFailed('Save failed', err)
 
+// A matter whose workspace the back end answers as nothing gets a new one to
+// work on (its first change stores it), rather than a screen saying the
+// matter is not found.
+const readDetail = async (matterId: string): Promise<BundleWorkspaceDetail> => (await courtBundleApi.getDetail(matterId)) ?? newWorkspaceDetail(matterId)
+
 export function BundleProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const session = useSession()
-  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: courtBundleApi.getDetail, save: courtBundleApi.saveDetail, evaluate: courtBundleApi.evaluateCompliance, delayMs: AUTOSAVE_MS, onError: saveFailed })
+  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: readDetail, save: courtBundleApi.saveDetail, evaluate: courtBundleApi.evaluateCompliance, delayMs: AUTOSAVE_MS, onError: saveFailed })
   const actor = session?.profileId ?? null
   // A change still waiting for its autosave when an action runs would either
   // be dropped when the action's answer replaces the working copy, or, sent

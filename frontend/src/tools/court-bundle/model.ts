@@ -3,6 +3,7 @@
 // and the labels of the records' codes.
 import type { BundleExportType, BundleInstance, BundleItem, BundleMeta, BundleMode, BundleSection, BundleStatus, BundleWorkspaceDetail, ComplianceReport, ComplianceSeverity, RedactionRect } from './api'
 import { dateTimeIE } from '../../lib/dates'
+import { newId } from '../../lib/ids'
 
 export const TOOL_ID = 'court-bundle'
 export const AUTOSAVE_MS = 600
@@ -52,6 +53,26 @@ export const defaultBundleMeta = (): BundleMeta => ({
   mode: 'quick', catalog_version: '2026.1', simple_view: false, court_view: false,
   hearing_date: null, filing_deadline: null, court_name: null, list_type: null, finalize_acknowledged: false,
 })
+
+/**
+ * The workspace a matter starts from when the back end holds none for it:
+ * one draft bundle on the book of pleadings, active, with nothing in it yet.
+ * It is stored with the first change, not before.
+ */
+export function newWorkspaceDetail(matterId: string, now = new Date().toISOString()): BundleWorkspaceDetail {
+  const id = newId()
+  return {
+    schema_version: 1,
+    matter_id: matterId,
+    active_bundle_id: id,
+    bundles: [{ id, label: 'Main bundle', template_id: 'book_of_pleadings', status: 'draft', version_label: 'v1', sections: [], total_pages: null, estimated_sheets: null }],
+    meta: defaultBundleMeta(),
+    compliance: null,
+    index_rows: [],
+    created_at: now,
+    updated_at: now,
+  }
+}
 
 export function activeBundle(d: BundleWorkspaceDetail | null): BundleInstance | null {
   return d?.bundles.find((b) => b.id === d.active_bundle_id) ?? null

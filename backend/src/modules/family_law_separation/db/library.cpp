@@ -35,10 +35,7 @@ const tool_templates::TemplateLibrary<FlsTool>& fls_library() {
         .builtin = [](std::string_view key) { return drafting::will_text_template<FlsTemplate>(kWillTexts, key); },
         .no_builtin_message = "No built-in default for template key ",
         .on_read = [](FlsTemplate& t) { tool_templates::derive_text_customisation(t); },
-        // The once-off slot and the firm's stand-alone Word uploads are read
-        // by id only, never listed.
-        .list_condition = "template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded_%' AND "
-                          "(parent_template_id IS NULL OR parent_template_id = ''))",
+        .list_condition = tool_templates::kUnlistedSlotAndStandaloneUploads,
     });
     return library;
 }

@@ -40,10 +40,7 @@ const tool_templates::TemplateLibrary<LmudTool>& lmud_library() {
         .builtin = builtin_record,
         .no_builtin_message = "No built-in default for template key ",
         .on_read = apply_customisation_rule,
-        // The hidden once-off slot and the firm's stand-alone Word uploads are
-        // read by id only, never listed.
-        .list_condition = "template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded_%' AND "
-                          "(parent_template_id IS NULL OR parent_template_id = ''))",
+        .list_condition = tool_templates::kUnlistedSlotAndStandaloneUploads,
     });
     return library;
 }

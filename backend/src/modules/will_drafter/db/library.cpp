@@ -66,10 +66,7 @@ const tool_templates::TemplateLibrary<WdTool>& wd_library() {
         .builtin = [](std::string_view key) { return wd_template_from_builtin(key, 0); },
         .no_builtin_message = "No built-in default for template key ",
         .on_read = derive_wd_customisation,
-        // The once-off slot and the firm's stand-alone Word uploads are read
-        // by id only, never listed.
-        .list_condition = "template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded_%' AND "
-                          "(parent_template_id IS NULL OR parent_template_id = ''))",
+        .list_condition = tool_templates::kUnlistedSlotAndStandaloneUploads,
     });
     return library;
 }

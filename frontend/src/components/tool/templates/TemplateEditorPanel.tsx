@@ -62,7 +62,8 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
         <CardTitle className="text-base">{template.title}</CardTitle>
         <div className="flex flex-wrap gap-1">
           <Badge variant="outline">{categoryLabelOf(categories, template.category)}</Badge>
-          <Badge variant={template.is_customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status, ownTextsName(words.guide))}</Badge>
+          {/* Every library this editor serves derives the status on its records: the badge reads it alone. */}
+          <Badge variant={template.is_customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status, ownTextsName(words.guide), 'status')}</Badge>
         </div>
       </CardHeader>
       <CardContent className="space-y-4">

@@ -197,6 +197,22 @@ describe("Each tool's words for the texts it ships", () => {
   })
 })
 
+describe('The customisation badge of a library whose records carry the status', () => {
+  const client = { updateTemplateBody: vi.fn(), savePlaceholderMap: vi.fn(), listPlaceholderCatalog: vi.fn(async () => []) }
+  const actions = { replaceDocx: vi.fn(), saveBody: vi.fn(), restoreDefault: vi.fn(), savePlaceholderMap: vi.fn() }
+  const badged = (label: string) => [...host.querySelectorAll('span, div')].some((e) => e.children.length === 0 && e.textContent === label)
+  it.each([
+    ['a text marked customised whose status is the default', 'Built-in default', { is_customised: true, customisation_status: 'default' }],
+    ['the firm\'s own text', 'Custom text', { is_customised: true, customisation_status: 'firm_text' }],
+    ['the firm\'s Word file', 'Firm DOCX template', { is_customised: true, customisation_status: 'firm_docx', source_type: 'uploaded_docx' }],
+  ])('%s reads "%s" in the library editor and the customiser card', (_case, label, over) => {
+    act(() => root.render(<MemoryRouter><TemplateEditorPanel template={tpl('a', over)} availableFields={[]} onUpdated={() => undefined} client={client} categories={categories} toolId="t" words={lettersWords} /></MemoryRouter>))
+    expect(badged(label)).toBe(true)
+    act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={tpl('a', over)} fields={[]} onUpdated={() => undefined} actions={actions} uploadViaHub={false} words={lettersWords} labelFrom="status" /></MemoryRouter>))
+    expect(badged(label)).toBe(true)
+  })
+})
+
 describe('PlaceholderGuide', () => {
   it.each([
     ['full', false],

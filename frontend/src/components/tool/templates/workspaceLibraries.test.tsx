@@ -6,7 +6,7 @@ import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi, type Mock } from 'vitest'
 import { expectListShowsEachAnswer } from '../../../lib/testListAnswers'
-import { screenEachTest } from '../../../lib/testRoot'
+import { screenEachTest, untilDrawn } from '../../../lib/testRoot'
 import type { DraftingTool } from '../../drafting/DraftContext'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
@@ -90,5 +90,27 @@ describe('a workspace Generate tab whose matter fields could not be read', () =>
     } finally {
       fields.mockImplementation(async () => [])
     }
+  })
+})
+
+// These libraries derive each template's status on the back end, and their
+// badge reads it alone: a template marked customised whose status is the
+// default (its text put back as shipped) reads as the shipped text.
+describe('a workspace Templates tab badges the chosen template from its status', () => {
+  it.each<[string, Mock, () => ReactElement, string, string]>([
+    ['letters', reads.lng.listTemplates, () => <LngTemplatesTab />, 'General chase letter', 'Built-in default'],
+    ['declarations', reads.sda.listTemplates, () => <SdaTemplatesTab matterId="m1" />, 'Statutory declaration of identity', 'Built-in default'],
+    ['leasehold', reads.lmud.listTemplates, () => <LmudTemplatesTab {...lmudTab} />, 'Deed of covenant', 'Built-in default'],
+    ['drafting', reads.wd.listTemplates, () => drafting(<WdTemplatesTab />), 'Simple will (Ireland)', 'Tollbrae default'],
+  ])('%s', async (_tool, read, page, title, label) => {
+    read.mockResolvedValue([{ ...template(title, 'general'), is_customised: true, customisation_status: 'default' }])
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(<MemoryRouter><QueryClientProvider client={client}>{page()}</QueryClientProvider></MemoryRouter>))
+    const row = () => [...document.querySelectorAll<HTMLElement>('[data-testid="template-row"]')].find((r) => r.textContent?.includes(title))
+    await untilDrawn(() => expect(row()).toBeDefined())
+    await act(async () => (row()!.querySelector('button') ?? row()!).click())
+    const badges = () => [...document.querySelectorAll('span, div')].filter((e) => e.children.length === 0).map((e) => e.textContent)
+    await untilDrawn(() => expect(badges()).toContain(label))
+    expect(badges()).not.toContain('Custom text')
   })
 })
