@@ -934,5 +934,86 @@ TEST_F(TdrDocuments, ThePreviewPageSummarisesTheDefects) {
     EXPECT_EQ(fail("tdr_get_preview_html", {{"matterId", "ghost"}}), "Not found: Matter not found: ghost");
 }
 
+
+// A generated document travels back in the matter's detail, the one place
+// the tool reads it: the six optional members may be left out, the rest are
+// required, the array form holds all seventeen, the version is a whole
+// 32-bit number, and the statuses are any text. Written back it gives the
+// same seventeen values, nulls and the texts it holds included.
+TEST_F(TdrDocuments, AGeneratedDocumentReadsAndWritesByItsRecordsRules) {
+    json g = generate("investigation_report");
+    exec("UPDATE tdr_generated_documents SET status = 'issued', review_status = 'approved' WHERE id = ?1",
+         g["id"].get<std::string>());
+    g = ok("tdr_get_generated_document", {{"id", g["id"]}});
+    ASSERT_EQ(g.size(), 17u);
+    EXPECT_EQ(g["status"], "issued");
+    EXPECT_EQ(g["review_status"], "approved");
+
+    const std::vector<std::string> order = {
+        "id", "matter_id", "template_id", "template_version", "category", "title", "status", "draft_html",
+        "merged_text", "output_docx_path", "output_pdf_path", "field_snapshot_hash", "actor_profile_id",
+        "review_status", "reviewed_by_profile_id", "created_at", "updated_at"};
+    auto with = [&](const char* key, const json& v) {
+        json d = g;
+        d[key] = v;
+        return d;
+    };
+    json bare = g;
+    for (const char* k : {"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
+                          "actor_profile_id", "reviewed_by_profile_id"})
+        bare.erase(k);
+    json no_text = g;
+    no_text.erase("merged_text");
+    auto array_of = [&](std::size_t n) {
+        json a = json::array();
+        for (const auto& k : order) a.push_back(g[k]);
+        a.erase(a.begin() + static_cast<std::ptrdiff_t>(std::min(n, a.size())), a.end());
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    };
+    const json base = detail();
+    auto in_detail = [&](const json& doc) {
+        json d = base;
+        d["recent_documents"] = json::array({doc});
+        return d;
+    };
+    expect_reads("tdr_save_detail", "detail", json::object(),
+                 {
+                     {"whole", in_detail(g), ""},
+                     {"six left out", in_detail(bare), ""},
+                     {"an unknown key", in_detail(with("signature_placeholder", true)), ""},
+                     {"seventeen values", in_detail(array_of(17)), ""},
+                     {"no merged text", in_detail(no_text), "missing field `merged_text`"},
+                     {"sixteen values", in_detail(array_of(16)),
+                      "invalid length 16, expected struct GeneratedDocument with 17 elements"},
+                     {"eighteen values", in_detail(array_of(18)), "invalid length 18, expected fewer elements in array"},
+                     {"a fraction", in_detail(with("template_version", 1.5)),
+                      "invalid type: floating point `1.5`, expected i32"},
+                     {"past 32 bits", in_detail(with("template_version", 2147483648LL)),
+                      "invalid value: integer `2147483648`, expected i32"},
+                     {"a null title", in_detail(with("title", nullptr)), "invalid type: null, expected a string"},
+                 });
+
+    auto read = tb::json::from_value<tb::title::GeneratedDocument>(g);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    const auto written = nlohmann::ordered_json::parse(tb::json::to_text(*read));
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : written.items()) keys.push_back(k);
+    EXPECT_EQ(keys, order);
+    EXPECT_EQ(json::parse(written.dump()), g);
+    EXPECT_TRUE(written["reviewed_by_profile_id"].is_null());
+    // Left out, the six optional members are written as null; a time with
+    // an offset is held in UTC, its fraction kept.
+    bare["created_at"] = "2026-03-05T11:30:00.5+01:00";
+    auto sparse = tb::json::from_value<tb::title::GeneratedDocument>(bare);
+    ASSERT_TRUE(sparse.ok()) << sparse.error().detail();
+    const json back = json::parse(tb::json::to_text(*sparse));
+    ASSERT_EQ(back.size(), 17u);
+    for (const char* k : {"draft_html", "output_docx_path", "output_pdf_path", "field_snapshot_hash",
+                          "actor_profile_id", "reviewed_by_profile_id"})
+        EXPECT_TRUE(back[k].is_null()) << k;
+    EXPECT_EQ(back["created_at"], "2026-03-05T10:30:00.500Z");
+}
+
 }  // namespace
 }  // namespace tbtest
