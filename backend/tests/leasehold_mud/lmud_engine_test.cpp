@@ -1089,6 +1089,108 @@ TEST(LmudReaders, ATemplateReadsByItsRecordsRules) {
     EXPECT_EQ(again.value().placeholder_map.size(), 2u);
 }
 
+// A generated document as the workspace sends it back inside the file: the
+// twelve keys it must carry, six texts it may leave out or send as null, two
+// free-text states, times given in UTC, and both forms, every refusal in the
+// reader's words.
+TEST(LmudReaders, AGeneratedDocumentReadsByItsRecordsRules) {
+    using nlohmann::json;
+    const json base = {{"id", "g1"},
+                       {"matter_id", "m1"},
+                       {"template_id", "t1"},
+                       {"template_version", 2},
+                       {"category", "house_rules"},
+                       {"title", "House rules"},
+                       {"status", "generated"},
+                       {"merged_text", "Text"},
+                       {"signature_placeholder", false},
+                       {"review_status", "draft"},
+                       {"created_at", "2026-05-01T10:00:00+01:00"},
+                       {"updated_at", "2026-05-01T09:00:00.5Z"}};
+    auto written = [](const std::string& category, const std::string& status, const std::string& review,
+                      const std::string& draft, const std::string& updated) {
+        return R"({"id":"g1","matter_id":"m1","template_id":"t1","template_version":2,"category":")" + category +
+               R"(","title":"House rules","status":")" + status + R"(","draft_html":)" + draft +
+               R"(,"merged_text":"Text","output_docx_path":null,"output_pdf_path":null,"field_snapshot_hash":null,)"
+               R"("signature_placeholder":false,"actor_profile_id":null,"review_status":")" +
+               review + R"(","reviewed_by_profile_id":null,"created_at":"2026-05-01T09:00:00Z","updated_at":")" +
+               updated + R"("})";
+    };
+    const std::string plain = written("house_rules", "generated", "draft", "null", "2026-05-01T09:00:00.500Z");
+    auto with = [&](std::initializer_list<std::pair<const char*, json>> changes) {
+        json o = base;
+        for (const auto& [key, value] : changes) o[key] = value;
+        return o.dump();
+    };
+    auto without = [&](const char* key) {
+        json o = base;
+        o.erase(key);
+        return o.dump();
+    };
+    const std::string archived = written("house_rules", "archived", "approved", "null", "2026-05-01T09:00:00.500Z");
+    const std::string blank = written("custom_blank", "generated", "draft", "\"<p>x</p>\"", "2026-05-01T09:00:00.500Z");
+    const std::string micro = written("house_rules", "generated", "draft", "null", "2026-05-01T09:00:00.000001Z");
+    const std::string nanos = written("house_rules", "generated", "draft", "null", "2026-05-01T09:00:00.000000123Z");
+    expect_reads<GeneratedDocument>({
+        {base.dump(), {nullptr, plain.c_str()}},
+        {with({{"draft_html", nullptr}, {"ui_open", true}}), {nullptr, plain.c_str()}},
+        {with({{"status", "archived"}, {"review_status", "approved"}}), {nullptr, archived.c_str()}},
+        {with({{"category", {{"custom_blank", nullptr}}}, {"draft_html", "<p>x</p>"}}), {nullptr, blank.c_str()}},
+        {with({{"updated_at", "2026-05-01T09:00:00.000001Z"}}), {nullptr, micro.c_str()}},
+        {with({{"updated_at", "2026-05-01T09:00:00.000000123Z"}}), {nullptr, nanos.c_str()}},
+        {"{}", {"missing field `id`"}},
+        {without("merged_text"), {"missing field `merged_text`"}},
+        {without("signature_placeholder"), {"missing field `signature_placeholder`"}},
+        {with({{"title", nullptr}}), {"invalid type: null, expected a string"}},
+        {with({{"merged_text", nullptr}}), {"invalid type: null, expected a string"}},
+        {with({{"status", 1}}), {"expected a string"}},
+        {with({{"category", "General_Leasehold"}}), {"unknown variant `General_Leasehold`, expected one of"}},
+        {with({{"template_version", 2147483647}}), {nullptr}},
+        {with({{"template_version", -1}}), {nullptr}},
+        {with({{"template_version", 2147483648LL}}), {"invalid value: integer `2147483648`, expected i32"}},
+        {with({{"template_version", 1.5}}), {"invalid type: floating point `1.5`, expected i32"}},
+        {with({{"signature_placeholder", 0}}), {"invalid type: integer `0`, expected a boolean"}},
+        {with({{"signature_placeholder", "false"}}), {"invalid type: string \"false\", expected a boolean"}},
+        {with({{"created_at", 5}}), {"expected an RFC 3339 formatted date and time string"}},
+        {with({{"created_at", "2026-05-01"}}), {"premature end of input"}},
+        {"\"g1\"", {"invalid type: string \"g1\", expected struct GeneratedDocument"}},
+    });
+
+    // A category of another type, as a command's argument carries it.
+    json numbered = base;
+    numbered["category"] = 5;
+    auto odd = tb::json::from_value<GeneratedDocument>(numbered);
+    ASSERT_FALSE(odd.ok());
+    EXPECT_NE(odd.error().detail().find("invalid type: integer `5`, expected string or map"), std::string::npos)
+        << odd.error().detail();
+
+    // The array form: every element in its place, the optional texts too.
+    const auto ordered = nlohmann::ordered_json::parse(plain);
+    json positional = json::array();
+    for (const auto& [k, v] : ordered.items()) positional.push_back(json::parse(v.dump()));
+    auto read = tb::json::from_value<GeneratedDocument>(positional);
+    ASSERT_TRUE(read.ok()) << read.error().detail();
+    EXPECT_EQ(tb::json::to_text(read.value()), plain);
+    json short_one = positional;
+    short_one.erase(short_one.end() - 1);
+    json long_one = positional;
+    long_one.push_back(nullptr);
+    for (const auto& [value, refusal] :
+         std::vector<std::pair<json, const char*>>{
+             {short_one, "invalid length 17, expected struct GeneratedDocument with 18 elements"},
+             {long_one, "invalid length 19, expected fewer elements in array"}}) {
+        auto r = tb::json::from_value<GeneratedDocument>(value);
+        ASSERT_FALSE(r.ok()) << refusal;
+        EXPECT_NE(r.error().detail().find(refusal), std::string::npos) << r.error().detail();
+    }
+    // A list mixes both forms; an empty one is an empty list.
+    auto list =
+        tb::json::from_value<std::vector<GeneratedDocument>>(json::array({positional, json::parse(base.dump())}));
+    ASSERT_TRUE(list.ok()) << list.error().detail();
+    EXPECT_EQ(list.value()[0], list.value()[1]);
+    EXPECT_TRUE(tb::json::from_text<std::vector<GeneratedDocument>>("[]").ok());
+}
+
 // The compliance record and its steps: six flags that are booleans only, a
 // step's status that has no default, a review day that may be left out.
 TEST(LmudReaders, ComplianceReadsByItsRecordsRules) {
