@@ -79,10 +79,14 @@ describe('LngProvider', () => {
     expect(JSON.parse(toolData.upsertToolData.mock.calls[0][2]).custom).toEqual({ title: 'Re access', html: '<p>Last words</p>' })
   })
 
-  it('reports a failed load', async () => {
-    api.lettersApi.getDetail.mockRejectedValue('Not found: m1')
+  it.each([
+    ['a refusal from the back end', 'Not found: m1', 'Failed to load'],
+    ['an error object, in its own words', new Error('The answer to lng_get_detail was not valid JSON'), 'The answer to lng_get_detail was not valid JSON'],
+    ['an error object with no words', new Error(''), 'Failed to load'],
+  ])('reports a failed load: %s', async (_case, failure, shown) => {
+    api.lettersApi.getDetail.mockRejectedValue(failure)
     await show()
-    expect(seen.error).toBe('Failed to load')
+    expect(seen.error).toBe(shown)
     expect(seen.loading).toBe(false)
   })
 

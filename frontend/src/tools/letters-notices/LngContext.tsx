@@ -36,7 +36,10 @@ export function LngProvider({ matterId, children }: { matterId: string; children
   const drafts = useStoredDrafts(matterId, LETTERS_TOOL_ID)
   const { refreshDetail } = doc
   const refresh = useCallback(() => refreshDetail(), [refreshDetail])
-  const error = doc.error ? 'Failed to load' : null
+  // A refusal from the back end arrives as its text and reads "Failed to
+  // load"; an error the page raised itself (an answer that did not read) is
+  // told in its own words, so the user learns what went wrong.
+  const error = doc.error ? (doc.loadError instanceof Error && doc.loadError.message ? doc.loadError.message : 'Failed to load') : null
   const saveStatus = combinedSaveStatus(doc.saveStatus, drafts.status)
   const value = useMemo<LngContextValue>(
     () => ({ matterId, detail: doc.detail, loading: doc.loading, error, saveStatus, drafts, refresh }),
