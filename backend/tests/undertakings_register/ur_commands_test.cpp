@@ -1854,5 +1854,98 @@ TEST_F(UrCommands, TheAutofillPassListsTheRegisterInItsPlace) {
     EXPECT_EQ(text("SELECT json_extract(data_json, '$.property.address') FROM ur_matter_meta"), "3 Pier Rd");
 }
 
+// Every result and log answer the page reads is written with each key, in
+// its record's own order, an absent value as null rather than left out: a
+// matter with no address, a chase about the whole matter, a file linked and
+// not filed.
+TEST_F(UrCommands, EachResultAndLogAnswerWritesEveryKeyInItsOrder) {
+    using ordered = nlohmann::ordered_json;
+    state_->set_session(tb::Session{"profile-master", true});
+    json late = undertaking("Keys", "active", "2026-02-01");
+    late["chase_required"] = true;
+    late["reminder_date"] = "2026-01-25";
+    const std::string id = create(late)["id"];
+    json rot = {{"checklist_items", json::array({{{"key", "rates_arrears"}, {"text", "Rates paid"}}})}};
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+         matter_id_, rot.dump(), std::string("2026-03-01T00:00:00+00:00"));
+    const std::filesystem::path letter = outside_.path() / "Letter.pdf";
+    std::ofstream(letter) << "%PDF-1.4 letter";
+
+    auto answer = [&](const std::string& name, const json& args) {
+        const tb::Answer a = call(name, args);
+        EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
+        return a.ok ? ordered::parse(a.json) : ordered();
+    };
+    const json matter = {{"matterId", matter_id_}};
+    const json viewer = {{"filter", json::object()}, {"viewerIsMaster", true}};
+    const ordered readiness = answer("ur_evaluate", matter);
+    const ordered preview = answer("ur_get_preview_html", matter);
+    const ordered evaluation = answer("ur_evaluate_undertaking", {{"undertakingId", id}});
+    const ordered chase = answer("ur_log_chase", {{"matterId", matter_id_}, {"chaseType", "chase"}});
+    const ordered attachment = answer("ur_attach_file", {{"matterId", matter_id_},
+                                                         {"sourcePath", letter.string()},
+                                                         {"archiveToDocumentRoom", false}});
+    const ordered version = answer("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});
+    const ordered context = answer("ur_get_matter_context", matter);
+    auto first = [](const ordered& list) { return list.is_array() && !list.empty() ? list.front() : ordered(); };
+
+    const std::vector<std::string> readiness_keys = {"progress", "action_required", "warnings", "readiness_pct",
+                                                     "suggest_full_mode"};
+    const std::vector<std::string> listed = {"undertaking", "matter_id", "matter_title", "matter_reference",
+                                             "profile_id", "property_address"};
+    auto plus = [](std::vector<std::string> keys, std::initializer_list<std::string> more) {
+        keys.insert(keys.end(), more);
+        return keys;
+    };
+    const struct {
+        const char* record;
+        ordered value;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"readiness", readiness, readiness_keys},
+        {"progress", readiness.value("progress", ordered()),
+         {"total", "active", "fulfilled", "overdue", "breached", "pct_complete"}},
+        {"action item", first(readiness.value("action_required", ordered())),
+         {"undertaking_id", "title", "message", "severity", "due_date"}},
+        {"matter warning", first(readiness.value("warnings", ordered())),
+         {"undertaking_id", "code", "message", "severity"}},
+        {"undertaking evaluation", evaluation,
+         {"undertaking_id", "status", "is_overdue", "days_until_due", "warnings", "chase_recommended"}},
+        {"register stats", answer("ur_get_register_stats", {{"viewerIsMaster", true}}),
+         {"total", "active", "pending_fulfilment", "overdue", "due_this_week", "fulfilled", "breached",
+          "chase_required"}},
+        {"register entry", first(answer("ur_list_register", viewer)), plus(listed, {"client_name"})},
+        {"calendar event",
+         first(answer("ur_list_calendar", {{"filter", {{"include_reminders", true}}}, {"viewerIsMaster", true}})),
+         plus(listed, {"event_date", "event_kind"})},
+        {"chase entry", chase,
+         {"id", "matter_id", "undertaking_id", "chase_type", "notes", "sent_to", "sent_at", "created_at"}},
+        {"listed chase entry", first(answer("ur_list_chase_log", matter)),
+         {"id", "matter_id", "undertaking_id", "chase_type", "notes", "sent_to", "sent_at", "created_at"}},
+        {"attachment", attachment,
+         {"id", "matter_id", "undertaking_id", "file_name", "file_path", "matter_file_id", "notes", "created_at",
+          "updated_at"}},
+        {"version", version, {"id", "matter_id", "label", "snapshot_json", "created_at"}},
+        {"preview", preview, {"html", "evaluation"}},
+        {"preview evaluation", preview.value("evaluation", ordered()), readiness_keys},
+        {"matter context", first(context),
+         {"source_tool", "client_name", "reference", "property_address", "property_type", "tenure", "county",
+          "folios", "buyers", "sellers", "vendor_solicitor", "purchaser_solicitor", "completion_date",
+          "vendor_undertakings", "rot_undertaking_items"}},
+        {"requisition item", first(first(context).value("rot_undertaking_items", ordered())),
+         {"key", "section", "text", "status", "reply_text"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> keys;
+        if (c.value.is_object())
+            for (auto it = c.value.begin(); it != c.value.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, c.keys) << c.record << ": " << c.value.dump();
+    }
+    // The absent values the cases above were built to have, each written as null.
+    EXPECT_TRUE(readiness["warnings"][0]["undertaking_id"].is_null()) << readiness["warnings"][0].dump();
+    EXPECT_TRUE(chase["undertaking_id"].is_null() && chase["sent_at"].is_null());
+    EXPECT_TRUE(attachment["matter_file_id"].is_null());
+}
+
 }  // namespace
 }  // namespace tbtest
