@@ -88,6 +88,23 @@ TEST(CaDocumentText, PreviewPage) {
     }
     EXPECT_EQ(render_ca_preview(base).stats.matter_count, 1);
     EXPECT_EQ(render_ca_preview(negative).stats.negative_balance_count, 1);
+    // Without a reference its line stays, empty, between the title and the balance.
+    EXPECT_TRUE(has(render_ca_preview(base).html, "</h2>\n\n<p class=\"balance green\">")) << render_ca_preview(base).html;
+    // The flags counted are the open ones, and of those the red; a flag
+    // dealt with counts for neither, whatever its severity.
+    CaExportContext flagged = base;
+    for (auto [severity, status] : {std::pair{FlagSeverity::red, "open"}, {FlagSeverity::amber, "open"},
+                                    {FlagSeverity::info, "open"}, {FlagSeverity::red, "resolved"}}) {
+        ComplianceFlag f;
+        f.severity = severity;
+        f.status = status;
+        flagged.detail.compliance_flags.push_back(f);
+    }
+    const CaPreview counted = render_ca_preview(flagged);
+    EXPECT_EQ(counted.stats.open_flags, 3);
+    EXPECT_EQ(counted.stats.red_flags, 1);
+    EXPECT_EQ(counted.stats.unallocated_cents, 0);
+    EXPECT_EQ(counted.stats.open_reconciliations, 0);
     EXPECT_EQ(ca_ledger_line(row(25000, "2025-04-05", "Deposit Kelly")),
               "2025-04-05 | receipt | client_money | credit | \xE2\x82\xAC" "250.00 | Deposit Kelly");
     // The screens' form, with separators and the minus sign, and the plain
@@ -246,6 +263,7 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
         EXPECT_EQ(fail("ca_export_document", {{"matterId", sale_}, {"exportType", type}, {"viewerProfileId", nullptr},
                                               {"viewerIsMaster", false}}),
                   "Validation error: Unknown export type: " + type);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 2);  // the two ledgers alone
     EXPECT_EQ(fail("ca_export_document", {{"matterId", "nope"}, {"exportType", "LEDGER_PDF"},
                                           {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
               "Not found: Matter not found: nope");
@@ -1089,6 +1107,8 @@ TEST_F(CaDocumentForms, AMatterWithoutEntriesHasItsLedgerHeaderAlone) {
 // A cell holds at most 32,767 characters: an entry whose reference is longer
 // refuses each workbook that lists it, in the workbook writer's words,
 // leaving no file, while the year-end sheet, which lists no entry, is made.
+// The package, which holds the ledger workbook, is refused whole: no package
+// and no audit row of it.
 TEST_F(CaExports, AWorkbookCellPastItsLimitRefusesThatWorkbookAlone) {
     json t = tx(1000, "credit", "receipt", "client_money", "pending", sale_);
     t["reference"] = std::string(32768, 'r');
@@ -1100,6 +1120,10 @@ TEST_F(CaExports, AWorkbookCellPastItsLimitRefusesThatWorkbookAlone) {
                                                             {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
         EXPECT_NE(got.find("String exceeds Excel's limit of 32,767 characters."), std::string::npos) << type << ": " << got;
     }
+    const std::string zip =
+        fail("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    EXPECT_NE(zip.find("String exceeds Excel's limit of 32,767 characters."), std::string::npos) << zip;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export'"), 1);  // the year-end sheet's
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"Year_End_Summary.xlsx"});
