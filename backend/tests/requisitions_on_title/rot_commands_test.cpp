@@ -135,6 +135,31 @@ TEST_F(Rot, VersionsListNewestFirstByTimeAndABinnedOneIsNeitherListedNorRestored
     EXPECT_EQ(ok("rot_restore_version", {{"versionId", second}})["property"]["address"], "4 Elm Row, Dublin 4");
 }
 
+TEST_F(Rot, VersionsAreNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
+    // A hand-off import or a sync keeps a version's time as its sender wrote
+    // it, beside the versions this program saved.
+    struct Row {
+        const char* label;
+        const char* created_at;
+    };
+    const Row rows[] = {
+        {"09:00:01 UTC, written an hour ahead", "2026-03-01T10:00:01+01:00"},
+        {"10:00:00 UTC, no fraction", "2026-03-01T10:00:00Z"},
+        {"10:00:00.5 UTC", "2026-03-01T10:00:00.5Z"},
+        {"10:00:00.25 UTC, as this program writes it", "2026-03-01T10:00:00.250+00:00"},
+        {"10:00:00 UTC again, saved later", "2026-03-01 10:00:00+00:00"},
+    };
+    int n = 0;
+    for (const Row& r : rows)
+        exec("INSERT INTO rot_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, '{}', ?4)",
+             "version-" + std::to_string(n++), matter_id_, r.label, r.created_at);
+    std::vector<std::string> order;
+    for (const json& v : ok("rot_list_versions", {{"matterId", matter_id_}})) order.push_back(v["label"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"10:00:00.5 UTC", "10:00:00.25 UTC, as this program writes it",
+                                               "10:00:00 UTC again, saved later", "10:00:00 UTC, no fraction",
+                                               "09:00:01 UTC, written an hour ahead"}));
+}
+
 // A version holds the document as it opened at that moment, and a restore
 // writes it to the version's own matter whatever matter its text names: a
 // snapshot edited or copied across never lands on another file.

@@ -187,6 +187,12 @@ TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
         std::vector<RotChecklistItem> items;
         double pct;
     };
+    // `done` answered items among `total` visible, the rest pending.
+    const auto answered_of = [](int done, int total) {
+        std::vector<RotChecklistItem> out;
+        for (int i = 0; i < total; ++i) out.push_back(item("i" + std::to_string(i), i < done ? S::answered : S::pending, R::low));
+        return out;
+    };
     const Case cases[] = {
         {{item("a", S::answered, R::low), item("b", S::na, R::low), item("c", S::pending, R::low)}, 66.7},
         {{item("a", S::answered, R::low), item("b", S::pending, R::low), item("c", S::pending, R::low),
@@ -196,6 +202,10 @@ TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
           item("d", S::pending, R::low), item("x", S::answered, R::low, false, false)},
          75.0},
         {{}, 0.0},
+        {answered_of(1, 3), 33.3},
+        // Exact halves go up, though their floating-point quotients fall short.
+        {answered_of(201, 400), 50.3},
+        {answered_of(1001, 2000), 50.1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(evaluate_rot_checklist(doc_of(c.items)).progress.pct_complete, c.pct);
 

@@ -84,10 +84,15 @@ Result<RotVersion> insert_rot_version(db::Connection& c, const std::string& matt
     return v;
 }
 
+// Newest first by the moment each row names, as the chase log is: a version
+// that came by a hand-off import or a sync keeps its sender's form of the
+// time, which does not sort as text in time order. Versions of one moment
+// show the later saved first.
 Result<std::vector<RotVersion>> list_rot_versions(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<RotVersion>(c,
                                      "SELECT id, matter_id, label, snapshot_json, created_at FROM rot_versions "
-                                     "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+                                     "WHERE matter_id = ?1 AND deleted_at IS NULL "
+                                     "ORDER BY julianday(created_at) DESC, rowid DESC",
                                      read_version_row, matter_id);
 }
 

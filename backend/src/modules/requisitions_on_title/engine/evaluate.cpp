@@ -1,7 +1,7 @@
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
@@ -129,8 +129,14 @@ RotEvaluation evaluate_rot_checklist(const RotMatterDetail& d) {
         if (i->status == ItemStatus::pending && i->risk_level == RiskLevel::critical) ++critical_pending;
         if (auto reason = risk_reason(*i)) e.risks.push_back({i->key, i->section, i->text, i->risk_level, *reason});
     }
-    if (p.total_visible > 0)
-        p.pct_complete = std::round(static_cast<double>(p.answered + p.na) / p.total_visible * 1000.0) / 10.0;
+    // Tenths of a per cent in whole numbers, so a half is rounded up exactly:
+    // 201 of 400 is 50.25 and shows 50.3, where the quotient in floating
+    // point falls just short of the half.
+    if (p.total_visible > 0) {
+        const std::int64_t done = p.answered + p.na;
+        const std::int64_t tenths = (2000 * done + p.total_visible) / (2 * std::int64_t{p.total_visible});
+        p.pct_complete = static_cast<double>(tenths) / 10.0;
+    }
     std::stable_sort(e.risks.begin(), e.risks.end(), [](const RotRiskEntry& a, const RotRiskEntry& b) {
         return static_cast<int>(a.risk_level) > static_cast<int>(b.risk_level);
     });
