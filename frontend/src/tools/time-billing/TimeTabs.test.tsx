@@ -9,11 +9,12 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ getActiveTimer: vi.fn(), startTimer: vi.fn(), stopTimer: vi.fn() }))
+const firm = vi.hoisted(() => ({ staff: [] as { id: string; display_name: string; is_active: boolean }[] }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
 vi.mock('./TbContext', async (importOriginal) => ({
   ...(await importOriginal<object>()),
-  useTb: () => ({ matterId: 'm1', detail: { wip: { matter_title: 'Purchase of 12 Harbour View' } }, actor: 'p1', staff: [{ id: 's1', display_name: 'Niamh Byrne', is_active: true }], refreshAll: vi.fn() }),
+  useTb: () => ({ matterId: 'm1', detail: { wip: { matter_title: 'Purchase of 12 Harbour View' } }, actor: 'p1', staff: firm.staff, refreshAll: vi.fn() }),
 }))
 import { TimerTab } from './TimeTabs'
 
@@ -22,6 +23,9 @@ const reason = 'Database error: disk I/O error'
 const running = { id: 't1', profile_id: 'p1', matter_id: 'm1', staff_id: 's1', started_at: new Date(Date.now() - 65_000).toISOString(), description_draft: 'Reading the title', category_draft: 'general', created_at: '', updated_at: '' }
 const buttons = () => [...document.querySelectorAll('button')].map((b) => b.textContent)
 const unread = () => document.querySelector('[data-testid="trb-timer-unread"]')
+
+const niamh = { id: 's1', display_name: 'Niamh Byrne', is_active: true }
+firm.staff = [niamh]
 
 async function render() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
@@ -85,5 +89,30 @@ describe('a running timer whose draft category is not among the listed ones', ()
     await act(async () => stop.click())
     await untilDrawn(() => expect(api.stopTimer).toHaveBeenCalled())
     expect(api.stopTimer.mock.calls[0][0].category).toBe('site_visit')
+  })
+})
+
+describe('a running timer whose staff member is no longer among the active ones', () => {
+  // The box is locked while the timer runs: it names the member the timer
+  // holds (and Stop records), never another or none.
+  it.each([
+    ['made inactive since', [niamh, { id: 's2', display_name: 'Ciarán Doyle', is_active: false }], 'Ciarán Doyle'],
+    ['removed since', [niamh], '7c0f3e21'],
+  ] as const)('%s is named in the locked box', async (_, staff, shown) => {
+    const held = staff.length > 1 ? 's2' : '7c0f3e21-aa44-4b7e-9d1e-2f6a8b9c0d11'
+    firm.staff = [...staff]
+    api.getActiveTimer.mockReset().mockResolvedValue({ ...running, staff_id: held })
+    try {
+      await render()
+      const select = () => document.getElementById('trb-timer-staff') as HTMLSelectElement
+      await untilDrawn(() => {
+        expect(buttons()).toContain('Stop')
+        expect(select().value).toBe(held)
+      })
+      expect(select().disabled).toBe(true)
+      expect(select().selectedOptions[0]?.textContent).toBe(shown)
+    } finally {
+      firm.staff = [niamh]
+    }
   })
 })
