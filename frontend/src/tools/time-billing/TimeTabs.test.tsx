@@ -27,8 +27,9 @@ const unread = () => document.querySelector('[data-testid="trb-timer-unread"]')
 const niamh = { id: 's1', display_name: 'Niamh Byrne', is_active: true }
 firm.staff = [niamh]
 
-async function render() {
+async function render(timerHeld?: object) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  if (timerHeld) client.setQueryData(['time-billing-active-timer', 'p1'], timerHeld)
   await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TimerTab))))
   return client
 }
@@ -92,18 +93,20 @@ describe('a running timer whose draft category is not among the listed ones', ()
   })
 })
 
-describe('a running timer whose staff member is no longer among the active ones', () => {
+describe('a running timer\'s staff member', () => {
   // The box is locked while the timer runs: it names the member the timer
-  // holds (and Stop records), never another or none.
+  // holds (and Stop records), never another or none, also when the timer is
+  // already known as the staff list arrives.
   it.each([
-    ['made inactive since', [niamh, { id: 's2', display_name: 'Ciarán Doyle', is_active: false }], 'Ciarán Doyle'],
-    ['removed since', [niamh], '7c0f3e21'],
-  ] as const)('%s is named in the locked box', async (_, staff, shown) => {
-    const held = staff.length > 1 ? 's2' : '7c0f3e21-aa44-4b7e-9d1e-2f6a8b9c0d11'
+    ['made inactive since', [niamh, { id: 's2', display_name: 'Ciarán Doyle', is_active: false }], 's2', 'Ciarán Doyle', false],
+    ['removed since', [niamh], '7c0f3e21-aa44-4b7e-9d1e-2f6a8b9c0d11', '7c0f3e21', false],
+    ['active, not the first, with the timer already read', [niamh, { id: 's3', display_name: 'Aoife Byrne', is_active: true }], 's3', 'Aoife Byrne', true],
+  ] as const)('%s is named in the locked box', async (_, staff, held, shown, known) => {
     firm.staff = [...staff]
-    api.getActiveTimer.mockReset().mockResolvedValue({ ...running, staff_id: held })
+    const timer = { ...running, staff_id: held }
+    api.getActiveTimer.mockReset().mockResolvedValue(timer)
     try {
-      await render()
+      await render(known ? timer : undefined)
       const select = () => document.getElementById('trb-timer-staff') as HTMLSelectElement
       await untilDrawn(() => {
         expect(buttons()).toContain('Stop')

@@ -67,7 +67,8 @@ export function TimerTab() {
   }, [here, timer])
   // Away from a running timer the choice is one of the active members: the
   // first unless one is chosen (a timer's member made inactive since is not
-  // kept for the next start).
+  // kept for the next start). While one runs here its member stands, also
+  // when the timer and the staff list arrive in the same render.
   useEffect(() => {
     if (here || active.some((s) => s.id === staffId)) return
     const first = active[0]?.id ?? ''
