@@ -17,7 +17,8 @@
 // matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
 // and the workspace's tab strip keeps one row that scrolls sideways, the open
 // tab in view, every tab reached by Tab. A timer running on one matter holds
-// back Start on another, a running timer that cannot be read is said so with
+// back Start on another, a timer whose member was made inactive since names
+// that member in its locked box, a running timer that cannot be read is said so with
 // "Try again" and no Start, and a blank billing disclaimer gives the tool's own notice.
 // An address naming no section shows the overview with its tab lit. Two
 // billing choices made within the autosave's pause are saved once; choices
@@ -1174,6 +1175,43 @@ await h.main(async () => {
       await h.invoke('trb_stop_timer', { input: { profile_id: me?.profileId, description: 'Reading the title', category: 'research', actor_profile_id: me?.profileId } })
     }
     return true
+  })
+
+  await h.check('a running timer whose member was made inactive since names that member in its locked box, stops as theirs, and the next start takes an active member', async () => {
+    const now = new Date().toISOString()
+    const member = { id: crypto.randomUUID(), display_name: 'Eimear Nolan', role: 'trainee', default_hourly_rate_cents: 11000, is_active: true, sort_order: 96, created_at: now, updated_at: now }
+    const made = await h.invoke('trb_save_staff', { staff: member })
+    if (!made.ok) throw new Error(`trb_save_staff: ${made.error}`)
+    const started = await h.invoke('trb_start_timer', { input: { profile_id: me?.profileId, matter_id: matterId, staff_id: member.id, description_draft: 'Reading the folio', category_draft: 'research' } })
+    if (!started.ok) throw new Error(`trb_start_timer: ${started.error}`)
+    let entryId = null
+    try {
+      const retired = await h.invoke('trb_save_staff', { staff: { ...made.value, is_active: false } })
+      if (!retired.ok) throw new Error(`trb_save_staff: ${retired.error}`)
+      await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
+      // Read afresh: the staff the page holds are those from before the member was added.
+      await page.reload()
+      const stop = workspace.getByRole('button', { name: 'Stop' })
+      await stop.waitFor()
+      const staffBox = workspace.getByLabel('Staff member')
+      const shownOf = () => staffBox.evaluate((select) => ({ value: select.value, text: select.options[select.selectedIndex]?.text, locked: select.disabled }))
+      await waitFor(async () => (await shownOf()).value === member.id, 'the timer\'s member to fill the box')
+      const shown = await shownOf()
+      await stop.click()
+      await h.toast('Timer stopped — time entry saved').waitFor()
+      const entry = (await stored()).time_entries.find((e) => e.description === 'Reading the folio')
+      entryId = entry?.id ?? null
+      const actives = ((await h.invoke('trb_list_staff', {})).value ?? []).filter((s) => s.is_active).map((s) => s.id)
+      await waitFor(async () => actives.includes(await staffBox.inputValue()), 'an active member to be chosen for the next start')
+      return {
+        pass: shown.text === 'Eimear Nolan' && shown.locked && entry?.staff_id === member.id,
+        detail: `the box showed ${JSON.stringify(shown)}, the entry's member ${entry?.staff_id}`,
+      }
+    } finally {
+      await h.invoke('trb_stop_timer', { input: { profile_id: me?.profileId, description: 'Reading the folio', category: 'research', actor_profile_id: me?.profileId } })
+      if (entryId) await h.invoke('trb_delete_time_entry', { id: entryId, actorProfileId: me?.profileId })
+      await h.invoke('trb_delete_staff', { id: member.id })
+    }
   })
 
   await h.check('a running timer that cannot be read is said so with "Try again" and no Start that would put it away; "Try again" shows it with Stop', async () => {

@@ -9,11 +9,12 @@ import { describe, expect, it, vi } from 'vitest'
 import { screenEachTest, untilDrawn } from '../../lib/testRoot'
 
 const api = vi.hoisted(() => ({ getActiveTimer: vi.fn(), startTimer: vi.fn(), stopTimer: vi.fn() }))
+const firm = vi.hoisted(() => ({ staff: [] as { id: string; display_name: string; is_active: boolean }[] }))
 vi.mock('./api', async (importOriginal) => ({ ...(await importOriginal<object>()), trbApi: api }))
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() } }))
 vi.mock('./TbContext', async (importOriginal) => ({
   ...(await importOriginal<object>()),
-  useTb: () => ({ matterId: 'm1', detail: { wip: { matter_title: 'Purchase of 12 Harbour View' } }, actor: 'p1', staff: [{ id: 's1', display_name: 'Niamh Byrne', is_active: true }], refreshAll: vi.fn() }),
+  useTb: () => ({ matterId: 'm1', detail: { wip: { matter_title: 'Purchase of 12 Harbour View' } }, actor: 'p1', staff: firm.staff, refreshAll: vi.fn() }),
 }))
 import { TimerTab } from './TimeTabs'
 
@@ -23,8 +24,12 @@ const running = { id: 't1', profile_id: 'p1', matter_id: 'm1', staff_id: 's1', s
 const buttons = () => [...document.querySelectorAll('button')].map((b) => b.textContent)
 const unread = () => document.querySelector('[data-testid="trb-timer-unread"]')
 
-async function render() {
+const niamh = { id: 's1', display_name: 'Niamh Byrne', is_active: true }
+firm.staff = [niamh]
+
+async function render(timerHeld?: object) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  if (timerHeld) client.setQueryData(['time-billing-active-timer', 'p1'], timerHeld)
   await act(async () => screen.root.render(createElement(QueryClientProvider, { client }, createElement(TimerTab))))
   return client
 }
@@ -85,5 +90,32 @@ describe('a running timer whose draft category is not among the listed ones', ()
     await act(async () => stop.click())
     await untilDrawn(() => expect(api.stopTimer).toHaveBeenCalled())
     expect(api.stopTimer.mock.calls[0][0].category).toBe('site_visit')
+  })
+})
+
+describe('a running timer\'s staff member', () => {
+  // The box is locked while the timer runs: it names the member the timer
+  // holds (and Stop records), never another or none, also when the timer is
+  // already known as the staff list arrives.
+  it.each([
+    ['made inactive since', [niamh, { id: 's2', display_name: 'Ciarán Doyle', is_active: false }], 's2', 'Ciarán Doyle', false],
+    ['removed since', [niamh], '7c0f3e21-aa44-4b7e-9d1e-2f6a8b9c0d11', '7c0f3e21', false],
+    ['active, not the first, with the timer already read', [niamh, { id: 's3', display_name: 'Aoife Byrne', is_active: true }], 's3', 'Aoife Byrne', true],
+  ] as const)('%s is named in the locked box', async (_, staff, held, shown, known) => {
+    firm.staff = [...staff]
+    const timer = { ...running, staff_id: held }
+    api.getActiveTimer.mockReset().mockResolvedValue(timer)
+    try {
+      await render(known ? timer : undefined)
+      const select = () => document.getElementById('trb-timer-staff') as HTMLSelectElement
+      await untilDrawn(() => {
+        expect(buttons()).toContain('Stop')
+        expect(select().value).toBe(held)
+      })
+      expect(select().disabled).toBe(true)
+      expect(select().selectedOptions[0]?.textContent).toBe(shown)
+    } finally {
+      firm.staff = [niamh]
+    }
   })
 })

@@ -65,9 +65,15 @@ export function TimerTab() {
       setDescription(timer.description_draft)
     }
   }, [here, timer])
+  // Away from a running timer the choice is one of the active members: the
+  // first unless one is chosen (a timer's member made inactive since is not
+  // kept for the next start). While one runs here its member stands, also
+  // when the timer and the staff list arrive in the same render.
   useEffect(() => {
-    if (!staffId && active.length) setStaffId(active[0].id)
-  }, [active, staffId])
+    if (here || active.some((s) => s.id === staffId)) return
+    const first = active[0]?.id ?? ''
+    if (first !== staffId) setStaffId(first)
+  }, [here, active, staffId])
 
   const press = async () => {
     if (!actor || !timerKnown) return
@@ -114,7 +120,8 @@ export function TimerTab() {
           <Field id="trb-timer-staff" label="Staff member">
             <Select id="trb-timer-staff" value={staffId} disabled={here} onChange={(e) => setStaffId(e.target.value)}>
               <option value="">Select staff</option>
-              {active.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
+              {/* While running, the box (locked) names the member the timer holds, active or not. */}
+              {staffOptions(active, here ? staffId : '', staff).map((s) => <option key={s.value} value={s.value}>{s.label}</option>)}
             </Select>
           </Field>
           <Field id="trb-timer-category" label="Category">

@@ -109,13 +109,17 @@ export function categoryOptions(stored: string): readonly { value: string; label
 }
 
 /**
- * The members the entry form lists: the staff, and the entry's own member
- * when it is no longer among them (removed since), named as the time table
- * names it, so the form never shows another member than the entry holds.
+ * The members a staff box lists: those offered, and the record's own member
+ * when it is not among them (removed since, or for the timer no longer
+ * active), named from `known` when it still holds them, else as the time
+ * table names them, so the box never shows another member than the record holds.
  */
-export function staffOptions(staff: readonly Pick<StaffMember, 'id' | 'display_name'>[], stored: string): { value: string; label: string }[] {
+export function staffOptions(
+  staff: readonly Pick<StaffMember, 'id' | 'display_name'>[], stored: string, known: readonly Pick<StaffMember, 'id' | 'display_name'>[] = staff,
+): { value: string; label: string }[] {
   const listed = staff.map((s) => ({ value: s.id, label: s.display_name }))
-  return stored === '' || staff.some((s) => s.id === stored) ? listed : [...listed, { value: stored, label: stored.slice(0, 8) }]
+  if (stored === '' || staff.some((s) => s.id === stored)) return listed
+  return [...listed, { value: stored, label: known.find((s) => s.id === stored)?.display_name ?? stored.slice(0, 8) }]
 }
 
 export function categoryLabel(value: string): string {
