@@ -772,5 +772,63 @@ await h.main(async () => {
     return true
   })
 
+  // A refused command is told in the action's own words alone, never with
+  // the back end's reason beneath: each action of the workspace and the hub.
+  await h.check("the workspace and the hub tell a refused command in their own words alone, a refused read too", async () => {
+    const session = (await h.invoke('get_current_session')).value
+    const made = await h.invoke('create_matter', {
+      input: { title: 'Estate of Siobhán Nic Giolla', profile_id: session?.profileId ?? null, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!made.ok) throw new Error(made.error)
+    const id = made.value.id
+    const detail = (await h.invoke('it_get_detail', { matterId: id })).value
+    const intestate = await h.invoke('it_save_detail', { detail: { ...detail, meta: { ...detail.meta, estate_type: 'intestate' } } })
+    if (!intestate.ok) throw new Error(intestate.error)
+    const kept = await h.invoke('it_save_version', { matterId: id, label: 'Before the refusals' })
+    if (!kept.ok) throw new Error(kept.error)
+    // A document the back end will not read: the workspace says so in its own words.
+    const unread = (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('The database is busy') })
+    await page.route('**/invoke/it_get_detail', unread)
+    try {
+      await h.goto(`/matters/${id}/overview?tool=${TOOL}`)
+      await page.reload()
+      await h.signInIfAsked()
+      const alert = workspace.getByRole('alert')
+      await waitFor(async () => (await alert.count()) === 1 && (await alert.innerText()).trim() === 'Failed to load matter', 'the workspace to say "Failed to load matter" alone')
+    } finally {
+      await page.unroute('**/invoke/it_get_detail', unread)
+    }
+    // The refused read is not kept: the page is opened afresh.
+    await page.reload()
+    await h.signInIfAsked()
+    const button = (name) => () => workspace.getByRole('button', { name, exact: true }).click()
+    const hubButton = (name) => () => page.getByTestId('it-hub').getByRole('button', { name }).click()
+    const cases = [
+      ['it_calculate', 'cat', button('Recalculate'), 'Calculation failed'],
+      ['it_suggest_intestacy', 'probate', button('Suggest intestacy shares'), 'Failed to suggest intestacy shares'],
+      ['it_export_document', 'export', button('Export CAT Summary (PDF)'), 'Export failed'],
+      ['it_export_zip', 'export', button('Export ZIP package'), 'Export failed'],
+      ['it_save_version', 'history', button('Save snapshot'), 'Failed to save version'],
+      ['it_restore_version', 'history', button('Restore'), 'Failed to restore version'],
+      ['it_save_detail', 'estate', () => workspace.getByLabel('Full name').fill('Siobhán Nic Giolla'), 'Save failed'],
+      ['it_load_sample_data', null, hubButton('Load sample on first case'), 'Failed to load sample'],
+      ['create_matter', null, async () => {
+        await page.getByTestId('it-hub').getByLabel('Case title').fill('Estate of Refused Case')
+        await hubButton('Start estate case')()
+      }, 'Failed to create estate case'],
+    ]
+    for (const [command, section, act, words] of cases) {
+      if (section) {
+        await h.goto(`/matters/${id}/${section}?tool=${TOOL}`)
+        await workspace.waitFor()
+      } else {
+        await h.goto(`/tools/${TOOL}`)
+        await page.getByTestId('it-hub').waitFor()
+      }
+      await h.expectOwnWordsOnFailure(command, act, words)
+    }
+    return true
+  })
+
   h.recordPageErrors()
 })

@@ -11,7 +11,7 @@ import { HubCaseList } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { itApi, type EstateMode } from './api'
@@ -52,7 +52,7 @@ export default function InheritanceTaxHub() {
       setTitle(''); setReference(''); setClient('')
       navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
-      failToast('Failed to create estate case', err)
+      fixedToast('Failed to create estate case', err, { ownErrors: true })
     } finally {
       setCreating(false)
     }
@@ -67,7 +67,7 @@ export default function InheritanceTaxHub() {
       queryClient.setQueryData(itKeys.detail(first.id), d)
       toast.success('Sample estate figures loaded')
     } catch (err) {
-      failToast('Failed to load sample', err)
+      fixedToast('Failed to load sample', err, { ownErrors: true })
     } finally {
       setLoadingSample(false)
     }

@@ -8,7 +8,7 @@ import { VersionHistory, type VersionCommands, type VersionHistorySetup } from '
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { failToast } from '../../lib/failToast'
+import { fixedToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
 import { itKeys, useIt } from './ItContext'
 import {
@@ -17,6 +17,11 @@ import {
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
 import { handOverExport, writtenText } from '../../lib/browserDownload'
+
+// A refused command is told in the action's own words alone (the bridge
+// hands its reason over as plain text); only a failure the page raises
+// itself says its own message.
+const ownWordsToast = (text: string, err: unknown) => fixedToast(text, err, { ownErrors: true })
 
 // Runs the calculation on what is saved and reloads the estate; `done` is
 // the toast that says it worked.
@@ -31,7 +36,7 @@ function useRecalculate(done: string) {
       await refreshDetail()
       toast.success(done)
     } catch (err) {
-      failToast('Calculation failed', err)
+      ownWordsToast('Calculation failed', err)
     } finally {
       setRunning(false)
     }
@@ -72,7 +77,7 @@ export function OverviewTab() {
       await refreshDetail()
       toast.success('Sample estate loaded')
     } catch (err) {
-      failToast('Failed to load sample data', err)
+      ownWordsToast('Failed to load sample data', err)
     } finally {
       setLoadingSample(false)
     }
@@ -163,7 +168,7 @@ export function ProbateTab() {
       updateDetail((d) => ({ ...d, intestacy_suggestion: shares }))
       toast.success('Intestacy suggestion updated')
     } catch (err) {
-      failToast('Failed to suggest intestacy shares', err)
+      ownWordsToast('Failed to suggest intestacy shares', err)
     } finally {
       setSuggesting(false)
     }
@@ -229,7 +234,7 @@ export function ExportTab() {
       toast.success(writtenText(done, r.path))
       await handOverExport(r.path)
     } catch (err) {
-      failToast('Export failed', err)
+      ownWordsToast('Export failed', err)
     } finally {
       setBusy(null)
     }
@@ -280,6 +285,7 @@ const historySetup: VersionHistorySetup = {
   saveButton: 'Save snapshot',
   savedToast: 'Version saved',
   restoreFailed: 'Failed to restore version',
+  failWording: 'fixed-own',
 }
 
 export function HistoryTab() {
