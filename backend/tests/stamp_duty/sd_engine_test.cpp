@@ -692,6 +692,18 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
     EXPECT_EQ(r["relief_adjustments"][0]["description"],
               "Farm consolidation relief (s. 81C) — 1% on net difference (€150000.00)");
     EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
+    // Land sold for as much as the land bought leaves no net difference:
+    // nothing is charged and the whole duty is saved.
+    r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
+                                                  {"consideration", 400000},
+                                                  {"reliefs", {"farm_consolidation"}},
+                                                  {"relief_answers", {{"teagasc_certificate", true},
+                                                                      {"sale_price", 400000}}}})},
+                            {"executionDate", "2026-06-01"}});
+    EXPECT_EQ(r["relief_adjustments"][0]["description"],
+              "Farm consolidation relief (s. 81C) — 1% on net difference (€0.00)");
+    EXPECT_NEAR(r["relief_adjustments"][0]["amount_saved"].get<double>(), r["standard_duty"].get<double>(), 1e-9);
+    EXPECT_NEAR(r["total_duty"].get<double>(), 0, 1e-9);
 
     // The de minimis refusal says what was received and, when some room was
     // left, what the lease's duty would take it to.
@@ -776,6 +788,53 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
 }
 
 // The rate table publishes the dated rules the engine applies.
+// Only a true answer confirms a condition: each relief's answer given as
+// false reads exactly as the same answer left out, figures and notes alike.
+TEST_F(StampDutyEngine, AnAnswerGivenAsFalseReadsAsOneLeftOut) {
+    struct Case {
+        const char* relief;
+        const char* property_class;
+        json answers;  // every condition confirmed but `answer`
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {"spouse_transfer", "residential", json::object(), "spouse_or_civil_partner"},
+        {"charitable", "non_residential", json::object(), "charitable_body"},
+        {"consanguinity", "agricultural_land",
+         {{"will_farm_six_years", true}, {"has_agricultural_qualification", true}, {"transferor_age", 60}},
+         "related_to_transferor"},
+        {"young_trained_farmer", "agricultural_land",
+         {{"has_agricultural_qualification", true}, {"submitted_teagasc_plan", true},
+          {"farms_half_working_time_five_years", true}, {"keeps_land_five_years", true}},
+         "under_35"},
+        {"young_trained_farmer", "agricultural_land",
+         {{"under_35", true}, {"has_agricultural_qualification", true},
+          {"farms_half_working_time_five_years", true}, {"keeps_land_five_years", true}},
+         "submitted_teagasc_plan"},
+        {"farm_consolidation", "agricultural_land", {{"sale_price", 100000}}, "teagasc_certificate"},
+        {"farmland_lease", "agricultural_land", {{"lease_years", 10}, {"lease_annual_rent", 40000}},
+         "has_agricultural_qualification"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.relief) + " without " + c.answer);
+        const auto calculate = [&](const json& answers) {
+            return ok("sd_calculate", {{"input", input_with({{"property_class", c.property_class},
+                                                              {"consideration", 400000},
+                                                              {"reliefs", {c.relief}},
+                                                              {"relief_answers", answers}})},
+                                       {"executionDate", "2026-06-01"}});
+        };
+        json answered_false = c.answers;
+        answered_false[c.answer] = false;
+        const json left_out = calculate(c.answers);
+        EXPECT_TRUE(left_out["relief_adjustments"].empty()) << left_out["relief_adjustments"].dump();
+        EXPECT_EQ(calculate(answered_false), left_out);
+        json answered_true = c.answers;
+        answered_true[c.answer] = true;
+        EXPECT_EQ(calculate(answered_true)["relief_adjustments"].size(), 1u);
+    }
+}
+
 TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     json t = ok("sd_get_rate_table");
     EXPECT_EQ(t["version"], "2026.7");
