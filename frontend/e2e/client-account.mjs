@@ -709,6 +709,13 @@ await h.main(async () => {
     await s.getByLabel('VAT registration number').fill('IE1234567T')
     await s.getByRole('switch', { name: 'Interest accrual enabled' }).click()
     await s.getByLabel('Annual interest rate (%)').fill('1.25')
+    // A fraction of a cent is refused, and nothing of the page is saved.
+    await s.getByLabel('Tolerance (cents)').fill('12.7')
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Tolerance (cents) must be a whole number of cents.').waitFor()
+    const refused = (await h.invoke('ca_get_settings')).value
+    if (refused.updated_at !== before.updated_at || refused.reconciliation_tolerance_cents !== before.reconciliation_tolerance_cents)
+      throw new Error(`a refused tolerance saved the settings: ${refused.reconciliation_tolerance_cents} cents`)
     await s.getByLabel('Tolerance (cents)').fill('250')
     await s.getByLabel('Recon overdue (days)').fill('')
     await s.getByLabel('Disclaimer text').fill('Figures to be checked against the bank statements.')

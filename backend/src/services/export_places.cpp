@@ -101,9 +101,9 @@ Result<fs::path> document_exports_dir(const templates::DocSettingsBase& d, const
 Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
                                            const std::optional<std::string>& own) {
     TB_TRY(const fs::path folder, checked_exports_folder(s, data_dir, own));
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return io_error_from_errno(ec.value());
+    // The reason comes first, as callers read it; the folder after it says
+    // which setting to change.
+    TB_TRY_VOID(made_folder(folder, FolderRefusal::reason_os_error_and_path));
     return files::path_text(folder);
 }
 

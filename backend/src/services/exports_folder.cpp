@@ -58,6 +58,8 @@ AppError refused(const fs::path& folder, const std::error_code& ec, FolderRefusa
         case FolderRefusal::reason: return AppError::io(ec.message());
         case FolderRefusal::reason_and_os_error:
             return AppError::io(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
+        case FolderRefusal::reason_os_error_and_path:
+            return AppError::io(ec.message() + " (os error " + std::to_string(ec.value()) + "): " + where);
     }
     return AppError::io(ec.message());
 }

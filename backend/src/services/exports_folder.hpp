@@ -42,6 +42,7 @@ enum class FolderRefusal {
     reason_and_path,      // "<reason>: <folder>"
     reason,               // "<reason>"
     reason_and_os_error,  // "<reason> (os error <n>)"
+    reason_os_error_and_path,  // "<reason> (os error <n>): <folder>"
 };
 
 // `folder` (a matter's export folder, a tool's own folder in the data

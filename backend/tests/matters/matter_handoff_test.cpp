@@ -511,6 +511,27 @@ TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
     EXPECT_EQ(footprint(), before);
 }
 
+// An export folder that cannot be made (a file holds its place, or lies on
+// its way) is refused with the system's reason first and the folder after
+// it, and nothing is written there.
+TEST_F(MatterHandoff, AnExportFolderThatCannotBeMadeIsNamedInTheRefusal) {
+    const std::string id = seeded_matter()["id"];
+    const fs::path file = outside_.path() / "taken";
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        fs::path folder;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {file, "IO error: Not a directory (os error 20): " + file.string()},
+             {file / "exports", "IO error: Not a directory (os error 20): " + (file / "exports").string()}}) {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             c.folder.string());
+        EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), c.error) << c.folder;
+        EXPECT_TRUE(fs::is_regular_file(file));
+    }
+}
+
 TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
     json m = seeded_matter();  // the master's
     const std::string id = m["id"];

@@ -627,6 +627,7 @@ TEST_F(BrandingFirm, AFolderThatCannotBeMadeIsRefusedInTheToolsWords) {
         {FolderRefusal::reason_and_path, "IO error: " + reason + ": " + where},
         {FolderRefusal::reason, "IO error: " + reason},
         {FolderRefusal::reason_and_os_error, "IO error: " + reason + " (os error 20)"},
+        {FolderRefusal::reason_os_error_and_path, "IO error: " + reason + " (os error 20): " + where},
     };
     for (const auto& c : cases) {
         auto made = tb::exports::made_folder(folder, c.refusal);

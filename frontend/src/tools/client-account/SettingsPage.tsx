@@ -33,14 +33,19 @@ const numbersOf = (s: CaSettings): Numbers => ({
   overdue: String(s.recon_overdue_days),
 })
 
-/** The record as it is saved: the typed numbers read, emptied optional texts as nothing. */
-function settingsToSave(s: CaSettings, n: Numbers): CaSettings {
+/** The record as it is saved: the typed numbers read, emptied optional texts as
+ *  nothing; or, when a whole-number box holds a fraction, what to tell the user. */
+function settingsToSave(s: CaSettings, n: Numbers): CaSettings | { refused: string } {
+  const tolerance = wholeFromText(n.tolerance)
+  if (tolerance === null) return { refused: 'Tolerance (cents) must be a whole number of cents.' }
+  const overdue = overdueDaysFromText(n.overdue)
+  if (overdue === null) return { refused: 'Recon overdue (days) must be a whole number of days.' }
   return {
     ...s,
     default_vat_rate: rateFromText(n.vat),
     interest_rate_annual: rateFromText(n.interest),
-    reconciliation_tolerance_cents: wholeFromText(n.tolerance),
-    recon_overdue_days: overdueDaysFromText(n.overdue),
+    reconciliation_tolerance_cents: tolerance,
+    recon_overdue_days: overdue,
     vat_registration_number: s.vat_registration_number?.trim() ? s.vat_registration_number : null,
     default_exports_path: s.default_exports_path?.trim() ? s.default_exports_path : null,
   }
@@ -71,11 +76,17 @@ export default function SettingsPage() {
   if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading client account settings…</p>
 
   async function save() {
+    const sent = s!
+    const sentNumbers = n
+    const record = settingsToSave(sent, sentNumbers)
+    // Nothing is saved while a box holds a figure the settings cannot keep as typed.
+    if ('refused' in record) {
+      toast.error(record.refused)
+      return
+    }
     setSaving(true)
     try {
-      const sent = s!
-      const sentNumbers = n
-      const saved = await caApi.saveSettings(settingsToSave(sent, sentNumbers))
+      const saved = await caApi.saveSettings(record)
       queryClient.setQueryData(key, saved)
       setS(answerUnlessEdited<CaSettings | null>(sent, saved))
       setN(answerUnlessEdited(sentNumbers, numbersOf(saved)))

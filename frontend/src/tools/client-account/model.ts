@@ -117,15 +117,25 @@ export function rateFromText(text: string): number {
   return text.trim() !== '' && Number.isFinite(n) ? n : 0
 }
 
-/** Whole cents typed in a settings box: what does not read as a whole number is 0. */
-export function wholeFromText(text: string): number {
-  return /^-?\d+$/.test(text.trim()) ? Number(text.trim()) : 0
+/** Whole cents typed in a settings box: what does not read is 0; a fraction of
+ *  a cent (or a number too large to hold whole) is null, for the page to refuse
+ *  rather than store another figure than the one typed. */
+export function wholeFromText(text: string): number | null {
+  const t = text.trim()
+  const n = Number(t)
+  if (t === '' || !Number.isFinite(n)) return 0
+  return Number.isSafeInteger(n) ? n : null
 }
 
-/** Days before a reconciliation is overdue: what does not read, or reads as 0, is 30. */
-export function overdueDaysFromText(text: string): number {
-  const n = /^\d+$/.test(text.trim()) ? wholeNumber(Number(text.trim())) : 0
-  return n > 0 ? n : 30
+/** Days before a reconciliation is overdue: what does not read, or reads as 0
+ *  or less, is 30; a fraction of a day is null, for the page to refuse. */
+export function overdueDaysFromText(text: string): number | null {
+  const t = text.trim()
+  const n = Number(t)
+  if (t === '' || !Number.isFinite(n)) return 30
+  if (!Number.isInteger(n)) return null
+  const days = wholeNumber(n)
+  return days > 0 ? days : 30
 }
 
 /** Whether the matter is one the demonstration pack made. */
