@@ -490,6 +490,25 @@ TEST_F(DiaryDeadlines, TheTableHoldsTheRecordInItsOrderWithTheNewDeadlinesDefaul
               R"([{"tool_id":"searches-due-diligence","label":"Searches & Due Diligence","path":null}])");
 }
 
+// A matter's list runs by sort order, then dated before undated, then by
+// date, then by title in byte order ("Beta" before "alpha"); deleted
+// deadlines and other matters' stay out.
+TEST_F(DiaryDeadlines, AMattersListRunsBySortOrderThenDateThenTitle) {
+    const std::string m = make_matter();
+    const std::string other = make_matter("Another sale");
+    create(m, "Later in the list", {{"due_date", in_days(1)}, {"sort_order", 1}});
+    create(m, "Undated");
+    create(m, "alpha", {{"due_date", in_days(5)}});
+    create(m, "Beta", {{"due_date", in_days(5)}});
+    create(m, "Zulu", {{"due_date", in_days(2)}});
+    const std::string gone = create(m, "Deleted", {{"due_date", in_days(0)}})["id"];
+    ok("dd_delete_deadline", {{"deadlineId", gone}, {"actorProfileId", nullptr}});
+    create(other, "Another matter's", {{"due_date", in_days(0)}});
+    std::vector<std::string> listed;
+    for (const auto& d : ok("dd_list_for_matter", {{"matterId", m}})) listed.push_back(d["title"]);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Zulu", "Beta", "alpha", "Undated", "Later in the list"}));
+}
+
 TEST_F(DiaryDeadlines, StoredColumnsReadLeniently) {
     const std::string m = make_matter();
     const std::string id = create(m, "Hand edited", {{"priority", "high"}, {"source_type", "suggested"}})["id"];

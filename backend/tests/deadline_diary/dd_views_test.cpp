@@ -284,6 +284,7 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(titles(list({{"status", "completed"}, {"include_completed", false}})),
               std::vector<std::string>{"Completed today"});
     EXPECT_EQ(titles(list({{"due_before", in_days(0)}})), std::vector<std::string>{"Overdue"});
+    EXPECT_EQ(titles(list({{"due_after", in_days(-2)}})), std::vector<std::string>{"Overdue"});
     // A field sent as empty text still holds: no deadline has an empty category.
     EXPECT_EQ(titles(list({{"category", ""}})), std::vector<std::string>{});
     EXPECT_EQ(titles(list({{"category", "general"}, {"search", " "}})), (std::vector<std::string>{"Overdue", "Undated"}));
