@@ -426,20 +426,30 @@ TEST_F(TdrTemplates, PlaceholderRecordsReadByTheirRules) {
               json::object());
 
     // Stored text: what does not read whole is empty; a key written twice
-    // keeps its second mapping.
+    // keeps its second mapping, but a field written twice inside one mapping
+    // is a fault, so the whole map reads as empty.
     const std::pair<const char*, json> maps[] = {
         {"[]", json::object()},
         {R"({"{{client}}":{"field_key":"client_name","fallback":"","format":"plain"}} x)", json::object()},
         {R"({"{{a}}":["client_name","",""],"{{a}}":["firm_name","-","plain"]})",
          {{"{{a}}", {{"field_key", "firm_name"}, {"fallback", "-"}, {"format", "plain"}}}}},
+        {R"({"{{a}}":{"field_key":"client_name","field_key":"firm_name","fallback":"","format":"plain"}})",
+         json::object()},
     };
     for (const auto& [column, want] : maps) {
         SCOPED_TRACE(column);
         exec("UPDATE tdr_templates SET placeholder_map_json = ?1 WHERE id = ?2", std::string(column), id);
         EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["placeholder_map"], want);
     }
-    exec("UPDATE tdr_templates SET detected_placeholders_json = '{}' WHERE id = ?1", id);
-    EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["detected_placeholders"], json::array());
+    const char* lists[] = {
+        "{}",
+        R"([{"raw_token":"{{a}}","raw_token":"{{b}}","normalised_key":"a","mapped_field_key":null,"confidence":40}])",
+    };
+    for (const char* column : lists) {
+        SCOPED_TRACE(column);
+        exec("UPDATE tdr_templates SET detected_placeholders_json = ?1 WHERE id = ?2", std::string(column), id);
+        EXPECT_EQ(ok("tdr_get_template", {{"id", id}})["detected_placeholders"], json::array());
+    }
 }
 
 // What the library owns is kept whatever a caller sends: a save over a
