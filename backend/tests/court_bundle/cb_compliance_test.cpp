@@ -81,6 +81,15 @@ TEST_F(CbCompliance, SectionsLabelsAndNamesCaseByCase) {
          {"poor_filename|warning|Poor filename for court bundle: |a|core_documents",
           "file_unreadable|error|Document file is not a readable PDF: Doc a|a|core_documents"},
          false},
+        {"a file name that is no UTF-8 text is shown as none",
+         [&] {
+             auto item = document("a");
+             item.file_path = outside_.path().string() + "/\xff\xfe.pdf";
+             return core_bundle({item});
+         },
+         {"poor_filename|warning|Poor filename for court bundle: |a|core_documents",
+          "file_not_found|error|Document file not found: Doc a|a|core_documents"},
+         false},
         {"no pages and a poor name, in that order",
          [&] {
              auto item = document("a");

@@ -105,7 +105,10 @@ ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d, cons
                 r.issues.push_back(issue("missing_title", ComplianceSeverity::error, "Document item missing title",
                                          item.id, s.key));
             if (item.file_path) {
-                const std::string name = last_component(*item.file_path);
+                // A name that is no UTF-8 text would leave the report unstorable
+                // and says nothing readable: it counts as no name at all.
+                std::string name = last_component(*item.file_path);
+                if (!utf8::is_valid(name)) name.clear();
                 if (poor_name(name))
                     r.issues.push_back(issue("poor_filename", ComplianceSeverity::warning,
                                              "Poor filename for court bundle: " + name, item.id, s.key));
