@@ -773,8 +773,9 @@ await h.main(async () => {
   })
 
   // A refused command is told in the action's own words alone, never with
-  // the back end's reason beneath: each action of the workspace and the hub.
-  await h.check("the workspace and the hub tell a refused command in their own words alone, a refused read too", async () => {
+  // the back end's reason beneath: each action of the workspace and the hub
+  // but the calculation, whose refusal names what to change.
+  await h.check("the workspace and the hub tell a refused command in their own words alone, a refused read too, and a refused calculation with its reason", async () => {
     const session = (await h.invoke('get_current_session')).value
     const made = await h.invoke('create_matter', {
       input: { title: 'Estate of Siobhán Nic Giolla', profile_id: session?.profileId ?? null, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
@@ -804,7 +805,6 @@ await h.main(async () => {
     const button = (name) => () => workspace.getByRole('button', { name, exact: true }).click()
     const hubButton = (name) => () => page.getByTestId('it-hub').getByRole('button', { name }).click()
     const cases = [
-      ['it_calculate', 'cat', button('Recalculate'), 'Calculation failed'],
       ['it_suggest_intestacy', 'probate', button('Suggest intestacy shares'), 'Failed to suggest intestacy shares'],
       ['it_export_document', 'export', button('Export CAT Summary (PDF)'), 'Export failed'],
       ['it_export_zip', 'export', button('Export ZIP package'), 'Export failed'],
@@ -826,6 +826,21 @@ await h.main(async () => {
         await page.getByTestId('it-hub').waitFor()
       }
       await h.expectOwnWordsOnFailure(command, act, words)
+    }
+    // A refused calculation is about what was typed, so its reason stays
+    // beneath the action's words.
+    await h.goto(`/matters/${id}/cat?tool=${TOOL}`)
+    await workspace.waitFor()
+    await h.dismissToasts()
+    const reason = 'The date of death is before the first day whose thresholds are held.'
+    const refuse = (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) })
+    await page.route('**/invoke/it_calculate', refuse)
+    try {
+      await button('Recalculate')()
+      const shown = await h.toastWords('Calculation failed')
+      if (shown.title !== 'Calculation failed' || shown.description !== reason) throw new Error(`it_calculate: the toast reads ${JSON.stringify(shown)}`)
+    } finally {
+      await page.unroute('**/invoke/it_calculate', refuse)
     }
     return true
   })

@@ -8,7 +8,7 @@ import { VersionHistory, type VersionCommands, type VersionHistorySetup } from '
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { fixedToast } from '../../lib/failToast'
+import { failToast, fixedToast } from '../../lib/failToast'
 import { itApi, type InheritanceTaxDetail } from './api'
 import { itKeys, useIt } from './ItContext'
 import {
@@ -36,7 +36,10 @@ function useRecalculate(done: string) {
       await refreshDetail()
       toast.success(done)
     } catch (err) {
-      ownWordsToast('Calculation failed', err)
+      // A refused calculation is about what was typed (a death before the
+      // first day whose thresholds are held): its reason stays beneath, or
+      // the user could not tell what to change.
+      failToast('Calculation failed', err)
     } finally {
       setRunning(false)
     }
