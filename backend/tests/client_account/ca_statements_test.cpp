@@ -535,7 +535,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(ok("ca_auto_reconcile_import", args)["applied"], 0);
         EXPECT_EQ(ok("ca_suggest_matches", {{"importId", imp["id"]}}).size(), 2u - k.applied);
     }
-    EXPECT_EQ(n, 5);
+    EXPECT_EQ(n, std::size(cases));
     EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", "none"}, {"minConfidence", nullptr}}),
               json({{"import_id", "none"}, {"suggestions", 0}, {"applied", 0}}));
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
