@@ -684,6 +684,36 @@ TEST_F(CaLedger, SettingsSentByTheRecordsRules) {
     EXPECT_EQ(settings()["default_mode"], "full");  // the one-key object form, saved last
 }
 
+// Each command's arguments are read in order before anything is locked or
+// written: the first bad one is named, even when a later one is missing too.
+TEST_F(CaLedger, ArgumentsRefusedBeforeTheBody) {
+    const json filter = {{"matter_id", nullptr}, {"bank_account_id", nullptr}, {"status", nullptr},
+                         {"category", nullptr},  {"date_from", nullptr},       {"date_to", nullptr},
+                         {"search", nullptr},    {"unallocated_only", false}};
+    struct Case {
+        std::string command;
+        json args;
+        std::string error;  // after "invalid args "
+    } cases[] = {
+        {"ca_list_ledger", {{"filter", filter}, {"viewerProfileId", "p"}},
+         "`viewerIsMaster` for command `ca_list_ledger`: command ca_list_ledger missing required key viewerIsMaster"},
+        {"ca_list_ledger", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", nullptr}},
+         "`viewerIsMaster` for command `ca_list_ledger`: invalid type: null, expected a boolean"},
+        {"ca_start_reconciliation", {{"bankAccountId", 5}},
+         "`bankAccountId` for command `ca_start_reconciliation`: invalid type: integer `5`, expected a string"},
+        {"ca_save_version", {{"matterId", matter_id_}},
+         "`label` for command `ca_save_version`: command ca_save_version missing required key label"},
+        {"ca_delete_transaction", {{"actorProfileId", nullptr}},
+         "`id` for command `ca_delete_transaction`: command ca_delete_transaction missing required key id"},
+        {"ca_accept_suggestions", {{"matterId", matter_id_}, {"sourceKeys", json::array({1})}},
+         "`sourceKeys` for command `ca_accept_suggestions`: invalid type: integer `1`, expected a string"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(fail(k.command, k.args), "invalid args " + k.error) << k.command << " " << k.args.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliations"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_versions"), 0);
+}
+
 // An installation made before 2023's Regulations: the text the tool once
 // seeded is replaced at the next start, a text the firm wrote is kept.
 TEST_F(CaLedger, DisclaimerOf2014IsMigratedUnlessEdited) {

@@ -493,8 +493,12 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         json min;
         std::string error;  // empty: accepted
         int applied;
+        bool absent = false;  // the key left out of the call
     } cases[] = {
         {nullptr, "", 1},
+        {nullptr, "", 1, true},
+        {80.0, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid type: floating point "
+               "`80.0`, expected i32", 0},
         {55.5, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid type: floating point "
                "`55.5`, expected i32", 0},
         {3000000000LL, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid value: "
@@ -510,7 +514,8 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         exec("DELETE FROM ca_bank_imports");
         json imp = import(content);
         ++n;
-        const json args = {{"importId", imp["id"]}, {"minConfidence", k.min}};
+        json args = {{"importId", imp["id"]}, {"minConfidence", k.min}};
+        if (k.absent) args.erase("minConfidence");
         if (!k.error.empty()) {
             EXPECT_EQ(fail("ca_auto_reconcile_import", args), k.error) << k.min.dump();
             continue;
@@ -530,7 +535,7 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
         EXPECT_EQ(ok("ca_auto_reconcile_import", args)["applied"], 0);
         EXPECT_EQ(ok("ca_suggest_matches", {{"importId", imp["id"]}}).size(), 2u - k.applied);
     }
-    EXPECT_EQ(n, 5);
+    EXPECT_EQ(n, std::size(cases));
     EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", "none"}, {"minConfidence", nullptr}}),
               json({{"import_id", "none"}, {"suggestions", 0}, {"applied", 0}}));
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
