@@ -180,8 +180,10 @@ TEST(DocgenSummary, DeadlinesAndLists) {
     std::vector<UndertakingItem> us = {{"Discharge", "2025-05-01", "breached"},
                                        {"Lodge", std::nullopt, "fulfilled"},
                                        {"Pay", std::nullopt, "waived"},
-                                       {"Old", std::nullopt, "discharged"}};
-    EXPECT_EQ(format_outstanding_undertakings(us), "- Discharge (due 2025-05-01)\n- Pay (due \xE2\x80\x94)");
+                                       {"Old", std::nullopt, "discharged"},
+                                       {"Lapsed", "2024-12-31", "expired"}};
+    EXPECT_EQ(format_outstanding_undertakings(us),
+              "- Discharge (due 2025-05-01)\n- Pay (due \xE2\x80\x94)\n- Lapsed (due 2024-12-31)");
     EXPECT_EQ(format_fulfilled_undertakings(us), "- Lodge");
     std::vector<RequisitionItem> rs = {{"Title deeds", "answered", true}, {"Planning", "pending", false},
                                        {"Rates", "raised", true}};
