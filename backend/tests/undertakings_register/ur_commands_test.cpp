@@ -1286,6 +1286,55 @@ TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
     EXPECT_EQ(ok("ur_load_sample_data", {{"matterId", matter_id_}})["undertakings"], d["undertakings"]);
 }
 
+// The sample only ever adds to an empty register: a filled one or a matter
+// that does not exist is left as it was, and the facts the sample does not
+// name survive it.
+TEST_F(UrCommands, TheSampleLeavesAFilledRegisterAloneAndKeepsWhatItDoesNotName) {
+    const std::string doc_rows = "SELECT COUNT(*) FROM ur_matter_meta";
+    EXPECT_EQ(fail("ur_load_sample_data", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    json made = create(undertaking("Keys"));
+    const json before = detail();
+    const auto version = matter_version();
+    json same = ok("ur_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(same["undertakings"], before["undertakings"]);
+    EXPECT_EQ(same["property"], before["property"]);
+    EXPECT_EQ(same["meta"], before["meta"]);
+    EXPECT_EQ(count(doc_rows), 0) << "a filled register writes no document";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 1);
+    EXPECT_EQ(matter_version(), version);
+
+    // Once its only undertaking is deleted the matter takes the sample, over
+    // the facts it names and beside the ones it does not.
+    json doc = detail();
+    doc["meta"]["mode"] = "full";
+    doc["meta"]["notes"] = "Keys with the agent";
+    doc["meta"]["deadlines"]["contract_date"] = "2026-02-20";
+    doc["property"]["address"] = "Old address";
+    doc["property"]["eircode"] = "D06 X123";
+    doc["parties"]["vendor_names"] = json::array({"A", "B"});
+    doc["parties"]["acting_for"] = "purchaser";
+    ok("ur_save_detail", {{"detail", doc}});
+    ok("ur_delete_undertaking", {{"undertakingId", made["id"]}});
+    json d = ok("ur_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(d["meta"]["mode"], "full");
+    EXPECT_EQ(d["meta"]["notes"], "Keys with the agent");
+    EXPECT_EQ(d["meta"]["deadlines"]["contract_date"], "2026-02-20");
+    EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");
+    EXPECT_EQ(d["property"]["eircode"], "D06 X123");
+    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Robin & Alex Hale"}));
+    EXPECT_EQ(d["parties"]["acting_for"], "purchaser");
+    ASSERT_EQ(d["undertakings"].size(), 5u);
+    for (const auto& u : d["undertakings"]) {
+        SCOPED_TRACE(u["template_key"].dump());
+        EXPECT_EQ(u["source_tool"], "sample");
+        EXPECT_EQ(u["source_ref"], nullptr);
+        EXPECT_EQ(u["status"], "active");
+        EXPECT_EQ(u["reminder_date"], nullptr);
+    }
+    EXPECT_EQ(d["undertakings"][1]["due_date"], nullptr);
+    EXPECT_EQ(d["undertakings"][4]["due_date"], "2026-03-08");
+}
+
 TEST_F(UrCommands, RequisitionsThatCallForAnUndertakingAreImportedOnce) {
     const std::string long_text(121, 'r');
     json rot = {{"property", {{"address", "4 Elm Row"}}},
