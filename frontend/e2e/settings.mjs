@@ -155,11 +155,12 @@ await h.main(async () => {
   await h.step('the firm name is typed and autosaved', async () => {
     await page.locator('#firm_name').fill('Harbour & Quay Solicitors')
     await page.locator('#city').fill('Cork')
-    await page.waitForFunction(async () => {
-      const token = sessionStorage.getItem('qbr-bridge-token')
-      const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
-      return (await r.json()).firm?.firm_name === 'Harbour & Quay Solicitors'
-    }, null, { polling: 300, timeout: 60_000 })
+    // Waits for the stored copy itself: the steps after this one load the
+    // page afresh, and a save still in its pause would be lost with the page.
+    await waitFor(async () => {
+      const firm = (await h.invoke('get_settings', {})).value?.firm
+      return firm?.firm_name === 'Harbour & Quay Solicitors' && firm?.city === 'Cork'
+    }, 'the firm name and city to be stored')
     return true
   })
 
@@ -172,6 +173,8 @@ await h.main(async () => {
     await usePageClock(page)
     await h.goto('/settings')
     await page.locator('#address_line1').waitFor()
+    // Typed into before the stored copy is shown, the form would save blanks around the keys.
+    await waitFor(async () => (await page.locator('#firm_name').inputValue()) === 'Harbour & Quay Solicitors', 'the reloaded form to show the stored firm name')
     const calls = watchCalls(page)
     const field = page.locator('#address_line1')
     await field.click()
