@@ -170,10 +170,14 @@ await h.main(async () => {
     // The page's timers go on the script's clock from a fresh load: a pause
     // the page set on the machine's timers before the clock was put in would
     // still run, and no clearTimeout on the new clock could stop it.
+    // (A goto to the route already shown only moves the hash: the document
+    // and its timers stay, so the page is reloaded.)
     await usePageClock(page)
+    await page.reload()
+    await h.signInIfAsked()
     await h.goto('/settings')
     await page.locator('#address_line1').waitFor()
-    // Typed into before the stored copy is shown, the form would save blanks around the keys.
+    // The keys go into the form once it shows the stored copy, not the blank one shown while it loads.
     await waitFor(async () => (await page.locator('#firm_name').inputValue()) === 'Harbour & Quay Solicitors', 'the reloaded form to show the stored firm name')
     const calls = watchCalls(page)
     const field = page.locator('#address_line1')
