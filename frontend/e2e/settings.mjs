@@ -164,6 +164,16 @@ await h.main(async () => {
     return true
   })
 
+  // A page reloaded or closed within the pause after an edit sends the edit
+  // as it goes: the page is reloaded at once after the key, with no wait.
+  await h.step('a firm detail typed and the page reloaded within the pause is stored', async () => {
+    await page.locator('#address_line2').fill('Merchants Quay')
+    await page.reload()
+    await h.signInIfAsked()
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.firm?.address_line2 === 'Merchants Quay', 'the address typed before the reload to be stored')
+    return true
+  })
+
   // A burst of keys is one save, a second after the last key; the stored
   // copy it answers is no edit, so it sends nothing again.
   await h.step('ten keys typed within a second into the firm details are saved once, a second after the last, and the answer saves nothing more', async () => {

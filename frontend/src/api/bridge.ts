@@ -28,6 +28,12 @@ export type InvokeArgs = Record<string, unknown>
 export interface InvokeOptions {
   /** Lets a caller give up on an answer it no longer needs. */
   signal?: AbortSignal
+  /**
+   * Sends the request so that it outlives the page: for a save made as the
+   * page is hidden or left. The browser refuses such a body over 64 KB, so a
+   * larger one goes as an ordinary request.
+   */
+  keepalive?: boolean
 }
 
 // ---------------------------------------------------------------------------
@@ -164,6 +170,7 @@ async function post(command: string, body: unknown, options?: InvokeOptions): Pr
       credentials: 'same-origin',
       cache: 'no-store',
       signal: options?.signal,
+      ...(options?.keepalive && new TextEncoder().encode(payload).length < 64 * 1024 ? { keepalive: true } : {}),
     })
   } catch (err) {
     if (err instanceof DOMException && err.name === 'AbortError') throw `${command} was cancelled`

@@ -1,4 +1,5 @@
 // The settings document, the branding record and the export folder.
+import type { InvokeOptions } from './bridge'
 import { command, noArgs } from './command'
 import type * as records from './generated/records'
 
@@ -25,8 +26,8 @@ export function getSettings(): Promise<AppSettings> {
   return commands.getSettings(noArgs)
 }
 
-export function saveSettings(settings: AppSettings): Promise<AppSettings> {
-  return commands.saveSettings({ settings })
+export function saveSettings(settings: AppSettings, options?: InvokeOptions): Promise<AppSettings> {
+  return options ? commands.saveSettings({ settings }, options) : commands.saveSettings({ settings })
 }
 
 export function getDefaultExportsPath(): Promise<string> {

@@ -188,14 +188,15 @@ describe('useAutosave', () => {
     expect(hook.value).toEqual(doc('typed elsewhere', 's3'))
   })
 
-  it('hands a failure to the caller and saves a pending edit on pagehide', async () => {
+  // A save made as the page goes is told so (the third argument), so it can go in a request that outlives the page.
+  it('hands a failure to the caller and saves a pending edit on pagehide as one made while leaving', async () => {
     const failing = vi.fn(async () => { throw 'Database error: disk full' })
     const onError = vi.fn()
     act(() => root.render(<Probe save={failing} onError={onError} />))
     act(() => hook.load(doc('loaded')))
     typeNotes('edited')
     await act(async () => window.dispatchEvent(new Event('pagehide')))
-    expect(failing).toHaveBeenCalledWith(doc('edited'), doc('loaded'))
+    expect(failing).toHaveBeenCalledWith(doc('edited'), doc('loaded'), true)
     expect(onError).toHaveBeenCalledWith('Database error: disk full')
     expect(toastError).not.toHaveBeenCalled()
     expect(hook.status).toBe('error')

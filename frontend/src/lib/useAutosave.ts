@@ -43,7 +43,9 @@ export interface AutosaveOptions<T> {
   documentKey?: string
 }
 
-type Save<T> = (value: T, edited: T | null) => Promise<T | void>
+// `leaving`: the save is made as the page is hidden or left, so it must go out
+// at once in a request that outlives the page.
+type Save<T> = (value: T, edited: T | null, leaving?: boolean) => Promise<T | void>
 
 // One document's copy and saves. A page that turns to another document
 // starts a new one; the one left keeps its save, so what was typed on it and
@@ -135,7 +137,7 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
     settled()
   }, [settled])
 
-  const send = useCallback(async (d: Held<T>, next: T | undefined, onlyIfChanged: boolean): Promise<T | null> => {
+  const send = useCallback(async (d: Held<T>, next: T | undefined, onlyIfChanged: boolean, leaving = false): Promise<T | null> => {
     const shown = () => doc.current === d
     if (d.timer) clearTimeout(d.timer)
     d.timer = null
@@ -152,7 +154,10 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
       return sending
     }
     if (shown()) mark('saving')
-    const turn = d.queue.then(() => d.save(sending, d.stored === null ? null : (JSON.parse(d.stored) as T)))
+    const turn = d.queue.then(() => {
+      const edited = d.stored === null ? null : (JSON.parse(d.stored) as T)
+      return leaving ? d.save(sending, edited, true) : d.save(sending, edited)
+    })
     d.queue = turn.catch(() => undefined)
     d.out += 1
     try {
@@ -231,14 +236,15 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
   }, [source, load, documentKey])
 
   useEffect(() => {
-    const flush = () => { if (doc.current.timer) void send(doc.current, undefined, true) }
-    const onHide = () => { if (document.visibilityState === 'hidden') flush() }
+    const flush = (leaving: boolean) => { if (doc.current.timer) void send(doc.current, undefined, true, leaving) }
+    const onLeave = () => flush(true)
+    const onHide = () => { if (document.visibilityState === 'hidden') flush(true) }
     document.addEventListener('visibilitychange', onHide)
-    window.addEventListener('pagehide', flush)
+    window.addEventListener('pagehide', onLeave)
     return () => {
       document.removeEventListener('visibilitychange', onHide)
-      window.removeEventListener('pagehide', flush)
-      flush()
+      window.removeEventListener('pagehide', onLeave)
+      flush(false)
     }
   }, [send])
 

@@ -20,9 +20,12 @@ interface SettingsContextValue {
    * the save; answers the stored copy. Saves go out one after another, each
    * change made of the copy the one before it stored, so a change made on
    * one card is never sent back over by another card's save built from an
-   * older copy.
+   * older copy. With `leaving` (the page is being hidden or left) the
+   * change is made of the copy this page holds and sent at once, in one
+   * request that outlives the page: a read first, or a wait for the saves
+   * before it, would not finish once the page is gone, and the edit with it.
    */
-  updateSettings: (change: (current: AppSettings) => AppSettings) => Promise<AppSettings>
+  updateSettings: (change: (current: AppSettings) => AppSettings, options?: { leaving?: boolean }) => Promise<AppSettings>
   /**
    * Saves the branding; answers the stored copy. Given the copy `branding`
    * was edited from, only what was edited is sent over the branding read
@@ -91,8 +94,18 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   const { mutateAsync: sendBranding } = saveBrandingMutation
   const settingsTurn = useRef<Promise<unknown>>(Promise.resolve())
   const updateSettings = useCallback(
-    async (change: (current: AppSettings) => AppSettings) => {
+    async (change: (current: AppSettings) => AppSettings, options?: { leaving?: boolean }) => {
       if (!loaded) throw NOT_LOADED_TEXT
+      if (options?.leaving) {
+        const held = selectSettings(queryClient.getQueryData<Partial<AppSettings>>(queryKeys.settings) ?? {})
+        const sent = settingsFence.write(() => saveSettings(change(held), { keepalive: true }))
+        settingsTurn.current = Promise.all([settingsTurn.current, sent.catch(() => undefined)])
+        const stored = await sent
+        queryClient.setQueryData(queryKeys.settings, stored)
+        const answer = selectSettings(stored)
+        setTheme(answer.appearance?.theme ?? 'system')
+        return answer
+      }
       // The change is made when its turn comes, of the stored copy read
       // then: it holds the saves before it and whatever changed the document
       // outside this page's cache (another window, a back-end command).

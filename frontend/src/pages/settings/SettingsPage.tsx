@@ -76,7 +76,7 @@ export function AppSettingsPage() {
   // edited here over the latest stored copy: the cards beside the form (data
   // safety, sync, demo prompts) save the same document.
   const saveEdits = useCallback(
-    (mine: AppSettings, edited: AppSettings | null) => updateSettings((current) => layEditsOver(edited, mine, current)),
+    (mine: AppSettings, edited: AppSettings | null, leaving?: boolean) => updateSettings((current) => layEditsOver(edited, mine, current), { leaving }),
     [updateSettings],
   )
   const settingsDoc = useAutosave(saveEdits, { source: loading ? null : settings, delayMs: 1000 })
