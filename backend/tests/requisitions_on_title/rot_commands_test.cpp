@@ -135,29 +135,34 @@ TEST_F(Rot, VersionsListNewestFirstByTimeAndABinnedOneIsNeitherListedNorRestored
     EXPECT_EQ(ok("rot_restore_version", {{"versionId", second}})["property"]["address"], "4 Elm Row, Dublin 4");
 }
 
-TEST_F(Rot, VersionsAreNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
-    // A hand-off import or a sync keeps a version's time as its sender wrote
-    // it, beside the versions this program saved.
-    struct Row {
-        const char* label;
-        const char* created_at;
-    };
-    const Row rows[] = {
+// Five moments, each written in a form a hand-off import or a sync may keep
+// from its sender; `later` names how the last one came. The lists must give
+// them newest first by the time each names, not by its text.
+std::vector<std::pair<std::string, std::string>> times_as_senders_write_them(const std::string& later) {
+    return {
         {"09:00:01 UTC, written an hour ahead", "2026-03-01T10:00:01+01:00"},
         {"10:00:00 UTC, no fraction", "2026-03-01T10:00:00Z"},
         {"10:00:00.5 UTC", "2026-03-01T10:00:00.5Z"},
         {"10:00:00.25 UTC, as this program writes it", "2026-03-01T10:00:00.250+00:00"},
-        {"10:00:00 UTC again, saved later", "2026-03-01 10:00:00+00:00"},
+        {"10:00:00 UTC again, " + later, "2026-03-01 10:00:00+00:00"},
     };
+}
+
+std::vector<std::string> newest_first(const std::string& later) {
+    return {"10:00:00.5 UTC", "10:00:00.25 UTC, as this program writes it", "10:00:00 UTC again, " + later,
+            "10:00:00 UTC, no fraction", "09:00:01 UTC, written an hour ahead"};
+}
+
+TEST_F(Rot, VersionsAreNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
+    // A hand-off import or a sync keeps a version's time as its sender wrote
+    // it, beside the versions this program saved.
     int n = 0;
-    for (const Row& r : rows)
+    for (const auto& [label, created_at] : times_as_senders_write_them("saved later"))
         exec("INSERT INTO rot_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, '{}', ?4)",
-             "version-" + std::to_string(n++), matter_id_, r.label, r.created_at);
+             "version-" + std::to_string(n++), matter_id_, label, created_at);
     std::vector<std::string> order;
     for (const json& v : ok("rot_list_versions", {{"matterId", matter_id_}})) order.push_back(v["label"]);
-    EXPECT_EQ(order, (std::vector<std::string>{"10:00:00.5 UTC", "10:00:00.25 UTC, as this program writes it",
-                                               "10:00:00 UTC again, saved later", "10:00:00 UTC, no fraction",
-                                               "09:00:01 UTC, written an hour ahead"}));
+    EXPECT_EQ(order, newest_first("saved later"));
 }
 
 // A version holds the document as it opened at that moment, and a restore
@@ -364,26 +369,13 @@ TEST_F(Rot, AnEmptiedLibraryIsRevivedAtTheNextStartAndAFailedRevivalStopsIt) {
 TEST_F(Rot, TheChaseLogIsNewestFirstByTheTimeEachRowNamesHoweverItIsWritten) {
     // A hand-off import or a sync keeps a row's time as the sender wrote it,
     // so one matter's log can hold several forms of one kind of time.
-    struct Row {
-        const char* notes;
-        const char* created_at;
-    };
-    const Row rows[] = {
-        {"09:00:01 UTC, written an hour ahead", "2026-03-01T10:00:01+01:00"},
-        {"10:00:00 UTC, no fraction", "2026-03-01T10:00:00Z"},
-        {"10:00:00.5 UTC", "2026-03-01T10:00:00.5Z"},
-        {"10:00:00.25 UTC, as this program writes it", "2026-03-01T10:00:00.250+00:00"},
-        {"10:00:00 UTC again, filed later", "2026-03-01 10:00:00+00:00"},
-    };
     int n = 0;
-    for (const Row& r : rows)
+    for (const auto& [notes, created_at] : times_as_senders_write_them("filed later"))
         exec("INSERT INTO rot_chase_log (id, matter_id, chase_type, notes, created_at) VALUES (?1, ?2, 'email', ?3, ?4)",
-             "chase-" + std::to_string(n++), matter_id_, r.notes, r.created_at);
+             "chase-" + std::to_string(n++), matter_id_, notes, created_at);
     std::vector<std::string> order;
     for (const json& e : ok("rot_list_chase_log", {{"matterId", matter_id_}})) order.push_back(e["notes"]);
-    EXPECT_EQ(order, (std::vector<std::string>{"10:00:00.5 UTC", "10:00:00.25 UTC, as this program writes it",
-                                               "10:00:00 UTC again, filed later", "10:00:00 UTC, no fraction",
-                                               "09:00:01 UTC, written an hour ahead"}));
+    EXPECT_EQ(order, newest_first("filed later"));
 }
 
 TEST_F(Rot, ChaseLogLibraryAndSettings) {
