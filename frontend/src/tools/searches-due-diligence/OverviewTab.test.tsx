@@ -113,4 +113,30 @@ describe('the overview of the searches', () => {
     })
     expect(read(current)).toBe(id === 'sdd-vendor-type' ? null : '')
   })
+
+  // A list typed as one text: stored split at its commas, each part trimmed
+  // and empty parts dropped, while the box keeps the text as typed.
+  it.each<[string, string, (d: SddDetail) => string[]]>([
+    ['Vendor name(s)', 'sdd-vendors', (d) => d.parties.vendor_names],
+    ['Purchaser name(s)', 'sdd-purchasers', (d) => d.parties.purchaser_names],
+    ['Folio number(s)', 'sdd-folios', (d) => d.property.folios],
+  ])('%s typed with an empty part and a trailing comma stores the two trimmed entries', async (_label, id, read) => {
+    api.getMatterContext.mockResolvedValue([])
+    let current: SddDetail = detail
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    const draw = () => screen.root.render(
+      <MemoryRouter><QueryClientProvider client={client}>
+        <OverviewTab matterId="m1" detail={current} evaluation={null} edit={(change) => { current = change(current); draw() }} flush={vi.fn(async () => {})} onReloaded={vi.fn()} />
+      </QueryClientProvider></MemoryRouter>,
+    )
+    await act(async () => draw())
+    const field = document.getElementById(id) as HTMLInputElement
+    const typed = ' Ann Walsh, ,Tom Walsh , '
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(field, typed)
+      field.dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    expect(read(current)).toEqual(['Ann Walsh', 'Tom Walsh'])
+    expect(field.value).toBe(typed)
+  })
 })
