@@ -1,11 +1,12 @@
 // The overview's action card: the number of actions, and one link per kind
-// the solicitor has to see to, with its count, its plural and its tab.
+// the solicitor has to see to, with its count, its plural and its tab. The
+// readiness card: complete only at 100 with no warning left.
 import { act, createElement } from 'react'
 import { MemoryRouter } from 'react-router-dom'
 import { describe, expect, it } from 'vitest'
 import { screenEachTest } from '../../lib/testRoot'
 import type { SddActionItem, SddEvaluation } from './api'
-import { ActionCard } from './parts'
+import { ActionCard, ReadinessCard } from './parts'
 
 const { screen } = screenEachTest()
 const items = (counts: Record<string, number>): SddActionItem[] =>
@@ -31,5 +32,24 @@ describe("the overview's action card", () => {
     expect([...card.querySelectorAll('a')].map((a) => [a.firstElementChild?.textContent, a.lastChild?.textContent, a.getAttribute('href')])).toEqual(
       links.map(([badge, text, tab]) => [badge, text, `/matters/m1/${tab}?tool=searches-due-diligence`]),
     )
+  })
+})
+
+describe("the readiness card", () => {
+  const complete = 'All searches reviewed and no unresolved red findings.'
+  const outstanding = 'Complete outstanding searches and resolve findings to reach 100%.'
+  it.each<[string, number, string[], string | null]>([
+    ['full marks and no warning', 100, [], complete],
+    ['searches still outstanding', 63.8, [], outstanding],
+    // A warning left keeps it from complete, and is what the card says instead.
+    ['full marks with a warning', 100, ['1 ordered search(es) missing provider details'], null],
+  ])('with %s', async (_case, readiness, warnings, said) => {
+    const evaluation = { readiness_pct: readiness, warnings } as unknown as SddEvaluation
+    await act(async () => screen.root.render(createElement(ReadinessCard, { evaluation })))
+    const card = document.querySelector('[data-testid="sdd-readiness-card"]')!
+    expect(card.textContent).toContain(`${readiness}%`)
+    expect(card.classList.contains('border-green-400')).toBe(said === complete)
+    expect([...card.querySelectorAll('li')].map((li) => li.textContent)).toEqual(warnings)
+    for (const text of [complete, outstanding]) expect(card.textContent?.includes(text)).toBe(text === said)
   })
 })
