@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "docgen/docgen_test_util.hpp"
+#include "modules/searches_due_diligence/db/settings_store.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
@@ -96,6 +97,10 @@ TEST(SddDocuments, LettersFillTheirPlaceholdersInOrder) {
               "- Planning {{date}} \xE2\x80\x94 provider not recorded");
     // The address's "{{date}}" is filled by the later date pair in every letter.
     EXPECT_EQ(fill_sdd_letter(SddLetter::cover_note, d, in, std::nullopt), "Re 05 March 2026 Main St on 05 March 2026");
+    // The built-in cover note names nothing of the matter: it prints as written.
+    SddDocumentInputs builtin = in;
+    builtin.cover_note_template = kDefaultCoverNoteTemplate;
+    EXPECT_EQ(fill_sdd_letter(SddLetter::cover_note, d, builtin, std::string("KB-1")), kDefaultCoverNoteTemplate);
     const std::string certificate = fill_sdd_letter(SddLetter::status_certificate, d, in, std::nullopt);
     // A matter with no reference is said to have none.
     EXPECT_EQ(certificate.rfind("Matter: \xE2\x80\x94\r\nProperty: 05 March 2026 Main St\r\n05 March 2026 05 March 2026\r\n"
