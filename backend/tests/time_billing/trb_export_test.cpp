@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -130,6 +131,20 @@ TEST_F(TrbExport, AnInvoiceIsRefusedWhenTheFirmsDetailsCannotBeRead) {
     }
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_EQ(text("SELECT COALESCE(output_pdf_path, '') FROM trb_invoices WHERE id = ?1", id), "");
+}
+
+// A matter with no invoice still needs the settings for its folder: with
+// the record unreadable the bundle is refused in the reader's words, not
+// written to a folder chosen without the firm's.
+TEST_F(TrbExport, AnEmptyBundleIsRefusedWhenTheSettingsCannotBeRead) {
+    const std::string bare = new_matter("Probate of J Walsh", "profile-master", "probate_administration");
+    exec("UPDATE settings SET data_json = '{' WHERE id = 'default'");
+    auto r = call("trb_export_bundle", {{"matterId", bare}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error_text().find("EOF while parsing"), std::string::npos) << r.error_text();
+    for (const fs::path& root : {dir_.path(), fs::path(std::getenv("HOME"))})
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            EXPECT_EQ(e.path().filename().string().rfind("Billing_Bundle_", 0), std::string::npos) << e.path();
 }
 
 TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {

@@ -62,10 +62,12 @@ Result<InvoiceDocument> document_of(db::Connection& c, const TrbSettings& settin
 }
 
 // The matter's billing folder under the export folder every tool uses: the
-// firm's, else billing's own, else Documents/Tollbrae/Exports.
+// firm's, else billing's own, else Documents/Tollbrae/Exports. A settings
+// record that cannot be read refuses the export: read as the defaults, it
+// would pass over the firm's folder and file the export where no one looks.
 Result<fs::path> matter_folder(AppState& state, db::Connection& c, const TrbSettings& settings,
                                const matter::Matter& m) {
-    const auto app = repo::read_settings_or_default(c);
+    TB_TRY(const auto app, repo::read_settings(c));
     TB_TRY(std::string root, exports::service_exports_folder(app, state.data_dir(), settings.default_exports_path));
     return docgen::tool_exports_dir(state.data_dir(), root, m.id, m.title, "time-billing");
 }
