@@ -174,6 +174,47 @@ await h.main(async () => {
     return true
   })
 
+  // The page reloaded while the save of one edit still reads the stored copy
+  // and a second edit waits: the second goes as the page goes, not behind
+  // the save the unloading page never sees answered.
+  await h.step('a firm detail typed again while its save reads the stored copy, and the page reloaded, is stored as typed last', async () => {
+    const field = page.locator('#address_line2')
+    await withAnswerHeld(page, 'get_settings', async ({ asked }) => {
+      await field.fill('Custom House Quay')
+      await waitFor(() => asked() >= 1, 'the save to read the stored copy')
+      await field.fill('Custom House Quay, Cork')
+      await page.reload()
+    })
+    await h.signInIfAsked()
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.firm?.address_line2 === 'Custom House Quay, Cork', 'the address typed last to be stored')
+    return true
+  })
+
+  // Another window stores the phone number after this page read the
+  // document; a detail typed here and the page hidden (another tab) within
+  // the pause is saved without sending this page's older phone back.
+  await h.step('a firm detail typed and the page hidden within the pause is stored, and a phone another window stored meanwhile is kept', async () => {
+    await page.locator('#address_line2').waitFor()
+    const before = (await h.invoke('get_settings', {})).value
+    await h.invoke('save_settings', { settings: { ...before, firm: { ...before.firm, phone: '021 490 1234' } } })
+    await page.locator('#address_line2').fill('Lapps Quay')
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' })
+      document.dispatchEvent(new Event('visibilitychange'))
+    })
+    try {
+      await waitFor(async () => (await h.invoke('get_settings', {})).value?.firm?.address_line2 === 'Lapps Quay', 'the address typed before the page was hidden to be stored')
+      const firm = (await h.invoke('get_settings', {})).value?.firm
+      return { pass: firm?.phone === '021 490 1234', detail: `the phone stored reads ${JSON.stringify(firm?.phone)}` }
+    } finally {
+      await page.evaluate(() => delete document.visibilityState)
+      const now = (await h.invoke('get_settings', {})).value
+      await h.invoke('save_settings', { settings: { ...now, firm: { ...now.firm, phone: before.firm.phone } } })
+      await page.reload()
+      await h.signInIfAsked()
+    }
+  })
+
   // A burst of keys is one save, a second after the last key; the stored
   // copy it answers is no edit, so it sends nothing again.
   await h.step('ten keys typed within a second into the firm details are saved once, a second after the last, and the answer saves nothing more', async () => {

@@ -98,6 +98,31 @@ export function layEditsOver<T>(edited: T | null, mine: T, current: T): T {
   return JSON.stringify(mine) === JSON.stringify(edited) ? current : mine
 }
 
+/** How many saves made as the page goes a document's edits have sent. */
+export interface LeavingSaves {
+  sent: number
+}
+
+/**
+ * Saves a page's edits (`mine`, edited from `edited`) over the latest stored
+ * copy through `update`. A save made as the page goes holds every edit made
+ * so far and is sent at once, beside a save asked before it that may not
+ * yet have sent its copy: that earlier save, when its turn comes, lays its
+ * fewer edits over nothing and stores the copy as it finds it, so an older
+ * value typed into a field never lands after the newer one.
+ */
+export function saveEditsOver<T>(
+  update: (change: (current: T) => T, options: { leaving?: boolean }) => Promise<T>,
+  left: LeavingSaves,
+  mine: T,
+  edited: T | null,
+  leaving?: boolean,
+): Promise<T> {
+  if (leaving) left.sent += 1
+  const asked = left.sent
+  return update((current) => (left.sent === asked ? layEditsOver(edited, mine, current) : current), { leaving })
+}
+
 // ---------------------------------------------------------------------------
 // Colours
 

@@ -16,8 +16,8 @@ interface Doc {
 
 type Hook = ReturnType<typeof useAutosave<Doc>>
 let hook: Hook
-function Probe({ save, source, onError, documentKey }: { save: (d: Doc) => Promise<Doc | void>; source?: Doc | null; onError?: (e: unknown) => void; documentKey?: string }) {
-  hook = useAutosave(save, { delayMs: 800, source, onError, documentKey })
+function Probe({ save, source, onError, documentKey, outlivesPage }: { save: (d: Doc) => Promise<Doc | void>; source?: Doc | null; onError?: (e: unknown) => void; documentKey?: string; outlivesPage?: boolean }) {
+  hook = useAutosave(save, { delayMs: 800, source, onError, documentKey, outlivesPage })
   return null
 }
 // The same hook given no delay of its own: the settings pages' pause.
@@ -200,6 +200,43 @@ describe('useAutosave', () => {
     expect(onError).toHaveBeenCalledWith('Database error: disk full')
     expect(toastError).not.toHaveBeenCalled()
     expect(hook.status).toBe('error')
+  })
+
+  // An unloading page never sees the travelling save answer, so a leaving
+  // save queued behind it would never go: it goes at once, with every edit
+  // since the copy last stored, and the answers land as the saves were made.
+  it('sends the latest copy at once when the page is left while a save travels', async () => {
+    const { save, pending } = deferredSaves()
+    act(() => root.render(<Probe save={save} outlivesPage />))
+    act(() => hook.load(doc('loaded')))
+    typeNotes('first')
+    await act(() => vi.advanceTimersByTimeAsync(800))
+    typeNotes('first and second')
+    await act(async () => window.dispatchEvent(new Event('pagehide')))
+    expect(save).toHaveBeenCalledTimes(2)
+    expect(save).toHaveBeenLastCalledWith(doc('first and second'), doc('loaded'), true)
+    await act(async () => pending[0].resolve(doc('first', 's1')))
+    await act(async () => pending[1].resolve(doc('first and second', 's2')))
+    expect(hook.value).toEqual(doc('first and second', 's2'))
+    expect(hook.status).toBe('saved')
+  })
+
+  // Hidden is no sign of going (another tab, another window): the edit takes
+  // the save's normal path, which reads the stored copy afresh, rather than
+  // one built from the copy this page holds, which may be older than what
+  // another window stored.
+  it('saves an edit waiting when the page is hidden as a normal save', async () => {
+    const { save } = deferredSaves()
+    act(() => root.render(<Probe save={save} outlivesPage />))
+    act(() => hook.load(doc('loaded')))
+    typeNotes('edited')
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' })
+    try {
+      await act(async () => document.dispatchEvent(new Event('visibilitychange')))
+    } finally {
+      delete (document as { visibilityState?: unknown }).visibilityState
+    }
+    expect(save.mock.calls).toEqual([[doc('edited'), doc('loaded')]])
   })
 
   it('saves an edit waiting when the page turns to another document through that document\'s save, and shows the next one', async () => {

@@ -41,10 +41,18 @@ export interface AutosaveOptions<T> {
    * another without closing. See `useAutosave`.
    */
   documentKey?: string
+  /**
+   * The save, told it is made as the page goes, sends the copy at once in
+   * one request that outlives the page. So when the page is left, it is
+   * not held behind a save of the document still travelling (whose answer
+   * an unloading page never sees) and goes even when the only edit is the
+   * one that save carries.
+   */
+  outlivesPage?: boolean
 }
 
-// `leaving`: the save is made as the page is hidden or left, so it must go out
-// at once in a request that outlives the page.
+// `leaving`: the save is made as the page is left, so it must go out at once
+// in a request that outlives the page.
 type Save<T> = (value: T, edited: T | null, leaving?: boolean) => Promise<T | void>
 
 // One document's copy and saves. A page that turns to another document
@@ -100,7 +108,7 @@ const unsaved = <T>(d: Held<T>) => d.out > 0 || d.failed
  *   shows what was typed on it again, as "error" (or "saving"), never its
  *   stored copy; the next edit or `saveNow` sends it through that document's save.
  */
-export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError = reportSaveFailure, documentKey }: AutosaveOptions<T> = {}) {
+export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError = reportSaveFailure, documentKey, outlivesPage = false }: AutosaveOptions<T> = {}) {
   const [value, setValue] = useState<T | null>(null)
   const [status, setStatus] = useState<SaveStatus>('idle')
   // When the last save went through (none yet: the copy is as it was opened).
@@ -154,11 +162,16 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
       return sending
     }
     if (shown()) mark('saving')
-    const turn = d.queue.then(() => {
+    const call = () => {
       const edited = d.stored === null ? null : (JSON.parse(d.stored) as T)
       return leaving ? d.save(sending, edited, true) : d.save(sending, edited)
-    })
-    d.queue = turn.catch(() => undefined)
+    }
+    // A save that outlives the page goes at once as the page is left: it
+    // holds every edit since the copy last stored, those of a save still
+    // travelling too. Saves after it (the page kept alive) wait for both.
+    const atOnce = leaving && outlivesPage
+    const turn = atOnce ? Promise.resolve().then(call) : d.queue.then(call)
+    d.queue = atOnce ? Promise.all([d.queue, turn.catch(() => undefined)]) : turn.catch(() => undefined)
     d.out += 1
     try {
       const answer = await turn
@@ -188,7 +201,7 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
       errorRef.current(err)
       return null
     }
-  }, [mark, settled])
+  }, [mark, settled, outlivesPage])
 
   const saveNow = useCallback((next?: T) => send(doc.current, next, false), [send])
 
@@ -236,17 +249,25 @@ export function useAutosave<T>(save: Save<T>, { source, delayMs = 1000, onError 
   }, [source, load, documentKey])
 
   useEffect(() => {
-    const flush = (leaving: boolean) => { if (doc.current.timer) void send(doc.current, undefined, true, leaving) }
-    const onLeave = () => flush(true)
-    const onHide = () => { if (document.visibilityState === 'hidden') flush(true) }
+    const flush = () => { if (doc.current.timer) void send(doc.current, undefined, true) }
+    // A page hidden (another tab or window) mostly lives on, so its edit
+    // takes the normal path, which a save that reads the stored copy afresh
+    // lays over what other windows stored meanwhile. A page left cannot wait
+    // for a read: its edit goes as one made while leaving, and, for a save
+    // that outlives the page, so does a copy whose save still travels.
+    const onHide = () => { if (document.visibilityState === 'hidden') flush() }
+    const onLeave = () => {
+      const d = doc.current
+      if (d.timer || (outlivesPage && d.out > 0)) void send(d, undefined, true, true)
+    }
     document.addEventListener('visibilitychange', onHide)
     window.addEventListener('pagehide', onLeave)
     return () => {
       document.removeEventListener('visibilitychange', onHide)
       window.removeEventListener('pagehide', onLeave)
-      flush(false)
+      flush()
     }
-  }, [send])
+  }, [send, outlivesPage])
 
   const current = shownKey === documentKey
   return { value: current ? value : null, status: current ? status : 'idle', savedAt: current ? savedAt : null, load, edit, saveNow }

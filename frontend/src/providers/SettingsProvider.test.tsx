@@ -6,16 +6,30 @@ import { screenEachTest } from '../lib/testRoot'
 
 const api = vi.hoisted(() => ({ getSettings: vi.fn(), getBranding: vi.fn(), saveSettings: vi.fn(), saveBranding: vi.fn() }))
 vi.mock('../api/settings', async (actual) => ({ ...(await actual<typeof import('../api/settings')>()), ...api }))
-import { NOT_LOADED_TEXT, SettingsProvider, useAppSettings } from './SettingsProvider'
+import { NOT_LOADED_TEXT, SettingsProvider, useAppSettings, useSettingsDraft } from './SettingsProvider'
 import { ThemeProvider, useTheme } from './ThemeProvider'
 import { useNewMatterWizard } from '../components/matters/NewMatterDialog'
 
 const { screen } = screenEachTest()
 
 let seen: ReturnType<typeof useAppSettings>
+let draft: ReturnType<typeof useSettingsDraft>
 function Probe() {
   seen = useAppSettings()
+  draft = useSettingsDraft()
   return null
+}
+
+const typeFirmName = (firm_name: string) => act(() => draft.edit((d) => ({ ...d, firm: { ...d.firm, firm_name } })))
+
+// The page as a browser hides it: the state first, then the event.
+async function hidePage() {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' })
+  try {
+    await act(async () => document.dispatchEvent(new Event('visibilitychange')))
+  } finally {
+    delete (document as { visibilityState?: unknown }).visibilityState
+  }
 }
 
 async function renderProvider() {
@@ -72,6 +86,55 @@ describe('the settings provider', () => {
     stored = { ...stored, sync: { graph_enabled: true } }
     await act(async () => { await seen.updateSettings((s) => ({ ...s, demo: { ...s.demo, hide_demo_ui: true } })) })
     expect(stored).toMatchObject({ sync: { graph_enabled: true }, demo: { hide_demo_ui: true } })
+  })
+
+  // The page reloaded while a save is still reading the stored copy and an
+  // edit after it waits: the leaving save goes at once with both edits, and
+  // the earlier save, answered later, does not send its older firm name after it.
+  it('sends every edit at once when the page is left during a save, and the save before it does not store its older copy after', async () => {
+    let stored: Record<string, unknown> = { firm: { firm_name: 'Kesterby', phone: '' } }
+    // Reads answer at once, or, while held, when let go.
+    let held = false
+    const reads: Array<() => void> = []
+    api.getSettings.mockImplementation(() => (held ? new Promise((resolve) => reads.push(() => resolve(stored))) : Promise.resolve(stored)))
+    api.getBranding.mockResolvedValue({})
+    api.saveSettings.mockImplementation(async (sent: Record<string, unknown>) => (stored = sent))
+    await renderProvider()
+    await vi.waitFor(() => expect(draft.value?.firm.firm_name).toBe('Kesterby'))
+    held = true
+    typeFirmName('Kesterby &')
+    let first!: Promise<unknown>
+    await act(async () => { first = draft.saveNow() })
+    await vi.waitFor(() => expect(reads).toHaveLength(1))
+    typeFirmName('Kesterby & Co')
+    await act(async () => window.dispatchEvent(new Event('pagehide')))
+    await vi.waitFor(() => expect(api.saveSettings).toHaveBeenCalledTimes(1))
+    expect(api.saveSettings.mock.calls[0]).toEqual([expect.objectContaining({ firm: expect.objectContaining({ firm_name: 'Kesterby & Co', phone: '' }) }), { keepalive: true }])
+    await act(async () => {
+      held = false
+      reads.forEach((answer) => answer())
+      await first
+    })
+    await vi.waitFor(() => expect(draft.status).toBe('saved'))
+    expect(stored).toMatchObject({ firm: { firm_name: 'Kesterby & Co' } })
+    expect(draft.value?.firm.firm_name).toBe('Kesterby & Co')
+  })
+
+  // Another window stored a phone number after this page read the document;
+  // a firm name typed here and the tab switched away sends the name, not the
+  // page's older copy of the phone.
+  it('keeps a field another window stored when an edit is saved as the page is hidden', async () => {
+    let stored: Record<string, unknown> = { firm: { firm_name: 'Kesterby', phone: '' } }
+    api.getSettings.mockImplementation(async () => stored)
+    api.getBranding.mockResolvedValue({})
+    api.saveSettings.mockImplementation(async (sent: Record<string, unknown>) => (stored = sent))
+    await renderProvider()
+    await vi.waitFor(() => expect(draft.value?.firm.firm_name).toBe('Kesterby'))
+    stored = { firm: { firm_name: 'Kesterby', phone: '021 455 0142' } }
+    typeFirmName('Kesterby & Co')
+    await hidePage()
+    await vi.waitFor(() => expect(api.saveSettings).toHaveBeenCalledTimes(1))
+    expect(stored).toMatchObject({ firm: { firm_name: 'Kesterby & Co', phone: '021 455 0142' } })
   })
 
   // The branding is answered with its footer filled from the firm details:

@@ -4,7 +4,8 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, typ
 import { useIsMutating, useMutation, useQuery, useQueryClient } from '@tanstack/react-query'
 import { getBranding, getSettings, saveBranding, saveSettings, type AppSettings, type BrandingSettings } from '../api/settings'
 import { queryKeys } from '../lib/queryKeys'
-import { applyAppearance, defaultBranding, layEditsOver, makeDefaultAppSettings, mergeSettings } from '../lib/settings'
+import { applyAppearance, defaultBranding, layEditsOver, makeDefaultAppSettings, mergeSettings, saveEditsOver, type LeavingSaves } from '../lib/settings'
+import { useAutosave } from '../lib/useAutosave'
 import { fenceFor } from '../lib/writeFence'
 import { useTheme } from './ThemeProvider'
 
@@ -20,7 +21,7 @@ interface SettingsContextValue {
    * the save; answers the stored copy. Saves go out one after another, each
    * change made of the copy the one before it stored, so a change made on
    * one card is never sent back over by another card's save built from an
-   * older copy. With `leaving` (the page is being hidden or left) the
+   * older copy. With `leaving` (the page is being left) the
    * change is made of the copy this page holds and sent at once, in one
    * request that outlives the page: a read first, or a wait for the saves
    * before it, would not finish once the page is gone, and the edit with it.
@@ -148,6 +149,23 @@ export function useAppSettings(): SettingsContextValue {
   const ctx = useContext(SettingsContext)
   if (!ctx) throw new Error('useAppSettings must be used within SettingsProvider')
   return ctx
+}
+
+/**
+ * The settings page's working copy of the document, saved a second after the
+ * last edit. It takes the stored document once this is read, so taking the
+ * first copy is never mistaken for an edit. A save sends only what was
+ * edited here over the latest stored copy: the cards beside the form (data
+ * safety, sync, demo prompts) save the same document.
+ */
+export function useSettingsDraft() {
+  const { settings, loading, updateSettings } = useAppSettings()
+  const leavingSaves = useRef<LeavingSaves>({ sent: 0 })
+  const saveEdits = useCallback(
+    (mine: AppSettings, edited: AppSettings | null, leaving?: boolean) => saveEditsOver(updateSettings, leavingSaves.current, mine, edited, leaving),
+    [updateSettings],
+  )
+  return useAutosave(saveEdits, { source: loading ? null : settings, delayMs: 1000, outlivesPage: true })
 }
 
 export function AppearanceSync() {

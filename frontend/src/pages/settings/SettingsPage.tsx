@@ -1,6 +1,6 @@
 // The settings page: local working copies of the settings document and the
 // branding record, each written back by its own autosave.
-import { useCallback, useEffect, useState } from 'react'
+import { useEffect, useState } from 'react'
 import { useMutation, useQuery } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -20,13 +20,13 @@ import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { chooseFile, chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
-import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, layEditsOver, longHex, makeDefaultAppSettings } from '../../lib/settings'
+import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, longHex, makeDefaultAppSettings } from '../../lib/settings'
 import { queryKeys } from '../../lib/queryKeys'
 import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
 import { useAutosave } from '../../lib/useAutosave'
 import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, TOOL_NOT_AVAILABLE, toolOpening, useIsMobile } from '../../lib/tools'
 import { useProfile } from '../../providers/ProfileProvider'
-import { useAppSettings } from '../../providers/SettingsProvider'
+import { useAppSettings, useSettingsDraft } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
 import { CloudSyncTab, MobileSyncCard } from './CloudSyncTab'
 import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
@@ -66,20 +66,14 @@ export function ThemeSelect({ value, onChange }: { value: ThemeChoice; onChange:
 
 export function AppSettingsPage() {
   const { session } = useProfile()
-  const { settings, branding, loading, saving, updateSettings, updateBranding } = useAppSettings()
+  const { settings, branding, loading, saving, updateBranding } = useAppSettings()
   const { setTheme } = useTheme()
   const mobile = useIsMobile()
   const [params] = useSearchParams()
   // Working copies of both documents, each saved a second after the last edit.
   // They take the stored documents once these are read, so taking the first
-  // copy is never mistaken for an edit. A settings save sends only what was
-  // edited here over the latest stored copy: the cards beside the form (data
-  // safety, sync, demo prompts) save the same document.
-  const saveEdits = useCallback(
-    (mine: AppSettings, edited: AppSettings | null, leaving?: boolean) => updateSettings((current) => layEditsOver(edited, mine, current), { leaving }),
-    [updateSettings],
-  )
-  const settingsDoc = useAutosave(saveEdits, { source: loading ? null : settings, delayMs: 1000 })
+  // copy is never mistaken for an edit.
+  const settingsDoc = useSettingsDraft()
   const brandingDoc = useAutosave(updateBranding, { source: loading ? null : branding, delayMs: 1000 })
   const draft = settingsDoc.value ?? settings
   const brand = brandingDoc.value ?? branding
