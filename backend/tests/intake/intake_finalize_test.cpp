@@ -328,6 +328,20 @@ TEST_F(Finalize, AFinalisedDraftOpenedAndSavedAgainStaysOutOfTheList) {
     EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}), json::array());
 }
 
+// A draft id no draft row holds (a caller's own, or a draft never stored)
+// still finalises; the draft kept for it is a finished one, marked with its
+// matter, never an open draft to resume for an intake that is now a matter.
+TEST_F(Finalize, ADraftIdNeverStoredLeavesNoDraftToResume) {
+    json d = complete_intake();
+    d["draft_id"] = "draft-never-stored";
+    const std::string id = finalize(d)["matter_id"];
+    EXPECT_EQ(text("SELECT status || ' ' || finalized_matter_id FROM intake_drafts WHERE id = 'draft-never-stored'"),
+              "finalized " + id);
+    json open = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+    for (const auto& row : open) EXPECT_NE(row["id"], "draft-never-stored");
+    EXPECT_EQ(finalize(d)["matter_id"], id);
+}
+
 TEST_F(Finalize, ARememberedClientThatCannotBeReadIsNotRememberedASecondTime) {
     finalize(complete_intake("Aoife Brennan", "1 Main Street, Cork"));
     ASSERT_EQ(count("SELECT COUNT(*) FROM intake_clients"), 1);

@@ -190,6 +190,12 @@ TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
     }
     ok_on(*b_, "trigger_sync");
     EXPECT_TRUE(drift_on(*b_, id)["has_conflict"]) << "a run alone settles nothing";
+    // The choice under a key the command does not take is no choice: the
+    // run holds the conflict as any run does, overwriting neither copy.
+    ok_on(*b_, "trigger_sync", {{"keep_local_matter_id", id}});
+    EXPECT_TRUE(drift_on(*b_, id)["has_conflict"]);
+    EXPECT_EQ(price_on(*b_, id), 455000);
+    EXPECT_EQ(price_on(*state_, id), 400000);
     // A taking the folder's copy (its own) leaves B's change waiting.
     EXPECT_EQ(ok("pull_matter_from_mirror", {{"matterId", id}}), true);
     EXPECT_TRUE(drift_on(*state_, id)["has_conflict"]);

@@ -66,6 +66,8 @@ TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
         {"draft, no due date", S::draft, std::nullopt, false, false, std::nullopt, false, {}},
         {"active, no due date", S::active, std::nullopt, false, false, std::nullopt, false, {"missing_due_date"}},
         {"active, due soon as text", S::active, "soon", false, false, std::nullopt, true, {}},
+        // Empty text is due text too; the screen sends a cleared date as none.
+        {"active, due as empty text", S::active, "", false, false, std::nullopt, true, {}},
         {"draft in 30 days, flagged", S::draft, "2026-03-31", true, false, 30, true, {}},
         {"active in 3 days", S::active, "2026-03-04", false, false, 3, true, {"due_soon"}},
         {"active in 4 days", S::active, "2026-03-05", false, false, 4, true, {}},

@@ -7,7 +7,8 @@
 // last).
 
 const I32_MIN = -2147483648
-const I32_MAX = 2147483647
+/** The largest signed 32-bit whole number, the most a stored count can hold. */
+export const I32_MAX = 2147483647
 const U32_MAX = 4294967295
 
 /** A typed number as a signed 32-bit whole number: the fraction dropped, held within the range. */

@@ -44,6 +44,8 @@ describe('the client account settings page', () => {
     ['unreadable boxes as the defaults', 'abc', '0', { reconciliation_tolerance_cents: 0, recon_overdue_days: 30 }],
     ['a fraction of a cent refused', '12.7', '45', tolerance],
     ['a fraction of a day refused', '12', '7.5', days],
+    ['more days than the setting holds refused', '12', '3000000000', 'Recon overdue (days) must be at most 2,147,483,647 days.'],
+    ['the most days the setting holds saved', '12', '2147483647', { reconciliation_tolerance_cents: 12, recon_overdue_days: 2147483647 }],
   ])('%s: tolerance "%s", overdue days "%s"', async (_what, typedTolerance, typedDays, want) => {
     vi.clearAllMocks()
     bridge.getSettings.mockImplementation(async () => settings)

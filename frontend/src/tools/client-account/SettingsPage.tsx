@@ -34,12 +34,14 @@ const numbersOf = (s: CaSettings): Numbers => ({
 })
 
 /** The record as it is saved: the typed numbers read, emptied optional texts as
- *  nothing; or, when a whole-number box holds a fraction, what to tell the user. */
+ *  nothing; or, when a whole-number box holds a fraction or more than the
+ *  setting can hold, what to tell the user. */
 function settingsToSave(s: CaSettings, n: Numbers): CaSettings | { refused: string } {
   const tolerance = wholeFromText(n.tolerance)
   if (tolerance === null) return { refused: 'Tolerance (cents) must be a whole number of cents.' }
   const overdue = overdueDaysFromText(n.overdue)
-  if (overdue === null) return { refused: 'Recon overdue (days) must be a whole number of days.' }
+  if (overdue === 'fraction') return { refused: 'Recon overdue (days) must be a whole number of days.' }
+  if (overdue === 'too_many') return { refused: 'Recon overdue (days) must be at most 2,147,483,647 days.' }
   return {
     ...s,
     default_vat_rate: rateFromText(n.vat),

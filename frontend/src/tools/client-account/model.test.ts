@@ -62,7 +62,7 @@ describe('client account screen rules', () => {
     for (const [detail, light] of cases) expect(lightOf(detail)).toBe(light)
   })
   it('reads the settings numbers as the page saves them', () => {
-    expect(['', 'abc', '0', '-3', '45', '3000000000', '1.5'].map(overdueDaysFromText)).toEqual([30, 30, 30, 30, 45, 2147483647, null])
+    expect(['', 'abc', '0', '-3', '45', '3000000000', '1.5'].map(overdueDaysFromText)).toEqual([30, 30, 30, 30, 45, 'too_many', 'fraction'])
     expect(['', 'x', '23', '13.5'].map(rateFromText)).toEqual([0, 0, 23, 13.5])
     // A fraction of a cent is refused (null), never saved as another figure.
     expect(['', 'abc', '12', ' 12 ', '12.7', '1.5', '500', '-1', '-2', '1e30'].map(wholeFromText)).toEqual([0, 0, 12, 12, null, null, 500, -1, -2, null])

@@ -10,7 +10,7 @@ import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
 import { formatCents } from '../../lib/money'
 import { plural } from '../../lib/plural'
 import { toolLabel } from '../../lib/tools'
-import { wholeNumber } from '../../lib/wholeNumber'
+import { I32_MAX } from '../../lib/wholeNumber'
 
 export const TOOL_ID = 'client-account'
 
@@ -128,14 +128,16 @@ export function wholeFromText(text: string): number | null {
 }
 
 /** Days before a reconciliation is overdue: what does not read, or reads as 0
- *  or less, is 30; a fraction of a day is null, for the page to refuse. */
-export function overdueDaysFromText(text: string): number | null {
+ *  or less, is 30; a fraction of a day, or more days than the setting can
+ *  hold, is a reason for the page to refuse rather than store another figure
+ *  than the one typed. */
+export function overdueDaysFromText(text: string): number | 'fraction' | 'too_many' {
   const t = text.trim()
   const n = Number(t)
   if (t === '' || !Number.isFinite(n)) return 30
-  if (!Number.isInteger(n)) return null
-  const days = wholeNumber(n)
-  return days > 0 ? days : 30
+  if (!Number.isInteger(n)) return 'fraction'
+  if (n > I32_MAX) return 'too_many'
+  return n > 0 ? n : 30
 }
 
 /** Whether the matter is one the demonstration pack made. */

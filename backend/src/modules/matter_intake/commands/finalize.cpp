@@ -128,10 +128,13 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
                                                     state.sync_events()));
             if (detail.draft_id) {
                 // The draft's own copy is a convenience: failing to refresh it
-                // never undoes the matter that now exists.
+                // never undoes the matter that now exists. It is marked after
+                // it is stored, so that a draft id no row held yet (its row
+                // made here, in progress) ends finished with its matter too,
+                // not an open draft to resume for an intake already a matter.
                 const std::string draft_id = *detail.draft_id;
-                TB_TRY_VOID(best_effort(c, [&] { return mark_intake_draft_finalized(c, draft_id, created.id); }));
                 TB_TRY_VOID(best_effort(c, [&] { return save_intake_draft(c, detail); }));
+                TB_TRY_VOID(best_effort(c, [&] { return mark_intake_draft_finalized(c, draft_id, created.id); }));
             }
             if (!detail.clients.empty())
                 TB_TRY_VOID(best_effort(
