@@ -8,13 +8,13 @@ import { screenEachTest } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), info: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ triggerSync: vi.fn() }))
-const layout = vi.hoisted(() => ({ mobile: false }))
+const layout = vi.hoisted(() => ({ mobile: false, folder: ' /shared/Tollbrae ' }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('../../api/sync', () => api)
 vi.mock('../../lib/tools', () => ({ useIsMobile: () => layout.mobile }))
 vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: { profileId: 'p1', isMaster: false } }) }))
 vi.mock('../../providers/SettingsProvider', () => ({
-  useAppSettings: () => ({ loaded: true, settings: { cloud_sync_enabled: true, sync: { folder_path: ' /shared/Tollbrae ' } } }),
+  useAppSettings: () => ({ loaded: true, settings: { cloud_sync_enabled: true, sync: { folder_path: layout.folder } } }),
 }))
 import { SYNC_BOOTSTRAP_KEY, SyncBootstrap } from './SyncBootstrap'
 
@@ -38,6 +38,7 @@ describe('the start-up sync', () => {
   beforeEach(() => {
     sessionStorage.clear()
     layout.mobile = false
+    layout.folder = ' /shared/Tollbrae '
   })
 
   const cases: { name: string; mobile: boolean; run: () => Promise<SyncState>; info?: string; success?: string }[] = [
@@ -59,5 +60,14 @@ describe('the start-up sync', () => {
     sessionStorage.setItem(SYNC_BOOTSTRAP_KEY, '1')
     await start(Promise.resolve(answer({ matters_imported: 1 })))
     expect(api.triggerSync).not.toHaveBeenCalled()
+  })
+
+  // Sync switched on with no folder yet: nothing to run, and the run is
+  // still owed once a folder is chosen.
+  it.each(['', '   '])('with cloud sync on and the folder %j starts nothing and keeps the key unset', async (folder) => {
+    layout.folder = folder
+    await start(Promise.resolve(answer({ matters_imported: 1 })))
+    expect(api.triggerSync).not.toHaveBeenCalled()
+    expect(sessionStorage.getItem(SYNC_BOOTSTRAP_KEY)).toBeNull()
   })
 })

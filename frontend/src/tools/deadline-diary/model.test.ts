@@ -53,6 +53,16 @@ describe('reminder alerts', () => {
     expect(reminderToast([r('a', '2025-06-01')])).toEqual({ title: 'Deadline reminder: Ta', description: 'Main St (R1)' })
     expect(dueReminderBatch([r('c', '2025-06-03')], '2025-06-02')).toBeNull()
   })
+  // A matter with no reference gives its title alone, never "Main St ()".
+  it.each([
+    ['R1', 'Main St (R1)'],
+    ['', 'Main St'],
+    [null, 'Main St'],
+    [undefined, 'Main St'],
+  ])('one due reminder with the reference %j reads %s', (ref, description) => {
+    const one = { ...r('a', '2025-06-01'), matter_reference: ref } as DiaryReminder
+    expect(reminderToast([one])).toEqual({ title: 'Deadline reminder: Ta', description })
+  })
 })
 
 describe('month grid', () => {
