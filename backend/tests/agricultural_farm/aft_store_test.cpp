@@ -726,6 +726,36 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects"), 1);
 }
 
+// Every element of the searches record's "findings" is a finding, its texts
+// read by their own rules: one that is no object, or whose texts are not
+// texts, is "Finding" with no key, and so said unmapped rather than dropped.
+// A "searches" element that is no object has no "issues_found" status.
+TEST_F(Aft, DetectionReadsEveryFindingsElementByItsKeysRules) {
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{}', 't', 't')",
+         matter_id_);
+    struct Case {
+        const char* record;
+        json warnings;
+    };
+    const Case cases[] = {
+        {R"({"findings":[5]})", {"Unmapped SDD finding:  (Finding)"}},
+        {R"({"findings":["flood_risk",null,[]]})",
+         {"Unmapped SDD finding:  (Finding)", "Unmapped SDD finding:  (Finding)", "Unmapped SDD finding:  (Finding)"}},
+        {R"({"findings":[{"search_key":7,"title":8,"description":9}]})", {"Unmapped SDD finding:  (Finding)"}},
+        {R"({"findings":[{"search_key":"odd","title":""}]})", {"Unmapped SDD finding: odd ()"}},
+        {R"({"searches":["issues_found",{"key":"odd","status":"issues_found"}]})",
+         {"Unmapped SDD finding: odd (Search issue)"}},
+        {R"({"findings":{"search_key":"odd"}})", json::array()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        exec("UPDATE sdd_matter_data SET data_json = ?1 WHERE matter_id = ?2", std::string(c.record), matter_id_);
+        json r = ok("aft_run_detection", {{"matterId", matter_id_}});
+        EXPECT_EQ(r["warnings"], c.warnings);
+        EXPECT_TRUE(r["new_defects"].empty());
+    }
+}
+
 // Only a search whose status is exactly "issues_found" is read; exact
 // comparisons keep their case, so a key in capitals maps through the text
 // and is still reported as unknown; a checklist item that is not pending,

@@ -26,6 +26,11 @@ class LngLibrary : public LettersFixture {};
 TEST_F(LngLibrary, FreshDatabaseHoldsTheCatalogueAndTheOnceOffSlot) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), 26);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM lng_templates WHERE sort_order < 25"), 1);
+    // Each seeding step takes its own time: the settings row, the built-ins
+    // and the once-off slot were each made at a moment of their own.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT at) FROM (SELECT updated_at AS at FROM lng_settings UNION ALL "
+                    "SELECT created_at FROM lng_templates WHERE sort_order IN (0, 9999))"),
+              3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE sort_order BETWEEN 0 AND 24 AND is_system = 1"), 25);
     EXPECT_EQ(text("SELECT sort_order || '/' || is_active FROM lng_templates WHERE template_key = 'once_off'"),
               "9999/0");

@@ -559,6 +559,18 @@ TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
     EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), kNobody);
 }
 
+// Without the settings row (only an outside edit removes it) both exports
+// stop on the settings' own refusal before anything is read or written: the
+// file checks and the hand-off read the settings first.
+TEST_F(MatterHandoff, WithoutTheSettingsRowNeitherExportWritesAPackage) {
+    const std::string id = seeded_matter()["id"];
+    exec("DELETE FROM settings WHERE id = 'default'");
+    const fs::path chosen = outside_.path() / "no-settings" / "case.zip";
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", chosen.string()}}), "Not found: Settings not found");
+    EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), "Not found: Settings not found");
+    EXPECT_FALSE(fs::exists(chosen.parent_path()));
+}
+
 TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
     json m = seeded_matter();
     const std::string id = m["id"];

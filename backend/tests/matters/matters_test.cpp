@@ -856,6 +856,23 @@ TEST_F(Matters, AttachAndDetachTools) {
               1);
 }
 
+// A tool's settings row that does not read attaches nothing, as a failed
+// read of those settings counts everywhere else; its switch alone would
+// still say yes. The other tools attach as before.
+TEST_F(Matters, ASettingsRowThatDoesNotReadAttachesNothing) {
+    set_tool_switch("client-account", "true");
+    const std::vector<std::pair<std::string, std::string>> tools = {
+        {"dd_settings", "deadline-diary"}, {"ca_settings", "client-account"}, {"lng_settings", "letters-notices"}};
+    for (const auto& [table, broken] : tools) {
+        SCOPED_TRACE(table);
+        exec("UPDATE " + table + " SET disclaimer_text = x'00ff'");
+        const json attached = create_simple("Sale with " + table)["attached_tool_ids"];
+        for (const auto& [other, tool] : tools)
+            EXPECT_EQ(std::count(attached.begin(), attached.end(), tool), tool == broken ? 0 : 1) << tool;
+        exec("UPDATE " + table + " SET disclaimer_text = 'Disclaimer'");
+    }
+}
+
 // The settings may name any id: one the firm switches on is attached like a
 // tool of the system's own, its attachment row written as every other.
 TEST_F(Matters, AnIdTheSettingsSwitchOnIsAttachedThoughItNamesNoTool) {

@@ -24,6 +24,8 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates"), 10);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM sda_templates WHERE sort_order < 9"), 1);
+    // The blank slot is a seeding step of its own, stamped at its own time.
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM sda_templates WHERE sort_order IN (0, 9999)"), 2);
     EXPECT_EQ(text("SELECT group_concat(sort_order, ',') FROM (SELECT sort_order FROM sda_templates ORDER BY sort_order)"),
               "0,1,2,3,4,5,6,7,8,9999");
     // The built-ins in catalogue order, each under its own title and kind.

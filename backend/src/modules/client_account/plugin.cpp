@@ -16,9 +16,13 @@ namespace tb::client_account {
 
 namespace {
 
-// Only conveyancing matters, and only when the settings switch it on.
+// Only conveyancing matters, and only when the settings switch it on. The
+// settings are read whole, as every other reader reads them: a row that does
+// not read switches nothing on.
 bool attaches_to_new_matters(db::Connection& c, matter::MatterType type) {
-    return repo::auto_attach_setting(c, "ca_settings").value_or(false) && matter::is_conveyancing_matter_type(type);
+    if (!matter::is_conveyancing_matter_type(type)) return false;
+    auto s = load_ca_settings(c);
+    return s.ok() && s.value().auto_attach_to_new_matters;
 }
 
 // The demonstration pack's ledger: three cleared rows on the matter; the

@@ -18,8 +18,11 @@ namespace {
 
 using MT = matter::MatterType;
 
+// The settings read whole, as every other reader reads them: a row that does
+// not read (or none) attaches nothing.
 bool attaches_to_new_matters(db::Connection& c, matter::MatterType) {
-    return repo::auto_attach_setting(c, "lng_settings").value_or(false);
+    auto s = get_lng_settings(c);
+    return s.ok() && s.value().auto_attach_to_new_matters;
 }
 
 // Firm-template exports land in this tool's folder of the matter and print

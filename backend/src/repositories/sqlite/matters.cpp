@@ -38,14 +38,6 @@ std::vector<AutoAttachRule> auto_attach_rules() {
     return auto_attach_registry().ordered([](const AutoAttachRule& r) { return r.order; });
 }
 
-std::optional<bool> auto_attach_setting(db::Connection& c, std::string_view settings_table) {
-    auto r = db::read_single_opt(
-        c, "SELECT auto_attach_to_new_matters FROM " + std::string(settings_table) + " WHERE id = 'default'",
-        db::col_opt_flag);
-    if (!r.ok() || !r.value()) return std::nullopt;
-    return *r.value();
-}
-
 using matter::CaseProfile;
 using matter::KeyDates;
 using matter::MatterStage;

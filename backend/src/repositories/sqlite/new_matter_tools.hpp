@@ -21,8 +21,4 @@ struct AutoAttachRule {
 void register_auto_attach_rule(AutoAttachRule rule);
 std::vector<AutoAttachRule> auto_attach_rules();
 
-// The `auto_attach_to_new_matters` switch of a tool's settings row 'default';
-// none when the row is missing or the read fails.
-std::optional<bool> auto_attach_setting(db::Connection& c, std::string_view settings_table);
-
 }  // namespace tb::repo

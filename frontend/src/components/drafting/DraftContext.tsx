@@ -45,6 +45,12 @@ export interface DraftingTool {
   IntestacyExtras?: ComponentType<{ matterId: string }>
   /** What its own texts call the matter: the will drafter's say "case" (the default), the separation tool's "matter". */
   matterWord?: MatterWord
+  /**
+   * A draft that could not be read is told in the fixed words "Failed to
+   * load" alone (an error the page raised itself keeps its message); without
+   * this the back end's reason is shown in their place.
+   */
+  fixedLoadFailure?: boolean
 }
 
 const ToolContext = createContext<DraftingTool | null>(null)

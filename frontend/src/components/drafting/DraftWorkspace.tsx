@@ -7,6 +7,7 @@ import { toolSubPage } from '../../lib/matters'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { draftScreenFor, matterTexts, workspaceTabs } from './model'
 import { errorText } from '../../lib/errorText'
+import { fixedWords } from '../../lib/failToast'
 import { DraftToolProvider, useDraftTool, WdProvider, useWd, type DraftingTool } from './DraftContext'
 import OverviewTab from './OverviewTab'
 import WizardTab from './WizardTab'
@@ -41,7 +42,7 @@ function Frame() {
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={tool.id} tabs={[...tabs]} saveStatus={saveStatus} testId="wd-workspace" activeTab={lit}>
       {loading ? <PageSkeleton />
-        : loadError ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(loadError, 'Failed to load')}</p>
+        : loadError ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{tool.fixedLoadFailure ? fixedWords('Failed to load', loadError) : errorText(loadError, 'Failed to load')}</p>
         : !detail ? <p className="text-sm text-muted-foreground">{matterTexts(tool.matterWord).notFound}</p>
         : screen === 'wizard' ? <WizardTab />
         : screen === 'assets' ? <AssetsTab />

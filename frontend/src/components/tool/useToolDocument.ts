@@ -20,7 +20,7 @@ import { createContext, useCallback, useContext, useMemo, useRef } from 'react'
 import { useQuery, useQueryClient, type QueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
-import { failToast } from '../../lib/failToast'
+import { failToast, fixedWords } from '../../lib/failToast'
 import { useMatter } from '../../lib/matterQueries'
 import { toolDocumentMeta } from '../../lib/toolDocumentQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
@@ -213,6 +213,12 @@ export interface ToolDocumentOptions<D, E> {
   evaluate?: (matterId: string) => Promise<E>
   delayMs?: number
   onError?: (err: unknown) => void
+  /**
+   * The tool's own words for a document that could not be read, told alone
+   * (an error the page raised itself keeps its message); without them the
+   * back end's reason is shown.
+   */
+  loadFailedText?: string
 }
 
 /** How the evaluation's read went, for the shared `EvaluationReadFailed`. */
@@ -250,7 +256,7 @@ export interface ToolDocument<D, E> extends EvaluationRead {
 
 /** A tool's matter document with the matter it belongs to and the tool's evaluation of it. */
 export function useToolDocument<D extends { updated_at?: string | null }, E = never>(
-  { keyRoot, matterId, read, save, evaluate, delayMs = 600, onError }: ToolDocumentOptions<D, E>,
+  { keyRoot, matterId, read, save, evaluate, delayMs = 600, onError, loadFailedText }: ToolDocumentOptions<D, E>,
 ): ToolDocument<D, E> {
   const queryClient = useQueryClient()
   const keys = toolDocumentKeys(keyRoot)
@@ -277,7 +283,9 @@ export function useToolDocument<D extends { updated_at?: string | null }, E = ne
     if (statusNow.current === 'pending' || statusNow.current === 'saving') await saveWorkingCopy()
   }, [saveWorkingCopy])
 
-  const error = doc.loadError ? errorText(doc.loadError, 'Failed to load matter') : null
+  const error = !doc.loadError ? null
+    : loadFailedText !== undefined ? fixedWords(loadFailedText, doc.loadError)
+    : errorText(doc.loadError, 'Failed to load matter')
   const evaluated = evaluation.data ?? null
   // A failed evaluation is no evaluation with nothing in it: it is told (an
   // answer already held for the same copy stands).

@@ -9,7 +9,7 @@ import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWo
 import type { ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { cn } from '../../lib/cn'
-import { errorText } from '../../lib/errorText'
+import { fixedWords } from '../../lib/failToast'
 import { useMatter } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import * as cs from './api'
@@ -47,7 +47,7 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
 
   let body
   if (stored.loadError && !value) {
-    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.loadError, 'Failed to load matter')}</p>
+    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{fixedWords('Failed to load matter', stored.loadError)}</p>
   } else if (!value) {
     body = <PageSkeleton />
   } else {

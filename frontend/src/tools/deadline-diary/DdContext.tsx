@@ -64,7 +64,7 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   const session = useSession()
   const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
   const onError = useCallback((err: unknown) => reasonToast('Save failed', err), [])
-  const doc = useToolDocument<DdMatterDetail>({ keyRoot: 'deadline-diary', matterId, read: readDetail, save: saveDetail, delayMs: SAVE_DELAY_MS, onError })
+  const doc = useToolDocument<DdMatterDetail>({ keyRoot: 'deadline-diary', matterId, read: readDetail, save: saveDetail, delayMs: SAVE_DELAY_MS, onError, loadFailedText: 'Failed to load matter' })
 
   // An action that changed the diary also wrote to its audit trail, and the
   // lists drawn from the deadlines (this matter's calendar and critical path,

@@ -33,7 +33,7 @@ export const urKeys = {
 export function UrProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const queryClient = useQueryClient()
   const session = useSession()
-  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: urApi.getDetail, save: urApi.saveDetail, evaluate: urApi.evaluate })
+  const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read: urApi.getDetail, save: urApi.saveDetail, evaluate: urApi.evaluate, loadFailedText: 'Failed to load matter' })
 
   // An action that changed the register (an undertaking, an import, a
   // restore) also wrote to its audit trail.

@@ -33,4 +33,5 @@ export const willDrafter: DraftingTool = {
     'This tool assists with will drafting and estate planning under Irish law for educational purposes only. All documents, planning notes and calculations must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional wills and estate planning advice.',
   // The audit trail's earlier address.
   tabAliases: { audit: 'audit' },
+  fixedLoadFailure: true,
 }

@@ -10,9 +10,11 @@ namespace tb::letters {
 using namespace db;
 using namespace db::seed;
 
+// Each step stamps its rows with its own current time: the settings row, the
+// built-ins and the once-off slot were made at three moments, and their
+// stamps say so.
 Result<void> seed_lng_settings(db::Connection& c) {
-    std::string now = now_rfc3339();
-    TB_TRY_VOID(seed_settings_row(c, "lng_settings", {}, now));
+    TB_TRY_VOID(seed_settings_row(c, "lng_settings", {}, now_rfc3339()));
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM lng_templates WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;
@@ -22,9 +24,9 @@ Result<void> seed_lng_settings(db::Connection& c) {
                                    {"category", std::string(l.category)},
                                    {"matter_types_json", json::to_text(l.matter_types)}});
         }
-        TB_TRY_VOID(seed_templates(c, "lng_templates", catalogue::letters, entries, now));
+        TB_TRY_VOID(seed_templates(c, "lng_templates", catalogue::letters, entries, now_rfc3339()));
     }
-    TB_TRY_VOID(seed_blank_slot(c, "lng_templates", "once_off", "Once-off letter", now, {{"category", "general_practice"}, {"is_active", 0}}));
+    TB_TRY_VOID(seed_blank_slot(c, "lng_templates", "once_off", "Once-off letter", now_rfc3339(), {{"category", "general_practice"}, {"is_active", 0}}));
     return fill_missing_texts(c, "lng_templates", catalogue::letters);
 }
 

@@ -35,11 +35,13 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
     f.sellers = texts(member(parties, "vendor_names"));
     f.completion_date = published::stored::text_at(doc, "/meta/deadlines/completion_date");
     const Json& findings = member(doc, "findings");
+    // Every element is a finding, one that is no object with none of its
+    // texts: the readers still raise it (as "Finding"), so nothing the
+    // searches record holds drops out of their registers unseen.
     if (findings.is_array())
         for (const auto& e : findings)
-            if (e.is_object())
-                f.findings.push_back({text(e, "id"), text(e, "search_key"), text(e, "title"), text(e, "description"),
-                                      text(e, "risk"), text(e, "status")});
+            f.findings.push_back({text(e, "id"), text(e, "search_key"), text(e, "title"), text(e, "description"),
+                                  text(e, "risk"), text(e, "status")});
     const Json& searches = member(doc, "searches");
     if (searches.is_array())
         for (const auto& e : searches)

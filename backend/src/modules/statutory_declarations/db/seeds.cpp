@@ -19,9 +19,9 @@ Result<void> seed_sda_settings(db::Connection& c) {
     // of the defaults.
     TB_TRY(bool no_settings, no_rows(c, "SELECT COUNT(*) FROM sda_settings WHERE id = 'default'"));
     if (no_settings) TB_TRY_VOID(write_sda_settings(c, default_sda_settings()));
-    // The built-ins in catalogue order, sharing one time; once any live
-    // built-in exists none is added, so an archived one stays archived.
-    const std::string now = now_rfc3339();
+    // The built-ins in catalogue order, sharing one time (the blank slot is
+    // a step of its own, with its own); once any live built-in exists none is
+    // added, so an archived one stays archived.
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM sda_templates WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;
@@ -29,9 +29,9 @@ Result<void> seed_sda_settings(db::Connection& c) {
             entries.push_back(Cols{{"template_key", d.template_key},
                                    {"title", d.title},
                                    {"declaration_kind", std::string(json::enum_name(d.kind))}});
-        TB_TRY_VOID(seed_templates(c, "sda_templates", catalogue::declarations, entries, now));
+        TB_TRY_VOID(seed_templates(c, "sda_templates", catalogue::declarations, entries, now_rfc3339()));
     }
-    TB_TRY_VOID(seed_blank_slot(c, "sda_templates", kCustomBlankKey, "Custom / blank declaration", now,
+    TB_TRY_VOID(seed_blank_slot(c, "sda_templates", kCustomBlankKey, "Custom / blank declaration", now_rfc3339(),
                                 {{"declaration_kind", "statutory"}, {"category", "custom_blank"}}));
     return fill_missing_texts(c, "sda_templates", catalogue::declarations);
 }
