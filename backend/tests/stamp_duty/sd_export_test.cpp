@@ -16,6 +16,8 @@
 #include "modules/stamp_duty/docgen/pdfs.hpp"
 #include "modules/stamp_duty/docgen/workbook.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "stamp_duty/sd_fixture.hpp"
@@ -845,6 +847,74 @@ TEST_F(StampDutyExport, AFailedFilingLeavesTheExportStanding) {
     EXPECT_TRUE(fs::exists(r["path"].get<std::string>()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'"), 0);
+}
+
+
+// The details every paper prints come each from its own record: the firm's
+// section of the settings, the branding, the stamp duty bank details and the
+// export folder the settings give. A record that cannot be read is answered
+// as its reader gives it, and the export then writes nothing.
+TEST_F(StampDutyExport, TheDocumentsTakeEachDetailFromItsOwnRecordOrAnswerTheFailedRead) {
+    const std::string id = sample_matter();
+    const TempDir elsewhere;
+    const fs::path folder = elsewhere.path() / "firm exports";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line2', '', '$.firm.city', 'Dublin 2', "
+         "'$.firm.county', 'Dublin', '$.firm.eircode', 'D02 X285', '$.firm.phone', '01 555 0100', '$.firm.email', "
+         "'office@example.ie', '$.export.folder_path', ?1) WHERE id = 'default'",
+         folder.string());
+    exec("UPDATE branding SET logo_path = '/logos/firm.png', primary_color = '#0b6e4f' WHERE id = 'default'");
+    auto gather = [&] {
+        auto db = state_->lock_db();
+        EXPECT_TRUE(db.ok());
+        return tb::stamp_duty::load_sd_document_context(db.value().conn(), state_->data_dir());
+    };
+    auto ctx = gather();
+    ASSERT_TRUE(ctx.ok()) << ctx.error().message();
+    const auto& c = ctx.value();
+    EXPECT_EQ((std::vector<std::string>{c.firm_name, c.address_line1, c.city, c.county, c.eircode, c.phone, c.email}),
+              (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "Dublin 2", "Dublin",
+                                        "D02 X285", "01 555 0100", "office@example.ie"}));
+    EXPECT_FALSE(c.address_line2.has_value());
+    EXPECT_EQ(c.logo_path, "/logos/firm.png");
+    EXPECT_EQ(c.primary_color, "#0b6e4f");
+    EXPECT_EQ((std::vector<std::string>{c.bank_name, c.account_name, c.iban, c.bic, c.payment_reference_template}),
+              (std::vector<std::string>{"Bank of Ireland", "Client Account", "IE29AIBK93115212345678", "AIBKIE2D",
+                                        "{{matter_reference}} \xE2\x80\x94 Stamp Duty"}));
+    std::string updated;
+    tb::json::write_date_time(updated, c.bank_details_updated_at);
+    EXPECT_EQ(updated, ok("sd_get_settings")["updated_at"]);
+    EXPECT_EQ(fs::path(c.export_folder), folder);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.address_line2', 'Ballsbridge') WHERE id = 'default'");
+    EXPECT_EQ(gather().value().address_line2, std::optional<std::string>("Ballsbridge"));
+
+    // Each failed read as its reader answers it: the branding's, then the
+    // settings' while the branding is still missing, as they are read first.
+    struct Case {
+        const char* what;
+        const char* breaking;
+    };
+    const Case cases[] = {
+        {"no branding row", "DELETE FROM branding WHERE id = 'default'"},
+        {"settings that do not read", "UPDATE settings SET data_json = '{\"firm\":7}' WHERE id = 'default'"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        exec(k.breaking);
+        std::string expected;
+        {
+            auto db = state_->lock_db();
+            ASSERT_TRUE(db.ok());
+            auto settings = tb::repo::read_settings(db.value().conn());
+            auto branding = tb::repo::read_branding(db.value().conn());
+            expected = !settings.ok() ? settings.error().message() : branding.error().message();
+        }
+        auto failed = gather();
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.error().message(), expected);
+        EXPECT_EQ(fail("sd_export_zip", {{"matterId", id}}), expected);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 0);
+    }
 }
 
 }  // namespace
