@@ -511,6 +511,14 @@ std::vector<EngineCase> engine_cases() {
          1000, {"disclaimer"}},
         {"an empty execution date", {{"consideration", 100000}}, "", {{kUpTo1m, 100000, 1000}}, 1000, 1000,
          {"disclaimer"}},
+        // A year of more than four digits is no date (it would wrap round to
+        // another), and a due date past the year 9999 cannot be written.
+        {"a five-digit year", {{"consideration", 100000}}, "12026-03-01", {{kUpTo1m, 100000, 1000}}, 1000, 1000,
+         {"disclaimer"}},
+        {"a year too long to hold", {{"consideration", 100000}}, "99999-01-01", {{kUpTo1m, 100000, 1000}}, 1000, 1000,
+         {"disclaimer"}},
+        {"a due date past the last year", {{"consideration", 100000}}, "9999-12-31", {{kUpTo1m, 100000, 1000}}, 1000,
+         1000, {"disclaimer"}},
     };
 }
 

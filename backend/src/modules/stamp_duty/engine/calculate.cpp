@@ -17,30 +17,12 @@ namespace {
 
 using namespace std::chrono;
 
-// Reads `count` to `max` digits at `pos`; answers false when there are fewer.
-bool read_digits(std::string_view s, std::size_t& pos, std::size_t min, std::size_t max, long& out) {
-    std::size_t n = 0;
-    long v = 0;
-    while (pos < s.size() && n < max && s[pos] >= '0' && s[pos] <= '9') {
-        v = v * 10 + (s[pos] - '0');
-        ++pos;
-        ++n;
-    }
-    out = v;
-    return n >= min;
-}
-
-// A calendar date written "%Y-%m-%d" (month and day may drop their leading
-// zero); nothing else, no spaces, no trailing text.
+// The deed's date as the shared date reader reads it (a year of up to four
+// digits), so that a longer year never wraps round to another day.
 std::optional<year_month_day> parse_date(std::string_view s) {
-    std::size_t pos = 0;
-    long y = 0, m = 0, d = 0;
-    if (!read_digits(s, pos, 1, 6, y) || pos >= s.size() || s[pos++] != '-') return std::nullopt;
-    if (!read_digits(s, pos, 1, 2, m) || pos >= s.size() || s[pos++] != '-') return std::nullopt;
-    if (!read_digits(s, pos, 1, 2, d) || pos != s.size()) return std::nullopt;
-    year_month_day ymd{year{static_cast<int>(y)}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return std::nullopt;
-    return ymd;
+    const auto day = dates::parse_iso_date(s);
+    if (!day) return std::nullopt;
+    return year_month_day{*day};
 }
 
 // The VAT-exclusive consideration of a new home, in whole euros (a part of
@@ -186,13 +168,12 @@ year_month_day utc_today() { return year_month_day{floor<days>(system_clock::now
 
 std::optional<std::string> filing_deadline_for(const std::optional<std::string>& execution_date) {
     if (!execution_date) return std::nullopt;
-    auto ymd = parse_date(*execution_date);
-    if (!ymd) return std::nullopt;
-    const year_month_day due{sys_days{*ymd} + days{kRules.filing_days_after_execution}};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(due.year()), static_cast<unsigned>(due.month()),
-                  static_cast<unsigned>(due.day()));
-    return std::string(buf);
+    const auto executed = dates::parse_iso_date(*execution_date);
+    if (!executed) return std::nullopt;
+    // A due date past the last writable year is no date to file by.
+    const auto due = dates::add_days(*executed, kRules.filing_days_after_execution);
+    if (!due) return std::nullopt;
+    return dates::format_iso_date(*due);
 }
 
 CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
