@@ -465,6 +465,15 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
         {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
          "Invalid children response: invalid unicode code point at line 1 column 32"},
         {R"({"value":null})", "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        // The first fault is told: a malformed string before an item's missing
+        // name, or in a member the page skips, comes first; a fault before it
+        // comes first; outside a string the byte is a fault of the JSON.
+        {"{\"value\":[{\"id\":\"\xE9\",\"file\":{}}]}",
+         "Invalid children response: invalid unicode code point at line 1 column 18"},
+        {"{\"extra\":\"\xE9\",\"value\":null}", "Invalid children response: invalid unicode code point at line 1 column 11"},
+        {"{\"value\":null,\"extra\":\"\xE9\"}",
+         "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        {"{\"value\":\xE9}", "Invalid children response: expected value at line 1 column 10"},
         {"{\"value\":[]}\n", ""},  // a line feed after the page is white space
         {R"({"value":[],"@odata.nextLink":null})", ""},  // no further page
         {R"({"value":[],"value":[]})", "Invalid children response: duplicate field `value` at line 1 column 19"},
