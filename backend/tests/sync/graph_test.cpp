@@ -458,8 +458,15 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
     struct Case {
         std::string body, error;
     };
+    // A member the page skips, nested so that the page holds `levels` levels:
+    // the budget of 128 is spent on entering the 128th.
+    const auto nested = [](int levels) {
+        return R"({"extra":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
     const std::vector<Case> cases = {
         {"[]", ""},  // an empty last page
+        {nested(127), ""},
+        {nested(128), "Invalid children response: recursion limit exceeded at line 1 column 136"},
         {"{}", ""},
         {R"({"value":[]} {"value":[]})", "Invalid children response: trailing characters at line 1 column 14"},
         {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
