@@ -688,11 +688,19 @@ TEST(CsRecords, TheSettingsAndTheStampDutyBlockReadByTheirOwnRules) {
         {with(fresh, "source", "Manual"), "unknown variant `Manual`, expected `stamp_duty` or `manual`"},
         {four, "invalid length 4, expected struct StampDutyRef with 5 elements"},
     };
-    for (const auto& [v, want] : block_cases) EXPECT_EQ(value_error<StampDutyRef>(v), want) << v.dump();
-    auto typed = tj::from_value<StampDutyRef>(with(with(fresh, "amount", 3500), "source", {{"manual", nullptr}}));
-    ASSERT_TRUE(typed.ok()) << typed.error().message();
-    EXPECT_EQ(typed->amount, 3500.0);
-    EXPECT_EQ(typed->source, StampDutySource::manual);
+    // The stored document's block is read from its text by the same rules:
+    // the same refusal, then where in the text it lies.
+    for (const auto& [v, want] : block_cases) {
+        EXPECT_EQ(value_error<StampDutyRef>(v), want) << v.dump();
+        EXPECT_TRUE(text_error<StampDutyRef>(v.dump()).starts_with(want)) << v.dump() << ": " << text_error<StampDutyRef>(v.dump());
+    }
+    const json typed_block = with(with(fresh, "amount", 3500), "source", {{"manual", nullptr}});
+    for (auto typed : {tj::from_value<StampDutyRef>(typed_block), tj::from_text<StampDutyRef>(typed_block.dump())}) {
+        ASSERT_TRUE(typed.ok()) << typed.error().message();
+        EXPECT_EQ(typed->amount, 3500.0);
+        EXPECT_EQ(typed->source, StampDutySource::manual);
+    }
+    EXPECT_EQ(*tj::from_text<StampDutyRef>(five.dump()), StampDutyRef{});
 }
 
 

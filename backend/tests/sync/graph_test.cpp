@@ -458,13 +458,29 @@ TEST_F(Graph, ListingPagesReadInEitherFormAndNothingElse) {
     struct Case {
         std::string body, error;
     };
+    // A member the page skips, nested so that the page holds `levels` levels:
+    // the budget of 128 is spent on entering the 128th.
+    const auto nested = [](int levels) {
+        return R"({"extra":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
     const std::vector<Case> cases = {
         {"[]", ""},  // an empty last page
+        {nested(127), ""},
+        {nested(128), "Invalid children response: recursion limit exceeded at line 1 column 136"},
         {"{}", ""},
         {R"({"value":[]} {"value":[]})", "Invalid children response: trailing characters at line 1 column 14"},
         {"{\"value\":[{\"id\":\"x\",\"name\":\"caf\xE9.json\",\"file\":{}}]}",
          "Invalid children response: invalid unicode code point at line 1 column 32"},
         {R"({"value":null})", "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        // The first fault is told: a malformed string before an item's missing
+        // name, or in a member the page skips, comes first; a fault before it
+        // comes first; outside a string the byte is a fault of the JSON.
+        {"{\"value\":[{\"id\":\"\xE9\",\"file\":{}}]}",
+         "Invalid children response: invalid unicode code point at line 1 column 18"},
+        {"{\"extra\":\"\xE9\",\"value\":null}", "Invalid children response: invalid unicode code point at line 1 column 11"},
+        {"{\"value\":null,\"extra\":\"\xE9\"}",
+         "Invalid children response: invalid type: null, expected a sequence at line 1 column 13"},
+        {"{\"value\":\xE9}", "Invalid children response: expected value at line 1 column 10"},
         {"{\"value\":[]}\n", ""},  // a line feed after the page is white space
         {R"({"value":[],"@odata.nextLink":null})", ""},  // no further page
         {R"({"value":[],"value":[]})", "Invalid children response: duplicate field `value` at line 1 column 19"},

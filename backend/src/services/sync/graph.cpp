@@ -326,19 +326,15 @@ bool usable_name(const std::string& n) {
     return true;
 }
 
-// A page as the service sent it, as bytes: the record's reader, then every
-// string must be well-formed UTF-8 (the JSON outside strings is ASCII, so a
-// malformed byte can only sit in one); the error names where it stands.
-Result<DriveChildrenResponse> parse_drive_children_response(std::string_view body) {
-    auto parsed = json::from_text<DriveChildrenResponse>(body);
-    if (!parsed.ok()) return parsed;
+// Where the first byte that is not well-formed UTF-8 stands in a body, if any.
+struct MalformedByte {
+    std::size_t offset = 0, line = 1, column = 1;
+};
+std::optional<MalformedByte> first_malformed_byte(std::string_view body) {
     std::size_t line = 1, column = 0;
     for (std::size_t i = 0; i < body.size();) {
         const auto d = utf8::decode(body, i);
-        if (!d.valid) {
-            return AppError::serialization("invalid unicode code point at line " + std::to_string(line) + " column " +
-                                           std::to_string(column + 1));
-        }
+        if (!d.valid) return MalformedByte{i, line, column + 1};
         if (body[i] == '\n') {
             ++line;
             column = 0;
@@ -347,6 +343,28 @@ Result<DriveChildrenResponse> parse_drive_children_response(std::string_view bod
         }
         i += d.len;
     }
+    return std::nullopt;
+}
+
+// A page as the service sent it, as bytes: the record's reader, and every
+// string must be well-formed UTF-8. The read stops at the first fault, so a
+// malformed byte inside a string is the fault only when the reader meets
+// nothing wrong before it: the body up to that byte then ends inside the
+// string. Outside a string the byte is a fault of the JSON itself, told in
+// the reader's words, as any fault before it is.
+Result<DriveChildrenResponse> parse_drive_children_response(std::string_view body) {
+    const auto bad = first_malformed_byte(body);
+    auto malformed = [&] {
+        return AppError::serialization("invalid unicode code point at line " + std::to_string(bad->line) +
+                                       " column " + std::to_string(bad->column));
+    };
+    if (bad) {
+        auto before = json::from_text<DriveChildrenResponse>(body.substr(0, bad->offset));
+        if (!before.ok() && before.error().detail().starts_with("EOF while parsing a string")) return malformed();
+    }
+    auto parsed = json::from_text<DriveChildrenResponse>(body);
+    // Never a page with a malformed byte in it, whatever the reader made of it.
+    if (parsed.ok() && bad) return malformed();
     return parsed;
 }
 

@@ -23,6 +23,8 @@ export default function RepliesTab() {
   const visible = detail.checklist_items.filter((i) => i.visible)
   const withReply = (i: RotChecklistItem) => i.status === 'answered' || i.status === 'raised' || !!i.reply_text
   const current = visible.find((i) => i.key === chosen) ?? visible.find(withReply) ?? null
+  // Said while nothing has a reply yet, even with a requisition chosen to answer.
+  const noReplies = !visible.some(withReply)
   const replies = library.isError ? [] : library.data?.length ? library.data : builtInReplies
   // The chosen requisition is the first of its key; an edit goes to it alone.
   const at = current ? detail.checklist_items.indexOf(current) : -1
@@ -49,7 +51,7 @@ export default function RepliesTab() {
                 {visible.filter((i, n) => visible.findIndex((x) => x.key === i.key) === n).map((i) => <option key={i.key} value={i.key}>{truncate(i.text)}</option>)}
               </Select>
             </Field>
-            {current ? (
+            {current && (
               <>
                 <p className={cn(simple ? 'text-lg' : 'text-sm')}>{current.text}</p>
                 <Field id="rot-reply-status" label="Status">
@@ -62,9 +64,8 @@ export default function RepliesTab() {
                     onChange={(e) => { const reply_text = e.target.value; change(reply_text ? { reply_text, status: 'answered' } : { reply_text }) }} />
                 </Field>
               </>
-            ) : (
-              <p className="text-sm text-muted-foreground">No replies recorded yet. Select a requisition above or mark items as answered on the checklist.</p>
             )}
+            {noReplies && <p className="text-sm text-muted-foreground">No replies recorded yet. Select a requisition above or mark items as answered on the checklist.</p>}
           </CardContent>
         </Card>
         <Card>
