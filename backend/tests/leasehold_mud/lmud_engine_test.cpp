@@ -491,6 +491,126 @@ TEST(LmudCatalogue, EachBuiltInTextNamesItsFieldsInOrderOfFirstUse) {
     }
 }
 
+// Each built-in text is its heading, its kind's frame around its passages,
+// and the passages' fixed sentences, numbering, lettering and bullets, each
+// item on a line of its own and a blank line only between paragraphs. The
+// deeds have each party sign above its own name.
+TEST(LmudCatalogue, EachBuiltInTextIsItsHeadingFrameAndPassagesWordForWord) {
+    const std::string dash = "\xE2\x80\x94", bullet = "\n\xE2\x80\xA2 ", rule = std::string(25, '_');
+    struct Frame {
+        std::string open, close;
+    };
+    const Frame letter{"\n\nRe: {property_address}\nUnit: {unit_number}\nDevelopment: {development_name}\n"
+                       "Folio: {folio_number}\nMatter ref: {matter_reference}\nOur ref: {matter_reference}\n\n"
+                       "Dear Sirs,\n\n",
+                       "\n\nYours faithfully,\n\n{signature_block}\n{firm_name}\n{address_line1}\n{city}, {county}\n"
+                       "{phone} | {email}"};
+    const Frame schedule{"\n\nMatter: {matter_reference}\nProperty: {property_address}\nUnit: {unit_number}\n"
+                         "Folio: {folio_number}\nCompletion date: {completion_date}\n\n",
+                         "\n\nPrepared by {firm_name} on {date}."};
+    const Frame deed{"\n\nTHIS DEED is made the {date}\n\nBETWEEN:\n"
+                     "(1) {assignor_name} of {assignor_address} (\"the Assignor\");\n"
+                     "(2) {assignee_name} of {assignee_address} (\"the Assignee\");\n"
+                     "(3) {management_company} of {management_company_address} (\"the Management Company\").\n\n"
+                     "RECITALS:\nA. ",
+                     "\n\nIN WITNESS whereof the parties hereto have executed this Deed the day and year first above "
+                     "written.\n\nSIGNED by the Assignor:\n\n" + rule + "\n{assignor_name}\n\nSIGNED by the Assignee:\n\n" +
+                         rule + "\n{assignee_name}\n\nSIGNED for and on behalf of the Management Company:\n"
+                         "{authorised_signatory}\nDirector / Secretary"};
+    const Frame form{"\n\nTo: {management_company}\nRe: {development_name} " + dash +
+                         " Unit {unit_number}\nFolio: {folio_number}\nPurchaser: {buyer_names}\n"
+                         "Vendor: {seller_names}\nCompletion date: {completion_date}\n\n",
+                     "\n\nSigned: " + rule + "\nName: {client_name}\nDate: {date}"};
+    const std::string operative = "\n\nNOW THIS DEED WITNESSETH as follows:\n1. ";
+    struct Case {
+        std::string heading;
+        const Frame& frame;
+        std::vector<std::string> runs;  // in this order, each as written
+    };
+    const Case cases[] = {
+        {"SPECIAL CONDITIONS " + dash + " LEASEHOLD / MULTI-UNIT DEVELOPMENT", letter,
+         {"We refer to the contract for sale of the above unit and advise as follows:\n1. ", "{{lease_date}}",
+          "\n2. ", "\n3. Completion is subject to:\n(a) ", "\n(b) ", "\n(c) ", "\n(d) ",
+          "\n4. Ground rent (if any): {{ground_rent}} payable {{ground_rent_frequency}} to {{lessor_name}}.\n5. ",
+          "Unit {{unit_number}}.\n6. {{special_conditions_body}}\n\nYours"}},
+        {"REQUISITIONS ON TITLE " + dash + " LEASEHOLD / MUD", letter,
+         {"We act for the purchaser and raise the following requisitions in respect of Unit {{unit_number}}, "
+          "{{property_address}}, Folio {{folio_number}}:\n1. ",
+          "\n2. ", "\n3. ", "Multi-Unit Developments Act 2011", "\n4. ", "\n5. ", "\n6. ", "\n7. ", "\n8. ",
+          "\n9. {{requisitions_body}}\n\nYours"}},
+        {"APPORTIONMENT SCHEDULE " + dash + " SERVICE CHARGE, INSURANCE & MANAGEMENT FEES", schedule,
+         {"Year end: {{service_charge_year_end}}\nCompletion date: {{completion_date}}\n"
+          "Days in period: {{apportionment_days}}\nVendor days: {{vendor_days}} | Purchaser days: {{purchaser_days}}\n\n"
+          "| Charge item              | Annual amount      | Vendor share       | Purchaser share    |\n"
+          "|" + std::string(26, '-') + "|" + std::string(20, '-') + "|" + std::string(20, '-') + "|" +
+              std::string(20, '-') + "|\n"
+          "|Service charge            | {{service_charge_annual}} | {{service_charge_vendor}} | "
+          "{{service_charge_purchaser}} |\n"
+          "|Building insurance        | {{insurance_annual}}      | {{insurance_vendor}}      | "
+          "{{insurance_purchaser}}      |\n"
+          "|Management company fee    | {{management_fee_annual}} | {{management_fee_vendor}} | "
+          "{{management_fee_purchaser}} |\n"
+          "|Sinking fund contribution | {{sinking_fund_annual}}   | {{sinking_fund_vendor}}   | "
+          "{{sinking_fund_purchaser}}   |\n\n"
+          "Net adjustment due on completion: {{net_apportionment}}\nPayable by: {{apportionment_payable_by}}\n\n"
+          "Notes: {{apportionment_notes}}\n\nPrepared"}},
+        {"DEED OF ASSIGNMENT OF LEASEHOLD INTEREST", deed,
+         {"Unit {{unit_number}} at {{property_address}}, Folio {{folio_number}}", "\nB. ", "\nC. ",
+          "{{development_name}}", operative, "{{parking_space}}", "{{storage_unit}}", "\n2. ", "\n3. ", "\n4. ",
+          "dated {{date}}.\n\nIN WITNESS"}},
+        {"SHARE / MEMBERSHIP TRANSFER FORM", form,
+         {"We enclose the share transfer documentation for {{owners_management_company}}.\n\n"
+          "Transferor (Vendor): {{seller_names}}\nTransferee (Purchaser): {{buyer_names}}\n"
+          "Number of shares / membership units: {{share_count}}\nConsideration: {{purchase_price}}\n\n",
+          "{{completion_date}}.\n\nPlease register the transferee as member and issue an updated membership "
+          "certificate.\n\nSigned"}},
+        {"SINKING FUND CERTIFICATE", form,
+         {"Please issue a sinking fund certificate in respect of Unit {{unit_number}} confirming:\n1. ", "\n2. ",
+          "\n3. ", "\n4. ",
+          "\n\nThis certificate is required for completion of the sale/purchase on {{completion_date}}.\n\nSigned"}},
+        {"SERVICE CHARGE CERTIFICATE", form,
+         {"Please issue a service charge certificate confirming:\n1. ", "\n2. ", "\n3. ", "\n4. ", "\n5. ",
+          "\n\nWe request this certificate for completion purposes.\n\nSigned"}},
+        {"DEED OF COVENANT", deed,
+         {"{{unit_number}} in {{development_name}}", "\nB. ", operative, "\n2. ", "\n3. ",
+          "\n4. This covenant shall bind the Assignee and successors in title.\n\nIN WITNESS"}},
+        {"ACKNOWLEDGEMENT OF HOUSE RULES & MANAGEMENT COMPANY REQUIREMENTS", letter,
+         {"Unit {{unit_number}}, {{development_name}}", ".\n\n", "{{management_company}} / {{owners_management_company}}",
+          bullet, bullet, bullet, bullet, bullet, ".\n\n", "{{completion_date}}.\n\n{{house_rules_notes}}\n\nYours"}},
+        {"MULTI-UNIT DEVELOPMENTS ACT 2011 " + dash + " COMPLIANCE ENQUIRIES", letter,
+         {"{{buyer_names}}", "Unit {{unit_number}}", "Multi-Unit Developments Act 2011", ":\n1. ", "\n2. ", "\n3. ",
+          "\n4. ", "\n5. ", "\n6. ",
+          ".\n\nPlease provide supporting documentation where available. This enquiry is raised without prejudice to "
+          "our client's full requisition rights.\n\n{{mud_act_notes}}\n\nYours"}},
+        {"BUILDING INSURANCE " + dash + " COMPLIANCE & COVER CONFIRMATION", letter,
+         {"We refer to the proposed sale/purchase of Unit {{unit_number}}.\n\n", "{{development_name}}", ":\n1. ",
+          "\n2. ", "\n3. ", "\n4. ", "\n5. ", "\n6. ", "\n7. ",
+          ".\n\nPlease furnish a certificate of currency and schedule of cover.\n\n{{insurance_notes}}\n\nYours"}},
+        {"LEASEHOLD / MUD CORRESPONDENCE", letter,
+         {"{{letter_body}}\n\nProperty: {{property_address}}\nManagement company: {{management_company}}\n"
+          "Service charge: {{service_charge_annual}}\nCompletion: {{completion_date}}\n\nYours"}},
+    };
+    const std::regex item_after_blank("\n\n([0-9]+\\. |\\([a-d]\\) |[A-C]\\. |\xE2\x80\xA2 )");
+    ASSERT_EQ(std::size(cases), lmud_builtin_templates().size());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string& body = lmud_builtin_templates()[i].body;
+        SCOPED_TRACE(lmud_builtin_templates()[i].key);
+        EXPECT_TRUE(body.starts_with(c.heading + c.frame.open)) << body;
+        EXPECT_TRUE(body.ends_with(c.frame.close)) << body;
+        std::size_t at = c.heading.size() + c.frame.open.size();
+        for (const auto& run : c.runs) {
+            const std::size_t found = body.find(run, at);
+            EXPECT_NE(found, std::string::npos) << "after " << at << ": " << run << "\n" << body;
+            if (found != std::string::npos) at = found + run.size();
+        }
+        // No paragraph is set off by more than one blank line, and every
+        // list follows its opening line with no blank line between items.
+        EXPECT_EQ(body.find("\n\n\n"), std::string::npos) << body;
+        EXPECT_FALSE(std::regex_search(body, item_after_blank)) << body;
+    }
+}
+
 TEST(LmudReaders, TheMatterFileRefusesWhatDoesNotFit) {
     using tb::json::from_text;
     EXPECT_EQ(from_text<LmudMatterDetail>("{}").error().detail().rfind("missing field `schema_version`", 0), 0u);
