@@ -7,7 +7,7 @@ import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
-const api = vi.hoisted(() => ({ lettersApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn(), searchArchive: vi.fn(), toggleFavourite: vi.fn(), listPlaceholderCatalog: vi.fn() } }))
+const api = vi.hoisted(() => ({ lettersApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn(), searchArchive: vi.fn(), toggleFavourite: vi.fn(), listPlaceholderCatalog: vi.fn(), updateTemplateBody: vi.fn() } }))
 const shell = vi.hoisted(() => ({ session: null as null | { profileId: string; isMaster: boolean }, matters: [] as unknown[] }))
 vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
@@ -94,6 +94,41 @@ describe('letters home page', () => {
     shell.session = { profileId: 'p1', isMaster: true }
     await show()
     expect(api.lettersApi.searchArchive).toHaveBeenCalledWith({ filter: { search: null }, viewerProfileId: 'p1', viewerIsMaster: true })
+  })
+
+  // The editor shows what the save answered, even once the list no longer
+  // holds the template: unstarred on Favourites, it must not fall back to the
+  // copy picked before the save, which still calls the text the built-in one.
+  it('keeps the saved template in the editor after it leaves the favourites', async () => {
+    let stored = [{ ...t1, is_favourite: true }, { ...t1, id: 't2', title: 'Second chase letter', is_favourite: true }]
+    api.lettersApi.listTemplates.mockImplementation(async () => stored)
+    api.lettersApi.updateTemplateBody.mockImplementation(async (id: string, body: string) => {
+      stored = stored.map((t) => (t.id === id ? { ...t, body_template: body, is_customised: true, customisation_status: 'firm_text' } : t))
+      return stored.find((t) => t.id === id)
+    })
+    api.lettersApi.toggleFavourite.mockImplementation(async (_p: string, id: string) => {
+      stored = stored.map((t) => (t.id === id ? { ...t, is_favourite: !t.is_favourite } : t))
+      return false
+    })
+    shell.matters = []
+    await show()
+    await act(async () => button('Favourites').click())
+    await selectTemplate()
+    const text = () => host.querySelector('textarea[aria-label="Text of General chase letter"]') as HTMLTextAreaElement
+    await act(async () => {
+      const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!
+      set.call(text(), 'Dear Madam,')
+      text().dispatchEvent(new Event('input', { bubbles: true }))
+    })
+    await act(async () => button('Save text').click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Letter text saved'))
+    await act(async () => (host.querySelector('[aria-label="Remove General chase letter from favourites"]') as HTMLButtonElement).click())
+    await vi.waitFor(async () => {
+      await act(async () => {})
+      expect([...host.querySelectorAll('[data-testid="template-row"]')].map((r) => r.textContent)).not.toContainEqual(expect.stringContaining('General chase letter'))
+    })
+    expect(host.querySelector('[data-testid="template-editor-panel"]')?.textContent).toContain('Custom text')
+    expect(text().value).toBe('Dear Madam,')
   })
 
   // A library that could not be read is said so, and is no library without

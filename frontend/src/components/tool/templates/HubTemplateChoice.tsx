@@ -71,13 +71,20 @@ export function useHubTemplateChoice<T extends LibraryTemplate>(cases: readonly 
 export type HubTemplateChoice<T extends LibraryTemplate> = ReturnType<typeof useHubTemplateChoice<T>>
 
 /** The hub's library (all templates with the category buttons, or the favourites without them) and under it the chosen template's editor with the footer. */
-export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer' | 'category' | 'layout'> & {
+export function HubTemplateLibrary<T extends LibraryTemplate>({ choice, cases, onUpdated, ...library }: Omit<TemplateLibraryEditorProps<T>, 'selected' | 'onSelect' | 'fields' | 'matterId' | 'footer' | 'category' | 'layout'> & {
   choice: HubTemplateChoice<T>
   cases: readonly HubCase[]
 }) {
-  const { selectedTemplate, chosenCaseId, chooseCase, fields, select, category, setCategory } = choice
+  const { selectedTemplate, setSelectedTemplate, chosenCaseId, chooseCase, fields, select, category, setCategory } = choice
+  // The editor's answer is the template as now stored, so it becomes the
+  // selection: once the list no longer holds it (a favourite unstarred) the
+  // editor would otherwise fall back to the copy picked before the save.
+  const updated = useCallback((t: T) => {
+    setSelectedTemplate(t)
+    onUpdated(t)
+  }, [setSelectedTemplate, onUpdated])
   return (
-    <TemplateLibraryEditor {...library} selected={selectedTemplate} onSelect={select} fields={fields} category={{ value: category, set: setCategory }} layout="under"
+    <TemplateLibraryEditor {...library} onUpdated={updated} selected={selectedTemplate} onSelect={select} fields={fields} category={{ value: category, set: setCategory }} layout="under"
       footer={(t) => <HubGenerateFooter toolId={library.toolId} template={t} cases={cases} chosenCaseId={chosenCaseId} onChooseCase={chooseCase} words={library.words} />} />
   )
 }
