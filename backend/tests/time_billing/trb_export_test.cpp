@@ -142,9 +142,14 @@ TEST_F(TrbExport, AnEmptyBundleIsRefusedWhenTheSettingsCannotBeRead) {
     auto r = call("trb_export_bundle", {{"matterId", bare}});
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error_text().find("EOF while parsing"), std::string::npos) << r.error_text();
+    // Other tests of this run may leave their own bundles under the shared
+    // home folder, so only a bundle in this matter's folder (named by its id)
+    // counts.
     for (const fs::path& root : {dir_.path(), fs::path(std::getenv("HOME"))})
-        for (const auto& e : fs::recursive_directory_iterator(root))
-            EXPECT_EQ(e.path().filename().string().rfind("Billing_Bundle_", 0), std::string::npos) << e.path();
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            const bool bundle = e.path().filename().string().rfind("Billing_Bundle_", 0) == 0;
+            EXPECT_FALSE(bundle && e.path().string().find(bare) != std::string::npos) << e.path();
+        }
 }
 
 TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
