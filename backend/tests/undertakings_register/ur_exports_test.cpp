@@ -487,6 +487,13 @@ TEST_F(UrExports, ThePreviewOfABareRegisterKeepsEveryPartInItsPlace) {
         << html;
     EXPECT_EQ(html.find("<tr class"), std::string::npos) << html;
     EXPECT_NE(html.find("<li>'Discharge the charge' is overdue.</li>"), std::string::npos) << html;
+    // The warnings about the register as a whole come first, then each
+    // undertaking's in register order.
+    EXPECT_NE(html.find("<h2>Warnings</h2><ul><li>Property address is not set \xE2\x80\x94 register exports may be "
+                        "incomplete.</li><li>Firm disclaimer text is empty in undertakings settings.</li><li>'Discharge "
+                        "the charge' is overdue.</li></ul><p class=\"footer\">"),
+              std::string::npos)
+        << html;
 }
 
 }  // namespace
