@@ -522,9 +522,10 @@ TEST_F(TdrTemplates, AnUpsertKeepsWhatTheLibraryOwnsAndTheListRunsByPlaceThenTit
 // What each write keeps: a restore brings the whole built-in back (its body
 // and the placeholders the seeding found, active, for every matter type) yet
 // keeps the template's uses, place and creation; a refused body edit of a
-// firm Word template writes nothing, not even the default snapshot; an
-// upsert naming a template in the bin is refused with the row untouched, and
-// a new template never takes the caller's id (it names the Word file).
+// firm Word template writes nothing, not even the default snapshot; a
+// template in the bin keeps its favourites and snapshots, an upsert naming it
+// is refused with the row untouched, and a new template never takes the
+// caller's id (it names the Word file).
 TEST_F(TdrTemplates, EachWriteKeepsWhatItMustAndARefusalWritesNothing) {
     const std::string id = template_id("risk_advice_client");
     const json seeded = ok("tdr_get_template", {{"id", id}});
@@ -558,7 +559,13 @@ TEST_F(TdrTemplates, EachWriteKeepsWhatItMustAndARefusalWritesNothing) {
     mine = ok("tdr_upsert_template", {{"template", mine}});
     EXPECT_NE(mine["id"], "my-own-id");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates WHERE id = 'my-own-id'"), 0);
+    ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}});
+    const json kept = ok("tdr_save_template_version", {{"templateId", mine["id"]}, {"label", "before the bin"}});
     ok("tdr_delete_template", {{"id", mine["id"]}});
+    EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", mine["id"]}}), json::array({kept}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_template_favourites WHERE template_id = '" + mine["id"].get<std::string>() +
+                    "'"),
+              1);
     json binned = mine;
     binned["title"] = "Changed in the bin";
     EXPECT_EQ(fail("tdr_upsert_template", {{"template", binned}}), "Not found: Template not found");
