@@ -523,9 +523,10 @@ TEST_F(TdrTemplates, AnUpsertKeepsWhatTheLibraryOwnsAndTheListRunsByPlaceThenTit
 // and the placeholders the seeding found, active, for every matter type) yet
 // keeps the template's uses, place and creation; a refused body edit of a
 // firm Word template writes nothing, not even the default snapshot; a
-// template in the bin keeps its favourites and snapshots, an upsert naming it
-// is refused with the row untouched, and a new template never takes the
-// caller's id (it names the Word file).
+// favourite is marked for its own profile alone; a template in the bin keeps
+// its favourites and snapshots, an upsert naming it is refused with the row
+// untouched, and a new template never takes the caller's id (it names the
+// Word file).
 TEST_F(TdrTemplates, EachWriteKeepsWhatItMustAndARefusalWritesNothing) {
     const std::string id = template_id("risk_advice_client");
     const json seeded = ok("tdr_get_template", {{"id", id}});
@@ -560,6 +561,9 @@ TEST_F(TdrTemplates, EachWriteKeepsWhatItMustAndARefusalWritesNothing) {
     EXPECT_NE(mine["id"], "my-own-id");
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates WHERE id = 'my-own-id'"), 0);
     ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}});
+    for (const char* profile : {"p1", "p2"})
+        for (const auto& t : ok("tdr_list_templates", {{"profileId", profile}}))
+            EXPECT_EQ(t["is_favourite"], profile == std::string("p1") && t["id"] == mine["id"]) << profile;
     const json kept = ok("tdr_save_template_version", {{"templateId", mine["id"]}, {"label", "before the bin"}});
     ok("tdr_delete_template", {{"id", mine["id"]}});
     EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", mine["id"]}}), json::array({kept}));
