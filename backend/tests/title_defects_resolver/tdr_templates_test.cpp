@@ -519,6 +519,64 @@ TEST_F(TdrTemplates, AnUpsertKeepsWhatTheLibraryOwnsAndTheListRunsByPlaceThenTit
     EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", "no-such-template"}}), json::array());
 }
 
+// What each write keeps: a restore brings the whole built-in back (its body
+// and the placeholders the seeding found, active, for every matter type) yet
+// keeps the template's uses, place and creation; a refused body edit of a
+// firm Word template writes nothing, not even the default snapshot; a
+// favourite is marked for its own profile alone; a template in the bin keeps
+// its favourites and snapshots, an upsert naming it is refused with the row
+// untouched, and a new template never takes the caller's id (it names the
+// Word file).
+TEST_F(TdrTemplates, EachWriteKeepsWhatItMustAndARefusalWritesNothing) {
+    const std::string id = template_id("risk_advice_client");
+    const json seeded = ok("tdr_get_template", {{"id", id}});
+    exec("UPDATE tdr_templates SET usage_count = 4, sort_order = 9, is_active = 0, matter_types_json = '[\"lease\"]' "
+         "WHERE id = ?1",
+         id);
+    ok("tdr_update_template_body", {{"templateId", id}, {"body", "Dear {{client_name}}"}});
+    const json restored = ok("tdr_restore_template_default", {{"templateId", id}});
+    for (const char* key : {"template_key", "title", "category", "body_template", "detected_placeholders", "created_at"})
+        EXPECT_EQ(restored[key], seeded[key]) << key;
+    EXPECT_EQ(restored["usage_count"], 4);
+    EXPECT_EQ(restored["sort_order"], 9);
+    EXPECT_EQ(restored["is_active"], true);
+    EXPECT_EQ(restored["matter_types"], json::array());
+    EXPECT_EQ(restored["version_number"], 3);
+
+    const json up = ok("tdr_upload_docx_template", {{"fileName", "firm.docx"},
+                                                    {"contentBase64", b64(docx_of({"Firm {{client_name}}"}))},
+                                                    {"title", "Firm letter"},
+                                                    {"category", "internal"}})["template"];
+    const json before = ok("tdr_get_template", {{"id", up["id"]}});
+    EXPECT_EQ(fail("tdr_update_template_body", {{"templateId", up["id"]}, {"body", "x"}}),
+              "Validation error: This template uses a firm DOCX file. Restore default or replace the DOCX.");
+    EXPECT_EQ(ok("tdr_get_template", {{"id", up["id"]}}), before);
+    EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", up["id"]}}), json::array());
+
+    json mine = seeded;
+    mine["id"] = "my-own-id";
+    mine["template_key"] = "my_letter";
+    mine["is_system"] = false;
+    mine = ok("tdr_upsert_template", {{"template", mine}});
+    EXPECT_NE(mine["id"], "my-own-id");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates WHERE id = 'my-own-id'"), 0);
+    ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}});
+    for (const char* profile : {"p1", "p2"})
+        for (const auto& t : ok("tdr_list_templates", {{"profileId", profile}}))
+            EXPECT_EQ(t["is_favourite"], profile == std::string("p1") && t["id"] == mine["id"]) << profile;
+    const json kept = ok("tdr_save_template_version", {{"templateId", mine["id"]}, {"label", "before the bin"}});
+    ok("tdr_delete_template", {{"id", mine["id"]}});
+    EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", mine["id"]}}), json::array({kept}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_template_favourites WHERE template_id = '" + mine["id"].get<std::string>() +
+                    "'"),
+              1);
+    json binned = mine;
+    binned["title"] = "Changed in the bin";
+    EXPECT_EQ(fail("tdr_upsert_template", {{"template", binned}}), "Not found: Template not found");
+    EXPECT_EQ(text("SELECT title FROM tdr_templates WHERE id = '" + mine["id"].get<std::string>() + "'"),
+              seeded["title"].get<std::string>());
+}
+
 // A template naming a Word file is read from the file; a file that has gone
 // (or lies outside the library's folder) gives the body's placeholders, and
 // one that is not a Word file gives none rather than an error.
