@@ -190,6 +190,34 @@ TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationS
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE deleted_at IS NOT NULL"), 0);
 }
 
+// One save is one time: the shared matter, the meta row and every row the
+// save writes carry the same `updated_at`, each row is pending and keeps the
+// creation time it was sent with, and the builder's matter stays local.
+TEST_F(PraDetailCommands, OneSaveStampsTheMatterItsMetaAndEveryRowItWritesWithOneTime) {
+    const json read = save(full_detail());
+    const json at = read["matter"]["updated_at"];
+    EXPECT_EQ(read["matter"]["sync_status"], "local");
+    std::vector<json> rows;
+    for (const auto& pw : read["properties"]) {
+        rows.push_back(pw["property"]);
+        for (const auto& f : pw["folios"]) rows.push_back(f);
+    }
+    for (const auto& aw : read["applications"]) {
+        rows.push_back(aw["application"]);
+        for (const auto& p : aw["parties"]) rows.push_back(p);
+    }
+    for (const auto& i : read["checklist_items"]) rows.push_back(i);
+    ASSERT_EQ(rows.size(), 11u);
+    for (const auto& r : rows) {
+        EXPECT_EQ(r["updated_at"], at) << r["id"];
+        EXPECT_EQ(r["sync_status"], "pending") << r["id"];
+    }
+    for (const auto& r : {rows[0], rows[1], rows[5], rows[6]}) EXPECT_EQ(r["created_at"], stamp()) << r["id"];
+    const std::string stored = text("SELECT updated_at FROM matters WHERE id = '" + matter_id_ + "'");
+    EXPECT_EQ(text("SELECT updated_at FROM pra_matter_meta WHERE matter_id = '" + matter_id_ + "'"), stored);
+    EXPECT_EQ(text("SELECT updated_at FROM pra_properties WHERE id = 'p1'"), stored);
+}
+
 // Rows the page adds before it has saved them may come with the id "": each
 // is a row of its own with the back end's id, its folios under it.
 TEST_F(PraDetailCommands, RowsSentWithAnEmptyIdAreEachANewRow) {

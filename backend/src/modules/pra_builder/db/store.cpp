@@ -8,6 +8,7 @@
 #include "base/text_trim.hpp"
 #include "db/record_ids.hpp"
 #include "db/app_meta.hpp"
+#include "db/matter_marks.hpp"
 #include "db/row_readers.hpp"
 #include "modules/pra_builder/engine/text.hpp"
 #include "modules/pra_builder/tool_id.hpp"
@@ -440,7 +441,9 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
     TB_TRY(matter::Matter shared, repo::read_matter(c, mid));
     TB_TRY(auto meta, read_pra_matter_meta(c, mid));
     const MatterStatus stored_status = meta ? meta->status : MatterStatus::draft;
-    const std::string now = db::now_rfc3339();
+    // The save's time is the one its writes stamp the matter with, so that
+    // the matter, its meta row and every row written carry one time.
+    const std::string now = db::mark_time(c);
     auto in_tx = [&](db::Connection& conn) -> Result<void> {
         TB_TRY_VOID(update_shared_matter(conn, d.matter, shared, stored_status));
         TB_TRY_VOID(conn.execute("UPDATE pra_matter_meta SET client_reference = ?1, description = ?2, notes = ?3, "
