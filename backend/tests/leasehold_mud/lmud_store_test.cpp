@@ -551,6 +551,19 @@ TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
     EXPECT_EQ(record["recent_count"], 0);
     EXPECT_EQ(record["schema_version"], 7);
     EXPECT_EQ(record["meta"]["catalog_version"], "old");
+    // The line holds the compliance as a JSON value, whose keys stand sorted;
+    // the stored file writes each record in its own order.
+    const std::string file_text = *text("SELECT data_json FROM lmud_matter_meta WHERE matter_id = ?1", other);
+    struct Written {
+        const std::string& text;
+        const char* part;
+    };
+    for (const Written& w : {
+             Written{record_text, "\"compliance\":{\"annual_return_filed\":false,\"build_mgmt_plan_filed\":false,"},
+             Written{file_text, "\"compliance\":{\"mud_act_registered\":false,\"build_mgmt_plan_filed\":false,"},
+             Written{file_text, "\"property\":{\"property_address\":\"\",\"folio_number\":\"\",\"unit_number\":\"12B\","},
+         })
+        EXPECT_NE(w.text.find(w.part), std::string::npos) << w.part << " in " << w.text;
 }
 
 TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {

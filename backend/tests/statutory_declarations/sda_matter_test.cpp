@@ -190,7 +190,8 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     json as_object = execution(g, "pending");
     as_object["commissioner_type"] = {{"peace_commissioner", nullptr}};
     EXPECT_EQ(ok("sda_save_execution", {{"record", as_object}})["commissioner_type"], "peace_commissioner");
-    EXPECT_FALSE(fail("sda_save_execution", {{"record", execution("no-declaration", "pending")}}).empty());
+    EXPECT_EQ(fail("sda_save_execution", {{"record", execution("no-declaration", "pending")}}),
+              "Not found: Generated document not found");
 
     exec("UPDATE sda_execution_records SET status = '', commissioner_type = 'judge'");
     json stored = ok("sda_get_execution", {{"declarationId", g}});
@@ -198,12 +199,17 @@ TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
     EXPECT_EQ(stored["commissioner_type"], "commissioner_for_oaths");
 
     // A save that changes nothing is still a line of the trail; a declaration
-    // only marked deleted keeps its record, one removed takes it along.
+    // only marked deleted keeps its record and takes its saves, one removed
+    // takes it along.
     const auto audited = count("SELECT COUNT(*) FROM sda_audit_log WHERE action = 'save_execution'");
     ok("sda_save_execution", {{"record", stored}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_audit_log WHERE action = 'save_execution'"), audited + 1);
     exec("UPDATE sda_generated_declarations SET deleted_at = '2026-03-06T00:00:00+00:00' WHERE id = ?1", g);
     EXPECT_EQ(ok("sda_get_execution", {{"declarationId", g}})["id"], first["id"]);
+    json binned = stored;
+    binned["status"] = "witnessed";
+    EXPECT_EQ(ok("sda_save_execution", {{"record", binned}})["status"], "witnessed");
+    EXPECT_EQ(ok("sda_get_execution", {{"declarationId", g}})["status"], "witnessed");
     exec("DELETE FROM sda_generated_declarations WHERE id = ?1", g);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sda_execution_records"), 0);
 }

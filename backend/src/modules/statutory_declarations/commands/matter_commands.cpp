@@ -1,5 +1,6 @@
 // Settings, the matter detail, suggestions, the archive of generated
 // declarations, execution records and the audit log.
+#include "db/row_readers.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/statutory_declarations/commands/commit.hpp"
@@ -92,8 +93,12 @@ Result<std::optional<ExecutionRecord>> sda_get_execution(AppState& state, std::s
 
 Result<ExecutionRecord> sda_save_execution(AppState& state, ExecutionRecord record) {
     return in_write(state, [&](C& c) -> Result<ExecutionRecord> {
-        // The record is of a declaration the tool made: one that is not there is refused in words.
-        TB_TRY_VOID(get_sda_generated(c, record.generated_declaration_id));
+        // The record is of a declaration the tool made: one never made is
+        // refused in words. One in the bin is still made: its record stays
+        // and reads back, so it takes saves as well.
+        TB_TRY(bool made, db::read_single(c, "SELECT COUNT(*) > 0 FROM sda_generated_declarations WHERE id = ?1",
+                                          db::col_flag, record.generated_declaration_id));
+        if (!made) return db::not_found("Generated document");
         return save_sda_execution(c, record);
     });
 }
