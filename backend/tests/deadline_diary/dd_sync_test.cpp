@@ -504,6 +504,64 @@ TEST_F(DiarySync, TheStoreUpsertsByKeyAndWithdrawsOnlyAutomaticRows) {
     EXPECT_EQ(live(other), "Another manual|manual|2025-06-22");
 }
 
+// The run's other store operations: the keys it keeps in item order, a
+// withdrawal keeping two keys that marks only that matter's other automatic
+// rows, the log line a whole run writes (and one written with no matter or
+// tool), and the answer of a run that found nothing, key by key in order.
+TEST_F(DiarySync, TheKeysTheWithdrawalTheLogAndTheAnswerOfARun) {
+    using tb::diary::SyncedDeadlineItem;
+    std::vector<SyncedDeadlineItem> items(3);
+    items[0].source_key = "hub:b";
+    items[1].source_key = "hub:a";
+    items[2].source_key = "hub:b";
+    EXPECT_EQ(tb::diary::collect_source_keys(items), (std::vector<std::string>{"hub:b", "hub:a", "hub:b"}));
+
+    const std::string m = make_matter("Sale");
+    EXPECT_EQ(call("dd_sync_matter", {{"matterId", m}}).json,
+              R"({"matter_id":")" + m + R"(","upserted":0,"removed":0,"sources":[]})");
+
+    const std::string other = make_matter("Purchase");
+    std::map<std::string, std::string> ids;  // automatic rows by matter and key
+    for (const auto& [matter, key] : std::vector<std::pair<std::string, std::string>>{
+             {m, "k1"}, {m, "k2"}, {m, "k3"}, {m, "k4"}, {other, "k3"}}) {
+        const std::string id = create(matter, "Row " + key, {{"due_date", "2025-07-01"}})["id"];
+        exec("UPDATE dd_deadlines SET source_type = 'auto', source_key = ?1 WHERE id = ?2", key, id);
+        ids[(matter == m ? "m:" : "other:") + key] = id;
+    }
+    {
+        auto db = state_->lock_db();
+        auto r = tb::db::in_transaction(db.value().conn(), [&](tb::db::Connection& c) {
+            return tb::diary::remove_stale_synced_deadlines(c, m, {"k1", "k2"}, {});
+        });
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(r.value(), 2);
+    }
+    EXPECT_EQ(text("SELECT group_concat(k, ',') FROM (SELECT source_key || ':' || (deleted_at IS NULL) AS k FROM "
+                   "dd_deadlines WHERE matter_id = ?1 ORDER BY source_key)",
+                   m)
+                  .value_or("<none>"),
+              "k1:1,k2:1,k3:0,k4:0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL AND id = '" + ids["other:k3"] + "'"), 1);
+
+    const std::string dated = make_matter("Dated", {{"completion", "2025-07-01"}});
+    exec("DELETE FROM dd_sync_log");
+    sync(dated);
+    auto line = [&](const std::string& where) {
+        return text("SELECT IFNULL(matter_id, '-') || '|' || sync_scope || '|' || IFNULL(source_tool, '-') || '|' || "
+                    "action || '|' || records_upserted || '|' || records_removed || '|' || IFNULL(details_json, '-') "
+                    "|| '|' || (created_at LIKE '____-__-__T%+00:00') || '|' || length(id) FROM dd_sync_log WHERE " +
+                    where);
+    };
+    EXPECT_EQ(line("matter_id IS NOT NULL"), dated + R"(|matter|-|sync_matter|1|0|{"sources":["case-hub"]}|1|36)");
+    {
+        auto db = state_->lock_db();
+        auto r = tb::diary::insert_diary_sync_log(db.value().conn(), std::nullopt, "firm", std::nullopt, "sync_all", 3,
+                                                  -1, std::nullopt);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(line("matter_id IS NULL"), "-|firm|-|sync_all|3|-1|-|1|36");
+}
+
 // A look-up of a key's deadline that fails (here refused by the database's
 // authoriser, which stands for any fault of that statement) is no deadline of
 // the key, and the run goes on: an undated item writes nothing, a dated one of

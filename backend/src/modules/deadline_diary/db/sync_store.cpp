@@ -82,6 +82,13 @@ std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Ma
     return out;
 }
 
+std::vector<std::string> collect_source_keys(const std::vector<SyncedDeadlineItem>& items) {
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (const auto& i : items) keys.push_back(i.source_key);
+    return keys;
+}
+
 Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string& matter_id,
                                            const std::vector<SyncedDeadlineItem>& items) {
     // One time for the whole run: the rows one sync wrote carry the same time.
@@ -162,6 +169,17 @@ Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std:
     return c.changes();
 }
 
+Result<void> insert_diary_sync_log(db::Connection& c, const std::optional<std::string>& matter_id,
+                                   const std::string& scope, const std::optional<std::string>& source_tool,
+                                   const std::string& action, std::int32_t upserted, std::int32_t removed,
+                                   const std::optional<std::string>& details_json) {
+    TB_TRY_VOID(c.execute("INSERT INTO dd_sync_log (id, matter_id, sync_scope, source_tool, action, records_upserted, "
+                          "records_removed, details_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                          db::new_uuid_v4(), matter_id, scope, source_tool, action, upserted, removed, details_json,
+                          db::now_rfc3339()));
+    return {};
+}
+
 Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
                                               const SyncScope& asked) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
@@ -195,8 +213,7 @@ Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::stri
         for (auto& i : source.items)
             if (!i.due_date || parse_iso_date(*i.due_date)) items.push_back(std::move(i));
     }
-    std::vector<std::string> keys;
-    for (const auto& i : items) keys.push_back(i.source_key);
+    const std::vector<std::string> keys = collect_source_keys(items);
     TB_TRY(WriteCount upserted, upsert_synced_deadlines(c, matter_id, items));
     result.upserted = upserted.count;
     // A run over some sources withdraws only what those sources gave.
@@ -225,11 +242,9 @@ Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::stri
     nlohmann::json details = {{"sources", result.sources}};
     std::optional<std::string> one_source;
     if (!scope.hub && scope.tools && scope.tools->size() == 1) one_source = *scope.tools->begin();
-    TB_TRY_VOID(c.execute("INSERT INTO dd_sync_log (id, matter_id, sync_scope, source_tool, action, records_upserted, "
-                          "records_removed, details_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                          db::new_uuid_v4(), matter_id, scope.whole() ? "matter" : "source", one_source,
-                          scope.whole() ? "sync_matter" : "sync_source", result.upserted, result.removed,
-                          details.dump(), db::now_rfc3339()));
+    TB_TRY_VOID(insert_diary_sync_log(c, matter_id, scope.whole() ? "matter" : "source", one_source,
+                                      scope.whole() ? "sync_matter" : "sync_source", result.upserted, result.removed,
+                                      details.dump()));
     return result;
 }
 

@@ -26,6 +26,10 @@ struct SyncScope {
 // The sources of the scope for the matter, in collection order.
 std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Matter& m, const SyncScope& scope);
 
+// The items' source keys in their order: what a run keeps of the matter's
+// automatic deadlines.
+std::vector<std::string> collect_source_keys(const std::vector<SyncedDeadlineItem>& items);
+
 // What an upsert or a withdrawal did: `count` as the run answers it (every
 // item counts in an upsert), `changed` the rows it actually wrote.
 struct WriteCount {
@@ -41,6 +45,12 @@ Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std:
                                                    const std::vector<std::string>& keep_keys,
                                                    const std::vector<std::string>& unread_tools,
                                                    const std::optional<std::vector<std::string>>& read_tools = {});
+
+// One line of the run log (written only; nothing reads it back).
+Result<void> insert_diary_sync_log(db::Connection& c, const std::optional<std::string>& matter_id,
+                                   const std::string& scope, const std::optional<std::string>& source_tool,
+                                   const std::string& action, std::int32_t upserted, std::int32_t removed,
+                                   const std::optional<std::string>& details_json);
 
 // One run for the matter over the scope (every source on the diary's first
 // run for the matter). The caller holds the lock and owns the transaction.
