@@ -82,6 +82,52 @@ TEST_F(FlsRecords, TheDocumentNamesItselfAndKeepsItsOptionalTexts) {
               std::string::npos);
 }
 
+// The document's three optional fields by position, and its keys in any
+// order: a null at the place of the second person, the planning notes or the
+// tax estimate reads as none, a null anywhere else refuses the document; keys
+// sent last to first read alike and are written back in the declared order.
+TEST_F(FlsRecords, ANullByPositionIsNoneOnlyWhereTheFieldIsOptionalAndKeysReadInAnyOrder) {
+    const ordered d = whole();
+    const std::string refused = "invalid args `detail` for command `fls_recompute_warnings`: ";
+    const std::string written = roundtrip<tb::family_law::FlsMatterDetail>(d.dump());
+    struct Case {
+        std::size_t place;
+        const char* key;
+        std::string error;  // empty: reads, the field as none
+    };
+    const std::vector<Case> cases = {
+        {4, "mirror_testator", ""},
+        {15, "planning_notes", ""},
+        {17, "cat_estimate", ""},
+        {1, "matter_id", "invalid type: null, expected a string"},
+        {3, "testator", "invalid type: null, expected struct TestatorInfo"},
+        {6, "executors", "invalid type: null, expected a sequence"},
+        {20, "wizard_state", "invalid type: null, expected struct WizardState"},
+        {25, "updated_at", "invalid type: null, expected an RFC 3339 formatted date and time string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ordered values = as_array(d, 26);
+        values[c.place] = nullptr;
+        EXPECT_EQ(from_value(values), c.error.empty() ? "ok" : refused + c.error);
+        if (!c.error.empty()) continue;
+        const std::string text = roundtrip<tb::family_law::FlsMatterDetail>(values.dump());
+        ASSERT_EQ(text.rfind("error", 0), std::string::npos) << text;
+        const ordered back = ordered::parse(text);
+        EXPECT_TRUE(back[c.key].is_null());
+        EXPECT_EQ(back.size(), 26u);
+    }
+
+    ordered reversed = ordered::object();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : d.items()) keys.push_back(k);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) reversed[*k] = d[*k];
+    EXPECT_EQ(from_value(reversed), "ok");
+    EXPECT_EQ(roundtrip<tb::family_law::FlsMatterDetail>(reversed.dump()), written);
+    for (const ordered& other : {ordered(true), ordered(nullptr), ordered(2.5)})
+        EXPECT_NE(from_value(other).find(", expected struct FlsMatterDetail"), std::string::npos) << other.dump();
+}
+
 // The gifts, the residue, the trusts and the funeral wishes inside a
 // separation document sent as an argument: each by its own rules, the keys
 // none of them knows passed over and not kept, each refusal naming its record.

@@ -198,7 +198,7 @@ TEST_F(WdLibrary, ReplacingABuiltInsFileTwiceKeepsOneDefaultVersionAndOneFile) {
     const std::string id = template_id("letter_of_advice");
     const json before = ok("wd_get_template", {{"templateId", id}});
     json last;
-    for (const char* text : {"First {{testator_name}}", "Second {{residue}}"})
+    for (const char* text : {"First {{testator_name}}", "Second {{residue}} {{no_such_field}}"})
         last = ok("wd_replace_template_docx", {{"templateId", id},
                                                {"fileName", "advice.docx"},
                                                {"contentBase64", tb::files::base64_encode(docx_of({text}))}})["template"];
@@ -208,6 +208,10 @@ TEST_F(WdLibrary, ReplacingABuiltInsFileTwiceKeepsOneDefaultVersionAndOneFile) {
     EXPECT_EQ(last["template_key"], before["template_key"]);
     EXPECT_EQ(last["sort_order"], before["sort_order"]);
     EXPECT_EQ(files_in_folder(), 1u);
+    // The map is the second file's alone: a token no field answers is left
+    // out, and each entry starts with no fallback, as plain text.
+    EXPECT_EQ(last["placeholder_map"],
+              json::parse(R"({"{{residue}}":{"field_key":"residuary_clause","fallback":"","format":"plain"}})"));
     json versions = ok("wd_list_template_versions", {{"templateId", id}});
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(versions[0]["label"], "tollbrae_default");
