@@ -1334,21 +1334,32 @@ TEST_F(Aft, VersionsSnapshotTheDocumentAsReadNewestFirst) {
 }
 
 TEST_F(Aft, TheSampleFarm) {
+    // A matter that does not exist gets no sample and no farm record.
+    EXPECT_EQ(fail("aft_load_sample_data", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_matter_meta WHERE matter_id = 'no-such-matter'"), 0);
+
     std::string farm = new_matter("Demonstration", "DEMO-10");
     json d = ok("aft_load_sample_data", {{"matterId", farm}});
-    EXPECT_EQ(d["entitlements"]["total_hectares_declared"], 48.56);
-    EXPECT_EQ(d["entitlements"]["lpis_parcels"][0]["parcel_id"], "OFF-2847193");
-    EXPECT_EQ(d["entitlements"]["lpis_parcels"][0]["hectares"], 32.14);
-    EXPECT_EQ(d["entitlements"]["lpis_parcels"][1]["parcel_id"], "OFF-2847194");
-    EXPECT_EQ(d["entitlements"]["lpis_parcels"][1]["hectares"], 16.42);
-    EXPECT_EQ(d["entitlements"]["bps_entitlements"][0]["payment_id"], "BISS-2026-004821");
-    EXPECT_EQ(d["entitlements"]["nitrates_zone"], "Band 3 — 170 kg N/ha");
+    // The holding's facts whole: the parcels add up to the area declared and
+    // claimed, and no felling licence is on file yet.
+    EXPECT_EQ(d["entitlements"], json::parse(R"j({"total_hectares_declared":48.56,"total_hectares_folio":48.56,
+        "lpis_parcels":[{"parcel_id":"OFF-2847193","hectares":32.14,"land_use":"Pasture"},
+                        {"parcel_id":"OFF-2847194","hectares":16.42,"land_use":"Arable"}],
+        "bps_entitlements":[{"payment_id":"BISS-2026-004821","scheme_year":"2026","hectares_claimed":48.56}],
+        "single_farm_payment_ref":"DAFM-2026-11842","nitrates_zone":"Band 3 — 170 kg N/ha","forestry_present":true,
+        "forestry_licence_ref":null,
+        "notes":"DEMO-10 sample — Ardvane Farm entitlements (Ardvane Farm, 120 acres, Tullamore, Co. Offaly)"})j"));
     std::vector<std::string> keys;
-    for (const auto& x : d["defects"]) keys.push_back(x["defect_key"]);
+    for (const auto& x : d["defects"]) {
+        keys.push_back(x["defect_key"]);
+        EXPECT_EQ(x["source"], "manual");
+        EXPECT_TRUE(x["sdd_finding_id"].is_null());
+    }
     EXPECT_EQ(keys, (std::vector<std::string>{"defect_forestry_licence", "defect_right_of_way"}));
     for (const auto& i : d["investigation_items"])
         if (i["item_key"] == "ent_forestry_licence") {
             EXPECT_EQ(i["status"], "issue_found");
+            EXPECT_EQ(i["notes"], "Felling licence reference not yet supplied by vendor.");
         }
     EXPECT_EQ(ok("aft_load_sample_data", {{"matterId", farm}})["defects"].size(), 2u);
     EXPECT_EQ(ok("aft_validate_entitlements", {{"matterId", farm}})["valid"], true);

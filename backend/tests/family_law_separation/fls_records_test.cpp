@@ -208,6 +208,13 @@ TEST_F(FlsRecords, TheGiftsResidueTrustsAndWishesReadByTheirOwnRulesInsideTheDoc
          "invalid length 7, expected struct TrustConfig with 8 elements", std::nullopt},
         {"trusts as text", "trusts", ordered("none"), "invalid type: string \"none\", expected struct TrustConfig",
          std::nullopt},
+        {"trusts without their remainder, no life interest", "trusts",
+         parse(R"({"discretionary_trust_enabled":true,"discretionary_trust_beneficiaries":["A"],)"
+               R"("discretionary_trust_trustees":["T1"],"life_interest_enabled":false})"),
+         "missing field `remainder_beneficiaries`", std::nullopt},
+        {"organ donation declined", "funeral_wishes", parse(R"({"organ_donation":false})"), "",
+         parse(R"({"burial_or_cremation":null,"location_preference":null,"service_wishes":null,"organ_donation":false,)"
+               R"("prepaid_plan_reference":null})")},
         {"wishes with a key they do not know", "funeral_wishes", parse(R"({"hymn":["Be Thou My Vision",{"v":2}]})"),
          "",
          parse(R"({"burial_or_cremation":null,"location_preference":null,"service_wishes":null,"organ_donation":null,)"
