@@ -158,6 +158,57 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
     for (const auto& k : cases) EXPECT_EQ(render_ca_template(k.tmpl, in, k.trust), k.out) << k.tmpl;
 }
 
+// The keys the tests above leave out, each as the templates fill it: the
+// voucher's keys from the first entry in ledger order, the open alerts only,
+// the practice summary in the trust summary alone, and what a matter without
+// a reconciliation, or without any entry, prints.
+TEST(CaDocumentText, EachKeyFillsFromItsOwnSource) {
+    CaExportContext in;
+    in.matter_title = "Walsh sale";
+    in.today = "2026-12-18";
+    Transaction search = row(10000, "2026-01-02", "Search fee", TransactionDirection::debit);
+    search.transaction_type = TransactionType::payment;
+    search.payee_payer = "Land Registry";
+    search.reference = "LR-9";
+    Transaction deposit = row(50000, "2026-01-05", "Deposit");
+    deposit.payee_payer = "Ann Walsh";
+    in.detail.transactions = {search, deposit};
+    in.detail.balance_cents = -1250;
+    ComplianceFlag open, resolved;
+    open.title = "Overdrawn";
+    open.description = "The ledger is below nil.";
+    resolved.title = "Late lodgement";
+    resolved.description = "Lodged on the day after.";
+    resolved.status = "resolved";
+    in.detail.compliance_flags = {open, resolved};
+    in.stats.accounts.total_funds_cents = 700000;
+    in.stats.accounts.matter_count = 4;
+    in.stats.accounts.unallocated_cents = 2500;
+    CaExportContext empty = in;
+    empty.detail.transactions.clear();
+    empty.detail.balance_cents = 0;
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const CaExportContext* context;
+        std::string tmpl;
+        bool trust;
+        std::string out;
+    } cases[] = {
+        {&in, "Plain text, {single} braces.", false, "Plain text, {single} braces."},
+        {&in, "{{opening_balance}}|{{closing_balance}}|{{balance}}", false,
+         euro + "0.00|" + euro + "-12.50|" + euro + "-12.50"},
+        {&in, "[{{outstanding_items}}][{{bank_account}}][{{period_start}}][{{period_end}}] {{period}}", false,
+         "[][][][] 18 December 2026"},
+        {&in, "{{amount}} {{type}} {{payee}} {{reference}}", false, euro + "100.00 payment Land Registry LR-9"},
+        {&in, "{{summary}}", true, "Total funds: " + euro + "7000.00\nMatters: 4\nUnallocated: " + euro + "25.00"},
+        {&in, "[{{summary}}]", false, "[]"},
+        {&in, "{{alerts}}", false, "- Overdrawn: The ledger is below nil."},
+        {&empty, "[{{ledger_lines}}] {{receipts}} {{payments}} {{amount}} [{{type}}][{{payee}}][{{reference}}]", false,
+         "[] " + euro + "0.00 " + euro + "0.00 " + euro + "0.00 [][][]"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(render_ca_template(k.tmpl, *k.context, k.trust), k.out) << k.tmpl;
+}
+
 // A body's lines lay out alike whatever ends them; a line of spaces of any
 // kind is a gap on the page and no paragraph in Word, and a reference kept
 // empty gives the matter line no brackets.
