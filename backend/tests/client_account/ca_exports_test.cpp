@@ -1,6 +1,7 @@
 // The preview, the documents and the package: pages and templates against
 // tables of cases, exports through the dispatcher read back (qpdf for PDFs,
 // the ZIP reader for Word, workbooks and the package).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -687,7 +688,9 @@ TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
                  {{"bankAccountId", ulster}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
     EXPECT_EQ(ur["overdrawn"], true);
     EXPECT_EQ(ur["ledger_balance_cents"], -5000);
-    const std::string regulator = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
+    std::string regulator = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
+    // The check wraps within its table cell.
+    std::replace(regulator.begin(), regulator.end(), '\n', ' ');
     EXPECT_TRUE(has(regulator, "Client bank account overdrawn: Ulster Client Account")) << regulator;
 }
 
@@ -1008,6 +1011,19 @@ TEST_F(CaDocumentForms, TheRegulatorsPdfPrintsItsSectionsInOrder) {
         const auto found = text.find(want, at);
         ASSERT_NE(found, std::string::npos) << want << " after position " << at << " in\n" << text;
         at = found + want.size();
+    }
+    // Both tables print at the body's size, as "Report date:" does, the
+    // ledger's header row included.
+    if (const auto words = placed_words(pdf)) {
+        auto height_of = [&](const std::string& text) {
+            for (const auto& w : *words)
+                if (w.text == text) return w.height();
+            ADD_FAILURE() << text << " not placed";
+            return 0.0;
+        };
+        const double body = height_of("Report");
+        for (const std::string cell : {"Total", "Unallocated", "Description", "Deposit"})
+            EXPECT_NEAR(height_of(cell), body, 0.2) << cell;
     }
     exec("UPDATE matters SET client_name = '' WHERE id = ?1", sale_);
     const std::string unnamed = pdf_text(read_bytes(export_doc("law_society_report_pdf")["path"].get<std::string>()));

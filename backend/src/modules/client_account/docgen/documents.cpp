@@ -246,12 +246,13 @@ docgen::PdfParagraph para(std::string text, double size = 12, bool bold = false)
     return p;
 }
 
+// The report's tables print in its body text, 12 points, the header row bold.
 docgen::PdfParagraph table(std::vector<int> weights, std::vector<std::vector<std::string>> rows, bool header) {
     docgen::PdfTable t;
     t.weights = std::move(weights);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<docgen::PdfParagraph> cells;
-        for (auto& c : rows[r]) cells.push_back(para(std::move(c), 10, header && r == 0));
+        for (auto& c : rows[r]) cells.push_back(para(std::move(c), 12, header && r == 0));
         t.rows.push_back(std::move(cells));
     }
     return docgen::pdf_table_element(std::move(t));
