@@ -269,6 +269,30 @@ TEST_F(DiarySync, AnUndertakingChangeResyncsThroughTheHook) {
     EXPECT_EQ(by_key(m).at("ur:due:u9")["title"], "Undertaking due: Lodge deeds");
 }
 
+// An undertaking's due text that is no date (an empty text or "soon", which
+// only a direct caller or a sync stores) puts no deadline in the diary, and
+// one synced from a real date before is withdrawn; its reminder date still
+// counts. The undertaking keeps its text.
+TEST_F(DiarySync, AnUndertakingDueTextThatIsNoDateGivesNoDeadline) {
+    const std::string m = make_matter("Sale");
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, due_date, reminder_date, created_at, updated_at) VALUES "
+         "('u1', ?1, 'Lodge deeds', '', NULL, 'x', 'x'), ('u2', ?1, 'Discharge mortgage', 'soon', '2025-07-01', 'x', 'x'), "
+         "('u3', ?1, 'Hand over keys', '2025-07-15', NULL, 'x', 'x')",
+         m);
+    sync(m);
+    auto keys = [&] {
+        std::set<std::string> out;
+        for (const auto& [key, d] : by_key(m)) out.insert(key + " " + d["due_date"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(keys(), (std::set<std::string>{"ur:reminder:u2 2025-07-01", "ur:due:u3 2025-07-15"}));
+    exec("UPDATE ur_undertakings SET due_date = 'soon' WHERE id = 'u3'");
+    sync(m);
+    EXPECT_EQ(keys(), (std::set<std::string>{"ur:reminder:u2 2025-07-01"}));
+    EXPECT_EQ(text("SELECT group_concat(due_date, '|') FROM (SELECT due_date FROM ur_undertakings ORDER BY id)"),
+              "|soon|soon");
+}
+
 TEST_F(DiarySync, AChangeToOneToolsDataResyncsFromThatToolAlone) {
     const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
     put_document("sd_matter_data", m, R"({"scenarios":[{"is_primary":true,"result":{"filing_deadline":"2025-08-14"}}]})");

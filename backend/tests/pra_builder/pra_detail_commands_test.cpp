@@ -240,6 +240,59 @@ TEST_F(PraDetailCommands, RowsSentWithAnEmptyIdAreEachANewRow) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id = ''"), 0);
 }
 
+// Rows are written by id, so an id given twice would keep only the later row
+// while the save answered success: the whole detail is refused instead,
+// naming the id, and nothing of it is written.
+TEST_F(PraDetailCommands, ARowIdGivenTwiceRefusesTheWholeSaveNamingIt) {
+    save(full_detail());
+    struct Case {
+        const char* what;
+        std::function<void(json&)> plant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folio under two properties",
+         [](json& d) { d["properties"][1]["folios"].push_back(folio("f1", "p2", "KK778", 1)); },
+         "Validation error: Folio f1 is given twice in the detail"},
+        {"a folio twice under one property",
+         [](json& d) { d["properties"][1]["folios"].push_back(folio("f3", "p2", "KK778", 1)); },
+         "Validation error: Folio f3 is given twice in the detail"},
+        {"a property twice",
+         [&](json& d) { d["properties"].push_back(property("p1", matter_id_, "1 Main St", 2)); },
+         "Validation error: Property p1 is given twice in the detail"},
+        {"an application twice",
+         [&](json& d) { d["applications"].push_back(application("a1", matter_id_, "lr_form_17", "Again", 1)); },
+         "Validation error: Application a1 is given twice in the detail"},
+        {"a party under two applications",
+         [&](json& d) {
+             d["applications"].push_back(application("a2", matter_id_, "lr_form_17", "Second", 1,
+                                                     {party("x1", "a2", "transferor", "Other", 0)}));
+         },
+         "Validation error: Party x1 is given twice in the detail"},
+        {"a checklist item twice",
+         [](json& d) {
+             json again = d["checklist_items"][0];
+             again["label"] = "Again";
+             d["checklist_items"].push_back(again);
+         },
+         "Validation error: Checklist item "},
+    };
+    const json before = detail();
+    for (const auto& c : cases) {
+        json d = detail();
+        d["matter"]["notes"] = "Never stored";
+        c.plant(d);
+        const std::string error = fail("pra_save_detail", {{"detail", d}});
+        EXPECT_TRUE(error.starts_with(c.message)) << c.what << ": " << error;
+        EXPECT_NE(error.find("is given twice in the detail"), std::string::npos) << c.what << ": " << error;
+        const json after = detail();
+        EXPECT_EQ(after["matter"]["notes"], "Keys with agent") << c.what;
+        EXPECT_EQ(after["properties"], before["properties"]) << c.what;
+        EXPECT_EQ(after["applications"], before["applications"]) << c.what;
+        EXPECT_EQ(after["checklist_items"], before["checklist_items"]) << c.what;
+    }
+}
+
 TEST_F(PraDetailCommands, RowsOfAnotherMatterAreNeverReplacedOrMoved) {
     const std::string other = new_matter("Sale of 9 Quay St");
     json theirs = detail(other);

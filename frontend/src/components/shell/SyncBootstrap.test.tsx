@@ -62,6 +62,24 @@ describe('the start-up sync', () => {
     expect(api.triggerSync).not.toHaveBeenCalled()
   })
 
+  // A web view that refuses session storage: the run is still started once,
+  // however often the start-up check runs again (a change of window width, a
+  // sign-out and sign-in). The page remembers it from then on, so this is
+  // the one case of the file that refuses the storage.
+  it('with session storage that cannot be read it still runs once', async () => {
+    const spy = vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => { throw new DOMException('denied', 'SecurityError') })
+    try {
+      await start(Promise.resolve(answer({ matters_imported: 1 })))
+      layout.mobile = true
+      await act(async () => screen.root.render(<SyncBootstrap />))
+      await act(async () => screen.root.render(null))
+      await act(async () => screen.root.render(<SyncBootstrap />))
+      expect(api.triggerSync).toHaveBeenCalledTimes(1)
+    } finally {
+      spy.mockRestore()
+    }
+  })
+
   // Sync switched on with no folder yet: nothing to run, and the run is
   // still owed once a folder is chosen.
   it.each(['', '   '])('with cloud sync on and the folder %j starts nothing and keeps the key unset', async (folder) => {

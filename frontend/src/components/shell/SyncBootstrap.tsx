@@ -12,12 +12,19 @@ import { useAppSettings } from '../../providers/SettingsProvider'
 
 export const SYNC_BOOTSTRAP_KEY = 'qbr-sync-bootstrap-v1'
 
+// Where the web view refuses session storage, the page itself remembers the
+// run: the effect runs again on a sign-in or a change of window width, and
+// each would otherwise start another sync.
+let startedWithoutStorage = false
+
 function alreadyStarted(): boolean {
   try {
     if (window.sessionStorage.getItem(SYNC_BOOTSTRAP_KEY)) return true
     window.sessionStorage.setItem(SYNC_BOOTSTRAP_KEY, '1')
     return false
   } catch {
+    if (startedWithoutStorage) return true
+    startedWithoutStorage = true
     return false
   }
 }

@@ -129,7 +129,10 @@ describe('requisitions workspace rules', () => {
   it.each([
     ['a rejoinder on a longer key that begins with it', ['folio_plan'], ['folio']],
     ['a rejoinder on a shorter key that it begins with', ['folio'], ['folio_plan']],
-    ['a rejoinder whose notes hold the key among other words', ['see folio here'], ['folio', 'folio_plan']],
+    ['a rejoinder whose notes hold the key among other words', ['see folio here'], ['folio_plan']],
+    ['a rejoinder whose notes the user added to', ['folio — chased again 3 March'], ['folio_plan']],
+    ['a rejoinder whose notes hold the longer key among other words', ['folio_plan — chased'], ['folio']],
+    ['a rejoinder whose notes hold the key inside a longer word', ['portfolio, folios'], ['folio', 'folio_plan']],
     ['a rejoinder on each', ['folio', 'folio_plan'], []],
     ['no rejoinder', [], ['folio', 'folio_plan']],
   ])('matches a raised item to a rejoinder by its whole key: %s', (_case, notes, without) => {

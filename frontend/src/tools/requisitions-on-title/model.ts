@@ -231,13 +231,29 @@ export interface RejoinderView {
 export function rejoinderView(items: RotChecklistItem[]): RejoinderView {
   const visible = items.filter((i) => i.visible)
   const rejoinders = visible.filter((i) => i.section === 'rejoinders')
-  // A rejoinder's notes hold the whole key of the item it follows, so the key
-  // is matched whole: "folio" is not answered by a rejoinder on "folio_plan".
-  const answered = new Set(rejoinders.map((r) => r.notes ?? ''))
+  const notes = rejoinders.map((r) => r.notes ?? '')
   return {
     threads: visible.filter((i) => i.section === 'rejoinders' || isRaised(i)),
-    withoutRejoinder: visible.filter((i) => i.section !== 'rejoinders' && isRaised(i) && !answered.has(i.key)),
+    withoutRejoinder: visible.filter((i) => i.section !== 'rejoinders' && isRaised(i) && !notes.some((n) => holdsKey(n, i.key))),
   }
+}
+
+const keyCharacter = /[A-Za-z0-9_-]/
+
+/**
+ * Whether a rejoinder's notes name a key. A rejoinder starts with the key of the
+ * item it follows as its notes, and the user may add words to them on the
+ * checklist, so the key may stand anywhere; it counts only as a whole word, so
+ * "folio" is not answered by a rejoinder on "folio_plan".
+ */
+function holdsKey(notes: string, key: string): boolean {
+  if (key === '') return false
+  for (let at = notes.indexOf(key); at !== -1; at = notes.indexOf(key, at + 1)) {
+    const before = at === 0 ? '' : notes[at - 1]
+    const after = notes.charAt(at + key.length)
+    if (!keyCharacter.test(before) && !keyCharacter.test(after)) return true
+  }
+  return false
 }
 
 export const exportDocuments: { id: string; label: string; ext: string }[] = [

@@ -1,6 +1,7 @@
 #include "modules/pra_builder/db/store.hpp"
 
 #include <chrono>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -245,6 +246,29 @@ Result<void> check_scope(db::Connection& c, const MatterDetail& d) {
     return {};
 }
 
+// Each row is written by its id, so a row whose id the detail gives twice
+// would be written over by the later one (a folio under two properties kept
+// under the second only): such a detail is refused whole, naming the id.
+// Rows sent with "" are new rows and each gets its own id.
+Result<void> check_row_ids_once(const MatterDetail& d) {
+    std::set<std::string_view> properties, folios, applications, parties, items;
+    auto once = [](std::set<std::string_view>& seen, std::string_view what, const std::string& id) -> Result<void> {
+        if (!id.empty() && !seen.insert(id).second)
+            return AppError::validation(std::string(what) + " " + id + " is given twice in the detail");
+        return {};
+    };
+    for (const auto& p : d.properties) {
+        TB_TRY_VOID(once(properties, "Property", p.property.id));
+        for (const auto& f : p.folios) TB_TRY_VOID(once(folios, "Folio", f.id));
+    }
+    for (const auto& a : d.applications) {
+        TB_TRY_VOID(once(applications, "Application", a.application.id));
+        for (const auto& p : a.parties) TB_TRY_VOID(once(parties, "Party", p.id));
+    }
+    for (const auto& i : d.checklist_items) TB_TRY_VOID(once(items, "Checklist item", i.id));
+    return {};
+}
+
 std::string_view shared_status_for(MatterStatus s) {
     switch (s) {
         case MatterStatus::lodged: return "completed";
@@ -435,6 +459,7 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
     // before anything is written: a save that kept the rest and the folio's
     // old number would answer as stored a number the table does not hold.
     TB_TRY_VOID(validate_pra_detail(d));
+    TB_TRY_VOID(check_row_ids_once(d));
     // The matter must carry the tool before anything of it is written.
     TB_TRY_VOID(ensure_pra_meta(c, mid));
     TB_TRY_VOID(check_scope(c, d));
