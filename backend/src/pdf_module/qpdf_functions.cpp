@@ -618,8 +618,17 @@ bool fill_form_fields(std::string_view bytes, const std::map<std::string, std::s
             *error = "AcroForm is not a dict";
             return false;
         }
+        // Drawing the appearances clears the form's NeedAppearances. The mark is
+        // set only on an AcroForm that is an object of its own; one held inline
+        // in the catalogue is given back the mark it had.
+        auto inline_mark = af.isIndirect() ? QPDFObjectHandle::newNull() : af.getKey("/NeedAppearances");
         draw_text_fields(q, acroform, st.text_fields);
-        if (af.isIndirect()) af.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+        if (af.isIndirect()) {
+            af.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+        } else if (af.isDictionary()) {
+            if (inline_mark.isNull()) af.removeKey("/NeedAppearances");
+            else af.replaceKey("/NeedAppearances", inline_mark);
+        }
         strip_update_markers(q);
     } catch (const std::exception& e) {
         *error = e.what();

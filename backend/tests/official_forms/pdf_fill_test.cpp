@@ -128,6 +128,29 @@ TEST(OfficialFormsAcroForm, CheckBoxesTakeTheirOwnOnStateAndNothingMatchedIsRefu
     EXPECT_FALSE(garbage.error().message().empty());
 }
 
+// The form is marked for its viewer to draw the fields again only where its
+// AcroForm is an object of its own; one held inline in the catalogue keeps
+// the mark it had, whatever the fill drew.
+TEST(OfficialFormsAcroForm, AnInlineAcroFormKeepsItsOwnNeedAppearances) {
+    for (const char* before : {"", "true", "false"}) {
+        const std::string form = acroform_pdf({"Text_7_Date"});
+        QPDF q;
+        q.processMemoryFile("form.pdf", form.data(), form.size());
+        auto acro = q.getRoot().getKey("/AcroForm").shallowCopy();
+        if (*before) acro.replaceKey("/NeedAppearances", QPDFObjectHandle::parse(before));
+        q.getRoot().replaceKey("/AcroForm", acro);
+
+        auto r = fill_acroform(save_pdf(q), {{"date", "5 March 2026"}});
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(field_values(r.value().first)["Text_7_Date"], "5 March 2026");
+        QPDF filled;
+        filled.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+        auto after = filled.getRoot().getKey("/AcroForm");
+        ASSERT_FALSE(after.isIndirect());
+        EXPECT_EQ(after.hasKey("/NeedAppearances") ? after.getKey("/NeedAppearances").unparse() : "", before) << before;
+    }
+}
+
 // Only "1", "yes" in any case and "true" tick a box; the state goes into the
 // value, the default value and the widget's appearance state alike.
 TEST(OfficialFormsAcroForm, CheckBoxValuesTickOrClearTheBoxInEveryEntry) {
