@@ -45,6 +45,28 @@ std::string all_stream_data(const std::string& pdf) {
     return out;
 }
 
+// A "Text_7_Date" widget with no type of its own under the text field
+// "Section7", reachable only through the form's Fields and the parent's Kids.
+// With `loop` the widget lists its parent again among Kids of its own.
+std::string date_under_a_parent(bool loop) {
+    QPDF q;
+    q.emptyPDF();
+    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+    auto kid = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /T (Text_7_Date) /Rect [72 700 300 718] /F 4 >>"));
+    auto parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (Section7) >>"));
+    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    kid.replaceKey("/Parent", parent);
+    if (loop) kid.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
+    kid.replaceKey("/P", page);
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    auto acro = QPDFObjectHandle::newDictionary();
+    acro.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
+    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(acro));
+    return save_pdf(q);
+}
+
 }  // namespace
 
 TEST(OfficialFormsAcroForm, FillsFieldsThatReadBackWithQpdf) {
@@ -188,22 +210,7 @@ TEST(OfficialFormsAcroForm, AFieldNamedInUtf16IsFilledByItsName) {
 // A field tree whose kid lists its parent again is walked once: the fill
 // ends, the kid filled, instead of following the loop for ever.
 TEST(OfficialFormsAcroForm, AFieldTreeThatLoopsIsWalkedOnce) {
-    QPDF q;
-    q.emptyPDF();
-    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
-    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
-    auto kid = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /T (Text_7_Date) /Rect [72 700 300 718] /F 4 >>"));
-    auto parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (Section7) >>"));
-    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
-    kid.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
-    kid.replaceKey("/P", page);
-    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
-    auto acro = QPDFObjectHandle::newDictionary();
-    acro.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
-    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(acro));
-
-    auto r = fill_acroform(save_pdf(q), {{"date", "5 March 2026"}});
+    auto r = fill_acroform(date_under_a_parent(true), {{"date", "5 March 2026"}});
     ASSERT_TRUE(r.ok()) << r.error().message();
     EXPECT_EQ(r.value().second.applied, std::vector<std::string>{"Text_7_Date"});
     QPDF filled;
@@ -216,21 +223,7 @@ TEST(OfficialFormsAcroForm, AFieldTreeThatLoopsIsWalkedOnce) {
 // filled (as text); a form saved with an incremental update comes out as one
 // whole file, no /Prev in its trailer and no /Linearized anywhere.
 TEST(OfficialFormsAcroForm, AKidWithAnInheritedTypeIsFilledAndTheOutputIsOneWholeFile) {
-    QPDF q;
-    q.emptyPDF();
-    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
-    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
-    auto kid = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /T (Text_7_Date) /Rect [72 700 300 718] /F 4 >>"));
-    auto parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (Section7) >>"));
-    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
-    kid.replaceKey("/Parent", parent);
-    kid.replaceKey("/P", page);
-    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
-    auto acro = QPDFObjectHandle::newDictionary();
-    acro.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
-    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(acro));
-    std::string pdf = save_pdf(q);
+    std::string pdf = date_under_a_parent(false);
 
     // An update section appended as a viewer saves one: a new object, its
     // cross-reference and a trailer pointing back at the first.
