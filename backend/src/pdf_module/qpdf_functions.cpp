@@ -386,7 +386,7 @@ bool text_page(const std::vector<TextLine>& lines, std::string* out, std::string
 // The font resource the filled fields are drawn with.
 constexpr const char* kFieldFont = "/TbHelv";
 
-std::optional<std::string> partial_name(QPDFObjectHandle dict) {
+std::optional<std::string> read_field_partial_name(QPDFObjectHandle dict) {
     auto t = dict.getKey("/T");
     if (t.isString()) return t.getUTF8Value();
     if (t.isName()) return t.getName().substr(1);
@@ -433,7 +433,8 @@ struct FillState {
         if (std::find(applied.begin(), applied.end(), name) == applied.end()) applied.push_back(name);
     }
 
-    void set_value(QPDFObjectHandle dict, const std::string& value, const std::optional<std::string>& ft) {
+    void set_acroform_field_value(QPDFObjectHandle dict, const std::string& value,
+                                  const std::optional<std::string>& ft) {
         if (ft && *ft == "/Btn") {
             auto state = QPDFObjectHandle::newName(counts_true(value) ? on_state(dict) : "/Off");
             dict.replaceKey("/V", state);
@@ -448,16 +449,16 @@ struct FillState {
     }
 
     bool try_fill(QPDFObjectHandle dict) {
-        auto name = partial_name(dict);
+        auto name = read_field_partial_name(dict);
         if (!name) return false;
         auto it = values.find(*name);
         if (it == values.end() || it->second.empty()) return false;
-        set_value(dict, it->second, field_type(dict));
+        set_acroform_field_value(dict, it->second, field_type(dict));
         note(*name);
         return true;
     }
 
-    void walk(QPDFObjectHandle obj) {
+    void walk_acroform_field(QPDFObjectHandle obj) {
         if (obj.isIndirect() && !visited.insert(obj.getObjGen()).second) return;  // a cycle in the tree
         QPDFObjectHandle dict = obj.isStream() ? obj.getDict() : obj;
         if (!dict.isDictionary()) return;
@@ -466,7 +467,7 @@ struct FillState {
         if (!kids.isArray()) return;
         for (int i = 0; i < kids.getArrayNItems(); ++i) {
             auto kid = kids.getArrayItem(i);
-            if (kid.isIndirect()) walk(kid);
+            if (kid.isIndirect()) walk_acroform_field(kid);
         }
     }
 };
@@ -589,10 +590,10 @@ bool fill_form_fields(std::string_view bytes, const std::map<std::string, std::s
                 if (fields.isArray()) {
                     for (int i = 0; i < fields.getArrayNItems(); ++i) {
                         auto f = fields.getArrayItem(i);
-                        if (f.isIndirect()) st.walk(f);
+                        if (f.isIndirect()) st.walk_acroform_field(f);
                     }
                 } else if (af.isIndirect() && fields.isIndirect()) {
-                    st.walk(fields);
+                    st.walk_acroform_field(fields);
                 }
             }
         }
@@ -618,8 +619,17 @@ bool fill_form_fields(std::string_view bytes, const std::map<std::string, std::s
             *error = "AcroForm is not a dict";
             return false;
         }
+        // Drawing the appearances clears the form's NeedAppearances. The mark is
+        // set only on an AcroForm that is an object of its own; one held inline
+        // in the catalogue is given back the mark it had.
+        auto inline_mark = af.isIndirect() ? QPDFObjectHandle::newNull() : af.getKey("/NeedAppearances");
         draw_text_fields(q, acroform, st.text_fields);
-        if (af.isIndirect()) af.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+        if (af.isIndirect()) {
+            af.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+        } else if (af.isDictionary()) {
+            if (inline_mark.isNull()) af.removeKey("/NeedAppearances");
+            else af.replaceKey("/NeedAppearances", inline_mark);
+        }
         strip_update_markers(q);
     } catch (const std::exception& e) {
         *error = e.what();

@@ -98,6 +98,13 @@ TEST(OfficialFormsLr17, DryRunListsRowsOnceAndFolioBoxesAsPairs) {
     EXPECT_TRUE(empty.applied.empty());
     ASSERT_EQ(empty.skipped_missing_data.size(), 7u);
     EXPECT_EQ(empty.skipped_missing_data.back(), "purchase_price (no value for Text_Sale_Consideration1)");
+    // The seven rows in their own order.
+    for (std::size_t i = 0; i < LR17_REPORT_ROWS.size(); ++i)
+        EXPECT_EQ(empty.skipped_missing_data[i], std::string(LR17_REPORT_ROWS[i].label) + " (no value for " +
+                                                     std::string(LR17_REPORT_ROWS[i].field) + ")");
+    EXPECT_TRUE(empty.planned.empty());
+    EXPECT_TRUE(empty.skipped_needle_not_found.empty());
+    EXPECT_TRUE(empty.notes.empty());
 
     auto r = plan_acroform_fill({{"client_name", "Ann Byrne"}, {"folio_number", "DN12"}});
     EXPECT_EQ(r.applied[0], "Text_FirstApplicant_Name \xE2\x86\x90 purchaser_name/client_name");

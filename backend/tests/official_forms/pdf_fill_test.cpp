@@ -45,6 +45,28 @@ std::string all_stream_data(const std::string& pdf) {
     return out;
 }
 
+// A "Text_7_Date" widget with no type of its own under the text field
+// "Section7", reachable only through the form's Fields and the parent's Kids.
+// With `loop` the widget lists its parent again among Kids of its own.
+std::string date_under_a_parent(bool loop) {
+    QPDF q;
+    q.emptyPDF();
+    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+    auto kid = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /T (Text_7_Date) /Rect [72 700 300 718] /F 4 >>"));
+    auto parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (Section7) >>"));
+    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    kid.replaceKey("/Parent", parent);
+    if (loop) kid.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
+    kid.replaceKey("/P", page);
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    auto acro = QPDFObjectHandle::newDictionary();
+    acro.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
+    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(acro));
+    return save_pdf(q);
+}
+
 }  // namespace
 
 TEST(OfficialFormsAcroForm, FillsFieldsThatReadBackWithQpdf) {
@@ -122,28 +144,86 @@ TEST(OfficialFormsAcroForm, CheckBoxesTakeTheirOwnOnStateAndNothingMatchedIsRefu
     EXPECT_EQ(official.error().message(), none.error().message());
     EXPECT_FALSE(fill_acroform(acroform_pdf(kLr17Fields), {}).ok());
     EXPECT_FALSE(pdf_has_acroform_fields("not a pdf"));
-    EXPECT_FALSE(fill_acroform("not a pdf", matter_fields()).ok());
+    auto garbage = fill_acroform("not a pdf", matter_fields());
+    ASSERT_FALSE(garbage.ok());
+    EXPECT_EQ(garbage.error().kind(), tb::AppError::Kind::Other);
+    EXPECT_FALSE(garbage.error().message().empty());
+}
+
+// The form is marked for its viewer to draw the fields again only where its
+// AcroForm is an object of its own; one held inline in the catalogue keeps
+// the mark it had, whatever the fill drew.
+TEST(OfficialFormsAcroForm, AnInlineAcroFormKeepsItsOwnNeedAppearances) {
+    for (const char* before : {"", "true", "false"}) {
+        const std::string form = acroform_pdf({"Text_7_Date"});
+        QPDF q;
+        q.processMemoryFile("form.pdf", form.data(), form.size());
+        auto acro = q.getRoot().getKey("/AcroForm").shallowCopy();
+        if (*before) acro.replaceKey("/NeedAppearances", QPDFObjectHandle::parse(before));
+        q.getRoot().replaceKey("/AcroForm", acro);
+
+        auto r = fill_acroform(save_pdf(q), {{"date", "5 March 2026"}});
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(field_values(r.value().first)["Text_7_Date"], "5 March 2026");
+        QPDF filled;
+        filled.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+        auto after = filled.getRoot().getKey("/AcroForm");
+        ASSERT_FALSE(after.isIndirect());
+        EXPECT_EQ(after.hasKey("/NeedAppearances") ? after.getKey("/NeedAppearances").unparse() : "", before) << before;
+    }
+}
+
+// Only "1", "yes" in any case and "true" tick a box; the state goes into the
+// value, the default value and the widget's appearance state alike.
+TEST(OfficialFormsAcroForm, CheckBoxValuesTickOrClearTheBoxInEveryEntry) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "/Yes"},   {"yes", "/Yes"},  {"YES", "/Yes"}, {"Yes", "/Yes"}, {"true", "/Yes"},
+        {"TRUE", "/Off"}, {"True", "/Off"}, {"on", "/Off"}, {"0", "/Off"},   {" yes", "/Off"},
+    };
+    for (const auto& [value, state] : cases) {
+        auto r = apply_acroform_values(acroform_pdf({}, true), {{"Check Box_1_Dealing_Trasnfer", value}});
+        ASSERT_TRUE(r.ok()) << value << ": " << r.error().message();
+        QPDF q;
+        q.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+        auto box = q.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayItem(0);
+        for (const char* key : {"/V", "/DV", "/AS"})
+            EXPECT_EQ(box.getKey(key).isName() ? box.getKey(key).getName() : "<none>", state) << value << " " << key;
+    }
+}
+
+// A field's name is a PDF text string: one an editor saved in UTF-16 is the
+// same name, and the field is filled rather than the whole fill refused.
+TEST(OfficialFormsAcroForm, AFieldNamedInUtf16IsFilledByItsName) {
+    const std::string form = acroform_pdf({"Text_7_Date"});
+    QPDF q;
+    q.processMemoryFile("form.pdf", form.data(), form.size());
+    auto field = q.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayItem(0);
+    field.replaceKey("/T", QPDFObjectHandle::newString(QUtil::utf8_to_utf16("Text_7_Date")));
+    ASSERT_EQ(field.getKey("/T").getStringValue().substr(0, 2), "\xFE\xFF");
+
+    auto r = fill_acroform(save_pdf(q), {{"date", "5 March 2026"}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value().second.applied, std::vector<std::string>{"Text_7_Date"});
+    EXPECT_EQ(field_values(r.value().first)["Text_7_Date"], "5 March 2026");
+}
+
+// A field tree whose kid lists its parent again is walked once: the fill
+// ends, the kid filled, instead of following the loop for ever.
+TEST(OfficialFormsAcroForm, AFieldTreeThatLoopsIsWalkedOnce) {
+    auto r = fill_acroform(date_under_a_parent(true), {{"date", "5 March 2026"}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value().second.applied, std::vector<std::string>{"Text_7_Date"});
+    QPDF filled;
+    filled.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+    auto date = filled.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayItem(0).getKey("/Kids").getArrayItem(0);
+    EXPECT_EQ(date.getKey("/V").getUTF8Value(), "5 March 2026");
 }
 
 // A field found only through its parent's Kids, its type inherited, is still
 // filled (as text); a form saved with an incremental update comes out as one
 // whole file, no /Prev in its trailer and no /Linearized anywhere.
 TEST(OfficialFormsAcroForm, AKidWithAnInheritedTypeIsFilledAndTheOutputIsOneWholeFile) {
-    QPDF q;
-    q.emptyPDF();
-    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
-    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
-    auto kid = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /T (Text_7_Date) /Rect [72 700 300 718] /F 4 >>"));
-    auto parent = q.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (Section7) >>"));
-    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
-    kid.replaceKey("/Parent", parent);
-    kid.replaceKey("/P", page);
-    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
-    auto acro = QPDFObjectHandle::newDictionary();
-    acro.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{parent}));
-    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(acro));
-    std::string pdf = save_pdf(q);
+    std::string pdf = date_under_a_parent(false);
 
     // An update section appended as a viewer saves one: a new object, its
     // cross-reference and a trailer pointing back at the first.
@@ -401,3 +481,4 @@ TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
               "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
               "your case file:");
 }
+

@@ -145,24 +145,11 @@ Lr17FieldMap build_lr17_field_map(const MergeFields& merge) {
     return out;
 }
 
-const std::vector<Lr17ReportRow>& lr17_report_rows() {
-    static const std::vector<Lr17ReportRow> rows = {
-        {"purchaser_name/client_name", "Text_FirstApplicant_Name"},
-        {"property_address", "Text_FirstApplicant_Address"},
-        {"folio_number", "Text Field_2_Folio_1"},
-        {"matter_reference", "Text_LodgedByReference"},
-        {"solicitor_name", "Text_LogdgeBySolicitor"},
-        {"firm_name", "Text_7_NameOfFirm"},
-        {"purchase_price", "Text_Sale_Consideration1"},
-    };
-    return rows;
-}
-
 FormFillReport plan_acroform_fill(const MergeFields& merge) {
     auto map = build_lr17_field_map(merge);
     FormFillReport r;
     r.tier = "acroform";
-    for (const auto& row : lr17_report_rows()) {
+    for (const auto& row : LR17_REPORT_ROWS) {
         const std::string field(row.field), label(row.label);
         if (map.fields.count(field)) r.applied.push_back(field + " \xE2\x86\x90 " + label);
         else r.skipped_missing_data.push_back(label + " (no value for " + field + ")");

@@ -2,6 +2,7 @@
 // The land registry's transfer form (LR Form 17) as a field map: which of
 // its AcroForm fields take which matter data, how a purchaser text is split
 // into applicants, and the dry run that reports the mapping without a PDF.
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,7 +37,15 @@ struct Lr17ReportRow {
     std::string_view label;
     std::string_view field;
 };
-const std::vector<Lr17ReportRow>& lr17_report_rows();
+inline constexpr std::array<Lr17ReportRow, 7> LR17_REPORT_ROWS = {{
+    {"purchaser_name/client_name", "Text_FirstApplicant_Name"},
+    {"property_address", "Text_FirstApplicant_Address"},
+    {"folio_number", "Text Field_2_Folio_1"},
+    {"matter_reference", "Text_LodgedByReference"},
+    {"solicitor_name", "Text_LogdgeBySolicitor"},
+    {"firm_name", "Text_7_NameOfFirm"},
+    {"purchase_price", "Text_Sale_Consideration1"},
+}};
 
 // The mapping as a report (tier "acroform"), without touching a PDF.
 FormFillReport plan_acroform_fill(const MergeFields& merge);
