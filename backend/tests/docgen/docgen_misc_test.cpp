@@ -147,6 +147,14 @@ TEST(DocgenMergeFields, GroupsByName) {
         {"seller_names", "property"},    {"property_county", "property"},
         {"matter_reference", "matter"},  {"client_name", "matter"},
         {"CLIENT_NAME", "other"},        {"fir", "other"},
+        {"buyer_names", "property"},     {"upcoming_deadlines", "deadlines"},
+        // Only the whole keys phone and email; a longer one falls through.
+        {"phone_number", "other"},       {"work_email", "other"},
+        // The earlier rule decides where two could.
+        {"Firm_name", "other"},          {"undertaking_address", "firm"},
+        {"requisition_deadline", "deadlines"}, {"property_price", "financial"},
+        {"loan_amount", "financial"},    {"matter_seller", "property"},
+        {"client_matter", "matter"},
     };
     for (auto& [key, group] : cases) EXPECT_EQ(merge_field_group(key), group) << key;
 
@@ -158,6 +166,14 @@ TEST(DocgenMergeFields, GroupsByName) {
     EXPECT_EQ(fields[0].source, "matter");
     EXPECT_EQ(fields[1].group, "Firm & branding");
     EXPECT_TRUE(classify_merge_fields({}).empty());
+    // Entries follow the map's order, unsorted; a label only loses its
+    // underscores (capitals and edge spaces stay).
+    auto kept = classify_merge_fields({{"buyer_names", "y"}, {"_seller_ Name_", "x"}});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].key, "buyer_names");
+    EXPECT_EQ(kept[1].label, " seller  Name ");
+    EXPECT_EQ(kept[1].group, "Property");
+    EXPECT_EQ(kept[1].value, "x");
 }
 
 TEST(DocgenSummary, DeadlinesAndLists) {

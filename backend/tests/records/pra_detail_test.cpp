@@ -201,6 +201,16 @@ TEST(PraDetail, EdgeCases) {
         {"status two keys", with_matter([](json& m) { m["status"] = {{"ready", nullptr}, {"draft", nullptr}}; }),
          "invalid value: map, expected map with a single key"},
         {"sync object with {}", with_matter([](json& m) { m["sync_status"] = {{"synced", json::object()}}; }), ""},
+        {"sync object with null", with_matter([](json& m) { m["sync_status"] = {{"synced", nullptr}}; }), ""},
+        {"sync object with a sequence", with_matter([](json& m) { m["sync_status"] = {{"synced", json::array()}}; }),
+         "invalid type: sequence, expected unit"},
+        {"an empty title", with_matter([](json& m) { m["title"] = ""; }), ""},
+        {"sync keys beside the five members skipped",
+         with_lists([](json& d) { d["sync_status"] = 5; d["deleted_at"] = 1; }), ""},
+        // `folios` sorts before `property`, so its fault is the one named.
+        {"property with folios, byte order decides", with_lists([](json& d) {
+             d["properties"] = json::array({{{"property", 5}, {"folios", nullptr}}});
+         }), "invalid type: null, expected a sequence"},
         {"sync object with 1", with_matter([](json& m) { m["sync_status"] = {{"synced", 1}}; }),
          "invalid type: integer `1`, expected unit"},
         {"sync null", with_matter([](json& m) { m["sync_status"] = nullptr; }),
