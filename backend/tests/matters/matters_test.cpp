@@ -621,12 +621,32 @@ TEST_F(Matters, UpdateWithoutProfileOrDatesKeepsTheirStoredText) {
     ok("update_matter", {{"input", {{"id", id}, {"title", "Kept too"}}}});
     EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
     EXPECT_EQ(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
+    // Null is "not given" too: it can clear neither a text nor a record.
+    auto nulls = ok("update_matter", {{"input",
+                                       {{"id", id},
+                                        {"title", nullptr},
+                                        {"reference", nullptr},
+                                        {"internal_notes", nullptr},
+                                        {"stage", nullptr},
+                                        {"case_profile", nullptr},
+                                        {"key_dates", nullptr}}}});
+    EXPECT_EQ(nulls["title"], "Kept too");
+    EXPECT_FALSE(nulls["reference"].is_null());
+    EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
+    EXPECT_EQ(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
 
     // Sending one replaces that one only.
     auto u = ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"completion", "2026-01-31"}}}}}});
     EXPECT_EQ(u["key_dates"]["completion"], "2026-01-31");
     EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
     EXPECT_NE(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
+    // A record sent is the whole record: what it leaves out is not kept.
+    auto whole = ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"contract_signed", "2026-02-02"}}},
+                                                  {"case_profile", {{"folios", json::array()}, {"lender", "AIB"}}}}}});
+    EXPECT_TRUE(whole["key_dates"]["completion"].is_null());
+    EXPECT_EQ(whole["key_dates"]["contract_signed"], "2026-02-02");
+    EXPECT_EQ(whole["case_profile"]["folios"], json::array());
+    EXPECT_EQ(whole["case_profile"]["lender"], "AIB");
 }
 
 TEST_F(Matters, ClientLinkFollowsTheDirectory) {

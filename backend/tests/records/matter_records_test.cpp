@@ -291,6 +291,13 @@ TEST(MatterRecords, CaseProfileEdgeCases) {
         auto t = deserialize_case_profile(c.input);
         EXPECT_EQ(t.ok() ? "" : t.error().detail(), c.text);
     }
+    // Where a profile is required null is refused; where it is optional null
+    // is no profile and anything else is read as a required one.
+    EXPECT_EQ(parse_case_profile_from_value(nullptr).error().detail(), "invalid type: null, expected struct CaseProfile");
+    EXPECT_FALSE(parse_optional_case_profile(nullptr)->has_value());
+    EXPECT_EQ(parse_optional_case_profile("x").error().detail(), "invalid type: string \"x\", expected struct CaseProfile");
+    EXPECT_EQ(parse_optional_case_profile(nlohmann::json::object()).error().detail(), "missing field `folios`");
+    EXPECT_EQ((*parse_optional_case_profile(nlohmann::json::parse(R"({"folios":["DN1"],"lender":"AIB"})")))->lender, "AIB");
     EXPECT_FALSE(deserialize_case_profile(arr(23))->vulnerable_client);
     EXPECT_TRUE(deserialize_case_profile(arr(24))->vulnerable_client);
 
@@ -547,6 +554,16 @@ TEST(MatterRecords, DetectedPlaceholders) {
         {R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":7,"confidence":1}])",
          "invalid type: integer `7`, expected a string at line 1 column 59"},
         {R"([{"Raw_Token":"t","raw_token":"t","normalised_key":"a","confidence":1}])", ""},
+        // The confidence is a whole number in the signed 32-bit range written
+        // as one: an exponent is refused like a fraction, whatever its value.
+        {R"([["a","b",null,1e2]])", "invalid type: floating point `100.0`, expected i32 at line 1 column 18"},
+        {R"([["a","b",null,-2147483648],["a","b",null,2147483647]])", ""},
+        {R"([["a","b",null,2147483648]])", "invalid value: integer `2147483648`, expected i32 at line 1 column 25"},
+        {R"([["a","b",null,-2147483649]])", "invalid value: integer `-2147483649`, expected i32 at line 1 column 26"},
+        {R"([["a","b",null,null]])", "invalid type: null, expected i32 at line 1 column 19"},
+        {R"([{"raw_token":null,"normalised_key":"a","confidence":1}])", "invalid type: null, expected a string at line 1 column 18"},
+        {R"([[]])", "invalid length 0, expected struct DetectedPlaceholder with 4 elements at line 1 column 3"},
+        {R"([{"raw_token":"t","normalised_key":"a","confidence":1,}])", "trailing comma at line 1 column 55"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -556,6 +573,15 @@ TEST(MatterRecords, DetectedPlaceholders) {
     auto r = parse_detected_placeholders(R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":null,"confidence":1}])");
     ASSERT_TRUE(r.ok());
     EXPECT_FALSE(r->at(0).mapped_field_key.has_value());
+    // Texts are taken after their escapes are decoded, and an empty text is a
+    // text: an empty mapped field is not the same as an unmapped one.
+    auto texts = parse_detected_placeholders(
+        R"([{"raw_token":"\u007b\u007bclient\u005fname}}","normalised_key":"","mapped_field_key":"","confidence":-2147483648}])");
+    ASSERT_TRUE(texts.ok()) << texts.error().detail();
+    EXPECT_EQ(texts->at(0).raw_token, "{{client_name}}");
+    EXPECT_EQ(texts->at(0).normalised_key, "");
+    EXPECT_EQ(texts->at(0).mapped_field_key, std::optional<std::string>(""));
+    EXPECT_EQ(texts->at(0).confidence, std::numeric_limits<std::int32_t>::min());
 
     // A template row reads its column whole or not at all: a list whose fifth
     // of ten elements is bad gives no placeholders, never the four before it.
