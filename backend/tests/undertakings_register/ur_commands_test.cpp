@@ -660,6 +660,14 @@ TEST_F(UrCommands, StoredRowsReadByTheirOwnRules) {
     EXPECT_EQ(s["export_folder_path"], nullptr);
     EXPECT_TRUE(recent(s["updated_at"])) << s["updated_at"];
 
+    // The document answers with its row's own times: one kept with an offset
+    // in UTC, one that does not read as the time of the read.
+    ok("ur_save_detail", {{"detail", detail()}});
+    exec("UPDATE ur_matter_meta SET created_at = '2026-02-01T10:00:00.5+01:00', updated_at = 'garbage'");
+    const json doc = detail();
+    EXPECT_EQ(doc["created_at"], "2026-02-01T09:00:00.500Z");
+    EXPECT_TRUE(recent(doc["updated_at"])) << doc["updated_at"];
+
     // A template's direction and risk read by the same rules as an undertaking's.
     const struct {
         const char *direction, *risk, *read_direction, *read_risk;
