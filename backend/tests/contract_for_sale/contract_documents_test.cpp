@@ -529,9 +529,20 @@ TEST(CfsWorkingPapers, TheSummaryAndTheLetterPrintTheirOwnLinesFromThePagesCorne
          {"Date: 03 January 2027", "To: ", "Re: Sale of  to ", ask + "requisitions:", "Yours faithfully,",
           "Quay Solicitors"}},
     };
+    // Left-aligned in the writer's own style; only the summary's title set
+    // apart, bold at 14 points.
+    const std::string title_run = R"(<w:r><w:rPr><w:b/><w:bCs/><w:sz w:val="28"/><w:szCs w:val="28"/></w:rPr>)"
+                                  R"(<w:t xml:space="preserve">SEARCHES &amp; REQUISITIONS SUMMARY</w:t>)";
     for (const DocxCase& c : docxs) {
         ASSERT_FALSE(c.docx.empty()) << c.name;
         EXPECT_EQ(docx_runs(c.docx), c.runs) << c.name;
+        const std::string xml = document_xml(c.docx);
+        const bool summary = c.runs.front() == "SEARCHES & REQUISITIONS SUMMARY";
+        EXPECT_EQ(xml.find(title_run) != std::string::npos, summary) << c.name;
+        std::size_t styled = 0;
+        for (auto at = xml.find("<w:rPr>"); at != std::string::npos; at = xml.find("<w:rPr>", at + 1)) ++styled;
+        EXPECT_EQ(styled, summary ? 1u : 0u) << c.name;
+        EXPECT_EQ(xml.find("<w:jc "), std::string::npos) << c.name;
     }
 }
 
