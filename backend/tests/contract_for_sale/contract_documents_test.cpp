@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +23,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
 #include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -543,6 +545,38 @@ TEST(CfsWorkingPapers, TheSummaryAndTheLetterPrintTheirOwnLinesFromThePagesCorne
         for (auto at = xml.find("<w:rPr>"); at != std::string::npos; at = xml.find("<w:rPr>", at + 1)) ++styled;
         EXPECT_EQ(styled, summary ? 1u : 0u) << c.name;
         EXPECT_EQ(xml.find("<w:jc "), std::string::npos) << c.name;
+    }
+}
+
+// The letter is dated with today's date in UTC, whatever the machine's own
+// zone: in a zone fourteen hours ahead or twelve behind, one of which is
+// always on another day than UTC.
+TEST_F(ContractDocuments, TheRequisitionsLetterIsDatedWithTheUtcDay) {
+    auto utc_day = [](std::time_t at) {
+        std::tm tm{};
+        gmtime_r(&at, &tm);
+        char buf[64];
+        return std::string(buf, std::strftime(buf, sizeof buf, "%d %B %Y", &tm));
+    };
+    for (const char* zone : {"TBE-14", "TBW+12"}) {
+        for (const char* type : {"requisitions_pdf", "requisitions_docx"}) {
+            SCOPED_TRACE(std::string(zone) + " " + type);
+            std::string bytes;
+            std::time_t before = 0, after = 0;
+            {
+                ScopedEnv tz("TZ", std::string(zone));
+                tzset();
+                before = std::time(nullptr);
+                bytes = slurp(export_to(type, out_.string()));
+                after = std::time(nullptr);
+            }
+            tzset();
+            const std::string text = std::string(type).ends_with("pdf") ? ::tbtest::pdf_text(bytes) : document_xml(bytes);
+            // An export across midnight may take either day.
+            EXPECT_TRUE(text.find("Date: " + utc_day(before)) != std::string::npos ||
+                        text.find("Date: " + utc_day(after)) != std::string::npos)
+                << text.substr(0, 400);
+        }
     }
 }
 
