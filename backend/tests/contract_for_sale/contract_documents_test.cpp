@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,8 @@
 #include "modules/contract_for_sale/docgen/letterhead.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/export_steps.hpp"
+#include "support/pdf_text.hpp"
+#include "support/scoped_env.hpp"
 
 namespace tbtest {
 namespace {
@@ -415,6 +418,166 @@ TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstanding
     EXPECT_NE(xml.find("To: Kilbride &amp; Co"), std::string::npos);
     EXPECT_NE(xml.find("2. Planning requisitions"), std::string::npos);
     EXPECT_EQ(xml.find("Ask about the folio map"), std::string::npos);
+}
+
+// The four working papers drawn straight from a contract: items chosen by
+// their exact status and category, each form with its own lines, missing
+// values printed empty, and the PDFs set from the page's top left corner
+// with no margin.
+TEST(CfsWorkingPapers, TheSummaryAndTheLetterPrintTheirOwnLinesFromThePagesCorner) {
+    using namespace tb::cfs;
+    auto item = [](const char* category, const char* title, const char* status, const char* notes) {
+        SearchItem s;
+        s.category = category;
+        s.title = title;
+        s.status = status;
+        s.notes = notes;
+        return s;
+    };
+    MatterPayload listed;
+    listed.property.address = "3 Mill Lane, Cork";
+    for (const char* name : {"Aoife Byrne", "Liam Byrne"}) {
+        Party p;
+        p.full_name = name;
+        listed.buyers.push_back(p);
+    }
+    listed.searches = {item("search", "Planning search", "complete", "Seen"),
+                       item("requisition", "Title requisitions", "pending", "Ask about the map"),
+                       item("search", "Local authority search", "na", ""),
+                       item("search", "Bankruptcy search", "Pending", ""),
+                       item("requisition", "Judgment search", "waiting", "")};
+    MatterPayload bare;  // no searches, no address, no buyers, no vendor's solicitors
+    CfsLetterhead lh;
+    lh.firm_name = "Quay Solicitors";  // printed under the letter even with the letterhead off
+    const std::string today = "03 January 2027";
+    const std::string ask = "We act for the Purchaser in the above matter. Please furnish replies to the following ";
+
+    // The PDF's lines, trimmed and joined by " "; the Word file's runs, one a paragraph.
+    auto pdf_lines = [](const std::string& pdf) {
+        std::string joined, line;
+        std::istringstream in(::tbtest::pdf_text(pdf));
+        while (std::getline(in, line)) {
+            const auto from = line.find_first_not_of(' '), to = line.find_last_not_of(' ');
+            if (from != std::string::npos) joined += (joined.empty() ? "" : " ") + line.substr(from, to - from + 1);
+        }
+        return joined;
+    };
+    auto docx_runs = [](const std::string& docx) {
+        std::vector<std::string> runs;
+        const std::string xml = document_xml(docx);
+        const std::regex run("<w:t[^>]*>([^<]*)</w:t>");
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), run); it != std::sregex_iterator(); ++it)
+            runs.push_back(std::regex_replace((*it)[1].str(), std::regex("&amp;"), "&"));
+        return runs;
+    };
+    auto bytes = [](const tb::Result<std::string>& r) { return r.ok() ? r.value() : std::string(); };
+
+    struct PdfCase {
+        const char* name;
+        std::string pdf, title, text;
+    };
+    const PdfCase pdfs[] = {
+        {"summary", bytes(searches_summary_pdf(listed, lh)), "Searches Outstanding Summary",
+         "SEARCHES & REQUISITIONS SUMMARY Matter: 3 Mill Lane, Cork Outstanding: 1 Complete: 1 Not applicable: 1 "
+         "OUTSTANDING ITEMS \xE2\x80\xA2 Title requisitions [requisition] Notes: Ask about the map"},
+        {"empty summary", bytes(searches_summary_pdf(bare, lh)), "Searches Outstanding Summary",
+         "SEARCHES & REQUISITIONS SUMMARY Matter: Outstanding: 0 Complete: 0 Not applicable: 0 OUTSTANDING ITEMS "
+         "No outstanding items."},
+        {"letter", bytes(requisitions_letter_pdf(listed, lh, today)), "Requisitions Letter",
+         "Date: 03 January 2027 To: Re: Sale of 3 Mill Lane, Cork to Aoife Byrne and Liam Byrne Dear Sirs, " + ask +
+             "requisitions on title and provide copies of all relevant documentation: 1. Title requisitions "
+             "Ask about the map Yours faithfully, Quay Solicitors"},
+        {"empty letter", bytes(requisitions_letter_pdf(bare, lh, today)), "Requisitions Letter",
+         "Date: 03 January 2027 To: Re: Sale of to Dear Sirs, " + ask +
+             "requisitions on title and provide copies of all relevant documentation: 1. Standard Law Society "
+             "requisitions on title. Yours faithfully, Quay Solicitors"},
+    };
+    constexpr double kA4Width = 595.28, kA4Height = 841.89;  // points
+    for (const PdfCase& c : pdfs) {
+        ASSERT_FALSE(c.pdf.empty()) << c.name;
+        EXPECT_EQ(pdf_title(c.pdf), c.title) << c.name;
+        EXPECT_EQ(pdf_lines(c.pdf), c.text) << c.name;
+        const auto words = placed_words(c.pdf);
+        if (!words) GTEST_SKIP() << "no pdftotext";
+        ASSERT_FALSE(words->empty()) << c.name;
+        EXPECT_NEAR(words->front().x, 0, 2) << c.name << ": left margin";
+        EXPECT_NEAR(words->front().y, 0, 2) << c.name << ": top margin";
+        for (const auto& w : *words) {
+            EXPECT_GE(w.x, 0) << c.name << " " << w.text;
+            EXPECT_LE(w.x_max, kA4Width) << c.name << " " << w.text;
+            EXPECT_LE(w.y_max, kA4Height) << c.name << " " << w.text;
+            // The letter's notes stand on their own line, set in by three spaces.
+            if (w.text == "Ask") {
+                EXPECT_GT(w.x, 5) << c.name;
+            }
+        }
+    }
+
+    struct DocxCase {
+        const char* name;
+        std::string docx;
+        std::vector<std::string> runs;
+    };
+    const DocxCase docxs[] = {
+        {"summary", bytes(searches_summary_docx(listed, lh)),
+         {"SEARCHES & REQUISITIONS SUMMARY", "Matter: 3 Mill Lane, Cork", "Outstanding: 1",
+          "\xE2\x80\xA2 Title requisitions [requisition]", "  Notes: Ask about the map"}},
+        {"empty summary", bytes(searches_summary_docx(bare, lh)),
+         {"SEARCHES & REQUISITIONS SUMMARY", "Matter: ", "Outstanding: 0"}},
+        {"letter", bytes(requisitions_letter_docx(listed, lh, today)),
+         {"Date: 03 January 2027", "To: ", "Re: Sale of 3 Mill Lane, Cork to Aoife Byrne and Liam Byrne",
+          ask + "requisitions:", "1. Title requisitions", "Yours faithfully,", "Quay Solicitors"}},
+        {"empty letter", bytes(requisitions_letter_docx(bare, lh, today)),
+         {"Date: 03 January 2027", "To: ", "Re: Sale of  to ", ask + "requisitions:", "Yours faithfully,",
+          "Quay Solicitors"}},
+    };
+    // Left-aligned in the writer's own style; only the summary's title set
+    // apart, bold at 14 points.
+    const std::string title_run = R"(<w:r><w:rPr><w:b/><w:bCs/><w:sz w:val="28"/><w:szCs w:val="28"/></w:rPr>)"
+                                  R"(<w:t xml:space="preserve">SEARCHES &amp; REQUISITIONS SUMMARY</w:t>)";
+    for (const DocxCase& c : docxs) {
+        ASSERT_FALSE(c.docx.empty()) << c.name;
+        EXPECT_EQ(docx_runs(c.docx), c.runs) << c.name;
+        const std::string xml = document_xml(c.docx);
+        const bool summary = c.runs.front() == "SEARCHES & REQUISITIONS SUMMARY";
+        EXPECT_EQ(xml.find(title_run) != std::string::npos, summary) << c.name;
+        std::size_t styled = 0;
+        for (auto at = xml.find("<w:rPr>"); at != std::string::npos; at = xml.find("<w:rPr>", at + 1)) ++styled;
+        EXPECT_EQ(styled, summary ? 1u : 0u) << c.name;
+        EXPECT_EQ(xml.find("<w:jc "), std::string::npos) << c.name;
+    }
+}
+
+// The letter is dated with today's date in UTC, whatever the machine's own
+// zone: in a zone fourteen hours ahead or twelve behind, one of which is
+// always on another day than UTC.
+TEST_F(ContractDocuments, TheRequisitionsLetterIsDatedWithTheUtcDay) {
+    auto utc_day = [](std::time_t at) {
+        std::tm tm{};
+        gmtime_r(&at, &tm);
+        char buf[64];
+        return std::string(buf, std::strftime(buf, sizeof buf, "%d %B %Y", &tm));
+    };
+    for (const char* zone : {"TBE-14", "TBW+12"}) {
+        for (const char* type : {"requisitions_pdf", "requisitions_docx"}) {
+            SCOPED_TRACE(std::string(zone) + " " + type);
+            std::string bytes;
+            std::time_t before = 0, after = 0;
+            {
+                ScopedEnv tz("TZ", std::string(zone));
+                tzset();
+                before = std::time(nullptr);
+                bytes = slurp(export_to(type, out_.string()));
+                after = std::time(nullptr);
+            }
+            tzset();
+            const std::string text = std::string(type).ends_with("pdf") ? ::tbtest::pdf_text(bytes) : document_xml(bytes);
+            // An export across midnight may take either day.
+            EXPECT_TRUE(text.find("Date: " + utc_day(before)) != std::string::npos ||
+                        text.find("Date: " + utc_day(after)) != std::string::npos)
+                << text.substr(0, 400);
+        }
+    }
 }
 
 TEST_F(ContractDocuments, ContractExportsWaitForAValidContractOtherExportsDoNot) {

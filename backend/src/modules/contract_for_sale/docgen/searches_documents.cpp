@@ -13,6 +13,15 @@ using docgen::PdfReport;
 
 void text(PdfReport& r, std::string s) { r.flow.push_back({std::move(s), 12}); }
 
+// These two are working papers, not the contract: no page decoration, so the
+// text takes the whole A4 page from its top left corner.
+PdfReport working_paper(std::string title) {
+    PdfReport r;
+    r.title = std::move(title);
+    r.margin_mm = 0;
+    return r;
+}
+
 std::string item_line(const SearchItem& s) { return "\xE2\x80\xA2 " + s.title + " [" + s.category + "]"; }
 
 std::string re_line(const MatterPayload& d) {
@@ -22,8 +31,7 @@ std::string re_line(const MatterPayload& d) {
 }  // namespace
 
 Result<std::string> searches_summary_pdf(const MatterPayload& d, const CfsLetterhead& lh) {
-    PdfReport r;
-    r.title = "Searches Outstanding Summary";
+    PdfReport r = working_paper("Searches Outstanding Summary");
     render_pdf_letterhead(r, lh);
     r.flow.push_back({"SEARCHES & REQUISITIONS SUMMARY", 14, true});
     text(r, "Matter: " + d.property.address);
@@ -57,8 +65,7 @@ Result<std::string> searches_summary_docx(const MatterPayload& d, const CfsLette
 
 Result<std::string> requisitions_letter_pdf(const MatterPayload& d, const CfsLetterhead& lh,
                                             const std::string& today) {
-    PdfReport r;
-    r.title = "Requisitions Letter";
+    PdfReport r = working_paper("Requisitions Letter");
     render_pdf_letterhead(r, lh);
     text(r, "Date: " + today);
     add_gap(r, 1);
