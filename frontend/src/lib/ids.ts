@@ -1,10 +1,13 @@
-// Ids the screens give the records they create (a line, a party, a scenario):
-// random version-4 UUIDs in the lower-case hyphenated form.
+// Ids the screens give the records they create (a line, a party, a scenario,
+// a finding): random version-4 UUIDs in the lower-case hyphenated form, the
+// form the back end makes for the rows it creates itself.
 export function newId(): string {
-  if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID()
-  // Older engines: a version-4 layout from Math.random is enough for a screen-made id.
-  return 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, (c) => {
-    const r = (Math.random() * 16) | 0
-    return (c === 'x' ? r : (r & 0x3) | 0x8).toString(16)
-  })
+  if (typeof crypto.randomUUID === 'function') return crypto.randomUUID()
+  // Engines without randomUUID (a page served other than from localhost)
+  // still have getRandomValues: the same layout from the same random source.
+  const b = crypto.getRandomValues(new Uint8Array(16))
+  b[6] = (b[6] & 0x0f) | 0x40
+  b[8] = (b[8] & 0x3f) | 0x80
+  const hex = Array.from(b, (x) => x.toString(16).padStart(2, '0')).join('')
+  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`
 }

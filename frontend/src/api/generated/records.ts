@@ -3189,25 +3189,6 @@ export interface LeaseholdDetails {
   unexpiredTerm: string | null
 }
 
-export interface LeaseholdExecutionRecord {
-  id: string
-  generated_document_id: string
-  executing_party_name: string
-  executing_party_address: string
-  counterpart_party_name: string
-  signed_at: string | null
-  signed_place: string
-  witness_name: string
-  witness_address: string
-  witness_occupation: string
-  authorised_signatory: string
-  document_executed_at: string | null
-  notes: string
-  status: DraftingExecutionStatus
-  created_at: string
-  updated_at: string
-}
-
 export interface LeaseholdGeneratedDocument {
   id: string
   matter_id: string

@@ -5,7 +5,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Field, Input, Select, Textarea } from '../ui/input'
 import { MoneyField } from '../ui/moneyField'
 import type { AssetEntry } from './records'
-import { assetsTotal, assetTypeLabel, assetTypes, formatMoney, newId, optionalText } from './model'
+import { newId } from '../../lib/ids'
+import { assetsTotal, assetTypeLabel, assetTypes, formatMoney, optionalText } from './model'
 import { useWd } from './DraftContext'
 
 export default function AssetsTab() {

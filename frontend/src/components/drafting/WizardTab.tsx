@@ -12,9 +12,10 @@ import { DateInput } from '../ui/dateInput'
 import { Switch } from '../ui/switch'
 import type { ExecutorEntry, GuardianEntry, SpecificGift, TaxGroup, TestatorInfo, WillDraftDetail } from './records'
 import {
-  continueProblem, funeralChoices, maritalOptions, maritalWords, modeLabel, modeOptions, moveWizard, newId,
+  continueProblem, funeralChoices, maritalOptions, maritalWords, modeLabel, modeOptions, moveWizard,
   executorNamesLine, optionalText, stepIndex, taxGroupOptions, wizardSaveWord, wizardSteps,
 } from './model'
+import { newId } from '../../lib/ids'
 import { ClauseList } from './ClauseList'
 import { ListField, RemoveButton } from './parts'
 import WarningsCard from './WarningsCard'

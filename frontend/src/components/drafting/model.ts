@@ -356,10 +356,6 @@ export function optionalText(value: string): string | null {
   return value === '' ? null : value
 }
 
-export function newId(): string {
-  return crypto.randomUUID()
-}
-
 /** The matters the will drafter works on: its own, and those it is attached to. */
 export function mattersUsingTool<M extends { primary_tool_id?: string | null; attached_tool_ids?: string[] | null }>(matters: M[], toolId: string): M[] {
   return matters.filter((m) => m.primary_tool_id === toolId || (m.attached_tool_ids ?? []).includes(toolId))

@@ -7,6 +7,7 @@ import type {
   TransactionDirection, TransactionStatus, TransactionType,
 } from './api'
 import { dateTimeIE, formatShortDate, todayIso } from '../../lib/dates'
+import { newId } from '../../lib/ids'
 import { formatCents } from '../../lib/money'
 import { plural } from '../../lib/plural'
 import { toolLabel } from '../../lib/tools'
@@ -201,10 +202,6 @@ export function balanceAfter(transactions: Transaction[], tx: Transaction): numb
   return total
 }
 
-function uuid(): string {
-  return crypto.randomUUID()
-}
-
 export function newTransaction(matterId: string, bankAccountId: string): Transaction {
   const now = new Date().toISOString()
   return {
@@ -220,7 +217,7 @@ export function newTransaction(matterId: string, bankAccountId: string): Transac
 export function newBankAccount(): BankAccount {
   const now = new Date().toISOString()
   return {
-    id: uuid(), name: '', account_type: 'client', bank_name: null, sort_code: null, account_number: null, iban: null,
+    id: newId(), name: '', account_type: 'client', bank_name: null, sort_code: null, account_number: null, iban: null,
     currency: 'EUR', is_active: true, is_default_client_account: false, opening_balance_cents: 0,
     opening_balance_date: null, notes: null, sort_order: 0, created_at: now, updated_at: now,
   }

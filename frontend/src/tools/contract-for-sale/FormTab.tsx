@@ -12,6 +12,7 @@ import { NumberField as TypedNumberField } from '../../components/ui/numberField
 import { TabBar } from '../../components/ui/tabs'
 import type { BerDetails, FirmDetails, LeaseholdDetails, MatterPayload, Party, PlanningDetails } from './api'
 import { useStampDutyEstimate } from './queries'
+import { newId } from '../../lib/ids'
 import {
   buildTypes, currencies, formSections, groundRentFrequencies, moneyText, newApportionment, newParty, numberOrNull, paidByOptions,
   propertyTypes, sellerCapacities, stampDutyPropertyType, tenures, titleTypes, withTenure, type EditContract, type FormSection,
@@ -151,7 +152,7 @@ function PropertySection({ data, edit }: { data: MatterPayload; edit: EditContra
         {choice('cfs-build-type', 'Build type', p.buildType, buildTypes, (v) => set({ buildType: v }))}
         <TextField id="cfs-description" label="Property description" placeholder="e.g. Detached two-storey dwelling house" value={p.description} onChange={(v) => set({ description: v })} wide />
       </Section>
-      <Section title="Folio number(s)" action={<Button variant="outline" size="sm" onClick={() => edit((d) => ({ ...d, property: { ...d.property, folios: [...d.property.folios, { id: crypto.randomUUID(), folioNumber: '' }] } }))}>Add folio</Button>}>
+      <Section title="Folio number(s)" action={<Button variant="outline" size="sm" onClick={() => edit((d) => ({ ...d, property: { ...d.property, folios: [...d.property.folios, { id: newId(), folioNumber: '' }] } }))}>Add folio</Button>}>
         {/* Folios by place, as the parties are: a stored list may hold one id twice. */}
         {p.folios.map((f, i) => (
           <div key={`${i}-${f.id}`} className="flex items-end gap-2">

@@ -5,6 +5,7 @@
 import type { Apportionment, CfsMatterResponse, CfsSpecialCondition, MatterPayload, Party, SearchItem, SelectedCondition, ValidationIssue } from './api'
 import { formatShortDate } from '../../lib/dates'
 import { formatEuro } from '../../lib/money'
+import { newId } from '../../lib/ids'
 import type { SaveStatus } from '../../lib/useAutosave'
 
 export const TOOL_ID = 'contract-for-sale'
@@ -67,18 +68,17 @@ export function dateText(value: string | null | undefined): string {
 }
 
 /** A new row's id (the page runs on the loopback address, where the crypto API is available). */
-const uuid = () => crypto.randomUUID()
 
 export const isBlank = (s: string | null | undefined) => !s || s.trim() === ''
 
 export function newParty(side: 'sellers' | 'buyers'): Party {
   return side === 'sellers'
-    ? { id: uuid(), fullName: '', address: '', phone: '', email: '', capacity: 'beneficial owner' }
-    : { id: uuid(), fullName: '', address: '', phone: '', email: '' }
+    ? { id: newId(), fullName: '', address: '', phone: '', email: '', capacity: 'beneficial owner' }
+    : { id: newId(), fullName: '', address: '', phone: '', email: '' }
 }
 
 export function newApportionment(): Apportionment {
-  return { id: uuid(), description: '', paidBy: 'vendor' }
+  return { id: newId(), description: '', paidBy: 'vendor' }
 }
 
 /** Switching to leasehold keeps or creates the lease particulars; back to freehold drops them. */

@@ -3,6 +3,7 @@
 // field, the reminder alert batch and the calendar's events.
 import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryReminder, RiskLevel } from './api'
 import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
+import { newId } from '../../lib/ids'
 import { wholeNumber } from '../../lib/wholeNumber'
 
 export const TOOL_ID = 'deadline-diary'
@@ -123,7 +124,7 @@ export const isDueThisWeek = (d: Deadline, today: string) => {
 export function newDeadline(matterId: string, now: Date = new Date()): Deadline {
   const at = now.toISOString()
   return {
-    id: crypto.randomUUID(), matter_id: matterId, title: '', description: '', due_date: null, due_time: null,
+    id: newId(), matter_id: matterId, title: '', description: '', due_date: null, due_time: null,
     category: 'general', priority: 'normal', status: 'pending', assigned_profile_id: null, source_type: 'manual',
     source_tool: 'manual', source_ref: null, source_key: null, recurrence_rule_json: null, recurrence_parent_id: null,
     tool_links_json: [], risk_level: 'medium', is_critical_path: false, completed_at: null, completed_by_profile_id: null,

@@ -5,6 +5,7 @@ import type {
   Application, ApplicationParty, ApplicationWithParties, ChecklistItem, Folio, FormType, Lr17Category, MatterDetail,
   PraMatterStatus, PropertyWithFolios,
 } from './api'
+import { newId } from '../../lib/ids'
 
 export const TOOL_ID = 'pra-builder'
 
@@ -142,13 +143,12 @@ export function applicationHeading(n: number, a: Application): string {
   return `Application ${n}: ${formLabel(a.form_type)}${category}${a.title ? ` — ${a.title}` : ''}`
 }
 
-const uuid = () => crypto.randomUUID()
 const sync = { sync_status: 'local' as const, remote_id: null, deleted_at: null }
 
 export function newApplication(matterId: string, order: number, now: string): ApplicationWithParties {
   return {
     application: {
-      id: uuid(), matter_id: matterId, form_type: 'lr_form_17', lr17_category: 'transfer', title: '', description: null,
+      id: newId(), matter_id: matterId, form_type: 'lr_form_17', lr17_category: 'transfer', title: '', description: null,
       consideration: null, registration_fee: null, notes: null, form_data: {}, sort_order: order, created_at: now,
       updated_at: now, ...sync,
     },
@@ -158,7 +158,7 @@ export function newApplication(matterId: string, order: number, now: string): Ap
 
 export function newParty(a: Application, order: number, now: string): ApplicationParty {
   return {
-    id: uuid(), application_id: a.id, party_type: partyRoles(a)[0] ?? 'applicant', name: '', address_line1: null,
+    id: newId(), application_id: a.id, party_type: partyRoles(a)[0] ?? 'applicant', name: '', address_line1: null,
     address_line2: null, city: null, county: null, eircode: null, sort_order: order, created_at: now, updated_at: now, ...sync,
   }
 }
@@ -166,7 +166,7 @@ export function newParty(a: Application, order: number, now: string): Applicatio
 export function newProperty(matterId: string, order: number, now: string): PropertyWithFolios {
   return {
     property: {
-      id: uuid(), matter_id: matterId, address: '', county: '', eircode: null, tenure: 'freehold', description: null,
+      id: newId(), matter_id: matterId, address: '', county: '', eircode: null, tenure: 'freehold', description: null,
       sort_order: order, created_at: now, updated_at: now, ...sync,
     },
     folios: [],
@@ -175,14 +175,14 @@ export function newProperty(matterId: string, order: number, now: string): Prope
 
 export function newFolio(propertyId: string, order: number, now: string): Folio {
   return {
-    id: uuid(), property_id: propertyId, folio_number: '', county: '', description: null, sort_order: order,
+    id: newId(), property_id: propertyId, folio_number: '', county: '', description: null, sort_order: order,
     created_at: now, updated_at: now, ...sync,
   }
 }
 
 export function newChecklistItem(matterId: string, order: number, now: string): ChecklistItem {
   return {
-    id: uuid(), matter_id: matterId, item_key: `custom_${order}`, label: '', description: null, category: null,
+    id: newId(), matter_id: matterId, item_key: `custom_${order}`, label: '', description: null, category: null,
     required: false, completed: false, notes: null, sort_order: order, created_at: now, updated_at: now, ...sync,
   }
 }

@@ -2,13 +2,13 @@
 // without a screen: value lists and labels, the blank document, the items
 // and searches the screens create, and the small text rules of the tabs.
 import { codeLabel } from '../../lib/codeLabel'
+import { newId } from '../../lib/ids'
 import type {
   ItemStatus, RotChecklistItem, RotCommonReply, RotMatterDetail, RotMatterStatus, RotSearchResult,
 } from './api'
 
 export const TOOL_ID = 'requisitions-on-title'
 
-const uuid = () => crypto.randomUUID()
 
 export const workspaceTabs = [
   { id: 'overview', label: 'Overview' },
@@ -132,12 +132,12 @@ export function splitList(text: string): string[] {
 }
 
 export function customItem(section: string, text: string): RotChecklistItem {
-  return { key: `custom_${uuid()}`, section, text: text.trim(), status: 'pending', document_refs: [], risk_level: 'medium', visible: true, raised: false }
+  return { key: `custom_${newId()}`, section, text: text.trim(), status: 'pending', document_refs: [], risk_level: 'medium', visible: true, raised: false }
 }
 
 export function rejoinderItem(raisedItem: RotChecklistItem): RotChecklistItem {
   return {
-    key: `rejoinder_${uuid()}`, section: 'rejoinders', text: `Re: ${raisedItem.text}`, status: 'raised', notes: raisedItem.key,
+    key: `rejoinder_${newId()}`, section: 'rejoinders', text: `Re: ${raisedItem.text}`, status: 'raised', notes: raisedItem.key,
     document_refs: [], risk_level: raisedItem.risk_level, visible: true, raised: true,
   }
 }
@@ -153,7 +153,7 @@ export const standardSearches: Omit<RotSearchResult, 'id'>[] = [
 /** The standard searches whose type the document does not have yet, each with a new id. */
 export function missingStandardSearches(existing: RotSearchResult[]): RotSearchResult[] {
   const have = new Set(existing.map((s) => s.search_type))
-  return standardSearches.filter((s) => !have.has(s.search_type)).map((s) => ({ ...s, id: uuid() }))
+  return standardSearches.filter((s) => !have.has(s.search_type)).map((s) => ({ ...s, id: newId() }))
 }
 
 const builtIn: [string, string, string, string][] = [

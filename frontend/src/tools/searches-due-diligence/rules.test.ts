@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { SddActionItem, SddCommonIssue, SddDetail, SearchItem } from './api'
 import { actionKindLabel, groupIssues, handFinding, inProgressCount, libraryFinding, reminderRows, splitList, withSearchStatus } from './rules'
 
@@ -32,6 +32,18 @@ describe('searches workspace rules', () => {
   it('takes a library issue into a finding with its action as notes', () => {
     const issue = { id: 'seed_x', category: 'title', title: 'T', description: 'D', suggested_action: 'A', risk_level: 'red' } as SddCommonIssue
     expect(libraryFinding(issue, 'k')).toMatchObject({ search_key: 'k', title: 'T', risk: 'red', notes: 'A', common_issue_id: 'seed_x', status: 'open' })
+  })
+
+  describe('where the engine has no crypto.randomUUID', () => {
+    afterEach(() => vi.unstubAllGlobals())
+    it.each([
+      ['by hand', () => handFinding({ searchKey: 'a', title: 'T', description: '', risk: 'amber' })!.id],
+      ['from the library', () => libraryFinding({ id: 'seed_x', category: 'c', title: 'T', description: 'D', suggested_action: 'A', risk_level: 'red' } as SddCommonIssue, 'k').id],
+    ])('a finding added %s still gets a version-4 UUID', (_how, idOf) => {
+      const real = globalThis.crypto
+      vi.stubGlobal('crypto', { getRandomValues: real.getRandomValues.bind(real) })
+      expect(idOf()).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+    })
   })
 
   it('filters the library ignoring case and groups by first appearance', () => {

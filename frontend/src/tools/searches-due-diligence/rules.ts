@@ -6,6 +6,7 @@ import type {
 } from './api'
 import { todayIso } from '../../lib/dates'
 import { codeLabel } from '../../lib/codeLabel'
+import { newId } from '../../lib/ids'
 
 export const TOOL_ID = 'searches-due-diligence'
 
@@ -55,10 +56,6 @@ export function withSearchStatus(search: SearchItem, status: SearchStatus, today
   if (status === 'received' && !next.received_date) next.received_date = today
   if (status === 'reviewed' && !next.reviewed_date) next.reviewed_date = today
   return next
-}
-
-export function newId(): string {
-  return globalThis.crypto?.randomUUID?.() ?? `f-${Date.now()}-${Math.random().toString(16).slice(2)}`
 }
 
 /** A finding typed by hand; nothing when the title is blank or no search is chosen. */

@@ -3,6 +3,7 @@
 // how the form's fields store what is typed, and the edits the workspace
 // makes (scenarios, the first-time buyer check, the context import).
 import { longDateIE } from '../../lib/dates'
+import { newId } from '../../lib/ids'
 import { formatEuro as formatEuroShared } from '../../lib/money'
 import { wholeNumber } from '../../lib/wholeNumber'
 import type { AidCeilingRow, CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
@@ -306,10 +307,6 @@ export function withPrimary(d: StampDutyDetail, change: (s: Scenario) => Scenari
   const scenarios = d.scenarios.slice()
   scenarios[i] = change(scenarios[i])
   return { ...d, scenarios }
-}
-
-export function newId(): string {
-  return crypto.randomUUID()
 }
 
 /** A comparison scenario: the primary input without reliefs (the answers kept), not primary, no result. */

@@ -2,6 +2,7 @@
 // build, kept apart from them so that they can be tested alone.
 import type { Direction, RegisterFilter, UndertakingStatus, Undertaking, UrMatterDetail, UrRegisterEntry, UrTemplate } from './api'
 import { todayIso, wholeDaysUntilDay } from '../../lib/dates'
+import { newId } from '../../lib/ids'
 
 export const TOOL_ID = 'undertakings-register'
 
@@ -64,14 +65,10 @@ export function addDays(day: string, n: number): string {
   return d.toISOString().slice(0, 10)
 }
 
-function uuid(): string {
-  return crypto.randomUUID()
-}
-
 export function newUndertaking(matterId: string, direction: Direction = 'given', now: Date = new Date()): Undertaking {
   const at = now.toISOString()
   return {
-    id: uuid(), matter_id: matterId, reference_code: null, title: '', description: '', category: 'general', direction,
+    id: newId(), matter_id: matterId, reference_code: null, title: '', description: '', category: 'general', direction,
     counterparty: null, status: 'draft', priority: 'normal', risk_level: 'medium', due_date: null, reminder_date: null,
     fulfilled_date: null, breach_date: null, template_key: null, source_tool: 'manual', source_ref: null, notes: null,
     chase_required: false, sort_order: 0, created_at: at, updated_at: at,
@@ -81,7 +78,7 @@ export function newUndertaking(matterId: string, direction: Direction = 'given',
 export function newTemplate(now: Date = new Date()): UrTemplate {
   const at = now.toISOString()
   return {
-    id: uuid(), template_key: `custom_${uuid().slice(0, 8)}`, category: 'general', title: '', body_template: '',
+    id: newId(), template_key: `custom_${newId().slice(0, 8)}`, category: 'general', title: '', body_template: '',
     direction: 'given', default_due_days: null, risk_level: 'medium', is_system: false, sort_order: 0, created_at: at, updated_at: at,
   }
 }

@@ -11,10 +11,10 @@ using R = RiskLevel;
 
 constexpr const char* kCaseHubLabel = "Case Hub";
 
-SyncedDeadlineItem item(const std::string& tool_id, const std::string& label, std::string key, std::string ref,
-                        std::optional<std::string> due, std::string title, std::string description,
-                        std::string category, P priority, R risk, bool critical) {
-    SyncedDeadlineItem i;
+AutoDeadlineItem item(const std::string& tool_id, const std::string& label, std::string key, std::string ref,
+                      std::optional<std::string> due, std::string title, std::string description,
+                      std::string category, P priority, R risk, bool critical) {
+    AutoDeadlineItem i;
     i.source_key = std::move(key);
     i.source_tool = tool_id;
     i.title = std::move(title);

@@ -26,7 +26,10 @@ struct SyncedDeadlineItem {
     DeadlinePriority priority = DeadlinePriority::normal;
     RiskLevel risk_level = RiskLevel::medium;
 };
-// The run hands the store the same items it collected.
+// One record under two names: the collectors below make `AutoDeadlineItem`s
+// (the name their own rules give each dated item they gather), and the run
+// and the store write them as `SyncedDeadlineItem`s. Kept as an alias, not a
+// second record, so what is collected is exactly what is written.
 using AutoDeadlineItem = SyncedDeadlineItem;
 
 // One source's part of a run.

@@ -16,6 +16,5 @@ TB_JSON_ENUM_IMPL(LmudTemplateCategory, "contract_special_conditions", "requisit
                   "service_charge_cert", "deed_of_covenant", "house_rules", "mud_act_compliance",
                   "insurance_compliance", "general_leasehold", "custom_blank")
 TB_JSON_ENUM_IMPL(LmudDocKind, "letter", "deed", "schedule", "form", "statutory_style")
-TB_JSON_ENUM_IMPL(ExecutionStatus, "pending", "signed", "witnessed", "registered", "complete")
 
 }  // namespace tb::leasehold

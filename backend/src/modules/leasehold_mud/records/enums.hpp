@@ -43,8 +43,9 @@ enum class LmudTemplateCategory {
 TB_JSON_ENUM(LmudTemplateCategory)
 enum class LmudDocKind { letter, deed, schedule, form, statutory_style };
 TB_JSON_ENUM(LmudDocKind)
-enum class ExecutionStatus { pending, signed_, witnessed, registered, complete };  // "signed" in JSON
-TB_JSON_ENUM(ExecutionStatus)
+// How far a generated document's execution has gone: the drafting tools'
+// five stages, stored under the same texts.
+using drafting::ExecutionStatus;
 // A closing step's state, the drafting tools' own three.
 using drafting::ExecutionStepStatus;
 

@@ -39,11 +39,6 @@ TB_JSON_RECORD_IMPL(MudExtractedClause, RecordOptions(), TB_F(category), TB_F(ti
                     TB_F(confidence))
 TB_JSON_RECORD_IMPL(MudConstitutionUpload, RecordOptions(), TB_F(id), TB_F(file_name), TB_F(file_path),
                     TB_F(source_type), TB_F(uploaded_at), TB_F(clauses), TB_F(raw_text_preview))
-TB_JSON_RECORD_IMPL(ExecutionRecord, RecordOptions(), TB_F(id), TB_F(generated_document_id),
-                    TB_F(executing_party_name), TB_F(executing_party_address), TB_F(counterpart_party_name),
-                    TB_F(signed_at), TB_F(signed_place), TB_F(witness_name), TB_F(witness_address),
-                    TB_F(witness_occupation), TB_F(authorised_signatory), TB_F(document_executed_at), TB_F(notes),
-                    TB_F(status), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(LmudMeta, RecordOptions(), TB_F(mode), TB_F(notes), TB_F(last_generated_at),
                     TB_F(catalog_version))
 // The constitution is the one section a matter may have none of: left out

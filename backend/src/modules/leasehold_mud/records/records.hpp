@@ -176,27 +176,9 @@ TB_JSON_RECORD(MudConstitutionUpload)
 // A closing execution step: the drafting tools' step, the same six keys.
 using drafting::ExecutionChecklistItem;
 
-// The execution details of one generated document.
-struct ExecutionRecord {
-    std::string id;
-    std::string generated_document_id;
-    std::string executing_party_name;
-    std::string executing_party_address;
-    std::string counterpart_party_name;
-    std::optional<std::string> signed_at;
-    std::string signed_place;
-    std::string witness_name;
-    std::string witness_address;
-    std::string witness_occupation;
-    std::string authorised_signatory;
-    std::optional<std::string> document_executed_at;
-    std::string notes;
-    ExecutionStatus status = ExecutionStatus::pending;
-    UtcDateTime created_at;
-    UtcDateTime updated_at;
-    bool operator==(const ExecutionRecord&) const = default;
-};
-TB_JSON_RECORD(ExecutionRecord)
+// The execution details of one generated document: the drafting tools'
+// record, the same sixteen keys.
+using drafting::ExecutionRecord;
 
 struct LmudMeta {
     LmudMode mode = LmudMode::leasehold;
