@@ -175,6 +175,39 @@ TEST(AftRecords, AGeneratedDocumentReadsByItsOwnRules) {
     EXPECT_EQ(back["created_at"], "2026-03-01T10:30:00Z");
 }
 
+// A defect must carry its links, even empty ones; keys that are not its
+// fields are dropped on the way in, an absent optional text is written as
+// null, a time is held in UTC, and what is written reads back equal. A list
+// may mix the object and the array form, but every element must be a defect.
+TEST(AftRecords, ADefectCarriesItsLinksAndOnlyItsOwnFields) {
+    const json sent = json::parse(R"({"id":"d1","matter_id":"m1","defect_key":"defect_flood_risk","title":"",
+        "description":"Flood","risk_level":"high","status":"open","source":"context_import","sort_order":3,
+        "created_at":"2024-03-01T10:00:00+01:00","updated_at":"2024-03-01T09:00:00.250Z",
+        "colour":"red","zz":[1]})");
+    EXPECT_EQ(read_error<FarmTrans>(sent.dump()), "missing field `links`");
+
+    json with_links = sent;
+    with_links["links"] = json::object();
+    const std::string written =
+        R"({"id":"d1","matter_id":"m1","defect_key":"defect_flood_risk","title":"","description":"Flood",)"
+        R"("risk_level":"high","status":"open","source":"context_import","investigation_item_key":null,)"
+        R"("sdd_finding_id":null,"rot_item_key":null,"links":{},"notes":null,"sort_order":3,)"
+        R"("created_at":"2024-03-01T09:00:00Z","updated_at":"2024-03-01T09:00:00.250Z"})";
+    EXPECT_EQ(read_error_or_text<FarmTrans>(with_links.dump()), "=" + written);
+    EXPECT_EQ(read_error_or_text<FarmTrans>(written), "=" + written);
+
+    json as_array = json::array();
+    const auto members = nlohmann::ordered_json::parse(written);
+    for (const auto& [key, value] : members.items())
+        as_array.push_back(json::parse(value.dump()));
+    auto both = tb::json::from_value<std::vector<FarmTrans>>(json::array({with_links, as_array}));
+    ASSERT_TRUE(both.ok()) << both.error().detail();
+    ASSERT_EQ(both->size(), 2u);
+    EXPECT_EQ((*both)[0], (*both)[1]);
+    EXPECT_EQ(read_error<std::vector<FarmTrans>>(json::array({with_links, "x"}).dump()),
+              "invalid type: string \"x\", expected struct FarmTrans");
+}
+
 // The holding's record and a context candidate as the workspace may send
 // them: by keys or by position, the first fault met named (the smallest key
 // when several are wrong, a missing member only after every entry read),
