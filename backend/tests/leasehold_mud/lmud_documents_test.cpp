@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <filesystem>
 #include <map>
@@ -605,6 +606,37 @@ TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
                           Case{"lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("house_rules")}}}})
         EXPECT_EQ(fail(c.command, c.args), "Database error: Query returned no rows") << c.command;
     EXPECT_FALSE(fs::exists(zip));
+}
+
+// Of sixty documents the package takes the fifty newest, newest first, and
+// a document's Word and PDF files of one stem keep their names.
+TEST_F(LmudDocuments, TheBundleTakesTheFiftyNewestDocuments) {
+    const fs::path stored = dir_.path() / "stored";
+    fs::create_directories(stored);
+    json want = json::array();
+    for (int i = 59; i >= 0; --i) {
+        const std::string n = std::to_string(i);
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-03-05T09:%02d:00Z", i);
+        for (const char* ext : {".docx", ".pdf"}) std::ofstream(stored / ("Notice-" + n + ext), std::ios::binary) << n << ext;
+        exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "output_docx_path, output_pdf_path, created_at, updated_at) "
+             "VALUES (?1, 'm1', ?2, 'house_rules', 'House rules', 'Text', ?3, ?4, ?5, ?5)",
+             "doc-" + n, template_id("house_rules"), (stored / ("Notice-" + n + ".docx")).string(),
+             (stored / ("Notice-" + n + ".pdf")).string(), std::string(at));
+        if (i >= 10) {
+            want.push_back("Notice-" + n + ".docx");
+            want.push_back("Notice-" + n + ".pdf");
+        }
+    }
+    const json bundle = ok("lmud_export_bundle", {{"matterId", "m1"}});
+    const auto entries = zip_entries(read_bytes(folder() / "LeaseholdMud_Export.zip"));
+    ASSERT_EQ(entries.size(), 101u);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(entries[i].first, want[i]) << i;
+    EXPECT_EQ(entries[1].second, "59.pdf");
+    EXPECT_EQ(json::parse(entries[100].second)["files"], want);
+    want.push_back("manifest.json");
+    EXPECT_EQ(bundle["files"], want);
 }
 
 // A firm maps its own phrases as well as placeholders: a mapped phrase takes

@@ -288,6 +288,20 @@ TEST(MachineryNames, AGeneratedFileIsNamedWithoutTheNumberItsFolderAdded) {
     for (const auto& [name, own] : cases) EXPECT_EQ(tb::docgen::unnumbered_file_name(name), own) << name;
 }
 
+// An exported file is named by its path's last component; a path with none,
+// or one whose name is no UTF-8, gives "letter", so a package's entry, its
+// manifest and the answer all spell the name alike.
+TEST(MachineryNames, AnExportedFileIsNamedByItsPathOrAsLetter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/exports/m1/Notice.pdf", "Notice.pdf"},
+        {"/exports/m1/Fógra.docx", "Fógra.docx"},
+        {"/exports/m1/Litir_\xff.docx", "letter"},
+        {"/exports/m1/", "letter"},
+        {"", "letter"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(tb::docgen::stored_file_name(path), name) << path;
+}
+
 TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {
     namespace sd = tb::sample_data;
     EXPECT_EQ(sd::sample_data_tool_ids().size(), 20u);

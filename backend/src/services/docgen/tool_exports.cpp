@@ -133,7 +133,11 @@ std::string unnumbered_file_name(std::string_view name) {
 
 std::string stored_file_name(std::string_view path) {
     std::string name = fs::path(std::string(path)).filename().string();
-    return name.empty() ? "letter" : name;
+    // A name that is no UTF-8 (a file brought from another machine, say)
+    // would be written into the package as raw bytes while the manifest and
+    // the answer spell it with replacement characters: neither would name
+    // the entry. The neutral name keeps the three in step.
+    return name.empty() || !utf8::is_valid(name) ? "letter" : name;
 }
 
 Result<ExportResult> export_single_file(const files::ProgramFolders& places, const std::optional<std::string>& docx_path,
@@ -157,8 +161,7 @@ Result<ExportResult> export_single_file(const files::ProgramFolders& places, con
     const files::OutputGuard guard = files::callers_guard(places);
     if (out.has_parent_path()) TB_TRY_VOID(files::make_output_folders(guard, out.parent_path()));
     TB_TRY(fs::path written, files::copy_to_new_file(guard, path, out));
-    const std::string written_text = files::path_text(written);
-    return ExportResult{written_text, {stored_file_name(written_text)}};
+    return ExportResult{files::path_text(written), {stored_file_name(written.string())}};
 }
 
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,

@@ -97,7 +97,7 @@ Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& docum
                                    std::string_view tool_id, std::string_view catalog_version,
                                    const std::filesystem::path& folder, std::string_view zip_name);
 
-// The last component of a path, "letter" when it has none.
+// The last component of a path, "letter" when it has none or it is no UTF-8.
 std::string stored_file_name(std::string_view path);
 
 }  // namespace tb::docgen
