@@ -760,6 +760,61 @@ TEST_F(TdrDocuments, AnyOtherTypeIsRefusedAndAMatterWithoutDefectsStillHasItsRep
               2);
 }
 
+// The severity PDF reads top to bottom as the firm's name in its larger
+// bold, the heading, the matter's lines and the figures, the breakdown under
+// its smaller heading, the report text, and the disclaimer last in small
+// italic: each line stands at the size it is printed in.
+TEST_F(TdrDocuments, TheSeverityPdfPrintsEachPartAtItsOwnSize) {
+    exec("UPDATE tdr_settings SET disclaimer_text = 'Read with the full report.'");
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Brae Solicitors') WHERE id = 'default'");
+    save_defect(defect(matter_id_, "defect_flood_risk", "open", "high"));
+    json sev = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "severity_report_pdf"}});
+    const std::string pdf = read_bytes(sev["path"].get<std::string>());
+    bool italic = false;
+    for (const auto& f : pdf_fonts(pdf)) italic = italic || f.find("Italic") != std::string::npos;
+    EXPECT_TRUE(italic);
+    auto words = placed_words(pdf);
+    if (!words) GTEST_SKIP() << "pdftotext is not installed";
+    // The printed lines top to bottom (a table row's cells left to right),
+    // each with the height its words stand at.
+    std::stable_sort(words->begin(), words->end(), [](const auto& a, const auto& b) {
+        return std::abs(a.y_max - b.y_max) < 1 ? a.x < b.x : a.y_max < b.y_max;
+    });
+    std::vector<std::pair<std::string, double>> lines;
+    double base = -100;
+    for (const auto& w : *words) {
+        if (std::abs(w.y_max - base) > 1) lines.push_back({w.text, w.height()});
+        else lines.back().first += " " + w.text;
+        base = w.y_max;
+    }
+    ASSERT_GE(lines.size(), 10u);
+    const double body = lines[1].second;  // the 12 point heading
+    struct Expected {
+        std::size_t at;  // the line's place from the top
+        std::string text;
+        double points;
+    };
+    const Expected expected[] = {
+        {0, "Brae Solicitors", 14},
+        {1, "TITLE DEFECT SEVERITY SCORING REPORT", 12},
+        {2, "Matter: KB-0001", 12},
+        {3, "Property: —", 12},
+        {4, "Overall score: 25 / 25 (Critical risk)", 12},
+        {5, "Open defects: 1 | Critical: 0 | High: 1", 12},
+        {6, "Category breakdown", 11},
+        {7, "Category Defects Open Score", 12},
+        {8, "env_flood_risk 1 1 25", 12},
+        {9, "TITLE DEFECT SEVERITY SCORING REPORT", 12},
+        {lines.size() - 1, "Read with the full report.", 8},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.text);
+        ASSERT_LT(e.at, lines.size());
+        EXPECT_EQ(lines[e.at].first, e.text);
+        EXPECT_NEAR(lines[e.at].second / body, e.points / 12, 0.02);
+    }
+}
+
 // A report has one name per matter: exported again, it takes the place of
 // the earlier file with what the register now holds, and both log rows
 // name that one path.

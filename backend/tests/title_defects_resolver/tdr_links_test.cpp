@@ -538,6 +538,13 @@ TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
               "Planning search or inspection reveals unauthorised development.\n\nExtension");
     EXPECT_EQ(applied["meta"]["investigation_status"], "in_progress");
     EXPECT_EQ(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}})["defects"].size(), 1u);
+    // A search key matches only whole and in its own case.
+    json other_keys = searches;
+    other_keys["findings"] = json::array();
+    for (const char* key : {"Flood_risk", "FLOOD_RISK", "flood_risk ", "flood"})
+        other_keys["findings"].push_back({{"finding_id", nullptr}, {"search_key", key}, {"title", "F"},
+                                          {"description", "Zone A"}, {"risk", "red"}, {"status", "open"}});
+    EXPECT_EQ(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", other_keys}})["defects"].size(), 1u);
 
     // Applying only adds: an item that has left "pending" keeps its status, a
     // status word the register has no name for leaves the item pending, and an
