@@ -702,6 +702,8 @@ TEST_F(AftDocuments, ExportsAndTheBundle) {
 
     json b = ok("aft_export_bundle", {{"matterId", matter_id_}});
     EXPECT_EQ(b["files"], json({"Forestry_Licence_Checklist.pdf", "Farm_Transaction_Risk_Summary.xlsx", "manifest.json"}));
+    // The bundle stays in the export folder: nothing of it joins the matter's documents.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 1);
     EXPECT_EQ(b["path"], (folder() / "aft_Export_Bundle.zip").string());
     const std::string zip = read_bytes(b["path"].get<std::string>());
     EXPECT_EQ(zip_names(zip), (std::vector<std::string>{"Forestry_Licence_Checklist.pdf",

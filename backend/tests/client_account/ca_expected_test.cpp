@@ -90,6 +90,33 @@ TEST_F(CaExpected, EntriesFromEachSource) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);  // listing stores nothing
 }
 
+// Only a fee estimate above nothing is money expected in; its day is the
+// instruction's, and none when the matter has no instruction date.
+TEST_F(CaExpected, TheFeeEstimateGivesAnEntryOnlyAboveZero) {
+    struct Case {
+        const char* what;
+        json fee, instructed;
+        json cents, date;  // cents null: no entry
+    } cases[] = {
+        {"no estimate", nullptr, "2026-01-15", nullptr, nullptr},
+        {"an estimate of 0", 0.0, "2026-01-15", nullptr, nullptr},
+        {"an estimate below 0", -100.0, "2026-01-15", nullptr, nullptr},
+        {"an estimate with no instruction date", 800.0, nullptr, 80000, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string m = new_matter(c.what);
+        ok("update_matter", {{"input",
+                              {{"id", m},
+                               {"case_profile", {{"fee_estimate_eur", c.fee}, {"folios", json::array()}}},
+                               {"key_dates", {{"instruction_date", c.instructed}}}}}});
+        json s = by_key(suggest(m), "hub:fee_estimate");
+        EXPECT_EQ(s.is_null() ? json(nullptr) : s["amount_cents"], c.cents) << c.what;
+        if (!s.is_null()) {
+            EXPECT_EQ(s["transaction_date"], c.date) << c.what;
+        }
+    }
+}
+
 TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
     struct Case {
         double due;
