@@ -8,6 +8,7 @@ vi.mock('./bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallba
 import * as profiles from './profiles'
 import * as settings from './settings'
 import * as matters from './matters'
+import * as opener from './opener'
 import { pickFile } from './files'
 import * as session from './session'
 import * as sync from './sync'
@@ -60,6 +61,15 @@ describe('wrappers send the exact argument objects', () => {
     await call()
     expect(invoke).toHaveBeenCalledTimes(1)
     expect(invoke.mock.calls[0]).toEqual([command, args])
+  })
+  it.each<[string, object, string[]]>([
+    ['mattersApi', matters.mattersApi, ['listMatters', 'getMatter', 'createMatter', 'updateMatter', 'deleteMatter', 'duplicateMatter',
+      'exportMatter', 'exportMatterHandoff', 'importMatterHandoff', 'importWebIntakePack']],
+    ['openerApi', opener.openerApi, ['openUrl', 'openPath', 'revealItemInDir']],
+  ])('%s is frozen and holds exactly its named members', (_name, api, members) => {
+    // Callers load these objects on demand and rely on the members by name.
+    expect(Object.isFrozen(api)).toBe(true)
+    expect(Object.keys(api)).toEqual(members)
   })
   it('saveSettings sends the whole document under settings', async () => {
     const doc = { firm: {} } as never

@@ -7,7 +7,7 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/opener', () => opener)
 vi.mock('../../../api/system', () => system)
 vi.mock('../../../api/bridge', () => ({ isInsideShell: () => true }))
-import { ensureLibreOfficeFor, openOrReveal, showExportError } from './exportActions'
+import { ensureLibreOfficeFor, isLibreOfficeError, openOrReveal, showExportError } from './exportActions'
 
 const HINT =
   'Install LibreOffice (free) from https://www.libreoffice.org/download/ for Word-quality PDFs and legacy .doc conversion. Then open Settings → Document production to re-check.'
@@ -37,6 +37,17 @@ describe('office suite feedback', () => {
       expect(toast.error).toHaveBeenCalledWith(err)
     },
   )
+
+  it.each<[unknown, boolean]>([
+    ['LIBREOFFICE PDF CONVERSION FAILED', true],
+    ['Validation error: libreoffice pdf Conversion Failed: exit 1', true],
+    [new Error('LibreOffice not found'), true],
+    ['Export failed', false],
+    ['', false],
+    [42, false],
+  ])('isLibreOfficeError(%j) is %j', (err, expected) => {
+    expect(isLibreOfficeError(err)).toBe(expected)
+  })
 
   it('any other failure is a plain error toast, "Export failed" when it says nothing', () => {
     showExportError('')
