@@ -329,6 +329,8 @@ TEST(CbRecords, TheMetaTheSettingsAndASectionEntryReadByTheirOwnRules) {
          "error: invalid type: string \"index\", expected struct TemplateSection at line 1 column 7"},
         {"a section entry array one short", read_text<TemplateSection>, R"(["index","Index"])",
          "error: invalid length 2, expected struct TemplateSection with 3 elements at line 1 column 17"},
+        {"a section entry array one long", read_text<TemplateSection>, R"(["index","Index",true,1])",
+         "error: trailing characters at line 1 column 23"},
         {"settings whose time is null", read_value<BundleSettings>, with(settings, "updated_at", "null"),
          "error: invalid type: null, expected an RFC 3339 formatted date and time string"},
         {"settings that are no object", read_value<BundleSettings>, "true",

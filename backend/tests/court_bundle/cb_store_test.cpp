@@ -46,11 +46,24 @@ TEST_F(CbStore, SavesInsertThenUpdateTheRowAndAnswerItsOwnTimes) {
     EXPECT_EQ(text("SELECT sync_version FROM cb_matter_data"), "2");
 
     // A stored document that does not read fails every load, naming the
-    // first missing member, and is left as it is.
-    exec("UPDATE cb_matter_data SET data_json = '{}'");
-    const std::string refused = fail("bundle_get_detail", {{"matterId", matter_id_}});
-    EXPECT_NE(refused.find("missing field `schema_version` at line 1 column 2"), std::string::npos) << refused;
-    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), "{}");
+    // first missing member (a nested meta's own one too), and is left as it
+    // is: no starting meta is put in the place of a broken one.
+    const std::string unacknowledged =
+        R"({"schema_version":1,"active_bundle_id":"","bundles":[],"meta":{"mode":"quick","catalog_version":"2026.1",)"
+        R"("simple_view":false,"court_view":false,"court_name":"High Court"},"index_rows":[]})";
+    const struct {
+        std::string data_json, refusal;
+    } unreadable[] = {
+        {"{}", "missing field `schema_version` at line 1 column 2"},
+        {unacknowledged, "missing field `finalize_acknowledged` at line 1 column " +
+                             std::to_string(unacknowledged.find(R"(},"index_rows")") + 1)},
+    };
+    for (const auto& u : unreadable) {
+        exec("UPDATE cb_matter_data SET data_json = '" + u.data_json + "'");
+        const std::string refused = fail("bundle_get_detail", {{"matterId", matter_id_}});
+        EXPECT_NE(refused.find(u.refusal), std::string::npos) << refused;
+        EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), u.data_json);
+    }
     EXPECT_EQ(fail("bundle_save_detail", {{"detail", [&] { json g = d; g["matter_id"] = "gone"; return g; }()}}),
               "Not found: Matter not found: gone");
 }
