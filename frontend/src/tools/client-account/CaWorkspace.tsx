@@ -28,9 +28,9 @@ import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Transaction } from './api'
 import { LedgerList } from './LedgerList'
-import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
+import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useSampleEntries } from './panels'
 import {
-  TOOL_ID, balanceAfter, categoryOptions, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
+  TOOL_ID, balanceAfter, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
   sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
@@ -94,7 +94,6 @@ type Edit = (change: (d: CaMatterDetail) => CaMatterDetail) => void
 function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
   const matter = useMatter(detail.matter_id)
   const showcase = useShowcaseStatus()
-  const disclaimer = useCaDisclaimer()
   const { asking, setAsking, loading, load } = useSampleEntries()
   const loadSample = () => load(detail.matter_id)
   const title = matter.data?.title || 'Client Account'
@@ -116,7 +115,7 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
           <Link className={outlineLinkClass} to={tabPath('ledger')}>Ledger</Link>
         </div>
       </div>
-      <LegalDisclaimer text={disclaimer} />
+      <LegalDisclaimer text={defaultCaDisclaimer} />
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         <Card><CardHeader><CardDescription>Client balance</CardDescription><CardTitle className={detail.balance_cents < 0 ? 'text-red-800' : ''} data-testid="ca-balance">{money(detail.balance_cents)}</CardTitle></CardHeader></Card>
         <Card><CardHeader><CardDescription>Status</CardDescription><CardTitle className="flex items-center gap-2" data-testid="ca-light"><span aria-hidden="true" className={`inline-block size-3 rounded-full ${lightDots[light]}`} />{lightLabels[light]}</CardTitle></CardHeader></Card>
