@@ -321,10 +321,13 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   // has opened another entry (a slow answer, a quick user) closes only the
   // form it was made from, never the one now being typed into.
   const opened = useRef(0)
+  // A new entry carries its id from the start, so whether it is stored yet is kept apart.
+  const [stored, setStored] = useState(false)
 
-  function open(t: Transaction) {
+  function open(t: Transaction, isNew = false) {
     opened.current += 1
     setEditing(t)
+    setStored(!isNew)
     setAmount(t.amount_cents ? (t.amount_cents / 100).toFixed(2) : '')
     setConfirming(null)
   }
@@ -341,7 +344,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     const form = opened.current
     try {
       const actor = session?.profileId ?? null
-      if (tx.id) await caApi.updateTransaction(tx, actor)
+      if (stored) await caApi.updateTransaction(tx, actor)
       else await caApi.createTransaction(tx, actor)
       await queryClient.invalidateQueries({ queryKey: detailKey(detail.matter_id) })
       toast.success('Transaction saved')
@@ -357,7 +360,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   }
 
   async function remove() {
-    if (!editing?.id) return
+    if (!editing || !stored) return
     setDeleting(true)
     const form = opened.current
     try {
@@ -380,12 +383,12 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     <div className="space-y-4" data-testid="ca-transactions">
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div><h2 className="text-lg font-semibold">Transactions</h2><p className="text-sm text-muted-foreground">Record receipts, payments and transfers for this matter.</p></div>
-        <Button onClick={() => open(newTransaction(detail.matter_id, defaultAccountId(accounts, detail.meta.default_bank_account_id)))}>New transaction</Button>
+        <Button onClick={() => open(newTransaction(detail.matter_id, defaultAccountId(accounts, detail.meta.default_bank_account_id)), true)}>New transaction</Button>
       </div>
-      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={open} selectedId={editing?.id || null} />
+      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={(t) => open(t)} selectedId={editing && stored ? editing.id : null} />
       {editing && (
         <Card data-testid="ca-transaction-editor">
-          <CardHeader><CardTitle className="text-base">{editing.id ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>
+          <CardHeader><CardTitle className="text-base">{stored ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>
           <CardContent className="space-y-3">
             <div className="grid gap-3 sm:grid-cols-2">
               <Field id="ca-tx-date" label="Date"><DateInput id="ca-tx-date" value={editing.transaction_date} onChange={(e) => set({ transaction_date: e.target.value })} /></Field>
@@ -416,7 +419,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
               <div className="flex gap-2">
                 <Button onClick={() => void save(false)} disabled={saving}>{saving ? 'Saving…' : 'Save transaction'}</Button>
                 <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
-                {editing.id && <Button variant="destructive" className="ml-auto" disabled={saving || deleting} onClick={() => setRemoving(true)}>Delete</Button>}
+                {stored && <Button variant="destructive" className="ml-auto" disabled={saving || deleting} onClick={() => setRemoving(true)}>Delete</Button>}
               </div>
             )}
             <ConfirmDialog open={removing} onOpenChange={setRemoving} title="Delete transaction?"
