@@ -28,9 +28,9 @@ import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Transaction } from './api'
 import { LedgerList } from './LedgerList'
-import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
+import { StatementImportPanel, ReconciliationPanel, detailKey, useBankAccounts, useSampleEntries } from './panels'
 import {
-  TOOL_ID, balanceAfter, categoryOptions, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
+  TOOL_ID, balanceAfter, categoryOptions, defaultCaDisclaimer, flagStatusLabel, centsFromText, defaultAccountId, directionOfType, directionOptions, irishDate,
   irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
   sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
@@ -94,7 +94,6 @@ type Edit = (change: (d: CaMatterDetail) => CaMatterDetail) => void
 function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
   const matter = useMatter(detail.matter_id)
   const showcase = useShowcaseStatus()
-  const disclaimer = useCaDisclaimer()
   const { asking, setAsking, loading, load } = useSampleEntries()
   const loadSample = () => load(detail.matter_id)
   const title = matter.data?.title || 'Client Account'
@@ -116,7 +115,7 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
           <Link className={outlineLinkClass} to={tabPath('ledger')}>Ledger</Link>
         </div>
       </div>
-      <LegalDisclaimer text={disclaimer} />
+      <LegalDisclaimer text={defaultCaDisclaimer} />
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         <Card><CardHeader><CardDescription>Client balance</CardDescription><CardTitle className={detail.balance_cents < 0 ? 'text-red-800' : ''} data-testid="ca-balance">{money(detail.balance_cents)}</CardTitle></CardHeader></Card>
         <Card><CardHeader><CardDescription>Status</CardDescription><CardTitle className="flex items-center gap-2" data-testid="ca-light"><span aria-hidden="true" className={`inline-block size-3 rounded-full ${lightDots[light]}`} />{lightLabels[light]}</CardTitle></CardHeader></Card>
@@ -322,10 +321,13 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   // has opened another entry (a slow answer, a quick user) closes only the
   // form it was made from, never the one now being typed into.
   const opened = useRef(0)
+  // A new entry carries its id from the start, so whether it is stored yet is kept apart.
+  const [stored, setStored] = useState(false)
 
-  function open(t: Transaction) {
+  function open(t: Transaction, isNew = false) {
     opened.current += 1
     setEditing(t)
+    setStored(!isNew)
     setAmount(t.amount_cents ? (t.amount_cents / 100).toFixed(2) : '')
     setConfirming(null)
   }
@@ -342,7 +344,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     const form = opened.current
     try {
       const actor = session?.profileId ?? null
-      if (tx.id) await caApi.updateTransaction(tx, actor)
+      if (stored) await caApi.updateTransaction(tx, actor)
       else await caApi.createTransaction(tx, actor)
       await queryClient.invalidateQueries({ queryKey: detailKey(detail.matter_id) })
       toast.success('Transaction saved')
@@ -358,7 +360,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   }
 
   async function remove() {
-    if (!editing?.id) return
+    if (!editing || !stored) return
     setDeleting(true)
     const form = opened.current
     try {
@@ -381,12 +383,12 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     <div className="space-y-4" data-testid="ca-transactions">
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div><h2 className="text-lg font-semibold">Transactions</h2><p className="text-sm text-muted-foreground">Record receipts, payments and transfers for this matter.</p></div>
-        <Button onClick={() => open(newTransaction(detail.matter_id, defaultAccountId(accounts, detail.meta.default_bank_account_id)))}>New transaction</Button>
+        <Button onClick={() => open(newTransaction(detail.matter_id, defaultAccountId(accounts, detail.meta.default_bank_account_id)), true)}>New transaction</Button>
       </div>
-      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={open} selectedId={editing?.id || null} />
+      <LedgerList rows={detail.transactions.map((transaction) => ({ transaction }))} empty="No transactions recorded yet." onSelect={(t) => open(t)} selectedId={editing && stored ? editing.id : null} />
       {editing && (
         <Card data-testid="ca-transaction-editor">
-          <CardHeader><CardTitle className="text-base">{editing.id ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>
+          <CardHeader><CardTitle className="text-base">{stored ? 'Edit transaction' : 'New transaction'}</CardTitle></CardHeader>
           <CardContent className="space-y-3">
             <div className="grid gap-3 sm:grid-cols-2">
               <Field id="ca-tx-date" label="Date"><DateInput id="ca-tx-date" value={editing.transaction_date} onChange={(e) => set({ transaction_date: e.target.value })} /></Field>
@@ -417,7 +419,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
               <div className="flex gap-2">
                 <Button onClick={() => void save(false)} disabled={saving}>{saving ? 'Saving…' : 'Save transaction'}</Button>
                 <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
-                {editing.id && <Button variant="destructive" className="ml-auto" disabled={saving || deleting} onClick={() => setRemoving(true)}>Delete</Button>}
+                {stored && <Button variant="destructive" className="ml-auto" disabled={saving || deleting} onClick={() => setRemoving(true)}>Delete</Button>}
               </div>
             )}
             <ConfirmDialog open={removing} onOpenChange={setRemoving} title="Delete transaction?"

@@ -18,6 +18,7 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('./api', () => api)
 vi.mock('../../providers/ProfileProvider', () => ({ useSession: () => ({ profileId: 'p1', isMaster: true }), useProfile: () => ({ session: { profileId: 'p1', isMaster: true }, solicitorProfiles: [] }) }))
 import ClientAccountHub from './ClientAccountHub'
+import { defaultCaDisclaimer } from './model'
 
 const { screen } = screenEachTest()
 beforeEach(() => {
@@ -34,6 +35,17 @@ describe('the client account page', () => {
     const sections = ['Firm ledger', 'Bank accounts', 'Bank import', 'Reconciliations', 'Start new client account case', 'Cases']
     const headings = [...document.querySelectorAll('h2')].map((h) => h.textContent ?? '')
     expect(headings.filter((h) => sections.includes(h))).toEqual(sections)
+  })
+
+  // The firm's own text in the settings closes its documents; the page keeps the tool's notice.
+  it('shows the tool\'s own disclaimer whatever the settings hold', async () => {
+    api.caApi.getSettings.mockResolvedValue({ disclaimer_text: 'Our own wording for the documents.' })
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client }, createElement(ClientAccountHub)))))
+    // The figures stand once the page's reads have answered.
+    await vi.waitFor(() => expect(document.querySelector('[data-testid="ca-figures"]')).not.toBeNull())
+    expect(document.querySelector('[role="note"]')!.textContent).toBe(defaultCaDisclaimer)
+    expect(document.body.textContent).not.toContain('Our own wording')
   })
 
   // "Load sample data" needs a client account case: a matter list still being

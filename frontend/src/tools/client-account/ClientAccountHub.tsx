@@ -24,8 +24,8 @@ import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useProfile } from '../../providers/ProfileProvider'
 import { caApi, type AccountsFilter, type BankAccount, type TransactionCategory, type TransactionStatus } from './api'
 import { LedgerList } from './LedgerList'
-import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer, useSampleEntries } from './panels'
-import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
+import { BankAccountsPanel, StatementImportPanel, ReconciliationPanel, useBankAccounts, useSampleEntries } from './panels'
+import { TOOL_ID, categoryOptions, defaultCaDisclaimer, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 import { caseOwnerProfileId } from '../../lib/caseOwner'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
@@ -155,7 +155,6 @@ export default function ClientAccountHub() {
   const navigate = useNavigate()
   const queryClient = useQueryClient()
   const showcase = useShowcaseStatus()
-  const disclaimer = useCaDisclaimer()
   const { matters, loading: mattersLoading, error: mattersError } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   // No case is known to be missing until the matter list has been read.
@@ -207,7 +206,8 @@ export default function ClientAccountHub() {
       <ConfirmDialog open={asking} onOpenChange={setAsking} title="Load sample data?"
         description={`Three sample ledger entries are added to “${target?.title ?? ''}”. They are recorded as real entries on this matter.`}
         confirmLabel="Add sample entries" loading={loading} onConfirm={() => void loadSample()} />
-      <LegalDisclaimer text={disclaimer} />
+      {/* The tool's own notice; the firm's text in the settings goes on its documents. */}
+      <LegalDisclaimer text={defaultCaDisclaimer} />
       {s && (
         <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-figures">
           {card('Total client funds', money(s.accounts.total_funds_cents))}

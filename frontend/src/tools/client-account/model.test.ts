@@ -100,6 +100,12 @@ describe('client account screen rules', () => {
     expect(inDublinAt('2026-06-01T23:30:00Z', () => newTransaction('m', 'a').transaction_date)).toBe('2026-06-02')
     expect(inDublinAt('2026-12-01T23:30:00Z', () => newTransaction('m', 'a').transaction_date)).toBe('2026-12-01')
   })
+  // Its own id from the start: a save sent twice is one entry, the second refused.
+  it('gives a new entry its own random id', () => {
+    const [a, b] = [newTransaction('m', 'a'), newTransaction('m', 'a')]
+    expect(a.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/)
+    expect(a.id).not.toBe(b.id)
+  })
   it('completes a stored document that predates a field', () => {
     const old = { schema_version: 1, matter_id: 'm', meta: { mode: undefined, catalog_version: '' }, transactions: [{ id: 't', description: undefined, source_tool: undefined, sort_order: undefined }] } as unknown as CaMatterDetail
     const d = completeDetail(old)

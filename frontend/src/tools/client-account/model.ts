@@ -206,7 +206,7 @@ export function newTransaction(matterId: string, bankAccountId: string): Transac
   const now = new Date().toISOString()
   return {
     // Today where the user is: just after midnight in Dublin it is still yesterday in UTC.
-    id: '', matter_id: matterId, bank_account_id: bankAccountId, transaction_date: todayIso(), value_date: null,
+    id: newId(), matter_id: matterId, bank_account_id: bankAccountId, transaction_date: todayIso(), value_date: null,
     transaction_type: 'receipt', category: 'client_money', direction: 'credit', amount_cents: 0, vat_amount_cents: 0,
     net_amount_cents: 0, description: '', reference: null, payee_payer: null, status: 'pending', source_type: 'manual',
     source_tool: 'manual', source_ref: null, source_key: null, reconciliation_id: null, bank_statement_line_id: null,

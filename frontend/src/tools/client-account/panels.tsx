@@ -16,18 +16,12 @@ import { Switch } from '../../components/ui/switch'
 import { useSession } from '../../providers/ProfileProvider'
 import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type MatchSuggestion, type OutstandingItem, type Reconciliation, type Transaction } from './api'
 import { plural } from '../../lib/plural'
-import { accountTypeOptions, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+import { accountTypeOptions, centsFromText, chosenAccountId, columnRoles, statementForm, type ColumnRole, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
 export const reconciliationsKey = ['client-account-reconciliations'] as const
 
 export const settingsKey = ['client-account-settings'] as const
-
-/** The firm's disclaimer for the tool as its settings hold it, else the default. */
-export function useCaDisclaimer(): string {
-  const settings = useQuery({ queryKey: settingsKey, queryFn: caApi.getSettings })
-  return settings.data?.disclaimer_text.trim() ? settings.data.disclaimer_text : defaultCaDisclaimer
-}
 
 /** A matter's client account record in the query cache. */
 export const detailKey = (matterId: string) => ['client-account', matterId]
