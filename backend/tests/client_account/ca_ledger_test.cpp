@@ -4,6 +4,7 @@
 #include "client_account/ca_fixture.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
+#include "modules/client_account/records/detail.hpp"
 #include "modules/client_account/records/ledger.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
@@ -801,6 +802,154 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     // The tool's own export folder is for its exports, not the default it answers.
     exec("UPDATE ca_settings SET default_exports_path = ?1", (outside_.path() / "ca-own").string());
     EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
+}
+
+// The document the workspace sends back, as `ca_save_detail` reads it: the
+// mode by its exact name or as a one-member object, the meta's three
+// nullable texts optional and everything else required, the array forms at
+// their exact lengths, whole numbers that fit, keys the records lack passed
+// over and a key written twice refused, in each of the three records. A
+// refused document leaves the stored mode as it was.
+TEST_F(CaLedger, TheSentDocumentReadsByItsRecordsRules) {
+    const json fresh = detail();
+    json flag = {{"id", "f1"}, {"matter_id", matter_id_}, {"flag_type", "negative_balance"}, {"severity", "red"},
+                 {"title", "t"}, {"description", "d"}, {"suggested_action", "s"}, {"status", "acknowledged"},
+                 {"detected_at", "2026-01-01T10:00:00+01:00"}, {"resolved_at", "whenever"},
+                 {"resolved_by_profile_id", nullptr}, {"created_at", "2026-01-01T09:00:00Z"},
+                 {"updated_at", "2026-01-01T09:00:00Z"}};
+    auto with = [&](auto change) {
+        json d = fresh;
+        d["meta"]["mode"] = "full";
+        d["compliance_flags"] = json::array({flag});
+        change(d);
+        return d;
+    };
+    auto as_array = [&](const json& d) {
+        json a = json::array();
+        for (const char* k : {"schema_version", "matter_id", "meta", "transactions", "balance_cents", "traffic_light",
+                              "compliance_flags", "created_at", "updated_at"})
+            a.push_back(d[k]);
+        return a;
+    };
+    const json flag_values = [&] {
+        json a = json::array();
+        for (const char* k : {"id", "matter_id", "flag_type", "severity", "title", "description", "suggested_action",
+                              "status", "detected_at", "resolved_at", "resolved_by_profile_id", "created_at",
+                              "updated_at"})
+            a.push_back(flag[k]);
+        return a;
+    }();
+    struct Case {
+        std::string what;
+        json sent;
+        std::string refusal;  // "" when the document reads; it is then saved in full mode
+    } cases[] = {
+        {"as the page sends it", with([](json&) {}), ""},
+        {"the mode as a one-member object", with([](json& d) { d["meta"]["mode"] = {{"full", nullptr}}; }), ""},
+        {"the mode in another case", with([](json& d) { d["meta"]["mode"] = "Full"; }),
+         "unknown variant `Full`, expected `quick` or `full`"},
+        {"the mode with a blank", with([](json& d) { d["meta"]["mode"] = " full"; }),
+         "unknown variant ` full`, expected `quick` or `full`"},
+        {"the mode's object with a value", with([](json& d) { d["meta"]["mode"] = {{"full", 1}}; }),
+         "invalid type: integer `1`, expected unit"},
+        {"the mode's object with two keys", with([](json& d) { d["meta"]["mode"] = {{"full", nullptr}, {"quick", nullptr}}; }),
+         "invalid value: map, expected map with a single key"},
+        {"the mode as a number", with([](json& d) { d["meta"]["mode"] = 5; }),
+         "invalid type: integer `5`, expected string or map"},
+        {"the meta without its catalogue version", with([](json& d) { d["meta"].erase("catalog_version"); }),
+         "missing field `catalog_version`"},
+        {"the meta without its nullable texts", with([](json& d) {
+             for (const char* k : {"notes", "default_bank_account_id", "last_synced_at"}) d["meta"].erase(k);
+         }),
+         ""},
+        {"keys no record has", with([](json& d) {
+             d["panel"] = "ledger";
+             d["meta"]["dirty"] = true;
+             d["compliance_flags"][0]["expanded"] = json::array({1});
+         }),
+         ""},
+        {"a balance with a decimal point", with([](json& d) { d["balance_cents"] = 1.0; }),
+         "invalid type: floating point `1.0`, expected i64"},
+        {"a schema version past 32 bits", with([](json& d) { d["schema_version"] = 2147483648LL; }),
+         "invalid value: integer `2147483648`, expected i32"},
+        {"a schema version of -1", with([](json& d) { d["schema_version"] = -1; }), ""},
+        {"the meta as its five values", with([](json& d) { d["meta"] = json::array({"full", nullptr, nullptr, "2026.1", nullptr}); }),
+         ""},
+        {"the meta as four values", with([](json& d) { d["meta"] = json::array({"full", nullptr, nullptr, "2026.1"}); }),
+         "invalid length 4, expected struct CaMeta with 5 elements"},
+        {"the meta as six values",
+         with([](json& d) { d["meta"] = json::array({"full", nullptr, nullptr, "2026.1", nullptr, nullptr}); }),
+         "invalid length 6, expected fewer elements in array"},
+        {"the meta as a text", with([](json& d) { d["meta"] = "full"; }),
+         "invalid type: string \"full\", expected struct CaMeta"},
+        {"the document as its nine values", as_array(with([](json&) {})), ""},
+        {"the document as eight values", [&] { json a = as_array(with([](json&) {})); a.erase(a.size() - 1); return a; }(),
+         "invalid length 8, expected struct CaMatterDetail with 9 elements"},
+        {"a flag as its thirteen values", with([&](json& d) { d["compliance_flags"] = json::array({flag_values}); }), ""},
+        {"a flag as twelve values", with([&](json& d) {
+             json a = flag_values;
+             a.erase(a.size() - 1);
+             d["compliance_flags"] = json::array({a});
+         }),
+         "invalid length 12, expected struct ComplianceFlag with 13 elements"},
+        {"a flag's severity in another case", with([](json& d) { d["compliance_flags"][0]["severity"] = "Amber"; }),
+         "unknown variant `Amber`, expected one of `info`, `amber`, `red`"},
+        {"a flag's time without its offset",
+         with([](json& d) { d["compliance_flags"][0]["detected_at"] = "2026-01-01T10:00:00"; }),
+         "premature end of input"},
+        {"a light that names none", with([](json& d) { d["traffic_light"] = "purple"; }),
+         "unknown variant `purple`, expected one of `green`, `amber`, `red`"},
+    };
+    std::vector<Case> more(std::begin(cases), std::end(cases));
+    for (const char* key : {"schema_version", "matter_id", "meta", "transactions", "balance_cents", "traffic_light",
+                            "compliance_flags", "created_at", "updated_at"})
+        more.push_back({std::string("no ") + key, with([&](json& d) { d.erase(key); }),
+                        std::string("missing field `") + key + "`"});
+    for (const char* key : {"id", "flag_type", "severity", "title", "description", "suggested_action", "status",
+                            "detected_at", "created_at", "updated_at"})
+        more.push_back({std::string("a flag without ") + key, with([&](json& d) { d["compliance_flags"][0].erase(key); }),
+                        std::string("missing field `") + key + "`"});
+    for (const auto& c : more) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE ca_matter_meta SET mode = 'quick'");
+        if (c.refusal.empty()) {
+            const json saved = ok("ca_save_detail", {{"detail", c.sent}});
+            EXPECT_EQ(saved["meta"]["mode"], "full");
+            EXPECT_EQ(saved["schema_version"], 1);
+            EXPECT_EQ(saved["compliance_flags"], json::array());  // flags are the ledger's, never the page's
+        } else {
+            EXPECT_EQ(fail("ca_save_detail", {{"detail", c.sent}}),
+                      "invalid args `detail` for command `ca_save_detail`: " + c.refusal);
+        }
+        EXPECT_EQ(text("SELECT mode FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'"),
+                  c.refusal.empty() ? "full" : "quick");
+    }
+    // A key written twice, in each record, as the page's own text.
+    const std::string page = with([](json&) {}).dump();
+    for (const auto& [after, key] : std::vector<std::pair<std::string, std::string>>{
+             {"{", R"("balance_cents":0,)"}, {R"("meta":{)", R"("notes":null,)"}, {R"("compliance_flags":[{)", R"("status":"open",)"}}) {
+        std::string twice = page;
+        twice.insert(twice.find(after) + after.size(), key);
+        auto read = tb::json::from_text<tb::client_account::CaMatterDetail>(twice);
+        ASSERT_FALSE(read.ok()) << key;
+        EXPECT_NE(read.error().message().find("duplicate field `" + key.substr(1, key.find('"', 1) - 1) + "`"),
+                  std::string::npos)
+            << read.error().message();
+    }
+}
+
+// A stored mode reads as full only when it is exactly "full"; a save
+// writes one of the two names exactly.
+TEST_F(CaLedger, AStoredModeIsFullOnlyByItsExactName) {
+    detail();
+    for (const auto& [stored, read] : std::vector<std::pair<std::string, std::string>>{
+             {"full", "full"}, {"FULL", "quick"}, {"Full", "quick"}, {"", "quick"}, {" full", "quick"}, {"quick", "quick"}}) {
+        exec("UPDATE ca_matter_meta SET mode = ?1", stored);
+        const json d = detail();
+        EXPECT_EQ(d["meta"]["mode"], read) << "[" << stored << "]";
+        ok("ca_save_detail", {{"detail", d}});
+        EXPECT_EQ(text("SELECT mode FROM ca_matter_meta WHERE matter_id = '" + matter_id_ + "'"), read) << "[" << stored << "]";
+    }
 }
 
 // The matter's trail holds its own entries and those of unallocated money,
