@@ -353,6 +353,31 @@ TEST(RotDocuments, TheLettersPrintEveryLineWithAnEmptyFieldLeftEmpty) {
     }
 }
 
+// The subject is the address and the purchasers as typed: braces in either
+// are text, not a field to fill.
+TEST(RotDocuments, TheSubjectPrintsTheAddressAndThePurchasersAsTyped) {
+    const struct {
+        const char* address;
+        std::vector<std::string> names;
+        const char* subject;
+    } cases[] = {
+        {"Flat {{purchasers}}, Elm Row", {}, "Re: Sale of Flat {{purchasers}}, Elm Row to the Purchaser"},
+        {"4 Elm Row", {"{{property}} Ltd", "B. Buyer"}, "Re: Sale of 4 Elm Row to {{property}} Ltd, B. Buyer"},
+    };
+    const auto ctx = context();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        RotMatterDetail d = document();
+        d.property.address = c.address;
+        d.parties.purchaser_names = c.names;
+        const auto word = docx_lines(rot_requisitions_docx(d, ctx, std::nullopt).value());
+        EXPECT_EQ(std::count(word.begin(), word.end(), c.subject), 1);
+        EXPECT_TRUE(contains_in_order(pdf_lines(rot_requisitions_pdf(d, ctx, std::nullopt).value()), {c.subject}));
+        const auto cover = docx_lines(rot_cover_letter_docx(d, ctx, std::nullopt).value());
+        EXPECT_EQ(std::count(cover.begin(), cover.end(), c.subject), 1);
+    }
+}
+
 TEST(RotDocuments, PdfsCarryTheirTitleAndOneWriterPerExportType) {
     const auto ctx = context();
     const auto d = document();

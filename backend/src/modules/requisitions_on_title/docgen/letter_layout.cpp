@@ -60,8 +60,9 @@ std::string addressee_line(const RotMatterDetail& d) { return docgen::labelled_l
 std::string subject_line(const RotMatterDetail& d) {
     const auto& names = d.parties.purchaser_names;
     const std::string purchasers = names.empty() ? std::string("the Purchaser") : text::join(names, ", ");
-    return docgen::replace_named_fields("Re: Sale of {{property}} to {{purchasers}}",
-                                        {{"property", d.property.address}, {"purchasers", purchasers}});
+    // Joined, not filled from a template: an address or a name that holds
+    // braces is printed as typed, never taken for a field.
+    return "Re: Sale of " + d.property.address + " to " + purchasers;
 }
 std::string pdf_reference_line(const std::string& ref) { return "Matter reference: " + ref; }
 std::string docx_reference_line(const std::string& ref) { return "Ref: " + ref; }
