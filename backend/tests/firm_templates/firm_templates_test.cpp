@@ -716,6 +716,42 @@ TEST_F(FirmTemplates, ADefectRegistersRecordThatDoesNotReadFillsOnlyTheLettersFi
     }
 }
 
+// Each defect register fills a template of its own scope through its real
+// builder: the matter's live resolutions, "<title>: <body>" in the order
+// they were made, one empty line between; a register record that does not
+// read leaves the letters fields alone, so the resolutions stay unfilled.
+TEST_F(FirmTemplates, ADefectRegistersTemplateTakesTheLiveResolutionsInTheOrderMade) {
+    const struct {
+        const char* scope;
+        std::string prefix;
+    } registers[] = {{"agricultural-farm", "aft_"}, {"title-defects-resolver", "tdr_"}};
+    for (const auto& r : registers) {
+        SCOPED_TRACE(r.scope);
+        ok(r.prefix + "get_detail", {{"matterId", "m1"}});
+        exec("INSERT INTO " + r.prefix + "defects (id, matter_id, defect_key, title, created_at, updated_at) VALUES "
+             "('d1', 'm1', 'k', 'Boundary', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+        exec("INSERT INTO " + r.prefix +
+             "resolutions (id, defect_id, matter_id, title, body_text, created_at, updated_at, deleted_at) VALUES "
+             "('r2', 'd1', 'm1', 'Second', 'Later body', '2025-01-03T00:00:00Z', '2025-01-03T00:00:00Z', NULL), "
+             "('r1', 'd1', 'm1', 'First', 'Early body', '2025-01-02T00:00:00Z', '2025-01-02T00:00:00Z', NULL), "
+             "('r3', 'd1', 'm1', 'Gone', 'Deleted', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z', "
+             "'2025-01-05T00:00:00Z')");
+        const std::string id =
+            upload(docx_of({"Resolutions: {{resolution_text}} end", "For {{client_name}}"}), "Notes", r.scope)["id"];
+        json p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+        EXPECT_EQ(p["unresolved_placeholders"], json::array());
+        const std::string text = p["preview_text"];
+        EXPECT_NE(text.find("Resolutions: First: Early body\n\nSecond: Later body end"), std::string::npos) << text;
+        EXPECT_NE(text.find("For Seán Ó Briain"), std::string::npos) << text;
+
+        exec("UPDATE " + r.prefix + "defects SET title = X'00' WHERE id = 'd1'");
+        p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+        EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{resolution_text}}"}));
+        EXPECT_NE(p["preview_text"].get<std::string>().find("For Seán Ó Briain"), std::string::npos)
+            << p["preview_text"];
+    }
+}
+
 TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
     OfficeSuiteAs none(kNoOfficeSuite);
     exec("INSERT INTO tdr_defects (id, matter_id, defect_key, created_at, updated_at) VALUES "
