@@ -1022,6 +1022,41 @@ TEST_F(OfficialFormsCommands, AStoredPlaceholderMapThatDoesNotReadIsAnEmptyMap) 
     }
 }
 
+// A catalogue row holding a value that is no text, in any column, is read
+// as the database's error, not passed on; where several cannot be read the
+// stored lists and the fetch time are named first, then the row's own texts
+// in their order. Both the form and the catalogue it is listed in say so.
+TEST_F(OfficialFormsCommands, AValueThatIsNoTextIsTheErrorOfTheFirstColumnRead) {
+    struct Case {
+        std::string set;
+        int index;  // of the column named first, in the order the row is selected
+    };
+    const std::vector<Case> cases = {
+        {"display_name = X'41'", 2},
+        {"source_url = X'41'", 5},
+        {"file_path = CAST(X'41FF' AS TEXT)", 7},
+        {"last_fetched = X'41', display_name = X'41'", 11},
+        {"placeholder_map_json = X'7B7D', detected_placeholders_json = X'5B5D'", 9},
+        {"placeholder_map_json = X'7B7D', short_code = X'41'", 8},
+        {"source_url = X'41', updated_at = X'41'", 5},
+    };
+    const std::string columns = "short_code, display_name, source_url, file_path, placeholder_map_json, "
+                                "detected_placeholders_json, last_fetched, updated_at";
+    exec("CREATE TABLE kept AS SELECT " + columns + " FROM official_forms WHERE id = 'of-eng-001'");
+    const json before = ok("of_get_form", {{"id", "of-eng-001"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        exec("UPDATE official_forms SET " + c.set + " WHERE id = 'of-eng-001'");
+        const std::string one = fail("of_get_form", {{"id", "of-eng-001"}});
+        EXPECT_TRUE(one.starts_with("Database error: ")) << one;
+        EXPECT_NE(one.find("at index: " + std::to_string(c.index) + ","), std::string::npos) << one;
+        EXPECT_EQ(fail("of_list_forms", {{"category", nullptr}}), one);
+        exec("UPDATE official_forms SET (" + columns + ") = (SELECT " + columns +
+             " FROM kept) WHERE id = 'of-eng-001'");
+    }
+    EXPECT_EQ(ok("of_get_form", {{"id", "of-eng-001"}}), before);
+}
+
 // An upload's input reads by key or as its three values in order; a key
 // left out, a map entry without its field, or a base64 text
 // that is not canonical, is refused before anything is written: the row and

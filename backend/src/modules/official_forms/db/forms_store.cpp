@@ -15,23 +15,27 @@ constexpr const char* kColumns =
     "id, short_code, display_name, category, fetch_tier, source_url, file_format, file_path, "
     "placeholder_map_json, detected_placeholders_json, version_label, last_fetched, created_at, updated_at";
 
+// The stored lists and the fetch time are read first, then the row's own
+// texts; a value that cannot be read (NULL where text is required, or no
+// text at all) is the error of the first such column in that order. Stored
+// lists that do not parse read as empty: a damaged map never hides a form.
 Result<OfficialForm> official_form_from_row(const db::Row& r) {
     OfficialForm f;
+    TB_TRY(auto detected_json, db::col_text(r, 9));
+    TB_TRY(auto map_json, db::col_text(r, 8));
+    TB_TRY(f.last_fetched, db::col_opt_text(r, 11));
+    f.detected_placeholders = detected_from_column(detected_json);
+    f.placeholder_map = placeholder_map_from_column(map_json);
+    f.is_stale = is_stale(f.last_fetched, std::chrono::system_clock::now());
     TB_TRY(f.id, db::col_text(r, 0));
     TB_TRY(f.short_code, db::col_text(r, 1));
     TB_TRY(f.display_name, db::col_text(r, 2));
     TB_TRY(f.category, db::col_text(r, 3));
     TB_TRY(f.fetch_tier, db::col_text(r, 4));
-    f.source_url = r.opt_text(5);
+    TB_TRY(f.source_url, db::col_opt_text(r, 5));
     TB_TRY(f.file_format, db::col_text(r, 6));
-    f.file_path = r.opt_text(7);
-    TB_TRY(auto map_json, db::col_text(r, 8));
-    TB_TRY(auto detected_json, db::col_text(r, 9));
-    f.placeholder_map = placeholder_map_from_column(map_json);
-    f.detected_placeholders = detected_from_column(detected_json);
+    TB_TRY(f.file_path, db::col_opt_text(r, 7));
     TB_TRY(f.version_label, db::col_text(r, 10));
-    f.last_fetched = r.opt_text(11);
-    f.is_stale = is_stale(f.last_fetched, std::chrono::system_clock::now());
     TB_TRY(f.created_at, db::col_text(r, 12));
     TB_TRY(f.updated_at, db::col_text(r, 13));
     return f;
