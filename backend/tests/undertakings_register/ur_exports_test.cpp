@@ -329,6 +329,41 @@ TEST_F(UrExports, ALetterPrintsEveryLineWithItsEmptyFieldsLeftEmpty) {
     }
 }
 
+// In a letter PDF each blank line of the template stands as one empty line,
+// and a final line end adds none; with the disclaimer and the letterhead
+// footer empty the footer keeps only its separators and the catalogue.
+TEST_F(UrExports, ALettersBlankLinesEachStandAsOneEmptyLineAndAFinalLineEndAsNone) {
+    exec("UPDATE branding SET letterhead_footer = ''");
+    struct Case {
+        const char* tail;     // what follows "Gamma" at the template's end
+        int lines_to_footer;  // body lines from "Gamma" down to the footer
+    };
+    // The two empty lines before the footer, then the footer's own line.
+    const Case cases[] = {{"", 3}, {"\n", 3}, {"\r\n", 3}, {"\n\n", 4}, {"\n \t\n", 4}};
+    for (const auto& [tail, lines_to_footer] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+        exec("UPDATE ur_settings SET disclaimer_text = '', discharge_letter_template = ?1",
+             "Alpha\nOne\n\nBeta\n\r\n  \nGamma" + std::string(tail));
+        const std::string pdf = slurp(export_doc("discharge_letter_pdf")["path"].get<std::string>());
+        const std::string shown = pdf_text(pdf);
+        EXPECT_TRUE(shown.ends_with("\nAlpha\nOne\nBeta\nGamma\n| Catalog 2026.1 |")) << shown;
+        const auto words = placed_words(pdf);
+        if (!words) continue;
+        const auto y_of = [&](const std::string& w) {
+            const auto it =
+                std::find_if(words->begin(), words->end(), [&](const PlacedWord& p) { return p.text == w; });
+            return it == words->end() ? -1.0 : it->y_max;
+        };
+        const double pitch = y_of("One") - y_of("Alpha");
+        ASSERT_GT(pitch, 0);
+        EXPECT_NEAR(y_of("Beta") - y_of("One"), 2 * pitch, 0.5);
+        EXPECT_NEAR(y_of("Gamma") - y_of("Beta"), 3 * pitch, 0.5);
+        // The footer's smaller line ends a little short of a whole body line
+        // below the last empty one, within half a line.
+        EXPECT_NEAR(y_of("Catalog") - y_of("Gamma"), lines_to_footer * pitch, pitch / 2);
+    }
+}
+
 // The Word documents' paragraphs: the table gives one line per undertaking
 // ("—" for a due date it lacks, the risk in words) between the matter line
 // and the disclaimer; a text document leaves a template's blank lines out.
