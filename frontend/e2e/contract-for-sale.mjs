@@ -12,8 +12,9 @@
 // documents into
 // the firm's export folder (downloaded, as a plain browser reaches no folder
 // on this computer) and, as the window, into a folder picked, and puts the
-// firm's own Word template in and out of use. Each step checks the back end
-// too.
+// firm's own Word template in and out of use, and at last loads the sample
+// (the page's heading following the case file's new title). Each step checks
+// the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/contract-for-sale.mjs
@@ -537,6 +538,19 @@ await h.main(async () => {
     if (c.summary.status !== 'active' || m.status !== 'active' || m.title !== ADDRESS) throw new Error(JSON.stringify([c.summary.status, m.status, m.title]))
     await h.shot('contract-overview-done')
     return { pass: true, detail: `completion ${c.summary.completionPct}%` }
+  })
+
+  // The sample renames the case file after its address; the page's heading
+  // follows, not only the contract beneath it.
+  await h.check('"Load sample" fills the contract, and the page\'s heading takes the sample\'s address', async () => {
+    await h.dismissToasts()
+    await workspace.getByRole('button', { name: 'Load sample', exact: true }).click()
+    await h.toast('Sample contract data loaded').waitFor()
+    const title = (await stored()).summary.title
+    if (title === ADDRESS) throw new Error('the sample kept the typed address')
+    await workspace.getByRole('heading', { name: title, exact: true }).waitFor()
+    await waitFor(async () => (await page.getByRole('heading', { level: 1 }).innerText()) === title, `the page's heading to read "${title}"`)
+    return true
   })
 
   h.recordPageErrors()

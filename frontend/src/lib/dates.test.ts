@@ -101,6 +101,7 @@ describe('the one formatter of dates', () => {
   it('writes the short month, the weekday and the clock the Irish way', () => {
     expect(formatShortDate('2026-03-05')).toBe('05 Mar 2026')
     expect(formatShortDate('later')).toBe('later')
+    expect(formatShortDate('2026-02-30')).toBe('2026-02-30')
     expect(formatShortDate(null)).toBe('—')
     expect(weekdayDateIE(new Date(2026, 11, 28, 9))).toBe('Monday 28 December 2026')
     expect(timeIE(new Date(2026, 11, 28, 14, 5, 33))).toBe('14:05:33')

@@ -43,6 +43,9 @@ export function formatShortDate(value: string | null | undefined): string {
   const m = ISO_DATE.exec(value.trim())
   if (m) {
     const day = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])))
+    // A day the month does not have ("2026-02-30") is no date: shown as
+    // stored, not rolled on into the next month.
+    if (day.getUTCMonth() !== Number(m[2]) - 1 || day.getUTCDate() !== Number(m[3])) return value
     return day.toLocaleDateString('en-IE', { day: '2-digit', month: 'short', year: 'numeric', timeZone: 'UTC' })
   }
   const t = new Date(value)

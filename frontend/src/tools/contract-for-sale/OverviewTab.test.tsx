@@ -4,6 +4,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { describe, expect, it, vi } from 'vitest'
 import { expectListShowsEachAnswer } from '../../lib/testListAnswers'
 import { buttonNamed, screenEachTest } from '../../lib/testRoot'
+import { queryKeys } from '../../lib/queryKeys'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ listExports: vi.fn(), validateMatterData: vi.fn(async () => []), loadSampleData: vi.fn() }))
@@ -49,6 +50,21 @@ describe('the contract overview Load sample', () => {
       createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded, saveWaitingEdit })))))
     await act(async () => buttonNamed('Load sample').click())
     await vi.waitFor(() => expect(calls).toEqual(['save', 'sample', 'replace']))
+  })
+
+  // The sample names the case file after its address: the matter is read
+  // again, so the page's heading takes the new title.
+  it('reads the matter again once the sample is loaded', async () => {
+    api.listExports.mockResolvedValue([])
+    api.loadSampleData.mockImplementation(async () => contract)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    client.setQueryData(queryKeys.matterRecord('m1'), { id: 'm1', title: 'Purchase' })
+    await act(async () => screen.root.render(createElement(MemoryRouter, null, createElement(QueryClientProvider, { client },
+      createElement(OverviewTab, { matterId: 'm1', contract, edit: () => {}, onSampleLoaded: () => {}, saveWaitingEdit: async () => {} })))))
+    expect(client.getQueryState(queryKeys.matterRecord('m1'))?.isInvalidated).toBe(false)
+    await act(async () => buttonNamed('Load sample').click())
+    await vi.waitFor(() => expect(toast.success).toHaveBeenCalledWith('Sample contract data loaded'))
+    expect(client.getQueryState(queryKeys.matterRecord('m1'))?.isInvalidated).toBe(true)
   })
 })
 

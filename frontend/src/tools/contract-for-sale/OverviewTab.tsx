@@ -2,6 +2,7 @@
 // matter's reference and status, the key facts, the checks and the last exports.
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
+import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -9,6 +10,7 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
+import { queryKeys } from '../../lib/queryKeys'
 import * as cfs from './api'
 import type { CfsMatterResponse } from './api'
 import { useExports, useValidation } from './queries'
@@ -26,6 +28,7 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
   saveWaitingEdit: () => Promise<void>
 }) {
   const { summary, data } = contract
+  const queryClient = useQueryClient()
   const [loadingSample, setLoadingSample] = useState(false)
   const validation = useValidation(data)
   const issues = validation.data
@@ -41,6 +44,9 @@ export default function OverviewTab({ matterId, contract, edit, onSampleLoaded, 
       // The sample's answer replaces what is on screen: a typed edit is stored first.
       await saveWaitingEdit()
       onSampleLoaded(await cfs.loadSampleData(matterId))
+      // The sample renames the case file after its address: the matter is read
+      // again, or the page's heading keeps the old title.
+      void queryClient.invalidateQueries({ queryKey: queryKeys.matterRecord(matterId) })
       toast.success('Sample contract data loaded')
     } catch (err) {
       toast.error(errorText(err, 'Failed to load sample data'))
