@@ -1,7 +1,8 @@
 // The forms list read: one that fails says so with its reason and "Try again"
 // in the list's place, never "No forms in this category." nor the list of the
 // category chosen before; one that answers lists its forms. A PDF of a Word
-// form without the office suite is stopped before the back end is asked.
+// form without the office suite is stopped before the back end is asked. A
+// check for update names the new placeholders, and only those.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -9,18 +10,19 @@ import { describe, expect, it, vi } from 'vitest'
 import { buttonNamed, enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
 import type { OfficialForm } from '../../../api/officialForms'
 
-const { listForms, getForm, generatePreview, exportDocument } = vi.hoisted(() => ({
-  listForms: vi.fn(), getForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(),
+const { listForms, getForm, generatePreview, exportDocument, refreshForm } = vi.hoisted(() => ({
+  listForms: vi.fn(), getForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(), refreshForm: vi.fn(),
 }))
 vi.mock('../../../api/officialForms', async (original) => {
   const real = await original<{ officialFormsApi: object }>()
-  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, generatePreview, exportDocument } }
+  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, generatePreview, exportDocument, refreshForm } }
 })
 const getLibreofficeStatus = vi.hoisted(() => vi.fn())
 vi.mock('../../../api/system', async (original) => ({ ...(await original<object>()), getLibreofficeStatus }))
 const toast = vi.hoisted(() => ({ success: vi.fn(), warning: vi.fn(), error: vi.fn(), message: vi.fn() }))
 vi.mock('sonner', async (original) => ({ ...(await original<object>()), toast }))
 import { OfficialFormsPanel } from './OfficialFormsPanel'
+import { RECENT_FORMS_KEY } from './rules'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
@@ -81,5 +83,31 @@ describe('an export from the forms panel', () => {
     expect(getLibreofficeStatus).toHaveBeenCalled()
     expect(exportDocument).not.toHaveBeenCalled()
     expect(buttonNamed('Export PDF').disabled).toBe(false)
+  })
+})
+
+describe('checking a live form for an update', () => {
+  it.each<[string, string[], string[], 'warning' | 'success', string]>([
+    ['new placeholders', ['folio_number', 'vendor_name'], [], 'warning', 'New placeholders detected: folio_number, vendor_name'],
+    ['only removed placeholders', [], ['old_field'], 'success', 'Form refreshed — no new placeholders'],
+  ])('a refresh answering %s says so', async (_what, added, removed, kind, text) => {
+    const lr3 = { ...form('lr3', 'LR Form 3', 'conveyancing'), fetch_tier: 'fetch' }
+    listForms.mockResolvedValue([lr3])
+    getForm.mockResolvedValue(lr3)
+    generatePreview.mockResolvedValue({ merged_fields: { client_name: 'Aoife Byrne' }, unresolved_placeholders: [] })
+    refreshForm.mockResolvedValue({ form: lr3, new_placeholders: added, removed_placeholders: removed })
+    toast.warning.mockClear()
+    toast.success.mockClear()
+    // The form chosen in the case before is not shown a second time as recently used.
+    localStorage.removeItem(RECENT_FORMS_KEY)
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+    await until(() => expect(shown()).toEqual(['LR Form 3']))
+    await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')).not.toBeNull())
+    await act(async () => buttonNamed('Check for update').click())
+    await until(() => expect([...toast.warning.mock.calls, ...toast.success.mock.calls]).not.toEqual([]))
+    expect(refreshForm).toHaveBeenCalledWith('lr3')
+    expect({ warning: toast.warning.mock.calls, success: toast.success.mock.calls }).toEqual({ warning: [], success: [], [kind]: [[text]] })
+    expect(buttonNamed('Check for update').disabled).toBe(false)
   })
 })
