@@ -2,7 +2,8 @@
 // in the list's place, never "No forms in this category." nor the list of the
 // category chosen before; one that answers lists its forms. A PDF of a Word
 // form without the office suite is stopped before the back end is asked. A
-// check for update names the new placeholders, and only those.
+// check for update names the new placeholders, and only those. A chosen
+// form's card says what its tier allows, with the buttons that go with it.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -109,5 +110,42 @@ describe('checking a live form for an update', () => {
     expect(refreshForm).toHaveBeenCalledWith('lr3')
     expect({ warning: toast.warning.mock.calls, success: toast.success.mock.calls }).toEqual({ warning: [], success: [], [kind]: [[text]] })
     expect(buttonNamed('Check for update').disabled).toBe(false)
+  })
+})
+
+describe('the chosen form\'s card', () => {
+  const base = form('x', 'The form', 'conveyancing')
+  it.each<[string, Partial<OfficialForm>, string[], string[], string[]]>([
+    ['a prep pack with an authority address', { fetch_tier: 'bundle', source_url: 'https://example.ie/a' },
+      ['Cannot fetch official form. No public download is available — the app builds a practice-style prep pack with matter autofill. Upload your official copy via "I have this form" if you have one.'],
+      ['Load & autofill', 'Open official source', 'I have this form', 'View authority reference'], ['Not a filed Revenue SD1']],
+    ['the stamp duty return, filed online', { id: 'of-SD1-001', short_code: 'SD1', fetch_tier: 'link' },
+      ['Cannot fetch official form. This return is filed online (Revenue ROS, Courts portal, etc.). Use the prep pack here, then complete filing on the official site — or upload your own copy via "I have this form".',
+        'Not a filed Revenue SD1. This is a practice prep pack for your file only.'],
+      ['Load & autofill', 'I have this form'], ['Not cached yet']],
+    ['a live form never fetched', { fetch_tier: 'fetch' },
+      ['This form can be fetched: the app downloads the current official file from Tailte Éireann, caches it locally, then autofills from this case file.',
+        'Not cached yet — click Fetch & autofill to download the official form.'],
+      ['Fetch & autofill', 'Check for update', 'I have this form'], ['Last fetched', 'Cannot fetch official form.']],
+    ['a stale live form', { fetch_tier: 'fetch', is_stale: true, last_fetched: '2026-03-05T10:00:00Z', file_path: '/f/x.docx', source_url: 'https://example.ie/lr' },
+      ['then autofills from this case file. Last fetched 05/03/2026.', 'Check for updated version — last fetched 05/03/2026.'],
+      ['Open source', 'Fetch & autofill', 'Check for update', 'I have this form'], ['Not cached yet', 'Open official source']],
+  ])('%s', async (_what, fields, texts, buttons, absent) => {
+    const f = { ...base, ...fields }
+    listForms.mockResolvedValue([f])
+    getForm.mockResolvedValue(f)
+    generatePreview.mockResolvedValue({ merged_fields: {}, unresolved_placeholders: [] })
+    localStorage.removeItem(RECENT_FORMS_KEY)
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+    await until(() => expect(shown()).toEqual(['The form']))
+    await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+    await until(() => expect(host.querySelector('[data-testid="document-fill-preview"]')).not.toBeNull())
+    const card = host.querySelector('[data-testid="official-form-card"]')!
+    const text = card.textContent!.replace(/\s+/g, ' ')
+    for (const t of texts) expect(text).toContain(t)
+    for (const t of absent) expect(text).not.toContain(t)
+    const named = [...card.querySelectorAll('button')].map((b) => b.textContent!.trim()).filter((b) => !b.startsWith('Export'))
+    expect(named.sort()).toEqual([...buttons].sort())
+    expect(text).toContain('Load the form or upload your copy, then preview will appear.')
   })
 })
