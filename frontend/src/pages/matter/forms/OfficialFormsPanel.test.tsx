@@ -4,6 +4,8 @@
 // form without the office suite is stopped before the back end is asked. A
 // check for update names the new placeholders, and only those. A chosen
 // form's card says what its tier allows, with the buttons that go with it.
+// The firm's own copy is sent as the file's name and the bytes of its data
+// URL; a cancelled choice sends nothing.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -11,16 +13,18 @@ import { describe, expect, it, vi } from 'vitest'
 import { buttonNamed, enterValue, mountEachTest, untilDrawn } from '../../../lib/testRoot'
 import type { OfficialForm } from '../../../api/officialForms'
 
-const { listForms, getForm, generatePreview, exportDocument, refreshForm } = vi.hoisted(() => ({
-  listForms: vi.fn(), getForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(), refreshForm: vi.fn(),
+const { listForms, getForm, generatePreview, exportDocument, refreshForm, uploadForm } = vi.hoisted(() => ({
+  listForms: vi.fn(), getForm: vi.fn(), generatePreview: vi.fn(), exportDocument: vi.fn(), refreshForm: vi.fn(), uploadForm: vi.fn(),
 }))
 vi.mock('../../../api/officialForms', async (original) => {
   const real = await original<{ officialFormsApi: object }>()
-  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, generatePreview, exportDocument, refreshForm } }
+  return { ...real, officialFormsApi: { ...real.officialFormsApi, listForms, getForm, generatePreview, exportDocument, refreshForm, uploadForm } }
 })
 const getLibreofficeStatus = vi.hoisted(() => vi.fn())
 vi.mock('../../../api/system', async (original) => ({ ...(await original<object>()), getLibreofficeStatus }))
 const toast = vi.hoisted(() => ({ success: vi.fn(), warning: vi.fn(), error: vi.fn(), message: vi.fn() }))
+const chooseFile = vi.hoisted(() => vi.fn())
+vi.mock('../../../lib/fileChooser', async (original) => ({ ...(await original<object>()), chooseFile }))
 vi.mock('sonner', async (original) => ({ ...(await original<object>()), toast }))
 import { OfficialFormsPanel } from './OfficialFormsPanel'
 import { RECENT_FORMS_KEY } from './rules'
@@ -147,5 +151,40 @@ describe('the chosen form\'s card', () => {
     const named = [...card.querySelectorAll('button')].map((b) => b.textContent!.trim()).filter((b) => !b.startsWith('Export'))
     expect(named.sort()).toEqual([...buttons].sort())
     expect(text).toContain('Load the form or upload your copy, then preview will appear.')
+  })
+})
+
+describe('uploading the firm\'s own copy', () => {
+  it.each<[string, { name: string; dataUrl: string } | null]>([
+    ['a chosen file is sent by its name and the bytes after the first comma', { name: 'LR3 own copy.docx', dataUrl: 'data:application/octet-stream;base64,UEsDBA==,x' }],
+    ['a cancelled choice sends nothing', null],
+  ])('%s', async (_what, picked) => {
+    const f = form('lr3', 'LR Form 3', 'conveyancing')
+    listForms.mockResolvedValue([f])
+    getForm.mockResolvedValue(f)
+    generatePreview.mockResolvedValue({ merged_fields: {}, unresolved_placeholders: [] })
+    uploadForm.mockResolvedValue({ ...f, file_path: '/forms/lr3/official.docx' })
+    chooseFile.mockResolvedValue(picked && { name: picked.name, path: null, dataUrl: async () => picked.dataUrl })
+    uploadForm.mockClear()
+    toast.success.mockClear()
+    toast.error.mockClear()
+    localStorage.removeItem(RECENT_FORMS_KEY)
+    await act(async () => root.render(<MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt="" onExported={() => {}} /></MemoryRouter>))
+    await until(() => expect(shown()).toEqual(['LR Form 3']))
+    await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+    await until(() => expect(host.querySelector('[data-testid="document-fill-preview"]')).not.toBeNull())
+    const previews = generatePreview.mock.calls.length
+    await act(async () => buttonNamed('I have this form').click())
+    await until(() => expect(buttonNamed('I have this form').disabled).toBe(false))
+    expect(chooseFile).toHaveBeenCalledWith(['docx', 'pdf'])
+    expect(toast.error).not.toHaveBeenCalled()
+    if (picked) {
+      expect(uploadForm.mock.calls).toEqual([[{ formId: 'lr3', fileName: 'LR3 own copy.docx', contentBase64: 'UEsDBA==,x' }]])
+      expect(toast.success).toHaveBeenCalledWith('Form file uploaded')
+      expect(generatePreview.mock.calls.length).toBeGreaterThan(previews)
+    } else {
+      expect(uploadForm).not.toHaveBeenCalled()
+      expect(toast.success).not.toHaveBeenCalled()
+    }
   })
 })
