@@ -5,7 +5,8 @@
 // check for update names the new placeholders, and only those. A chosen
 // form's card says what its tier allows, with the buttons that go with it.
 // The firm's own copy is sent as the file's name and the bytes of its data
-// URL; a cancelled choice sends nothing.
+// URL; a cancelled choice sends nothing. The preview follows the matter: it
+// is built again when the matter changes.
 import { act } from 'react'
 import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
@@ -186,5 +187,25 @@ describe('uploading the firm\'s own copy', () => {
       expect(uploadForm).not.toHaveBeenCalled()
       expect(toast.success).not.toHaveBeenCalled()
     }
+  })
+})
+
+describe('the fill preview', () => {
+  it('is built again when the matter changes, and shows the new fill', async () => {
+    const f = form('lr3', 'LR Form 3', 'conveyancing')
+    listForms.mockResolvedValue([f])
+    getForm.mockResolvedValue(f)
+    generatePreview.mockReset()
+    generatePreview.mockResolvedValueOnce({ merged_fields: { client_name: 'Aoife Byrne' }, unresolved_placeholders: [] })
+    generatePreview.mockResolvedValueOnce({ merged_fields: { client_name: 'Aoife Byrne-Walsh' }, unresolved_placeholders: [] })
+    localStorage.removeItem(RECENT_FORMS_KEY)
+    const panel = (updatedAt: string) => <MemoryRouter><OfficialFormsPanel matterId="m1" profileId="p1" matterUpdatedAt={updatedAt} onExported={() => {}} /></MemoryRouter>
+    await act(async () => root.render(panel('2026-03-01T09:00:00Z')))
+    await until(() => expect(shown()).toEqual(['LR Form 3']))
+    await act(async () => (host.querySelector('[data-testid="official-form-item"]') as HTMLButtonElement).click())
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')?.textContent).toContain('Aoife Byrne'))
+    await act(async () => root.render(panel('2026-03-01T09:05:00Z')))
+    await until(() => expect(host.querySelector('[data-testid="merged-fields"]')?.textContent).toContain('Aoife Byrne-Walsh'))
+    expect(generatePreview.mock.calls).toEqual([['lr3', 'm1'], ['lr3', 'm1']])
   })
 })
