@@ -60,10 +60,13 @@ TEST(FlsExecutionChecklist, WhatTheStepCannotBeFailsTheWholeList) {
         {R"([{"key":"a"}])", "missing field `label`"},
         {R"([{"key":"a","label":"A","status":"pending","notes":"x","notes":"y"}])", "duplicate field `notes`"},
         {R"([{"key":"a","label":"A","status":"pending","notes":7}])", "expected a string"},
-        {R"([{"key":"a","label":"A","status":"pending"},"step"])", "struct ExecutionChecklistItem"},
-        {R"([["a","A","pending",null,null]])", "struct ExecutionChecklistItem with 6 elements"},
+        {R"([{"key":"a","label":"A","status":"pending"},"step"])", "invalid type: string \"step\", expected struct ExecutionChecklistItem"},
+        {R"([["a","A","pending",null,null]])", "invalid length 5, expected struct ExecutionChecklistItem with 6 elements"},
+        {R"([[]])", "invalid length 0, expected struct ExecutionChecklistItem with 6 elements"},
         {R"([["a","A","pending",null,null,null,null]])", "trailing characters"},
-        {R"([["a",null,"pending",null,null,null]])", "invalid type: null"},
+        {R"([["a",null,"pending",null,null,null]])", "invalid type: null, expected a string"},
+        {R"([{"key":"a","label":null,"status":"pending"}])", "invalid type: null, expected a string"},
+        {R"([{"key":"a","label":"A","status":"pending","completed_at":true}])", "invalid type: boolean `true`, expected a string"},
     };
     for (const auto& c : cases) {
         auto list = tb::json::from_text<Checklist>(c.text);
