@@ -586,6 +586,16 @@ TEST_F(ContractStore, ValidationCompletionAndHelpNeedNoState) {
     ASSERT_EQ(help.size(), 19u);
     EXPECT_EQ(help[0], json({{"key", "{{FIRM_NAME}}"}, {"description", "Your firm name"}}));
     EXPECT_EQ(help[18]["key"], "{{PURCHASER_SOLICITOR}}");
+    EXPECT_EQ(ok("cfs_get_placeholder_help"), help);
+
+    // A contract in order: no findings, answered as an empty list, and the
+    // stored contract's preview carries an empty array of warnings.
+    for (auto& item : d["searches"]) item["status"] = "complete";
+    EXPECT_EQ(ok("cfs_validate_matter_data", {{"data", d}}), json::array());
+    save(id, d);
+    const json preview = ok("cfs_get_contract_preview", {{"matterId", id}});
+    EXPECT_EQ(preview["warnings"], json::array());
+    EXPECT_EQ(preview["html"].get<std::string>().rfind("<!DOCTYPE html>", 0), 0u);
 }
 
 }  // namespace

@@ -181,6 +181,23 @@ TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryK
         {"matter type missing", [](json& d) { d["matter_scope"].erase("matter_type"); },
          "missing field `matter_type`"},
         {"urgency null", [](json& d) { d["matter_scope"]["urgency"] = nullptr; }, nullptr},
+        // Template ids are not matter types, and a name is matched whole, exactly.
+        {"matter type the remortgage template's id", [](json& d) { d["matter_scope"]["matter_type"] = "remortgage"; },
+         "unknown variant `remortgage`, expected one of `residential_purchase`, `residential_sale`, "
+         "`purchase_and_sale`, `remortgage_transfer`, `probate_estate_sale`, `probate_administration`, "
+         "`will_estate_planning`, `litigation_general`, `commercial_property`, `family_law`, `other`"},
+        {"matter type the litigation template's id", [](json& d) { d["matter_scope"]["matter_type"] = "litigation"; },
+         "unknown variant `litigation`"},
+        {"matter type in other case", [](json& d) { d["matter_scope"]["matter_type"] = "Family_law"; },
+         "unknown variant `Family_law`"},
+        {"matter type with spaces round it", [](json& d) { d["matter_scope"]["matter_type"] = " other "; },
+         "unknown variant ` other `"},
+        // Stored text names no type here; a value tree does (below).
+        {"matter type a number", [](json& d) { d["matter_scope"]["matter_type"] = 4; }, "expected value"},
+        {"matter type the remortgage's own", [](json& d) { d["matter_scope"]["matter_type"] = "remortgage_transfer"; },
+         nullptr},
+        {"matter type litigation's own", [](json& d) { d["matter_scope"]["matter_type"] = "litigation_general"; },
+         nullptr},
     });
 
     json d = fresh();
@@ -204,12 +221,79 @@ TEST(IntakeRecords, TheFeesConflictsAndScopeBlocksReadByTheirRulesAndWriteEveryK
                        R"("matter_type":"residential_purchase"})"),
               std::string::npos)
         << out;
+    json numbered = d;
+    numbered["matter_scope"]["matter_type"] = 4;
+    auto tree = tb::json::from_value<IntakeDetail>(numbered);
+    ASSERT_FALSE(tree.ok());
+    EXPECT_NE(tree.error().message().find("invalid type: integer `4`"), std::string::npos) << tree.error().message();
     // An estimate given as a whole number reads as that amount.
     d["fees"]["fee_estimate_eur"] = 3500;
     auto whole = parse_intake_detail(d.dump());
     ASSERT_TRUE(whole.ok()) << whole.error().message();
     EXPECT_EQ(whole.value().fees.fee_estimate_eur, std::optional<double>(3500.0));
     EXPECT_EQ(json::parse(write_intake_detail(whole.value()))["fees"]["fee_estimate_eur"], json(3500));
+}
+
+// The intake settings as the save command reads and answers them: the folder
+// may be left out (none, written null), the mode is one of its two names
+// exactly, and a time with an offset is held in UTC and written with Z and
+// no fraction of a second it does not have.
+TEST(IntakeRecords, TheSettingsReadByTheirRulesAndWriteEveryKeyInOrder) {
+    const json base = {{"default_mode", "full"},
+                       {"engagement_letter_template", "Dear {{client_name}},\n"},
+                       {"terms_of_business_template", ""},
+                       {"client_info_sheet_template", "Sheet"},
+                       {"file_opening_checklist_template", "[ ] ID"},
+                       {"disclaimer_text", "Not advice."},
+                       {"updated_at", "2025-03-01T10:00:00+01:00"},
+                       {"own", 1}};
+    auto r = tb::json::from_text<IntakeSettings>(base.dump());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value().default_mode, IntakeMode::full);
+    EXPECT_EQ(r.value().export_folder_path, std::nullopt);
+    EXPECT_EQ(tb::json::to_text(r.value()),
+              R"({"default_mode":"full","engagement_letter_template":"Dear {{client_name}},\n",)"
+              R"("terms_of_business_template":"","client_info_sheet_template":"Sheet",)"
+              R"("file_opening_checklist_template":"[ ] ID","disclaimer_text":"Not advice.",)"
+              R"("export_folder_path":null,"updated_at":"2025-03-01T09:00:00Z"})");
+
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* error;  // nullptr: reads
+    } cases[] = {
+        {"mode in other case", [](json& s) { s["default_mode"] = "Full"; },
+         "unknown variant `Full`, expected `quick` or `full`"},
+        {"mode quick", [](json& s) { s["default_mode"] = "quick"; }, nullptr},
+        {"mode missing", [](json& s) { s.erase("default_mode"); }, "missing field `default_mode`"},
+        {"a template null", [](json& s) { s["client_info_sheet_template"] = nullptr; }, "invalid type: null"},
+        {"the disclaimer a number", [](json& s) { s["disclaimer_text"] = 3; }, "invalid type: integer `3`"},
+        {"the folder null", [](json& s) { s["export_folder_path"] = nullptr; }, nullptr},
+        {"the folder blank", [](json& s) { s["export_folder_path"] = "  "; }, nullptr},
+        {"a date without a time of day", [](json& s) { s["updated_at"] = "2025-03-01"; }, ""},
+        {"a time without its offset", [](json& s) { s["updated_at"] = "2025-03-01T10:00:00"; }, ""},
+        {"the time a number", [](json& s) { s["updated_at"] = 20250301; }, "invalid type: integer `20250301`"},
+        {"the time null", [](json& s) { s["updated_at"] = nullptr; }, "invalid type: null"},
+    };
+    for (const auto& c : cases) {
+        json s = base;
+        c.edit(s);
+        auto got = tb::json::from_text<IntakeSettings>(s.dump());
+        if (!c.error) {
+            EXPECT_TRUE(got.ok()) << c.name << ": " << got.error().message();
+        } else {
+            ASSERT_FALSE(got.ok()) << c.name;
+            EXPECT_NE(got.error().message().find(c.error), std::string::npos) << c.name << ": " << got.error().message();
+        }
+    }
+    json blank = base;
+    blank["export_folder_path"] = "  ";
+    blank["updated_at"] = "2025-03-01T09:00:00.250Z";
+    auto kept = tb::json::from_text<IntakeSettings>(blank.dump());
+    ASSERT_TRUE(kept.ok()) << kept.error().message();
+    const json written = json::parse(tb::json::to_text(kept.value()));
+    EXPECT_EQ(written["export_folder_path"], "  ");
+    EXPECT_EQ(written["updated_at"], "2025-03-01T09:00:00.250Z");
 }
 
 // A new document's checklist and signature line as stored; what a stored
