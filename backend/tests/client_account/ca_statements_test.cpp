@@ -541,6 +541,24 @@ TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
     EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
 }
 
+// Rows that score alike for a line are judged in the ledger's date order,
+// not the order they were booked in: the row dated earlier is proposed and
+// applied, and each stored line carries its import and bank account.
+TEST_F(CaStatements, ATieGoesToTheRowDatedEarlierWhateverOrderItWasBookedIn) {
+    booked(10000, "credit", "2024-03-07");
+    const json earlier = booked(10000, "credit", "2024-03-04");  // booked second
+    const json imp = import("Date,Description,Amount\n2024-03-05,Receipt,100.00\n");
+    const std::string id = imp["id"];
+    EXPECT_EQ(line_of(id, "import_id || ':' || bank_account_id || ':' || match_status || ':' || match_confidence"),
+              id + ":" + account_id_ + ":unmatched:0");
+    const json suggested = ok("ca_suggest_matches", {{"importId", id}});
+    ASSERT_EQ(suggested.size(), 1u);
+    EXPECT_EQ(suggested[0]["transaction_id"], earlier["id"]);
+    EXPECT_EQ(suggested[0]["confidence"], 80);
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", id}, {"minConfidence", nullptr}})["applied"], 1);
+    EXPECT_EQ(line_of(id, "matched_transaction_id"), earlier["id"].get<std::string>());
+}
+
 // Matches are worked out on a snapshot and applied later: a row changed in
 // between (voided, its amount or date edited, matched elsewhere) or a line
 // matched meanwhile is left alone; the rest are applied.
@@ -633,6 +651,33 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
                        {{"bankAccountId", k.account}, {"periodStart", k.start}, {"periodEnd", k.end}}),
                   k.error);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliations"), 2);
+}
+
+// The list holds every bank account's reconciliations, the latest period
+// end first whatever the order they were started in; one started on an
+// empty ledger is a draft of nothing.
+TEST_F(CaStatements, TheListHoldsEveryAccountsReconciliationsLatestPeriodEndFirst) {
+    json second = ok("ca_list_bank_accounts")[0];
+    second["id"] = "";
+    second["name"] = "AIB Client Account";
+    second["is_default_client_account"] = false;
+    const std::string aib = ok("ca_save_bank_account", {{"account", second}})["id"];
+    auto start = [&](const std::string& account, const std::string& from, const std::string& to) {
+        return ok("ca_start_reconciliation", {{"bankAccountId", account}, {"periodStart", from}, {"periodEnd", to}});
+    };
+    const json january = start(account_id_, "2025-01-01", "2025-01-31");
+    const json march = start(aib, "2025-03-01", "2025-03-31");
+    const json february = start(account_id_, "2025-02-01", "2025-02-28");
+    const json listed = ok("ca_list_reconciliations");
+    EXPECT_EQ(listed, json::array({march, february, january}));
+    EXPECT_EQ(march["bank_account_id"], aib);
+    for (const auto& r : listed) {
+        EXPECT_EQ(r["status"], "draft");
+        EXPECT_EQ(r["statement_balance_cents"], 0);
+        EXPECT_EQ(r["ledger_balance_cents"], 0);
+        EXPECT_EQ(r["difference_cents"], 0);
+        EXPECT_EQ(r["outstanding_items_json"], "[]");
+    }
 }
 
 // A lodgement booked on the last days of March that the bank shows in
