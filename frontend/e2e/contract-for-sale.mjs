@@ -4,7 +4,8 @@
 // purchaser's solicitors, the fifteen searches pending), is refused a
 // contract export while the contract is incomplete (its searches summary
 // going out all the same), edits every section of
-// the form (two edits within the autosave's pause going out as one save),
+// the form (two edits within the autosave's pause going out as one save, the
+// page's heading taking the typed address),
 // chooses, orders and writes special conditions (editing only the firm's own,
 // in place), works the searches checklist, previews and compares the
 // contract (a preview or a template look-up that fails said with its
@@ -247,6 +248,8 @@ await h.main(async () => {
     await allSaved()
     let p = (await stored()).data.property
     if (p.address !== ADDRESS || p.propertyType !== 'Apartment' || p.leasehold?.lessorName !== 'Quay Estates Ltd' || p.leasehold?.groundRentAmount !== 250 || p.ber?.rating !== 'B2' || p.folios[0].folioNumber !== 'DN12345F') throw new Error(JSON.stringify(p))
+    // The save titles the case file after the address: the page's heading follows without a reload.
+    await waitFor(async () => (await page.getByRole('heading', { level: 1 }).innerText()) === ADDRESS, `the page's heading to read "${ADDRESS}"`)
     await field('Tenure').selectOption('freehold')
     if (await field('Lessor name').count()) throw new Error('the lease box stays')
     await allSaved()

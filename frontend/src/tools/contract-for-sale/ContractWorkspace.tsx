@@ -4,11 +4,13 @@
 // change (and at once when the page is left); each save's answer goes into
 // the query cache.
 import { useCallback, useEffect, useRef } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
+import { readMatterAgainIfRenamed } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import * as cfs from './api'
 import type { CfsMatterResponse } from './api'
@@ -26,7 +28,14 @@ const tabs: ToolTab[] = contractTabs.map((id) => ({ id, label: contractTabLabels
 export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, contractTabs)
   const read = useCallback(() => cfs.getMatter(matterId), [matterId])
-  const save = useCallback((c: CfsMatterResponse) => cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status), [])
+  const queryClient = useQueryClient()
+  // A save titles the matter after the property address and writes its
+  // reference: the page's heading follows.
+  const save = useCallback(async (c: CfsMatterResponse) => {
+    const saved = await cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status)
+    readMatterAgainIfRenamed(queryClient, matterId, { title: saved.summary.title, reference: saved.summary.referenceNumber })
+    return saved
+  }, [queryClient, matterId])
   // Read again on each opening: other tools and the hub write into the contract too.
   const stored = useStoredDocument<CfsMatterResponse>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500 })
   // The firm's Word template is read with the contract: a first read that

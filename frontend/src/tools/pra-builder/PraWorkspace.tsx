@@ -2,11 +2,13 @@
 // builds the registration (saved 500 ms after the last edit), the preview of
 // what will be lodged and the export page.
 import { useCallback } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import { timedSaveStatusLabel, type ToolTab } from '../../components/tool/toolPage'
 import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
+import { readMatterAgainIfRenamed } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { praApi, type MatterDetail } from './api'
 import PraEditor from './PraEditor'
@@ -26,7 +28,16 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
   const section = useToolSection(matterId, sections)
   const read = useCallback(() => praApi.getDetail(matterId), [matterId])
   // Read again on each opening: the hub's autofill writes into it too.
-  const stored = useStoredDocument<MatterDetail>({ queryKey: praKeys.detail(matterId), read, save: praApi.saveDetail, delayMs: 500 })
+  const queryClient = useQueryClient()
+  // The matter's title, reference and client are edited here and saved on
+  // the matter itself: the page's heading follows.
+  const save = useCallback(async (detail: MatterDetail) => {
+    const saved = await praApi.saveDetail(detail)
+    const { title, reference, client_name } = saved.matter
+    readMatterAgainIfRenamed(queryClient, matterId, { title, reference, client_name })
+    return saved
+  }, [queryClient, matterId])
+  const stored = useStoredDocument<MatterDetail>({ queryKey: praKeys.detail(matterId), read, save, delayMs: 500 })
   const { value, status, savedAt, edit, replace } = stored
 
   let body

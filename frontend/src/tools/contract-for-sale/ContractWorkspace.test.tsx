@@ -1,0 +1,57 @@
+// A contract save titles the case file after the property address: the
+// matter record is marked for a new read when the answer names the matter
+// otherwise than the record, so the page's heading follows; a save that
+// leaves the name as it was reads nothing again.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act, createElement } from 'react'
+import { MemoryRouter } from 'react-router-dom'
+import { describe, expect, it, vi } from 'vitest'
+import { queryKeys } from '../../lib/queryKeys'
+import { enterValue, screenEachTest } from '../../lib/testRoot'
+import type { CfsMatterResponse } from './api'
+import ContractWorkspace from './ContractWorkspace'
+import { contractKeys } from './queries'
+
+const api = vi.hoisted(() => ({
+  getMatter: vi.fn(), saveMatter: vi.fn(), getContractTemplatePath: vi.fn(async () => null),
+  validateMatterData: vi.fn(async () => []), listExports: vi.fn(async () => []),
+}))
+vi.mock('./api', () => api)
+vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn(), warning: vi.fn() }) }))
+vi.mock('../../components/tool/ToolModuleNav', () => ({ default: () => null }))
+vi.mock('../../components/tool/MatterContextBanner', () => ({ default: () => null }))
+
+const { screen } = screenEachTest()
+const contract = (title: string, referenceNumber: string) => ({
+  summary: { id: 'm1', title, referenceNumber, status: 'draft', completionPct: 0, sellerNames: null, buyerNames: null, propertyAddress: null, purchasePrice: null, completionDate: null },
+  data: {
+    sellers: [], buyers: [],
+    property: { address: '', folios: [], registeredOwners: [], description: '', propertyType: 'House', tenure: 'freehold', buildType: 'second_hand', fixturesFittings: '', titleType: 'registered' },
+    transaction: { currency: 'EUR', deposit: {} },
+    solicitors: { vendor: { firmName: '', address: '', phone: '', email: '' }, purchaser: { firmName: '', address: '', phone: '', email: '' } },
+    specialConditions: { selected: [], freeText: '' },
+    searches: [], optional: { apportionments: [] },
+  },
+}) as unknown as CfsMatterResponse
+
+describe('a contract save', () => {
+  const cases: Array<[string, string, boolean]> = [
+    ['that renames the matter reads its record again', '12 Main St., Dublin 4', true],
+    ['that keeps the matter\'s name reads nothing again', 'Purchase', false],
+  ]
+  it.each(cases)('%s', async (_, savedTitle, invalidated) => {
+    api.getMatter.mockResolvedValue(contract('Purchase', 'R-1'))
+    // The answer is told from the copy sent by its completion figure.
+    const saved = { ...contract(savedTitle, 'R-2'), summary: { ...contract(savedTitle, 'R-2').summary, completionPct: 5 } }
+    api.saveMatter.mockResolvedValue(saved)
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    client.setQueryData(queryKeys.matterRecord('m1'), { id: 'm1', title: 'Purchase', reference: 'R-2' })
+    await act(async () => screen.root.render(createElement(MemoryRouter, { initialEntries: ['/matters/m1'] },
+      createElement(QueryClientProvider, { client }, createElement(ContractWorkspace, { matterId: 'm1' })))))
+    await vi.waitFor(() => expect(document.getElementById('cfs-reference')).not.toBeNull())
+    await enterValue(document.getElementById('cfs-reference') as HTMLInputElement, 'R-2')
+    // The answer reaches the cache once the save is through (after the 2.5 s pause).
+    await vi.waitFor(() => expect(client.getQueryData<CfsMatterResponse>(contractKeys.matter('m1'))?.summary.completionPct).toBe(5), { timeout: 15_000 })
+    expect(client.getQueryState(queryKeys.matterRecord('m1'))?.isInvalidated).toBe(invalidated)
+  }, 30_000)
+})
