@@ -592,6 +592,122 @@ TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
 // A matter's list is its fifty newest documents and the archive search the
 // two hundred newest over every matter; a matter's trail is its own two
 // hundred newest entries; an id that names no matter answers empty lists.
+// Once a fault has poisoned the database lock, every leasehold command that
+// reaches the database is refused in those words and writes nothing; the
+// calculations, the field catalogue and the two hand-overs need no database
+// and still answer.
+TEST_F(LmudLibrary, APoisonedLockRefusesEveryDatabaseCommandAndTheRestStillAnswer) {
+    const std::string deed = template_id("house_rules");
+    const json file = detail();
+    const json settings = ok("lmud_get_settings");
+    const json tpl = ok("lmud_get_template", {{"templateId", deed}});
+    const std::string docx = b64(docx_of({"Unit {{unit_number}}"}));
+    const json execution = {{"id", "ex1"}, {"generated_document_id", "doc-1"}, {"executing_party_name", "A"},
+                            {"executing_party_address", ""}, {"counterpart_party_name", ""}, {"signed_place", ""},
+                            {"witness_name", ""}, {"witness_address", ""}, {"witness_occupation", ""},
+                            {"authorised_signatory", ""}, {"notes", ""}, {"status", "signed"},
+                            {"created_at", "2026-01-05T09:00:00Z"}, {"updated_at", "2026-01-05T09:00:00Z"}};
+    const std::string kept =
+        "SELECT (SELECT COUNT(*) || MAX(updated_at) || SUM(version_number) FROM lmud_templates) || '/' || "
+        "(SELECT COUNT(*) FROM lmud_template_versions) || '/' || (SELECT COUNT(*) FROM lmud_template_favourites) || "
+        "'/' || (SELECT COUNT(*) || MAX(updated_at) FROM lmud_matter_meta) || '/' || "
+        "(SELECT COUNT(*) FROM lmud_generated_documents) || '/' || (SELECT COUNT(*) FROM lmud_batch_jobs) || '/' || "
+        "(SELECT COUNT(*) FROM lmud_audit_log) || '/' || (SELECT updated_at FROM lmud_settings)";
+    const std::string before = text(kept);
+
+    poison_writer();
+
+    const std::string m = matter_id_;
+    const std::pair<const char*, json> refused[] = {
+        {"lmud_preview_document", {{"matterId", m}, {"templateId", deed}, {"draftHtml", nullptr}}},
+        {"lmud_preview_custom_blank", {{"matterId", m}, {"draftHtml", "<p>x</p>"}}},
+        {"lmud_get_preview_html", {{"matterId", m}, {"templateId", deed}}},
+        {"lmud_generate_document", {{"input", {{"matter_id", m}, {"template_id", deed}}}}},
+        {"lmud_generate_custom_blank", {{"input", {{"matter_id", m}, {"title", "Note"}, {"draft_html", "<p>x</p>"}}}}},
+        {"lmud_batch_generate", {{"input", {{"matter_id", m}, {"template_ids", {deed}}}}}},
+        {"lmud_export_document_file", {{"letterId", "doc-1"}, {"format", "docx"}, {"outputPath", nullptr}}},
+        {"lmud_export_bundle", {{"matterId", m}}},
+        {"lmud_get_detail", {{"matterId", m}}},
+        {"lmud_save_detail", {{"detail", file}}},
+        {"lmud_load_sample_data", {{"matterId", m}}},
+        {"lmud_upload_constitution", {{"matterId", m}, {"fileName", "articles.docx"}, {"contentBase64", docx}}},
+        {"lmud_get_settings", json::object()},
+        {"lmud_save_settings", {{"settings", settings}}},
+        {"lmud_get_default_exports_path", json::object()},
+        {"lmud_get_matter_fields", {{"matterId", m}}},
+        {"lmud_list_available_fields", {{"matterId", m}}},
+        {"lmud_get_execution", {{"documentId", "doc-1"}}},
+        {"lmud_save_execution", {{"record", execution}}},
+        {"lmud_list_templates", {{"profileId", nullptr}}},
+        {"lmud_get_template", {{"templateId", deed}}},
+        {"lmud_upsert_template", {{"template", tpl}}},
+        {"lmud_delete_template", {{"templateId", deed}}},
+        {"lmud_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", deed}}},
+        {"lmud_update_template_body", {{"templateId", deed}, {"body", "Unit {{unit_number}}"}}},
+        {"lmud_save_template_version", {{"templateId", deed}, {"label", "Before"}}},
+        {"lmud_list_template_versions", {{"templateId", deed}}},
+        {"lmud_restore_template_default", {{"templateId", deed}}},
+        {"lmud_upload_docx_template",
+         {{"fileName", "firm.docx"}, {"contentBase64", docx}, {"title", "Firm deed"}, {"category", "house_rules"}}},
+        {"lmud_replace_template_docx", {{"templateId", deed}, {"fileName", "firm.docx"}, {"contentBase64", docx}}},
+        {"lmud_detect_placeholders", {{"templateId", deed}}},
+        {"lmud_save_placeholder_map", {{"templateId", deed}, {"map", json::object()}}},
+        {"lmud_suggest_documents", {{"matterId", m}}},
+        {"lmud_set_matter_type_default",
+         {{"matterType", "residential_sale"}, {"category", "house_rules"}, {"templateId", deed}}},
+        {"lmud_list_matter_type_defaults", json::object()},
+        {"lmud_list_generated", {{"matterId", m}}},
+        {"lmud_get_generated_document", {{"letterId", "doc-1"}}},
+        {"lmud_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}}},
+        {"lmud_list_audit_log", {{"matterId", m}}},
+    };
+    for (const auto& [name, args] : refused) EXPECT_EQ(fail(name, args), "Database lock poisoned") << name;
+
+    const json review = {{"lease_date", "2005-01-01"}, {"term_years", "999"}, {"consent_required", false},
+                         {"consent_obtained", false}, {"deed_of_covenant_required", false},
+                         {"certificate_of_title_required", false}};
+    const std::pair<const char*, json> answered[] = {
+        {"lmud_calculate_lease_term", {{"leaseReview", review}}},
+        {"lmud_calculate_apportionment",
+         {{"apportionmentState", {{"completion_date", "2026-03-15"}, {"lines", json::array()}}}}},
+        {"lmud_recompute_risks", {{"detail", file}}},
+        {"lmud_list_placeholder_catalog", json::object()},
+        {"lmud_push_to_requisitions", {{"matterId", m}, {"confirm", true}}},
+        {"lmud_push_to_closing_statement", {{"matterId", m}, {"confirm", true}}},
+    };
+    for (const auto& [name, args] : answered) EXPECT_TRUE(call(name, args).ok) << name;
+
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(text(kept), before) << "nothing was written once poisoned";
+}
+
+// The tables' own keys: one live built-in template per key while the firm's
+// copies may share it; a template deleted outright takes its versions and
+// favourites with it.
+TEST_F(LmudLibrary, TheTablesKeepOneBuiltInPerKeyAndATemplatesRowsGoWithIt) {
+    const std::string rules = template_id("house_rules");
+    const char* insert = "INSERT INTO lmud_templates (id, template_key, is_system, created_at, updated_at) "
+                         "VALUES (?1, 'house_rules', ?2, 't', 't')";
+    {
+        auto db = state_->lock_db();
+        auto second = db.value().conn().execute(insert, std::string("sys2"), 1);
+        ASSERT_FALSE(second.ok());
+        EXPECT_NE(second.error().message().find("UNIQUE"), std::string::npos) << second.error().message();
+    }
+    exec(insert, std::string("own1"), 0);
+    exec(insert, std::string("own2"), 0);
+    exec("UPDATE lmud_templates SET deleted_at = 't' WHERE id = ?1", rules);
+    exec(insert, std::string("sys3"), 1);  // the binned built-in no longer holds the key
+
+    ok("lmud_save_template_version", {{"templateId", "own1"}, {"label", "Before"}});
+    EXPECT_EQ(ok("lmud_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", "own1"}}), true);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_template_versions WHERE template_id = 'own1'"), 1);
+    exec("DELETE FROM lmud_templates WHERE id = 'own1'");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_template_versions WHERE template_id = 'own1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_template_favourites WHERE template_id = 'own1'"), 0);
+}
+
 TEST_F(LmudLibrary, TheListsKeepToTheirNewestRows) {
     const std::string other = new_matter("Sale of 3 Quay Lane", "residential_sale", "LM-0009");
     auto at = [](int i) {
