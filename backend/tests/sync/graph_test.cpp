@@ -161,7 +161,8 @@ TEST_F(Graph, SignInEdgesKeepOrForgetThePendingCodeAsTheyShould) {
               json({{"status", "error"}, {"account_email", nullptr}, {"error_message", "expired_token"}}));
     EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
 
-    for (const std::string blank : {"", "  \t"}) {
+    // A no-break or typographic space is as blank as a tab.
+    for (const std::string blank : {"", "  \t", "\u00a0\u2003\n"}) {
         ok("graph_start_device_login");
         stand_in_.token_answers = {{{"access_token", blank}, {"expires_in", 3600}}};
         EXPECT_EQ(fail("graph_poll_device_login"), "Token response missing access_token");

@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/matter_marks.hpp"
@@ -206,7 +207,9 @@ std::optional<db::Timestamp> later_by(db::Timestamp from, std::uint64_t lifetime
 
 Result<GraphTokens> build_graph_tokens(const TokenResponse& t, std::optional<std::string> email) {
     const std::string access = t.access_token.value_or("");
-    if (text::trim_ascii_space(access).empty()) return AppError::other("Token response missing access_token");
+    // A token of no-break or typographic spaces is as empty as one of tabs:
+    // stored, it would show the firm connected while every request is refused.
+    if (text::is_blank_text(access)) return AppError::other("Token response missing access_token");
     GraphTokens g;
     g.access_token = access;
     g.refresh_token = t.refresh_token;
