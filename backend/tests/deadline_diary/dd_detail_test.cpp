@@ -827,7 +827,8 @@ TEST_F(DiaryDetail, AnIssueDeletionAnswersNullAndTouchesOnlyUserEntries) {
     mine["issue_key"] = "own_issue";
     mine["is_system"] = false;
     ok("dd_upsert_issue", {{"issue", mine}});
-    const std::string row = "SELECT sync_version || '/' || COALESCE(deleted_at, 'live') FROM dd_issue_library WHERE id = ?1";
+    const std::string row =
+        "SELECT sync_version || '/' || COALESCE(deleted_at, 'live') FROM dd_issue_library WHERE id = ?1";
     const std::string seeded = *text(row, system);
     EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", "no-such-issue"}}).is_null());
     EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", system}}).is_null());
